@@ -1,0 +1,46 @@
+// Helpers shared by the tests: fixture paths, temporary folders, real peer tools.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lvtest {
+
+// A file under tests/data/.
+std::filesystem::path DataPath(const std::string& relative);
+
+// The whole content of a file, as bytes.
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A fresh folder under the system's temporary folder, removed when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Whether a program is on PATH.
+bool HaveTool(const std::string& name);
+
+// Runs a shell command; returns its exit status and fills `output` with its standard output.
+int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// The path of lvtool (built beside the tests).
+std::string LvtoolPath();
+
+} // namespace lvtest
+
+// Skips the current test with a clear message when a peer tool is missing.
+#define LV_REQUIRE_TOOL(name)                                                                 \
+    do {                                                                                      \
+        if (!::lvtest::HaveTool(name))                                                        \
+            GTEST_SKIP() << "peer tool '" << (name) << "' is not installed (scripts/setup)"; \
+    } while (0)

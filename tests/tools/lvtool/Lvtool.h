@@ -1,0 +1,28 @@
+// lvtool: the command-line test driver. Each source file of this folder registers its
+// subcommands with LV_TOOL_COMMAND; output is tab-separated text on standard output,
+// errors go to standard error with a non-zero exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lvtool {
+
+using Args = std::vector<std::string>;   // the arguments after the subcommand's name
+using CommandFn = int (*)(const Args& args);
+
+struct Registrar {
+    Registrar(const char* name, const char* usage, CommandFn fn);
+};
+
+// Prints "usage: lvtool <usage>" to standard error and returns 2.
+int Usage(const char* usage);
+// Prints "lvtool: <message>" to standard error and returns 1.
+int Fail(const std::string& message);
+
+} // namespace lvtool
+
+#define LV_TOOL_CONCAT2(a, b) a##b
+#define LV_TOOL_CONCAT(a, b) LV_TOOL_CONCAT2(a, b)
+#define LV_TOOL_COMMAND(name, usage, fn) \
+    static ::lvtool::Registrar LV_TOOL_CONCAT(lvtoolRegistrar_, __LINE__)(name, usage, fn)
