@@ -1,0 +1,157 @@
+// The XML reader: a one-pass, lenient parser that builds a tree of elements whose names,
+// attribute texts and texts are ranges into the caller's buffer. It knows elements,
+// attributes (as raw text), text, comments, processing instructions, CDATA sections and
+// declarations (skipped), and nothing of namespaces, DTDs or encodings: texts stay in the
+// bytes of the source and are decoded when taken out (XmlTextCodec::Decode).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+// Why a parse failed. The readers use only success or failure; the codes are diagnostics.
+enum XmlError : int {
+    kXmlOk = 0,
+    kXmlCloseMismatch = 1,   // a closing tag does not match the open element
+    kXmlCommentEnd = 2,      // a comment without "-->"
+    kXmlSectionEnd = 3,      // a CDATA section or processing instruction without its end
+    kXmlUnused = 4,
+    kXmlTagEnd = 5,          // a tag or declaration without '>'
+    kXmlNotClosed = 6,       // an element still open at the end
+    kXmlTextOutside = 7,     // text outside any element
+    kXmlEmptyTag = 8,        // "<>" or "</>"
+    kXmlNoName = 9,          // a blank right after '<'
+    kXmlTooLarge = 10,       // a source of 4 GiB or more
+    kXmlOutOfMemory = 11,
+    kXmlErrorCount
+};
+const char* XmlErrorText(int code);
+
+// The outcome of one parse: all zero before parsing.
+class XmlDocument {
+public:
+    int GetError() const { return m_error; }
+    const char* GetErrorPosition() const { return m_errorPosition; }
+    const char* GetEnd() const { return m_end; }
+
+private:
+    friend class XmlElement;
+    int m_error = 0;
+    const char* m_errorPosition = nullptr;
+    const char* m_end = nullptr;
+};
+
+// How a wanted name is compared with element names: exactly, or by local name, where
+// everything up to and including the first ':' of both names is ignored.
+enum class XmlMatch { Exact, LocalName };
+
+// One node of the tree: an element, or a text node (an unnamed child holding one text run).
+// The root is an unnamed element that the caller owns; it owns every node below it, and
+// the buffer parsed into it must outlive it. The text of an element is its first text
+// node; further runs of mixed content become further text nodes, which no lookup returns.
+class XmlElement {
+public:
+    // Forward iterator over the children of an element, text nodes included.
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = XmlElement;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const XmlElement*;
+        using reference = const XmlElement&;
+
+        Iterator() = default;
+        explicit Iterator(const XmlElement* node) : m_node(node) {}
+        reference operator*() const { return *m_node; }
+        pointer operator->() const { return m_node; }
+        Iterator& operator++()
+        {
+            m_node = m_node->m_next;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator old = *this;
+            m_node = m_node->m_next;
+            return old;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        const XmlElement* m_node = nullptr;
+    };
+
+    // An empty root.
+    XmlElement();
+    ~XmlElement();
+    XmlElement(const XmlElement&) = delete;
+    XmlElement& operator=(const XmlElement&) = delete;
+
+    // Parses [begin, end) into children of `root`. On failure the document holds the code
+    // and the position, and the tree built so far stays (it goes with the root).
+    static bool Parse(XmlDocument& document, XmlElement& root, const char* begin, const char* end);
+    // Drops every child (and, on a root, the memory of the whole tree).
+    void Clear();
+
+    bool IsText() const { return m_kind == Kind::Text; }
+    // Empty for the root and for text nodes.
+    std::string_view GetName() const;
+    // The raw text after the name up to the end of the tag (without a closing "/"), from
+    // its first non-blank character; a null view when there is none.
+    std::string_view GetAttributeText() const;
+    // The text of a text node (trimmed, raw); empty for elements.
+    std::string_view GetContent() const;
+
+    const XmlElement* GetParent() const { return m_kind == Kind::Root ? nullptr : m_parent; }
+    const XmlElement* GetFirstChild() const { return m_first; }
+    const XmlElement* GetNextSibling() const { return m_next; }
+    // The node after this one in document order (children first), staying below `scope`;
+    // null at the end. Walks any depth without recursion.
+    const XmlElement* NextInDocument(const XmlElement* scope) const;
+
+    Iterator begin() const { return Iterator(m_first); }
+    Iterator end() const { return Iterator(); }
+
+    // The first element child at or after `from` whose name matches; end() when none does
+    // or the name is a null view. Readers iterate over all children of one name with it.
+    Iterator FindChild(std::string_view name, Iterator from, XmlMatch mode = XmlMatch::Exact) const;
+    const XmlElement* GetChild(std::string_view name, XmlMatch mode = XmlMatch::Exact) const;
+    // Follows the components of `path` (separated by '/' or '\'; empty components are
+    // skipped), taking the first matching child each time; this element for an empty path.
+    const XmlElement* FindPath(std::string_view path, XmlMatch mode = XmlMatch::Exact) const;
+
+    // The raw text of the first text node, else `fallback`. The result points into the
+    // source (or into `fallback`, which must outlive it).
+    std::string_view GetText(std::string_view fallback = {}) const;
+    std::string_view GetChildText(std::string_view name, std::string_view fallback = {},
+                                  XmlMatch mode = XmlMatch::Exact) const;
+    std::string_view GetPathText(std::string_view path, std::string_view fallback = {},
+                                 XmlMatch mode = XmlMatch::Exact) const;
+    // The text read like atoi (leading blanks, a sign, decimal digits; none give 0), up to
+    // INT_MAX; `fallback` when the element or its text is missing or the number negative.
+    int GetChildInt(std::string_view name, int fallback, XmlMatch mode = XmlMatch::Exact) const;
+    int GetPathInt(std::string_view path, int fallback, XmlMatch mode = XmlMatch::Exact) const;
+
+private:
+    enum class Kind : uint8_t { Root, Element, Text };
+    struct Pool;
+
+    XmlElement(Kind kind, XmlElement* parent, const char* start, uint32_t length);
+    const XmlElement* FirstTextNode() const;
+    static int ReadInt(const XmlElement* element, int fallback);
+
+    // Nodes live in their root's pool, so a tree costs a few large allocations, is freed
+    // at once without walking it, and a node stays small.
+    union {
+        XmlElement* m_parent;   // Element and Text
+        Pool* m_pool;           // Root: null until the first parse
+    };
+    XmlElement* m_first = nullptr;
+    XmlElement* m_next = nullptr;
+    const char* m_start = nullptr;   // the name, or the text of a text node
+    uint32_t m_length = 0;
+    uint32_t m_attributeOffset = 0;  // from m_start; 0 when there is no attribute text
+    uint32_t m_attributeLength = 0;
+    Kind m_kind;
+};
