@@ -89,7 +89,8 @@ public:
     XmlElement& operator=(const XmlElement&) = delete;
 
     // Parses [begin, end) into children of `root`. On failure the document holds the code
-    // and the position, and the tree built so far stays (it goes with the root).
+    // and the position, and the tree built so far stays (it goes with the root). An element
+    // still open at the end is a failure (kXmlNotClosed).
     static bool Parse(XmlDocument& document, XmlElement& root, const char* begin, const char* end);
     // Drops every child (and, on a root, the memory of the whole tree).
     void Clear();
