@@ -258,6 +258,9 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
             return node;
         };
 
+        // A UTF-8 byte-order mark, as editors on Windows write it, is not text.
+        if (root.m_kind == Kind::Root && !root.m_first && StartsWith(begin, end, "\xEF\xBB\xBF"))
+            begin += 3;
         const char* p = begin;
         const char* run = begin;   // where the text after the last markup begins
         for (;;) {

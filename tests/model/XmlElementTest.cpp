@@ -58,6 +58,7 @@ TEST(XmlElement, BuildsTheTree)
         {"<!DOCTYPE a [<!ENTITY e \"x>y\"> <!-- ]> -->]><a>t</a>", "a", "'t'"},
         {"<!DOCTYPE gpx SYSTEM \"gpx.dtd\"><a/>", "a", ""},
         {"<a/><b/>", "a b", ""},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>", "a", ""},   // byte-order mark
         {"", "", ""},
     };
     for (const auto& row : rows) {
