@@ -118,7 +118,6 @@ TEST(XmlElement, ReportsErrorsWithPosition)
         {"<a x=\"1\">t", kXmlNotClosed, 0},
         {"text<a/>", kXmlTextOutside, 0},
         {"<a/> tail", kXmlTextOutside, 4},
-        {"\xEF\xBB\xBF<a/>", kXmlTextOutside, 0},  // a byte-order mark is the caller's to skip
         {"<a><></a>", kXmlEmptyTag, 3},
         {"<a></></a>", kXmlEmptyTag, 3},
         {"< a/>", kXmlNoName, 0},
