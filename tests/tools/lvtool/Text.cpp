@@ -57,10 +57,9 @@ int XmlDump(const lvtool::Args& args)
     std::string bytes;
     if (!ReadFile(args[0], bytes))
         return lvtool::Fail(args[0] + ": cannot read");
-    size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     XmlDocument document;
     XmlElement root;
-    if (!XmlElement::Parse(document, root, bytes.data() + start, bytes.data() + bytes.size()))
+    if (!XmlElement::Parse(document, root, bytes.data(), bytes.data() + bytes.size()))
         return lvtool::Fail(args[0] + ": error " + std::to_string(document.GetError()) + " at byte " +
                             std::to_string(document.GetErrorPosition() - bytes.data()) + ": " +
                             XmlErrorText(document.GetError()));
