@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include <zlib.h>
 
@@ -259,10 +260,15 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
 bool Top50Header::ParseFile(const std::wstring& path)
 {
     Clear();
-    std::vector<std::uint8_t> bytes;
-    if (!raster::detail::ReadWholeFile(raster::detail::NativePath(path), bytes))
+    try {
+        std::vector<std::uint8_t> bytes;
+        if (!raster::detail::ReadWholeFile(raster::detail::NativePath(path), bytes))
+            return false;
+        return Parse(bytes.data(), bytes.data() + bytes.size());
+    } catch (const std::bad_alloc&) {
+        Clear();
         return false;
-    return Parse(bytes.data(), bytes.data() + bytes.size());
+    }
 }
 
 bool Top50Header::LoadFile(const std::wstring& path)

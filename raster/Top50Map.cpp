@@ -5,30 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <new>
 
+#include "raster/detail/FileIo.h"
 #include "raster/detail/NativePath.h"
 
 namespace {
 
 constexpr std::size_t kInitialReadBuffer = 65536;
 constexpr std::uint32_t kShortTile = 30;
-
-bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -69,10 +55,15 @@ bool Top50Map::Open(const std::wstring& path)
             Close();
             return false;
         }
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count * Top50TileIndex::kEntrySize));
-        if (!ReadAt(m_fd, bytes.data(), bytes.size(), 0) ||
-            !Top50TileIndex::Decode(bytes.data(), bytes.size(), static_cast<std::size_t>(count),
-                                    m_header.bigEndian != 0, m_fileSize, m_index)) {
+        try {
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count * Top50TileIndex::kEntrySize));
+            if (!raster::detail::ReadAt(m_fd, bytes.data(), bytes.size(), 0) ||
+                !Top50TileIndex::Decode(bytes.data(), bytes.size(), static_cast<std::size_t>(count),
+                                        m_header.bigEndian != 0, m_fileSize, m_index)) {
+                Close();
+                return false;
+            }
+        } catch (const std::bad_alloc&) {
             Close();
             return false;
         }
@@ -108,9 +99,14 @@ std::uint32_t Top50Map::ReadTile(std::uint8_t* buffer, std::uint32_t bufferSize,
         return bufferSize == 0 ? rawSize : 0;
     if (entry.offset > m_fileSize || entry.length > m_fileSize - entry.offset)
         return 0;
-    if (m_readBuffer.size() < std::max<std::size_t>(entry.length, kInitialReadBuffer))
-        m_readBuffer.resize(std::max<std::size_t>(entry.length, kInitialReadBuffer));
-    if (!ReadAt(m_fd, m_readBuffer.data(), entry.length, entry.offset))
+    if (m_readBuffer.size() < std::max<std::size_t>(entry.length, kInitialReadBuffer)) {
+        try {
+            m_readBuffer.resize(std::max<std::size_t>(entry.length, kInitialReadBuffer));
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+    }
+    if (!raster::detail::ReadAt(m_fd, m_readBuffer.data(), entry.length, entry.offset))
         return 0;
     if (entry.length == rawSize) {
         const std::uint32_t n = std::min(bufferSize, entry.length);

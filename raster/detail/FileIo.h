@@ -9,6 +9,9 @@
 
 namespace raster::detail {
 
+// Reads exactly `size` bytes at `offset` of an open file; false on a short read.
+bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset);
+
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
 bool WriteFileReplacing(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);

@@ -14,11 +14,14 @@
 
 namespace {
 
+// Shortest round-trip text, in plain decimals while they stay short.
 std::string Number(double v)
 {
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+    if (r.ec != std::errc())
+        r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ec == std::errc() ? r.ptr : buffer);
 }
 
 // Printable ASCII as it stands, Windows-1252 letters from 0xA0 up (the same code points
