@@ -1,0 +1,68 @@
+#include "raster/Top50MapFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "raster/detail/NativePath.h"
+
+using raster::detail::EndsWithNoCase;
+using raster::detail::NativePath;
+using raster::detail::ResolveCase;
+
+namespace Top50MapFiles {
+namespace {
+
+bool FileExists(const std::wstring& path)
+{
+    struct stat st {};
+    return ::stat(ResolveCase(NativePath(path)).c_str(), &st) == 0;
+}
+
+} // namespace
+
+bool MakePair(const std::wstring& path, std::wstring& mph, std::wstring& mpr)
+{
+    if (path.empty())
+        return false;
+    std::wstring stem = path;
+    if (EndsWithNoCase(stem, L".mph") || EndsWithNoCase(stem, L".mpr"))
+        stem.resize(stem.size() - 4);
+    mph = stem + L".mph";
+    mpr = stem + L".mpr";
+    return true;
+}
+
+bool HasTop50Extension(std::wstring& path)
+{
+    if (path.size() <= 4 || !(EndsWithNoCase(path, L".mph") || EndsWithNoCase(path, L".mpr")))
+        return false;
+    path.resize(path.size() - 4);
+    return true;
+}
+
+bool Exists(const std::wstring& path)
+{
+    std::wstring mph, mpr;
+    return MakePair(path, mph, mpr) && (FileExists(mph) || FileExists(mpr));
+}
+
+bool Delete(const std::wstring& path)
+{
+    std::wstring mph, mpr;
+    if (!MakePair(path, mph, mpr))
+        return false;
+    if (::unlink(ResolveCase(NativePath(mph)).c_str()) == 0)
+        ::unlink(ResolveCase(NativePath(mpr)).c_str());
+    return !FileExists(mph) && !FileExists(mpr);
+}
+
+bool IsSameFile(const std::wstring& a, const std::wstring& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(ResolveCase(NativePath(a)).c_str(), &sa) != 0 ||
+        ::stat(ResolveCase(NativePath(b)).c_str(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace Top50MapFiles

@@ -1,0 +1,320 @@
+#include "raster/Top50TileCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "raster/detail/BitReader.h"
+#include "raster/detail/BitWriter.h"
+
+using raster::detail::BitReader;
+using raster::detail::BitWriter;
+
+namespace {
+
+constexpr unsigned kMaxSymbols = 255;
+constexpr unsigned kMaxRun = 255;
+constexpr unsigned kDictionarySize = 4096;
+constexpr unsigned kFirstWidth = 9;
+constexpr unsigned kMaxWidth = 12;
+constexpr int kHashSize = 5021;  // prime, above the 3840 entries a tile can add
+
+struct RunSymbol {
+    std::uint8_t byte = 0;
+    std::uint8_t length = 0;
+};
+
+// Bits in which a run length is sent when it differs from the one before.
+unsigned LengthWidth(unsigned length)
+{
+    if (length == 0)
+        return 2;
+    unsigned digits = 0;
+    for (unsigned v = length; v; v >>= 1)
+        ++digits;
+    return std::min(8u, digits + 1);
+}
+
+} // namespace
+
+struct Top50TileCodec::EncodeState {
+    // [length][byte]: 0 not seen, 1 seen, 256 + j run symbol j.
+    std::array<std::array<std::uint16_t, 256>, kMaxRun + 1> runs{};
+    std::vector<std::uint16_t> marked;  // length << 8 | byte of each seen run
+    struct Slot {
+        std::uint16_t prefix;
+        std::uint16_t symbol;
+        std::uint16_t code;  // 0: empty
+    };
+    std::array<Slot, kHashSize> hash{};
+
+    // The slot of (prefix, symbol): the pair's own, or the empty one where it belongs.
+    Slot& Find(unsigned prefix, unsigned symbol)
+    {
+        int h = static_cast<int>((symbol << 3) ^ prefix);
+        const int step = h == 0 ? 1 : kHashSize - h;
+        while (hash[h].code != 0 && (hash[h].prefix != prefix || hash[h].symbol != symbol)) {
+            h -= step;
+            if (h < 0)
+                h += kHashSize;
+        }
+        return hash[h];
+    }
+};
+
+struct Top50TileCodec::DecodeState {
+    std::array<RunSymbol, kMaxSymbols> symbols{};
+    // Per code: the code it extends, its last and first symbol, and its expanded length.
+    std::array<std::uint16_t, kDictionarySize> prefix{};
+    std::array<std::uint16_t, kDictionarySize> last{};
+    std::array<std::uint16_t, kDictionarySize> first{};
+    std::array<std::uint32_t, kDictionarySize> length{};
+    std::array<std::uint16_t, kDictionarySize> stack{};
+};
+
+Top50TileCodec::Top50TileCodec() = default;
+Top50TileCodec::~Top50TileCodec() = default;
+Top50TileCodec::Top50TileCodec(Top50TileCodec&&) noexcept = default;
+Top50TileCodec& Top50TileCodec::operator=(Top50TileCodec&&) noexcept = default;
+
+std::uint32_t Top50TileCodec::Encode(std::uint8_t* out, std::uint32_t capacity, const std::uint8_t* tile,
+                                     std::uint32_t length)
+{
+    if (!tile || length == 0)
+        return 0;
+    if (!m_encode)
+        m_encode = std::make_unique<EncodeState>();
+    EncodeState& s = *m_encode;
+    for (std::uint16_t m : s.marked)
+        s.runs[m >> 8][m & 0xFF] = 0;
+    s.marked.clear();
+    s.hash.fill({});
+
+    // Run census; a run reaching 256 bytes is cut after 255 and counted anew.
+    for (std::uint32_t i = 0; i < length;) {
+        const std::uint8_t b = tile[i];
+        std::uint32_t j = i + 1;
+        while (j < length && tile[j] == b && j - i < kMaxRun)
+            ++j;
+        const std::uint32_t run = j - i;
+        if (run >= 2 && s.runs[run][b] == 0) {
+            s.runs[run][b] = 1;
+            s.marked.push_back(static_cast<std::uint16_t>(run << 8 | b));
+        }
+        i = j;
+    }
+
+    // Symbols go to the longest runs first, the lowest byte first within a length.
+    std::sort(s.marked.begin(), s.marked.end(), [](std::uint16_t a, std::uint16_t b) {
+        return (a >> 8) != (b >> 8) ? (a >> 8) > (b >> 8) : (a & 0xFF) < (b & 0xFF);
+    });
+    const unsigned count = static_cast<unsigned>(std::min<std::size_t>(s.marked.size(), kMaxSymbols));
+
+    BitWriter w;
+    w.Init(out, capacity);
+    w.WriteBits(count, 8);
+    unsigned previous = 0;
+    for (unsigned j = 0; j < count; ++j) {
+        const unsigned len = s.marked[j] >> 8;
+        const unsigned byte = s.marked[j] & 0xFF;
+        s.runs[len][byte] = static_cast<std::uint16_t>(256 + j);
+        w.WriteBits(byte, 8);
+        if (j == 0 || len >= 128) {
+            w.WriteBits(len, 8);
+        } else if (len > 2) {
+            if (len == previous)
+                w.WriteBits(1, 1);
+            else
+                w.WriteBits(len, LengthWidth(previous));
+        } else if (previous > 2) {
+            w.WriteBits(len, LengthWidth(previous));
+            w.AlignToByte();
+        }
+        previous = len;
+    }
+    w.AlignToByte();
+
+    unsigned next = 256 + count;
+    unsigned width = kFirstWidth;
+    int pending = -1;
+    std::uint32_t runEnd = 0;
+    for (std::uint32_t i = 0; i < length;) {
+        const std::uint8_t b = tile[i];
+        if (i >= runEnd) {
+            runEnd = i + 1;
+            while (runEnd < length && tile[runEnd] == b)
+                ++runEnd;
+        }
+        const unsigned run = std::min<std::uint32_t>(runEnd - i, kMaxRun);
+        unsigned symbol = b;
+        // Symbol 0 (code 256) stays unused: only codes above 256 replace a run.
+        if (run >= 2 && s.runs[run][b] > 256) {
+            symbol = s.runs[run][b];
+            i += run;
+        } else {
+            ++i;
+        }
+        if (pending < 0) {
+            pending = static_cast<int>(symbol);
+            continue;
+        }
+        EncodeState::Slot& slot = s.Find(static_cast<unsigned>(pending), symbol);
+        if (slot.code != 0) {
+            pending = slot.code;
+            continue;
+        }
+        w.WriteBits(static_cast<std::uint32_t>(pending), width);
+        if (next < kDictionarySize) {
+            slot = {static_cast<std::uint16_t>(pending), static_cast<std::uint16_t>(symbol),
+                    static_cast<std::uint16_t>(next)};
+            if (width < kMaxWidth && next >= (1u << width)) {
+                w.AlignToByte();
+                ++width;
+            }
+            ++next;
+        }
+        pending = static_cast<int>(symbol);
+    }
+    w.WriteBits(static_cast<std::uint32_t>(pending), width);
+    return static_cast<std::uint32_t>(std::min<std::size_t>(w.BytesUsed(), UINT32_MAX));
+}
+
+std::uint32_t Top50TileCodec::Decode(std::uint8_t* out, std::uint32_t capacity, const std::uint8_t* stored,
+                                     std::uint32_t length)
+{
+    if (!stored || length == 0)
+        return 0;
+    if (!m_decode)
+        m_decode = std::make_unique<DecodeState>();
+    DecodeState& s = *m_decode;
+    if (!out)
+        capacity = 0;
+
+    BitReader r;
+    r.Init(stored, length);
+    std::uint8_t count = 0;
+    if (!r.ReadByteBits(count, 8))
+        return 0;
+    unsigned width = 8;
+    for (unsigned j = 0; j < count; ++j) {
+        RunSymbol& sym = s.symbols[j];
+        if (!r.ReadByteBits(sym.byte, 8))
+            return 0;
+        if (j == 0) {
+            if (!r.ReadByteBits(sym.length, 8))
+                return 0;
+            width = LengthWidth(sym.length);
+            continue;
+        }
+        const unsigned p = s.symbols[j - 1].length;
+        const unsigned q = s.symbols[j - 1].byte;
+        if (p <= 2) {
+            sym.length = static_cast<std::uint8_t>(p);
+            width = LengthWidth(p);
+            continue;
+        }
+        if (r.BitsRemaining() == 0)
+            return 0;
+        if (p <= 127 && r.PeekBit() == 1 && sym.byte != q) {
+            r.ReadBit();
+            sym.length = static_cast<std::uint8_t>(p);
+            width = LengthWidth(p);
+            continue;
+        }
+        std::uint32_t v = 0;
+        unsigned w = width;
+        if (!r.ReadBits(v, w))
+            return 0;
+        while (v > p || (v == p && sym.byte == q)) {
+            r.Rewind(w);
+            --w;
+            if (!r.ReadBits(v, w))
+                return 0;
+        }
+        sym.length = static_cast<std::uint8_t>(v);
+        if (v == 2)
+            r.SkipToByteBoundary();
+        else
+            width = LengthWidth(v);
+    }
+    r.SkipToByteBoundary();
+    if (r.BitsRemaining() == 0)
+        return 0;
+
+    const unsigned roots = 256 + count;
+    for (unsigned c = 0; c < roots; ++c) {
+        s.first[c] = static_cast<std::uint16_t>(c);
+        s.length[c] = 1;
+    }
+    for (unsigned j = 0; j < count; ++j) {
+        // A run of nothing would let short input describe long work.
+        if (s.symbols[j].length == 0)
+            return 0;
+        s.length[256 + j] = s.symbols[j].length;
+    }
+
+    std::uint64_t total = 0;
+    std::uint32_t written = 0;
+    auto emitSymbol = [&](unsigned symbol) {
+        if (symbol < 256) {
+            if (written < capacity)
+                out[written++] = static_cast<std::uint8_t>(symbol);
+            return;
+        }
+        const RunSymbol& run = s.symbols[symbol - 256];
+        const std::uint32_t n = std::min<std::uint32_t>(run.length, capacity - written);
+        std::memset(out + written, run.byte, n);
+        written += n;
+    };
+    auto emitCode = [&](unsigned code) {
+        total += s.length[code];
+        if (written >= capacity)
+            return;
+        std::size_t depth = 0;
+        while (code >= roots) {
+            s.stack[depth++] = s.last[code];
+            code = s.prefix[code];
+        }
+        emitSymbol(code);
+        while (depth > 0 && written < capacity)
+            emitSymbol(s.stack[--depth]);
+    };
+
+    unsigned next = roots;
+    unsigned k = kFirstWidth;
+    std::uint32_t code = 0;
+    if (!r.ReadBits(code, k) || code >= next)
+        return 0;
+    emitCode(code);
+    unsigned previous = code;
+    while (r.BitsRemaining() >= k) {
+        r.ReadBits(code, k);
+        unsigned firstSymbol = 0;
+        if (code < next) {
+            emitCode(code);
+            firstSymbol = s.first[code];
+        } else if (code == next) {
+            emitCode(previous);
+            firstSymbol = s.first[previous];
+            total += s.length[firstSymbol];
+            if (written < capacity)
+                emitSymbol(firstSymbol);
+        } else {
+            break;
+        }
+        if (next < kDictionarySize) {
+            s.prefix[next] = static_cast<std::uint16_t>(previous);
+            s.last[next] = static_cast<std::uint16_t>(firstSymbol);
+            s.first[next] = s.first[previous];
+            s.length[next] = s.length[previous] + s.length[firstSymbol];
+            ++next;
+        }
+        if (k < kMaxWidth && next >= (1u << k)) {
+            r.SkipToByteBoundary();
+            ++k;
+        }
+        previous = code;
+    }
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX));
+}

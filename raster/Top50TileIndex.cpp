@@ -1,0 +1,50 @@
+#include "raster/Top50TileIndex.h"
+
+#include "raster/detail/ByteCursor.h"
+
+namespace Top50TileIndex {
+
+bool Decode(const std::uint8_t* data, std::size_t size, std::size_t count, bool bigEndian,
+            std::uint64_t fileSize, std::vector<Top50TileEntry>& entries)
+{
+    entries.clear();
+    if (count > size / kEntrySize)
+        return false;
+    entries.resize(count);
+    raster::detail::ByteCursor c(data, data + count * kEntrySize, bigEndian);
+    const bool wraps = fileSize > UINT32_MAX;
+    std::uint64_t high = 0;
+    std::uint64_t previous = 0;
+    for (Top50TileEntry& e : entries) {
+        std::uint32_t offset = 0;
+        c.U32(offset);
+        c.U32(e.length);
+        e.offset = offset;
+        if (!wraps || !e.Present())
+            continue;
+        e.offset = high | offset;
+        if (e.offset < previous) {
+            high += std::uint64_t{1} << 32;
+            e.offset += std::uint64_t{1} << 32;
+        }
+        previous = e.offset;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> Encode(const std::vector<Top50TileEntry>& entries)
+{
+    std::vector<std::uint8_t> out(entries.size() * kEntrySize);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        raster::detail::PutLE(&out[i * kEntrySize], static_cast<std::uint32_t>(entries[i].offset), 4);
+        raster::detail::PutLE(&out[i * kEntrySize + 4], entries[i].length, 4);
+    }
+    return out;
+}
+
+std::uint64_t NextOffset(std::uint64_t end)
+{
+    return (end & UINT32_MAX) == 0 ? end + 1 : end;
+}
+
+} // namespace Top50TileIndex

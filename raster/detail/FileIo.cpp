@@ -1,0 +1,108 @@
+#include "raster/detail/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace raster::detail {
+namespace {
+
+struct Fd {
+    int fd = -1;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+}
+
+bool ReplaceFileWith(const std::filesystem::path& path,
+                     const std::function<bool(const std::filesystem::path& temporary)>& write)
+{
+    std::string name = path.string() + ".tmp-XXXXXX";
+    Fd temp{::mkstemp(name.data())};
+    if (temp.fd < 0)
+        return false;
+    ::close(temp.fd);
+    temp.fd = -1;
+    const std::filesystem::path temporary(name);
+    // mkstemp makes the file private; a replaced file keeps its mode, a new one is
+    // readable by all as files normally are.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (!write(temporary) || ::chmod(name.c_str(), mode) != 0 || ::rename(name.c_str(), path.c_str()) != 0) {
+        ::unlink(name.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileReplacing(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size)
+{
+    return ReplaceFileWith(path, [&](const std::filesystem::path& temporary) {
+        Fd out{::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
+        if (out.fd < 0 || !WriteAll(out.fd, data, size))
+            return false;
+        const int fd = out.fd;
+        out.fd = -1;
+        return ::close(fd) == 0;
+    });
+}
+
+} // namespace raster::detail

@@ -1,0 +1,24 @@
+// Whole-file reading and writing through a temporary sibling that is renamed over the
+// target only when complete.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace raster::detail {
+
+// Reads exactly `size` bytes at `offset` of an open file; false on a short read.
+bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset);
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+
+bool WriteFileReplacing(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
+
+// Lets `write` produce the file under a temporary name in the same folder, then renames
+// it over `path`; the temporary file is removed when `write` fails.
+bool ReplaceFileWith(const std::filesystem::path& path,
+                     const std::function<bool(const std::filesystem::path& temporary)>& write);
+
+} // namespace raster::detail

@@ -1,0 +1,28 @@
+// Wide paths to and from the file system's UTF-8 names, and the case-insensitive
+// match of file names that map sets made on Windows rely on.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace raster::detail {
+
+// UTF-8 of a wide text (code points that are not characters become U+FFFD).
+std::string WideToUtf8Text(std::wstring_view text);
+// Wide text of UTF-8 bytes (malformed sequences become U+FFFD).
+std::wstring Utf8ToWideText(std::string_view text);
+
+// The file-system path of a wide path. std::filesystem's own conversion of wide text
+// goes through the C locale and fails on anything beyond ASCII.
+std::filesystem::path NativePath(const std::wstring& path);
+
+// The path itself when it exists; else the one entry of its folder whose name matches
+// without regard to ASCII case (the first in folder order when several do); else the
+// path unchanged.
+std::filesystem::path ResolveCase(const std::filesystem::path& path);
+
+// ASCII case-insensitive comparison of the end of a wide text.
+bool EndsWithNoCase(const std::wstring& text, std::wstring_view suffix);
+
+} // namespace raster::detail
