@@ -10,6 +10,7 @@
 
 #include "raster/detail/FileIo.h"
 #include "raster/detail/NativePath.h"
+#include "model/TextEncoding.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool Top50Map::Open(const std::wstring& path)
         return false;
     std::wstring headerPath = path;
     headerPath.back() = L'h';
-    if (!m_header.LoadFile(raster::detail::Utf8ToWideText(ResolveCase(NativePath(headerPath)).string())))
+    if (!m_header.LoadFile(Utf8ToWide(ResolveCase(NativePath(headerPath)).string())))
         return false;
     m_identity = m_header.Identity();
 

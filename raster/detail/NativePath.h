@@ -8,11 +8,6 @@
 
 namespace raster::detail {
 
-// UTF-8 of a wide text (code points that are not characters become U+FFFD).
-std::string WideToUtf8Text(std::wstring_view text);
-// Wide text of UTF-8 bytes (malformed sequences become U+FFFD).
-std::wstring Utf8ToWideText(std::string_view text);
-
 // The file-system path of a wide path. std::filesystem's own conversion of wide text
 // goes through the C locale and fails on anything beyond ASCII.
 std::filesystem::path NativePath(const std::wstring& path);

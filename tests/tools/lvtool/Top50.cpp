@@ -11,6 +11,7 @@
 #include "raster/Top50MapFiles.h"
 #include "raster/Top50TileImage.h"
 #include "raster/detail/NativePath.h"
+#include "model/TextEncoding.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ int Info(const lvtool::Args& args)
     if (args.size() != 1)
         return lvtool::Usage("top50-info FILE");
     std::wstring mph, mpr;
-    if (!Top50MapFiles::MakePair(raster::detail::Utf8ToWideText(args[0]), mph, mpr))
+    if (!Top50MapFiles::MakePair(Utf8ToWide(args[0]), mph, mpr))
         return lvtool::Usage("top50-info FILE");
     Top50Header h;
     if (!h.ParseFile(mph))
@@ -122,7 +123,7 @@ int Tile(const lvtool::Args& args)
     if (args.size() != 4 || !ParseIndex(args[1], column) || !ParseIndex(args[2], row))
         return lvtool::Usage(usage);
     std::wstring mph, mpr;
-    Top50MapFiles::MakePair(raster::detail::Utf8ToWideText(args[0]), mph, mpr);
+    Top50MapFiles::MakePair(Utf8ToWide(args[0]), mph, mpr);
     Top50Map map;
     if (!map.Open(mph))
         return lvtool::Fail("cannot open the Top50 map " + args[0]);
@@ -131,7 +132,7 @@ int Tile(const lvtool::Args& args)
     const std::uint32_t n = size ? map.ReadTile(tile.data(), size, column, row) : 0;
     if (n < size || n == 0)
         return lvtool::Fail("tile " + args[1] + " " + args[2] + " is absent or unreadable");
-    if (!Top50TileImage::SavePng(map.Header(), tile.data(), n, raster::detail::Utf8ToWideText(args[3])))
+    if (!Top50TileImage::SavePng(map.Header(), tile.data(), n, Utf8ToWide(args[3])))
         return lvtool::Fail("cannot write " + args[3]);
     return 0;
 }
