@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "raster/detail/ByteCursor.h"
+#include "platform/AtomicFile.h"
 #include "raster/detail/FileIo.h"
 #include "raster/detail/NativePath.h"
 
@@ -410,7 +411,8 @@ std::vector<std::uint8_t> Top50Header::WriteBinary() const
 bool Top50Header::Save(const std::wstring& path) const
 {
     const std::vector<std::uint8_t> bytes = WriteBinary();
-    return raster::detail::WriteFileReplacing(raster::detail::NativePath(path), bytes.data(), bytes.size());
+    return WriteFileAtomically(raster::detail::NativePath(path),
+                               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::array<std::uint8_t, Top50Header::kIdentitySize> Top50Header::IdentityImage() const

@@ -19,20 +19,6 @@ struct Fd {
     }
 };
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
@@ -91,18 +77,6 @@ bool ReplaceFileWith(const std::filesystem::path& path,
         return false;
     }
     return true;
-}
-
-bool WriteFileReplacing(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size)
-{
-    return ReplaceFileWith(path, [&](const std::filesystem::path& temporary) {
-        Fd out{::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)};
-        if (out.fd < 0 || !WriteAll(out.fd, data, size))
-            return false;
-        const int fd = out.fd;
-        out.fd = -1;
-        return ::close(fd) == 0;
-    });
 }
 
 } // namespace raster::detail

@@ -14,8 +14,6 @@ bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset);
 
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
-bool WriteFileReplacing(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size);
-
 // Lets `write` produce the file under a temporary name in the same folder, then renames
 // it over `path`; the temporary file is removed when `write` fails.
 bool ReplaceFileWith(const std::filesystem::path& path,
