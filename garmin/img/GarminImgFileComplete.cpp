@@ -1,0 +1,118 @@
+#include "garmin/img/GarminImgFileComplete.h"
+
+#include <cerrno>
+
+#include "garmin/img/detail/ByteCursor.h"
+
+using garmin::detail::FitsIn;
+using garmin::detail::LoadU16;
+
+namespace {
+
+// Bytes of the header common to every sub-file but MPS: its length, and the lock flag at 0x0D.
+constexpr uint32_t kCommonHeaderBytes = 0x0E;
+
+} // namespace
+
+class GarminImgFileComplete::Factory : public GarminImgFile::SubImageFactory {
+public:
+    explicit Factory(GarminImgFileComplete& file)
+        : m_file(file), m_generation(file.m_generation), m_it(file.m_maps.begin())
+    {
+    }
+    void Next() override
+    {
+        if (HasCurrent())
+            ++m_it;
+    }
+    bool HasCurrent() const override
+    {
+        return m_generation == m_file.m_generation && m_file.IsOpen() && m_it != m_file.m_maps.end();
+    }
+    uint64_t GetMapKey() const override { return HasCurrent() ? m_it->first : 0; }
+    std::unique_ptr<GarminSubImage> CreateSubImage() override
+    {
+        return HasCurrent() ? m_file.CreateSubImage(m_it->second) : nullptr;
+    }
+
+private:
+    GarminImgFileComplete& m_file;
+    uint64_t m_generation;
+    std::map<uint64_t, MapEntry>::const_iterator m_it;
+};
+
+GarminImgFileComplete::~GarminImgFileComplete()
+{
+    Close();
+}
+
+void GarminImgFileComplete::Close()
+{
+    m_maps.clear();
+    m_view = nullptr;
+    m_file.Close();
+    ResetCommon();
+}
+
+bool GarminImgFileComplete::Open(const std::filesystem::path& path)
+{
+    Close();
+    m_error = ImgError::None;
+    m_systemError = 0;
+    uint64_t size = 0;
+    if (ImgError error = StatFile(path, size); error != ImgError::None)
+        return Fail(error, m_systemError);
+    if (!m_file.Open(path))
+        return Fail(m_file.GetError() == ENOENT ? ImgError::FileNotFound : ImgError::MapFailed, m_file.GetError());
+    m_view = m_file.Lock();
+    m_fileSize = m_file.GetViewSize();
+    if (m_fileSize < kHeaderSize)
+        return Fail(ImgError::TooSmall);
+    if (ImgError error = ReadHeader(m_view); error != ImgError::None)
+        return Fail(error);
+    m_path = path;
+
+    WalkTable([this](uint64_t offset) { return m_view + offset; },
+              [this](const ImgDirectoryEntry& entry) {
+                  ImgSubFileType type = entry.Type();
+                  if (type == ImgSubFileType::None)
+                      return;
+                  MapEntry& map = m_maps[GetImgMapKey(entry.name)];
+                  map.name = entry.name;
+                  map.parts[ToIndex(type)][entry.part] = Part{entry.firstBlock, entry.size};
+              });
+    return true;
+}
+
+std::unique_ptr<GarminImgFile::SubImageFactory> GarminImgFileComplete::CreateFactory()
+{
+    return std::make_unique<Factory>(*this);
+}
+
+std::unique_ptr<GarminSubImage> GarminImgFileComplete::CreateSubImage(const MapEntry& map) const
+{
+    auto image = std::make_unique<GarminSubImage>(map.name);
+    for (int t = 0; t < kImgSubFileTypeCount; ++t) {
+        const auto& parts = map.parts[t];
+        // Only part 0 counts: a sub-file is one run of its declared size from its first block.
+        if (parts.empty() || parts.begin()->first != 0 || parts.begin()->second.size == 0)
+            continue;
+        const Part& part = parts.begin()->second;
+        uint64_t offset = static_cast<uint64_t>(part.firstBlock) * m_blockSize;
+        if (offset + 2 >= m_fileSize || !FitsIn(offset, part.size, m_fileSize))
+            continue;
+        const uint8_t* data = m_view + offset;
+        auto type = static_cast<ImgSubFileType>(t);
+        if (type != ImgSubFileType::Mps) {
+            if (part.size < kCommonHeaderBytes)
+                continue;
+            uint64_t headerLength = LoadU16(data);
+            if (offset + headerLength >= m_fileSize || headerLength > part.size)
+                continue;
+            if (data[0x0D] != 0)
+                continue;   // locked (encrypted): not read at all
+        }
+        image->Attach(type, ByteRange{data, part.size});
+    }
+    return image;
+}
