@@ -1,7 +1,8 @@
 // Bit cursors over a caller's byte buffer. Garmin maps pack coordinates, label characters
 // and house numbers in fields that cross byte boundaries, some most significant bit first,
 // some least significant bit first; both readers share one record so that a stream set up
-// once can be read in either order.
+// once can be read in either order (a BitReaderLsb is a BitReader; call
+// r.BitReader::ReadBits for the other order).
 #pragma once
 
 #include <cstdint>
@@ -28,53 +29,12 @@ public:
 
     // The next n (0..32) bits, the first read becoming the most significant. Fails with
     // out = 0 and nothing consumed when fewer than n bits remain or n > 32.
-    bool ReadBits(uint32_t& out, uint32_t n)
-    {
-        out = 0;
-        if (n > 32 || n > m_bitsLeft)
-            return false;
-        uint32_t value = 0;
-        while (n > m_bitsInByte) {
-            uint32_t chunk = m_data[m_bytePos] & garmin::detail::kLowMask[m_bitsInByte];
-            n -= m_bitsInByte;
-            value |= chunk << n;
-            m_bitsLeft -= m_bitsInByte;
-            ++m_bytePos;
-            m_bitsInByte = 8;
-        }
-        if (n != 0) {
-            uint32_t chunk = m_data[m_bytePos] & garmin::detail::kLowMask[m_bitsInByte];
-            value |= chunk >> (m_bitsInByte - n);
-            Consume(n);
-        }
-        out = value;
-        return true;
-    }
-
-    bool ReadByteBits(uint8_t& out, uint32_t n)
-    {
-        uint32_t value;
-        if (!ReadBits(value, n))
-            return false;
-        out = static_cast<uint8_t>(value);
-        return true;
-    }
-
+    bool ReadBits(uint32_t& out, uint32_t n) { return Read<false>(out, n); }
+    // The same into a byte (its low 8 bits).
+    bool ReadByteBits(uint8_t& out, uint32_t n) { return ReadByte<false>(out, n); }
     // The next bit; 0 and nothing consumed at the end of the stream.
-    uint32_t ReadBit()
-    {
-        uint32_t bit = PeekBit();
-        if (m_bitsLeft != 0)
-            Consume(1);
-        return bit;
-    }
-
-    uint32_t PeekBit() const
-    {
-        if (m_bitsLeft == 0)
-            return 0;
-        return (m_data[m_bytePos] >> (m_bitsInByte - 1)) & 1u;
-    }
+    uint32_t ReadBit() { return TakeBit<false>(); }
+    uint32_t PeekBit() const { return Peek<false>(); }
 
     // Drops the unread rest of a partly read byte.
     void SkipToByteBoundary()
@@ -107,6 +67,70 @@ public:
     uint32_t Size() const { return m_size; }
 
 protected:
+    // Least significant first, the unread bits of the current byte are its high bits and
+    // each chunk lands above the bits already gathered; most significant first, they are
+    // its low bits and each chunk lands below.
+    template <bool LsbFirst>
+    bool Read(uint32_t& out, uint32_t n)
+    {
+        using garmin::detail::kLowMask;
+        out = 0;
+        if (n > 32 || n > m_bitsLeft)
+            return false;
+        uint32_t value = 0;
+        uint32_t gathered = 0;
+        while (n > m_bitsInByte) {
+            uint32_t byte = m_data[m_bytePos];
+            n -= m_bitsInByte;
+            if constexpr (LsbFirst)
+                value |= (byte >> (8 - m_bitsInByte)) << gathered;
+            else
+                value |= (byte & kLowMask[m_bitsInByte]) << n;
+            gathered += m_bitsInByte;
+            m_bitsLeft -= m_bitsInByte;
+            ++m_bytePos;
+            m_bitsInByte = 8;
+        }
+        if (n != 0) {
+            uint32_t byte = m_data[m_bytePos];
+            if constexpr (LsbFirst)
+                value |= ((byte >> (8 - m_bitsInByte)) & kLowMask[n]) << gathered;
+            else
+                value |= (byte & kLowMask[m_bitsInByte]) >> (m_bitsInByte - n);
+            Consume(n);
+        }
+        out = value;
+        return true;
+    }
+
+    template <bool LsbFirst>
+    bool ReadByte(uint8_t& out, uint32_t n)
+    {
+        uint32_t value;
+        if (!Read<LsbFirst>(value, n))
+            return false;
+        out = static_cast<uint8_t>(value);
+        return true;
+    }
+
+    template <bool LsbFirst>
+    uint32_t Peek() const
+    {
+        if (m_bitsLeft == 0)
+            return 0;
+        int shift = LsbFirst ? 8 - m_bitsInByte : m_bitsInByte - 1;
+        return (m_data[m_bytePos] >> shift) & 1u;
+    }
+
+    template <bool LsbFirst>
+    uint32_t TakeBit()
+    {
+        uint32_t bit = Peek<LsbFirst>();
+        if (m_bitsLeft != 0)
+            Consume(1);
+        return bit;
+    }
+
     void Consume(uint32_t n)   // n <= m_bitsInByte
     {
         m_bitsLeft -= n;
@@ -124,59 +148,15 @@ protected:
     uint8_t m_bitsInByte = 8;   // unread bits of the current byte, 1..8
 };
 
-// Reads the same record least significant bit first: the unread bits of the current byte
-// are its high bits, and each chunk lands above the bits already gathered.
+// Reads the same record least significant bit first.
 class BitReaderLsb : public BitReader {
 public:
     BitReaderLsb() = default;
     explicit BitReaderLsb(const BitReader& other) : BitReader(other) {}
 
-    bool ReadBits(uint32_t& out, uint32_t n)
-    {
-        out = 0;
-        if (n > 32 || n > m_bitsLeft)
-            return false;
-        uint32_t value = 0;
-        uint32_t shift = 0;
-        while (n > m_bitsInByte) {
-            uint32_t chunk = static_cast<uint32_t>(m_data[m_bytePos]) >> (8 - m_bitsInByte);
-            value |= chunk << shift;
-            shift += m_bitsInByte;
-            n -= m_bitsInByte;
-            m_bitsLeft -= m_bitsInByte;
-            ++m_bytePos;
-            m_bitsInByte = 8;
-        }
-        if (n != 0) {
-            uint32_t chunk = static_cast<uint32_t>(m_data[m_bytePos]) >> (8 - m_bitsInByte);
-            value |= (chunk & garmin::detail::kLowMask[n]) << shift;
-            Consume(n);
-        }
-        out = value;
-        return true;
-    }
-
-    bool ReadByteBits(uint8_t& out, uint32_t n)
-    {
-        uint32_t value;
-        if (!ReadBits(value, n))
-            return false;
-        out = static_cast<uint8_t>(value);
-        return true;
-    }
-
-    uint32_t ReadBit()
-    {
-        uint32_t bit = PeekBit();
-        if (m_bitsLeft != 0)
-            Consume(1);
-        return bit;
-    }
-
-    uint32_t PeekBit() const
-    {
-        if (m_bitsLeft == 0)
-            return 0;
-        return (m_data[m_bytePos] >> (8 - m_bitsInByte)) & 1u;
-    }
+    // The next n (0..32) bits, the first read becoming bit 0.
+    bool ReadBits(uint32_t& out, uint32_t n) { return Read<true>(out, n); }
+    bool ReadByteBits(uint8_t& out, uint32_t n) { return ReadByte<true>(out, n); }
+    uint32_t ReadBit() { return TakeBit<true>(); }
+    uint32_t PeekBit() const { return Peek<true>(); }
 };

@@ -61,6 +61,15 @@ void GarminImgFile::ResetCommon()
     ++m_generation;
 }
 
+bool GarminImgFile::BeginOpen(const std::filesystem::path& path, uint64_t& size)
+{
+    Close();
+    m_error = ImgError::None;
+    m_systemError = 0;
+    ImgError error = StatFile(path, size);
+    return error == ImgError::None || Fail(error, m_systemError);
+}
+
 ImgError GarminImgFile::StatFile(const std::filesystem::path& path, uint64_t& size)
 {
     struct stat st {};

@@ -82,13 +82,16 @@ public:
     uint64_t GetFileSize() const { return m_fileSize; }
     // The sub-files of the table in table order (entries in use, container entries left out).
     const std::vector<ImgSubFileInfo>& GetSubFiles() const { return m_subFiles; }
+    // Changes whenever the reader opens or closes.
+    uint64_t GetGeneration() const { return m_generation; }
 
 protected:
     using EntryFetch = std::function<const uint8_t*(uint64_t offset)>;
     using EntryVisit = std::function<void(const ImgDirectoryEntry& entry)>;
 
-    // Size of a regular file, or the reason it cannot be one.
-    ImgError StatFile(const std::filesystem::path& path, uint64_t& size);
+    // Closes, forgets the last error and checks that the path is a file large enough to
+    // hold a header; on failure the error is set and the result false.
+    bool BeginOpen(const std::filesystem::path& path, uint64_t& size);
     // Checks the signature, reads the description and the block size.
     ImgError ReadHeader(const uint8_t* header);
     // Walks the table: `fetch` gives the 512 bytes at a file offset (null ends the walk),
@@ -107,6 +110,8 @@ protected:
     int m_systemError = 0;
 
 private:
+    // Size of a regular file, or the reason it cannot be one.
+    ImgError StatFile(const std::filesystem::path& path, uint64_t& size);
     void AddToListing(const ImgDirectoryEntry& entry);
 
     std::vector<ImgSubFileInfo> m_subFiles;

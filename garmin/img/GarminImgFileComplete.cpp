@@ -14,33 +14,6 @@ constexpr uint32_t kCommonHeaderBytes = 0x0E;
 
 } // namespace
 
-class GarminImgFileComplete::Factory : public GarminImgFile::SubImageFactory {
-public:
-    explicit Factory(GarminImgFileComplete& file)
-        : m_file(file), m_generation(file.m_generation), m_it(file.m_maps.begin())
-    {
-    }
-    void Next() override
-    {
-        if (HasCurrent())
-            ++m_it;
-    }
-    bool HasCurrent() const override
-    {
-        return m_generation == m_file.m_generation && m_file.IsOpen() && m_it != m_file.m_maps.end();
-    }
-    uint64_t GetMapKey() const override { return HasCurrent() ? m_it->first : 0; }
-    std::unique_ptr<GarminSubImage> CreateSubImage() override
-    {
-        return HasCurrent() ? m_file.CreateSubImage(m_it->second) : nullptr;
-    }
-
-private:
-    GarminImgFileComplete& m_file;
-    uint64_t m_generation;
-    std::map<uint64_t, MapEntry>::const_iterator m_it;
-};
-
 GarminImgFileComplete::~GarminImgFileComplete()
 {
     Close();
@@ -56,12 +29,9 @@ void GarminImgFileComplete::Close()
 
 bool GarminImgFileComplete::Open(const std::filesystem::path& path)
 {
-    Close();
-    m_error = ImgError::None;
-    m_systemError = 0;
     uint64_t size = 0;
-    if (ImgError error = StatFile(path, size); error != ImgError::None)
-        return Fail(error, m_systemError);
+    if (!BeginOpen(path, size))
+        return false;
     if (!m_file.Open(path))
         return Fail(m_file.GetError() == ENOENT ? ImgError::FileNotFound : ImgError::MapFailed, m_file.GetError());
     m_view = m_file.Lock();
@@ -86,11 +56,12 @@ bool GarminImgFileComplete::Open(const std::filesystem::path& path)
 
 std::unique_ptr<GarminImgFile::SubImageFactory> GarminImgFileComplete::CreateFactory()
 {
-    return std::make_unique<Factory>(*this);
+    return std::make_unique<garmin::detail::MapCursor<GarminImgFileComplete, MapTable>>(*this, m_maps);
 }
 
-std::unique_ptr<GarminSubImage> GarminImgFileComplete::CreateSubImage(const MapEntry& map) const
+std::unique_ptr<GarminSubImage> GarminImgFileComplete::BuildSubImage(const MapTable::value_type& entry) const
 {
+    const MapEntry& map = entry.second;
     auto image = std::make_unique<GarminSubImage>(map.name);
     for (int t = 0; t < kImgSubFileTypeCount; ++t) {
         const auto& parts = map.parts[t];

@@ -9,6 +9,7 @@
 
 #include "garmin/img/CMemMapFile.h"
 #include "garmin/img/GarminImgFile.h"
+#include "garmin/img/detail/MapCursor.h"
 
 class GarminImgFileComplete : public GarminImgFile {
 public:
@@ -22,8 +23,6 @@ public:
     bool HasSeveralMaps() const override { return m_maps.size() > 1; }
 
 private:
-    class Factory;
-
     struct Part {
         uint16_t firstBlock = 0;
         uint32_t size = 0;
@@ -33,9 +32,13 @@ private:
         std::array<std::map<uint8_t, Part>, kImgSubFileTypeCount> parts;   // by type, by part number
     };
 
-    std::unique_ptr<GarminSubImage> CreateSubImage(const MapEntry& map) const;
+    using MapTable = std::map<uint64_t, MapEntry>;   // by GetImgMapKey of the name
+    friend class garmin::detail::MapCursor<GarminImgFileComplete, MapTable>;
+
+    static uint64_t MapKeyOf(const MapTable::value_type& map) { return map.first; }
+    std::unique_ptr<GarminSubImage> BuildSubImage(const MapTable::value_type& map) const;
 
     CMemMapFile m_file;
     const uint8_t* m_view = nullptr;
-    std::map<uint64_t, MapEntry> m_maps;   // by GetImgMapKey of the name
+    MapTable m_maps;
 };

@@ -22,13 +22,15 @@ constexpr uint32_t kMinSubFileSize = 20;
 // Table entries are read this many at a time.
 constexpr uint64_t kTableChunk = 64 * ImgDirectoryEntry::kSize;
 
-// Reads exactly `length` bytes at `offset`; false on a short read or an error.
+// Reads exactly `length` bytes at `offset`; false on a short read (errno 0) or an error.
 bool ReadAt(int fd, uint64_t offset, uint8_t* out, uint64_t length)
 {
     while (length > 0) {
         ssize_t n = ::pread(fd, out, static_cast<size_t>(length), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = 0;
         if (n <= 0)
             return false;
         out += n;
@@ -39,35 +41,6 @@ bool ReadAt(int fd, uint64_t offset, uint8_t* out, uint64_t length)
 }
 
 } // namespace
-
-class GarminImgFileTiled::Factory : public GarminImgFile::SubImageFactory {
-public:
-    explicit Factory(GarminImgFileTiled& file)
-        : m_file(file), m_generation(file.m_generation), m_it(file.m_maps.begin())
-    {
-    }
-    void Next() override
-    {
-        if (HasCurrent())
-            ++m_it;
-    }
-    bool HasCurrent() const override
-    {
-        return m_generation == m_file.m_generation && m_file.IsOpen() && m_it != m_file.m_maps.end();
-    }
-    uint64_t GetMapKey() const override { return HasCurrent() ? GetImgMapKey(m_it->first) : 0; }
-    std::unique_ptr<GarminSubImage> CreateSubImage() override
-    {
-        if (!HasCurrent() || garmin::detail::GetAvailableAddressSpace() < kMinFreeAddressSpace)
-            return nullptr;
-        return m_file.CreateSubImage(m_it->first, m_it->second);
-    }
-
-private:
-    GarminImgFileTiled& m_file;
-    uint64_t m_generation;
-    MapTable::const_iterator m_it;
-};
 
 GarminImgFileTiled::GarminImgFileTiled() : m_granularity(CMemMapFile::AllocationGranularity()) {}
 
@@ -86,12 +59,9 @@ void GarminImgFileTiled::Close()
 
 bool GarminImgFileTiled::Open(const std::filesystem::path& path)
 {
-    Close();
-    m_error = ImgError::None;
-    m_systemError = 0;
     uint64_t size = 0;
-    if (ImgError error = StatFile(path, size); error != ImgError::None)
-        return Fail(error, m_systemError);
+    if (!BeginOpen(path, size))
+        return false;
     // The table is read here; each sub-file is mapped later by path, so no descriptor
     // stays open per container.
     garmin::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -132,13 +102,15 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
 
 std::unique_ptr<GarminImgFile::SubImageFactory> GarminImgFileTiled::CreateFactory()
 {
-    return std::make_unique<Factory>(*this);
+    return std::make_unique<garmin::detail::MapCursor<GarminImgFileTiled, MapTable>>(*this, m_maps);
 }
 
-std::unique_ptr<GarminSubImage> GarminImgFileTiled::CreateSubImage(
-    const ImgMapName& name, const std::array<Slot, kImgSubFileTypeCount>& slots) const
+std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable::value_type& map) const
 {
-    auto image = std::make_unique<GarminSubImage>(name);
+    if (garmin::detail::GetAvailableAddressSpace() < kMinFreeAddressSpace)
+        return nullptr;
+    const auto& slots = map.second;
+    auto image = std::make_unique<GarminSubImage>(map.first);
     for (int t = 0; t < kImgSubFileTypeCount; ++t) {
         const Slot& slot = slots[t];
         if (slot.size <= kMinSubFileSize || !FitsIn(slot.offset, slot.size, m_fileSize))

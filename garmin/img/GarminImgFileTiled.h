@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "garmin/img/GarminImgFile.h"
+#include "garmin/img/detail/MapCursor.h"
 
 class GarminImgFileTiled : public GarminImgFile {
 public:
@@ -26,8 +27,6 @@ public:
     bool HasSeveralMaps() const override { return m_maps.size() > 1; }
 
 private:
-    class Factory;
-
     struct Slot {
         uint64_t offset = 0;
         uint32_t size = 0;   // 0: absent
@@ -40,9 +39,11 @@ private:
         }
     };
     using MapTable = std::map<ImgMapName, std::array<Slot, kImgSubFileTypeCount>, NameLess>;
+    friend class garmin::detail::MapCursor<GarminImgFileTiled, MapTable>;
 
-    std::unique_ptr<GarminSubImage> CreateSubImage(const ImgMapName& name,
-                                                   const std::array<Slot, kImgSubFileTypeCount>& slots) const;
+    static uint64_t MapKeyOf(const MapTable::value_type& map) { return GetImgMapKey(map.first); }
+    // Null while less than kMinFreeAddressSpace is free.
+    std::unique_ptr<GarminSubImage> BuildSubImage(const MapTable::value_type& map) const;
 
     bool m_open = false;
     uint64_t m_granularity;

@@ -2,6 +2,7 @@
 // overwritten bytes. Opening them, building every map and walking every tile directory
 // must never read outside the data (AddressSanitizer in ./test) nor crash.
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -113,18 +114,54 @@ std::vector<std::string> SeedContainers()
     return seeds;
 }
 
+// A container cut short loses the sub-files that reach past the cut, and only those.
+void ExpectCutSubFilesLeftOut(const std::filesystem::path& full, const std::filesystem::path& cut, uint64_t size)
+{
+    GarminImgFileComplete original;
+    ASSERT_TRUE(original.Open(full));
+    std::map<std::string, bool> fits;   // name + type -> whole within the cut
+    for (const ImgSubFileInfo& info : original.GetSubFiles()) {
+        if (info.Type() == ImgSubFileType::None)
+            continue;
+        uint64_t end = static_cast<uint64_t>(info.firstBlock) * original.GetBlockSize() + info.size;
+        fits[std::string(info.name.data(), 8) + GetImgSubFileTypeName(info.Type())] = end <= size;
+    }
+    GarminImgFileComplete whole;
+    GarminImgFileTiled mapped;
+    for (GarminImgFile* file : {static_cast<GarminImgFile*>(&whole), static_cast<GarminImgFile*>(&mapped)}) {
+        if (size < GarminImgFile::kHeaderSize) {
+            EXPECT_FALSE(file->Open(cut));
+            EXPECT_EQ(file->GetError(), ImgError::TooSmall);
+            continue;
+        }
+        ASSERT_TRUE(file->Open(cut));
+        for (auto f = file->CreateFactory(); f->HasCurrent(); f->Next()) {
+            auto image = f->CreateSubImage();
+            for (int t = 0; t < kImgSubFileTypeCount; ++t) {
+                auto type = static_cast<ImgSubFileType>(t);
+                if (image->HasSubFile(type)) {
+                    EXPECT_TRUE(fits[image->GetNameText() + GetImgSubFileTypeName(type)])
+                        << image->GetNameText() << " " << GetImgSubFileTypeName(type);
+                }
+            }
+        }
+    }
+}
+
 TEST(GarminImgFuzzTest, TruncatedContainers)
 {
     lvtest::TempDir dir;
     std::mt19937 random(1402);
     for (const std::string& seed : SeedContainers()) {
+        lvtest::WriteFileBytes(dir / "full.img", seed);
         std::vector<size_t> cuts = {0, 1, 1023, 1024, 1025, 1536, seed.size() - 1};
         for (size_t at = 2048; at < seed.size(); at += 512 + random() % 2048)
             cuts.push_back(at - 1 + random() % 3);
         for (size_t cut : cuts) {
             SCOPED_TRACE(cut);
-            FuzzGarminImg(reinterpret_cast<const uint8_t*>(seed.data()), std::min(cut, seed.size()),
-                          dir / "cut.img");
+            size_t size = std::min(cut, seed.size());
+            FuzzGarminImg(reinterpret_cast<const uint8_t*>(seed.data()), size, dir / "cut.img");
+            ExpectCutSubFilesLeftOut(dir / "full.img", dir / "cut.img", size);
         }
     }
 }
