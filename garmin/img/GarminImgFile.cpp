@@ -1,0 +1,179 @@
+#include "garmin/img/GarminImgFile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+
+#include "garmin/img/GarminImgFileTiled.h"
+#include "garmin/img/detail/ByteCursor.h"
+
+namespace {
+
+constexpr const wchar_t* kImgErrorTexts[] = {
+    L"No error.",
+    L"File not found.",
+    L"Not a file.",
+    L"The file cannot be opened.",
+    L"The file is too small for a Garmin map (less than 1024 bytes).",
+    L"The map header cannot be read.",
+    L"The file cannot be mapped into memory.",
+    L"Not a Garmin map: the signature DSKIMG is missing.",
+    L"The block size in the map header is out of range.",
+};
+static_assert(sizeof kImgErrorTexts / sizeof kImgErrorTexts[0] == kImgErrorCount);
+
+constexpr uint8_t kSignature[7] = {'D', 'S', 'K', 'I', 'M', 'G', 0};
+// Blocks above 2 GiB cannot be addressed by the 32-bit sizes of the table.
+constexpr uint32_t kMaxBlockExponent = 31;
+
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f';
+}
+
+} // namespace
+
+const wchar_t* GetImgErrorText(ImgError error)
+{
+    auto i = static_cast<size_t>(error);
+    return i < static_cast<size_t>(kImgErrorCount) ? kImgErrorTexts[i] : L"Unknown error.";
+}
+
+bool GarminImgFile::Fail(ImgError error, int systemError)
+{
+    Close();
+    m_error = error;
+    m_systemError = systemError;
+    return false;
+}
+
+void GarminImgFile::ResetCommon()
+{
+    m_path.clear();
+    m_description.clear();
+    m_blockSize = 0;
+    m_fileSize = 0;
+    m_subFiles.clear();
+    m_subFileIndex.clear();
+    ++m_generation;
+}
+
+bool GarminImgFile::BeginOpen(const std::filesystem::path& path, uint64_t& size)
+{
+    Close();
+    m_error = ImgError::None;
+    m_systemError = 0;
+    ImgError error = StatFile(path, size);
+    return error == ImgError::None || Fail(error, m_systemError);
+}
+
+ImgError GarminImgFile::StatFile(const std::filesystem::path& path, uint64_t& size)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+        m_systemError = path.empty() ? ENOENT : errno;
+        return m_systemError == ENOENT || m_systemError == ENOTDIR ? ImgError::FileNotFound
+                                                                   : ImgError::OpenFailed;
+    }
+    if (!S_ISREG(st.st_mode))
+        return ImgError::NotAFile;
+    size = static_cast<uint64_t>(st.st_size);
+    return size < kHeaderSize ? ImgError::TooSmall : ImgError::None;
+}
+
+ImgError GarminImgFile::ReadHeader(const uint8_t* header)
+{
+    if (std::memcmp(header + 0x10, kSignature, sizeof kSignature) != 0)
+        return ImgError::NoSignature;
+    uint32_t exponent = static_cast<uint32_t>(header[0x61]) + header[0x62];
+    if (exponent > kMaxBlockExponent)
+        return ImgError::BadBlockSize;
+    m_blockSize = 1u << exponent;
+
+    // Two runs of the header, one character a byte (taken as Latin-1), up to the first
+    // zero byte, trailing blanks removed.
+    std::wstring text;
+    bool ended = false;
+    for (auto [offset, length] : {std::pair{0x49, 20}, std::pair{0x65, 30}}) {
+        for (int i = 0; i < length && !ended; ++i) {
+            uint8_t c = header[offset + i];
+            if (c == 0)
+                ended = true;
+            else
+                text.push_back(static_cast<wchar_t>(c));
+        }
+    }
+    while (!text.empty() && IsBlank(text.back()))
+        text.pop_back();
+    m_description = std::move(text);
+    return ImgError::None;
+}
+
+void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
+{
+    using garmin::detail::FitsIn;
+    uint64_t limit = m_fileSize;
+    uint64_t largestBlock = 0;
+    bool inSubFiles = false;
+    for (uint64_t pos = kTableOffset; pos < limit && FitsIn(pos, ImgDirectoryEntry::kSize, m_fileSize);) {
+        const uint8_t* bytes = fetch(pos);
+        if (!bytes)
+            break;
+        ImgDirectoryEntry entry = ImgDirectoryEntry::Read(bytes);
+        if (!inSubFiles) {
+            if (entry.inUse != 0 && entry.containerFlag == 0) {
+                // The container's own blocks end where the sub-files begin.
+                limit = std::min(limit, (largestBlock + 1) * m_blockSize);
+                inSubFiles = true;
+                continue;   // this entry again, now as a sub-file
+            }
+            if (entry.inUse != 0) {
+                largestBlock = std::max<uint64_t>(largestBlock, entry.largestBlock);
+                if (entry.part == 0 && entry.size != 0)
+                    limit = entry.size;
+            }
+        } else if (entry.inUse == 1) {
+            if (entry.containerFlag == 0)
+                AddToListing(entry);
+            visit(entry);
+        }
+        pos += ImgDirectoryEntry::kSize;
+    }
+}
+
+void GarminImgFile::AddToListing(const ImgDirectoryEntry& entry)
+{
+    std::string key(entry.name.data(), entry.name.size());
+    key.append(entry.type.data(), entry.type.size());
+    auto [it, added] = m_subFileIndex.try_emplace(key, m_subFiles.size());
+    if (added) {
+        ImgSubFileInfo info;
+        info.name = entry.name;
+        info.type = entry.type;
+        m_subFiles.push_back(info);
+    }
+    ImgSubFileInfo& info = m_subFiles[it->second];
+    ++info.parts;
+    if (entry.part == 0) {
+        info.size = entry.size;
+        info.firstBlock = entry.firstBlock;
+    }
+}
+
+bool IsGarminImgFile(const std::filesystem::path& path, bool requireImgExtension)
+{
+    if (path.empty())
+        return false;
+    if (requireImgExtension) {
+        std::string ext = path.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+        if (ext != ".img")
+            return false;
+    }
+    GarminImgFileTiled reader;
+    return reader.Open(path);
+}

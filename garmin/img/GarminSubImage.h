@@ -1,0 +1,52 @@
+// One map of an IMG container: its name, its parsed tile directory and where its other
+// sub-files lie. The addresses point into the container's mapping (whole-file reader) or
+// into mappings the sub-image owns (mapped reader); either must outlive the decoders.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "garmin/img/CMemMapFile.h"
+#include "garmin/img/GarminTre.h"
+#include "garmin/img/ImgDirectoryEntry.h"
+
+// A sub-file in memory; data is null when it is absent.
+struct ByteRange {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+
+    explicit operator bool() const { return data != nullptr; }
+};
+
+class GarminSubImage {
+public:
+    explicit GarminSubImage(const ImgMapName& name);
+    ~GarminSubImage();
+    GarminSubImage(const GarminSubImage&) = delete;
+    GarminSubImage& operator=(const GarminSubImage&) = delete;
+
+    const ImgMapName& GetName() const { return m_name; }
+    std::string GetNameText() const { return std::string(m_name.data(), m_name.size()); }
+    uint64_t GetMapKey() const { return GetImgMapKey(m_name); }
+
+    // The parsed tile directory, or null when the map has none.
+    const GarminTre* GetTre() const { return m_tre.get(); }
+    // Any sub-file, TRE included.
+    ByteRange GetSubFile(ImgSubFileType type) const;
+    bool HasSubFile(ImgSubFileType type) const { return static_cast<bool>(GetSubFile(type)); }
+    bool GetTyp(const uint8_t*& data, uint32_t& size) const;
+    // 0 without a tile directory or for a level above 15.
+    uint32_t GetSubdivisionCount(unsigned level) const;
+
+    // Used by the readers: sets a sub-file not set before (a TRE is parsed), keeping the
+    // mapping that holds it, if any. False when the type was already set.
+    bool Attach(ImgSubFileType type, ByteRange range, std::unique_ptr<CMemMapFile> mapping = nullptr);
+
+private:
+    ImgMapName m_name;
+    std::unique_ptr<GarminTre> m_tre;
+    std::array<ByteRange, kImgSubFileTypeCount> m_subFiles{};
+    std::array<std::unique_ptr<CMemMapFile>, kImgSubFileTypeCount> m_mappings;
+};

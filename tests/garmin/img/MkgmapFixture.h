@@ -1,0 +1,52 @@
+// Garmin maps compiled by mkgmap from the hand-written fixtures under tests/data/garmin/
+// (town.osm, twotiles.osm with areas.list, and the style folder that fixes every road
+// class and speed). Each map is compiled once for its inputs and options and kept in the
+// build tree, so every test process afterwards reads the same files; a change of an
+// input compiles it again. mkgmap writes time stamps: compare decoded content, not bytes.
+//
+// Another test binary can use this helper by adding a *TestUtil.cpp that includes
+// "garmin/img/MkgmapFixtureTestUtil.cpp".
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lvtest {
+
+enum class GarminFixture {
+    Plain,      // town.osm, map 10000001
+    Routable,   // town.osm with --route, map 10000002
+    Indexed,    // town.osm with --route --index --gmapsupp --tdbfile, map 10000003
+    TwoTiles,   // twotiles.osm split by mkgmap-splitter into 10000011 and 10000012, --route --gmapsupp
+};
+
+// The --levels option every fixture is compiled with; level 2 is mkgmap's empty top level.
+inline constexpr const char* kFixtureLevels = "0:24,1:22,2:20";
+
+struct GarminFixtureFiles {
+    std::filesystem::path dir;                // mkgmap's output folder
+    std::filesystem::path img;                // the map container (gmapsupp.img where made)
+    std::vector<std::filesystem::path> tiles; // the tile containers, by map name
+    std::filesystem::path osm;                // the source
+    std::string error;                        // set when the map could not be made
+};
+
+// Compiles on first use (or finds the earlier result); error is set on failure.
+const GarminFixtureFiles& GetGarminFixture(GarminFixture which);
+// The tools a fixture needs.
+std::vector<std::string> GarminFixtureTools(GarminFixture which);
+
+// The <bounds> of an .osm file: north, east, south, west in degrees.
+bool ReadOsmBounds(const std::filesystem::path& osm, double& north, double& east, double& south,
+                   double& west);
+
+} // namespace lvtest
+
+// In a test: skips when mkgmap (or the splitter) is missing, fails when compiling failed,
+// and otherwise declares `const GarminFixtureFiles& var`.
+#define LV_REQUIRE_GARMIN_FIXTURE(var, which)                                          \
+    for (const std::string& lvTool_ : ::lvtest::GarminFixtureTools(which))            \
+        LV_REQUIRE_TOOL(lvTool_);                                                      \
+    const ::lvtest::GarminFixtureFiles& var = ::lvtest::GetGarminFixture(which);      \
+    ASSERT_TRUE(var.error.empty()) << var.error

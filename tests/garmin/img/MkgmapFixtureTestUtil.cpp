@@ -1,0 +1,184 @@
+#include "garmin/img/MkgmapFixture.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "support/TestSupport.h"
+
+namespace lvtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Recipe {
+    const char* key;
+    const char* osm;
+    std::vector<std::string> mapNames;
+    const char* container;   // "" = the single tile
+    std::string options;
+    bool split;
+};
+
+// What each fixture is made of. Changing a line here or any input file makes a new map.
+const Recipe& RecipeOf(GarminFixture which)
+{
+    static const std::string common = std::string("--levels=") + kFixtureLevels + " --lower-case";
+    static const std::map<GarminFixture, Recipe> recipes = {
+        {GarminFixture::Plain,
+         {"plain", "town.osm", {"10000001"}, "", common + " --mapname=10000001 --description='Lom plain'", false}},
+        {GarminFixture::Routable,
+         {"routable", "town.osm", {"10000002"}, "",
+          common + " --route --mapname=10000002 --description='Lom routable'", false}},
+        {GarminFixture::Indexed,
+         {"indexed", "town.osm", {"10000003"}, "gmapsupp.img",
+          common + " --route --index --gmapsupp --tdbfile --location-autofill=is_in,nearest"
+                   " --country-name=Testland --country-abbr=TL --region-name=Lomtal"
+                   " --family-id=4711 --product-id=1 --family-name=Lomtest --series-name=Lomtest"
+                   " --mapname=10000003 --description='Lom index'",
+          false}},
+        {GarminFixture::TwoTiles,
+         {"twotiles", "twotiles.osm", {"10000011", "10000012"}, "gmapsupp.img",
+          common + " --route --gmapsupp --family-id=4712 --description='Lom tiles'", true}},
+    };
+    return recipes.at(which);
+}
+
+std::string Quote(const fs::path& p)
+{
+    return "'" + p.string() + "'";
+}
+
+// FNV-1a over the recipe and every input file, so that the cache follows the inputs.
+std::string InputHash(const Recipe& r)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto add = [&h](const std::string& bytes) {
+        for (unsigned char c : bytes) {
+            h ^= c;
+            h *= 0x100000001b3ull;
+        }
+        h ^= 0xff;
+        h *= 0x100000001b3ull;
+    };
+    add(r.key);
+    add(r.options);
+    add(ReadFileBytes(DataPath(std::string("garmin/") + r.osm)));
+    if (r.split)
+        add(ReadFileBytes(DataPath("garmin/areas.list")));
+    std::map<std::string, std::string> style;   // sorted, whatever order the folder lists
+    for (const auto& entry : fs::directory_iterator(DataPath("garmin/style")))
+        style[entry.path().filename().string()] = ReadFileBytes(entry.path());
+    for (const auto& [name, bytes] : style) {
+        add(name);
+        add(bytes);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// Runs mkgmap (after the splitter for split maps) in `work`; returns the error or "".
+std::string Compile(const Recipe& r, const fs::path& work)
+{
+    fs::path osm = DataPath(std::string("garmin/") + r.osm);
+    std::string mkgmap = "mkgmap --style-file=" + Quote(DataPath("garmin/style")) + " " + r.options;
+    std::string command;
+    if (r.split) {
+        command = "cd " + Quote(work) + " && mkgmap-splitter --split-file=" + Quote(DataPath("garmin/areas.list")) +
+                  " --output=xml --output-dir=split " + Quote(osm) + " >splitter.log 2>&1 && " + mkgmap +
+                  " -c split/template.args >mkgmap.log 2>&1";
+    } else {
+        command = "cd " + Quote(work) + " && " + mkgmap + " " + Quote(osm) + " >mkgmap.log 2>&1";
+    }
+    if (RunCommand(command) != 0) {
+        std::string log = ReadFileBytes(work / (r.split && !fs::exists(work / "mkgmap.log") ? "splitter.log" : "mkgmap.log"));
+        return "compiling the " + std::string(r.key) + " fixture failed: " + command + "\n" + log;
+    }
+    for (const std::string& name : r.mapNames) {
+        if (!fs::exists(work / (name + ".img")))
+            return "mkgmap made no " + name + ".img for the " + std::string(r.key) + " fixture";
+    }
+    if (*r.container && !fs::exists(work / r.container))
+        return "mkgmap made no " + std::string(r.container) + " for the " + std::string(r.key) + " fixture";
+    return "";
+}
+
+GarminFixtureFiles Make(GarminFixture which)
+{
+    const Recipe& r = RecipeOf(which);
+    GarminFixtureFiles files;
+    files.osm = DataPath(std::string("garmin/") + r.osm);
+    fs::path cache = fs::path(LV_BINARY_DIR) / "tests" / "garmin-fixtures";
+    std::error_code ec;
+    fs::create_directories(cache, ec);
+    files.dir = cache / (std::string(r.key) + "-" + InputHash(r));
+
+    // One process compiles, the others wait for it and read its result.
+    int lock = ::open((cache / (std::string(r.key) + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock >= 0)
+        ::flock(lock, LOCK_EX);
+    if (!fs::exists(files.dir)) {
+        fs::path work = cache / (std::string(r.key) + ".tmp." + std::to_string(::getpid()));
+        fs::remove_all(work, ec);
+        fs::create_directories(work, ec);
+        files.error = Compile(r, work);
+        if (files.error.empty())
+            fs::rename(work, files.dir, ec);   // complete folders only ever appear
+        if (files.error.empty() && ec)
+            files.error = "cannot keep the compiled fixture: " + ec.message();
+        fs::remove_all(work, ec);
+    }
+    if (lock >= 0)
+        ::close(lock);
+
+    for (const std::string& name : r.mapNames)
+        files.tiles.push_back(files.dir / (name + ".img"));
+    files.img = *r.container ? files.dir / r.container : files.tiles.front();
+    return files;
+}
+
+} // namespace
+
+const GarminFixtureFiles& GetGarminFixture(GarminFixture which)
+{
+    static std::mutex mutex;
+    static std::map<GarminFixture, GarminFixtureFiles> made;
+    std::lock_guard<std::mutex> guard(mutex);
+    auto it = made.find(which);
+    if (it == made.end())
+        it = made.emplace(which, Make(which)).first;
+    return it->second;
+}
+
+std::vector<std::string> GarminFixtureTools(GarminFixture which)
+{
+    if (RecipeOf(which).split)
+        return {"mkgmap", "mkgmap-splitter"};
+    return {"mkgmap"};
+}
+
+bool ReadOsmBounds(const fs::path& osm, double& north, double& east, double& south, double& west)
+{
+    std::string text = ReadFileBytes(osm);
+    size_t at = text.find("<bounds");
+    if (at == std::string::npos)
+        return false;
+    std::string tag = text.substr(at, text.find('>', at) - at);
+    auto value = [&tag](const char* name, double& out) {
+        size_t p = tag.find(std::string(name) + "='");
+        if (p == std::string::npos)
+            return false;
+        p += std::string(name).size() + 2;
+        return std::from_chars(tag.data() + p, tag.data() + tag.size(), out).ec == std::errc();
+    };
+    return value("maxlat", north) && value("maxlon", east) && value("minlat", south) && value("minlon", west);
+}
+
+} // namespace lvtest

@@ -1,0 +1,122 @@
+// img-ls and img-tre: what the Garmin IMG readers see in a container.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Lvtool.h"
+#include "garmin/img/GarminImgFileComplete.h"
+#include "garmin/img/GarminImgFileTiled.h"
+
+namespace {
+
+// Description characters are code points below 256.
+std::string ToUtf8(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text) {
+        auto v = static_cast<uint32_t>(c);
+        if (v < 0x80) {
+            out.push_back(static_cast<char>(v));
+        } else if (v < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (v >> 6)));
+            out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
+        } else {
+            out.push_back('?');
+        }
+    }
+    return out;
+}
+
+std::string Degrees(double value)
+{
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 7);
+    return std::string(buffer, result.ptr);
+}
+
+// Opens FILE with the whole-file reader, or with --mapped the reader that maps sub-files.
+std::unique_ptr<GarminImgFile> OpenContainer(const lvtool::Args& args, const char* usage, int& status)
+{
+    bool mapped = args.size() == 2 && args[0] == "--mapped";
+    if (args.size() != 1 && !mapped) {
+        status = lvtool::Usage(usage);
+        return nullptr;
+    }
+    std::unique_ptr<GarminImgFile> file;
+    if (mapped)
+        file = std::make_unique<GarminImgFileTiled>();
+    else
+        file = std::make_unique<GarminImgFileComplete>();
+    const std::string& path = args.back();
+    if (!file->Open(path)) {
+        std::string reason = ToUtf8(GetImgErrorText(file->GetError()));
+        if (file->GetSystemError() != 0)
+            reason += std::string(" (") + std::strerror(file->GetSystemError()) + ")";
+        status = lvtool::Fail(path + ": " + reason);
+        return nullptr;
+    }
+    return file;
+}
+
+// description TEXT / blocksize N / then per map: map NAME, and one line per sub-file:
+// subfile NAME TYPE SIZE PARTS, in table order.
+int ImgLs(const lvtool::Args& args)
+{
+    int status = 0;
+    auto file = OpenContainer(args, "img-ls [--mapped] FILE", status);
+    if (!file)
+        return status;
+    std::printf("description\t%s\n", ToUtf8(file->GetDescription()).c_str());
+    std::printf("blocksize\t%u\n", file->GetBlockSize());
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<const ImgSubFileInfo*>> byMap;
+    for (const ImgSubFileInfo& info : file->GetSubFiles()) {
+        std::string name(info.name.data(), info.name.size());
+        if (byMap.find(name) == byMap.end())
+            order.push_back(name);
+        byMap[name].push_back(&info);
+    }
+    for (const std::string& name : order) {
+        std::printf("map\t%s\n", name.c_str());
+        for (const ImgSubFileInfo* info : byMap[name])
+            std::printf("subfile\t%s\t%.3s\t%u\t%u\n", name.c_str(), info->type.data(), info->size, info->parts);
+    }
+    return 0;
+}
+
+// Per map with a tile directory: map NAME / bounds NAME NORTH EAST SOUTH WEST (degrees) /
+// level NAME LEVEL BITS SUBDIVISIONS for each level of the map, least detailed first /
+// firstused NAME LEVEL.
+int ImgTre(const lvtool::Args& args)
+{
+    int status = 0;
+    auto file = OpenContainer(args, "img-tre [--mapped] FILE", status);
+    if (!file)
+        return status;
+    for (auto factory = file->CreateFactory(); factory->HasCurrent(); factory->Next()) {
+        auto image = factory->CreateSubImage();
+        if (!image || !image->GetTre())
+            continue;
+        const GarminTre& tre = *image->GetTre();
+        std::string name = image->GetNameText();
+        std::printf("map\t%s\n", name.c_str());
+        std::printf("bounds\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), Degrees(tre.GetNorth()).c_str(),
+                    Degrees(tre.GetEast()).c_str(), Degrees(tre.GetSouth()).c_str(), Degrees(tre.GetWest()).c_str());
+        for (int level = GarminTre::kLevels - 1; level >= 0; --level) {
+            if (tre.IsLevelPresent(level))
+                std::printf("level\t%s\t%d\t%u\t%u\n", name.c_str(), level, tre.GetLevelBits(level),
+                            tre.GetSubdivisionCount(level));
+        }
+        std::printf("firstused\t%s\t%u\n", name.c_str(), tre.GetFirstUsedLevel());
+    }
+    return 0;
+}
+
+} // namespace
+
+LV_TOOL_COMMAND("img-ls", "img-ls [--mapped] FILE", ImgLs);
+LV_TOOL_COMMAND("img-tre", "img-tre [--mapped] FILE", ImgTre);
