@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "model/Track.h"
 #include "model/TrackStatistics.h"
 #include "model/Wpts.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -234,3 +236,47 @@ TEST(Statistics, DistanceAccumulatorInParts)
     EXPECT_EQ(d.GetMethod(), kGeoGreatCircle);
 }
 
+// The figures as lvtool prints them, on the equator where 0.001 degrees are 111.12 m of
+// the great circle.
+TEST(Statistics, LvtoolStats)
+{
+    struct Case {
+        const char* what;
+        const char* csv;
+        const char* figures;
+    };
+    const Case cases[] = {
+        {"two timed segments",
+         "# lon,lat,ele,time,heartrate,cadence,power\n"
+         "0,0,100,1000,120,80,200\n"
+         "0.001,0,103,1060,130,0,0\n"
+         "0.002,0,110,1120,,,\r\n"
+         "\n"
+         "0.0025,0,90,1300\n"
+         "0.0035,0,95,1360\n",
+         "388.920\t360.000\t333.360\t180.000\t333.360\t180.000\t130.000\t60.000\t0.000\t0.000\t"
+         "0.000\t60.000\t15.000\t0.000\t90.000\t110.000"},
+        {"no times, no elevations",
+         "0,0,,\n"
+         "0.001,0\n",
+         "111.120\t\t0.000\t\t0.000\t\t0.000\t0.000\t0.000\t0.000\t0.000\t0.000\t\t\t\t"},
+    };
+    lvtest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lvtest::WriteFileBytes(dir / "track.csv", c.csv);
+        std::string output;
+        ASSERT_EQ(lvtest::RunCommand(lvtest::LvtoolPath() + " stats -m greatcircle '" +
+                                         (dir / "track.csv").string() + "'",
+                                     &output),
+                  0);
+        auto newline = output.find('\n');
+        ASSERT_NE(newline, std::string::npos);
+        EXPECT_EQ(output.substr(0, output.find('\t')), "distance");
+        EXPECT_EQ(output.substr(newline + 1), std::string(c.figures) + "\n");
+    }
+    lvtest::WriteFileBytes(dir / "bad.csv", "0,0\n200,0\n");
+    EXPECT_EQ(
+        lvtest::RunCommand(lvtest::LvtoolPath() + " stats '" + (dir / "bad.csv").string() + "' 2>/dev/null"),
+        1);
+}
