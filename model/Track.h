@@ -1,0 +1,46 @@
+// A track: segments of points, with a name, a comment, a colour, a visible flag and a
+// line type. The track owns its segments; copies are deep.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/IComputableDistance.h"
+#include "model/IComputableElevation.h"
+#include "model/NoValue.h"
+#include "model/SmartArray.h"
+#include "model/TrkSeg.h"
+
+class Route;
+
+class Track : public IComputableDistance, public IComputableElevation {
+public:
+    enum LineType : int32_t { kLineDefault = 0, kLineSolid = 1, kLineDotted = 2 };
+
+    // Statistics over all segments: lengths and sums add, the gaps between segments add
+    // to the distance and the duration only, so the average speed and the moving time
+    // leave the pauses between segments out.
+    void ComputeStatistics(TrackStatistics& out, double minMovingSpeed,
+                           GeoDistanceFn distance) const override;
+    double GetLength(GeoDistanceFn distance) const override;
+    double GetLengthByParts(GeoDistanceFn distance) const override;
+    void FeedElevations(AscentAccumulator& accumulator) const override;
+    void FeedElevationsByParts(AscentAccumulator& accumulator) const override;
+
+    unsigned CountPoints() const;
+    // Replaces the route's points by copies of all points of all segments in order, and
+    // gives it the track's name, comment and colour. The route's visible flag stays.
+    bool ToRoute(Route& route) const;
+    // Replaces the segments by one segment of copies of the route's points, and takes the
+    // route's name, comment and colour; the line type becomes the default.
+    bool FromRoute(const Route& route);
+    // Reverses the points of every segment, then the order of the segments.
+    void InvertOrder();
+
+    SmartArray<TrkSeg> m_segments;
+    std::wstring m_name;
+    std::wstring m_comment;
+    uint32_t m_color = kDefaultColor;
+    bool m_visible = true;
+    int32_t m_lineType = kLineDefault;
+};

@@ -1,0 +1,22 @@
+// Reading the items that lvtool subcommands work on. For now a file is a track in CSV:
+//   lon,lat,ele,time[,heartrate,cadence,power]
+// one point a line (degrees, metres, seconds since 1970; an empty field has no value),
+// '#' starts a comment line and an empty line starts a new segment. The file readers of
+// the formats take this function's place once they exist.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/ProjectData.h"
+
+namespace lvtool {
+
+// Fills `project` with the file's items; false with a message on a bad file.
+bool ReadItemFile(const std::string& path, ProjectData& project, std::string& error);
+
+// A whole decimal number in the C locale ("12.5", "-3e4"); false for anything else,
+// NaN and infinity included.
+bool ParseNumber(std::string_view text, double& value);
+
+} // namespace lvtool
