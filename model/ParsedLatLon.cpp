@@ -16,6 +16,24 @@ constexpr std::wstring_view kMinuteMarks = L"'`\u00B4\u02B9\u2018\u2019\u2032\u2
 // prime.
 constexpr std::wstring_view kSecondMarks = L"\"\u02BA\u201C\u201D\u2033\u2036";
 
+// Tokens of one character, with their values.
+struct SingleCharacter {
+    wchar_t c;
+    int kind;
+    double value;
+};
+
+constexpr SingleCharacter kSingleCharacters[] = {
+    {L'+', CoordToken::kSign, 1},           {L'-', CoordToken::kSign, -1},
+    {L',', CoordToken::kSeparator, 0},      {L';', CoordToken::kSeparator, 0},
+    {L'N', CoordToken::kLatHemisphere, 1},  {L'n', CoordToken::kLatHemisphere, 1},
+    {L'S', CoordToken::kLatHemisphere, -1}, {L's', CoordToken::kLatHemisphere, -1},
+    {L'E', CoordToken::kLonHemisphere, 1},  {L'e', CoordToken::kLonHemisphere, 1},
+    {L'O', CoordToken::kLonHemisphere, 1},  {L'o', CoordToken::kLonHemisphere, 1},
+    {L'W', CoordToken::kLonHemisphere, -1}, {L'w', CoordToken::kLonHemisphere, -1},
+    {kDegree, CoordToken::kDegreeMark, 0},
+};
+
 bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
@@ -184,52 +202,20 @@ std::vector<CoordToken> TokenizeCoordinates(std::wstring_view text, wchar_t deci
             }
         } else {
             ++i;
-            switch (c) {
-            case L'+':
-                token.m_kind = CoordToken::kSign, token.m_value = 1;
-                break;
-            case L'-':
-                token.m_kind = CoordToken::kSign, token.m_value = -1;
-                break;
-            case L',':
-            case L';':
-                token.m_kind = CoordToken::kSeparator;
-                break;
-            case L'N':
-            case L'n':
-                token.m_kind = CoordToken::kLatHemisphere, token.m_value = 1;
-                break;
-            case L'S':
-            case L's':
-                token.m_kind = CoordToken::kLatHemisphere, token.m_value = -1;
-                break;
-            case L'E':
-            case L'e':
-            case L'O':
-            case L'o':
-                token.m_kind = CoordToken::kLonHemisphere, token.m_value = 1;
-                break;
-            case L'W':
-            case L'w':
-                token.m_kind = CoordToken::kLonHemisphere, token.m_value = -1;
-                break;
-            case kDegree:
-                token.m_kind = CoordToken::kDegreeMark;
-                break;
-            default:
-                if (kMinuteMarks.find(c) != std::wstring_view::npos) {
-                    // Two minute marks in a row are a second mark.
-                    if (i < text.size() && kMinuteMarks.find(text[i]) != std::wstring_view::npos) {
-                        ++i;
-                        token.m_kind = CoordToken::kSecondMark;
-                    } else {
-                        token.m_kind = CoordToken::kMinuteMark;
-                    }
-                } else if (kSecondMarks.find(c) != std::wstring_view::npos) {
-                    token.m_kind = CoordToken::kSecondMark;
-                } else {
-                    token.m_kind = CoordToken::kError;
+            token.m_kind = CoordToken::kError;
+            for (const SingleCharacter& entry : kSingleCharacters) {
+                if (entry.c == c) {
+                    token.m_kind = entry.kind;
+                    token.m_value = entry.value;
                 }
+            }
+            if (kMinuteMarks.find(c) != std::wstring_view::npos) {
+                // Two minute marks in a row are a second mark.
+                bool twice = i < text.size() && kMinuteMarks.find(text[i]) != std::wstring_view::npos;
+                token.m_kind = twice ? CoordToken::kSecondMark : CoordToken::kMinuteMark;
+                i += twice ? 1 : 0;
+            } else if (kSecondMarks.find(c) != std::wstring_view::npos) {
+                token.m_kind = CoordToken::kSecondMark;
             }
         }
         token.m_text = std::wstring(text.substr(start, i - start));
@@ -240,38 +226,30 @@ std::vector<CoordToken> TokenizeCoordinates(std::wstring_view text, wchar_t deci
 bool ParsedLatLon::Parse(std::wstring_view text)
 {
     *this = ParsedLatLon();
+    auto accept = [this](double lat, double lon, const wchar_t* latFormat, const wchar_t* lonFormat) {
+        m_lat = lat;
+        m_lon = lon;
+        m_latFormat = latFormat;
+        m_lonFormat = lonFormat;
+        return true;
+    };
     const std::vector<CoordToken> tokenized[2] = {TokenizeCoordinates(text, L'.'),
                                                   TokenizeCoordinates(text, L',')};
     for (const DegreePattern& row : kDegreePatterns) {
+        // As written with '.' and with ',' as decimal separator, then without the separator
+        // between the coordinates.
         for (int attempt = 0; attempt < 4; ++attempt) {
-            bool withSeparator = attempt < 2;
-            const std::vector<CoordToken>& tokens = tokenized[attempt % 2];
             Coordinate coordinates[2];
             double lat, lon;
-            if (MatchPattern(tokens, row.pattern, withSeparator, coordinates) &&
-                CoordinateValue(coordinates[0], 90, lat) && CoordinateValue(coordinates[1], 180, lon)) {
-                m_lat = lat;
-                m_lon = lon;
-                m_latFormat = row.latFormat;
-                m_lonFormat = row.lonFormat;
-                return true;
-            }
+            if (MatchPattern(tokenized[attempt % 2], row.pattern, attempt < 2, coordinates) &&
+                CoordinateValue(coordinates[0], 90, lat) && CoordinateValue(coordinates[1], 180, lon))
+                return accept(lat, lon, row.latFormat, row.lonFormat);
         }
     }
     double lat, lon;
-    if (ParseGeoref(text, lat, lon)) {
-        m_lat = lat;
-        m_lon = lon;
-        m_latFormat = L"%G";
-        m_lonFormat = L"%Z";
-        return true;
-    }
-    if (ParseUtm(text, lat, lon)) {
-        m_lat = lat;
-        m_lon = lon;
-        m_latFormat = L"%U";
-        m_lonFormat = L"%Z";
-        return true;
-    }
+    if (ParseGeoref(text, lat, lon))
+        return accept(lat, lon, L"%G", L"%Z");
+    if (ParseUtm(text, lat, lon))
+        return accept(lat, lon, L"%U", L"%Z");
     return false;
 }
