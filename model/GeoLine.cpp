@@ -361,8 +361,11 @@ void NormalizeLatLon(double& lat, double& lon)
         lat = (lat > 90 ? 90 : -90) - (t - 180 * k);
     }
     if (lon < -180 || lon >= 180) {
-        double shifted = lon + 180;
-        double k = std::trunc(shifted / 360);
-        lon = shifted - 360 * k + (lon < -180 ? 180 : -180);
+        // fmod is exact, so huge values and multiples of 360 below -180 still land in
+        // [-180, 180); a quotient rounded to a whole number would not.
+        double shifted = std::fmod(lon + 180, 360.0);
+        if (shifted < 0)
+            shifted += 360;
+        lon = shifted - 180;
     }
 }

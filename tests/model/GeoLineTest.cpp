@@ -180,12 +180,18 @@ TEST(GeoLine, NormalizeLatLon)
         {100, 20, 80, 20},   {-100, 20, -80, 20},  {90, 180, 90, -180},
         {10, 190, 10, -170}, {10, -190, 10, 170},  {10, 540, 10, -180},
         {10, 900, 10, -180}, {45, -180, 45, -180}, {-90, 179.5, -90, 179.5},
+        {10, -540, 10, -180},   // a multiple of 360 below -180 once gave +180
     };
     for (const auto& c : cases) {
         double lat = c[0], lon = c[1];
         NormalizeLatLon(lat, lon);
         EXPECT_EQ(lat, c[2]) << c[0] << " " << c[1];
         EXPECT_EQ(lon, c[3]) << c[0] << " " << c[1];
+    }
+    for (double huge : {1e35, -1e35, 1e300, 4e15 + 0.5}) {
+        double lat = 0, lon = huge;
+        NormalizeLatLon(lat, lon);
+        EXPECT_TRUE(lon >= -180 && lon < 180) << huge << " gave " << lon;
     }
     EXPECT_EQ(PositiveModulo(-30, 360), 330);
     EXPECT_EQ(PositiveModulo(725, 360), 5);
