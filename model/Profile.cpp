@@ -1,11 +1,11 @@
 #include "model/Profile.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "model/Format.h"
 #include "model/ProfileStore.h"
 #include "model/TextEncoding.h"
+#include "model/detail/NumberScan.h"
 
 namespace {
 
@@ -16,36 +16,12 @@ std::wstring PartKey(std::wstring_view key, unsigned part)
     return std::wstring(key) + L'.' + std::to_wstring(part);
 }
 
-// What "%lf" converts: blanks, a sign, then a decimal or "0x" hexadecimal number. Parsed
-// here rather than by the C library, whose decimal point follows the locale.
+// What "%lf" converts: blanks, a sign, then a decimal or "0x" hexadecimal number. Read by
+// our own scanner rather than the C library, whose decimal point follows the locale.
 bool ParseLeadingDouble(std::wstring_view text, double& value)
 {
-    std::string narrow;
-    size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r')))
-        ++i;
-    for (; i < text.size() && text[i] > 0 && text[i] < 0x80; ++i)
-        narrow += static_cast<char>(text[i]);
-    const char* begin = narrow.data();
-    const char* end = begin + narrow.size();
-    bool negative = false;
-    if (begin != end && (*begin == '+' || *begin == '-'))
-        negative = *begin++ == '-';
-    if (begin != end && *begin == '-')
-        return false;   // "+-1" is no number; from_chars would take the second sign
-    double v;
-    if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
-        auto [ptr, ec] = std::from_chars(begin + 2, end, v, std::chars_format::hex);
-        if (ec == std::errc() && ptr != begin + 2) {
-            value = negative ? -v : v;
-            return true;
-        }
-    }
-    auto [ptr, ec] = std::from_chars(begin, end, v, std::chars_format::general);
-    if (ec != std::errc() || ptr == begin)
-        return false;
-    value = negative ? -v : v;
-    return true;
+    size_t pos = 0;
+    return detail::ScanDouble(text, pos, value);
 }
 
 } // namespace

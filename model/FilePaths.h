@@ -1,0 +1,34 @@
+// The file dialog that remembers its folder, and the parts of a path. Paths are separated by
+// "/".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/WindowTypes.h"
+
+// The one file dialog of the program, titled with the application name, " - " and string
+// `titleId`. `flags` are OFN_ flags (platform/WindowLayer.h): several files are never
+// chosen, the dialog can always be resized. `filter` pairs description and patterns, each
+// ended by "|" ("Maps (*.img)|*.img|All Files (*.*)|*.*||"). With a `folderKey` the dialog
+// starts in the folder remembered under that key in the section "Settings" and remembers
+// the chosen file's folder there. A `helpContext` other than 0 adds a Help button.
+// `filterIndex`, when given, says which pair to start on (1 for the first) and receives the
+// pair in use. Returns the chosen path, or an empty text when the user cancels or the
+// dialog fails twice.
+std::wstring PromptFileName(bool open, std::wstring_view defaultExtension,
+                            std::wstring_view fileName, uint32_t flags, std::wstring_view filter,
+                            HWND parent, int titleId, const wchar_t* folderKey = nullptr,
+                            uint32_t helpContext = 0, int* filterIndex = nullptr);
+
+// The text before the last "/" (without it); "/" for a file in the root; empty without any.
+std::wstring ExtractFolder(std::wstring_view path);
+// The file name without folder and extension ("/a/b.tar.gz" gives "b.tar"); a leading
+// point starts a name, not an extension.
+std::wstring ExtractFileTitle(std::wstring_view path);
+// The absolute form of the path (relative to the working folder, "." and ".." resolved by
+// name, links not followed); the path unchanged when it cannot be made absolute.
+std::wstring GetFullPath(std::wstring_view path);
+// The full path of the running program; empty when it cannot be found.
+std::wstring GetModulePath();

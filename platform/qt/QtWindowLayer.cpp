@@ -1,0 +1,111 @@
+#include "platform/qt/QtWindowLayer.h"
+
+#include <vector>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+
+#include "platform/MessageBox.h"
+#include "platform/qt/ControlId.h"
+#include "platform/qt/Monitor.h"
+#include "platform/qt/QtFileDialog.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WindowHandle.h"
+
+namespace {
+
+struct ButtonAnswer {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+// The buttons of a box type, in the order the default-button bits count them.
+std::vector<ButtonAnswer> ButtonsOf(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+int QtWindowLayer::ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption,
+                                  unsigned type)
+{
+    QMessageBox box(IconOf(type), ToQString(caption), ToQString(text), QMessageBox::NoButton,
+                    WidgetFromHandle(owner));
+    std::vector<ButtonAnswer> buttons = ButtonsOf(type);
+    for (const ButtonAnswer& b : buttons)
+        box.addButton(b.button);
+    size_t defaultIndex = (type & MB_DEFMASK) >> 8;
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[defaultIndex].button);
+    box.exec();
+    QMessageBox::StandardButton clicked = box.standardButton(box.clickedButton());
+    for (const ButtonAnswer& b : buttons)
+        if (b.button == clicked)
+            return b.answer;
+    return SafeMessageBoxAnswer(type);   // closed without a button
+}
+
+FileDialogAnswer QtWindowLayer::RunFileDialog(const FileDialogRequest& request)
+{
+    return RunQtFileDialog(request);
+}
+
+std::wstring QtWindowLayer::GetDialogItemLabel(HWND dialog, int controlId)
+{
+    QWidget* window = WidgetFromHandle(dialog);
+    QWidget* control = FindControl(window, controlId);
+    if (!control)
+        return {};
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return FromQString(button->text());
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    for (const QLabel* label : labels)
+        if (label->buddy() == control)
+            return FromQString(label->text());
+    const QObjectList& siblings = control->parentWidget()->children();
+    qsizetype at = siblings.indexOf(control);
+    for (qsizetype i = at - 1; i >= 0; --i) {
+        if (!siblings[i]->isWidgetType())
+            continue;
+        auto* label = qobject_cast<QLabel*>(siblings[i]);
+        return label ? FromQString(label->text()) : std::wstring();
+    }
+    return {};
+}
+
+void QtWindowLayer::FitWindowToMonitor(HWND window)
+{
+    ::FitWindowToMonitor(WidgetFromHandle(window));
+}
+
+std::shared_ptr<IWindowLayer> InstallQtWindowLayer()
+{
+    return SetWindowLayer(std::make_shared<QtWindowLayer>());
+}

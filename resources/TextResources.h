@@ -1,0 +1,12 @@
+// The program's built-in texts of type "Text", by id: 8-bit text in the ANSI code page
+// (Windows-1252), lines ended by CR LF.
+#pragma once
+
+#include <string_view>
+
+// The program's own version history: one entry per release, each starting with a line that
+// holds only its date ("2026-12-14"), the newest first.
+constexpr int kVersionHistoryText = 180;
+
+// False when the program holds no text of that id.
+bool FindTextResource(int id, std::string_view& text);

@@ -1,0 +1,188 @@
+#include <filesystem>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "platform/HelpContext.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/ControlId.h"
+#include "platform/qt/ModalHelper.h"
+#include "platform/qt/QtFileDialog.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtWindowLayer.h"
+#include "platform/qt/WindowHandle.h"
+#include "support/TestSupport.h"
+
+using lvtest::WhenModal;
+
+TEST(QtWindowLayer, MessageBoxShowsAndAnswers)
+{
+    QtWindowLayer layer;
+    struct Row {
+        unsigned type;
+        QMessageBox::StandardButton click;
+        int answer;
+        QMessageBox::Icon icon;
+    } rows[] = {
+        {MB_OK | MB_ICONINFORMATION, QMessageBox::Ok, IDOK, QMessageBox::Information},
+        {MB_OKCANCEL | MB_ICONWARNING, QMessageBox::Cancel, IDCANCEL, QMessageBox::Warning},
+        {MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question},
+        {MB_YESNO | MB_ICONERROR, QMessageBox::Yes, IDYES, QMessageBox::Critical},
+        {MB_YESNO, QMessageBox::No, IDNO, QMessageBox::NoIcon},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = 0;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = static_cast<int>(box->buttons().size());
+            box->button(row.click)->click();
+        });
+        EXPECT_EQ(layer.ShowMessageBox(nullptr, L"Save map before close?\nÄnderungen", L"Import Map",
+                                       row.type),
+                  row.answer);
+        EXPECT_EQ(caption, "Import Map");
+        EXPECT_EQ(text, QString::fromUtf8("Save map before close?\nÄnderungen"));
+        EXPECT_EQ(icon, row.icon);
+        EXPECT_EQ(buttons, (row.type & MB_TYPEMASK) == MB_YESNOCANCEL ? 3
+                           : (row.type & MB_TYPEMASK) == MB_OK    ? 1
+                                                                  : 2);
+    }
+}
+
+TEST(QtWindowLayer, MessageBoxDefaultButtonAndEscape)
+{
+    QtWindowLayer layer;
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        preset = box->standardButton(box->defaultButton());
+        box->reject();   // Escape
+    });
+    EXPECT_EQ(layer.ShowMessageBox(nullptr, L"Append item?", L"", MB_YESNOCANCEL | MB_DEFBUTTON2),
+              IDCANCEL);
+    EXPECT_EQ(preset, QMessageBox::No);
+}
+
+TEST(QtWindowLayer, MessageBoxThroughTheOneFunction)
+{
+    std::shared_ptr<IWindowLayer> previous = InstallQtWindowLayer();
+    WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_EQ(MessageBox(nullptr, L"Continue?", L"Lomvarendo", MB_YESNO), IDYES);
+    SetWindowLayer(previous);
+}
+
+TEST(QtFileDialog, NameFilters)
+{
+    EXPECT_EQ(NameFiltersFromFilterText(L"GPS Exchange Format (*.gpx)|*.gpx|All Files (*.*)|*.*||"),
+              (QStringList{"GPS Exchange Format (*.gpx)", "All Files (*)"}));
+    EXPECT_EQ(NameFiltersFromFilterText(L"Top50Map (*.mpr *.mph)|*.mpr;*.mph||"),
+              (QStringList{"Top50Map (*.mpr *.mph)"}));
+    EXPECT_EQ(NameFiltersFromFilterText(L"Training Center Course(*.tcx)|*.tcx||"),
+              (QStringList{"Training Center Course (*.tcx)"}));
+    EXPECT_EQ(NameFiltersFromFilterText(L"Windows Bitmap|*.bmp|"), (QStringList{"Windows Bitmap (*.bmp)"}));
+    EXPECT_EQ(NameFiltersFromFilterText(L""), QStringList());
+}
+
+TEST(QtFileDialog, OpenDialogReturnsTheChosenFileAndFilter)
+{
+    lvtest::TempDir dir;
+    lvtest::WriteFileBytes(dir / "alps.gpx", "<gpx/>");
+    FileDialogRequest request;
+    request.open = true;
+    request.title = L"Lomvarendo - Open File";
+    request.folder = ToQString(dir.Path().wstring()).toStdWString();
+    request.filter = L"GPX (*.gpx)|*.gpx|All Files (*.*)|*.*||";
+    request.flags = OFN_FILEMUSTEXIST;
+    request.filterIndex = 2;
+    request.helpContext = 0x27004;
+    uint32_t helpAsked = 0;
+    SetHelpTopicHandler([&](uint32_t context) { helpAsked = context; });
+
+    QString title, directory, filter;
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        directory = dialog->directory().absolutePath();
+        filter = dialog->selectedNameFilter();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        if (QPushButton* help = buttons ? buttons->button(QDialogButtonBox::Help) : nullptr)
+            help->click();
+        dialog->selectFile(QString::fromStdString((dir / "alps.gpx").string()));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    FileDialogAnswer answer = RunQtFileDialog(request);
+    SetHelpTopicHandler(nullptr);
+    EXPECT_EQ(answer.end, FileDialogEnd::Ok);
+    EXPECT_EQ(answer.path, (dir / "alps.gpx").wstring());
+    EXPECT_EQ(answer.filterIndex, 2);
+    EXPECT_EQ(title, "Lomvarendo - Open File");
+    EXPECT_EQ(directory, QString::fromStdString(dir.Path().string()));
+    EXPECT_EQ(filter, "All Files (*)");
+    EXPECT_EQ(helpAsked, 0x27004u);
+}
+
+TEST(QtFileDialog, SaveAddsTheDefaultExtensionAndCancelIsCancel)
+{
+    lvtest::TempDir dir;
+    FileDialogRequest request;
+    request.open = false;
+    request.folder = dir.Path().wstring();
+    request.fileName = L"tour";
+    request.defaultExtension = L"fit";
+    request.filter = L"Flexible and Interoperable Data Transfer(*.fit)|*.fit||";
+    WhenModal<QFileDialog>([](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help), nullptr);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    FileDialogAnswer answer = RunQtFileDialog(request);
+    EXPECT_EQ(answer.end, FileDialogEnd::Ok);
+    EXPECT_EQ(answer.path, (dir / "tour.fit").wstring());
+    EXPECT_EQ(answer.filterIndex, 1);
+
+    WhenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_EQ(RunQtFileDialog(request).end, FileDialogEnd::Cancel);
+}
+
+TEST(QtWindowLayer, DialogItemLabels)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* distanceLabel = new QLabel("&Distance:");
+    auto* distance = new QLineEdit("12,5 km typed by the user");
+    distanceLabel->setBuddy(distance);
+    auto* check = new QCheckBox("Use &average speed");
+    auto* plainLabel = new QLabel("Max trackpoints:");
+    auto* points = new QLineEdit("x");
+    auto* orphan = new QLineEdit;
+    // Added in this order, so a label without buddy sits just before its field.
+    for (QWidget* w : std::initializer_list<QWidget*>{orphan, distanceLabel, check, distance,
+                                                      plainLabel, points})
+        layout->addWidget(w);
+    SetControlId(distance, 1005);
+    SetControlId(check, 1010);
+    SetControlId(points, 1027);
+    SetControlId(orphan, 1030);
+
+    QtWindowLayer layer;
+    HWND handle = HandleFromWidget(&dialog);
+    EXPECT_EQ(layer.GetDialogItemLabel(handle, 1005), L"&Distance:");   // the buddy, not the value
+    EXPECT_EQ(layer.GetDialogItemLabel(handle, 1010), L"Use &average speed");
+    EXPECT_EQ(layer.GetDialogItemLabel(handle, 1027), L"Max trackpoints:");
+    EXPECT_EQ(layer.GetDialogItemLabel(handle, 1030), L"");
+    EXPECT_EQ(layer.GetDialogItemLabel(handle, 4711), L"");
+    EXPECT_EQ(FindControl(&dialog, 1027), points);
+}
