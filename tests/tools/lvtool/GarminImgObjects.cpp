@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,14 +56,18 @@ std::string Hex(uint32_t value)
     return buffer;
 }
 
-std::unique_ptr<GarminImgFile> Open(const std::string& path, int& status)
+// Opens FILE with the whole-file reader and calls visit(image) for each of its maps.
+template <typename Visit>
+int ForEachMap(const std::string& path, Visit&& visit)
 {
-    auto file = std::make_unique<GarminImgFileComplete>();
-    if (!file->Open(path)) {
-        status = lvtool::Fail(path + ": " + WideToUtf8(GetImgErrorText(file->GetError())));
-        return nullptr;
+    GarminImgFileComplete file;
+    if (!file.Open(path))
+        return lvtool::Fail(path + ": " + WideToUtf8(GetImgErrorText(file.GetError())));
+    for (auto factory = file.CreateFactory(); factory->HasCurrent(); factory->Next()) {
+        if (auto image = factory->CreateSubImage())
+            visit(*image);
     }
-    return file;
+    return 0;
 }
 
 // Calls visit(kind, cursor) for every object of every subdivision of the level.
@@ -106,14 +110,9 @@ int ImgObjects(const lvtool::Args& args)
         std::from_chars(args[1].data(), args[1].data() + args[1].size(), level).ec != std::errc() ||
         level >= GarminTre::kLevels)
         return lvtool::Usage("img-objects FILE LEVEL");
-    int status = 0;
-    auto file = Open(args[0], status);
-    if (!file)
-        return status;
-    for (auto factory = file->CreateFactory(); factory->HasCurrent(); factory->Next()) {
-        auto image = factory->CreateSubImage();
-        if (!image || !image->GetTre())
-            continue;
+    return ForEachMap(args[0], [level](const GarminSubImage& image) {
+        if (!image.GetTre())
+            return;
         auto print = [](const char* kind, uint32_t type, const GarminLabel& label,
                         const std::vector<GarminLatLon>& points) {
             std::string line = std::string(kind) + "\t" + Hex(type) + "\t" + Text(label.text);
@@ -121,7 +120,7 @@ int ImgObjects(const lvtool::Args& args)
                 line += "\t" + Position(p);
             std::printf("%s\n", line.c_str());
         };
-        ForEachObject(*image, level, [&](const auto& object) {
+        ForEachObject(image, level, [&](const auto& object) {
             using Object = std::decay_t<decltype(object)>;
             GarminLabel label;
             if constexpr (std::is_same_v<Object, GarminRgnPoint>) {
@@ -135,8 +134,7 @@ int ImgObjects(const lvtool::Args& args)
                           points);
             }
         });
-    }
-    return 0;
+    });
 }
 
 // Per map: lbl MAP ENCODING CODEPAGE; country MAP N TEXT; region MAP N TEXT COUNTRY;
@@ -147,16 +145,11 @@ int ImgLabels(const lvtool::Args& args)
 {
     if (args.size() != 1)
         return lvtool::Usage("img-labels FILE");
-    int status = 0;
-    auto file = Open(args[0], status);
-    if (!file)
-        return status;
-    for (auto factory = file->CreateFactory(); factory->HasCurrent(); factory->Next()) {
-        auto image = factory->CreateSubImage();
-        if (!image || !image->HasSubFile(ImgSubFileType::Lbl))
-            continue;
-        const std::string map = image->GetNameText();
-        GarminLbl lbl(image.get());
+    return ForEachMap(args[0], [](const GarminSubImage& image) {
+        if (!image.HasSubFile(ImgSubFileType::Lbl))
+            return;
+        const std::string map = image.GetNameText();
+        GarminLbl lbl(&image);
         std::printf("lbl\t%s\t%u\t%u\n", map.c_str(), lbl.GetEncoding(), lbl.GetCodePage());
         auto error = [&map](const char* kind, uint32_t n) { std::printf("%s-error\t%s\t%u\n", kind, map.c_str(), n); };
         std::wstring a, b, c;
@@ -188,9 +181,9 @@ int ImgLabels(const lvtool::Args& args)
         }
         std::map<std::pair<int, uint32_t>, std::wstring> labels;
         for (unsigned level = 0; level < GarminTre::kLevels; ++level) {
-            if (!image->GetTre() || !image->GetTre()->IsLevelPresent(level))
+            if (!image.GetTre() || !image.GetTre()->IsLevelPresent(level))
                 continue;
-            ForEachObject(*image, level, [&](const auto& object) {
+            ForEachObject(image, level, [&](const auto& object) {
                 uint32_t offset;
                 int kind;
                 GarminLabel label;
@@ -200,8 +193,7 @@ int ImgLabels(const lvtool::Args& args)
         }
         for (const auto& [ref, text] : labels)
             std::printf("label\t%s\t%d\t%u\t%s\n", map.c_str(), ref.first, ref.second, Text(text).c_str());
-    }
-    return 0;
+    });
 }
 
 } // namespace
