@@ -16,7 +16,7 @@ namespace {
 
 using lvtest::AddLabel;
 using lvtest::Le;
-using lvtest::LblSpec;
+using lvtest::LblContents;
 using lvtest::MapLevel;
 using lvtest::MapSubdivision;
 using lvtest::StdPoint;
@@ -31,14 +31,14 @@ std::wstring Label(const GarminLbl& lbl, uint32_t offset, int kind)
 
 TEST(GarminLblTest, ReferencesOfEveryKind)
 {
-    LblSpec spec;
-    spec.labelShift = 1;
-    spec.poiShift = 2;
-    const uint32_t main = AddLabel(spec, "MAIN STREET");
-    const uint32_t cafe = AddLabel(spec, "CAF\xC9 Z\xDCRICH");
-    spec.pois = Le(cafe, 3) + Le(0, 1) + Le(main | 0x400000, 3) + Le(0, 1);   // flag bits above 22 are no part
+    LblContents contents;
+    contents.labelShift = 1;
+    contents.poiShift = 2;
+    const uint32_t main = AddLabel(contents, "MAIN STREET");
+    const uint32_t cafe = AddLabel(contents, "CAF\xC9 Z\xDCRICH");
+    contents.pois = Le(cafe, 3) + Le(0, 1) + Le(main | 0x400000, 3) + Le(0, 1);   // flag bits above 22 are no part
     const std::string roads = Le(0, 4) + Le(main | 0x800000, 3) + Le(0, 5);
-    auto map = lvtest::BuildMap({MapLevel{}}, &spec, lvtest::BuildNetBytes(roads, 2));
+    auto map = lvtest::BuildMap({MapLevel{}}, &contents, lvtest::BuildNetBytes(roads, 2));
     GarminLbl lbl(map.image.get());
     ASSERT_TRUE(lbl.HasLabels());
     EXPECT_EQ(lbl.GetEncoding(), 9);
@@ -64,7 +64,7 @@ TEST(GarminLblTest, ReferencesOfEveryKind)
     EXPECT_EQ(again.source, c.source);
 
     // Without NET a road reference has no label.
-    auto noNet = lvtest::BuildMap({MapLevel{}}, &spec);
+    auto noNet = lvtest::BuildMap({MapLevel{}}, &contents);
     EXPECT_EQ(Label(GarminLbl(noNet.image.get()), 1, kGarminLabelRoad), L"<fail>");
     EXPECT_FALSE(GarminLbl(nullptr).HasLabels());
     EXPECT_EQ(Label(GarminLbl(nullptr), main, kGarminLabelText), L"<fail>");
@@ -72,15 +72,15 @@ TEST(GarminLblTest, ReferencesOfEveryKind)
 
 TEST(GarminLblTest, OffsetsAtTheEndsOfTheirSections)
 {
-    LblSpec spec;
-    spec.labelShift = 2;
-    AddLabel(spec, "A");
-    const uint32_t last = AddLabel(spec, "LAST");
-    spec.pois = Le(last, 3);
-    spec.poiShift = 1;
-    auto map = lvtest::BuildMap({MapLevel{}}, &spec, lvtest::BuildNetBytes(Le(last, 3) + "xx", 1));
+    LblContents contents;
+    contents.labelShift = 2;
+    AddLabel(contents, "A");
+    const uint32_t last = AddLabel(contents, "LAST");
+    contents.pois = Le(last, 3);
+    contents.poiShift = 1;
+    auto map = lvtest::BuildMap({MapLevel{}}, &contents, lvtest::BuildNetBytes(Le(last, 3) + "xx", 1));
     GarminLbl lbl(map.image.get());
-    const uint32_t length = static_cast<uint32_t>(spec.labels.size());
+    const uint32_t length = static_cast<uint32_t>(contents.labels.size());
     EXPECT_EQ(Label(lbl, last, kGarminLabelText), L"Last");
 
     struct Case {
@@ -104,7 +104,7 @@ TEST(GarminLblTest, OffsetsAtTheEndsOfTheirSections)
     EXPECT_EQ(Label(lbl, 0, kGarminLabelRoad), L"Last");
 
     // A label without its zero byte stops at the end of the section, before the next one.
-    LblSpec open;
+    LblContents open;
     open.labels = std::string("\0LAST", 5);
     open.countries = "XYZ";
     auto unterminated = lvtest::BuildMap({MapLevel{}}, &open);
@@ -129,13 +129,13 @@ TEST(GarminLblTest, EncodingsAndCodePages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.headerLength << "/" << int{c.encoding} << "/" << c.codePage);
-        LblSpec spec;
-        spec.headerLength = c.headerLength;
-        spec.encoding = c.encoding;
-        spec.codePage = c.codePage;
-        spec.labels = std::string(2, '\0');
-        spec.labels += c.bytes;
-        auto map = lvtest::BuildMap({MapLevel{}}, &spec);
+        LblContents contents;
+        contents.headerLength = c.headerLength;
+        contents.encoding = c.encoding;
+        contents.codePage = c.codePage;
+        contents.labels = std::string(2, '\0');
+        contents.labels += c.bytes;
+        auto map = lvtest::BuildMap({MapLevel{}}, &contents);
         EXPECT_EQ(Label(GarminLbl(map.image.get()), 2, kGarminLabelText), c.want);
     }
 }
@@ -150,27 +150,27 @@ struct Gazetteer {
 Gazetteer MakeGazetteer(uint16_t citySize = 5)
 {
     Gazetteer g;
-    LblSpec spec;
-    const uint32_t land = AddLabel(spec, "TESTLAND\x1DTL");
-    const uint32_t tal = AddLabel(spec, "LOMTAL");
-    g.lomdorf = AddLabel(spec, "LOMDORF");
-    const uint32_t unterlom = AddLabel(spec, "UNTERLOM");
-    const uint32_t zip = AddLabel(spec, "ab12");
-    spec.countries = Le(land, 3);
-    spec.regions = Le(1, 2) + Le(tal, 3) + Le(9, 2) + Le(tal, 3);   // region 2 names a missing country
-    spec.cities = Le(2, 1) + Le(3, 2) + Le(0x8000 | 1, 2) +          // indexed point 2 of subdivision 3, region 1
+    LblContents contents;
+    const uint32_t land = AddLabel(contents, "TESTLAND\x1DTL");
+    const uint32_t tal = AddLabel(contents, "LOMTAL");
+    g.lomdorf = AddLabel(contents, "LOMDORF");
+    const uint32_t unterlom = AddLabel(contents, "UNTERLOM");
+    const uint32_t zip = AddLabel(contents, "ab12");
+    contents.countries = Le(land, 3);
+    contents.regions = Le(1, 2) + Le(tal, 3) + Le(9, 2) + Le(tal, 3);   // region 2 names a missing country
+    contents.cities = Le(2, 1) + Le(3, 2) + Le(0x8000 | 1, 2) +          // indexed point 2 of subdivision 3, region 1
                   Le(unterlom, 3) + Le(0x4000 | 1, 2) +              // by its label, in country 1
                   Le(0, 1) + Le(3, 2) + Le(0x8000 | 1, 2) +          // point 0: none
                   Le(unterlom, 3) + Le(7, 2);                        // a region that does not exist
-    spec.citySize = citySize;
-    spec.zips = Le(zip, 3);
+    contents.citySize = citySize;
+    contents.zips = Le(zip, 3);
 
     MapSubdivision top, a, b;
     b.lon = 1000;
     b.lat = 2000;
     b.indexedPoints = StdPoint(0x0b, 0, 0, 0, 0x01) + StdPoint(0x0b, g.lomdorf, 16, -32);
     b.points = StdPoint(0x2a, 0, 0, 0);
-    g.map = lvtest::BuildMap({MapLevel{2, 20, {top}}, MapLevel{1, 22, {a}}, MapLevel{0, 24, {b}}}, &spec);
+    g.map = lvtest::BuildMap({MapLevel{2, 20, {top}}, MapLevel{1, 22, {a}}, MapLevel{0, 24, {b}}}, &contents);
     return g;
 }
 

@@ -104,14 +104,14 @@ int FuzzGarminObjects(const SubFiles& files)
 SubFiles HandMadeMap()
 {
     using namespace lvtest;
-    LblSpec spec;
-    spec.labelShift = 1;
-    const uint32_t main = AddLabel(spec, "MAIN STREET");
-    spec.countries = Le(main, 3);
-    spec.regions = Le(1, 2) + Le(main, 3);
-    spec.cities = Le(1, 1) + Le(2, 2) + Le(0x8001, 2) + Le(main, 3) + Le(0x4001, 2);
-    spec.zips = Le(main, 3);
-    spec.pois = Le(main, 3);
+    LblContents contents;
+    contents.labelShift = 1;
+    const uint32_t main = AddLabel(contents, "MAIN STREET");
+    contents.countries = Le(main, 3);
+    contents.regions = Le(1, 2) + Le(main, 3);
+    contents.cities = Le(1, 1) + Le(2, 2) + Le(0x8001, 2) + Le(main, 3) + Le(0x4001, 2);
+    contents.zips = Le(main, 3);
+    contents.pois = Le(main, 3);
     MapSubdivision top, d;
     d.indexedPoints = StdPoint(0x0b, main, 1, 1);
     d.points = StdPoint(0x2a, 0x400000, 2, 2, 1);
@@ -121,7 +121,7 @@ SubFiles HandMadeMap()
     d.extPolylines = ExtPoly(0x0e, 7, 0, 0, EncodeGeometry({{1, 1}}, {}, true), main);
     d.extPolygons = ExtPoly(0x0f, 5, 0, 0, EncodeGeometry({{9, 0}, {0, 9}}, {}, true));
     std::vector<MapLevel> levels = {MapLevel{1, 22, {top}}, MapLevel{0, 24, {d}}};
-    return {BuildTreBytes(levels), BuildRgnBytes(levels), BuildLblBytes(spec), BuildNetBytes(Le(main, 3) + "xxxx", 0)};
+    return {BuildTreBytes(levels), BuildRgnBytes(levels), BuildLblBytes(contents), BuildNetBytes(Le(main, 3) + "xxxx", 0)};
 }
 
 std::vector<SubFiles> Seeds()

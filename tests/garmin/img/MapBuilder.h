@@ -30,7 +30,7 @@ struct MapLevel {
     std::vector<MapSubdivision> subdivisions;
 };
 
-struct LblSpec {
+struct LblContents {
     uint16_t headerLength = 196;
     uint8_t encoding = 9;
     uint16_t codePage = 1252;
@@ -41,9 +41,9 @@ struct LblSpec {
     uint16_t countrySize = 3, regionSize = 5, citySize = 5, zipSize = 3;
 };
 
-// Appends a zero-terminated 8-bit label to spec.labels, aligned to the label shift, and
+// Appends a zero-terminated 8-bit label to contents.labels, aligned to the label shift, and
 // returns its offset.
-uint32_t AddLabel(LblSpec& spec, const std::string& bytes);
+uint32_t AddLabel(LblContents& contents, const std::string& bytes);
 // 6-bit codes packed most significant bit first, ended by 0x3F (unless endCode is false)
 // and padded to a byte with set bits.
 std::string SixBit(const std::vector<uint8_t>& codes, bool endCode = true);
@@ -88,13 +88,13 @@ struct BuiltMap {
 
 std::string BuildTreBytes(const std::vector<MapLevel>& levels);
 std::string BuildRgnBytes(const std::vector<MapLevel>& levels);
-std::string BuildLblBytes(const LblSpec& spec);
+std::string BuildLblBytes(const LblContents& contents);
 // NET with its road records (NET1) and the road offset shift.
 std::string BuildNetBytes(const std::string& roads, uint8_t shift);
 
 // A sub-image over the given sub-files (empty ones are left out). The strings must stay
 // where they are while the image is used: keep the BuiltMap.
 void MakeImage(BuiltMap& map);
-BuiltMap BuildMap(const std::vector<MapLevel>& levels, const LblSpec* lbl = nullptr, const std::string& net = "");
+BuiltMap BuildMap(const std::vector<MapLevel>& levels, const LblContents* lbl = nullptr, const std::string& net = "");
 
 } // namespace lvtest

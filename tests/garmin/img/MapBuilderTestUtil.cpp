@@ -71,14 +71,14 @@ std::string Le(uint32_t v, int bytes)
     return s;
 }
 
-uint32_t AddLabel(LblSpec& spec, const std::string& bytes)
+uint32_t AddLabel(LblContents& contents, const std::string& bytes)
 {
-    size_t align = size_t{1} << spec.labelShift;
-    while (spec.labels.size() % align)
-        spec.labels.push_back('\0');
-    uint32_t offset = static_cast<uint32_t>(spec.labels.size() >> spec.labelShift);
-    spec.labels += bytes;
-    spec.labels.push_back('\0');
+    size_t align = size_t{1} << contents.labelShift;
+    while (contents.labels.size() % align)
+        contents.labels.push_back('\0');
+    uint32_t offset = static_cast<uint32_t>(contents.labels.size() >> contents.labelShift);
+    contents.labels += bytes;
+    contents.labels.push_back('\0');
     return offset;
 }
 
@@ -306,11 +306,11 @@ std::string BuildRgnBytes(const std::vector<MapLevel>& levels)
     return s + data + ext[0] + ext[1] + ext[2];
 }
 
-std::string BuildLblBytes(const LblSpec& spec)
+std::string BuildLblBytes(const LblContents& contents)
 {
     // Room for every field, also the code page of a header that claims to be too short for it.
-    std::string s = Header(std::max<uint16_t>(spec.headerLength, 0xAC), "LBL");
-    PutAt(s, 0, spec.headerLength, 2);
+    std::string s = Header(std::max<uint16_t>(contents.headerLength, 0xAC), "LBL");
+    PutAt(s, 0, contents.headerLength, 2);
     uint32_t at = static_cast<uint32_t>(s.size());
     std::string body;
     auto section = [&](size_t field, const std::string& bytes) {
@@ -318,20 +318,20 @@ std::string BuildLblBytes(const LblSpec& spec)
         PutAt(s, field + 4, static_cast<uint32_t>(bytes.size()), 4);
         body += bytes;
     };
-    section(0x15, spec.labels);
-    s[0x1D] = static_cast<char>(spec.labelShift);
-    s[0x1E] = static_cast<char>(spec.encoding);
-    section(0x1F, spec.countries);
-    PutAt(s, 0x27, spec.countrySize, 2);
-    section(0x2D, spec.regions);
-    PutAt(s, 0x35, spec.regionSize, 2);
-    section(0x3B, spec.cities);
-    PutAt(s, 0x43, spec.citySize, 2);
-    section(0x57, spec.pois);
-    s[0x5F] = static_cast<char>(spec.poiShift);
-    section(0x72, spec.zips);
-    PutAt(s, 0x7A, spec.zipSize, 2);
-    PutAt(s, 0xAA, spec.codePage, 2);
+    section(0x15, contents.labels);
+    s[0x1D] = static_cast<char>(contents.labelShift);
+    s[0x1E] = static_cast<char>(contents.encoding);
+    section(0x1F, contents.countries);
+    PutAt(s, 0x27, contents.countrySize, 2);
+    section(0x2D, contents.regions);
+    PutAt(s, 0x35, contents.regionSize, 2);
+    section(0x3B, contents.cities);
+    PutAt(s, 0x43, contents.citySize, 2);
+    section(0x57, contents.pois);
+    s[0x5F] = static_cast<char>(contents.poiShift);
+    section(0x72, contents.zips);
+    PutAt(s, 0x7A, contents.zipSize, 2);
+    PutAt(s, 0xAA, contents.codePage, 2);
     return s + body;
 }
 
@@ -361,7 +361,7 @@ void MakeImage(BuiltMap& map)
     attach(ImgSubFileType::Net, map.net);
 }
 
-BuiltMap BuildMap(const std::vector<MapLevel>& levels, const LblSpec* lbl, const std::string& net)
+BuiltMap BuildMap(const std::vector<MapLevel>& levels, const LblContents* lbl, const std::string& net)
 {
     BuiltMap map;
     map.tre = BuildTreBytes(levels);
