@@ -195,12 +195,15 @@ const uint8_t* GarminTre::GetExtTypeRecord(unsigned level, uint32_t i) const
     return m_data + offset;
 }
 
+// Every level the map has is searched: the first used level holds objects too, and in a
+// map of one used level (mkgmap's --levels=0:24) it is the only level that does. Slots
+// that copy another level are skipped; their index base is not theirs.
 bool GarminTre::LocateSubdivision(uint32_t globalIndex, unsigned& level, uint32_t& index) const
 {
-    for (unsigned l = 0; l < m_firstUsedLevel && l < kLevels; ++l) {
+    for (unsigned l = 0; l < kLevels; ++l) {
         uint32_t base = m_levels[l].indexBase;
         uint32_t count = GetSubdivisionCount(l);
-        if (m_levels[l].levelRecord && globalIndex >= base && globalIndex - base < count) {
+        if (IsLevelPresent(l) && globalIndex >= base && globalIndex - base < count) {
             level = l;
             index = globalIndex - base;
             return true;

@@ -56,8 +56,8 @@ public:
                               double& width, double& height) const;
     // The 13-byte extended-type record of the subdivision, or null.
     const uint8_t* GetExtTypeRecord(unsigned level, uint32_t i) const;
-    // Level and index within the level of a global subdivision index, searching the
-    // levels below the first used level.
+    // Level and index within the level of a global subdivision index (as records that
+    // store a subdivision number, less 1), over every level the map has.
     bool LocateSubdivision(uint32_t globalIndex, unsigned& level, uint32_t& index) const;
 
 private:

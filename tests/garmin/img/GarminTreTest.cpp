@@ -147,7 +147,13 @@ TEST(GarminTreTest, FirstUsedLevelSkipsEmptyTopLevels)
     EXPECT_EQ(index, 1u);
     ASSERT_TRUE(tre.LocateSubdivision(3, level, index));
     EXPECT_EQ(level, 2u);
-    EXPECT_FALSE(tre.LocateSubdivision(1, level, index));   // on level 3, the first used one
+    // The first used level and the empty level above it are searched too: city records
+    // of a map with one used level point there.
+    ASSERT_TRUE(tre.LocateSubdivision(1, level, index));
+    EXPECT_EQ(level, 3u);
+    EXPECT_EQ(index, 0u);
+    ASSERT_TRUE(tre.LocateSubdivision(0, level, index));
+    EXPECT_EQ(level, 4u);
     EXPECT_FALSE(tre.LocateSubdivision(15, level, index));
 
     ASSERT_NE(tre.GetExtTypeRecord(0, 4), nullptr);
@@ -169,6 +175,15 @@ TEST(GarminTreTest, MissingLevelsCopyTheNearestLowerOne)
     EXPECT_FALSE(tre.IsLevelPresent(2));
     EXPECT_EQ(tre.GetSubdivisionCount(0), 2u);
     EXPECT_EQ(tre.GetSubdivisionRecordSize(2), 14u);   // a copy of the last level read
+
+    // A copied slot is never the answer: its index base is not its own.
+    unsigned level = 99;
+    uint32_t index = 99;
+    ASSERT_TRUE(tre.LocateSubdivision(0, level, index));
+    EXPECT_EQ(level, 3u);
+    ASSERT_TRUE(tre.LocateSubdivision(2, level, index));
+    EXPECT_EQ(level, 1u);
+    EXPECT_EQ(index, 1u);
 }
 
 TEST(GarminTreTest, SubdivisionGeometry)

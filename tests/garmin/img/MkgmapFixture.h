@@ -1,6 +1,6 @@
 // Garmin maps compiled by mkgmap from the hand-written fixtures under tests/data/garmin/
 // (town.osm, twotiles.osm with areas.list, and the style folder that fixes every road
-// class and speed). Each map is compiled once for its inputs and options and kept in the
+// class and speed and labels objects with their names). Each map is compiled once for its inputs and options and kept in the
 // build tree, so every test process afterwards reads the same files; a change of an
 // input compiles it again. mkgmap writes time stamps: compare decoded content, not bytes.
 //
@@ -19,10 +19,16 @@ enum class GarminFixture {
     Routable,   // town.osm with --route, map 10000002
     Indexed,    // town.osm with --route --index --gmapsupp --tdbfile, map 10000003
     TwoTiles,   // twotiles.osm split by mkgmap-splitter into 10000011 and 10000012, --route --gmapsupp
+    Latin1,     // town.osm with --latin1 (8-bit labels, code page 1252), map 10000004
+    Unicode,    // town.osm with --unicode (8-bit labels in UTF-8, code page 65001), map 10000005
+    Cyrillic,   // town.osm with --code-page=1251, map 10000006
+    OneLevel,   // town.osm with --levels=0:24 only (kOneLevelFixtureLevels), map 10000007
 };
 
-// The --levels option every fixture is compiled with; level 2 is mkgmap's empty top level.
+// The --levels option every fixture but OneLevel is compiled with; mkgmap adds an empty
+// top level (3) above them.
 inline constexpr const char* kFixtureLevels = "0:24,1:22,2:20";
+inline constexpr const char* kOneLevelFixtureLevels = "0:24";
 
 struct GarminFixtureFiles {
     std::filesystem::path dir;                // mkgmap's output folder

@@ -30,6 +30,7 @@ struct Recipe {
 const Recipe& RecipeOf(GarminFixture which)
 {
     static const std::string common = std::string("--levels=") + kFixtureLevels + " --lower-case";
+    static const std::string oneLevel = std::string("--levels=") + kOneLevelFixtureLevels + " --lower-case";
     static const std::map<GarminFixture, Recipe> recipes = {
         {GarminFixture::Plain,
          {"plain", "town.osm", {"10000001"}, "", common + " --mapname=10000001 --description='Lom plain'", false}},
@@ -46,6 +47,17 @@ const Recipe& RecipeOf(GarminFixture which)
         {GarminFixture::TwoTiles,
          {"twotiles", "twotiles.osm", {"10000011", "10000012"}, "gmapsupp.img",
           common + " --route --gmapsupp --family-id=4712 --description='Lom tiles'", true}},
+        {GarminFixture::Latin1,
+         {"latin1", "town.osm", {"10000004"}, "", common + " --latin1 --mapname=10000004 --description='Lom latin1'", false}},
+        {GarminFixture::Unicode,
+         {"unicode", "town.osm", {"10000005"}, "", common + " --unicode --mapname=10000005 --description='Lom unicode'",
+          false}},
+        {GarminFixture::Cyrillic,
+         {"cyrillic", "town.osm", {"10000006"}, "",
+          common + " --code-page=1251 --mapname=10000006 --description='Lom 1251'", false}},
+        {GarminFixture::OneLevel,
+         {"onelevel", "town.osm", {"10000007"}, "", oneLevel + " --mapname=10000007 --description='Lom one level'",
+          false}},
     };
     return recipes.at(which);
 }
