@@ -146,8 +146,8 @@ unsigned Wpts::InsertIntermediatePoints(Wpts& target, double maxStep, int method
     if (IsUsableStep(maxStep) && !work.empty()) {
         for (auto q = work.begin(), p = std::next(q); p != work.end(); q = p++) {
             Gap gap{p, 0, 0};
-            GeoDistanceAzimuth((*q)->m_lon, (*q)->m_lat, (*p)->m_lon, (*p)->m_lat, gap.distance, gap.azimuthDeg,
-                               method);
+            GeoDistanceAzimuth((*q)->m_lon, (*q)->m_lat, (*p)->m_lon, (*p)->m_lat, gap.distance,
+                               gap.azimuthDeg, method);
             if (gap.distance > maxStep) {
                 heap.push_back(gap);
                 std::push_heap(heap.begin(), heap.end(), ShorterGap);

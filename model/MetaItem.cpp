@@ -32,67 +32,56 @@ template <class T> int IndexOf(const SmartArray<T>& array, const T* object)
 
 } // namespace
 
+void MetaItem::Set(int kind, void* object, Track* parent)
+{
+    m_kind = kind;
+    m_object = object;
+    m_parent = parent;
+}
+
 void MetaItem::Clear()
 {
-    m_kind = kNone;
-    m_object = nullptr;
-    m_parent = nullptr;
+    Set(kNone, nullptr);
 }
 
 void MetaItem::SetProject(ProjectData* project)
 {
-    m_kind = kProject;
-    m_object = project;
-    m_parent = nullptr;
+    Set(kProject, project);
 }
 
 void MetaItem::SetWaypointList(Wpts* waypoints)
 {
-    m_kind = kWaypointList;
-    m_object = waypoints;
-    m_parent = nullptr;
+    Set(kWaypointList, waypoints);
 }
 
 void MetaItem::SetRouteList(SmartArray<Route>* routes)
 {
-    m_kind = kRouteList;
-    m_object = routes;
-    m_parent = nullptr;
+    Set(kRouteList, routes);
 }
 
 void MetaItem::SetRoute(Route* route)
 {
-    m_kind = kRoute;
-    m_object = route;
-    m_parent = nullptr;
+    Set(kRoute, route);
 }
 
 void MetaItem::SetTrackList(SmartArray<Track>* tracks)
 {
-    m_kind = kTrackList;
-    m_object = tracks;
-    m_parent = nullptr;
+    Set(kTrackList, tracks);
 }
 
 void MetaItem::SetTrack(Track* track)
 {
-    m_kind = kTrack;
-    m_object = track;
-    m_parent = nullptr;
+    Set(kTrack, track);
 }
 
 void MetaItem::SetTrackSegment(TrkSeg* segment, Track* track)
 {
-    m_kind = kTrackSegment;
-    m_object = segment;
-    m_parent = track;
+    Set(kTrackSegment, segment, track);
 }
 
 void MetaItem::SetPoint(Waypoint* point)
 {
-    m_kind = kPoint;
-    m_object = point;
-    m_parent = nullptr;
+    Set(kPoint, point);
 }
 
 ProjectData* MetaItem::GetProject() const

@@ -95,6 +95,8 @@ public:
     unsigned Densify(SmartArray<Waypoint>& out, double maxStep, int method) const;
 
 private:
+    void Set(int kind, void* object, Track* parent = nullptr);
+
     int m_kind = kNone;
     void* m_object = nullptr;
     Track* m_parent = nullptr; // only for segments

@@ -84,22 +84,26 @@ bool MetaItemIterator::IsLastInContainer() const
     return m_stack.back().next >= m_stack.back().count;
 }
 
-bool AllPointsHaveElevation(const MetaItem& item)
+namespace {
+
+template <class Test> bool AllPoints(const MetaItem& item, Test test)
 {
     MetaItemIterator it(item);
     while (it.Next()) {
-        if (!it.GetCurrentPoint()->HasElevation())
+        if (!test(*it.GetCurrentPoint()))
             return false;
     }
     return true;
 }
 
+} // namespace
+
+bool AllPointsHaveElevation(const MetaItem& item)
+{
+    return AllPoints(item, [](const Waypoint& p) { return p.HasElevation(); });
+}
+
 bool AllPointsHaveTime(const MetaItem& item)
 {
-    MetaItemIterator it(item);
-    while (it.Next()) {
-        if (!it.GetCurrentPoint()->HasTime())
-            return false;
-    }
-    return true;
+    return AllPoints(item, [](const Waypoint& p) { return p.HasTime(); });
 }

@@ -50,7 +50,7 @@ bool IsWithinTolerance(CPoint p1, CPoint p2, int tx, int ty);
 // |dx| <= r, |dy| <= r and dx^2 + dy^2 <= r^2.
 bool IsWithinRadius(CPoint p1, CPoint p2, int r);
 
-// Brings a position in degrees into range: NaN (and an infinite longitude) becomes 0, the latitude is clamped to
-// -90..90, a longitude outside [-180, 180) is moved by whole turns into it (180 becomes
-// -180, -540 becomes -180).
+// Brings a position in degrees into range: NaN (and an infinite longitude) becomes 0, the latitude is clamped
+// to -90..90, a longitude outside [-180, 180) is moved by whole turns into it (180 becomes -180, -540 becomes
+// -180).
 void ClampGeoPoint(double& lat, double& lon);

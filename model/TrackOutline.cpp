@@ -25,7 +25,8 @@ bool TrackOutline::GetPartPoint(int part, int index, double& lon, double& lat) c
 {
     if (index < 0 || index >= GetPartPointCount(part))
         return false;
-    const Waypoint* point = m_segments.GetAt(static_cast<size_t>(part))->m_points.GetAt(static_cast<size_t>(index));
+    const Waypoint* point =
+        m_segments.GetAt(static_cast<size_t>(part))->m_points.GetAt(static_cast<size_t>(index));
     lon = point->m_lon;
     lat = point->m_lat;
     return true;

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 struct ViewExtent {
-    double m_lat = 0;       // degrees
-    double m_lon = 0;       // degrees
-    double m_zoom = 0;      // zoom factor
-    int32_t m_scale = 0;    // scale denominator
-    int32_t m_extra = 0;    // the map server's own state
+    double m_lat = 0;    // degrees
+    double m_lon = 0;    // degrees
+    double m_zoom = 0;   // zoom factor
+    int32_t m_scale = 0; // scale denominator
+    int32_t m_extra = 0; // the map server's own state
 
     // All five members equal; a NaN makes it false.
     bool IsEqual(const ViewExtent& other) const

@@ -31,8 +31,8 @@ public:
     // behind the last milestone. On return `previous` is the last point and `carried` the
     // distance beyond the last milestone, so that a next list can carry on. Returns the
     // count appended.
-    unsigned Milestones(SmartArray<Waypoint>& out, double interval, int method, const Waypoint** previous = nullptr,
-                        double* carried = nullptr) const;
+    unsigned Milestones(SmartArray<Waypoint>& out, double interval, int method,
+                        const Waypoint** previous = nullptr, double* carried = nullptr) const;
     // Replaces the points of `target` (which may be this list) by copies of this list's
     // points with points inserted into the longest steps first, one at a time, until no
     // step is longer than `maxStep` or the count would pass `maxCount` (-1: no limit). A

@@ -58,7 +58,8 @@ TEST(Densify, SplitsLongStepsEvenly)
         route.m_points.GetAt(1)->m_name = L"B";
         SmartArray<Waypoint> out;
         EXPECT_EQ(route.Densify(out, 100, method, nullptr), 8u);
-        ExpectDistances(out, {0, 250.0 / 3, 500.0 / 3, 250, 300, 300 + 250.0 / 3, 300 + 500.0 / 3, 550}, method);
+        ExpectDistances(out, {0, 250.0 / 3, 500.0 / 3, 250, 300, 300 + 250.0 / 3, 300 + 500.0 / 3, 550},
+                        method);
         EXPECT_EQ(out.GetAt(3)->m_name, L"B"); // copies are full copies
         EXPECT_FALSE(out.GetAt(1)->HasElevation());
         EXPECT_EQ(route.m_points.GetCount(), 4u);
@@ -70,10 +71,12 @@ TEST(Densify, SplitsLongStepsEvenly)
     const Waypoint* a = route.m_points.GetAt(0);
     const Waypoint* b = route.m_points.GetAt(1);
     SmartArray<Waypoint> out;
-    EXPECT_EQ(route.Densify(out, GeoDistance(a->m_lon, a->m_lat, b->m_lon, b->m_lat, 0), kGeoVincenty, nullptr), 2u);
+    EXPECT_EQ(
+        route.Densify(out, GeoDistance(a->m_lon, a->m_lat, b->m_lon, b->m_lat, 0), kGeoVincenty, nullptr),
+        2u);
     auto before = At(-150);
     EXPECT_EQ(route.Densify(out, 100.5, kGeoVincenty, before.get()), 3u);
-    ExpectDistances(out, {0, 100, 75, 0, 100}); // -75 lies behind the origin
+    ExpectDistances(out, {0, 100, 75, 0, 100});                  // -75 lies behind the origin
     EXPECT_EQ(route.Densify(out, 0, kGeoVincenty, nullptr), 2u); // no usable limit: copies only
 }
 
@@ -169,8 +172,8 @@ TEST(InsertIntermediatePoints, LongestStepsFirstUntilTheLimit)
     ExpectDistances(route.m_points, {0, 100, 200, 300, 375, 450});
     EXPECT_NEAR(route.m_points.GetAt(1)->m_ele, 200, 1e-6);
     EXPECT_NEAR(route.m_points.GetAt(2)->m_ele, 300, 1e-6);
-    EXPECT_EQ(route.m_points.GetAt(1)->m_time, 1010); // 10.33 s rounded
-    EXPECT_EQ(route.m_points.GetAt(2)->m_time, 1021); // 1010 + 10.5 s rounded up
+    EXPECT_EQ(route.m_points.GetAt(1)->m_time, 1010);      // 10.33 s rounded
+    EXPECT_EQ(route.m_points.GetAt(2)->m_time, 1021);      // 1010 + 10.5 s rounded up
     EXPECT_FALSE(route.m_points.GetAt(4)->HasElevation()); // the last point has none
     EXPECT_FALSE(route.m_points.GetAt(4)->HasTime());
 

@@ -54,15 +54,32 @@ struct Project {
         MetaItem item;
         auto* self = const_cast<Project*>(this);
         switch (kind) {
-        case MetaItem::kProject: item.SetProject(&self->data); break;
-        case MetaItem::kWaypointList: item.SetWaypointList(&self->data.m_waypoints); break;
-        case MetaItem::kRouteList: item.SetRouteList(&self->data.m_routes); break;
-        case MetaItem::kRoute: item.SetRoute(route); break;
-        case MetaItem::kTrackList: item.SetTrackList(&self->data.m_tracks); break;
-        case MetaItem::kTrack: item.SetTrack(track); break;
-        case MetaItem::kTrackSegment: item.SetTrackSegment(Segment(0), track); break;
-        case MetaItem::kPoint: item.SetPoint(data.m_waypoints.m_points.GetAt(1)); break;
-        default: break;
+        case MetaItem::kProject:
+            item.SetProject(&self->data);
+            break;
+        case MetaItem::kWaypointList:
+            item.SetWaypointList(&self->data.m_waypoints);
+            break;
+        case MetaItem::kRouteList:
+            item.SetRouteList(&self->data.m_routes);
+            break;
+        case MetaItem::kRoute:
+            item.SetRoute(route);
+            break;
+        case MetaItem::kTrackList:
+            item.SetTrackList(&self->data.m_tracks);
+            break;
+        case MetaItem::kTrack:
+            item.SetTrack(track);
+            break;
+        case MetaItem::kTrackSegment:
+            item.SetTrackSegment(Segment(0), track);
+            break;
+        case MetaItem::kPoint:
+            item.SetPoint(data.m_waypoints.m_points.GetAt(1));
+            break;
+        default:
+            break;
         }
         return item;
     }
@@ -250,9 +267,10 @@ TEST(MetaItem, CountsAndChildren)
     struct Row {
         int kind;
         unsigned count, points;
-    } rows[] = {{MetaItem::kNone, 0, 0},      {MetaItem::kProject, 0, 8},      {MetaItem::kWaypointList, 2, 2},
-                {MetaItem::kRouteList, 2, 3}, {MetaItem::kRoute, 3, 3},        {MetaItem::kTrackList, 2, 3},
-                {MetaItem::kTrack, 2, 3},     {MetaItem::kTrackSegment, 2, 2}, {MetaItem::kPoint, 0, 1}};
+    } rows[] = {
+        {MetaItem::kNone, 0, 0},      {MetaItem::kProject, 0, 8},      {MetaItem::kWaypointList, 2, 2},
+        {MetaItem::kRouteList, 2, 3}, {MetaItem::kRoute, 3, 3},        {MetaItem::kTrackList, 2, 3},
+        {MetaItem::kTrack, 2, 3},     {MetaItem::kTrackSegment, 2, 2}, {MetaItem::kPoint, 0, 1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         EXPECT_EQ(p.Item(row.kind).GetCount(), row.count);
@@ -321,9 +339,14 @@ TEST(MetaItem, NamesCommentsAndChildOf)
     struct Row {
         int kind;
         const wchar_t* name;
-    } rows[] = {{MetaItem::kProject, L"Plan"}, {MetaItem::kWaypointList, L""}, {MetaItem::kRouteList, L""},
-                {MetaItem::kRoute, L"Tour"},   {MetaItem::kTrackList, L""},    {MetaItem::kTrack, L"Alps"},
-                {MetaItem::kTrackSegment, L"Alps(Segment)"}, {MetaItem::kPoint, L"W2"}};
+    } rows[] = {{MetaItem::kProject, L"Plan"},
+                {MetaItem::kWaypointList, L""},
+                {MetaItem::kRouteList, L""},
+                {MetaItem::kRoute, L"Tour"},
+                {MetaItem::kTrackList, L""},
+                {MetaItem::kTrack, L"Alps"},
+                {MetaItem::kTrackSegment, L"Alps(Segment)"},
+                {MetaItem::kPoint, L"W2"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         text = L"x";
@@ -346,12 +369,13 @@ TEST(MetaItem, NamesCommentsAndChildOf)
     struct ChildRow {
         int child, container;
         bool is;
-    } childRows[] = {{MetaItem::kPoint, MetaItem::kProject, true},  {MetaItem::kTrackList, MetaItem::kProject, true},
-                     {MetaItem::kProject, MetaItem::kProject, false}, {MetaItem::kNone, MetaItem::kProject, false},
-                     {MetaItem::kPoint, MetaItem::kWaypointList, true}, {MetaItem::kPoint, MetaItem::kRoute, false},
-                     {MetaItem::kRoute, MetaItem::kRouteList, true},  {K, MetaItem::kTrackList, true},
-                     {MetaItem::kTrack, MetaItem::kTrackList, true},  {K, MetaItem::kTrack, true},
-                     {MetaItem::kTrack, MetaItem::kTrack, false},     {MetaItem::kPoint, K, false}};
+    } childRows[] = {
+        {MetaItem::kPoint, MetaItem::kProject, true},      {MetaItem::kTrackList, MetaItem::kProject, true},
+        {MetaItem::kProject, MetaItem::kProject, false},   {MetaItem::kNone, MetaItem::kProject, false},
+        {MetaItem::kPoint, MetaItem::kWaypointList, true}, {MetaItem::kPoint, MetaItem::kRoute, false},
+        {MetaItem::kRoute, MetaItem::kRouteList, true},    {K, MetaItem::kTrackList, true},
+        {MetaItem::kTrack, MetaItem::kTrackList, true},    {K, MetaItem::kTrack, true},
+        {MetaItem::kTrack, MetaItem::kTrack, false},       {MetaItem::kPoint, K, false}};
     for (const ChildRow& row : childRows) {
         SCOPED_TRACE(testing::Message() << row.child << " in " << row.container);
         EXPECT_EQ(p.Item(row.child).IsChildOf(p.Item(row.container)), row.is);

@@ -23,12 +23,12 @@ TEST(PlaneGeometry, OrientationAndSegmentsIntersect)
         CPoint p1, p2, p3, p4;
         bool meet;
     } rows[] = {
-        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},   // crossing
-        {{0, 0}, {4, 0}, {4, 0}, {4, 4}, true},       // touching at an end
-        {{0, 0}, {4, 0}, {2, 0}, {2, 5}, true},       // an end on the other segment
-        {{0, 0}, {4, 0}, {5, -1}, {5, 5}, false},     // beyond the end
-        {{0, 0}, {4, 0}, {0, 1}, {4, 1}, false},      // parallel
-        {{0, 0}, {4, 0}, {2, 0}, {6, 0}, false},      // collinear overlap counts as apart
+        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true}, // crossing
+        {{0, 0}, {4, 0}, {4, 0}, {4, 4}, true},     // touching at an end
+        {{0, 0}, {4, 0}, {2, 0}, {2, 5}, true},     // an end on the other segment
+        {{0, 0}, {4, 0}, {5, -1}, {5, 5}, false},   // beyond the end
+        {{0, 0}, {4, 0}, {0, 1}, {4, 1}, false},    // parallel
+        {{0, 0}, {4, 0}, {2, 0}, {6, 0}, false},    // collinear overlap counts as apart
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.p1.x << "," << r.p1.y << " " << r.p3.x << "," << r.p3.y);
@@ -49,7 +49,7 @@ TEST(PlaneGeometry, PerpendicularFootAndHitPolyline)
     ASSERT_TRUE(PerpendicularFoot({4, 3}, {0, 1}, {9, 1}, 2, foot)); // horizontal
     EXPECT_DOUBLE_EQ(foot.x, 4);
     EXPECT_DOUBLE_EQ(foot.y, 1);
-    EXPECT_FALSE(PerpendicularFoot({4, 3}, {0, 1}, {9, 1}, 1.9, foot));  // too far
+    EXPECT_FALSE(PerpendicularFoot({4, 3}, {0, 1}, {9, 1}, 1.9, foot)); // too far
     EXPECT_FALSE(PerpendicularFoot({10, 1}, {0, 0}, {9, 0}, 5, foot));  // near the line, past the end
     EXPECT_TRUE(PerpendicularFoot({9.2, 1}, {0, 0}, {9, 0}, 5, foot));  // within the half pixel
 
@@ -88,8 +88,8 @@ TEST(PlaneGeometry, BoundsAndPointInPolygon)
     struct Row {
         int x, y;
         bool inside;
-    } rows[] = {{5, 15, true}, {1, 10, true},  {6, 10, true},  {9, 4, false}, {10, 12, true},
-                {19, 4, true}, {12, 4, false}, {0, 5, true},   {20, 10, false}, {3, 19, true}};
+    } rows[] = {{5, 15, true}, {1, 10, true},  {6, 10, true}, {9, 4, false},   {10, 12, true},
+                {19, 4, true}, {12, 4, false}, {0, 5, true},  {20, 10, false}, {3, 19, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.x << "," << r.y);
         EXPECT_EQ(PointInPolygon(w, 7, r.x, r.y), r.inside);
@@ -140,7 +140,8 @@ TEST(PlaneGeometry, PointInPolygonAgreesWithImageMagick)
 {
     LV_REQUIRE_TOOL("convert");
     std::string version;
-    if (lvtest::RunCommand("convert -version", &version) != 0 || version.find("ImageMagick") == std::string::npos)
+    if (lvtest::RunCommand("convert -version", &version) != 0 ||
+        version.find("ImageMagick") == std::string::npos)
         GTEST_SKIP() << "convert is not ImageMagick's (scripts/setup installs imagemagick)";
     constexpr int kSize = 64;
     std::mt19937 random(20240611);
@@ -149,7 +150,8 @@ TEST(PlaneGeometry, PointInPolygonAgreesWithImageMagick)
         std::vector<CPoint> polygon;
         const int n = 3 + static_cast<int>(random() % 10);
         for (int i = 0; i < n; ++i) // snapped to even numbers: more rays meet vertices
-            polygon.emplace_back(4 + 2 * static_cast<int>(random() % 28), 4 + 2 * static_cast<int>(random() % 28));
+            polygon.emplace_back(4 + 2 * static_cast<int>(random() % 28),
+                                 4 + 2 * static_cast<int>(random() % 28));
         std::string pixels;
         ASSERT_TRUE(Rasterise(polygon, kSize, pixels));
         for (int y = 0; y < kSize; ++y) {
@@ -175,8 +177,8 @@ TEST(PlaneGeometry, ToleranceAndRadius)
     EXPECT_FALSE(IsWithinRadius({0, 0}, {4, 4}, 5));
     EXPECT_FALSE(IsWithinRadius({0, 0}, {0, -6}, 5));
     EXPECT_TRUE(IsWithinRadius({-2000000000, 0}, {-2000000000, 0}, 0));
-    EXPECT_TRUE(IsWithinTolerance({10, 10}, {12, 13}, 3, 5)); // 4 + 9 <= 15
-    EXPECT_FALSE(IsWithinTolerance({10, 10}, {13, 13}, 3, 5)); // 18 > 15
+    EXPECT_TRUE(IsWithinTolerance({10, 10}, {12, 13}, 3, 5));   // 4 + 9 <= 15
+    EXPECT_FALSE(IsWithinTolerance({10, 10}, {13, 13}, 3, 5));  // 18 > 15
     EXPECT_FALSE(IsWithinTolerance({10, 10}, {10, 16}, 10, 5)); // |dy| > ty
 }
 
@@ -185,8 +187,8 @@ TEST(PlaneGeometry, ClampGeoPoint)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Row {
         double lat, lon, clampedLat, clampedLon;
-    } rows[] = {{95, 10, 90, 10},     {-91, 10, -90, 10}, {45, 180, 45, -180}, {45, -540, 45, -180},
-                {45, 190, 45, -170},  {45, -181, 45, 179}, {nan, nan, 0, 0},   {10, 179.5, 10, 179.5}};
+    } rows[] = {{95, 10, 90, 10},    {-91, 10, -90, 10},  {45, 180, 45, -180}, {45, -540, 45, -180},
+                {45, 190, 45, -170}, {45, -181, 45, 179}, {nan, nan, 0, 0},    {10, 179.5, 10, 179.5}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.lat << "," << r.lon);
         double lat = r.lat, lon = r.lon;

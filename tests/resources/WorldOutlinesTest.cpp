@@ -38,7 +38,8 @@ TEST(WorldOutlines, WellFormed)
         int lines = 0;
         while (pos < data.size()) {
             ASSERT_GE(data.size() - pos, 22u);
-            const unsigned count = static_cast<unsigned char>(data[pos]) << 8 | static_cast<unsigned char>(data[pos + 1]);
+            const unsigned count =
+                static_cast<unsigned char>(data[pos]) << 8 | static_cast<unsigned char>(data[pos + 1]);
             ASSERT_GE(count, 2u);
             ASSERT_LE(count, 100u);
             ASSERT_GE(data.size() - pos - 22, count * 8u);

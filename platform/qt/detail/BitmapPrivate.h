@@ -20,7 +20,8 @@ inline QColor ToQColor(COLORREF c)
 
 inline COLORREF ToColorRef(QRgb c)
 {
-    return RGB(static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)), static_cast<uint8_t>(qBlue(c)));
+    return RGB(static_cast<uint8_t>(qRed(c)), static_cast<uint8_t>(qGreen(c)),
+               static_cast<uint8_t>(qBlue(c)));
 }
 
 } // namespace lvqt

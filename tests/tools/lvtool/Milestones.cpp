@@ -55,32 +55,35 @@ void PrintPoints(const SmartArray<Waypoint>& points)
     std::fputs(out.c_str(), stdout);
 }
 
-int Densify(const lvtool::Args& args)
+// Parses the arguments, runs `generate` (track, number, method, output) and prints its points.
+template <class Generate> int Run(const lvtool::Args& args, const char* usage, Generate generate)
 {
     int method = 0, status = 2;
-    double maxStep = 0;
+    double number = 0;
     ProjectData project;
-    if (!ParseArgs(args, method, maxStep, project, status))
-        return status == 2 ? lvtool::Usage(kDensifyUsage) : status;
-    MetaItem item;
-    item.SetTrack(project.m_tracks.GetAt(0));
+    if (!ParseArgs(args, method, number, project, status))
+        return status == 2 ? lvtool::Usage(usage) : status;
     SmartArray<Waypoint> points;
-    item.Densify(points, maxStep, method);
+    generate(*project.m_tracks.GetAt(0), number, method, points);
     PrintPoints(points);
     return 0;
 }
 
+int Densify(const lvtool::Args& args)
+{
+    return Run(args, kDensifyUsage, [](Track& track, double maxStep, int method, SmartArray<Waypoint>& out) {
+        MetaItem item;
+        item.SetTrack(&track);
+        item.Densify(out, maxStep, method);
+    });
+}
+
 int Milestones(const lvtool::Args& args)
 {
-    int method = 0, status = 2;
-    double interval = 0;
-    ProjectData project;
-    if (!ParseArgs(args, method, interval, project, status))
-        return status == 2 ? lvtool::Usage(kMilestonesUsage) : status;
-    SmartArray<Waypoint> points;
-    project.m_tracks.GetAt(0)->Milestones(points, interval, method);
-    PrintPoints(points);
-    return 0;
+    return Run(args, kMilestonesUsage,
+               [](Track& track, double interval, int method, SmartArray<Waypoint>& out) {
+                   track.Milestones(out, interval, method);
+               });
 }
 
 } // namespace
