@@ -1,6 +1,23 @@
 #include "model/Arrow.h"
 
 #include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Truncated to a pixel; a head made huge by a tiny angle stays within what a device
+// context takes.
+int32_t Pixel(double v)
+{
+    constexpr double kLimit = 1 << 30;
+    if (!(v > -kLimit))
+        return -(1 << 30);
+    if (!(v < kLimit))
+        return 1 << 30;
+    return static_cast<int32_t>(v);
+}
+
+} // namespace
 
 void DrawArrow(CDC& dc, CPoint tip, const ArrowSize& size, CBrush* brush)
 {
@@ -14,10 +31,8 @@ void DrawArrow(CDC& dc, CPoint tip, const ArrowSize& size, CBrush* brush)
     const double side = (size.m_width / 2.0) / std::sin(alpha);
     const CPoint head[3] = {
         tip,
-        CPoint(static_cast<int32_t>(tip.x - side * std::cos(phi - alpha)),
-               static_cast<int32_t>(tip.y - side * std::sin(phi - alpha))),
-        CPoint(static_cast<int32_t>(tip.x - side * std::cos(phi + alpha)),
-               static_cast<int32_t>(tip.y - side * std::sin(phi + alpha))),
+        CPoint(Pixel(tip.x - side * std::cos(phi - alpha)), Pixel(tip.y - side * std::sin(phi - alpha))),
+        CPoint(Pixel(tip.x - side * std::cos(phi + alpha)), Pixel(tip.y - side * std::sin(phi + alpha))),
     };
     CBrush* previous = brush ? dc.SelectObject(brush) : nullptr;
     dc.Polygon(head, 3);

@@ -73,6 +73,11 @@ TEST(DrawArrow, HeadCornersAndBrush)
     EXPECT_EQ(dc.m_polygon, (std::vector<CPoint>{{10, 10}, {15, 10}, {10, 15}}));
     EXPECT_EQ(dc.m_polygonBrush, &dc.m_own);
 
+    // A vanishing angle makes a needle, not an overflow.
+    dc.MoveTo({0, 10});
+    DrawArrow(dc, {10, 10}, ArrowSize{8, 1e-300});
+    EXPECT_EQ(dc.m_polygon, (std::vector<CPoint>{{10, 10}, {-(1 << 30), 14}, {-(1 << 30), 6}}));
+
     // No opening angle: nothing at all.
     dc.m_lines.clear();
     dc.m_polygon.clear();
