@@ -28,6 +28,13 @@ public:
     void FeedElevationsByParts(AscentAccumulator& accumulator) const override;
 
     unsigned CountPoints() const;
+    // Wpts::Densify over the segments into one list; with `joinSegments` each segment
+    // starts from the last point of the non-empty segment before it, so the gaps between
+    // segments are filled too. Returns the count appended.
+    unsigned Densify(SmartArray<Waypoint>& out, double maxStep, int method, bool joinSegments) const;
+    // Wpts::Milestones over the segments, the distance running on across the gaps: only
+    // the first point of the first segment is copied. Returns the count appended.
+    unsigned Milestones(SmartArray<Waypoint>& out, double interval, int method) const;
     // Replaces the route's points by copies of all points of all segments in order, and
     // gives it the track's name, comment and colour. The route's visible flag stays.
     bool ToRoute(Route& route) const;

@@ -28,19 +28,6 @@ const char kStatsUsage[] =
     "lon,lat,ele,time[,hr,cad,power], an empty line between segments; prints the track's "
     "figures, empty where there is no value)";
 
-bool ParseMethod(const std::string& name, int& method)
-{
-    if (name == "vincenty")
-        method = kGeoVincenty;
-    else if (name == "greatcircle")
-        method = kGeoGreatCircle;
-    else if (name == "rhumb")
-        method = kGeoRhumbLine;
-    else
-        return false;
-    return true;
-}
-
 bool ParseNumbers(const std::vector<std::string>& words, double* values)
 {
     if (words.size() != 4)
@@ -57,7 +44,7 @@ bool ParseNumbers(const std::vector<std::string>& words, double* values)
 template <class Solve> int RunSolver(const lvtool::Args& args, const char* usage, Solve solve)
 {
     int method = 0;
-    if (args.empty() || !ParseMethod(args[0], method))
+    if (args.empty() || !lvtool::ParseMethod(args[0], method))
         return lvtool::Usage(usage);
     double v[4];
     if (args.size() != 2 || args[1] != "-") {
@@ -109,7 +96,7 @@ int Stats(const lvtool::Args& args)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
-        if (a == "-m" && hasValue && ParseMethod(args[i + 1], options.m_method))
+        if (a == "-m" && hasValue && lvtool::ParseMethod(args[i + 1], options.m_method))
             ++i;
         else if (a == "-s" && hasValue && lvtool::ParseNumber(args[i + 1], options.m_minMovingSpeed))
             ++i;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/GeoLine.h"
+
 namespace lvtool {
 namespace {
 
@@ -65,6 +67,19 @@ bool ParsePoint(std::string_view line, Waypoint& p, std::string& why)
 }
 
 } // namespace
+
+bool ParseMethod(const std::string& name, int& method)
+{
+    if (name == "vincenty")
+        method = kGeoVincenty;
+    else if (name == "greatcircle")
+        method = kGeoGreatCircle;
+    else if (name == "rhumb")
+        method = kGeoRhumbLine;
+    else
+        return false;
+    return true;
+}
 
 bool ParseNumber(std::string_view text, double& value)
 {

@@ -15,6 +15,9 @@ namespace lvtool {
 // Fills `project` with the file's items; false with a message on a bad file.
 bool ReadItemFile(const std::string& path, ProjectData& project, std::string& error);
 
+// A distance method by name: "vincenty", "greatcircle" or "rhumb" (GeoMethod).
+bool ParseMethod(const std::string& name, int& method);
+
 // A whole decimal number in the C locale ("12.5", "-3e4"); false for anything else,
 // NaN and infinity included.
 bool ParseNumber(std::string_view text, double& value);
