@@ -5,6 +5,8 @@
 
 #include "core/CmdMacro.h"
 #include "core/CmdProcessor.h"
+#include "core/UpdateCodes.h"
+#include "core/UpdateHint.h"
 
 namespace {
 
@@ -15,11 +17,27 @@ struct Project {
     int modified = 0;
 };
 
+// The document as commands see it: records what they announce.
+class RecordingDoc : public IDocView {
+public:
+    void Notify(int code, CUpdateHint* hint) override
+    {
+        codes.push_back(code);
+        indexes.push_back(hint ? hint->GetIndex() : -2);
+    }
+    void SetModified() override { modified = true; }
+
+    std::vector<int> codes;
+    std::vector<int> indexes;
+    bool modified = false;
+};
+
 // Appends a value; can be told to fail its Do or Undo, or to find nothing to do.
 class CmdAppend : public Cmd {
 public:
-    CmdAppend(Project& project, int value, std::wstring name = L"")
-        : Cmd(name.empty() ? L"Append " + std::to_wstring(value) : name), m_project(project), m_value(value)
+    CmdAppend(Project& project, int value, std::wstring name = L"", IDocView* view = nullptr)
+        : Cmd(name.empty() ? L"Append " + std::to_wstring(value) : name), m_project(project), m_value(value),
+          m_view(view)
     {
     }
     bool failDo = false;
@@ -38,6 +56,11 @@ public:
         } else {
             m_project.values.push_back(m_value);
             ++m_project.modified;
+            if (m_view) {
+                CUpdateHint hint(MetaItem(), static_cast<int>(m_project.values.size()) - 1);
+                m_view->Notify(kUpdateInserted, &hint);
+                m_view->SetModified();
+            }
         }
         m_state = kDone;
         return true;
@@ -49,8 +72,18 @@ public:
             m_state = kFailed;
             return false;
         }
+        int index = static_cast<int>(m_project.values.size()) - 1;
+        if (m_view) {
+            CUpdateHint hint(MetaItem(), index);
+            m_view->Notify(kUpdateRemoving, &hint);
+        }
         m_project.values.pop_back();
         ++m_project.modified;
+        if (m_view) {
+            CUpdateHint hint(MetaItem(), index);
+            m_view->Notify(kUpdateRemoved, &hint);
+            m_view->SetModified();
+        }
         m_state = kUndone;
         return true;
     }
@@ -59,6 +92,7 @@ public:
 private:
     Project& m_project;
     int m_value;
+    IDocView* m_view;
 };
 
 std::vector<std::wstring> Names(const std::list<Cmd*>& list)
@@ -313,4 +347,19 @@ TEST(CmdMacro, PartsWithNothingToDo)
     macro->Clear();
     EXPECT_EQ(macro->GetKind(), Cmd::kNothingToDo);
     EXPECT_EQ(macro->GetState(), Cmd::kNew);
+}
+
+TEST(CmdProcessor, CommandsReachTheDocumentOnlyThroughItsView)
+{
+    Project project;
+    RecordingDoc doc;
+    CmdProcessor p;
+    p.Submit(new CmdAppend(project, 1, L"", &doc));
+    p.Submit(new CmdAppend(project, 2, L"", &doc));
+    p.Undo();
+    p.Redo();
+    EXPECT_EQ(doc.codes, (std::vector<int>{kUpdateInserted, kUpdateInserted, kUpdateRemoving, kUpdateRemoved,
+                                           kUpdateInserted}));
+    EXPECT_EQ(doc.indexes, (std::vector<int>{0, 1, 1, 1, 1}));
+    EXPECT_TRUE(doc.modified);
 }
