@@ -23,6 +23,7 @@
 #include "formats/FilterGPX.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
+#include "model/XmlIndent.h"
 
 extern char** environ;
 
@@ -134,10 +135,17 @@ int main(int argc, char** argv)
     const std::filesystem::path path = folder / "bench.gpx";
     auto cleanUp = [&] { std::filesystem::remove_all(folder); };
 
-    double exportSeconds = 1e9;
+    double exportSeconds = 1e9, writeSeconds = 1e9;
     {
         const ProjectData project = MakeProject(points);
         FilterGPX filter;
+        for (int run = 0; run < 3; ++run) {
+            std::string text;
+            XmlIndent indent(0, 2);
+            const auto start = Clock::now();
+            FilterGPX::Write(text, indent, project);
+            writeSeconds = std::min(writeSeconds, Seconds(start));
+        }
         for (int run = 0; run < 3; ++run) {
             const auto start = Clock::now();
             if (!filter.Export(Utf8ToWide(path.string()), project)) {
@@ -179,9 +187,11 @@ int main(int argc, char** argv)
         importSeconds = std::min(importSeconds, seconds);
         memoryKb = peakKb - baseKb;
     }
-    std::printf("ours\texport %.3f s (%.0f MB/s)\timport %.3f s (%.0f MB/s)\timport memory %.0f MB = %.2f x file\n",
-                exportSeconds, mb / exportSeconds, importSeconds, mb / importSeconds, memoryKb / 1024.0,
-                static_cast<double>(memoryKb) / static_cast<double>(fileKb));
+    std::printf("ours\texport %.3f s (%.0f MB/s; the text alone %.3f s, the rest is the file's write, flush "
+                "to disk and rename)\n",
+                exportSeconds, mb / exportSeconds, writeSeconds);
+    std::printf("ours\timport %.3f s (%.0f MB/s)\tpeak memory %.0f MB = %.2f x file\n", importSeconds,
+                mb / importSeconds, memoryKb / 1024.0, static_cast<double>(memoryKb) / static_cast<double>(fileKb));
 
     if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) {
         std::printf("gpsbabel\tnot installed\n");
@@ -189,24 +199,36 @@ int main(int argc, char** argv)
         return 0;
     }
     // gpsbabel reading only (everything dropped before the output) and reading and writing.
-    double readSeconds = 0, readWriteSeconds = 0;
-    long readKb = 0, readWriteKb = 0;
+    // Best of three each; its write is the difference, as gpsbabel cannot write without reading.
+    double readSeconds = 1e9, readWriteSeconds = 1e9;
+    long readKb = 0;
     const std::string copy = (folder / "gpsbabel.gpx").string();
-    if (!Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-x", "nuketypes,waypoints,routes,tracks", "-o", "gpx",
-              "-F", "/dev/null"},
-             readSeconds, readKb) ||
-        !Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-o", "gpx", "-F", copy}, readWriteSeconds,
-             readWriteKb)) {
-        std::printf("gpsbabel\tfailed\n");
-        cleanUp();
-        return 1;
+    for (int run = 0; run < 3; ++run) {
+        double seconds = 0;
+        long kb = 0;
+        if (!Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-x", "nuketypes,waypoints,routes,tracks", "-o",
+                  "gpx", "-F", "/dev/null"},
+                 seconds, kb)) {
+            std::printf("gpsbabel\tfailed\n");
+            cleanUp();
+            return 1;
+        }
+        readSeconds = std::min(readSeconds, seconds);
+        readKb = kb;
+        if (!Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-o", "gpx", "-F", copy}, seconds, kb)) {
+            std::printf("gpsbabel\tfailed\n");
+            cleanUp();
+            return 1;
+        }
+        readWriteSeconds = std::min(readWriteSeconds, seconds);
     }
-    const double writeSeconds = std::max(readWriteSeconds - readSeconds, 1e-3);
+    const double babelWriteSeconds = std::max(readWriteSeconds - readSeconds, 1e-3);
     std::printf("gpsbabel\tread %.3f s\twrite %.3f s (read and write %.3f s)\tpeak memory %.0f MB = %.2f x file\n",
-                readSeconds, writeSeconds, readWriteSeconds, readKb / 1024.0,
+                readSeconds, babelWriteSeconds, readWriteSeconds, readKb / 1024.0,
                 static_cast<double>(readKb) / static_cast<double>(fileKb));
-    std::printf("ratio\timport %.1f x faster\texport %.1f x faster\n", readSeconds / importSeconds,
-                writeSeconds / exportSeconds);
+    std::printf("ratio\timport %.1f x faster than gpsbabel's read\texport %.1f x (the text alone %.1f x) "
+                "faster than its write\n",
+                readSeconds / importSeconds, babelWriteSeconds / exportSeconds, babelWriteSeconds / writeSeconds);
     cleanUp();
     return 0;
 }

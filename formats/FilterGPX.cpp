@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <new>
+#include <filesystem>
 #include <system_error>
 
 #include <boost/regex.hpp>
@@ -24,14 +24,18 @@ std::filesystem::path NativePath(const std::wstring& path)
     return std::filesystem::path(WideToUtf8(path));
 }
 
-// Whether a failed write is the folder's fault (missing or not writable) rather than
-// the write's.
-bool FolderRefusesFiles(const std::filesystem::path& path)
+// Whether a failed export is one that could not create the file at all (the folder is
+// missing or not writable, or the name is taken by something other than a file) rather
+// than one whose write failed.
+bool CannotCreate(const std::filesystem::path& path)
 {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return true;
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
-    std::error_code ec;
     return !std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0;
 }
 
@@ -70,7 +74,7 @@ bool FilterGPX::Export(const std::wstring& path, const ProjectData& project)
         return Fail(kFilterWriteError);
     const std::filesystem::path target = NativePath(path);
     if (!WriteFileAtomically(target, text))
-        return Fail(FolderRefusesFiles(target) ? kFilterOpenError : kFilterWriteError);
+        return Fail(CannotCreate(target) ? kFilterOpenError : kFilterWriteError);
     return true;
 }
 

@@ -20,8 +20,8 @@ public:
     // or a point without a usable position).
     bool Import(const std::wstring& path, ProjectData& project) override;
     // Writes the whole file to a temporary name beside it and renames it over the target:
-    // a failed export leaves the old file as it was. Errors 2 (no path, or the folder is
-    // missing or not writable) and 5 (the write failed).
+    // a failed export leaves the old file as it was. Errors 2 (no path, or the file cannot
+    // be created there) and 5 (the write failed).
     bool Export(const std::wstring& path, const ProjectData& project) override;
     std::wstring GetFileTypes() const override;
     // The root element declares GPX 1.0 or 1.1 as its default namespace.

@@ -157,7 +157,7 @@ TEST(FilterGPXFile, ErrorCodes)
     EXPECT_FALSE(gpx.Export(Wide(dir / "missing" / "a.gpx"), project));
     EXPECT_EQ(gpx.GetLastError(), kFilterOpenError);
     EXPECT_FALSE(gpx.Export(Wide(dir.Path()), project));
-    EXPECT_EQ(gpx.GetLastError(), kFilterWriteError);
+    EXPECT_EQ(gpx.GetLastError(), kFilterOpenError);
 }
 
 // A disk that fills up halfway: the export fails with 5 and the last good file stays.
@@ -197,8 +197,9 @@ TEST(FilterGPXFile, TruncatedAtEveryByte)
         if (size % 101 == 0 || size == end - 1) {
             lvtest::WriteFileBytes(path, whole.substr(0, size));
             ASSERT_EQ(gpx.Import(Wide(path), read), ok);
-            if (!ok)
+            if (!ok) {
                 ASSERT_EQ(gpx.GetLastError(), kFilterParseError);
+            }
         }
     }
 }

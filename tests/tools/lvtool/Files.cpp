@@ -112,32 +112,24 @@ std::string Index(long index)
 
 void DumpPoint(std::string& out, const char* kind, long item, long segment, long index, const Waypoint& p)
 {
+    // Each optional value: a tab, then the value when there is one.
+    auto optional = [&out](bool has, const std::string& value) {
+        out += '\t';
+        if (has)
+            out += value;
+    };
     out += kind;
     out += '\t' + Index(item) + '\t' + Index(segment) + '\t' + Index(index);
-    out += StrFormatA("\t%.8f\t%.8f\t", p.m_lat, p.m_lon);
-    if (p.HasElevation())
-        out += StrFormatA("%.3f", p.m_ele);
-    out += '\t';
-    if (p.HasTime())
-        out += FormatIsoTime(p.m_time);
-    out += '\t' + Field(p.m_name) + '\t' + Field(p.m_comment) + '\t';
-    if (p.m_symbol != Waypoint::kNoSymbol)
-        out += std::to_string(p.m_symbol);
-    out += '\t';
-    if (p.m_displayMode != Waypoint::kNoDisplayMode)
-        out += std::to_string(p.m_displayMode);
-    out += '\t';
-    if (p.m_heartRate != Waypoint::kNoHeartRate)
-        out += std::to_string(p.m_heartRate);
-    out += '\t';
-    if (p.m_cadence != Waypoint::kNoCadence)
-        out += std::to_string(p.m_cadence);
-    out += '\t';
-    if (p.m_power != Waypoint::kNoPower)
-        out += std::to_string(p.m_power);
-    out += '\t';
-    if (p.HasTemperature())
-        out += StrFormatA("%.3f", p.m_temperature);
+    out += StrFormatA("\t%.8f\t%.8f", p.m_lat, p.m_lon);
+    optional(p.HasElevation(), StrFormatA("%.3f", p.m_ele));
+    optional(p.HasTime(), FormatIsoTime(p.m_time));
+    out += '\t' + Field(p.m_name) + '\t' + Field(p.m_comment);
+    optional(p.m_symbol != Waypoint::kNoSymbol, std::to_string(p.m_symbol));
+    optional(p.m_displayMode != Waypoint::kNoDisplayMode, std::to_string(p.m_displayMode));
+    optional(p.m_heartRate != Waypoint::kNoHeartRate, std::to_string(p.m_heartRate));
+    optional(p.m_cadence != Waypoint::kNoCadence, std::to_string(p.m_cadence));
+    optional(p.m_power != Waypoint::kNoPower, std::to_string(p.m_power));
+    optional(p.HasTemperature(), StrFormatA("%.3f", p.m_temperature));
     out += '\n';
 }
 
