@@ -1,7 +1,8 @@
 // Export and import of a generated GPX track of 500,000 points (elevation, time, heart
-// rate and cadence, as a device records them), beside gpsbabel reading and writing the same
-// file. Reports times, the import's peak memory over the file size, and the ratios.
-//   bench_GpxImportExport [points]
+// rate and cadence, as a device records them; with "plain", elevation and time only),
+// beside gpsbabel reading and writing the same file. Reports times, the import's peak
+// memory over the file size, and the ratios.
+//   bench_GpxImportExport [points] [plain]
 // The import runs in a child process of its own, so that its peak memory is its own.
 #include <fcntl.h>
 #include <spawn.h>
@@ -54,7 +55,7 @@ long PeakKilobytes()
     return usage.ru_maxrss;
 }
 
-ProjectData MakeProject(long points)
+ProjectData MakeProject(long points, bool plain)
 {
     ProjectData project;
     project.m_name = L"Benchmark";
@@ -69,8 +70,10 @@ ProjectData MakeProject(long points)
         p->m_lon = 8.0 + static_cast<double>(i) * 2e-6;
         p->m_ele = 400.0 + static_cast<double>(i % 700) * 0.5;
         p->m_time = 1714550400 + i;
-        p->m_heartRate = static_cast<uint16_t>(90 + i % 80);
-        p->m_cadence = static_cast<uint16_t>(60 + i % 40);
+        if (!plain) {
+            p->m_heartRate = static_cast<uint16_t>(90 + i % 80);
+            p->m_cadence = static_cast<uint16_t>(60 + i % 40);
+        }
         segment->m_points.Add(std::move(p));
     }
     project.m_tracks.Add(std::move(track));
@@ -125,6 +128,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--import-child") == 0)
         return ImportChild(argv[2]);
     const long points = argc > 1 ? std::atol(argv[1]) : 500000;
+    const bool plain = argc > 2 && std::strcmp(argv[2], "plain") == 0;
 
     char folderTemplate[] = "/tmp/lv_bench_gpx_XXXXXX";
     if (!mkdtemp(folderTemplate)) {
@@ -137,7 +141,7 @@ int main(int argc, char** argv)
 
     double exportSeconds = 1e9, writeSeconds = 1e9;
     {
-        const ProjectData project = MakeProject(points);
+        const ProjectData project = MakeProject(points, plain);
         FilterGPX filter;
         for (int run = 0; run < 3; ++run) {
             std::string text;
@@ -157,7 +161,7 @@ int main(int argc, char** argv)
         }
     }
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::printf("file\t%ld points\t%.1f MB\n", points, mb);
+    std::printf("file\t%ld points%s\t%.1f MB\n", points, plain ? " (elevation and time only)" : "", mb);
 
     // Import: best of three child processes.
     double importSeconds = 1e9;
