@@ -24,9 +24,9 @@ const char kDirectUsage[] = "geo-direct METHOD LON LAT DIST AZ | geo-direct METH
                             "greatcircle or rhumb; prints the destination's lon and lat in degrees; with '-' "
                             "one 'LON LAT DIST AZ' a line from standard input)";
 const char kStatsUsage[] =
-    "stats [-m METHOD] [-s MIN_MOVING_SPEED] [-t ASCENT_THRESHOLD] FILE   (FILE: CSV lines "
-    "lon,lat,ele,time[,hr,cad,power], an empty line between segments; prints the track's "
-    "figures, empty where there is no value)";
+    "stats [-m METHOD] [-s MIN_MOVING_SPEED] [-t ASCENT_THRESHOLD] FILE   (FILE: any project "
+    "file the program opens, or CSV lines lon,lat,ele,time[,hr,cad,power] with an empty line "
+    "between segments; prints each track's figures, empty where there is no value)";
 
 bool ParseNumbers(const std::vector<std::string>& words, double* values)
 {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "formats/FilterList.h"
 #include "model/GeoLine.h"
+#include "model/TextEncoding.h"
 
 namespace lvtool {
 namespace {
@@ -66,30 +68,17 @@ bool ParsePoint(std::string_view line, Waypoint& p, std::string& why)
     return true;
 }
 
-} // namespace
-
-bool ParseMethod(const std::string& name, int& method)
+bool EndsWithCsv(const std::string& path)
 {
-    if (name == "vincenty")
-        method = kGeoVincenty;
-    else if (name == "greatcircle")
-        method = kGeoGreatCircle;
-    else if (name == "rhumb")
-        method = kGeoRhumbLine;
-    else
+    if (path.size() < 4)
         return false;
-    return true;
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return end == ".csv";
 }
 
-bool ParseNumber(std::string_view text, double& value)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
-}
-
-bool ReadItemFile(const std::string& path, ProjectData& project, std::string& error)
+bool ReadCsvTrack(const std::string& path, ProjectData& project, std::string& error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -128,6 +117,48 @@ bool ReadItemFile(const std::string& path, ProjectData& project, std::string& er
     project.Clear();
     project.m_tracks.Add(std::move(track));
     return true;
+}
+
+} // namespace
+
+bool ParseNumber(std::string_view text, double& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool ParseMethod(const std::string& name, int& method)
+{
+    if (name == "vincenty")
+        method = kGeoVincenty;
+    else if (name == "greatcircle")
+        method = kGeoGreatCircle;
+    else if (name == "rhumb")
+        method = kGeoRhumbLine;
+    else
+        return false;
+    return true;
+}
+
+bool ReadItemFile(const std::string& path, ProjectData& project, std::string& error)
+{
+    const std::wstring widePath = Utf8ToWide(path);
+    const FilterList filters = CreateFilterList(nullptr);
+    if (Filter* filter = FindImportFilter(filters, widePath)) {
+        ProjectData read;
+        if (!filter->Import(widePath, read)) {
+            error = path + ": cannot read (filter error " + std::to_string(filter->GetLastError()) + ")";
+            return false;
+        }
+        project.MoveFrom(read);
+        return true;
+    }
+    if (EndsWithCsv(path))
+        return ReadCsvTrack(path, project, error);
+    error = path + ": no format recognises the file (filter error " + std::to_string(kFilterNotSupported) + ")";
+    return false;
 }
 
 } // namespace lvtool

@@ -1,8 +1,9 @@
-// Reading the items that lvtool subcommands work on. For now a file is a track in CSV:
+// Reading the items that lvtool subcommands work on: any file a filter of the program's
+// filter list recognises (the first whose probe accepts it reads it, as when the program
+// opens a file), or else, for a name ending in ".csv", a track in CSV:
 //   lon,lat,ele,time[,heartrate,cadence,power]
 // one point a line (degrees, metres, seconds since 1970; an empty field has no value),
-// '#' starts a comment line and an empty line starts a new segment. The file readers of
-// the formats take this function's place once they exist.
+// '#' starts a comment line and an empty line starts a new segment.
 #pragma once
 
 #include <string>
@@ -12,7 +13,8 @@
 
 namespace lvtool {
 
-// Fills `project` with the file's items; false with a message on a bad file.
+// Fills `project` with the file's items; false with a message (and the filter's error
+// code) on a bad file.
 bool ReadItemFile(const std::string& path, ProjectData& project, std::string& error);
 
 // A distance method by name: "vincenty", "greatcircle" or "rhumb" (GeoMethod).

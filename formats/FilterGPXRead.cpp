@@ -1,0 +1,365 @@
+// Reading GPX documents (FilterGPX::Parse).
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "formats/FilterGPX.h"
+#include "formats/IsoTime.h"
+#include "formats/detail/GpxColors.h"
+#include "model/GarminSymbolTable.h"
+#include "model/ProjectData.h"
+#include "model/TextEncoding.h"
+#include "model/XmlAttributes.h"
+#include "model/XmlElement.h"
+#include "model/XmlTextCodec.h"
+
+namespace {
+
+using formats::detail::GpxColorByName;
+
+constexpr auto kLocal = XmlMatch::LocalName;
+
+enum class PointKind { Waypoint, RoutePoint, TrackPoint };
+
+enum class Number { None, Finite, NonFinite };
+
+// A number at the start of the text, as "%lf" reads it: leading blanks and a '+' are
+// skipped, and whatever follows the number is ignored. Locale-independent.
+Number ReadNumber(std::string_view text, double& value)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    if (i < text.size() && text[i] == '+' && i + 1 < text.size() && text[i + 1] != '-')
+        ++i;
+    double read = 0;
+    auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), read);
+    if (ec != std::errc())
+        return ec == std::errc::result_out_of_range ? Number::NonFinite : Number::None;
+    value = read;
+    return std::isfinite(read) ? Number::Finite : Number::NonFinite;
+}
+
+// The first six characters of a "color" text as 0x00BBGGRR, when the text is exactly
+// six hexadecimal digits.
+bool ReadHexColor(std::string_view text, uint32_t& color)
+{
+    if (text.size() != 6)
+        return false;
+    uint32_t rgb = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + 6, rgb, 16);
+    if (ec != std::errc() || end != text.data() + 6)
+        return false;
+    color = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return true;
+}
+
+class GpxReader {
+public:
+    explicit GpxReader(bool utf8) : m_utf8(utf8) {}
+
+    // Decoded and converted to wide text by the file's encoding.
+    std::wstring Text(std::string_view raw) const
+    {
+        if (raw.empty())
+            return std::wstring();
+        if (m_utf8) {
+            if (raw.find_first_of("&<") == std::string_view::npos)
+                return Utf8ToWide(raw);
+            return Utf8ToWide(m_codec.Decode(raw));
+        }
+        // Character references decode to UTF-8 whatever the bytes around them are, so the
+        // file's own bytes become UTF-8 first and one conversion follows the decoding.
+        return Utf8ToWide(m_codec.Decode(WideToUtf8(AnsiToWideString(raw))));
+    }
+
+    bool ReadPoint(const XmlElement& element, PointKind kind, Waypoint& point) const;
+    // Colour, visibility and (for tracks) line type from the first "extensions" child
+    // of a route or track.
+    void ReadLineExtensions(const XmlElement& item, std::string_view extension, uint32_t& color, bool& visible,
+                            int32_t* lineType) const;
+
+private:
+    bool ReadTrackPointExtensions(const XmlElement& extensions, Waypoint& point) const;
+
+    bool m_utf8;
+    XmlTextCodec m_codec;
+    GarminSymbolTable m_symbols;
+};
+
+bool GpxReader::ReadPoint(const XmlElement& element, PointKind kind, Waypoint& point) const
+{
+    const AttributeMap attributes = ParseAttributes(element.GetAttributeText());
+    const std::string* lat = attributes.Find("lat");
+    const std::string* lon = attributes.Find("lon");
+    // Positions outside the globe are refused like text that is no number: a point there
+    // would break every distance computed through it.
+    if (!lat || !lon || ReadNumber(*lat, point.m_lat) != Number::Finite ||
+        ReadNumber(*lon, point.m_lon) != Number::Finite || std::fabs(point.m_lat) > 90 ||
+        std::fabs(point.m_lon) > 180)
+        return false;
+
+    const XmlElement* name = nullptr;
+    const XmlElement* cmt = nullptr;
+    const XmlElement* desc = nullptr;
+    const XmlElement* ele = nullptr;
+    const XmlElement* time = nullptr;
+    const XmlElement* sym = nullptr;
+    for (const XmlElement& child : element) {
+        const std::string_view tag = child.GetName();
+        if (tag.empty())
+            continue;
+        auto first = [&](const XmlElement*& slot) {
+            if (!slot)
+                slot = &child;
+        };
+        if (tag == "ele")
+            first(ele);
+        else if (tag == "time")
+            first(time);
+        else if (tag == "name")
+            first(name);
+        else if (tag == "cmt")
+            first(cmt);
+        else if (tag == "desc")
+            first(desc);
+        else if (tag == "sym")
+            first(sym);
+        else if (tag == "extensions" && kind == PointKind::TrackPoint) {
+            if (!ReadTrackPointExtensions(child, point))
+                return false;
+        } else if (tag == "extensions" && kind == PointKind::Waypoint) {
+            for (auto it = child.FindChild("WaypointExtension", child.begin(), kLocal); it != child.end();
+                 it = child.FindChild("WaypointExtension", std::next(it), kLocal)) {
+                const std::string_view mode = it->GetChildText("DisplayMode", {}, kLocal);
+                if (mode == "SymbolAndName")
+                    point.m_displayMode = 0;
+                else if (mode == "SymbolOnly")
+                    point.m_displayMode = 1;
+            }
+        }
+    }
+
+    if (ele) {
+        const std::string_view text = ele->GetText();
+        if (!text.empty() && ReadNumber(text, point.m_ele) != Number::Finite)
+            return false;
+    }
+    if (time)
+        point.m_time = ParseIsoTime(time->GetText());
+    if (name)
+        point.m_name = Text(name->GetText());
+    if (kind == PointKind::TrackPoint)
+        return true;   // comment, symbol and display mode belong to waypoints and route points
+    if (cmt)
+        point.m_comment = Text(cmt->GetText());
+    if (point.m_comment.empty() && desc)
+        point.m_comment = Text(desc->GetText());
+    if (sym) {
+        const std::string_view text = sym->GetText();
+        if (!text.empty())
+            point.m_symbol = static_cast<int16_t>(m_symbols.IndexOfName(text));
+    }
+    return true;
+}
+
+bool GpxReader::ReadTrackPointExtensions(const XmlElement& extensions, Waypoint& point) const
+{
+    const int power = extensions.GetChildInt("PowerInWatts", -1, kLocal);
+    if (power >= 0 && power <= 0xFFFF)
+        point.m_power = static_cast<uint16_t>(power);
+    // Garmin's TrackPointExtension exists in two namespaces (gpxtpx with heart rate and
+    // cadence, gpxx with the temperature); both answer to the local name.
+    for (auto it = extensions.FindChild("TrackPointExtension", extensions.begin(), kLocal); it != extensions.end();
+         it = extensions.FindChild("TrackPointExtension", std::next(it), kLocal)) {
+        const int heartRate = it->GetChildInt("hr", -1, kLocal);
+        if (heartRate >= 1 && heartRate <= 255)
+            point.m_heartRate = static_cast<uint16_t>(heartRate);
+        const int cadence = it->GetChildInt("cad", -1, kLocal);
+        if (cadence >= 0 && cadence <= 254)
+            point.m_cadence = static_cast<uint16_t>(cadence);
+        if (const XmlElement* temperature = it->GetChild("Temperature", kLocal)) {
+            double value = 0;
+            Number read = ReadNumber(temperature->GetText(), value);
+            if (read == Number::NonFinite)
+                return false;
+            if (read == Number::Finite)
+                point.m_temperature = value;
+        }
+    }
+    return true;
+}
+
+void GpxReader::ReadLineExtensions(const XmlElement& item, std::string_view extension, uint32_t& color,
+                                   bool& visible, int32_t* lineType) const
+{
+    const XmlElement* extensions = item.GetChild("extensions");
+    if (!extensions)
+        return;
+    bool haveColor = false;
+    for (auto line = extensions->FindChild("line", extensions->begin()); line != extensions->end() && !haveColor;
+         line = extensions->FindChild("line", std::next(line)))
+        haveColor = ReadHexColor(line->GetChildText("color"), color);
+    for (auto it = extensions->FindChild(extension, extensions->begin(), kLocal); it != extensions->end();
+         it = extensions->FindChild(extension, std::next(it), kLocal)) {
+        if (!haveColor)
+            haveColor = GpxColorByName(it->GetChildText("DisplayColor", {}, kLocal), color);
+        if (lineType) {
+            const std::string_view type = it->GetChildText("LineType", {}, kLocal);
+            if (type == "Solid")
+                *lineType = Track::kLineSolid;
+            else if (type == "Dot")
+                *lineType = Track::kLineDotted;
+        }
+        if (it->GetChildText("Visible", {}, kLocal) == "0")
+            visible = false;
+    }
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsNoCase(std::string_view text, std::string_view lower)
+{
+    if (text.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (AsciiLower(text[i]) != lower[i])
+            return false;
+    }
+    return true;
+}
+
+// The encoding the XML declaration names: UTF-8 unless it names another one. The first
+// "<?xml" (any case) followed by at least one character other than '?' and then "?>".
+bool DeclaresUtf8(const char* begin, const char* end)
+{
+    std::string_view text(begin, static_cast<size_t>(end - begin));
+    for (size_t at = text.find("<?"); at != std::string_view::npos; at = text.find("<?", at + 1)) {
+        std::string_view rest = text.substr(at + 2);
+        if (rest.size() < 3 || !EqualsNoCase(rest.substr(0, 3), "xml"))
+            continue;
+        size_t question = rest.find('?', 3);
+        if (question == std::string_view::npos)
+            return true;   // no declaration anywhere further on either
+        if (question == 3 || question + 1 >= rest.size() || rest[question + 1] != '>')
+            continue;
+        const AttributeMap attributes = ParseAttributes(rest.substr(3, question - 3));
+        const std::string* encoding = attributes.Find("encoding");
+        if (!encoding)
+            return true;
+        return EqualsNoCase(*encoding, "utf-8");
+    }
+    return true;
+}
+
+bool ParseDocument(ProjectData& project, const char* begin, const char* end)
+{
+    if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
+        begin += 3;
+    const GpxReader reader(DeclaresUtf8(begin, end));
+    XmlDocument document;
+    XmlElement root;
+    if (!XmlElement::Parse(document, root, begin, end))
+        return false;
+    const XmlElement* gpx = root.GetChild("gpx");
+    if (!gpx)
+        return false;
+    const AttributeMap attributes = ParseAttributes(gpx->GetAttributeText());
+    const std::string& version = attributes.Get("version");
+    if (version != "1.1" && version != "1.0")
+        return false;
+
+    std::wstring name, description;
+    if (const XmlElement* metadata = gpx->GetChild("metadata")) {
+        name = reader.Text(metadata->GetChildText("name"));
+        description = reader.Text(metadata->GetChildText("desc"));
+    }
+    if (name.empty())
+        name = reader.Text(gpx->GetChildText("name"));
+    if (description.empty())
+        description = reader.Text(gpx->GetChildText("desc"));
+    bool waypointsVisible = true;
+    if (const XmlElement* extensions = gpx->GetChild("extensions")) {
+        for (auto it = extensions->FindChild("ProjectExtension", extensions->begin(), kLocal);
+             it != extensions->end(); it = extensions->FindChild("ProjectExtension", std::next(it), kLocal)) {
+            if (it->GetChildText("WaypointsVisible", {}, kLocal) == "0")
+                waypointsVisible = false;
+        }
+    }
+
+    // Everything is read into lists of our own first: a file that fails halfway adds
+    // nothing to the project.
+    SmartArray<Waypoint> waypoints;
+    SmartArray<Route> routes;
+    SmartArray<Track> tracks;
+    auto readPoints = [&](const XmlElement& parent, std::string_view tag, PointKind kind, Wpts& list) {
+        for (auto it = parent.FindChild(tag, parent.begin()); it != parent.end();
+             it = parent.FindChild(tag, std::next(it))) {
+            auto point = std::make_unique<Waypoint>();
+            if (!reader.ReadPoint(*it, kind, *point))
+                return false;
+            list.m_points.Add(std::move(point));
+        }
+        return true;
+    };
+    for (const XmlElement& child : *gpx) {
+        const std::string_view tag = child.GetName();
+        if (tag == "wpt") {
+            auto point = std::make_unique<Waypoint>();
+            if (!reader.ReadPoint(child, PointKind::Waypoint, *point))
+                return false;
+            waypoints.Add(std::move(point));
+        } else if (tag == "rte") {
+            auto route = std::make_unique<Route>();
+            route->m_name = reader.Text(child.GetChildText("name"));
+            route->m_comment = reader.Text(child.GetChildText("cmt"));
+            reader.ReadLineExtensions(child, "RouteExtension", route->m_color, route->m_visible, nullptr);
+            if (!readPoints(child, "rtept", PointKind::RoutePoint, *route))
+                return false;
+            routes.Add(std::move(route));
+        } else if (tag == "trk") {
+            auto track = std::make_unique<Track>();
+            track->m_name = reader.Text(child.GetChildText("name"));
+            track->m_comment = reader.Text(child.GetChildText("cmt"));
+            reader.ReadLineExtensions(child, "TrackExtension", track->m_color, track->m_visible,
+                                      &track->m_lineType);
+            for (auto it = child.FindChild("trkseg", child.begin()); it != child.end();
+                 it = child.FindChild("trkseg", std::next(it))) {
+                TrkSeg* segment = track->m_segments.Add(std::make_unique<TrkSeg>());
+                if (!readPoints(*it, "trkpt", PointKind::TrackPoint, *segment))
+                    return false;
+            }
+            tracks.Add(std::move(track));
+        }
+    }
+
+    if (!name.empty())
+        project.m_name = std::move(name);
+    if (!description.empty())
+        project.m_description = std::move(description);
+    if (!waypointsVisible)
+        project.m_waypoints.m_visible = false;
+    project.m_waypoints.m_points.MoveAllFrom(waypoints, -1);
+    project.m_routes.MoveAllFrom(routes, -1);
+    project.m_tracks.MoveAllFrom(tracks, -1);
+    return true;
+}
+
+} // namespace
+
+bool FilterGPX::Parse(ProjectData& project, const char* begin, const char* end)
+{
+    if (!begin || !end || end < begin)
+        return false;
+    try {
+        return ParseDocument(project, begin, end);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}

@@ -1,0 +1,20 @@
+#include "formats/FilterList.h"
+
+#include "formats/FilterGPX.h"
+
+FilterList CreateFilterList(const DeviceTraits* traits)
+{
+    // The order matters: probes that accept more (any image) come after stricter ones.
+    FilterList filters;
+    filters.push_back(std::make_unique<FilterGPX>(traits));
+    return filters;
+}
+
+Filter* FindImportFilter(const FilterList& filters, const std::wstring& path)
+{
+    for (const auto& filter : filters) {
+        if (filter->CanImport() && filter->Probe(path))
+            return filter.get();
+    }
+    return nullptr;
+}

@@ -1,0 +1,109 @@
+#include "formats/detail/CMemMapFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace formats::detail {
+namespace {
+
+struct FdCloser {
+    void operator()(const int* fd) const { ::close(*fd); }
+};
+
+// Room for `size` bytes. A large file is read into memory offered as huge pages (a hint
+// the kernel may ignore): faulting in a large buffer page by page costs more than reading
+// it from the page cache.
+char* Allocate(size_t size)
+{
+    constexpr size_t kHugePage = size_t(2) << 20;
+    if (size < 2 * kHugePage)
+        return static_cast<char*>(std::malloc(size == 0 ? 1 : size));
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* block = std::aligned_alloc(kHugePage, rounded);
+#ifdef MADV_HUGEPAGE
+    if (block)
+        ::madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return static_cast<char*>(block);
+}
+
+} // namespace
+
+bool CMemMapFile::Open(const std::filesystem::path& path, uint64_t maxBytes)
+{
+    Close();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = errno;
+        return false;
+    }
+    std::unique_ptr<const int, FdCloser> closer(&fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        m_error = errno;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
+    const uint64_t wanted = std::min(fileSize, maxBytes);
+    if (wanted > PTRDIFF_MAX) {
+        m_error = EFBIG;
+        return false;
+    }
+    // The size at the time of opening counts, as it would for a mapping: bytes appended
+    // while the file is read are left for the next reader.
+    const size_t capacity = static_cast<size_t>(wanted);
+    std::unique_ptr<char, Free> data(Allocate(capacity));
+    if (!data) {
+        m_error = ENOMEM;
+        return false;
+    }
+    size_t done = 0;
+    while (done < capacity) {
+        ssize_t n = ::read(fd, data.get() + done, capacity - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    m_data = std::move(data);
+    m_size = done;
+    m_whole = maxBytes >= fileSize;
+    m_open = true;
+    m_error = 0;
+    return true;
+}
+
+void CMemMapFile::Free::operator()(char* p) const
+{
+    std::free(p);
+}
+
+void CMemMapFile::Close()
+{
+    m_data.reset();
+    m_size = 0;
+    m_open = false;
+    m_whole = false;
+}
+
+const char* CMemMapFile::Lock(uint32_t) const
+{
+    return m_open ? m_data.get() : nullptr;
+}
+
+} // namespace formats::detail

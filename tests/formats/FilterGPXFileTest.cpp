@@ -1,0 +1,251 @@
+// FilterGPX on files: import and export with their error codes, damaged files, and a
+// replay of mutated fixtures.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "formats/FilterGPX.h"
+#include "formats/GpxTestUtil.h"
+#include "model/TextEncoding.h"
+#include "platform/FileSizeLimit.h"
+#include "support/TestSupport.h"
+
+using gpxtest::Describe;
+
+namespace {
+
+std::wstring Wide(const std::filesystem::path& path)
+{
+    return Utf8ToWide(path.string());
+}
+
+size_t CountPoints(const ProjectData& project)
+{
+    size_t n = project.m_waypoints.m_points.GetCount();
+    for (unsigned r = 0; r < project.m_routes.GetCount(); ++r)
+        n += project.m_routes.GetAt(r)->m_points.GetCount();
+    for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t)
+        n += project.m_tracks.GetAt(t)->CountPoints();
+    return n;
+}
+
+// 0 when every invariant holds. The shape of a libFuzzer entry point.
+int GpxFuzzOne(const uint8_t* data, size_t size)
+{
+    // A copy of its own, so that the sanitizer sees any read beyond the input.
+    const std::vector<char> buffer(data, data + size);
+    ProjectData project;
+    gpxtest::AddPoint(project.m_waypoints, 1, 2, L"kept");
+    const std::string before = Describe(project);
+    if (!FilterGPX::Parse(project, buffer.data(), buffer.data() + buffer.size()))
+        return Describe(project) == before ? 0 : 1;   // a failed read adds nothing
+    // Whatever was read is sound, and what we write of it reads back with the same points.
+    bool sound = true;
+    auto check = [&](const Wpts& list) {
+        for (unsigned i = 0; i < list.m_points.GetCount(); ++i) {
+            const Waypoint& p = *list.m_points.GetAt(i);
+            sound = sound && std::fabs(p.m_lat) <= 90 && std::fabs(p.m_lon) <= 180 && std::isfinite(p.m_ele) &&
+                    std::isfinite(p.m_temperature);
+        }
+    };
+    check(project.m_waypoints);
+    for (unsigned r = 0; r < project.m_routes.GetCount(); ++r)
+        check(*project.m_routes.GetAt(r));
+    for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
+        for (unsigned s = 0; s < project.m_tracks.GetAt(t)->m_segments.GetCount(); ++s)
+            check(*project.m_tracks.GetAt(t)->m_segments.GetAt(s));
+    }
+    if (!sound)
+        return 1;
+    ProjectData again;
+    if (!gpxtest::ParseText(gpxtest::WriteText(project), again))
+        return 1;
+    return CountPoints(again) == CountPoints(project) ? 0 : 1;
+}
+
+std::string Mutate(std::string text, std::mt19937& random)
+{
+    static const char* const kTokens[] = {
+        "<", ">", "/", "\"", "'", "&", ";", "<![CDATA[", "]]>", "<!--", "-->", "</", "/>", "<wpt lat=\"1\" lon=\"2\">",
+        "</wpt>", "<trkseg>", "</trkseg>", "<trkpt lat=\"91\" lon=\"0\"/>", "nan", "1e999", "-", ".", "&#x20AC;",
+        "<extensions>", "</extensions>", "\xC3", "\xFF", " version=\"1.0\"", "encoding=\"latin1\""};
+    auto pick = [&](size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    const int steps = 1 + static_cast<int>(pick(4));
+    for (int i = 0; i < steps; ++i) {
+        const size_t at = pick(text.size() + 1);
+        switch (pick(5)) {
+        case 0:
+            if (at < text.size())
+                text[at] = static_cast<char>(pick(256));
+            break;
+        case 1:
+            text.insert(at, kTokens[pick(std::size(kTokens))]);
+            break;
+        case 2:
+            text.erase(at, pick(48));
+            break;
+        case 3:
+            text.insert(pick(text.size() + 1), text.substr(at, pick(200)));
+            break;
+        default:
+            text.resize(at);
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(FilterGPXFile, ExportThenImport)
+{
+    lvtest::TempDir dir;
+    const auto path = dir / "Tour Süd.gpx";
+    FilterGPX gpx;
+    ProjectData project = gpxtest::SampleProject();
+    ASSERT_TRUE(gpx.Export(Wide(path), project));
+    EXPECT_EQ(lvtest::ReadFileBytes(path), lvtest::ReadFileBytes(lvtest::DataPath("gpx/written.gpx")));
+    EXPECT_TRUE(gpx.Probe(Wide(path)));
+
+    ProjectData read;
+    gpxtest::AddPoint(read.m_waypoints, 5, 5, L"emptied first");
+    ASSERT_TRUE(gpx.Import(Wide(path), read));
+    EXPECT_EQ(read.m_name, project.m_name);
+    EXPECT_EQ(read.m_waypoints.m_points.GetCount(), 3u);
+
+    // A project the file does not name takes the file's title.
+    project.m_name.clear();
+    ASSERT_TRUE(gpx.Export(Wide(path), project));
+    ASSERT_TRUE(gpx.Import(Wide(path), read));
+    EXPECT_EQ(read.m_name, L"Tour Süd");
+    EXPECT_EQ(gpx.GetLastError(), kFilterOk);
+}
+
+TEST(FilterGPXFile, ErrorCodes)
+{
+    lvtest::TempDir dir;
+    FilterGPX gpx;
+    ProjectData project;
+    gpxtest::AddPoint(project.m_waypoints, 5, 5);
+    EXPECT_FALSE(gpx.Import(L"", project));
+    EXPECT_EQ(gpx.GetLastError(), kFilterOpenError);
+    const struct {
+        const char* why;
+        std::wstring path;
+        int code;
+    } imports[] = {
+        {"missing file", Wide(dir / "missing.gpx"), kFilterOpenError},
+        {"a folder", Wide(dir.Path()), kFilterOpenError},
+        {"not GPX", Wide(lvtest::DataPath("xml/course.tcx")), kFilterParseError},
+    };
+    for (const auto& row : imports) {
+        SCOPED_TRACE(row.why);
+        ProjectData read;
+        gpxtest::AddPoint(read.m_waypoints, 5, 5);
+        EXPECT_FALSE(gpx.Import(row.path, read));
+        EXPECT_EQ(gpx.GetLastError(), row.code);
+        EXPECT_TRUE(read.IsEmpty());
+    }
+    EXPECT_FALSE(gpx.Export(L"", project));
+    EXPECT_EQ(gpx.GetLastError(), kFilterOpenError);
+    EXPECT_FALSE(gpx.Export(Wide(dir / "missing" / "a.gpx"), project));
+    EXPECT_EQ(gpx.GetLastError(), kFilterOpenError);
+    EXPECT_FALSE(gpx.Export(Wide(dir.Path()), project));
+    EXPECT_EQ(gpx.GetLastError(), kFilterOpenError);
+}
+
+// A disk that fills up halfway: the export fails with 5 and the last good file stays.
+TEST(FilterGPXFile, FailedExportKeepsOldFile)
+{
+    lvtest::TempDir dir;
+    const auto path = dir / "keep.gpx";
+    lvtest::WriteFileBytes(path, "the last good project");
+    FilterGPX gpx;
+    {
+        lvtest::FileSizeLimit limit(100);
+        EXPECT_FALSE(gpx.Export(Wide(path), gpxtest::SampleProject()));
+    }
+    EXPECT_EQ(gpx.GetLastError(), kFilterWriteError);
+    EXPECT_EQ(lvtest::ReadFileBytes(path), "the last good project");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// A document cut at any byte reads either whole (only the trailing line end is missing)
+// or fails and leaves nothing in the project; through a file, the failure is error 4.
+TEST(FilterGPXFile, TruncatedAtEveryByte)
+{
+    lvtest::TempDir dir;
+    const auto path = dir / "cut.gpx";
+    const std::string whole = lvtest::ReadFileBytes(lvtest::DataPath("gpx/written.gpx"));
+    const size_t end = whole.rfind("</gpx>") + 6;
+    FilterGPX gpx;
+    for (size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE(size);
+        ProjectData read;
+        const bool ok = gpxtest::ParseText(whole.substr(0, size), read);
+        ASSERT_EQ(ok, size >= end);
+        if (!ok) {
+            ASSERT_TRUE(read.IsEmpty());
+            ASSERT_TRUE(read.m_name.empty());
+        }
+        if (size % 101 == 0 || size == end - 1) {
+            lvtest::WriteFileBytes(path, whole.substr(0, size));
+            ASSERT_EQ(gpx.Import(Wide(path), read), ok);
+            if (!ok) {
+                ASSERT_EQ(gpx.GetLastError(), kFilterParseError);
+            }
+        }
+    }
+}
+
+TEST(FilterGPXFile, HugeNamesAndDeepNesting)
+{
+    lvtest::TempDir dir;
+    const auto path = dir / "huge.gpx";
+    const std::string name(3 << 20, 'n');
+    const std::string tag(1 << 20, 't');
+    std::string text = "<gpx version=\"1.1\"><wpt lat=\"1\" lon=\"2\"><name>" + name + "&#x20AC;</name><" + tag +
+                       "/></wpt><wpt lat=\"3\" lon=\"4\"><cmt>";
+    for (int i = 0; i < 20000; ++i)
+        text += "<d>";
+    for (int i = 0; i < 20000; ++i)
+        text += "</d>";
+    text += "</cmt></wpt></gpx>";
+    lvtest::WriteFileBytes(path, text);
+    FilterGPX gpx;
+    ProjectData read;
+    ASSERT_TRUE(gpx.Import(Wide(path), read));
+    ASSERT_EQ(read.m_waypoints.m_points.GetCount(), 2u);
+    EXPECT_EQ(read.m_waypoints.m_points.GetAt(0)->m_name.size(), name.size() + 1);
+    EXPECT_EQ(read.m_waypoints.m_points.GetAt(0)->m_name.back(), L'\u20AC');
+
+    // The same with an element name that never ends.
+    lvtest::WriteFileBytes(path, "<gpx version=\"1.1\"><" + tag);
+    EXPECT_FALSE(gpx.Import(Wide(path), read));
+    EXPECT_EQ(gpx.GetLastError(), kFilterParseError);
+}
+
+TEST(FilterGPXFile, ReplaysFixturesAndMutations)
+{
+    std::vector<std::string> seeds;
+    for (const auto& entry : std::filesystem::directory_iterator(lvtest::DataPath("gpx")))
+        seeds.push_back(lvtest::ReadFileBytes(entry.path()));
+    std::sort(seeds.begin(), seeds.end());
+    std::mt19937 random(20240510);
+    size_t runs = 0;
+    for (const std::string& seed : seeds) {
+        ASSERT_EQ(GpxFuzzOne(reinterpret_cast<const uint8_t*>(seed.data()), seed.size()), 0) << seed;
+        for (int i = 0; i < 400; ++i) {
+            const std::string mutant = Mutate(seed, random);
+            ASSERT_EQ(GpxFuzzOne(reinterpret_cast<const uint8_t*>(mutant.data()), mutant.size()), 0) << mutant;
+            ++runs;
+        }
+    }
+    EXPECT_GE(runs, 2000u);
+}

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# GPX both ways with gpsbabel: files gpsbabel writes (GPX 1.0, GPX 1.1 with Garmin's
+# extensions) read here with the same points, and files written here read by gpsbabel with
+# the same positions, times, elevations, names, heart rates and cadences. What we write is
+# well-formed XML (xmllint), and the same under a German locale.
+source "$(dirname "$0")/common.bash"
+need gpsbabel python3 xmllint
+
+# Markup characters, quotes, characters beyond ASCII (up to four bytes), both hemispheres,
+# a point without a time, heart rate and cadence.
+cat > "$work/in.csv" <<'CSV'
+lat,lon,alt,name,date,time,heartrate,cadence
+47.5,8.25,512.5,"Café & Bar <1>",2024/05/01,10:00:00,120,80
+-33.875,151.2125,3.5,"東京 € 😀",2024/05/01,10:05:05,121,81
+0.5,-0.25,-12,"""quoted"" it's",2024/05/01,10:07:30,,
+-89.9,-179.99,8848.8,"Pol",,,,
+CSV
+
+# Our dump against gpsbabel's unicsv of the same file, kind by kind.
+cat > "$work/compare.py" <<'PY'
+import csv, sys
+
+def ours(path, kind):
+    with open(path, encoding="utf-8") as f:
+        rows = [r for r in csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE) if r["kind"] == kind]
+    return rows
+
+def theirs(path):
+    with open(path, encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+def iso(row):
+    if not row.get("Date"):
+        return ""
+    return row["Date"].replace("/", "-") + "T" + row["Time"] + "Z"
+
+dump, babel, kind = sys.argv[1:4]
+a, b = ours(dump, kind), theirs(babel)
+if len(a) != len(b):
+    sys.exit(f"{kind}: {len(a)} points here, {len(b)} in gpsbabel")
+for i, (x, y) in enumerate(zip(a, b)):
+    where = f"{kind} {i}"
+    if abs(float(x["lat"]) - float(y["Latitude"])) > 6e-7 or abs(float(x["lon"]) - float(y["Longitude"])) > 6e-7:
+        sys.exit(f"{where}: position {x['lat']} {x['lon']} vs {y['Latitude']} {y['Longitude']}")
+    if (x["ele"] == "") != (y.get("Altitude", "") == "") or (x["ele"] and abs(float(x["ele"]) - float(y["Altitude"])) > 0.051):
+        sys.exit(f"{where}: elevation {x['ele']} vs {y.get('Altitude')}")
+    if x["time"] != iso(y):
+        sys.exit(f"{where}: time {x['time']} vs {iso(y)}")
+    if x["name"] != y["Name"]:
+        sys.exit(f"{where}: name {x['name']!r} vs {y['Name']!r}")
+    for ours_key, their_key in (("hr", "Heartrate"), ("cad", "Cadence")):
+        if their_key in y and x[ours_key] != y[their_key]:
+            sys.exit(f"{where}: {ours_key} {x[ours_key]!r} vs {y[their_key]!r}")
+print(f"{kind}: {len(a)} points agree")
+PY
+
+check() {   # check FILE LABEL: our reading of FILE against gpsbabel's, for every kind
+  "$LVTOOL" dump "$1" > "$work/dump.tsv"
+  for kind in w r t; do
+    gpsbabel -$kind -i gpx -f "$1" -o unicsv,utc=0 -F "$work/babel.csv"
+    case $kind in w) name=wpt ;; r) name=rtept ;; t) name=trkpt ;; esac
+    python3 "$work/compare.py" "$work/dump.tsv" "$work/babel.csv" "$name" ||
+      { echo "FAIL: $2 ($name)"; exit 1; }
+  done
+}
+
+for variant in "gpx" "gpx,gpxver=1.1,garminextensions"; do
+  gpsbabel -i unicsv -f "$work/in.csv" -x transform,trk=wpt -x transform,rte=wpt -o "$variant" -F "$work/babel.gpx"
+  check "$work/babel.gpx" "gpsbabel -o $variant read here"
+
+  # Written here, read by gpsbabel; the same bytes under a German locale.
+  "$LVTOOL" convert "$work/babel.gpx" "$work/ours.gpx"
+  LC_ALL=de_DE.UTF-8 "$LVTOOL" convert "$work/babel.gpx" "$work/ours_de.gpx"
+  cmp "$work/ours.gpx" "$work/ours_de.gpx" || { echo "FAIL: output differs under de_DE.UTF-8"; exit 1; }
+  xmllint --noout "$work/ours.gpx" || { echo "FAIL: xmllint refuses what we write"; exit 1; }
+  check "$work/ours.gpx" "ours (from gpsbabel -o $variant) read by gpsbabel"
+  # And our own reading of the two files agrees point for point.
+  "$LVTOOL" dump "$work/babel.gpx" > "$work/dump_babel.tsv"
+  "$LVTOOL" dump "$work/ours.gpx" > "$work/dump_ours.tsv"
+  diff -u "$work/dump_babel.tsv" "$work/dump_ours.tsv" || { echo "FAIL: convert changed points"; exit 1; }
+done
+echo "OK: GPX from gpsbabel reads here, GPX from here reads in gpsbabel, with the same points"
