@@ -1,25 +1,13 @@
 #include "garmin/img/GarminLabelHelpers.h"
 
 #include <locale>
-#include <stdexcept>
+
+#include "model/UnicodeCtype.h"
 
 namespace {
 
 constexpr wchar_t kSeparator = 0x1D;
 constexpr wchar_t kShieldLimit = 7;
-
-const std::ctype<wchar_t>& Unicode()
-{
-    // Never destroyed: labels may still be decoded while static objects go away.
-    static const std::locale* locale = [] {
-        try {
-            return new std::locale("C.UTF-8");
-        } catch (const std::runtime_error&) {
-            return new std::locale(std::locale::classic());   // ASCII letters only
-        }
-    }();
-    return std::use_facet<std::ctype<wchar_t>>(*locale);
-}
 
 } // namespace
 
@@ -53,7 +41,7 @@ bool SplitLabelAtSeparator(std::wstring_view label, std::wstring* after, std::ws
 
 void TitleCaseLabel(wchar_t* chars, size_t count)
 {
-    const std::ctype<wchar_t>& ctype = Unicode();
+    const std::ctype<wchar_t>& ctype = UnicodeCtype();
     bool wordStarts = true;
     for (size_t i = 0; i < count; ++i) {
         wchar_t c = chars[i];

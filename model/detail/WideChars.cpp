@@ -1,11 +1,11 @@
 #include "model/detail/WideChars.h"
 
 #include <locale>
+#include <stdexcept>
 
-namespace detail {
-namespace {
+#include "model/UnicodeCtype.h"
 
-const std::ctype<wchar_t>& Ctype()
+const std::ctype<wchar_t>& UnicodeCtype()
 {
     // Never destroyed: a settings store flushed during static destruction still folds names.
     static const std::locale* locale = [] {
@@ -16,6 +16,14 @@ const std::ctype<wchar_t>& Ctype()
         }
     }();
     return std::use_facet<std::ctype<wchar_t>>(*locale);
+}
+
+namespace detail {
+namespace {
+
+const std::ctype<wchar_t>& Ctype()
+{
+    return UnicodeCtype();
 }
 
 } // namespace
