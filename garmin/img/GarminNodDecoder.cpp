@@ -355,25 +355,19 @@ unsigned GarminNodDecoder::DecodeNode(RoutingNodeRef node, RoutingEdge* out, uns
     if ((options & kNoRestrictions) || !(GetNodeFlags(node) & kHasRestrictions) || !arcsEnd)
         return count;
     const unsigned edges = std::min(count, capacity);
+    // References are one byte into a table shorter than 0x80 bytes, else two.
+    if (tables.restrictionLength >= kMaxRestrictionTable)
+        return count;
+    const bool wide = tables.restrictionLength >= 0x80;
+    const uint32_t last = wide ? 0x8000 : 0x80;
     ByteReader r(arcsEnd, m_nodeSectionEnd);
-    if (tables.restrictionLength < 0x80) {
-        for (;;) {
-            uint8_t v = r.U8();
-            if (!r.Ok())
-                break;
-            ApplyRestriction(v & 0x7Fu, tables, out, edges);
-            if (v & 0x80)
-                break;
-        }
-    } else if (tables.restrictionLength < kMaxRestrictionTable) {
-        for (;;) {
-            uint16_t v = r.U16();
-            if (!r.Ok())
-                break;
-            ApplyRestriction(v & 0x7FFFu, tables, out, edges);
-            if (v & 0x8000)
-                break;
-        }
+    for (;;) {
+        const uint32_t v = wide ? r.U16() : r.U8();
+        if (!r.Ok())
+            break;
+        ApplyRestriction(v & (last - 1), tables, out, edges);
+        if (v & last)
+            break;
     }
     return count;
 }
