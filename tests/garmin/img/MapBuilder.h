@@ -82,15 +82,17 @@ private:
 };
 
 struct BuiltMap {
-    std::string tre, rgn, lbl, net;
+    std::string tre, rgn, lbl, net, nod;
     std::unique_ptr<GarminSubImage> image;
 };
 
 std::string BuildTreBytes(const std::vector<MapLevel>& levels);
 std::string BuildRgnBytes(const std::vector<MapLevel>& levels);
 std::string BuildLblBytes(const LblContents& contents);
-// NET with its road records (NET1) and the road offset shift.
-std::string BuildNetBytes(const std::string& roads, uint8_t shift);
+// NET with its road records (NET1) and the road offset shift, and when given the sorted
+// road index (NET3) with its record size.
+std::string BuildNetBytes(const std::string& roads, uint8_t shift, const std::string& index = "",
+                          uint16_t indexRecordSize = 0);
 
 // A sub-image over the given sub-files (empty ones are left out). The strings must stay
 // where they are while the image is used: keep the BuiltMap.

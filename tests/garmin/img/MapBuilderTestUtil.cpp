@@ -335,13 +335,16 @@ std::string BuildLblBytes(const LblContents& contents)
     return s + body;
 }
 
-std::string BuildNetBytes(const std::string& roads, uint8_t shift)
+std::string BuildNetBytes(const std::string& roads, uint8_t shift, const std::string& index, uint16_t indexRecordSize)
 {
     std::string s = Header(0x37, "NET");
     PutAt(s, 0x15, static_cast<uint32_t>(s.size()), 4);
     PutAt(s, 0x19, static_cast<uint32_t>(roads.size()), 4);
     s[0x1D] = static_cast<char>(shift);
-    return s + roads;
+    PutAt(s, 0x27, static_cast<uint32_t>(s.size() + roads.size()), 4);
+    PutAt(s, 0x2B, static_cast<uint32_t>(index.size()), 4);
+    PutAt(s, 0x2F, indexRecordSize, 2);
+    return s + roads + index;
 }
 
 void MakeImage(BuiltMap& map)
@@ -359,6 +362,7 @@ void MakeImage(BuiltMap& map)
     attach(ImgSubFileType::Rgn, map.rgn);
     attach(ImgSubFileType::Lbl, map.lbl);
     attach(ImgSubFileType::Net, map.net);
+    attach(ImgSubFileType::Nod, map.nod);
 }
 
 BuiltMap BuildMap(const std::vector<MapLevel>& levels, const LblContents* lbl, const std::string& net)

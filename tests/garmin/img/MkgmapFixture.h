@@ -23,6 +23,7 @@ enum class GarminFixture {
     Unicode,    // town.osm with --unicode (8-bit labels in UTF-8, code page 65001), map 10000005
     Cyrillic,   // town.osm with --code-page=1251, map 10000006
     OneLevel,   // town.osm with --levels=0:24 only (kOneLevelFixtureLevels), map 10000007
+    HouseNumbers, // town.osm with --route --housenumbers, map 10000008 (number nodes add road points)
 };
 
 // The --levels option every fixture but OneLevel is compiled with; mkgmap adds an empty

@@ -1,0 +1,36 @@
+#include "garmin/img/GarminNetIndex.h"
+
+#include <algorithm>
+
+#include "garmin/img/GarminLabelText.h"
+#include "garmin/img/GarminNet.h"
+#include "garmin/img/detail/NetLayout.h"
+
+void GarminNetIndex::Begin(const GarminSubImage* image, uint32_t k)
+{
+    *this = GarminNetIndex();
+    garmin::detail::NetLayout net;
+    if (!net.Read(image) || net.indexRecordSize == 0 || !net.index)
+        return;
+    subImage = image;
+    recordSize = net.indexRecordSize;
+    end = net.indexEnd;
+    const uint64_t offset = std::min<uint64_t>(uint64_t{k} * recordSize, static_cast<uint64_t>(end - net.index));
+    current = net.index + offset;
+    Read();
+}
+
+void GarminNetIndex::Read()
+{
+    if (!current || current >= end)
+        return;
+    roadRecord = nullptr;
+    labelOffset = 0;
+    garmin::detail::NetLayout net;
+    if (static_cast<uint64_t>(end - current) < recordSize || !net.Read(subImage))
+        return;
+    const uint8_t* p = current;
+    const uint32_t value = ReadLeUInt(p, recordSize);
+    roadRecord = net.RoadAt(value & 0x3FFFFF);
+    labelOffset = GetNthRoadLabel(roadRecord, net.roadsEnd, (value >> 22) & 3);
+}
