@@ -23,15 +23,19 @@ void UsablePairs(const double* values, const double* distances, size_t count, do
     }
 }
 
-// Cubic spline with parabolically terminated ends (boundary type 0 on both sides).
-// Throws alglib::ap_error.
-void BuildCubic(const std::vector<double>& x, const std::vector<double>& y,
-                alglib::spline1dinterpolant& spline)
+// The cubic spline through (x, y) with parabolically terminated ends (boundary type 0 on
+// both sides), evaluated at the ascending `at`: ALGLIB's conversion gives what building
+// the spline and evaluating it point by point gives, in one pass. Throws alglib::ap_error.
+std::vector<double> CubicAt(const std::vector<double>& x, const std::vector<double>& y,
+                            const std::vector<double>& at)
 {
-    alglib::real_1d_array ax, ay;
+    alglib::real_1d_array ax, ay, ax2, ay2;
     ax.setcontent(static_cast<alglib::ae_int_t>(x.size()), x.data());
     ay.setcontent(static_cast<alglib::ae_int_t>(y.size()), y.data());
-    alglib::spline1dbuildcubic(ax, ay, static_cast<alglib::ae_int_t>(x.size()), 0, 0.0, 0, 0.0, spline);
+    ax2.setcontent(static_cast<alglib::ae_int_t>(at.size()), at.data());
+    alglib::spline1dconvcubic(ax, ay, static_cast<alglib::ae_int_t>(x.size()), 0, 0.0, 0, 0.0, ax2,
+                              static_cast<alglib::ae_int_t>(at.size()), ay2);
+    return std::vector<double>(ay2.getcontent(), ay2.getcontent() + at.size());
 }
 
 // Centred moving average of `samples` over `m` of them (m odd); beyond the ends the end
@@ -82,16 +86,30 @@ bool Same(const ProfilePoint& a, const ProfilePoint& b)
     return Same(a.x, b.x) && Same(a.y, b.y);
 }
 
-// Squared distance of p from the segment a-b, the projection clamped to its ends.
-double SegmentDistance2(const ProfilePoint& p, const ProfilePoint& a, const ProfilePoint& b)
-{
-    double dx = b.x - a.x, dy = b.y - a.y;
-    double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
-    return ex * ex + ey * ey;
-}
+// Squared distances of points from the segment a-b, the projection clamped to its ends.
+class SegmentDistance {
+public:
+    SegmentDistance(const ProfilePoint& a, const ProfilePoint& b)
+        : m_a(a), m_dx(b.x - a.x), m_dy(b.y - a.y), m_inverse(0)
+    {
+        double length2 = m_dx * m_dx + m_dy * m_dy;
+        if (length2 > 0)
+            m_inverse = 1 / length2;
+    }
+
+    double Squared(const ProfilePoint& p) const
+    {
+        double ex = p.x - m_a.x, ey = p.y - m_a.y;
+        double t = std::clamp((ex * m_dx + ey * m_dy) * m_inverse, 0.0, 1.0);
+        ex -= t * m_dx;
+        ey -= t * m_dy;
+        return ex * ex + ey * ey;
+    }
+
+private:
+    ProfilePoint m_a;
+    double m_dx, m_dy, m_inverse;
+};
 
 // The samples of SmoothElevation: positions into the points with a value, kept from one
 // point to the next because the sample distances only grow along the item.
@@ -154,23 +172,23 @@ bool SmoothByDistance(double* out, const double* values, const double* distances
         step = (last - first) / steps;
     }
     try {
-        alglib::spline1dinterpolant spline;
-        BuildCubic(x, y, spline);
         const size_t n = static_cast<size_t>(steps) + 1;
-        std::vector<double> gridX(n), gridY(n);
-        for (size_t k = 0; k < n; ++k) {
-            gridX[k] = first + static_cast<double>(k) * step;
-            gridY[k] = alglib::spline1dcalc(spline, gridX[k]);
-        }
+        std::vector<double> grid(n);
+        for (size_t k = 0; k < n; ++k)
+            grid[k] = first + static_cast<double>(k) * step;
+        std::vector<double> samples = CubicAt(x, y, grid);
         if (mode == kSmoothAverage)
-            MovingAverage(gridY, WindowSamples(window, step));
-        BuildCubic(gridX, gridY, spline);
-        std::vector<double> result(count);
+            MovingAverage(samples, WindowSamples(window, step));
+        // The points within the usable distances, in their (ascending) order.
+        std::vector<double> at;
         for (size_t i = 0; i < count; ++i) {
-            double d = distances[i];
-            result[i] = d >= first && d <= last ? alglib::spline1dcalc(spline, d) : marker;
+            if (distances[i] >= first && distances[i] <= last)
+                at.push_back(distances[i]);
         }
-        std::copy(result.begin(), result.end(), out);
+        std::vector<double> smoothed = at.empty() ? at : CubicAt(grid, samples, at);
+        size_t next = 0;
+        for (size_t i = 0; i < count; ++i)
+            out[i] = distances[i] >= first && distances[i] <= last ? smoothed[next++] : marker;
     } catch (const alglib::ap_error&) {
         return false;
     }
@@ -226,10 +244,11 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
     while (!spans.empty()) {
         auto [a, b] = spans.back();
         spans.pop_back();
+        const SegmentDistance segment(points[a], points[b]);
         double farthest = -1;
         size_t at = a;
         for (size_t i = a + 1; i < b; ++i) {
-            double d2 = SegmentDistance2(points[i], points[a], points[b]);
+            double d2 = segment.Squared(points[i]);
             if (d2 > farthest) {
                 farthest = d2;
                 at = i;
