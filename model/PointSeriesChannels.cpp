@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include <libalglib/interpolation.h>
 
@@ -23,6 +24,34 @@ constexpr double kSmoothingWindow = 50;
 double StepTime(double distance, double speed)
 {
     return speed != 0 ? distance / speed : 0;
+}
+
+// Speeds of splits: every record of a split gets the split's distance over its time (the
+// steps with a speed). `endsAt(i, end)` says whether a split ends at record i, the previous
+// split having ended at `end`; the last record ends one too. The first record, which has no
+// step, takes the value of the second.
+template <class EndsAt>
+void SplitSpeeds(const std::vector<double>& step, const std::vector<double>& speed, std::vector<double>& out,
+                 EndsAt endsAt)
+{
+    const size_t n = out.size();
+    double distance = 0, time = 0;
+    size_t end = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (HasValue(speed[i])) {
+            distance += step[i];
+            time += StepTime(step[i], speed[i]);
+        }
+        if (endsAt(i, end) || i + 1 == n) {
+            const double value = time != 0 ? distance / time : kNoValue;
+            std::fill(out.begin() + static_cast<ptrdiff_t>(end) + 1,
+                      out.begin() + static_cast<ptrdiff_t>(i) + 1, value);
+            end = i;
+            distance = time = 0;
+        }
+    }
+    if (n >= 2)
+        out[0] = out[1];
 }
 
 double Median(double a, double b, double c)
@@ -139,55 +168,23 @@ void PointSeries::ComputeSplits()
     const Column& step = Values(kStep);
     const Column& total = Values(kDistance);
     const Column& speed = Values(kSpeed);
-    const size_t n = m_records.size();
     for (int s = 0; s < 4; ++s) {
         const double span = kSpans[s];
-        Column& out = Fill(kSplit100m + s);
-        double boundary = span, distance = 0, time = 0;
-        size_t end = 0; // the record where the last split ended
-        for (size_t i = 0; i < n; ++i) {
-            if (HasValue(speed[i])) {
-                distance += step[i];
-                time += StepTime(step[i], speed[i]);
-            }
-            if (total[i] >= boundary || i + 1 == n) {
-                const double value = time != 0 ? distance / time : kNoValue;
-                std::fill(out.begin() + static_cast<ptrdiff_t>(end) + 1,
-                          out.begin() + static_cast<ptrdiff_t>(i) + 1, value);
-                end = i;
-                distance = time = 0;
-                boundary += span;
-            }
-        }
-        if (n >= 2)
-            out[0] = out[1];
+        double boundary = span;
+        SplitSpeeds(step, speed, Fill(kSplit100m + s), [&](size_t i, size_t) {
+            if (total[i] < boundary)
+                return false;
+            boundary += span; // once, however far the step went
+            return true;
+        });
     }
     Mark({kSplit100m, kSplit1000m, kSplit100yd, kSplitMile});
 }
 
 void PointSeries::ComputeAutoSplit()
 {
-    const Column& step = Values(kStep);
-    const Column& speed = Values(kSpeed);
-    const size_t n = m_records.size();
-    Column& out = Fill(kAutoSplit);
-    double distance = 0, time = 0;
-    size_t end = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (HasValue(speed[i])) {
-            distance += step[i];
-            time += StepTime(step[i], speed[i]);
-        }
-        if (m_records[i].m_segment != m_records[end].m_segment || i + 1 == n) {
-            const double value = time != 0 ? distance / time : kNoValue;
-            std::fill(out.begin() + static_cast<ptrdiff_t>(end) + 1,
-                      out.begin() + static_cast<ptrdiff_t>(i) + 1, value);
-            end = i;
-            distance = time = 0;
-        }
-    }
-    if (n >= 2)
-        out[0] = out[1];
+    SplitSpeeds(Values(kStep), Values(kSpeed), Fill(kAutoSplit),
+                [&](size_t i, size_t end) { return m_records[i].m_segment != m_records[end].m_segment; });
     Mark({kAutoSplit});
 }
 

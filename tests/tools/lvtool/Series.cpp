@@ -181,24 +181,26 @@ bool ParseCycleArgs(const lvtool::Args& args, bool withClass, CyclePower& model,
     return true;
 }
 
-int Power(const lvtool::Args& args)
+// power and speed: the cycling model one way or the other.
+int Cycle(const lvtool::Args& args, bool toSpeed)
 {
     CyclePower model;
-    double speed = 0;
-    if (!ParseCycleArgs(args, false, model, speed))
-        return lvtool::Usage(kPowerUsage);
-    std::fputs(StrFormatA("%.9f\n", model.PowerAtSpeed(speed)).c_str(), stdout);
+    double value = 0;
+    if (!ParseCycleArgs(args, toSpeed, model, value))
+        return lvtool::Usage(toSpeed ? kSpeedUsage : kPowerUsage);
+    const double result = toSpeed ? model.SpeedAtPower(value) : model.PowerAtSpeed(value);
+    std::fputs(StrFormatA("%.9f\n", result).c_str(), stdout);
     return 0;
+}
+
+int Power(const lvtool::Args& args)
+{
+    return Cycle(args, false);
 }
 
 int Speed(const lvtool::Args& args)
 {
-    CyclePower model;
-    double power = 0;
-    if (!ParseCycleArgs(args, true, model, power))
-        return lvtool::Usage(kSpeedUsage);
-    std::fputs(StrFormatA("%.9f\n", model.SpeedAtPower(power)).c_str(), stdout);
-    return 0;
+    return Cycle(args, true);
 }
 
 } // namespace
