@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# lvtool power and speed invert each other from the command line: for a few bikes, tyres
-# and riders on a climb, the level and a descent, the speed that the power of a speed
-# gives is that speed again.
+# lvtool power and speed invert each other from the command line: for two bikes, tyres and
+# riders on a climb and a descent, the speed that the power of a speed gives is that speed
+# again (the C++ tests go through the whole table).
 source "$(dirname "$0")/common.bash"
 need awk
 
 status=0
-for args in "0 3 0" "10 0 5" "12 4 1" "14 5 4"; do
+for args in "0 3 0" "12 4 1"; do
   for gradient in -3 6; do
     for speed in 4 12; do
       power=$($LVTOOL power $args "$speed" -g "$gradient")
