@@ -265,6 +265,22 @@ double NoDistance(double, double, double, double)
     return 0;
 }
 
+template <int kMethod>
+void DistanceAzimuthOf(double lon1, double lat1, double lon2, double lat2, double& distance,
+                       double& azimuthDeg)
+{
+    Inverse r =
+        SolveInverseRad(lat1 * kDegToRad, lon1 * kDegToRad, lat2 * kDegToRad, lon2 * kDegToRad, kMethod);
+    distance = r.distance;
+    azimuthDeg = r.azimuth * kRadToDeg;
+}
+
+void NoDistanceAzimuth(double, double, double, double, double& distance, double& azimuthDeg)
+{
+    distance = 0;
+    azimuthDeg = 0;
+}
+
 } // namespace
 
 int GeoLine::SolveInverse(double lon1, double lat1, double lon2, double lat2, int method)
@@ -345,6 +361,20 @@ GeoDistanceFn GeoDistanceFunction(int method)
         return RhumbLineDistance;
     default:
         return NoDistance;
+    }
+}
+
+GeoDistanceAzimuthFn GeoDistanceAzimuthFunction(int method)
+{
+    switch (method) {
+    case kGeoVincenty:
+        return DistanceAzimuthOf<kGeoVincenty>;
+    case kGeoGreatCircle:
+        return DistanceAzimuthOf<kGeoGreatCircle>;
+    case kGeoRhumbLine:
+        return DistanceAzimuthOf<kGeoRhumbLine>;
+    default:
+        return NoDistanceAzimuth;
     }
 }
 

@@ -71,6 +71,11 @@ void GeoDestination(double lon1, double lat1, double distance, double azimuthDeg
 // GeoDistanceFunction(method)(lon1, lat1, lon2, lat2) equals GeoDistance(..., method).
 using GeoDistanceFn = double (*)(double lon1, double lat1, double lon2, double lat2);
 GeoDistanceFn GeoDistanceFunction(int method);
+// Distance and initial azimuth (degrees) by one method, chosen once for a series:
+// GeoDistanceAzimuthFunction(method) gives what GeoDistanceAzimuth(..., method) gives.
+using GeoDistanceAzimuthFn = void (*)(double lon1, double lat1, double lon2, double lat2, double& distance,
+                                      double& azimuthDeg);
+GeoDistanceAzimuthFn GeoDistanceAzimuthFunction(int method);
 
 // a - floor(a / b) * b: in [0, b) for b > 0, whatever the sign of a.
 double PositiveModulo(double a, double b);

@@ -152,9 +152,16 @@ TEST(GeoLine, DistanceFunctionMatchesTheSolver)
     const double pairs[][4] = {{0, 0, 1, 1}, {-74, 40.7, 139.7, 35.7}, {0, 0, 179.7, 0}, {3, 4, 3, 4}};
     for (int method : {0, 1, 2, 5}) {
         GeoDistanceFn distance = GeoDistanceFunction(method);
-        for (const auto& p : pairs)
+        GeoDistanceAzimuthFn distanceAzimuth = GeoDistanceAzimuthFunction(method);
+        for (const auto& p : pairs) {
             EXPECT_EQ(distance(p[0], p[1], p[2], p[3]), GeoDistance(p[0], p[1], p[2], p[3], method))
                 << method;
+            double d1 = -1, a1 = -1, d2 = -2, a2 = -2;
+            distanceAzimuth(p[0], p[1], p[2], p[3], d1, a1);
+            GeoDistanceAzimuth(p[0], p[1], p[2], p[3], d2, a2, method);
+            EXPECT_EQ(d1, d2) << method;
+            EXPECT_EQ(a1, a2) << method;
+        }
     }
     EXPECT_EQ(GreatCircleDistance(0, 0, 90, 0), 2.00016e7 / 2);
 }

@@ -1,0 +1,110 @@
+// Per-point series of a long track: every channel of a million points, and the costly
+// groups alone (the distances by Vincenty, the gradient's reduction and spline, the spline
+// smoothing of heart rate, the elevation smoothing). The counters give the series' own
+// memory and the process's peak resident size.
+#include <cmath>
+#include <memory>
+
+#include <sys/resource.h>
+
+#include <benchmark/benchmark.h>
+
+#include "model/PointSeries.h"
+#include "model/Track.h"
+
+namespace {
+
+// About 10 m and 2 s a point over rolling hills, with a few centimetre steps (a GPS
+// standing still) that make the finest grid for the smoothing.
+Track& LongTrack(int points)
+{
+    static std::unique_ptr<Track> track;
+    if (track && static_cast<int>(track->CountPoints()) == points)
+        return *track;
+    track = std::make_unique<Track>();
+    TrkSeg* segment = track->m_segments.Add(std::make_unique<TrkSeg>());
+    double lon = 11.39, lat = 47.26;
+    for (int i = 0; i < points; ++i) {
+        auto p = std::make_unique<Waypoint>();
+        const double step = i % 5000 == 17 ? 1e-7 : 1.3e-4;
+        lon += step * std::cos(i * 1e-4);
+        lat += step * 0.6 * std::sin(i * 1e-4);
+        p->m_lon = lon;
+        p->m_lat = lat;
+        p->m_ele = 600 + 150 * std::sin(i * 7e-4) + 3 * std::sin(i * 0.3);
+        p->m_time = 1700000000 + 2 * static_cast<int64_t>(i);
+        p->m_heartRate = static_cast<uint16_t>(130 + 20 * std::sin(i * 1e-3) + i % 3);
+        p->m_power = static_cast<uint16_t>(200 + 50 * std::sin(i * 2e-3));
+        p->m_cadence = 85;
+        segment->m_points.Add(std::move(p));
+    }
+    return *track;
+}
+
+double PeakResidentMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024; // kB on Linux
+}
+
+double SeriesMiB(const PointSeries& series)
+{
+    double bytes = series.GetRecordCount() * static_cast<double>(sizeof(PointSeries::Record));
+    for (int c = 0; c < PointSeries::kChannelCount; ++c)
+        bytes += static_cast<double>(series.GetChannel(c).size_bytes());
+    return bytes / (1024 * 1024);
+}
+
+void AllChannels(benchmark::State& state)
+{
+    Track& track = LongTrack(static_cast<int>(state.range(0)));
+    MetaItem item;
+    item.SetTrack(&track);
+    double memory = 0;
+    for (auto _ : state) {
+        PointSeries series;
+        series.Build(item, kGeoVincenty, false, 5, 0);
+        for (int c = 0; c < PointSeries::kChannelCount; ++c)
+            series.ComputeChannel(c);
+        memory = SeriesMiB(series);
+        benchmark::DoNotOptimize(series.GetMaxGradient());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["series_MiB"] = memory;
+    state.counters["peak_RSS_MiB"] = PeakResidentMiB();
+}
+BENCHMARK(AllChannels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One channel group at a time, the distances made beforehand (but timed for the distance
+// channel itself); arg 1 is the smoothing width.
+void OneChannel(benchmark::State& state)
+{
+    Track& track = LongTrack(1000000);
+    MetaItem item;
+    item.SetTrack(&track);
+    const int channel = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        PointSeries series;
+        series.Build(item, kGeoVincenty, false, 5, static_cast<double>(state.range(1)));
+        if (channel != PointSeries::kDistance)
+            series.ComputeChannel(PointSeries::kDistance);
+        state.ResumeTiming();
+        series.ComputeChannel(channel);
+        benchmark::DoNotOptimize(series.GetValue(1000, channel));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(OneChannel)
+    ->Args({PointSeries::kDistance, 0})
+    ->Args({PointSeries::kAutoSplit, 0})
+    ->Args({PointSeries::kGradient, 0})
+    ->Args({PointSeries::kHeartRateSmoothed, 0})
+    ->Args({PointSeries::kElevation, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
