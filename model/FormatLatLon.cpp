@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/Georef.h"
-#include "model/UserFormatSpec.h"
+#include "model/UserFormatConversion.h"
 #include "model/Utm.h"
 
 namespace {
@@ -89,45 +89,45 @@ std::wstring FormatCoordinate(double lat, double lon, bool isLatitude, std::wstr
             out += between.empty() ? std::wstring_view(L"%") : whole;
             continue;
         }
-        UserFormatSpec spec;
-        if (!spec.Parse(between)) {
+        UserFormatConversion conv;
+        if (!conv.Parse(between)) {
             out += whole;
             continue;
         }
         switch (letter) {
         case L'C':
             // The sign of x, not of its whole degrees: -0.5 is "-0", not "0".
-            spec.AppendSignedMagnitude(out, static_cast<unsigned long long>(WholeNumber(parts.D)), x < 0);
+            conv.AppendSignedMagnitude(out, static_cast<unsigned long long>(WholeNumber(parts.D)), x < 0);
             break;
         case L'D':
-            spec.AppendInteger(out, WholeNumber(parts.D));
+            conv.AppendInteger(out, WholeNumber(parts.D));
             break;
         case L'M':
-            spec.AppendInteger(out, WholeNumber(parts.M));
+            conv.AppendInteger(out, WholeNumber(parts.M));
             break;
         case L'S':
-            spec.AppendInteger(out, WholeNumber(parts.S));
+            conv.AppendInteger(out, WholeNumber(parts.S));
             break;
         case L'c':
-            spec.AppendFixed(out, x);
+            conv.AppendFixed(out, x);
             break;
         case L'p':
-            spec.AppendGeneral(out, x);
+            conv.AppendGeneral(out, x);
             break;
         case L'd':
-            spec.AppendFixed(out, parts.d);
+            conv.AppendFixed(out, parts.d);
             break;
         case L'm':
-            spec.AppendFixed(out, parts.m);
+            conv.AppendFixed(out, parts.m);
             break;
         case L's':
-            spec.AppendFixed(out, parts.s);
+            conv.AppendFixed(out, parts.s);
             break;
         case L'G':
-            spec.AppendText(out, FormatGeoref(lat, lon, 4));
+            conv.AppendText(out, FormatGeoref(lat, lon, 4));
             break;
         case L'U':
-            spec.AppendText(out, FormatUtm(lat, lon, utm::kWgs84A, utm::kWgs84InvF));
+            conv.AppendText(out, FormatUtm(lat, lon, utm::kWgs84A, utm::kWgs84InvF));
             break;
         default:
             out += whole;

@@ -47,7 +47,7 @@ std::string Segment(int polyline, int subdivision)
     return Byte(polyline) + Le(static_cast<uint32_t>(subdivision), 2);
 }
 
-// Widths of the spec's example: start 5 bits (w 0), difference 4 bits (w 2), unsigned;
+// Widths of a worked example: start 5 bits (w 0), difference 4 bits (w 2), unsigned;
 // first number 2 in the short form.
 LsbBits NumberStreamHead()
 {

@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-struct UserFormatSpec {
+struct UserFormatConversion {
     static constexpr int kMaxWidth = 64;
     static constexpr int kMaxPrecision = 20;
 
     // Reads the characters between '%' and the conversion letter: flags from "-+ 0#", a
     // decimal width, '.' and a decimal precision, and at most one length letter 'l', 'L' or
     // 'h' (which changes nothing). Larger widths and precisions are cut to the caps. False
-    // for anything else ('*' included); the spec then keeps what it had read.
+    // for anything else ('*' included); the conv then keeps what it had read.
     bool Parse(std::wstring_view text);
 
     // printf's %d, %f, %g and %s with these flags, width and precision, in the C locale.

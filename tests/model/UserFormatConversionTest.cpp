@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/UserFormatSpec.h"
+#include "model/UserFormatConversion.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::vector<std::string> Specs()
 
 } // namespace
 
-TEST(UserFormatSpec, AgreesWithPrintf)
+TEST(UserFormatConversion, AgreesWithPrintf)
 {
     CPrintf printf;
     const long long integers[] = {0, 7, -7, 52, -180, 123456789};
@@ -56,39 +56,39 @@ TEST(UserFormatSpec, AgreesWithPrintf)
                               1e-5, 123456.789, 9.9999999, 1e25,  0.00012345};
     for (const std::string& text : Specs()) {
         SCOPED_TRACE(text);
-        UserFormatSpec spec;
-        ASSERT_TRUE(spec.Parse(std::wstring(text.begin(), text.end())));
+        UserFormatConversion conv;
+        ASSERT_TRUE(conv.Parse(std::wstring(text.begin(), text.end())));
         for (long long v : integers) {
             std::wstring ours;
-            spec.AppendInteger(ours, v);
+            conv.AppendInteger(ours, v);
             EXPECT_EQ(ours, printf("%" + text + "lld", v)) << v;
         }
         for (double v : doubles) {
             std::wstring fixed, general;
-            spec.AppendFixed(fixed, v);
-            spec.AppendGeneral(general, v);
+            conv.AppendFixed(fixed, v);
+            conv.AppendGeneral(general, v);
             EXPECT_EQ(fixed, printf("%" + text + "f", v)) << v;
             EXPECT_EQ(general, printf("%" + text + "g", v)) << v;
         }
         std::wstring ours;
-        spec.AppendText(ours, L"NKPH2400");
+        conv.AppendText(ours, L"NKPH2400");
         // '0' and '#' mean nothing for text in glibc either way.
         EXPECT_EQ(ours, printf("%" + text + "s", "NKPH2400"));
     }
 }
 
-TEST(UserFormatSpec, ClosedSetAndCaps)
+TEST(UserFormatConversion, ClosedSetAndCaps)
 {
     const wchar_t* refused[] = {L"*", L"5*", L".*", L"ll", L"I64", L"5$", L"'", L"1.2.3", L"x", L"-5l2"};
     for (const wchar_t* text : refused) {
-        UserFormatSpec spec;
-        EXPECT_FALSE(spec.Parse(text)) << testing::PrintToString(std::wstring(text));
+        UserFormatConversion conv;
+        EXPECT_FALSE(conv.Parse(text)) << testing::PrintToString(std::wstring(text));
     }
-    UserFormatSpec spec;
-    ASSERT_TRUE(spec.Parse(L"099999999999.99999999999l"));
-    EXPECT_EQ(spec.m_width, UserFormatSpec::kMaxWidth);
-    EXPECT_EQ(spec.m_precision, UserFormatSpec::kMaxPrecision);
+    UserFormatConversion conv;
+    ASSERT_TRUE(conv.Parse(L"099999999999.99999999999l"));
+    EXPECT_EQ(conv.m_width, UserFormatConversion::kMaxWidth);
+    EXPECT_EQ(conv.m_precision, UserFormatConversion::kMaxPrecision);
     std::wstring out;
-    spec.AppendFixed(out, 1.5);
-    EXPECT_EQ(out.size(), static_cast<size_t>(UserFormatSpec::kMaxWidth));
+    conv.AppendFixed(out, 1.5);
+    EXPECT_EQ(out.size(), static_cast<size_t>(UserFormatConversion::kMaxWidth));
 }

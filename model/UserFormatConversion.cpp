@@ -1,4 +1,4 @@
-#include "model/UserFormatSpec.h"
+#include "model/UserFormatConversion.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,7 +33,7 @@ std::string ToChars(double value, std::chars_format format, int precision)
 
 } // namespace
 
-bool UserFormatSpec::Parse(std::wstring_view text)
+bool UserFormatConversion::Parse(std::wstring_view text)
 {
     size_t i = 0;
     for (; i < text.size(); ++i) {
@@ -65,32 +65,32 @@ namespace {
 
 // Puts sign and digits together as printf does: the sign first, then zeros up to the width
 // when zero padding applies, or blanks before (or after, left-aligned) the whole.
-void Pad(std::wstring& out, const UserFormatSpec& spec, bool negative, std::string_view digits, bool zeroPad)
+void Pad(std::wstring& out, const UserFormatConversion& conv, bool negative, std::string_view digits, bool zeroPad)
 {
-    wchar_t sign = negative ? L'-' : spec.m_plusSign ? L'+' : spec.m_spaceSign ? L' ' : 0;
+    wchar_t sign = negative ? L'-' : conv.m_plusSign ? L'+' : conv.m_spaceSign ? L' ' : 0;
     size_t length = digits.size() + (sign ? 1 : 0);
-    size_t fill = static_cast<size_t>(spec.m_width) > length ? spec.m_width - length : 0;
-    if (!spec.m_leftAlign && !zeroPad)
+    size_t fill = static_cast<size_t>(conv.m_width) > length ? conv.m_width - length : 0;
+    if (!conv.m_leftAlign && !zeroPad)
         out.append(fill, L' ');
     if (sign)
         out += sign;
-    if (!spec.m_leftAlign && zeroPad)
+    if (!conv.m_leftAlign && zeroPad)
         out.append(fill, L'0');
     out.append(digits.begin(), digits.end());
-    if (spec.m_leftAlign)
+    if (conv.m_leftAlign)
         out.append(fill, L' ');
 }
 
 } // namespace
 
-void UserFormatSpec::AppendInteger(std::wstring& out, long long value) const
+void UserFormatConversion::AppendInteger(std::wstring& out, long long value) const
 {
     unsigned long long magnitude =
         value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     AppendSignedMagnitude(out, magnitude, value < 0);
 }
 
-void UserFormatSpec::AppendSignedMagnitude(std::wstring& out, unsigned long long magnitude,
+void UserFormatConversion::AppendSignedMagnitude(std::wstring& out, unsigned long long magnitude,
                                            bool negative) const
 {
     char buffer[32];
@@ -105,7 +105,7 @@ void UserFormatSpec::AppendSignedMagnitude(std::wstring& out, unsigned long long
     Pad(out, *this, negative, digits, m_zeroPad && m_precision < 0);
 }
 
-void UserFormatSpec::AppendFixed(std::wstring& out, double value) const
+void UserFormatConversion::AppendFixed(std::wstring& out, double value) const
 {
     int precision = m_precision < 0 ? 6 : m_precision;
     std::string digits = ToChars(std::fabs(value), std::chars_format::fixed, precision);
@@ -114,7 +114,7 @@ void UserFormatSpec::AppendFixed(std::wstring& out, double value) const
     Pad(out, *this, std::signbit(value), digits, m_zeroPad && std::isfinite(value));
 }
 
-void UserFormatSpec::AppendGeneral(std::wstring& out, double value) const
+void UserFormatConversion::AppendGeneral(std::wstring& out, double value) const
 {
     double magnitude = std::fabs(value);
     int significant = m_precision < 0 ? 6 : m_precision == 0 ? 1 : m_precision;
@@ -148,7 +148,7 @@ void UserFormatSpec::AppendGeneral(std::wstring& out, double value) const
     Pad(out, *this, std::signbit(value), digits, m_zeroPad && std::isfinite(value));
 }
 
-void UserFormatSpec::AppendText(std::wstring& out, std::wstring_view text) const
+void UserFormatConversion::AppendText(std::wstring& out, std::wstring_view text) const
 {
     if (m_precision >= 0 && text.size() > static_cast<size_t>(m_precision))
         text = text.substr(0, m_precision);
