@@ -2,6 +2,7 @@
 
 #include "formats/FilterGPX.h"
 #include "formats/FilterNmea.h"
+#include "formats/FilterTCX.h"
 
 FilterList CreateFilterList(const DeviceTraits* traits)
 {
@@ -9,6 +10,7 @@ FilterList CreateFilterList(const DeviceTraits* traits)
     FilterList filters;
     filters.push_back(std::make_unique<FilterGPX>(traits));
     filters.push_back(std::make_unique<FilterNmea>(traits));
+    filters.push_back(std::make_unique<FilterTCX>(traits));
     return filters;
 }
 
