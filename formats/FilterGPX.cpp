@@ -1,13 +1,12 @@
 #include "formats/FilterGPX.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include <boost/regex.hpp>
 
 #include "formats/detail/CMemMapFile.h"
+#include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
@@ -16,30 +15,8 @@
 
 const char FilterGPX::kOwnNamespace[] = "http://lomvarendo.invalid/Lomvarendo/xmlschemas/gpx/v1";
 
-namespace {
-
-std::filesystem::path NativePath(const std::wstring& path)
-{
-    // std::filesystem converts wide text through the C locale, which fails beyond ASCII.
-    return std::filesystem::path(WideToUtf8(path));
-}
-
-// Whether a failed export is one that could not create the file at all (the folder is
-// missing or not writable, or the name is taken by something other than a file) rather
-// than one whose write failed.
-bool CannotCreate(const std::filesystem::path& path)
-{
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return true;
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
-    return !std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0;
-}
-
-} // namespace
+using formats::detail::CannotCreate;
+using formats::detail::NativePath;
 
 FilterGPX::FilterGPX(const DeviceTraits* traits)
     : Filter(traits)

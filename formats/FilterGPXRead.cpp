@@ -9,6 +9,7 @@
 #include "formats/FilterGPX.h"
 #include "formats/IsoTime.h"
 #include "formats/detail/GpxColors.h"
+#include "formats/detail/XmlValues.h"
 #include "model/GarminSymbolTable.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
@@ -19,29 +20,12 @@
 namespace {
 
 using formats::detail::GpxColorByName;
+using formats::detail::Number;
+using formats::detail::ReadNumber;
 
 constexpr auto kLocal = XmlMatch::LocalName;
 
 enum class PointKind { Waypoint, RoutePoint, TrackPoint };
-
-enum class Number { None, Finite, NonFinite };
-
-// A number at the start of the text, as "%lf" reads it: leading blanks and a '+' are
-// skipped, and whatever follows the number is ignored. Locale-independent.
-Number ReadNumber(std::string_view text, double& value)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    if (i < text.size() && text[i] == '+' && i + 1 < text.size() && text[i + 1] != '-')
-        ++i;
-    double read = 0;
-    auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), read);
-    if (ec != std::errc())
-        return ec == std::errc::result_out_of_range ? Number::NonFinite : Number::None;
-    value = read;
-    return std::isfinite(read) ? Number::Finite : Number::NonFinite;
-}
 
 // The first six characters of a "color" text as 0x00BBGGRR, when the text is exactly
 // six hexadecimal digits.
@@ -59,22 +43,9 @@ bool ReadHexColor(std::string_view text, uint32_t& color)
 
 class GpxReader {
 public:
-    explicit GpxReader(bool utf8) : m_utf8(utf8) {}
+    explicit GpxReader(bool utf8) : m_text(utf8) {}
 
-    // Decoded and converted to wide text by the file's encoding.
-    std::wstring Text(std::string_view raw) const
-    {
-        if (raw.empty())
-            return std::wstring();
-        if (m_utf8) {
-            if (raw.find_first_of("&<") == std::string_view::npos)
-                return Utf8ToWide(raw);
-            return Utf8ToWide(m_codec.Decode(raw));
-        }
-        // Character references decode to UTF-8 whatever the bytes around them are, so the
-        // file's own bytes become UTF-8 first and one conversion follows the decoding.
-        return Utf8ToWide(m_codec.Decode(WideToUtf8(AnsiToWideString(raw))));
-    }
+    std::wstring Text(std::string_view raw) const { return m_text.Text(raw); }
 
     bool ReadPoint(const XmlElement& element, PointKind kind, Waypoint& point) const;
     // Colour, visibility and (for tracks) line type from the first "extensions" child
@@ -85,8 +56,7 @@ public:
 private:
     bool ReadTrackPointExtensions(const XmlElement& extensions, Waypoint& point) const;
 
-    bool m_utf8;
-    XmlTextCodec m_codec;
+    formats::detail::XmlTextReader m_text;
     GarminSymbolTable m_symbols;
 };
 
@@ -219,50 +189,11 @@ void GpxReader::ReadLineExtensions(const XmlElement& item, std::string_view exte
     }
 }
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (AsciiLower(text[i]) != lower[i])
-            return false;
-    }
-    return true;
-}
-
-// The encoding the XML declaration names: UTF-8 unless it names another one. The first
-// "<?xml" (any case) followed by at least one character other than '?' and then "?>".
-bool DeclaresUtf8(const char* begin, const char* end)
-{
-    std::string_view text(begin, static_cast<size_t>(end - begin));
-    for (size_t at = text.find("<?"); at != std::string_view::npos; at = text.find("<?", at + 1)) {
-        std::string_view rest = text.substr(at + 2);
-        if (rest.size() < 3 || !EqualsNoCase(rest.substr(0, 3), "xml"))
-            continue;
-        size_t question = rest.find('?', 3);
-        if (question == std::string_view::npos)
-            return true;   // no declaration anywhere further on either
-        if (question == 3 || question + 1 >= rest.size() || rest[question + 1] != '>')
-            continue;
-        const AttributeMap attributes = ParseAttributes(rest.substr(3, question - 3));
-        const std::string* encoding = attributes.Find("encoding");
-        if (!encoding)
-            return true;
-        return EqualsNoCase(*encoding, "utf-8");
-    }
-    return true;
-}
-
 bool ParseDocument(ProjectData& project, const char* begin, const char* end)
 {
     if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
         begin += 3;
-    const GpxReader reader(DeclaresUtf8(begin, end));
+    const GpxReader reader(formats::detail::DeclaresUtf8(begin, end));
     XmlDocument document;
     XmlElement root;
     if (!XmlElement::Parse(document, root, begin, end))

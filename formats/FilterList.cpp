@@ -1,12 +1,16 @@
 #include "formats/FilterList.h"
 
 #include "formats/FilterGPX.h"
+#include "formats/FilterNmea.h"
+#include "formats/FilterTCX.h"
 
 FilterList CreateFilterList(const DeviceTraits* traits)
 {
     // The order matters: probes that accept more (any image) come after stricter ones.
     FilterList filters;
     filters.push_back(std::make_unique<FilterGPX>(traits));
+    filters.push_back(std::make_unique<FilterNmea>(traits));
+    filters.push_back(std::make_unique<FilterTCX>(traits));
     return filters;
 }
 

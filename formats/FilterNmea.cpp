@@ -1,0 +1,123 @@
+#include "formats/FilterNmea.h"
+
+#include <cmath>
+#include <ctime>
+
+#include "formats/IsoTime.h"
+#include "formats/NmeaPort.h"
+#include "formats/detail/FileTarget.h"
+#include "model/Format.h"
+#include "model/ProjectData.h"
+#include "model/TextEncoding.h"
+#include "platform/AtomicFile.h"
+
+using formats::detail::NativePath;
+
+FilterNmea::FilterNmea(const DeviceTraits* traits)
+    : Filter(traits)
+{
+}
+
+bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
+{
+    NmeaPort port;
+    if (path.empty() || !port.OpenFile(NativePath(path).string()))
+        return Fail(kFilterOpenError);
+    auto segment = std::make_unique<TrkSeg>();
+    bool haveKey = false;
+    double lastKey = 0;
+    // A damaged sentence costs only itself: reading goes on at the next one.
+    for (;;) {
+        if (!port.ReadSentence()) {
+            if (port.AtEnd())
+                break;
+            continue;
+        }
+        if (!port.ParseSentence())
+            continue;
+        const NmeaValues& v = port.GetValues();
+        if (!v.m_hasLat || !v.m_hasLon)
+            continue;
+        SmartArray<Waypoint>& points = segment->m_points;
+        if (points.GetCount() == 0 || !v.m_hasTimeOfDay || !haveKey || v.m_timeOfDay != lastKey) {
+            auto point = std::make_unique<Waypoint>();
+            point->m_lat = v.m_lat;
+            point->m_lon = v.m_lon;
+            if (v.m_hasDateTime)
+                point->m_time = v.m_dateTime;
+            if (v.m_hasAltitude)
+                point->m_ele = v.m_altitude;
+            points.Add(std::move(point));
+            haveKey = v.m_hasTimeOfDay;
+            lastKey = v.m_timeOfDay;
+        } else if (v.m_hasAltitude) {
+            points.GetAt(points.GetCount() - 1)->m_ele = v.m_altitude;
+        }
+    }
+    if (segment->m_points.GetCount() == 0)
+        return true;
+    auto track = std::make_unique<Track>();
+    int64_t written = 0;
+    std::tm tm{};
+    if (port.GetFileTime(written) && TimeToUtcTm(written, tm))
+        track->m_name = StrFormat(L"LOG%02i%02i%02i", tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday);
+    else
+        track->m_name = L"NMEA_LOG";
+    track->m_segments.Add(std::move(segment));
+    project.m_tracks.Add(std::move(track));
+    return true;
+}
+
+bool FilterNmea::WritePoint(const Waypoint& point, std::string& out)
+{
+    char buffer[256];
+    const int64_t* time = point.HasTime() ? &point.m_time : nullptr;
+    const size_t n = WriteRmc(buffer, sizeof buffer, &point.m_lat, &point.m_lon, time, nullptr, nullptr);
+    if (n == 0)
+        return Fail(kFilterWriteError);
+    out.append(buffer, n);
+    return true;
+}
+
+bool FilterNmea::Export(const std::wstring& path, const ProjectData& project)
+{
+    if (path.empty())
+        return Fail(kFilterOpenError);
+    std::string text;
+    for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
+        const Track& track = *project.m_tracks.GetAt(t);
+        for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
+            const SmartArray<Waypoint>& points = track.m_segments.GetAt(s)->m_points;
+            for (unsigned i = 0; i < points.GetCount(); ++i) {
+                if (!WritePoint(*points.GetAt(i), text))
+                    return false;
+            }
+        }
+    }
+    const std::filesystem::path target = NativePath(path);
+    if (!WriteFileAtomically(target, text))
+        return Fail(formats::detail::CannotCreate(target) ? kFilterOpenError : kFilterWriteError);
+    return true;
+}
+
+std::wstring FilterNmea::GetFileTypes() const
+{
+    return L"NMEA log(*.log)|*.log|";
+}
+
+bool FilterNmea::Probe(const std::wstring& path)
+{
+    NmeaPort port;
+    if (path.empty() || !port.OpenFile(NativePath(path).string()))
+        return false;
+    while (port.ReadSentence()) {
+        if (port.ParseSentence())
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<Filter> FilterNmea::Clone() const
+{
+    return std::make_unique<FilterNmea>(GetDeviceTraits());
+}

@@ -1,0 +1,157 @@
+// FilterNmea: logs to one track, tracks to RMC sentences, damaged logs.
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "formats/FilterNmea.h"
+#include "formats/IsoTime.h"
+#include "model/ProjectData.h"
+#include "model/TextEncoding.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::string Sentence(const std::string& body)
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", sum);
+    return "$" + body + "*" + hex + "\r\n";
+}
+
+std::wstring Wide(const std::filesystem::path& path)
+{
+    return Utf8ToWide(path.string());
+}
+
+void SetModified(const std::filesystem::path& path, int64_t time)
+{
+    const timeval times[2] = {{static_cast<time_t>(time), 0}, {static_cast<time_t>(time), 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+}
+
+} // namespace
+
+TEST(FilterNmeaTest, ImportJoinsSentencesOfOneSecond)
+{
+    lvtest::TempDir dir;
+    const auto log = dir / "a.log";
+    std::string bytes = Sentence("GPRMC,100000,A,4730.000,N,00815.000,E,1.0,90.0,040723,,") +
+                        Sentence("GPGGA,100000,4730.000,N,00815.000,E,1,08,0.9,500.5,M,46.9,M,,") +
+                        Sentence("GPGGA,100001,4730.100,N,00815.000,E,1,08,0.9,501.5,M,46.9,M,,") +
+                        Sentence("GPRMC,,A,4730.200,N,00815.000,E,,,,,") +
+                        Sentence("GPRMC,,A,4730.300,N,00815.000,E,,,,,") +
+                        Sentence("GPRMC,100004,V,,,,,,,040723,,");   // no position: no point
+    // A damaged line in the middle costs only itself.
+    bytes.insert(Sentence("GPRMC,100000,A,4730.000,N,00815.000,E,1.0,90.0,040723,,").size(), "$GPRMC,garbage*00\r\n");
+    lvtest::WriteFileBytes(log, bytes);
+    SetModified(log, ParseIsoTime("2023-07-04T23:30:00Z"));
+
+    FilterNmea filter;
+    EXPECT_TRUE(filter.Probe(Wide(log)));
+    ProjectData project;
+    project.m_name = L"kept";
+    ASSERT_TRUE(filter.Import(Wide(log), project));
+    EXPECT_EQ(project.m_name, L"kept");
+    ASSERT_EQ(project.m_tracks.GetCount(), 1u);
+    const Track& track = *project.m_tracks.GetAt(0);
+    EXPECT_EQ(track.m_name, L"LOG230704");
+    ASSERT_EQ(track.m_segments.GetCount(), 1u);
+    const auto& points = track.m_segments.GetAt(0)->m_points;
+    ASSERT_EQ(points.GetCount(), 4u);
+    EXPECT_EQ(points.GetAt(0)->m_time, ParseIsoTime("2023-07-04T10:00:00Z"));
+    EXPECT_DOUBLE_EQ(points.GetAt(0)->m_ele, 500.5);
+    EXPECT_FALSE(points.GetAt(1)->HasTime());   // GGA only: elevation without time
+    EXPECT_DOUBLE_EQ(points.GetAt(1)->m_ele, 501.5);
+    EXPECT_NEAR(points.GetAt(3)->m_lat, 47.505, 1e-12);   // no time field: a point each
+    EXPECT_FALSE(points.GetAt(3)->HasElevation());
+}
+
+TEST(FilterNmeaTest, ExportAndReadBack)
+{
+    lvtest::TempDir dir;
+    ProjectData project;
+    auto track = std::make_unique<Track>();
+    auto segment = std::make_unique<TrkSeg>();
+    for (int i = 0; i < 3; ++i) {
+        auto point = std::make_unique<Waypoint>();
+        point->m_lat = -33.5 + i * 0.001;
+        point->m_lon = 151.25;
+        point->m_time = i == 1 ? kNoTime : ParseIsoTime("2024-05-01T10:00:00Z") + i;
+        segment->m_points.Add(std::move(point));
+    }
+    track->m_segments.Add(std::move(segment));
+    project.m_tracks.Add(std::move(track));
+    auto waypoint = std::make_unique<Waypoint>();
+    project.m_waypoints.m_points.Add(std::move(waypoint));   // not written
+
+    FilterNmea filter;
+    ASSERT_TRUE(filter.Export(Wide(dir / "out.log"), project));
+    const std::string bytes = lvtest::ReadFileBytes(dir / "out.log");
+    EXPECT_EQ(bytes.substr(0, bytes.find('\n') + 1),
+              Sentence("GPRMC,100000,A,3330.0000,S,15115.0000,E,,,010524,,,"));
+    ProjectData back;
+    ASSERT_TRUE(filter.Import(Wide(dir / "out.log"), back));
+    ASSERT_EQ(back.m_tracks.GetCount(), 1u);
+    const auto& points = back.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
+    ASSERT_EQ(points.GetCount(), 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_NEAR(points.GetAt(i)->m_lat, project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(i)->m_lat,
+                    1e-6);
+        EXPECT_EQ(points.GetAt(i)->m_time,
+                  project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(i)->m_time);
+    }
+
+    // No tracks: an empty file; errors 2 for no path and a missing folder.
+    ASSERT_TRUE(filter.Export(Wide(dir / "empty.log"), ProjectData()));
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "empty.log"), "");
+    EXPECT_FALSE(filter.Export(L"", project));
+    EXPECT_EQ(filter.GetLastError(), kFilterOpenError);
+    EXPECT_FALSE(filter.Export(Wide(dir / "no" / "x.log"), project));
+    EXPECT_EQ(filter.GetLastError(), kFilterOpenError);
+    EXPECT_FALSE(filter.Import(Wide(dir / "missing.log"), back));
+    EXPECT_EQ(filter.GetLastError(), kFilterOpenError);
+    EXPECT_FALSE(filter.Probe(Wide(dir / "empty.log")));
+}
+
+// Mutations of a small log: never a crash, and every point read is on the globe.
+TEST(FilterNmeaTest, MutatedLogsReplay)
+{
+    lvtest::TempDir dir;
+    std::string seed;
+    for (int i = 0; i < 20; ++i)
+        seed += Sentence("GPRMC,1000" + std::to_string(10 + i) + ",A,4730.000,N,00815.000,E,1.0,90.0,040723,,") +
+                Sentence("GPGGA,1000" + std::to_string(10 + i) + ",4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,");
+    std::mt19937 random(11);
+    FilterNmea filter;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = seed;
+        for (int k = 0; k < 1 + round % 8; ++k) {
+            const size_t at = random() % bytes.size();
+            switch (random() % 3) {
+            case 0: bytes[at] = static_cast<char>(random()); break;
+            case 1: bytes.erase(at, 1 + random() % 30); break;
+            default: bytes.insert(at, std::string(1 + random() % 600, static_cast<char>(random()))); break;
+            }
+            if (bytes.empty())
+                bytes = "$";
+        }
+        lvtest::WriteFileBytes(dir / "m.log", bytes);
+        ProjectData project;
+        filter.Probe(Wide(dir / "m.log"));
+        ASSERT_TRUE(filter.Import(Wide(dir / "m.log"), project));
+        for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
+            const auto& points = project.m_tracks.GetAt(t)->m_segments.GetAt(0)->m_points;
+            for (unsigned i = 0; i < points.GetCount(); ++i)
+                ASSERT_LE(std::fabs(points.GetAt(i)->m_lat), 90.0);
+        }
+    }
+}
