@@ -1,5 +1,6 @@
 #include "formats/FilterList.h"
 
+#include "formats/FilterFIT.h"
 #include "formats/FilterGPX.h"
 
 FilterList CreateFilterList(const DeviceTraits* traits)
@@ -7,6 +8,7 @@ FilterList CreateFilterList(const DeviceTraits* traits)
     // The order matters: probes that accept more (any image) come after stricter ones.
     FilterList filters;
     filters.push_back(std::make_unique<FilterGPX>(traits));
+    filters.push_back(std::make_unique<FilterFIT>(traits));
     return filters;
 }
 
