@@ -1,5 +1,7 @@
 #include "formats/fit/FitTypes.h"
 
+#include <iterator>
+
 namespace fit {
 namespace {
 

@@ -80,6 +80,40 @@ fit::Mesg Record(double lat, double lon, uint32_t time)
     return mesg;
 }
 
+bool SoundPoints(const Wpts& list)
+{
+    for (unsigned i = 0; i < list.m_points.GetCount(); ++i) {
+        const Waypoint& p = *list.m_points.GetAt(i);
+        if (!(std::fabs(p.m_lat) <= 90) || !(std::fabs(p.m_lon) <= 180) || !std::isfinite(p.m_ele) ||
+            !std::isfinite(p.m_temperature))
+            return false;
+    }
+    return true;
+}
+
+// 0 when every invariant holds: a known error code, and whatever was read lies on the
+// earth with finite values. The shape of a libFuzzer entry point.
+int FitFuzzOne(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (bool options : {false, true}) {
+        FilterFIT filter(nullptr, options, options, !options);
+        ProjectData project;
+        const int error = filter.Read(bytes, project);
+        if (error != 0 && error != 4 && error != 6)
+            return 1;
+        bool sound = SoundPoints(project.m_waypoints);
+        for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
+            const Track& track = *project.m_tracks.GetAt(t);
+            for (unsigned s = 0; s < track.m_segments.GetCount(); ++s)
+                sound = sound && SoundPoints(*track.m_segments.GetAt(s));
+        }
+        if (!sound)
+            return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 TEST(FilterFIT, ActivityBecomesATrackPerSession)
@@ -345,4 +379,29 @@ TEST(FilterFIT, ProbeCloneAndDirections)
     EXPECT_TRUE(copy->GetCptToWaypoint());
     EXPECT_FALSE(copy->GetIndoorSupport());
     EXPECT_EQ(copy->GetDeviceTraits(), filter.GetDeviceTraits());
+}
+
+// The fixtures' data changed byte by byte and cut short, each wrapped again with a right
+// header and CRC, so that the listeners, not only the integrity test, see the damage.
+TEST(FilterFIT, MutatedFilesKeepTheProjectSound)
+{
+    for (const char* name : {"activity.fit", "compressed.fit", "developer.fit", "big_endian.fit", "two_sessions.fit",
+                             "summary_first.fit", "indoor.fit", "course.fit"}) {
+        SCOPED_TRACE(name);
+        const std::string file = lvtest::ReadFileBytes(lvtest::DataPath(std::string("fit/") + name));
+        const std::string data = file.substr(14, file.size() - 16);
+        auto run = [](const std::string& changed) {
+            const std::string bytes = fit::Encode::MakeFile(changed, fit::ProtocolVersion::V20);
+            return FitFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        };
+        for (size_t n = 0; n < data.size(); n += 7)
+            ASSERT_EQ(run(data.substr(0, n)), 0) << "cut at " << n;
+        for (size_t i = 0; i < data.size(); ++i) {
+            for (int flip : {0x01, 0xFF}) {
+                std::string changed = data;
+                changed[i] = static_cast<char>(changed[i] ^ flip);
+                ASSERT_EQ(run(changed), 0) << "byte " << i << " ^ " << flip;
+            }
+        }
+    }
 }
