@@ -61,6 +61,12 @@ lat,lon,alt,date,time
 CSV
 gpsbabel -i unicsv -f "$work/in.csv" -x transform,trk=wpt -o garmin_fit -F "$work/babel.fit"
 check "$work/babel.fit" "gpsbabel -o garmin_fit"
+# fit-dump sees gpsbabel's file as a course of five records, the first at 47.5, 8.25.
+"$LVTOOL" fit-dump "$work/babel.fit" > "$work/fields.tsv"
+grep -qx $'file_id\ttype\t6' "$work/fields.tsv" || { echo "FAIL: fit-dump: not a course"; exit 1; }
+[ "$(grep -c $'^record\tposition_lat\t' "$work/fields.tsv")" -eq 5 ] || { echo "FAIL: fit-dump: records"; exit 1; }
+grep -m1 $'^record\tposition_lat\t' "$work/fields.tsv" | grep -qx $'record\tposition_lat\t566697074' ||
+  { echo "FAIL: fit-dump: first latitude"; exit 1; }
 
 # A longer recorded track, through GPX: gpsbabel's FIT writer at its usual scale.
 python3 - "$work/long.gpx" <<'PY'

@@ -16,7 +16,8 @@ namespace {
 const char kFitDumpUsage[] =
     "fit-dump FILE   (one line per field of every data message, in file order: message name, field name, "
     "value in the field's unit; elements of an array joined by ',', \"invalid\" for an element without a "
-    "value; names unknown to the profile as mesg_N and field_N. The integrity test's result comes first)";
+    "value; names unknown to the profile as mesg_N and field_N. A file that fails the "
+    "integrity test (CRC, data size) is still decoded, with a warning on standard error)";
 
 std::string Number(double value)
 {
@@ -90,7 +91,8 @@ int FitDump(const lvtool::Args& args)
     } catch (const fit::RuntimeException& e) {
         error = e.what();
     }
-    std::fputs(fit::Decode::CheckIntegrity(bytes) ? "integrity\tok\n" : "integrity\tfailed\n", stdout);
+    if (!fit::Decode::CheckIntegrity(bytes))
+        std::fprintf(stderr, "lvtool: %s: the integrity test fails (CRC or data size)\n", args[0].c_str());
     std::fwrite(printer.m_out.data(), 1, printer.m_out.size(), stdout);
     if (!error.empty())
         return lvtool::Fail(args[0] + ": " + error);
