@@ -1,5 +1,6 @@
 #include "formats/FilterList.h"
 
+#include "formats/FilterFIT.h"
 #include "formats/FilterGPX.h"
 #include "formats/FilterNmea.h"
 #include "formats/FilterTCX.h"
@@ -11,6 +12,7 @@ FilterList CreateFilterList(const DeviceTraits* traits)
     filters.push_back(std::make_unique<FilterGPX>(traits));
     filters.push_back(std::make_unique<FilterNmea>(traits));
     filters.push_back(std::make_unique<FilterTCX>(traits));
+    filters.push_back(std::make_unique<FilterFIT>(traits));
     return filters;
 }
 

@@ -1,0 +1,108 @@
+#include "formats/FilterFIT.h"
+
+#include <filesystem>
+#include <new>
+
+#include "formats/FitActivityListener.h"
+#include "formats/FitCourseListener.h"
+#include "formats/detail/CMemMapFile.h"
+#include "formats/fit/Decode.h"
+#include "formats/fit/MesgBroadcaster.h"
+#include "model/ProjectData.h"
+#include "model/TextEncoding.h"
+
+namespace {
+
+constexpr uint64_t kLongestHeader = 255;
+
+std::filesystem::path NativePath(const std::wstring& path)
+{
+    return std::filesystem::path(WideToUtf8(path));
+}
+
+} // namespace
+
+FilterFIT::FilterFIT(const DeviceTraits* traits, bool lapToWaypoint, bool cptToWaypoint, bool indoorSupport)
+    : Filter(traits),
+      m_lapToWaypoint(lapToWaypoint),
+      m_cptToWaypoint(cptToWaypoint),
+      m_indoorSupport(indoorSupport)
+{
+}
+
+bool FilterFIT::Import(const std::wstring& path, ProjectData& project)
+{
+    if (path.empty())
+        return Fail(kFilterOpenError);
+    formats::detail::CMemMapFile file;
+    if (!file.Open(NativePath(path)))
+        return Fail(kFilterOpenError);
+    const char* begin = file.Lock();
+    if (!begin)
+        return Fail(kFilterOpenError);
+    const int error = Read(std::string_view(begin, static_cast<size_t>(file.GetSize())), project);
+    return error == kFilterOk || Fail(error);
+}
+
+int FilterFIT::Read(std::string_view bytes, ProjectData& project) const
+{
+    if (!fit::Decode::IsFIT(bytes))
+        return kFilterNotSupported;
+    if (!fit::Decode::CheckIntegrity(bytes))
+        return kFilterParseError;
+    project.Clear();
+
+    FitActivityListener activity(&project, m_indoorSupport);
+    fit::MesgBroadcaster broadcaster;
+    broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(activity));
+    broadcaster.AddListener(static_cast<fit::ActivityMesgListener&>(activity));
+    broadcaster.AddListener(static_cast<fit::SessionMesgListener&>(activity));
+    if (m_lapToWaypoint)
+        broadcaster.AddListener(static_cast<fit::LapMesgListener&>(activity));
+    broadcaster.AddListener(static_cast<fit::RecordMesgListener&>(activity));
+    broadcaster.AddListener(static_cast<fit::EventMesgListener&>(activity));
+    broadcaster.AddListener(static_cast<fit::DeviceInfoMesgListener&>(activity));
+
+    FitCourseListener course(&project);
+    broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(course));
+    broadcaster.AddListener(static_cast<fit::CourseMesgListener&>(course));
+    broadcaster.AddListener(static_cast<fit::RecordMesgListener&>(course));
+    if (m_cptToWaypoint)
+        broadcaster.AddListener(static_cast<fit::CoursePointMesgListener&>(course));
+    if (m_lapToWaypoint)
+        broadcaster.AddListener(static_cast<fit::LapMesgListener&>(course));
+
+    try {
+        broadcaster.Run(bytes);
+    } catch (const fit::RuntimeException&) {
+        return kFilterParseError;
+    } catch (const std::bad_alloc&) {
+        return kFilterParseError;
+    }
+    activity.Finish();
+    return kFilterOk;
+}
+
+bool FilterFIT::Export(const std::wstring&, const ProjectData&)
+{
+    return NotSupported();
+}
+
+std::wstring FilterFIT::GetFileTypes() const
+{
+    return L"Flexible and Interoperable Data Transfer(*.fit)|*.fit|";
+}
+
+bool FilterFIT::Probe(const std::wstring& path)
+{
+    formats::detail::CMemMapFile file;
+    if (path.empty() || !file.Open(NativePath(path), kLongestHeader))
+        return false;
+    const char* begin = file.Lock();
+    return begin && fit::Decode::IsFIT(std::string_view(begin, static_cast<size_t>(file.GetSize())));
+}
+
+std::unique_ptr<Filter> FilterFIT::Clone() const
+{
+    return std::make_unique<FilterFIT>(GetDeviceTraits(), m_lapToWaypoint, m_cptToWaypoint, m_indoorSupport);
+}

@@ -1,0 +1,42 @@
+// FIT activity and course files (read only). An activity becomes a track per session,
+// a course one track; laps and course points may become waypoints.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "formats/Filter.h"
+
+class FilterFIT : public Filter {
+public:
+    // The options come from the settings FitImportLapToWaypoint, FitImportCptToWaypoint
+    // and FitImportIndoorSupport; the defaults are theirs.
+    explicit FilterFIT(const DeviceTraits* traits = nullptr, bool lapToWaypoint = false,
+                       bool cptToWaypoint = false, bool indoorSupport = true);
+
+    void Reset() override {}
+    // Errors: 2 (no path, unreadable file), 6 (not a FIT file), 4 (the integrity test
+    // fails, or the content cannot be decoded: the project then holds what was read
+    // before the fault). A FIT file of another kind imports as an empty project.
+    bool Import(const std::wstring& path, ProjectData& project) override;
+    bool Export(const std::wstring& path, const ProjectData& project) override;
+    std::wstring GetFileTypes() const override;
+    // The file starts with a FIT header.
+    bool Probe(const std::wstring& path) override;
+    bool CanExport() const override { return false; }
+    std::unique_ptr<Filter> Clone() const override;
+
+    // Decodes a whole file held in memory into the project (emptied first); the error
+    // code of a failure, 0 on success.
+    int Read(std::string_view bytes, ProjectData& project) const;
+
+    bool GetLapToWaypoint() const { return m_lapToWaypoint; }
+    bool GetCptToWaypoint() const { return m_cptToWaypoint; }
+    bool GetIndoorSupport() const { return m_indoorSupport; }
+
+private:
+    bool m_lapToWaypoint;
+    bool m_cptToWaypoint;
+    bool m_indoorSupport;
+};

@@ -1,0 +1,292 @@
+#include "formats/FitActivityListener.h"
+
+#include <cmath>
+
+#include "formats/FitTexts.h"
+#include "formats/FitValues.h"
+#include "formats/FitWaypoints.h"
+#include "formats/IsoTime.h"
+#include "formats/fit/Profile.h"
+#include "model/Format.h"
+#include "model/GeoLine.h"
+#include "model/IndexSet.h"
+#include "model/TextEncoding.h"
+
+namespace {
+
+// Profile indices of the device_info fields this listener words.
+enum DeviceIndex : uint16_t {
+    kDevTimestamp = 0,
+    kDevDeviceIndex,
+    kDevDeviceType,
+    kDevManufacturer,
+    kDevSerialNumber,
+    kDevProduct,
+    kDevSoftwareVersion,
+    kDevHardwareVersion,
+    kDevCumOperatingTime,
+    kDevBatteryVoltage,
+    kDevBatteryStatus,
+    kDevSensorPosition,
+    kDevDescriptor,
+    kDevAntTransmissionType,
+    kDevAntDeviceNumber,
+    kDevAntNetwork,
+    kDevSourceType,
+    kDevProductName,
+};
+
+std::wstring DeviceFieldText(const fit::Field& field)
+{
+    const uint64_t raw = field.GetRawBits();
+    switch (field.GetIndex()) {
+    case kDevTimestamp: return FitTimeText(static_cast<uint32_t>(raw));
+    case kDevDeviceType: return FitAntplusDeviceTypeText(static_cast<uint8_t>(raw));
+    case kDevManufacturer: return FitManufacturerText(static_cast<uint16_t>(raw));
+    case kDevSerialNumber: {
+        const auto serial = static_cast<uint32_t>(raw);
+        return StrFormat(L"%u (0x%08x %u)", serial, serial, serial & 0xFFFFF);
+    }
+    case kDevProduct: return FitGarminProductText(static_cast<uint16_t>(raw));
+    case kDevSoftwareVersion: return StrFormat(L"%f", field.GetFLOAT64Value());
+    case kDevCumOperatingTime: return StrFormat(L"%us", static_cast<unsigned>(raw));
+    case kDevBatteryVoltage: return StrFormat(L"%.2fV", field.GetFLOAT64Value());
+    case kDevBatteryStatus: return FitBatteryStatusText(static_cast<uint8_t>(raw));
+    case kDevDescriptor:
+    case kDevProductName: return field.GetSTRINGValue();
+    case kDevSourceType: return FitSourceTypeText(static_cast<uint8_t>(raw));
+    case kDevDeviceIndex:
+    case kDevHardwareVersion:
+    case kDevSensorPosition:
+    case kDevAntTransmissionType:
+    case kDevAntDeviceNumber:
+    case kDevAntNetwork: return StrFormat(L"%u", static_cast<unsigned>(raw));
+    default: return std::wstring();
+    }
+}
+
+// The start text of a session: its start time, else its timestamp; empty with neither.
+std::wstring SessionStartText(const fit::Mesg& session)
+{
+    for (uint8_t num : {fit::SessionField::kStartTime, fit::kTimestampField}) {
+        const fit::Field* time = session.GetField(num);
+        if (time && time->IsValueValid())
+            return FitTimeText(time->GetUINT32Value());
+    }
+    return std::wstring();
+}
+
+} // namespace
+
+FitActivityListener::FitActivityListener(ProjectData* project, bool indoorSupport)
+    : m_project(project),
+      m_track(std::make_unique<Track>()),
+      m_segment(std::make_unique<TrkSeg>()),
+      m_indoorSupport(indoorSupport)
+{
+}
+
+void FitActivityListener::OnMesg(fit::FileIdMesg& mesg)
+{
+    const fit::Field* type = mesg.GetField(fit::FileIdField::kType);
+    m_active = type && type->GetENUMValue() == fit::FileType::kActivity && m_project;
+}
+
+void FitActivityListener::OnMesg(fit::ActivityMesg& mesg)
+{
+    if (!m_active)
+        return;
+    // A missing timestamp leaves the name as it is rather than naming the project after
+    // a time that never was.
+    const fit::Field* timestamp = mesg.GetField(fit::kTimestampField);
+    if (timestamp && timestamp->IsValueValid())
+        m_project->m_name = FitTimeText(timestamp->GetUINT32Value());
+}
+
+void FitActivityListener::OnMesg(fit::SessionMesg& mesg)
+{
+    if (!m_active)
+        return;
+    CloseSegment();
+    Track* track = m_project->m_tracks.Add(std::move(m_track));
+    const std::wstring startText = SessionStartText(mesg);
+    track->m_name = startText;
+    AppendSessionSport(track->m_name, mesg);
+    if (startText.empty() && !track->m_name.empty())
+        track->m_name.erase(0, 1);   // the sport's blank
+    track->m_comment = FitSessionText(mesg);
+    const std::wstring devices = DeviceListText(m_devices);
+    if (!devices.empty()) {
+        if (!track->m_comment.empty())
+            track->m_comment += L'\n';
+        track->m_comment += devices;
+        m_devices.clear();
+    }
+    FinishSessionLaps(startText);
+    if (!track->m_comment.empty() && track->m_comment.front() == L'\n')
+        track->m_comment.erase(0, 1);
+    m_track = std::make_unique<Track>();
+    m_lapCount = 0;
+    m_lastSessionTrack = track;
+    m_lastStartText = startText;
+}
+
+void FitActivityListener::FinishSessionLaps(const std::wstring& startText)
+{
+    for (Waypoint* lap : m_sessionLaps) {
+        if (!lap->m_comment.empty() && lap->m_comment.front() != L'\n')
+            lap->m_comment.insert(0, 1, L'\n');
+        lap->m_comment.insert(0, startText);
+    }
+    m_sessionLaps.clear();
+}
+
+void FitActivityListener::OnMesg(fit::LapMesg& mesg)
+{
+    if (!m_active)
+        return;
+    if (auto waypoint = FitLapWaypoint(mesg, m_lapCount + 1, std::wstring()))
+        m_sessionLaps.push_back(m_project->m_waypoints.m_points.Add(std::move(waypoint)));
+    ++m_lapCount;
+}
+
+void FitActivityListener::OnMesg(fit::RecordMesg& mesg)
+{
+    if (!m_active)
+        return;
+    using namespace fit::RecordField;
+    double lat = 0, lon = 0;
+    if (!FitPosition(mesg, kPositionLat, kPositionLong, lat, lon)) {
+        const fit::Field* distance = mesg.GetField(kDistance);
+        if (!m_indoorSupport || !distance || !distance->IsValueValid())
+            return;
+        lat = kNoPosition;
+        lon = distance->GetFLOAT64Value();
+    }
+    auto point = std::make_unique<Waypoint>();
+    point->m_lat = lat;
+    point->m_lon = lon;
+    point->m_time = FitTimeOf(mesg, fit::kTimestampField);
+    point->m_ele = FitRecordElevation(mesg);
+    if (const fit::Field* heartRate = mesg.GetField(kHeartRate); heartRate && heartRate->IsValueValid())
+        point->m_heartRate = heartRate->GetUINT8Value();
+    const fit::Field* cadence = mesg.GetField(kCadence);
+    const fit::Field* cadence256 = mesg.GetField(kCadence256);
+    if (cadence && cadence->IsValueValid())
+        point->m_cadence = cadence->GetUINT8Value();
+    else if (cadence256 && cadence256->IsValueValid())
+        point->m_cadence = static_cast<uint16_t>(std::floor(cadence256->GetFLOAT64Value() + 0.5));
+    if (const fit::Field* power = mesg.GetField(kPower); power && power->IsValueValid())
+        point->m_power = power->GetUINT16Value();
+    if (const fit::Field* temperature = mesg.GetField(kTemperature); temperature && temperature->IsValueValid())
+        point->m_temperature = temperature->GetFLOAT64Value();
+    m_segment->m_points.Add(std::move(point));
+}
+
+void FitActivityListener::OnMesg(fit::EventMesg& mesg)
+{
+    if (!m_active)
+        return;
+    const fit::Field* event = mesg.GetField(fit::EventField::kEvent);
+    const fit::Field* type = mesg.GetField(fit::EventField::kEventType);
+    if (!event || !type || event->GetENUMValue() != fit::EventValue::kTimer)
+        return;
+    const uint8_t eventType = type->GetENUMValue();
+    if (eventType == fit::EventTypeValue::kStop || eventType == fit::EventTypeValue::kStopAll)
+        CloseSegment();
+}
+
+void FitActivityListener::OnMesg(fit::DeviceInfoMesg& mesg)
+{
+    if (!m_active)
+        return;
+    const fit::Field* deviceIndex = mesg.GetField(fit::DeviceInfoField::kDeviceIndex);
+    if (!deviceIndex || !deviceIndex->IsValueValid())
+        return;
+    DeviceFields& device = m_devices[deviceIndex->GetUINT8Value()];
+    for (int i = 0; i < mesg.GetNumFields(); ++i) {
+        const fit::Field& field = *mesg.GetFieldByIndex(i);
+        std::wstring& text = device[field.GetIndex()];
+        // An invalid value says the device does not know; it keeps what it said before.
+        if (field.IsValid())
+            text = DeviceFieldText(field);
+    }
+}
+
+std::wstring FitActivityListener::DeviceListText(const std::map<uint8_t, DeviceFields>& devices)
+{
+    static constexpr uint16_t kOrder[] = {
+        kDevProductName,    kDevDeviceType,      kDevSerialNumber,    kDevBatteryVoltage,
+        kDevBatteryStatus,  kDevCumOperatingTime, kDevManufacturer,   kDevProduct,
+        kDevSoftwareVersion, kDevHardwareVersion, kDevSensorPosition, kDevDescriptor,
+        kDevAntTransmissionType, kDevAntDeviceNumber, kDevAntNetwork, kDevSourceType};
+    const fit::MesgInfo* info = fit::Profile::GetMesg(fit::MesgNum::kDeviceInfo);
+    std::wstring text;
+    for (const auto& [index, fields] : devices) {
+        StrAppendFormat(text, L"Device %u:\n", static_cast<unsigned>(index));
+        for (uint16_t field : kOrder) {
+            const auto found = fields.find(field);
+            if (found != fields.end() && !found->second.empty())
+                StrAppendFormat(text, L"  %hs: %s\n", info->fields[field].name, found->second.c_str());
+        }
+    }
+    return text;
+}
+
+void FitActivityListener::CloseSegment()
+{
+    if (!m_segment || m_segment->m_points.IsEmpty())
+        return;
+    if (m_indoorSupport)
+        PlaceIndoorPoints(*m_segment);
+    m_track->m_segments.Add(std::move(m_segment));
+    m_segment = std::make_unique<TrkSeg>();
+}
+
+void FitActivityListener::PlaceIndoorPoints(TrkSeg& segment) const
+{
+    SmartArray<Waypoint>& points = segment.m_points;
+    IndexSet indoor;
+    for (unsigned i = 0; i < points.GetCount(); ++i) {
+        if (points.GetAt(i)->m_lat == kNoPosition)
+            indoor.Insert(static_cast<int32_t>(i));
+    }
+    if (indoor.IsEmpty())
+        return;
+    if (indoor.GetCount() < points.GetCount()) {
+        points.DeleteAt(indoor);
+        return;
+    }
+    for (unsigned i = 0; i < points.GetCount(); ++i) {
+        Waypoint& point = *points.GetAt(i);
+        GeoDestination(0, 0, point.m_lon, 90, point.m_lon, point.m_lat, kGeoVincenty);
+    }
+}
+
+void FitActivityListener::Finish()
+{
+    if (!m_active)
+        return;
+    CloseSegment();
+    if (m_lastSessionTrack) {
+        m_lastSessionTrack->m_segments.MoveAllFrom(m_track->m_segments, -1);
+        FinishSessionLaps(m_lastStartText);
+        const std::wstring devices = DeviceListText(m_devices);
+        if (!devices.empty()) {
+            std::wstring& comment = m_lastSessionTrack->m_comment;
+            if (!comment.empty())
+                comment += L'\n';
+            comment += devices;
+            m_devices.clear();
+        }
+        return;
+    }
+    if (m_track->m_segments.IsEmpty())
+        return;
+    // No session at all (a recording cut short): the records still make a track.
+    const Waypoint& first = *m_track->m_segments.GetAt(0)->m_points.GetAt(0);
+    if (first.HasTime())
+        m_track->m_name = AnsiToWideString(FormatIsoTime(first.m_time));
+    m_project->m_tracks.Add(std::move(m_track));
+    m_track = std::make_unique<Track>();
+}

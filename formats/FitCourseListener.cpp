@@ -1,0 +1,62 @@
+#include "formats/FitCourseListener.h"
+
+#include "formats/FitTexts.h"
+#include "formats/FitWaypoints.h"
+#include "formats/fit/Profile.h"
+
+FitCourseListener::FitCourseListener(ProjectData* project)
+    : m_project(project)
+{
+}
+
+void FitCourseListener::OnMesg(fit::FileIdMesg& mesg)
+{
+    const fit::Field* type = mesg.GetField(fit::FileIdField::kType);
+    m_active = type && type->GetENUMValue() == fit::FileType::kCourse && m_project;
+}
+
+void FitCourseListener::OnMesg(fit::CourseMesg& mesg)
+{
+    if (!m_active)
+        return;
+    m_track = m_project->m_tracks.Add(std::make_unique<Track>());
+    m_segment = m_track->m_segments.Add(std::make_unique<TrkSeg>());
+    m_lapCount = 0;
+    const fit::Field* name = mesg.GetField(fit::CourseField::kName);
+    m_courseName = name ? name->GetSTRINGValue() : std::wstring();
+    m_track->m_name = m_courseName;
+    AppendCourseSport(m_track->m_name, mesg);
+}
+
+void FitCourseListener::OnMesg(fit::RecordMesg& mesg)
+{
+    if (!m_active || !m_segment)
+        return;
+    using namespace fit::RecordField;
+    double lat = 0, lon = 0;
+    if (!FitPosition(mesg, kPositionLat, kPositionLong, lat, lon))
+        return;
+    auto point = std::make_unique<Waypoint>();
+    point->m_lat = lat;
+    point->m_lon = lon;
+    point->m_time = FitTimeOf(mesg, fit::kTimestampField);
+    point->m_ele = FitRecordElevation(mesg);
+    m_segment->m_points.Add(std::move(point));
+}
+
+void FitCourseListener::OnMesg(fit::CoursePointMesg& mesg)
+{
+    if (!m_active)
+        return;
+    if (auto waypoint = FitCoursePointWaypoint(mesg, m_courseName))
+        m_project->m_waypoints.m_points.Add(std::move(waypoint));
+}
+
+void FitCourseListener::OnMesg(fit::LapMesg& mesg)
+{
+    if (!m_active)
+        return;
+    if (auto waypoint = FitLapWaypoint(mesg, m_lapCount + 1, m_courseName))
+        m_project->m_waypoints.m_points.Add(std::move(waypoint));
+    ++m_lapCount;
+}

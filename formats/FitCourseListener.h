@@ -1,0 +1,33 @@
+// Turns the messages of a FIT course file into project items: the course becomes a
+// track of one segment named by the course and its sport; laps and course points may
+// become waypoints.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/fit/MesgListeners.h"
+#include "model/ProjectData.h"
+
+class FitCourseListener : public fit::FileIdMesgListener,
+                          public fit::CourseMesgListener,
+                          public fit::RecordMesgListener,
+                          public fit::CoursePointMesgListener,
+                          public fit::LapMesgListener {
+public:
+    explicit FitCourseListener(ProjectData* project);
+
+    void OnMesg(fit::FileIdMesg& mesg) override;
+    void OnMesg(fit::CourseMesg& mesg) override;
+    void OnMesg(fit::RecordMesg& mesg) override;
+    void OnMesg(fit::CoursePointMesg& mesg) override;
+    void OnMesg(fit::LapMesg& mesg) override;
+
+private:
+    bool m_active = false;
+    ProjectData* m_project;
+    Track* m_track = nullptr;       // owned by the project
+    TrkSeg* m_segment = nullptr;    // owned by the track
+    int32_t m_lapCount = 0;
+    std::wstring m_courseName;
+};

@@ -1,0 +1,30 @@
+// Waypoints made of FIT messages, shared by the activity and course listeners.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "model/Waypoint.h"
+
+namespace fit {
+class Mesg;
+}
+
+// The position of two semicircle fields in degrees, when both are valid and the latitude
+// lies within the poles.
+bool FitPosition(const fit::Mesg& mesg, uint8_t latField, uint8_t lonField, double& lat, double& lon);
+
+// The time of a FIT time field, or no time when it is absent or invalid.
+int64_t FitTimeOf(const fit::Mesg& mesg, uint8_t field);
+
+// A record's altitude, else its enhanced altitude, else no value (kNoValue).
+double FitRecordElevation(const fit::Mesg& record);
+
+// A waypoint at the end of a lap: "Lap 001" (the number), the prefix and the lap summary
+// as comment, the time of the lap's timestamp. Null when the lap has no end position.
+std::unique_ptr<Waypoint> FitLapWaypoint(const fit::Mesg& lap, long number, const std::wstring& prefix);
+
+// A course point as a waypoint: its name, the course name and the point's description as
+// comment. Null when it has no position.
+std::unique_ptr<Waypoint> FitCoursePointWaypoint(const fit::Mesg& coursePoint, const std::wstring& courseName);

@@ -1,0 +1,97 @@
+#include "formats/fit/Encode.h"
+
+#include "formats/fit/Profile.h"
+#include "formats/fit/detail/Crc.h"
+
+namespace fit {
+namespace {
+
+void AppendUint16(std::string& out, uint16_t value)
+{
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8);
+}
+
+void AppendUint32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+Encode::Encode(ProtocolVersion version)
+    : m_version(version)
+{
+}
+
+void Encode::Open(std::ostream& stream)
+{
+    m_stream = &stream;
+    m_data.clear();
+    for (std::string& layout : m_layouts)
+        layout.clear();
+}
+
+bool Encode::Write(const Mesg& mesg)
+{
+    if (!m_stream)
+        return false;
+    const uint8_t local = mesg.GetLocalNum();
+    std::string definition;
+    definition += static_cast<char>(0x40 | local);
+    definition += '\0';     // reserved
+    definition += '\0';     // little-endian
+    AppendUint16(definition, mesg.GetNum());
+    definition += static_cast<char>(mesg.GetNumFields());
+    for (int i = 0; i < mesg.GetNumFields(); ++i) {
+        const Field& field = *mesg.GetFieldByIndex(i);
+        const size_t size = field.GetBytes().size();
+        const int elementSize = BaseTypeSize(field.GetType());
+        if (size == 0 || size > 255 || elementSize == 0)
+            return false;
+        if (m_version == ProtocolVersion::V10 && elementSize == 8)
+            return false;
+        definition += static_cast<char>(field.GetNum());
+        definition += static_cast<char>(size);
+        definition += static_cast<char>(field.GetType());
+    }
+    if (m_layouts[local] != definition) {
+        m_data += definition;
+        m_layouts[local] = std::move(definition);
+    }
+    m_data += static_cast<char>(local);
+    for (int i = 0; i < mesg.GetNumFields(); ++i)
+        m_data += mesg.GetFieldByIndex(i)->GetBytes();
+    return true;
+}
+
+bool Encode::Close()
+{
+    if (!m_stream)
+        return false;
+    const std::string file = MakeFile(m_data, m_version);
+    m_stream->write(file.data(), static_cast<std::streamsize>(file.size()));
+    m_stream->flush();
+    const bool ok = m_stream->good();
+    m_stream = nullptr;
+    m_data.clear();
+    return ok;
+}
+
+std::string Encode::MakeFile(const std::string& data, ProtocolVersion version)
+{
+    std::string file;
+    file.reserve(data.size() + 16);
+    file += static_cast<char>(14);
+    file += static_cast<char>(ProtocolVersionByte(version));
+    AppendUint16(file, Profile::kVersion);
+    AppendUint32(file, static_cast<uint32_t>(data.size()));
+    file += ".FIT";
+    AppendUint16(file, detail::Crc16(0, file));
+    file += data;
+    AppendUint16(file, detail::Crc16(0, file));
+    return file;
+}
+
+} // namespace fit

@@ -1,0 +1,51 @@
+#include "formats/fit/MesgBroadcaster.h"
+
+#include "formats/fit/Decode.h"
+
+namespace fit {
+namespace {
+
+// The decoded message becomes the typed one for the calls (by swapping storage, not by
+// copying) and is given back afterwards.
+template <class Typed, class Listener>
+void Dispatch(Mesg& mesg, Typed& typed, const std::vector<Listener*>& listeners)
+{
+    if (listeners.empty())
+        return;
+    typed.Swap(mesg);
+    struct SwapBack {
+        Mesg& a;
+        Mesg& b;
+        ~SwapBack() { a.Swap(b); }
+    } back{typed, mesg};
+    for (Listener* listener : listeners)
+        listener->OnMesg(typed);
+}
+
+} // namespace
+
+void MesgBroadcaster::Run(std::string_view bytes)
+{
+    Decode decode;
+    decode.Read(bytes, *this);
+}
+
+void MesgBroadcaster::OnMesg(Mesg& mesg)
+{
+    for (MesgListener* listener : m_all)
+        listener->OnMesg(mesg);
+    switch (mesg.GetNum()) {
+    case MesgNum::kFileId: Dispatch(mesg, m_fileIdMesg, m_fileId); break;
+    case MesgNum::kActivity: Dispatch(mesg, m_activityMesg, m_activity); break;
+    case MesgNum::kSession: Dispatch(mesg, m_sessionMesg, m_session); break;
+    case MesgNum::kLap: Dispatch(mesg, m_lapMesg, m_lap); break;
+    case MesgNum::kRecord: Dispatch(mesg, m_recordMesg, m_record); break;
+    case MesgNum::kEvent: Dispatch(mesg, m_eventMesg, m_event); break;
+    case MesgNum::kDeviceInfo: Dispatch(mesg, m_deviceInfoMesg, m_deviceInfo); break;
+    case MesgNum::kCourse: Dispatch(mesg, m_courseMesg, m_course); break;
+    case MesgNum::kCoursePoint: Dispatch(mesg, m_coursePointMesg, m_coursePoint); break;
+    default: break;
+    }
+}
+
+} // namespace fit

@@ -1,0 +1,35 @@
+// The interfaces through which decoded messages reach their readers: one for every
+// message, and one per kind of message that MesgBroadcaster dispatches.
+#pragma once
+
+#include "formats/fit/Mesg.h"
+#include "formats/fit/ProfileMesgs.h"
+
+namespace fit {
+
+class MesgListener {
+public:
+    virtual ~MesgListener() = default;
+    virtual void OnMesg(Mesg& mesg) = 0;
+};
+
+#define LV_FIT_LISTENER(Name, MesgType)               \
+    class Name {                                      \
+    public:                                           \
+        virtual ~Name() = default;                    \
+        virtual void OnMesg(MesgType& mesg) = 0;      \
+    }
+
+LV_FIT_LISTENER(FileIdMesgListener, FileIdMesg);
+LV_FIT_LISTENER(ActivityMesgListener, ActivityMesg);
+LV_FIT_LISTENER(SessionMesgListener, SessionMesg);
+LV_FIT_LISTENER(LapMesgListener, LapMesg);
+LV_FIT_LISTENER(RecordMesgListener, RecordMesg);
+LV_FIT_LISTENER(EventMesgListener, EventMesg);
+LV_FIT_LISTENER(DeviceInfoMesgListener, DeviceInfoMesg);
+LV_FIT_LISTENER(CourseMesgListener, CourseMesg);
+LV_FIT_LISTENER(CoursePointMesgListener, CoursePointMesg);
+
+#undef LV_FIT_LISTENER
+
+} // namespace fit
