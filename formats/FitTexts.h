@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/SummaryTexts.h"
+
 namespace fit {
 class Mesg;
 }
@@ -38,5 +40,3 @@ std::wstring FitCoursePointText(const fit::Mesg& coursePoint);
 // generic; nothing when neither is.
 void AppendSessionSport(std::wstring& text, const fit::Mesg& session);
 void AppendCourseSport(std::wstring& text, const fit::Mesg& course);
-
-#include "formats/SummaryTexts.h"
