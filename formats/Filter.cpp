@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "formats/detail/CMemMapFile.h"
+#include "formats/detail/FileTarget.h"
+#include "model/ProjectData.h"
 #include "model/StandardDeviceTraits.h"
 
 namespace {
@@ -59,4 +62,23 @@ std::wstring FileTitle(const std::wstring& path)
     if (name.size() > 256)
         name.resize(256);
     return name;
+}
+
+bool Filter::ImportWhole(const std::wstring& path, ProjectData& project,
+                         const std::function<bool(ProjectData&, const char*, const char*)>& parse)
+{
+    if (path.empty())
+        return Fail(kFilterOpenError);
+    project.Clear();
+    formats::detail::CMemMapFile file;
+    if (!file.Open(formats::detail::NativePath(path)))
+        return Fail(kFilterOpenError);
+    const char* begin = file.Lock();
+    if (!begin)
+        return Fail(kFilterOpenError);
+    if (!parse(project, begin, begin + file.GetSize()))
+        return Fail(kFilterParseError);
+    if (project.m_name.empty())
+        project.m_name = FileTitle(path);
+    return true;
 }

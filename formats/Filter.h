@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,10 @@ protected:
     // The answer of a direction the filter does not support: error 6, false.
     bool NotSupported();
     bool Fail(int code);
+    // Import of a file parsed whole in memory: empties the project, reads the file and
+    // hands its bytes to `parse`; a project without a name takes the file's title.
+    bool ImportWhole(const std::wstring& path, ProjectData& project,
+                     const std::function<bool(ProjectData&, const char*, const char*)>& parse);
 
 private:
     int m_lastError = kFilterOk;

@@ -25,20 +25,9 @@ FilterGPX::FilterGPX(const DeviceTraits* traits)
 
 bool FilterGPX::Import(const std::wstring& path, ProjectData& project)
 {
-    if (path.empty())
-        return Fail(kFilterOpenError);
-    project.Clear();
-    formats::detail::CMemMapFile file;
-    if (!file.Open(NativePath(path)))
-        return Fail(kFilterOpenError);
-    const char* begin = file.Lock();
-    if (!begin)
-        return Fail(kFilterOpenError);
-    if (!Parse(project, begin, begin + file.GetSize()))
-        return Fail(kFilterParseError);
-    if (project.m_name.empty())
-        project.m_name = FileTitle(path);
-    return true;
+    return ImportWhole(path, project, [this](ProjectData& p, const char* begin, const char* end) {
+        return Parse(p, begin, end);
+    });
 }
 
 bool FilterGPX::Export(const std::wstring& path, const ProjectData& project)

@@ -113,8 +113,9 @@ TEST(FilterTCXTest, RefusesWhatItCannotRead)
         ProjectData project;
         project.m_name = L"before";
         EXPECT_EQ(ParseText(project, c.text), c.ok);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(project.IsEmpty());
+        }
     }
 
     FilterTCX filter;
@@ -148,7 +149,8 @@ TEST(FilterTCXTest, MutatedFilesReplay)
         }
         const std::vector<char> copy(bytes.begin(), bytes.end());
         ProjectData project;
-        if (!FilterTCX::Parse(project, copy.data(), copy.data() + copy.size()))
+        if (!FilterTCX::Parse(project, copy.data(), copy.data() + copy.size())) {
             ASSERT_TRUE(project.IsEmpty());
+        }
     }
 }
