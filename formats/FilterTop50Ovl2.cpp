@@ -4,28 +4,28 @@
 #include <vector>
 
 #include "formats/OvlColors.h"
-#include "formats/detail/CMemMapFile.h"
+#include "formats/detail/ExportFile.h"
 #include "formats/detail/OvlBytes.h"
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
+#include "formats/detail/OvlRecords.h"
 #include "model/ProjectData.h"
 
 using formats::detail::OvlBlock;
-using formats::detail::OvlPoint;
+using formats::detail::OvlDataRecord;
+using formats::detail::OvlPointRecord;
 using formats::detail::OvlReader;
-using formats::detail::PutU16;
-using formats::detail::PutU32;
+using formats::detail::OvlRetyped;
+using formats::detail::OvlShapeRecord;
+using formats::detail::U16At;
+using formats::detail::U32At;
 
 namespace {
 
 constexpr char kMagic[] = "DOMGVCRD Ovlfile V2.0:";
-constexpr size_t kMagicBlockSize = 25;   // the magic, a zero byte, the information length
+constexpr size_t kMagicBlockSize = 25; // the magic, a zero byte, the information length
 constexpr uint16_t kInfoSize = 96;
-constexpr size_t kLineBlockSize = 8;
-constexpr size_t kShapeBlockSize = 28;
-constexpr size_t kDataBlockSize = 28;
-constexpr size_t kPointSize = 16;
-constexpr size_t kMaxLinePoints = 0xFFFF;   // the count is 16 bits wide
+constexpr size_t kMaxLinePoints = 0xFFFF; // the count is 16 bits wide
 
 enum RecordType : int {
     kText = 2,
@@ -50,16 +50,9 @@ public:
         m_magic.SetBytes(0, kMagic);
         m_magic.SetU16(23, kInfoSize);
         OvlBlock info(kInfoSize);
-        info.SetU16(0, 2);
-        info.SetU16(2, 5);
+        info.Set({U16At(0, 2), U16At(2, 5), U32At(36, 100), U32At(40, 100), U32At(76, 255), U16At(80, 50),
+                  U16At(82, 3), U16At(92, 480), U16At(94, 640)});
         info.SetBytes(4, "Lomvarendo Generic Map");
-        info.SetU32(36, 100);
-        info.SetU32(40, 100);
-        info.SetU32(76, 255);
-        info.SetU16(80, 50);
-        info.SetU16(82, 3);
-        info.SetU16(92, 480);
-        info.SetU16(94, 640);
         m_info = info.Bytes();
     }
     // The magic itself is not compared here: Probe does that.
@@ -71,17 +64,7 @@ private:
     std::string m_info;
 };
 
-class FilterTop50Ovl2::Object {
-public:
-    virtual ~Object() = default;
-    // The values of a record made for an export.
-    virtual void SetDefaults() = 0;
-    // Everything after the type code.
-    virtual bool Read(OvlReader& in) = 0;
-    // The type code and everything after it.
-    virtual void Write(std::string& out) const = 0;
-    virtual int GetType() const = 0;
-};
+class FilterTop50Ovl2::Object : public formats::detail::OvlObject {};
 
 // The part every drawing record starts with: two values, a text flag and, unless the flag
 // is 1, a counted text that nothing here interprets.
@@ -104,12 +87,12 @@ public:
     }
     void WriteBase(std::string& out) const
     {
-        PutU16(out, static_cast<uint16_t>(GetType()));
-        PutU16(out, m_first);
-        PutU16(out, m_second);
-        PutU16(out, m_textFlag);
+        formats::detail::PutU16(out, static_cast<uint16_t>(GetType()));
+        formats::detail::PutU16(out, m_first);
+        formats::detail::PutU16(out, m_second);
+        formats::detail::PutU16(out, m_textFlag);
         if (m_textFlag != 1) {
-            PutU32(out, static_cast<uint32_t>(m_text.size()));
+            formats::detail::PutU32(out, static_cast<uint32_t>(m_text.size()));
             out += m_text;
         }
     }
@@ -121,171 +104,56 @@ private:
     std::string m_text;
 };
 
-// A line block (colour number, two values, point count) and the points.
-class FilterTop50Ovl2::Line : public GraphicObject {
+// A line block (colour number, two values, point count) and points of longitude and
+// latitude.
+class FilterTop50Ovl2::Line : public OvlPointRecord<GraphicObject, 8, 6, 16> {
 public:
     void SetDefaults() override
     {
         SetBaseDefaults();
-        m_block.Clear();
-        m_block.SetU16(0, 5);
-        m_block.SetU16(2, 4);
-        m_block.SetU16(4, 1);
-        m_points.clear();
-    }
-    bool Read(OvlReader& in) override
-    {
-        return ReadBase(in) && in.Block(m_block) && in.Points(m_block.U16(6), kPointSize, m_points);
-    }
-    void Write(std::string& out) const override
-    {
-        WriteBase(out);
-        OvlBlock block = m_block;
-        block.SetU16(6, static_cast<uint16_t>(m_points.size()));
-        out += block.Bytes();
-        formats::detail::PutPoints(out, m_points, kPointSize);
+        GetBlock().Clear();
+        GetBlock().Set({U16At(0, 5), U16At(2, 4), U16At(4, 1)});
+        SetPoints({});
     }
     int GetType() const override { return kLine; }
-
-    int GetColorNumber() const { return m_block.U16(0); }
-    void SetColorNumber(int number) { m_block.SetU16(0, static_cast<uint16_t>(number)); }
-    const std::vector<OvlPoint>& GetPoints() const { return m_points; }
-    void SetPoints(std::vector<OvlPoint> points) { m_points = std::move(points); }
-
-private:
-    OvlBlock m_block{kLineBlockSize};
-    std::vector<OvlPoint> m_points;
+    int GetColorNumber() const { return GetBlock().U16(0); }
+    void SetColorNumber(int number) { GetBlock().SetU16(0, static_cast<uint16_t>(number)); }
 };
 
-class FilterTop50Ovl2::Border : public Line {
-public:
-    int GetType() const override { return kBorder; }
-};
+class FilterTop50Ovl2::Border : public OvlRetyped<Line, kBorder> {};
 
 // The same bytes as a line; an imported polygon is not closed.
-class FilterTop50Ovl2::Polygon : public Line {
-public:
-    int GetType() const override { return kPolygon; }
-};
+class FilterTop50Ovl2::Polygon : public OvlRetyped<Line, kPolygon> {};
 
-// A shape block holding one position: colour number, five values, longitude, latitude.
-class FilterTop50Ovl2::Rectangle : public GraphicObject {
+// A shape block: colour number, five values, longitude, latitude.
+class FilterTop50Ovl2::Rectangle : public OvlShapeRecord<GraphicObject, 28, 12> {
 public:
     void SetDefaults() override
     {
         SetBaseDefaults();
-        m_block.Clear();
-        const uint16_t values[] = {5, 10, 10, 1, 4, 1};
-        for (size_t i = 0; i < std::size(values); ++i)
-            m_block.SetU16(2 * i, values[i]);
-    }
-    bool Read(OvlReader& in) override
-    {
-        return ReadBase(in) && in.Block(m_block) &&
-               formats::detail::IsValidPosition(GetLongitude(), GetLatitude());
-    }
-    void Write(std::string& out) const override
-    {
-        WriteBase(out);
-        out += m_block.Bytes();
+        GetBlock().Clear();
+        GetBlock().Set({U16At(0, 5), U16At(2, 10), U16At(4, 10), U16At(6, 1), U16At(8, 4), U16At(10, 1)});
     }
     int GetType() const override { return kRectangle; }
-
-    double GetLongitude() const { return m_block.F64(12); }
-    double GetLatitude() const { return m_block.F64(20); }
-    void SetPosition(double lon, double lat)
-    {
-        m_block.SetF64(12, lon);
-        m_block.SetF64(20, lat);
-    }
-    OvlBlock& GetBlock() { return m_block; }
-
-private:
-    OvlBlock m_block{kShapeBlockSize};
 };
 
-class FilterTop50Ovl2::Circle : public Rectangle {
-public:
-    int GetType() const override { return kCircle; }
-};
+class FilterTop50Ovl2::Circle : public OvlRetyped<Rectangle, kCircle> {};
 
-class FilterTop50Ovl2::Triangle : public Rectangle {
-public:
-    int GetType() const override { return kTriangle; }
-};
+class FilterTop50Ovl2::Triangle : public OvlRetyped<Rectangle, kTriangle> {};
 
-namespace {
+// A block whose 16-bit length at offset 26 counts the text bytes after it.
+class FilterTop50Ovl2::Text : public OvlRetyped<OvlDataRecord<GraphicObject, 28, 26, 2>, kText> {};
 
-// A block and as many bytes of data after it as a length field of the block says: texts
-// and bitmaps, read past and dropped on import.
-template <class Base, int Type, size_t LengthOffset, bool LongLength>
-class DataRecord : public Base {
-public:
-    void SetDefaults() override
-    {
-        this->SetBaseDefaults();
-        m_block.Clear();
-        m_data.clear();
-    }
-    bool Read(OvlReader& in) override
-    {
-        if (!this->ReadBase(in) || !in.Block(m_block))
-            return false;
-        const size_t length = LongLength ? m_block.U32(LengthOffset) : m_block.U16(LengthOffset);
-        return in.Bytes(length, m_data);
-    }
-    void Write(std::string& out) const override
-    {
-        this->WriteBase(out);
-        out += m_block.Bytes();
-        out += m_data;
-    }
-    int GetType() const override { return Type; }
+// A block whose 32-bit length at offset 24 counts the data bytes after it.
+class FilterTop50Ovl2::Bitmap : public OvlRetyped<OvlDataRecord<GraphicObject, 28, 24, 4>, kBitmap> {};
 
-private:
-    OvlBlock m_block{kDataBlockSize};
-    std::string m_data;
-};
-
-} // namespace
-
-class FilterTop50Ovl2::Text : public DataRecord<GraphicObject, kText, 26, false> {};
-class FilterTop50Ovl2::Bitmap : public DataRecord<GraphicObject, kBitmap, 24, true> {};
-
-namespace {
-
-std::unique_ptr<FilterTop50Ovl2::Object> CreateObject(int type)
-{
-    switch (type) {
-    case kText: return std::make_unique<FilterTop50Ovl2::Text>();
-    case kBorder: return std::make_unique<FilterTop50Ovl2::Border>();
-    case kPolygon: return std::make_unique<FilterTop50Ovl2::Polygon>();
-    case kRectangle: return std::make_unique<FilterTop50Ovl2::Rectangle>();
-    case kCircle: return std::make_unique<FilterTop50Ovl2::Circle>();
-    case kTriangle: return std::make_unique<FilterTop50Ovl2::Triangle>();
-    case kBitmap: return std::make_unique<FilterTop50Ovl2::Bitmap>();
-    case kLine: return std::make_unique<FilterTop50Ovl2::Line>();
-    default: return nullptr;
-    }
-}
-
-} // namespace
-
-FilterTop50Ovl2::FilterTop50Ovl2(const DeviceTraits* traits)
-    : Filter(traits)
-{
-}
+FilterTop50Ovl2::FilterTop50Ovl2(const DeviceTraits* traits) : Filter(traits) {}
 
 bool FilterTop50Ovl2::Import(const std::wstring& path, ProjectData& project)
 {
-    if (const int error = formats::detail::BeginOvlImport(path, project))
-        return Fail(error);
-    formats::detail::CMemMapFile file;
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    if (!formats::detail::ReadOvlFile(path, file, begin, end))
-        return Fail(kFilterOpenError);
-    return ImportBytes(begin, end, project);
+    const int error = formats::detail::ImportOvlFile(
+        path, project, [&](const char* begin, const char* end) { return ImportBytes(begin, end, project); });
+    return error == kFilterOk || Fail(error);
 }
 
 bool FilterTop50Ovl2::ImportBytes(const char* begin, const char* end, ProjectData& project)
@@ -306,7 +174,8 @@ bool FilterTop50Ovl2::ReadObjects(const char* begin, const char* end, ObjectList
     // Records up to the end of the file; a single byte after the last one is ignored.
     uint16_t type = 0;
     while (in.U16(type)) {
-        std::unique_ptr<Object> object = CreateObject(static_cast<int16_t>(type));
+        std::unique_ptr<Object> object =
+            formats::detail::CreateOvlObject<FilterTop50Ovl2>(static_cast<int16_t>(type));
         if (!object || !object->Read(in))
             return false;
         objects.push_back(std::move(object));
@@ -323,9 +192,7 @@ void FilterTop50Ovl2::ObjectsToProject(const ObjectList& objects, ProjectData& p
         case kBorder:
         case kPolygon: {
             const auto& line = static_cast<const Line&>(*object);
-            TrkSeg& segment = items.AddTrack(OvlIndexToColor(line.GetColorNumber()));
-            for (const OvlPoint& p : line.GetPoints())
-                segment.m_points.Add(formats::detail::NewOvlPoint(p.lon, p.lat));
+            items.AddTrack(OvlIndexToColor(line.GetColorNumber()), line.GetPoints(), false);
             break;
         }
         case kRectangle:
@@ -336,7 +203,7 @@ void FilterTop50Ovl2::ObjectsToProject(const ObjectList& objects, ProjectData& p
             break;
         }
         default:
-            break;   // texts and bitmaps
+            break; // texts and bitmaps
         }
     }
     items.MoveTo(project);
@@ -346,30 +213,19 @@ void FilterTop50Ovl2::ProjectToObjects(const ProjectData& project, ObjectList& o
 {
     const SmartArray<Waypoint>& waypoints = project.m_waypoints.m_points;
     for (unsigned i = 0; i < waypoints.GetCount(); ++i) {
-        const Waypoint& p = *waypoints.GetAt(i);
         auto circle = std::make_unique<Circle>();
         circle->SetDefaults();
-        circle->GetBlock().SetU16(0, 1);   // red
-        circle->GetBlock().SetU16(10, 2);
-        circle->SetPosition(p.m_lon, p.m_lat);
+        circle->GetBlock().Set({U16At(0, 1), U16At(10, 2)}); // red
+        circle->SetPosition(waypoints.GetAt(i)->m_lon, waypoints.GetAt(i)->m_lat);
         objects.push_back(std::move(circle));
     }
-    auto addLines = [&objects](std::vector<std::vector<OvlPoint>> lines, int colorNumber) {
-        for (auto& points : lines) {
-            auto line = std::make_unique<Line>();
-            line->SetDefaults();
-            line->SetColorNumber(colorNumber);
-            line->SetPoints(std::move(points));
-            objects.push_back(std::move(line));
-        }
-    };
-    for (unsigned r = 0; r < project.m_routes.GetCount(); ++r) {
-        const Route& route = *project.m_routes.GetAt(r);
-        addLines(formats::detail::OvlLines(route, kMaxLinePoints), OvlColorToIndex(route.m_color, 1));
-    }
-    for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
-        const Track& track = *project.m_tracks.GetAt(t);
-        addLines(formats::detail::OvlLines(track, kMaxLinePoints), OvlColorToIndex(track.m_color, 3));
+    // Without a colour of the table, routes are red and tracks blue.
+    for (formats::detail::OvlLine& item : formats::detail::OvlProjectLines(project, kMaxLinePoints)) {
+        auto line = std::make_unique<Line>();
+        line->SetDefaults();
+        line->SetColorNumber(OvlColorToIndex(item.color, item.route ? 1 : 3));
+        line->SetPoints(std::move(item.points));
+        objects.push_back(std::move(line));
     }
 }
 
@@ -388,9 +244,7 @@ std::string FilterTop50Ovl2::ExportBytes(const ProjectData& project)
 
 bool FilterTop50Ovl2::Export(const std::wstring& path, const ProjectData& project)
 {
-    if (path.empty())
-        return Fail(kFilterOpenError);
-    const int error = formats::detail::WriteOvlFile(path, ExportBytes(project));
+    const int error = formats::detail::WriteExportFile(path, ExportBytes(project));
     return error == kFilterOk || Fail(error);
 }
 

@@ -1,19 +1,24 @@
 #include "formats/FilterTop50Ovl34.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "formats/detail/CMemMapFile.h"
+#include "formats/detail/ExportFile.h"
 #include "formats/detail/OvlBytes.h"
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
+#include "formats/detail/OvlRecords.h"
 #include "model/ProjectData.h"
 
 using formats::detail::OvlBlock;
-using formats::detail::OvlPoint;
+using formats::detail::OvlDataRecord;
+using formats::detail::OvlPointRecord;
 using formats::detail::OvlReader;
-using formats::detail::PutU16;
-using formats::detail::PutU32;
+using formats::detail::OvlRetyped;
+using formats::detail::OvlShapeRecord;
+using formats::detail::U16At;
+using formats::detail::U32At;
 
 namespace {
 
@@ -24,16 +29,8 @@ constexpr size_t kFixedHeaderSize = 68;
 constexpr size_t kTailSize = 64;
 constexpr uint32_t kHeaderSize3 = 351;
 constexpr uint32_t kHeaderSize4 = 575;
-constexpr size_t kGroupBlockSize = 28;
-constexpr size_t kCommonBlockSize = 22;
-constexpr size_t kLineBlockSize = 20;
-constexpr size_t kPolygonBlockSize = 22;
-constexpr size_t kShapeBlockSize = 54;
-constexpr size_t kTextBlockSize = 48;
-constexpr size_t kBitmapBlockSize = 52;
-constexpr size_t kPointSize = 24;
-constexpr size_t kMaxLinePoints = 0xFFFF;   // the count is 16 bits wide
-constexpr size_t kColorOffset = 10;         // in line, shape and text blocks
+constexpr size_t kMaxLinePoints = 0xFFFF; // the count is 16 bits wide
+constexpr size_t kColorOffset = 10;       // in line, shape and text blocks
 constexpr uint32_t kWrittenColorBit = 0x80000000;
 constexpr uint16_t kClosedStyle = 0x1000;
 constexpr uint16_t kNoSecondText = 1;
@@ -59,37 +56,24 @@ class FilterTop50Ovl34::Header {
 public:
     void Init(int version)
     {
-        const uint32_t size = version == 3 ? kHeaderSize3 : kHeaderSize4;
         m_fixed.Clear();
         m_fixed.SetBytes(0, version == 3 ? kMagic3 : kMagic4);
-        m_fixed.SetU16(23, 23);
-        m_fixed.SetU32(25, 8);
-        m_fixed.SetU16(29, 30);
-        m_fixed.SetU16(39, 11);
+        m_fixed.Set({U16At(23, 23), U32At(25, 8), U16At(29, 30), U16At(39, 11), U16At(52, 1), U16At(54, 1),
+                     U32At(58, version == 3 ? kHeaderSize3 : kHeaderSize4), U16At(62, 30), U16At(64, 3),
+                     U16At(66, 2)});
         m_fixed.SetBytes(41, "Arbeitslage");
-        m_fixed.SetU16(52, 1);
-        m_fixed.SetU16(54, 1);
-        m_fixed.SetU32(58, size);
-        m_fixed.SetU16(62, 30);
-        m_fixed.SetU16(64, 3);
-        m_fixed.SetU16(66, 2);
         if (m_name.empty())
             m_name = kMapName;
         m_tail.Clear();
-        m_tail.SetU32(4, 100);
-        m_tail.SetU32(8, 100);
-        m_tail.SetU32(44, 255);
-        m_tail.SetU16(48, 50);
-        m_tail.SetU16(50, 3);
-        m_tail.SetU16(54, 5);
-        m_tail.SetU16(60, 480);
-        m_tail.SetU16(62, 640);
+        m_tail.Set({U32At(4, 100), U32At(8, 100), U32At(44, 255), U16At(48, 50), U16At(50, 3), U16At(54, 5),
+                    U16At(60, 480), U16At(62, 640)});
     }
     bool Read(OvlReader& in)
     {
-        if (!in.Block(m_fixed) || GetSize() < kFixedHeaderSize || !in.Bytes(GetSize() - kFixedHeaderSize, m_name))
+        if (!in.Block(m_fixed) || GetSize() < kFixedHeaderSize ||
+            !in.Bytes(GetSize() - kFixedHeaderSize, m_name))
             return false;
-        m_name.resize(m_name.find('\0') == std::string::npos ? m_name.size() : m_name.find('\0'));
+        m_name.resize(std::min(m_name.size(), m_name.find('\0')));
         return in.Block(m_tail);
     }
     void Write(std::string& out) const
@@ -105,8 +89,7 @@ public:
     uint32_t GetObjectCount() const { return m_fixed.U32(35); }
     void SetCounts(uint32_t groups, uint32_t objects)
     {
-        m_fixed.SetU32(31, groups);
-        m_fixed.SetU32(35, objects);
+        m_fixed.Set({U32At(31, groups), U32At(35, objects)});
     }
 
 private:
@@ -117,17 +100,7 @@ private:
     OvlBlock m_tail{kTailSize};
 };
 
-class FilterTop50Ovl34::Object {
-public:
-    virtual ~Object() = default;
-    // The values of a record made for an export.
-    virtual void SetDefaults() = 0;
-    // Everything after the type code.
-    virtual bool Read(OvlReader& in) = 0;
-    // The type code and everything after it.
-    virtual void Write(std::string& out) const = 0;
-    virtual int GetType() const = 0;
-};
+class FilterTop50Ovl34::Object : public formats::detail::OvlObject {};
 
 // A block, a counted name and a value. The type code it was read with is written back.
 class FilterTop50Ovl34::Group : public Object {
@@ -145,16 +118,16 @@ public:
     }
     void Write(std::string& out) const override
     {
-        PutU16(out, m_type);
+        formats::detail::PutU16(out, m_type);
         out += m_block.Bytes();
         out += m_name;
-        PutU32(out, m_value);
+        formats::detail::PutU32(out, m_value);
     }
     int GetType() const override { return kGroup; }
 
 private:
     uint16_t m_type;
-    OvlBlock m_block{kGroupBlockSize};
+    OvlBlock m_block{28};
     std::string m_name;
     uint32_t m_value = 0;
 };
@@ -167,8 +140,7 @@ public:
     void SetBaseDefaults()
     {
         m_common.Clear();
-        m_common.SetU16(0, 1);
-        m_common.SetU16(16, 2);
+        m_common.Set({U16At(0, 1), U16At(16, 2)});
         m_name.clear();
         m_secondText.clear();
     }
@@ -183,190 +155,84 @@ public:
     }
     void WriteBase(std::string& out) const
     {
-        PutU16(out, static_cast<uint16_t>(GetType()));
+        formats::detail::PutU16(out, static_cast<uint16_t>(GetType()));
         OvlBlock common = m_common;
         common.SetU16(20, static_cast<uint16_t>(m_name.size()));
         out += common.Bytes();
         out += m_name;
-        if (m_secondText.empty()) {
-            PutU16(out, kNoSecondText);
-        } else {
-            PutU16(out, kSecondText);
-            PutU32(out, static_cast<uint32_t>(m_secondText.size()));
+        formats::detail::PutU16(out, m_secondText.empty() ? kNoSecondText : kSecondText);
+        if (!m_secondText.empty()) {
+            formats::detail::PutU32(out, static_cast<uint32_t>(m_secondText.size()));
             out += m_secondText;
         }
     }
     uint16_t GetStyle() const { return m_common.U16(16); }
 
 private:
-    OvlBlock m_common{kCommonBlockSize};
+    OvlBlock m_common{22};
     std::string m_name;
     std::string m_secondText;
 };
 
-namespace {
-
-// A block of its own (the colour at offset 10, the point count at offset 18) and the
-// points: lines and borders, and polygons, whose block is two bytes longer.
-template <int Type, size_t BlockSize>
-class PointRecord : public FilterTop50Ovl34::GraphicObject {
+// A line block (the colour at offset 10, the point count at 18) and points of longitude,
+// latitude and a third value.
+class FilterTop50Ovl34::Line : public OvlPointRecord<GraphicObject, 20, 18, 24> {
 public:
     void SetDefaults() override
     {
         SetBaseDefaults();
-        m_block.Clear();
-        m_block.SetU16(0, 1);
-        m_block.SetU16(2, 1);
-        m_block.SetU32(4, 58);
-        m_block.SetU16(8, 30);
-        m_block.SetU32(kColorOffset, kWrittenColorBit);
-        m_block.SetU16(14, 104);
-        m_block.SetU16(16, 1);
-        m_points.clear();
+        GetBlock().Clear();
+        GetBlock().Set({U16At(0, 1), U16At(2, 1), U32At(4, 58), U16At(8, 30),
+                        U32At(kColorOffset, kWrittenColorBit), U16At(14, 104), U16At(16, 1)});
+        SetPoints({});
     }
-    bool Read(OvlReader& in) override
-    {
-        return ReadBase(in) && in.Block(m_block) && in.Points(m_block.U16(18), kPointSize, m_points);
-    }
-    void Write(std::string& out) const override
-    {
-        WriteBase(out);
-        OvlBlock block = m_block;
-        block.SetU16(18, static_cast<uint16_t>(m_points.size()));
-        out += block.Bytes();
-        formats::detail::PutPoints(out, m_points, kPointSize);
-    }
-    int GetType() const override { return Type; }
-
-    uint32_t GetColor() const { return m_block.U32(kColorOffset); }
-    void SetColor(uint32_t color) { m_block.SetU32(kColorOffset, color); }
-    const std::vector<OvlPoint>& GetPoints() const { return m_points; }
-    void SetPoints(std::vector<OvlPoint> points) { m_points = std::move(points); }
-
-private:
-    OvlBlock m_block{BlockSize};
-    std::vector<OvlPoint> m_points;
+    int GetType() const override { return kLine; }
 };
 
-// A block and as many bytes of data after it as a length field of the block says.
-template <int Type, size_t BlockSize, size_t LengthOffset, bool LongLength>
-class DataRecord : public FilterTop50Ovl34::GraphicObject {
+class FilterTop50Ovl34::Border : public OvlRetyped<Line, kBorder> {};
+
+// A line block two bytes longer; never written by an export.
+class FilterTop50Ovl34::Polygon : public OvlPointRecord<GraphicObject, 22, 18, 24> {
 public:
     void SetDefaults() override
     {
         SetBaseDefaults();
-        m_block.Clear();
-        m_data.clear();
+        GetBlock().Clear();
+        SetPoints({});
     }
-    bool Read(OvlReader& in) override
-    {
-        if (!ReadBase(in) || !in.Block(m_block))
-            return false;
-        const size_t length = LongLength ? m_block.U32(LengthOffset) : m_block.U16(LengthOffset);
-        return in.Bytes(length, m_data);
-    }
-    void Write(std::string& out) const override
-    {
-        WriteBase(out);
-        out += m_block.Bytes();
-        out += m_data;
-    }
-    int GetType() const override { return Type; }
-
-private:
-    OvlBlock m_block{BlockSize};
-    std::string m_data;
+    int GetType() const override { return kPolygon; }
 };
 
-} // namespace
-
-class FilterTop50Ovl34::Line : public PointRecord<kLine, kLineBlockSize> {};
-class FilterTop50Ovl34::Border : public PointRecord<kBorder, kLineBlockSize> {};
-class FilterTop50Ovl34::Polygon : public PointRecord<kPolygon, kPolygonBlockSize> {};
-class FilterTop50Ovl34::Text : public DataRecord<kText, kTextBlockSize, 46, false> {};
-class FilterTop50Ovl34::Bitmap : public DataRecord<kBitmap, kBitmapBlockSize, 46, true> {};
-
-// A shape block holding one position and its colour.
-class FilterTop50Ovl34::Rectangle : public GraphicObject {
+// A shape block with the colour at offset 10 and the position at 30.
+class FilterTop50Ovl34::Rectangle : public OvlShapeRecord<GraphicObject, 54, 30> {
 public:
     void SetDefaults() override
     {
         SetBaseDefaults();
-        m_block.Clear();
-        m_block.SetU16(0, 1);
-        m_block.SetU16(2, 27280);
-        m_block.SetU32(4, 44);
-        m_block.SetU16(8, 30);
-        m_block.SetU32(kColorOffset, kWrittenColorBit);
-        m_block.SetU32(14, 10);
-        m_block.SetU32(18, 10);
-        m_block.SetU32(22, 1);
-        m_block.SetU16(26, 104);
-        m_block.SetU16(28, 1);
-    }
-    bool Read(OvlReader& in) override
-    {
-        return ReadBase(in) && in.Block(m_block) &&
-               formats::detail::IsValidPosition(GetLongitude(), GetLatitude());
-    }
-    void Write(std::string& out) const override
-    {
-        WriteBase(out);
-        out += m_block.Bytes();
+        GetBlock().Clear();
+        GetBlock().Set({U16At(0, 1), U16At(2, 27280), U32At(4, 44), U16At(8, 30),
+                        U32At(kColorOffset, kWrittenColorBit), U32At(14, 10), U32At(18, 10), U32At(22, 1),
+                        U16At(26, 104), U16At(28, 1)});
     }
     int GetType() const override { return kRectangle; }
-
-    double GetLongitude() const { return m_block.F64(30); }
-    double GetLatitude() const { return m_block.F64(38); }
-    void SetPosition(double lon, double lat)
-    {
-        m_block.SetF64(30, lon);
-        m_block.SetF64(38, lat);
-    }
-    OvlBlock& GetBlock() { return m_block; }
-
-private:
-    OvlBlock m_block{kShapeBlockSize};
 };
 
-class FilterTop50Ovl34::Circle : public Rectangle {
-public:
-    int GetType() const override { return kCircle; }
-};
+class FilterTop50Ovl34::Circle : public OvlRetyped<Rectangle, kCircle> {};
 
-class FilterTop50Ovl34::Triangle : public Rectangle {
-public:
-    int GetType() const override { return kTriangle; }
-};
+class FilterTop50Ovl34::Triangle : public OvlRetyped<Rectangle, kTriangle> {};
+
+// A block whose 16-bit length at offset 46 counts the text bytes after it.
+class FilterTop50Ovl34::Text : public OvlRetyped<OvlDataRecord<GraphicObject, 48, 46, 2>, kText> {};
+
+// A block whose 32-bit length at offset 46 counts the data bytes after it.
+class FilterTop50Ovl34::Bitmap : public OvlRetyped<OvlDataRecord<GraphicObject, 52, 46, 4>, kBitmap> {};
 
 namespace {
 
-std::unique_ptr<FilterTop50Ovl34::Object> CreateObject(int type)
+// The colour a track takes from a record: the colour value without the writer's bit.
+template <class Record> uint32_t ColorOf(const Record& record)
 {
-    switch (type) {
-    case kText: return std::make_unique<FilterTop50Ovl34::Text>();
-    case kBorder: return std::make_unique<FilterTop50Ovl34::Border>();
-    case kPolygon: return std::make_unique<FilterTop50Ovl34::Polygon>();
-    case kRectangle: return std::make_unique<FilterTop50Ovl34::Rectangle>();
-    case kCircle: return std::make_unique<FilterTop50Ovl34::Circle>();
-    case kTriangle: return std::make_unique<FilterTop50Ovl34::Triangle>();
-    case kBitmap: return std::make_unique<FilterTop50Ovl34::Bitmap>();
-    case kLine: return std::make_unique<FilterTop50Ovl34::Line>();
-    default: return nullptr;
-    }
-}
-
-// The points of a line record as a track segment; a polygon flagged as closed gets its
-// first point again at its end.
-template <class Record>
-void AddTrack(formats::detail::OvlItems& items, const Record& record, bool polygon)
-{
-    TrkSeg& segment = items.AddTrack(record.GetColor() & 0xFFFFFF);
-    const std::vector<OvlPoint>& points = record.GetPoints();
-    for (const OvlPoint& p : points)
-        segment.m_points.Add(formats::detail::NewOvlPoint(p.lon, p.lat));
-    if (polygon && (record.GetStyle() & kClosedStyle) && points.size() > 2)
-        segment.m_points.Add(formats::detail::NewOvlPoint(points.front().lon, points.front().lat));
+    return record.GetBlock().U32(kColorOffset) & 0xFFFFFF;
 }
 
 } // namespace
@@ -378,14 +244,9 @@ FilterTop50Ovl34::FilterTop50Ovl34(const DeviceTraits* traits, int version)
 
 bool FilterTop50Ovl34::Import(const std::wstring& path, ProjectData& project)
 {
-    if (const int error = formats::detail::BeginOvlImport(path, project))
-        return Fail(error);
-    formats::detail::CMemMapFile file;
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    if (!formats::detail::ReadOvlFile(path, file, begin, end))
-        return Fail(kFilterOpenError);
-    return ImportBytes(begin, end, project);
+    const int error = formats::detail::ImportOvlFile(
+        path, project, [&](const char* begin, const char* end) { return ImportBytes(begin, end, project); });
+    return error == kFilterOk || Fail(error);
 }
 
 bool FilterTop50Ovl34::ImportBytes(const char* begin, const char* end, ProjectData& project)
@@ -411,7 +272,9 @@ bool FilterTop50Ovl34::ReadObjects(const char* begin, const char* end, ObjectLis
         uint16_t type = 0;
         if (!in.U16(type))
             return false;
-        std::unique_ptr<Object> object = i < groups ? std::make_unique<Group>(type) : CreateObject(type);
+        std::unique_ptr<Object> object = i < groups
+                                             ? std::make_unique<Group>(type)
+                                             : formats::detail::CreateOvlObject<FilterTop50Ovl34>(type);
         if (!object || !object->Read(in))
             return false;
         objects.push_back(std::move(object));
@@ -424,9 +287,17 @@ void FilterTop50Ovl34::ObjectsToProject(const ObjectList& objects, ProjectData& 
     formats::detail::OvlItems items(project, *GetDeviceTraits());
     for (const auto& object : objects) {
         switch (object->GetType()) {
-        case kLine: AddTrack(items, static_cast<const Line&>(*object), false); break;
-        case kBorder: AddTrack(items, static_cast<const Border&>(*object), false); break;
-        case kPolygon: AddTrack(items, static_cast<const Polygon&>(*object), true); break;
+        case kLine:
+        case kBorder: {
+            const auto& line = static_cast<const Line&>(*object);
+            items.AddTrack(ColorOf(line), line.GetPoints(), false);
+            break;
+        }
+        case kPolygon: {
+            const auto& polygon = static_cast<const Polygon&>(*object);
+            items.AddTrack(ColorOf(polygon), polygon.GetPoints(), polygon.GetStyle() & kClosedStyle);
+            break;
+        }
         case kRectangle:
         case kCircle:
         case kTriangle: {
@@ -435,7 +306,7 @@ void FilterTop50Ovl34::ObjectsToProject(const ObjectList& objects, ProjectData& 
             break;
         }
         default:
-            break;   // groups, texts and bitmaps
+            break; // groups, texts and bitmaps
         }
     }
     items.MoveTo(project);
@@ -445,30 +316,19 @@ void FilterTop50Ovl34::ProjectToObjects(const ProjectData& project, ObjectList& 
 {
     const SmartArray<Waypoint>& waypoints = project.m_waypoints.m_points;
     for (unsigned i = 0; i < waypoints.GetCount(); ++i) {
-        const Waypoint& p = *waypoints.GetAt(i);
         auto circle = std::make_unique<Circle>();
         circle->SetDefaults();
-        circle->SetPosition(p.m_lon, p.m_lat);
-        circle->GetBlock().SetU32(kColorOffset, kWrittenColorBit | 0x0000FF);   // red
-        circle->GetBlock().SetU16(28, 2);
+        circle->GetBlock().Set({U32At(kColorOffset, kWrittenColorBit | 0x0000FF), U16At(28, 2)}); // red
+        circle->SetPosition(waypoints.GetAt(i)->m_lon, waypoints.GetAt(i)->m_lat);
         objects.push_back(std::move(circle));
     }
-    auto addLines = [&objects](std::vector<std::vector<OvlPoint>> lines, uint32_t color) {
-        for (auto& points : lines) {
-            auto line = std::make_unique<Line>();
-            line->SetDefaults();
-            line->SetPoints(std::move(points));
-            line->SetColor((color & 0xFFFFFF) | kWrittenColorBit);
-            objects.push_back(std::move(line));
-        }
-    };
-    for (unsigned r = 0; r < project.m_routes.GetCount(); ++r) {
-        const Route& route = *project.m_routes.GetAt(r);
-        addLines(formats::detail::OvlLines(route, kMaxLinePoints), route.m_color);
-    }
-    for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
-        const Track& track = *project.m_tracks.GetAt(t);
-        addLines(formats::detail::OvlLines(track, kMaxLinePoints), track.m_color);
+    // The default colour becomes black.
+    for (formats::detail::OvlLine& item : formats::detail::OvlProjectLines(project, kMaxLinePoints)) {
+        auto line = std::make_unique<Line>();
+        line->SetDefaults();
+        line->GetBlock().SetU32(kColorOffset, (item.color & 0xFFFFFF) | kWrittenColorBit);
+        line->SetPoints(std::move(item.points));
+        objects.push_back(std::move(line));
     }
 }
 
@@ -492,9 +352,7 @@ std::string FilterTop50Ovl34::ExportBytes(const ProjectData& project) const
 
 bool FilterTop50Ovl34::Export(const std::wstring& path, const ProjectData& project)
 {
-    if (path.empty())
-        return Fail(kFilterOpenError);
-    const int error = formats::detail::WriteOvlFile(path, ExportBytes(project));
+    const int error = formats::detail::WriteExportFile(path, ExportBytes(project));
     return error == kFilterOk || Fail(error);
 }
 

@@ -1,9 +1,11 @@
 #include "formats/FilterTop50OvlAscii.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 #include "formats/OvlColors.h"
+#include "formats/detail/ExportFile.h"
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
 #include "formats/detail/OvlNearest.h"
@@ -16,8 +18,8 @@
 
 namespace {
 
-constexpr size_t kMaxValue = 255;          // what the platform's string read returns at most
-constexpr size_t kMapPositionRoom = 512;   // characters of the kept section, terminators included
+constexpr size_t kMaxValue = 255;        // what the platform's string read returns at most
+constexpr size_t kMapPositionRoom = 512; // characters of the kept section, terminators included
 
 enum SymbolType : int { kText1 = 1, kText2 = 2, kPolyline = 3, kMarker = 6 };
 
@@ -162,10 +164,7 @@ void AddPolyline(std::string& out, size_t& symbol, const std::vector<formats::de
 
 } // namespace
 
-FilterTop50OvlAscii::FilterTop50OvlAscii(const DeviceTraits* traits)
-    : Filter(traits)
-{
-}
+FilterTop50OvlAscii::FilterTop50OvlAscii(const DeviceTraits* traits) : Filter(traits) {}
 
 void FilterTop50OvlAscii::Reset()
 {
@@ -221,7 +220,7 @@ bool FilterTop50OvlAscii::Import(const std::wstring& path, ProjectData& project)
             items.AddWaypoint(lon, lat);
             break;
         default:
-            break;   // other kinds of symbol are not read
+            break; // other kinds of symbol are not read
         }
     }
     NameMarkers(texts, items.Waypoints());
@@ -246,19 +245,13 @@ std::string FilterTop50OvlAscii::ExportText(const ProjectData& project) const
             AddLine(out, "Text=" + AnsiValue(p.m_name));
         }
         AddLine(out, StrFormatA("[Symbol %Iu]", ++symbol));
-        AddLines(out, {"Typ=6", "Group=1", "Width=10", "Height=10", "Dir=100", "Col=1", "Zoom=1", "Size=103", "Area=2"});
+        AddLines(out, {"Typ=6", "Group=1", "Width=10", "Height=10", "Dir=100", "Col=1", "Zoom=1", "Size=103",
+                       "Area=2"});
         AddLines(out, {x.c_str(), y.c_str()});
     }
     // No 16-bit count here: every item is one polyline.
-    constexpr size_t kWhole = static_cast<size_t>(-1);
-    for (unsigned r = 0; r < project.m_routes.GetCount(); ++r) {
-        const Route& route = *project.m_routes.GetAt(r);
-        AddPolyline(out, symbol, formats::detail::OvlLines(route, kWhole).front(), route.m_color);
-    }
-    for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
-        const Track& track = *project.m_tracks.GetAt(t);
-        AddPolyline(out, symbol, formats::detail::OvlLines(track, kWhole).front(), track.m_color);
-    }
+    for (const formats::detail::OvlLine& line : formats::detail::OvlProjectLines(project, SIZE_MAX))
+        AddPolyline(out, symbol, line.points, line.color);
     AddLine(out, "[Overlay]");
     AddLine(out, StrFormatA("Symbols=%Iu", symbol));
     if (!m_mapPosition.empty()) {
@@ -271,9 +264,7 @@ std::string FilterTop50OvlAscii::ExportText(const ProjectData& project) const
 
 bool FilterTop50OvlAscii::Export(const std::wstring& path, const ProjectData& project)
 {
-    if (path.empty())
-        return Fail(kFilterOpenError);
-    const int error = formats::detail::WriteOvlFile(path, ExportText(project));
+    const int error = formats::detail::WriteExportFile(path, ExportText(project));
     return error == kFilterOk || Fail(error);
 }
 
@@ -288,7 +279,8 @@ bool FilterTop50OvlAscii::Probe(const std::wstring& path)
         return false;
     const std::filesystem::path native = formats::detail::OvlNativePath(path);
     std::error_code ec;
-    return std::filesystem::is_regular_file(native, ec) && OverlayIni(native).GetInt(L"Overlay", L"Symbols", -1) >= 0;
+    return std::filesystem::is_regular_file(native, ec) &&
+           OverlayIni(native).GetInt(L"Overlay", L"Symbols", -1) >= 0;
 }
 
 std::unique_ptr<Filter> FilterTop50OvlAscii::Clone() const

@@ -55,23 +55,17 @@ void OvlBlock::Set(size_t offset, uint64_t value, size_t width)
         m_bytes[offset + i] = static_cast<char>(value >> (8 * i));
 }
 
-bool OvlReader::U16(uint16_t& value)
+template <class T> bool OvlReader::Read(size_t width, T& value)
 {
-    if (Remaining() < 2)
+    if (Remaining() < width)
         return false;
-    value = static_cast<uint16_t>(LoadLe(m_pos, 2));
-    m_pos += 2;
+    value = static_cast<T>(LoadLe(m_pos, width));
+    m_pos += width;
     return true;
 }
 
-bool OvlReader::U32(uint32_t& value)
-{
-    if (Remaining() < 4)
-        return false;
-    value = static_cast<uint32_t>(LoadLe(m_pos, 4));
-    m_pos += 4;
-    return true;
-}
+template bool OvlReader::Read(size_t, uint16_t&);
+template bool OvlReader::Read(size_t, uint32_t&);
 
 bool OvlReader::Skip(size_t count)
 {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,21 @@ struct OvlPoint {
     double lat = 0;
     double z = 0;
 };
+
+// A field of a block: a 16- or 32-bit number at an offset.
+struct OvlField {
+    size_t offset;
+    uint32_t value;
+    size_t width;
+};
+constexpr OvlField U16At(size_t offset, uint16_t value)
+{
+    return {offset, value, 2};
+}
+constexpr OvlField U32At(size_t offset, uint32_t value)
+{
+    return {offset, value, 4};
+}
 
 // A fixed-size block of a record, kept whole so that the fields the program does not use
 // are written back as they were read. Fields lie at fixed offsets inside the block; an
@@ -31,6 +47,11 @@ public:
     void SetU16(size_t offset, uint16_t value) { Set(offset, value, 2); }
     void SetU32(size_t offset, uint32_t value) { Set(offset, value, 4); }
     void SetF64(size_t offset, double value);
+    void Set(std::initializer_list<OvlField> fields)
+    {
+        for (const OvlField& field : fields)
+            Set(field.offset, field.value, field.width);
+    }
     // Copies `text` to the offset, cut to the block's end.
     void SetBytes(size_t offset, const std::string& text);
     void Clear() { m_bytes.assign(m_bytes.size(), '\0'); }
@@ -52,8 +73,8 @@ public:
     OvlReader(const char* begin, const char* end) : m_pos(begin), m_end(end) {}
 
     size_t Remaining() const { return static_cast<size_t>(m_end - m_pos); }
-    bool U16(uint16_t& value);
-    bool U32(uint32_t& value);
+    bool U16(uint16_t& value) { return Read(2, value); }
+    bool U32(uint32_t& value) { return Read(4, value); }
     bool Skip(size_t count);
     bool Bytes(size_t count, std::string& out);
     bool Block(OvlBlock& block) { return Bytes(block.Size(), block.Bytes()); }
@@ -63,6 +84,8 @@ public:
     bool Points(size_t count, size_t stride, std::vector<OvlPoint>& out);
 
 private:
+    template <class T> bool Read(size_t width, T& value);
+
     const char* m_pos;
     const char* m_end;
 };

@@ -1,15 +1,10 @@
 #include "formats/detail/OvlFile.h"
 
-#include <unistd.h>
-
-#include <system_error>
-
 #include "formats/Filter.h"
 #include "formats/detail/CMemMapFile.h"
 #include "model/FilePaths.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
-#include "platform/AtomicFile.h"
 
 namespace formats::detail {
 
@@ -18,18 +13,6 @@ namespace {
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool CannotCreate(const std::filesystem::path& path)
-{
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return true;
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
-    return !std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0;
 }
 
 } // namespace
@@ -49,13 +32,16 @@ int BeginOvlImport(const std::wstring& path, ProjectData& project)
     return kFilterOk;
 }
 
-bool ReadOvlFile(const std::wstring& path, CMemMapFile& file, const char*& begin, const char*& end)
+int ImportOvlFile(const std::wstring& path, ProjectData& project,
+                  const std::function<bool(const char* begin, const char* end)>& parse)
 {
+    if (const int error = BeginOvlImport(path, project))
+        return error;
+    CMemMapFile file;
     if (!file.Open(OvlNativePath(path)))
-        return false;
-    begin = file.GetSize() ? file.Lock() : "";
-    end = begin + file.GetSize();
-    return true;
+        return kFilterOpenError;
+    const char* begin = file.GetSize() ? file.Lock() : "";
+    return parse(begin, begin + file.GetSize()) ? kFilterOk : kFilterParseError;
 }
 
 bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic)
@@ -71,14 +57,6 @@ bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic)
             return false;
     }
     return bytes[magic.size()] == '\0';
-}
-
-int WriteOvlFile(const std::wstring& path, std::string_view bytes)
-{
-    const std::filesystem::path target = OvlNativePath(path);
-    if (WriteFileAtomically(target, bytes))
-        return kFilterOk;
-    return CannotCreate(target) ? kFilterOpenError : kFilterWriteError;
 }
 
 } // namespace formats::detail

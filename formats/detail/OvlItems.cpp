@@ -8,33 +8,33 @@ namespace formats::detail {
 
 namespace {
 
-void AppendPoints(const Wpts& list, std::vector<OvlPoint>& out)
+void AddLines(std::vector<OvlLine>& lines, const std::vector<const Wpts*>& parts, uint32_t color, bool route,
+              size_t maxPoints)
 {
-    for (unsigned i = 0; i < list.m_points.GetCount(); ++i) {
-        const Waypoint& p = *list.m_points.GetAt(i);
-        out.push_back(OvlPoint{p.m_lon, p.m_lat, 0});
+    std::vector<OvlPoint> points;
+    for (const Wpts* part : parts) {
+        for (unsigned i = 0; i < part->m_points.GetCount(); ++i) {
+            const Waypoint& p = *part->m_points.GetAt(i);
+            points.push_back(OvlPoint{p.m_lon, p.m_lat, 0});
+        }
     }
-}
-
-std::vector<std::vector<OvlPoint>> Cut(const std::vector<OvlPoint>& points, size_t maxPoints)
-{
     maxPoints = std::max<size_t>(maxPoints, 2);
-    if (points.size() <= maxPoints)
-        return {points};
-    std::vector<std::vector<OvlPoint>> lines;
+    if (points.size() <= maxPoints) {
+        lines.push_back({std::move(points), color, route});
+        return;
+    }
     for (size_t start = 0; start + 1 < points.size(); start += maxPoints - 1) {
         const size_t end = std::min(points.size(), start + maxPoints);
-        lines.emplace_back(points.begin() + static_cast<ptrdiff_t>(start),
-                           points.begin() + static_cast<ptrdiff_t>(end));
+        lines.push_back({std::vector<OvlPoint>(points.begin() + static_cast<ptrdiff_t>(start),
+                                               points.begin() + static_cast<ptrdiff_t>(end)),
+                         color, route});
     }
-    return lines;
 }
 
 } // namespace
 
 OvlItems::OvlItems(const ProjectData& project, const DeviceTraits& traits)
-    : m_traits(traits),
-      m_trackNumber(static_cast<int>(project.m_tracks.GetCount())),
+    : m_traits(traits), m_trackNumber(static_cast<int>(project.m_tracks.GetCount())),
       m_waypointNumber(static_cast<int>(project.m_waypoints.m_points.GetCount()))
 {
 }
@@ -47,6 +47,15 @@ TrkSeg& OvlItems::AddTrack(uint32_t color)
     TrkSeg* segment = track->m_segments.Add(std::make_unique<TrkSeg>());
     m_tracks.Add(std::move(track));
     return *segment;
+}
+
+void OvlItems::AddTrack(uint32_t color, const std::vector<OvlPoint>& points, bool closeRing)
+{
+    TrkSeg& segment = AddTrack(color);
+    for (const OvlPoint& p : points)
+        segment.m_points.Add(NewOvlPoint(p.lon, p.lat));
+    if (closeRing && points.size() > 2)
+        segment.m_points.Add(NewOvlPoint(points.front().lon, points.front().lat));
 }
 
 Waypoint& OvlItems::AddWaypoint(double lon, double lat)
@@ -77,19 +86,21 @@ std::unique_ptr<Waypoint> NewOvlPoint(double lon, double lat)
     return point;
 }
 
-std::vector<std::vector<OvlPoint>> OvlLines(const Route& route, size_t maxPoints)
+std::vector<OvlLine> OvlProjectLines(const ProjectData& project, size_t maxPoints)
 {
-    std::vector<OvlPoint> points;
-    AppendPoints(route, points);
-    return Cut(points, maxPoints);
-}
-
-std::vector<std::vector<OvlPoint>> OvlLines(const Track& track, size_t maxPoints)
-{
-    std::vector<OvlPoint> points;
-    for (unsigned s = 0; s < track.m_segments.GetCount(); ++s)
-        AppendPoints(*track.m_segments.GetAt(s), points);
-    return Cut(points, maxPoints);
+    std::vector<OvlLine> lines;
+    for (unsigned r = 0; r < project.m_routes.GetCount(); ++r) {
+        const Route& route = *project.m_routes.GetAt(r);
+        AddLines(lines, {&route}, route.m_color, true, maxPoints);
+    }
+    for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
+        const Track& track = *project.m_tracks.GetAt(t);
+        std::vector<const Wpts*> segments;
+        for (unsigned s = 0; s < track.m_segments.GetCount(); ++s)
+            segments.push_back(track.m_segments.GetAt(s));
+        AddLines(lines, segments, track.m_color, false, maxPoints);
+    }
+    return lines;
 }
 
 } // namespace formats::detail

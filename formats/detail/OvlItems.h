@@ -25,6 +25,9 @@ public:
     // A new track of one empty segment with the colour, named for the next track number.
     // The segment is returned for the points.
     TrkSeg& AddTrack(uint32_t color);
+    // A new track of the points (positions only); with `closeRing` and more than 2 points
+    // the first point once more at the end.
+    void AddTrack(uint32_t color, const std::vector<OvlPoint>& points, bool closeRing);
     // A new waypoint at the position, named for the next waypoint number.
     Waypoint& AddWaypoint(double lon, double lat);
     // The default waypoint name of the next number, which is then used up.
@@ -45,11 +48,18 @@ private:
 // A point with only a position, as imports add them to segments.
 std::unique_ptr<Waypoint> NewOvlPoint(double lon, double lat);
 
-// The points of a route, or of all segments of a track one after another, as overlay
-// lines of at most `maxPoints` points (at least 2): a longer item is cut into several
-// lines, each starting at the point where the one before ended, so the drawing keeps no
-// gap. An item without points gives one line without points.
-std::vector<std::vector<OvlPoint>> OvlLines(const Route& route, size_t maxPoints);
-std::vector<std::vector<OvlPoint>> OvlLines(const Track& track, size_t maxPoints);
+// A route or track as an export writes it: its points (of all segments of a track, one
+// after another) and its colour.
+struct OvlLine {
+    std::vector<OvlPoint> points;
+    uint32_t color;
+    bool route;
+};
+
+// The routes and then the tracks of the project, as lines of at most `maxPoints` points
+// (at least 2): a longer item is cut into several lines, each starting at the point where
+// the one before ended, so the drawing keeps no gap. An item without points gives one line
+// without points.
+std::vector<OvlLine> OvlProjectLines(const ProjectData& project, size_t maxPoints);
 
 } // namespace formats::detail

@@ -62,7 +62,8 @@ void OvlNearest::Build(size_t begin, size_t end, int axis)
     if (end - begin < 2)
         return;
     const size_t middle = begin + (end - begin) / 2;
-    std::nth_element(m_nodes.begin() + static_cast<ptrdiff_t>(begin), m_nodes.begin() + static_cast<ptrdiff_t>(middle),
+    std::nth_element(m_nodes.begin() + static_cast<ptrdiff_t>(begin),
+                     m_nodes.begin() + static_cast<ptrdiff_t>(middle),
                      m_nodes.begin() + static_cast<ptrdiff_t>(end),
                      [axis](const Node& a, const Node& b) { return a.v[axis] < b.v[axis]; });
     Build(begin, middle, (axis + 1) % 3);
@@ -79,7 +80,8 @@ void OvlNearest::Search(size_t begin, size_t end, int axis, const double q[3], d
     const double chord = Chord(node.v, q);
     if (chord <= best.chord + kChordSlack) {
         const double distance = GreatCircleDistance(lon, lat, node.lon, node.lat);
-        if (best.index == npos || distance < best.distance || (distance == best.distance && node.index < best.index)) {
+        if (best.index == npos || distance < best.distance ||
+            (distance == best.distance && node.index < best.index)) {
             best.distance = distance;
             best.index = node.index;
         }

@@ -21,19 +21,20 @@ public:
 
 private:
     struct Node {
-        double v[3];   // on the unit sphere
+        double v[3]; // on the unit sphere
         double lon, lat;
         size_t index;
     };
     struct Best {
-        double chord;      // the shortest chord seen
-        double distance;   // along the great circle, of the one chosen
-        size_t index;      // of the one chosen
+        double chord;    // the shortest chord seen
+        double distance; // along the great circle, of the one chosen
+        size_t index;    // of the one chosen
     };
     void Build(size_t begin, size_t end, int axis);
-    void Search(size_t begin, size_t end, int axis, const double q[3], double lon, double lat, Best& best) const;
+    void Search(size_t begin, size_t end, int axis, const double q[3], double lon, double lat,
+                Best& best) const;
 
-    std::vector<Node> m_nodes;   // a k-d tree: the median of each range at its middle
+    std::vector<Node> m_nodes; // a k-d tree: the median of each range at its middle
 };
 
 } // namespace formats::detail

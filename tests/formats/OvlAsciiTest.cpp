@@ -54,7 +54,8 @@ std::string Marker(int number, const char* x, const char* y)
 
 std::string TextSymbol(int number, const char* x, const char* y, const char* text)
 {
-    return "[Symbol " + std::to_string(number) + "]\nTyp=2\nXKoord=" + x + "\nYKoord=" + y + "\nText=" + text + "\n";
+    return "[Symbol " + std::to_string(number) + "]\nTyp=2\nXKoord=" + x + "\nYKoord=" + y +
+           "\nText=" + text + "\n";
 }
 
 } // namespace
@@ -64,24 +65,25 @@ TEST(FilterTop50OvlAscii, WritesTheDocumentedText)
     ProjectData project = ovltest::SmallProject();
     // A line break in a name would start a line of its own; € is in the code page, ✓ is not.
     gpxtest::AddPoint(project.m_waypoints, 1, 2, L"a\r\nb € ✓");
-    const std::string text = std::string("[Symbol 1]\nTyp=2\nGroup=1\nCol=1\nArea=2\nZoom=1\nSize=130\nFont=1\nDir=100\n"
-                                         "XKoord=8.25000000\nYKoord=47.50000000\nText=Caf\xE9\n") +
-                             "[Symbol 2]\nTyp=6\nGroup=1\nWidth=10\nHeight=10\nDir=100\nCol=1\nZoom=1\nSize=103\nArea=2\n"
-                             "XKoord=8.25000000\nYKoord=47.50000000\n"
-                             "[Symbol 3]\nTyp=6\nGroup=1\nWidth=10\nHeight=10\nDir=100\nCol=1\nZoom=1\nSize=103\nArea=2\n"
-                             "XKoord=151.21250000\nYKoord=-33.87500000\n"
-                             "[Symbol 4]\nTyp=2\nGroup=1\nCol=1\nArea=2\nZoom=1\nSize=130\nFont=1\nDir=100\n"
-                             "XKoord=2.00000000\nYKoord=1.00000000\nText=a  b \x80 ?\n"
-                             "[Symbol 5]\nTyp=6\nGroup=1\nWidth=10\nHeight=10\nDir=100\nCol=1\nZoom=1\nSize=103\nArea=2\n"
-                             "XKoord=2.00000000\nYKoord=1.00000000\n"
-                             // The black route is colour 5; the track in the default colour 1.
-                             "[Symbol 6]\nTyp=3\nGroup=1\nCol=5\nZoom=1\nSize=104\nArt=1\nPunkte=3\n"
-                             "XKoord0=-8.10000000\nYKoord0=47.10000000\nXKoord1=8.20000000\nYKoord1=-47.20000000\n"
-                             "XKoord2=180.00000000\nYKoord2=0.00000000\n"
-                             "[Symbol 7]\nTyp=3\nGroup=1\nCol=1\nZoom=1\nSize=104\nArt=1\nPunkte=3\n"
-                             "XKoord0=7.10000000\nYKoord0=46.10000000\nXKoord1=7.20000000\nYKoord1=46.20000000\n"
-                             "XKoord2=-180.00000000\nYKoord2=-90.00000000\n"
-                             "[Overlay]\nSymbols=7\n";
+    const std::string text =
+        std::string("[Symbol 1]\nTyp=2\nGroup=1\nCol=1\nArea=2\nZoom=1\nSize=130\nFont=1\nDir=100\n"
+                    "XKoord=8.25000000\nYKoord=47.50000000\nText=Caf\xE9\n") +
+        "[Symbol 2]\nTyp=6\nGroup=1\nWidth=10\nHeight=10\nDir=100\nCol=1\nZoom=1\nSize=103\nArea=2\n"
+        "XKoord=8.25000000\nYKoord=47.50000000\n"
+        "[Symbol 3]\nTyp=6\nGroup=1\nWidth=10\nHeight=10\nDir=100\nCol=1\nZoom=1\nSize=103\nArea=2\n"
+        "XKoord=151.21250000\nYKoord=-33.87500000\n"
+        "[Symbol 4]\nTyp=2\nGroup=1\nCol=1\nArea=2\nZoom=1\nSize=130\nFont=1\nDir=100\n"
+        "XKoord=2.00000000\nYKoord=1.00000000\nText=a  b \x80 ?\n"
+        "[Symbol 5]\nTyp=6\nGroup=1\nWidth=10\nHeight=10\nDir=100\nCol=1\nZoom=1\nSize=103\nArea=2\n"
+        "XKoord=2.00000000\nYKoord=1.00000000\n"
+        // The black route is colour 5; the track in the default colour 1.
+        "[Symbol 6]\nTyp=3\nGroup=1\nCol=5\nZoom=1\nSize=104\nArt=1\nPunkte=3\n"
+        "XKoord0=-8.10000000\nYKoord0=47.10000000\nXKoord1=8.20000000\nYKoord1=-47.20000000\n"
+        "XKoord2=180.00000000\nYKoord2=0.00000000\n"
+        "[Symbol 7]\nTyp=3\nGroup=1\nCol=1\nZoom=1\nSize=104\nArt=1\nPunkte=3\n"
+        "XKoord0=7.10000000\nYKoord0=46.10000000\nXKoord1=7.20000000\nYKoord1=46.20000000\n"
+        "XKoord2=-180.00000000\nYKoord2=-90.00000000\n"
+        "[Overlay]\nSymbols=7\n";
     FilterTop50OvlAscii filter;
     EXPECT_EQ(filter.ExportText(project), CrLf(text));
 
@@ -107,17 +109,19 @@ TEST(FilterTop50OvlAscii, ReadsFixtures)
     ProjectData project;
     // Skipped: a missing section, a kind that is not read; an empty text renames nothing.
     ASSERT_TRUE(filter.Import(Wide(lvtest::DataPath("ovl/ascii_records.ovl")), project));
-    EXPECT_EQ(Summary(project), "Köln 47.000000 8.000000\n"
-                                "W003 48.000000 9.000000\n"
-                                "T0 #00ff00: 46.500000 7.500000, 46.600000 7.600000\n"
-                                "T1 #ff000000: -2.500000 -1.250000, -2.750000 -1.500000, -3.000000 -1.750000\n");
+    EXPECT_EQ(Summary(project),
+              "Köln 47.000000 8.000000\n"
+              "W003 48.000000 9.000000\n"
+              "T0 #00ff00: 46.500000 7.500000, 46.600000 7.600000\n"
+              "T1 #ff000000: -2.500000 -1.250000, -2.750000 -1.500000, -3.000000 -1.750000\n");
     EXPECT_EQ(filter.GetMapPosition(), (std::vector<std::wstring>{L"MapName=Top50 Test", L"CenterLat=47.5"}));
 
     // Written by gpsbabel: LF line ends, a map section of its own.
     ASSERT_TRUE(filter.Import(Wide(lvtest::DataPath("ovl/ascii_gpsbabel.ovl")), project));
-    EXPECT_EQ(Summary(project), "W003 47.500000 8.250000\n"
-                                "W004 -33.875123 151.212501\n"
-                                "T0 #ff00ff: 46.100000 7.100000, 46.200000 7.200000, -89.500000 -179.500000\n");
+    EXPECT_EQ(Summary(project),
+              "W003 47.500000 8.250000\n"
+              "W004 -33.875123 151.212501\n"
+              "T0 #ff00ff: 46.100000 7.100000, 46.200000 7.200000, -89.500000 -179.500000\n");
     ASSERT_EQ(filter.GetMapPosition().size(), 6u);
     EXPECT_EQ(filter.GetMapPosition()[0], L"MapName=Bundesrepublik 1:1 Mio");
 }
@@ -125,15 +129,16 @@ TEST(FilterTop50OvlAscii, ReadsFixtures)
 TEST(FilterTop50OvlAscii, TextsNameTheNearestMarker)
 {
     const std::string file = Marker(1, "1", "0") + Marker(2, "-1", "0") + Marker(3, "50", "50") +
-                             TextSymbol(4, "0", "0", "halfway") +      // the first listed wins
+                             TextSymbol(4, "0", "0", "halfway") + // the first listed wins
                              TextSymbol(5, "50.1", "50", "first") +
-                             TextSymbol(6, "49.9", "50", "second") +   // the later text's name stays
-                             TextSymbol(7, "-1", "0", "") +             // renames nothing
+                             TextSymbol(6, "49.9", "50", "second") + // the later text's name stays
+                             TextSymbol(7, "-1", "0", "") +          // renames nothing
                              "[Overlay]\nSymbols=7\n";
     FilterTop50OvlAscii filter;
     Imported in = ImportText(filter, file);
     ASSERT_TRUE(in.ok);
-    EXPECT_EQ(Summary(in.project), "halfway 0.000000 1.000000\nW001 0.000000 -1.000000\nsecond 50.000000 50.000000\n");
+    EXPECT_EQ(Summary(in.project),
+              "halfway 0.000000 1.000000\nW001 0.000000 -1.000000\nsecond 50.000000 50.000000\n");
 
     // Texts without markers are dropped; they never become items themselves.
     in = ImportText(filter, TextSymbol(1, "1", "1", "alone") + "[Overlay]\nSymbols=1\n");
@@ -153,33 +158,43 @@ TEST(FilterTop50OvlAscii, SoundAndUnsoundSymbols)
         {"no symbol count", Marker(1, "1", "2"), false, 0, 0},
         {"a negative count", Marker(1, "1", "2") + "[Overlay]\nSymbols=-1\n", false, 0, 0},
         {"a count of 0", Marker(1, "1", "2") + "[Overlay]\nSymbols=0\n", true, 0, 0},
-        {"a symbol beyond the count", Marker(1, "1", "2") + Marker(2, "1", "2") + "[Overlay]\nSymbols=1\n", true, 1, 0},
-        {"a huge count over sparse numbers", Marker(1999999999, "1", "2") + "[Overlay]\nSymbols=2000000000\n", true, 1, 0},
-        {"names in other case, numbers not as written", "[SYMBOL 1]\nTyp=6\nXKoord=1\nYKoord=2\n" + Marker(0, "1", "2") +
-             "[Symbol 02]\nTyp=6\nXKoord=1\nYKoord=2\n[Overlay]\nsymbols=9\n", true, 1, 0},
-        {"kinds 4, 5, 7 and none", "[Symbol 1]\nTyp=4\n[Symbol 2]\nTyp=5\n[Symbol 3]\nTyp=7\n[Symbol 4]\nCol=1\n"
-                                   "[Overlay]\nSymbols=4\n", true, 0, 0},
-        {"numbers read as far as they go", Marker(1, " 12.5xyz", "-0.5e1") + "[Overlay]\nSymbols=1\n", true, 1, 0},
+        {"a symbol beyond the count", Marker(1, "1", "2") + Marker(2, "1", "2") + "[Overlay]\nSymbols=1\n",
+         true, 1, 0},
+        {"a huge count over sparse numbers", Marker(1999999999, "1", "2") + "[Overlay]\nSymbols=2000000000\n",
+         true, 1, 0},
+        {"names in other case, numbers not as written",
+         "[SYMBOL 1]\nTyp=6\nXKoord=1\nYKoord=2\n" + Marker(0, "1", "2") +
+             "[Symbol 02]\nTyp=6\nXKoord=1\nYKoord=2\n[Overlay]\nsymbols=9\n",
+         true, 1, 0},
+        {"kinds 4, 5, 7 and none",
+         "[Symbol 1]\nTyp=4\n[Symbol 2]\nTyp=5\n[Symbol 3]\nTyp=7\n[Symbol 4]\nCol=1\n"
+         "[Overlay]\nSymbols=4\n",
+         true, 0, 0},
+        {"numbers read as far as they go", Marker(1, " 12.5xyz", "-0.5e1") + "[Overlay]\nSymbols=1\n", true,
+         1, 0},
         {"a polyline", polyline + "[Overlay]\nSymbols=1\n", true, 0, 1},
-        {"a polyline of 1 point", "[Symbol 1]\nTyp=3\nPunkte=1\nXKoord0=1\nYKoord0=2\n[Overlay]\nSymbols=1\n", false, 0, 0},
-        {"a polyline with no count", "[Symbol 1]\nTyp=3\nXKoord0=1\nYKoord0=2\n[Overlay]\nSymbols=1\n", false, 0, 0},
+        {"a polyline of 1 point", "[Symbol 1]\nTyp=3\nPunkte=1\nXKoord0=1\nYKoord0=2\n[Overlay]\nSymbols=1\n",
+         false, 0, 0},
+        {"a polyline with no count", "[Symbol 1]\nTyp=3\nXKoord0=1\nYKoord0=2\n[Overlay]\nSymbols=1\n", false,
+         0, 0},
         {"a polyline counting more points than it has",
-         "[Symbol 1]\nTyp=3\nPunkte=2000000000\nXKoord0=1\nYKoord0=2\nXKoord1=3\nYKoord1=4\n[Overlay]\nSymbols=1\n",
+         "[Symbol "
+         "1]\nTyp=3\nPunkte=2000000000\nXKoord0=1\nYKoord0=2\nXKoord1=3\nYKoord1=4\n[Overlay]\nSymbols=1\n",
          false, 0, 0},
         {"a marker without a latitude", "[Symbol 1]\nTyp=6\nXKoord=1\n[Overlay]\nSymbols=1\n", false, 0, 0},
         {"a marker with an empty longitude", Marker(1, "", "2") + "[Overlay]\nSymbols=1\n", false, 0, 0},
         {"a marker at a word", Marker(1, "east", "2") + "[Overlay]\nSymbols=1\n", false, 0, 0},
         {"a marker beyond the pole", Marker(1, "1", "90.001") + "[Overlay]\nSymbols=1\n", false, 0, 0},
         {"a text without a position", "[Symbol 1]\nTyp=1\nText=x\n[Overlay]\nSymbols=1\n", false, 0, 0},
-        {"a valid symbol before an unsound one", Marker(1, "1", "2") + Marker(2, "1e999", "2") + "[Overlay]\nSymbols=2\n",
-         false, 0, 0},
+        {"a valid symbol before an unsound one",
+         Marker(1, "1", "2") + Marker(2, "1e999", "2") + "[Overlay]\nSymbols=2\n", false, 0, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         FilterTop50OvlAscii filter;
         const auto start = std::chrono::steady_clock::now();
         Imported in = ImportText(filter, CrLf(row.file));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));   // nothing counts to 2e9
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)); // nothing counts to 2e9
         EXPECT_EQ(in.ok, row.ok);
         EXPECT_EQ(in.error, row.ok ? kFilterOk : kFilterParseError);
         EXPECT_EQ(in.project.m_waypoints.m_points.GetCount(), row.waypoints);
@@ -195,7 +210,8 @@ TEST(FilterTop50OvlAscii, KeepsTheMapSectionForTheNextExport)
     ProjectData empty;
     EXPECT_EQ(filter.ExportText(empty), CrLf("[Overlay]\nSymbols=0\n"));
     ASSERT_TRUE(ImportText(filter, CrLf(map)).ok);
-    EXPECT_EQ(filter.ExportText(empty), CrLf("[Overlay]\nSymbols=0\n[MapLage]\nMapName=Karte\nCenterLat=47.5\n"));
+    EXPECT_EQ(filter.ExportText(empty),
+              CrLf("[Overlay]\nSymbols=0\n[MapLage]\nMapName=Karte\nCenterLat=47.5\n"));
     // A failed import keeps it; a clone starts without; Reset forgets it.
     EXPECT_FALSE(ImportText(filter, "[Overlay]\nSymbols=-1\n").ok);
     EXPECT_EQ(filter.GetMapPosition().size(), 2u);

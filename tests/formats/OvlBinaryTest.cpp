@@ -92,7 +92,7 @@ TEST(OvlColors, NumbersAndColours)
     for (const auto& row : table) {
         SCOPED_TRACE(row.index);
         EXPECT_EQ(OvlIndexToColor(row.index), row.color);
-        EXPECT_EQ(OvlColorToIndex(row.color, 42), row.color == 0 ? 5 : row.index);   // black is 5, never 7
+        EXPECT_EQ(OvlColorToIndex(row.color, 42), row.color == 0 ? 5 : row.index); // black is 5, never 7
     }
     EXPECT_EQ(OvlIndexToColor(0), kDefaultColor);
     EXPECT_EQ(OvlIndexToColor(10), kDefaultColor);
@@ -103,18 +103,31 @@ TEST(OvlColors, NumbersAndColours)
 
 TEST(FilterTop50Ovl2, WritesTheDocumentedBytes)
 {
-    const std::string info = Block(96, {{0, U16(2)}, {2, U16(5)}, {4, "Lomvarendo Generic Map"},
-                                        {36, U32(100)}, {40, U32(100)}, {76, U32(255)}, {80, U16(50)},
-                                        {82, U16(3)}, {92, U16(480)}, {94, U16(640)}});
+    const std::string info = Block(96, {{0, U16(2)},
+                                        {2, U16(5)},
+                                        {4, "Lomvarendo Generic Map"},
+                                        {36, U32(100)},
+                                        {40, U32(100)},
+                                        {76, U32(255)},
+                                        {80, U16(50)},
+                                        {82, U16(3)},
+                                        {92, U16(480)},
+                                        {94, U16(640)}});
     auto circle = [](double lon, double lat) {
         return U16(6) + U16(1) + U16(1) + U16(1) +
-               Block(28, {{0, U16(1)}, {2, U16(10)}, {4, U16(10)}, {6, U16(1)}, {8, U16(4)},
-                          {10, U16(2)}, {12, F64(lon)}, {20, F64(lat)}});
+               Block(28, {{0, U16(1)},
+                          {2, U16(10)},
+                          {4, U16(10)},
+                          {6, U16(1)},
+                          {8, U16(4)},
+                          {10, U16(2)},
+                          {12, F64(lon)},
+                          {20, F64(lat)}});
     };
     const std::string expected =
         kMagic2 + U16(96) + info + circle(8.25, 47.5) + circle(151.2125, -33.875) +
-        Line2(23, 5, Points2({{-8.1, 47.1}, {8.2, -47.2}, {180, 0}}), 3) +   // black: 5
-        Line2(23, 3, Points2({{7.1, 46.1}, {7.2, 46.2}, {-180, -90}}), 3);   // default: blue, segments joined
+        Line2(23, 5, Points2({{-8.1, 47.1}, {8.2, -47.2}, {180, 0}}), 3) + // black: 5
+        Line2(23, 3, Points2({{7.1, 46.1}, {7.2, 46.2}, {-180, -90}}), 3); // default: blue, segments joined
     EXPECT_EQ(FilterTop50Ovl2::ExportBytes(ovltest::SmallProject()), expected);
 
     // A route in the default colour is red, one in a colour the table lacks as well.
@@ -131,8 +144,9 @@ TEST(FilterTop50Ovl2, WritesTheDocumentedBytes)
 TEST(FilterTop50Ovl34, WritesTheDocumentedBytes)
 {
     const std::string common = Block(22, {{0, U16(1)}, {16, U16(2)}}) + U16(1);
-    const std::string lineBlock = Block(20, {{0, U16(1)}, {2, U16(1)}, {4, U32(58)}, {8, U16(30)}, {14, U16(104)},
-                                             {16, U16(1)}, {18, U16(3)}});
+    const std::string lineBlock = Block(
+        20,
+        {{0, U16(1)}, {2, U16(1)}, {4, U32(58)}, {8, U16(30)}, {14, U16(104)}, {16, U16(1)}, {18, U16(3)}});
     auto line = [&](uint32_t color, const std::string& points) {
         std::string block = lineBlock;
         block.replace(10, 4, U32(color));
@@ -140,22 +154,48 @@ TEST(FilterTop50Ovl34, WritesTheDocumentedBytes)
     };
     auto circle = [&](double lon, double lat) {
         return U16(6) + common +
-               Block(54, {{0, U16(1)}, {2, U16(27280)}, {4, U32(44)}, {8, U16(30)}, {10, U32(0x800000FF)},
-                          {14, U32(10)}, {18, U32(10)}, {22, U32(1)}, {26, U16(104)}, {28, U16(2)},
-                          {30, F64(lon)}, {38, F64(lat)}});
+               Block(54, {{0, U16(1)},
+                          {2, U16(27280)},
+                          {4, U32(44)},
+                          {8, U16(30)},
+                          {10, U32(0x800000FF)},
+                          {14, U32(10)},
+                          {18, U32(10)},
+                          {22, U32(1)},
+                          {26, U16(104)},
+                          {28, U16(2)},
+                          {30, F64(lon)},
+                          {38, F64(lat)}});
     };
     const std::string records = circle(8.25, 47.5) + circle(151.2125, -33.875) +
                                 line(0x80000000, Points3({{-8.1, 47.1}, {8.2, -47.2}, {180, 0}})) +
                                 line(0x80000000, Points3({{7.1, 46.1}, {7.2, 46.2}, {-180, -90}}));
-    const std::string tail = Block(64, {{4, U32(100)}, {8, U32(100)}, {44, U32(255)}, {48, U16(50)},
-                                        {50, U16(3)}, {54, U16(5)}, {60, U16(480)}, {62, U16(640)}});
+    const std::string tail = Block(64, {{4, U32(100)},
+                                        {8, U32(100)},
+                                        {44, U32(255)},
+                                        {48, U16(50)},
+                                        {50, U16(3)},
+                                        {54, U16(5)},
+                                        {60, U16(480)},
+                                        {62, U16(640)}});
     for (int version : {3, 4}) {
         SCOPED_TRACE(version);
         const uint32_t size = version == 3 ? 351 : 575;
-        const std::string fixed = Block(
-            68, {{0, version == 3 ? "DOMGVCRD Ovlfile V3.0:" : "DOMGVCRD Ovlfile V4.0:"}, {23, U16(23)},
-                 {25, U32(8)}, {29, U16(30)}, {31, U32(0)}, {35, U32(4)}, {39, U16(11)}, {41, "Arbeitslage"},
-                 {52, U16(1)}, {54, U16(1)}, {58, U32(size)}, {62, U16(30)}, {64, U16(3)}, {66, U16(2)}});
+        const std::string fixed =
+            Block(68, {{0, version == 3 ? "DOMGVCRD Ovlfile V3.0:" : "DOMGVCRD Ovlfile V4.0:"},
+                       {23, U16(23)},
+                       {25, U32(8)},
+                       {29, U16(30)},
+                       {31, U32(0)},
+                       {35, U32(4)},
+                       {39, U16(11)},
+                       {41, "Arbeitslage"},
+                       {52, U16(1)},
+                       {54, U16(1)},
+                       {58, U32(size)},
+                       {62, U16(30)},
+                       {64, U16(3)},
+                       {66, U16(2)}});
         const std::string name = Block(size - 68, {{0, "Lomvarendo Generic Map"}});
         EXPECT_EQ(FilterTop50Ovl34(nullptr, version).ExportBytes(ovltest::SmallProject()),
                   fixed + name + tail + records);
@@ -182,9 +222,10 @@ TEST(FilterTop50Ovl34, ReadsEveryRecordKind)
     // Groups, texts and bitmaps are read past; a polygon flagged as closed (3 points) gets
     // its first point again, one of 2 points does not; records past the counts are not read.
     const std::string common = "W000 -33.500000 -70.250000\n";
-    const std::string lines = "T0 #0000ff: 47.100000 8.100000, 47.200000 8.200000\n"
-                              "T1 #00ff00: 1.000000 1.000000, 1.000000 2.000000, 2.000000 2.000000, 1.000000 1.000000\n"
-                              "T2 #123456: 3.000000 3.000000, 4.000000 4.000000\n";
+    const std::string lines =
+        "T0 #0000ff: 47.100000 8.100000, 47.200000 8.200000\n"
+        "T1 #00ff00: 1.000000 1.000000, 1.000000 2.000000, 2.000000 2.000000, 1.000000 1.000000\n"
+        "T2 #123456: 3.000000 3.000000, 4.000000 4.000000\n";
     for (int instance : {3, 4}) {
         SCOPED_TRACE(instance);
         FilterTop50Ovl34 filter(nullptr, instance);
@@ -205,7 +246,8 @@ TEST(FilterTop50Ovl34, PolygonsCloseOnlyWithTheStyleBitAndThreePoints)
         return U16(4) + Block(22, {{16, U16(style)}}) + U16(1) +
                Block(22, {{18, U16(static_cast<uint16_t>(points.size()))}}) + Points3(points);
     };
-    const std::string records = polygon(0x1000, {{1, 1}, {2, 1}, {2, 2}}) + polygon(0x0FFF, {{1, 1}, {2, 1}, {2, 2}}) +
+    const std::string records = polygon(0x1000, {{1, 1}, {2, 1}, {2, 2}}) +
+                                polygon(0x0FFF, {{1, 1}, {2, 1}, {2, 2}}) +
                                 polygon(0xF000, {{1, 1}, {2, 1}}) + polygon(0x1000, {});
     const std::string file = Header34(3, 0, 4, 351) + records;
     FilterTop50Ovl34 filter(nullptr, 3);
@@ -215,7 +257,7 @@ TEST(FilterTop50Ovl34, PolygonsCloseOnlyWithTheStyleBitAndThreePoints)
     const unsigned expected[] = {4, 3, 2, 0};
     for (unsigned t = 0; t < 4; ++t)
         EXPECT_EQ(project.m_tracks.GetAt(t)->CountPoints(), expected[t]) << t;
-    EXPECT_EQ(project.m_tracks.GetAt(3)->m_segments.GetCount(), 1u);   // one empty segment
+    EXPECT_EQ(project.m_tracks.GetAt(3)->m_segments.GetCount(), 1u); // one empty segment
 }
 
 TEST(OvlBinary, ExportThenImport)
@@ -234,8 +276,8 @@ TEST(OvlBinary, ExportThenImport)
         Filter* filter;
         std::string expected;
     } rows[] = {
-        {&v2, points + "T0 #000000" + route + "T1 #ff0000" + track},   // default track colour: blue
-        {&v3, points + "T0 #000000" + route + "T1 #000000" + track},   // default colour: black
+        {&v2, points + "T0 #000000" + route + "T1 #ff0000" + track}, // default track colour: blue
+        {&v3, points + "T0 #000000" + route + "T1 #000000" + track}, // default colour: black
         {&v4, points + "T0 #000000" + route + "T1 #000000" + track},
     };
     for (const auto& row : rows) {
@@ -244,7 +286,7 @@ TEST(OvlBinary, ExportThenImport)
         ASSERT_TRUE(row.filter->Export(path, source));
         EXPECT_TRUE(row.filter->Probe(path));
         ProjectData back;
-        gpxtest::AddPoint(back.m_waypoints, 1, 1, L"old");   // cleared by the import
+        gpxtest::AddPoint(back.m_waypoints, 1, 1, L"old"); // cleared by the import
         ASSERT_TRUE(row.filter->Import(path, back));
         EXPECT_EQ(back.m_name, L"round");
         EXPECT_EQ(Summary(back), row.expected);
@@ -271,7 +313,8 @@ TEST(OvlBinary, LongLinesBecomeSeveralLines)
         ASSERT_EQ(second.m_points.GetCount(), 70000u - 65535u + 1);
         // The second line starts where the first ends.
         EXPECT_EQ(second.m_points.GetAt(0)->m_lat, first.m_points.GetAt(65534)->m_lat);
-        EXPECT_EQ(second.m_points.GetAt(4465)->m_lat, project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(69999)->m_lat);
+        EXPECT_EQ(second.m_points.GetAt(4465)->m_lat,
+                  project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(69999)->m_lat);
     }
     // Exactly 65535 points stay one line.
     ProjectData back;
@@ -299,11 +342,13 @@ TEST(FilterTop50Ovl2, HeadersAndDamagedRecords)
         {"a negative type", File2(U16(0xFFFF)), false, 0},
         {"a record cut short", File2(line.substr(0, line.size() - 1)), false, 0},
         {"a text longer than the file", File2(U16(2) + U16(1) + U16(1) + U16(0) + U32(0xFFFFFFFF)), false, 0},
-        {"a bitmap longer than the file", File2(U16(9) + U16(1) + U16(1) + U16(1) + Block(28, {{24, U32(1000)}})), false, 0},
+        {"a bitmap longer than the file",
+         File2(U16(9) + U16(1) + U16(1) + U16(1) + Block(28, {{24, U32(1000)}})), false, 0},
         {"more points than the file holds", File2(Line2(23, 1, Points2({{8, 47}}), 0xFFFF)), false, 0},
         {"a latitude beyond the pole", File2(Line2(23, 1, Points2({{8, 90.5}}), 1)), false, 0},
         {"a position that is not a number", File2(Line2(23, 1, Points2({{NAN, 47}}), 1)), false, 0},
-        {"a shape beyond the date line", File2(U16(5) + U16(1) + U16(1) + U16(1) + Block(28, {{12, F64(180.5)}})), false, 0},
+        {"a shape beyond the date line",
+         File2(U16(5) + U16(1) + U16(1) + U16(1) + Block(28, {{12, F64(180.5)}})), false, 0},
         {"texts only", File2(U16(2) + U16(1) + U16(1) + U16(1) + Block(28, {{26, U16(2)}}) + "ab"), true, 0},
     };
     lvtest::TempDir dir;
@@ -315,7 +360,7 @@ TEST(FilterTop50Ovl2, HeadersAndDamagedRecords)
         EXPECT_EQ(filter.Import(Wide(dir / "damaged.ovl"), project), row.ok);
         EXPECT_EQ(filter.GetLastError(), row.ok ? kFilterOk : kFilterParseError);
         EXPECT_EQ(project.m_tracks.GetCount(), row.tracks);
-        EXPECT_EQ(project.m_name, L"damaged");   // named after the file even when it fails
+        EXPECT_EQ(project.m_name, L"damaged"); // named after the file even when it fails
     }
 }
 
@@ -330,16 +375,20 @@ TEST(FilterTop50Ovl34, HeadersAndCounts)
         size_t waypoints;
     } rows[] = {
         {"no records, whatever follows", Header34(3, 0, 0, 351) + "\xFF\xFF garbage", true, 0},
-        {"2 groups and 3 objects, a sixth record not read", Header34(4, 2, 3, 575) + group + group + circle + circle + circle + circle, true, 3},
+        {"2 groups and 3 objects, a sixth record not read",
+         Header34(4, 2, 3, 575) + group + group + circle + circle + circle + circle, true, 3},
         {"a header length of 68: no name block", Header34(3, 0, 0, 68), true, 0},
         {"a header length of 67", Block(68, {{58, U32(67)}}) + std::string(200, '\0'), false, 0},
-        {"a header length beyond the end", Block(68, {{58, U32(0xFFFFFFFF)}}) + std::string(200, '\0'), false, 0},
+        {"a header length beyond the end", Block(68, {{58, U32(0xFFFFFFFF)}}) + std::string(200, '\0'), false,
+         0},
         {"no tail block", Header34(3, 0, 0, 351).substr(0, 351 + 63), false, 0},
         {"more objects than the file holds", Header34(3, 0, 0xFFFFFFFF, 351) + circle, false, 0},
         {"more groups than the file holds", Header34(3, 0xFFFFFFFF, 0xFFFFFFFF, 351) + group, false, 0},
         {"an unknown type", Header34(3, 0, 2, 351) + circle + U16(8) + circle, false, 0},
-        {"a group whose name runs past the end", Header34(3, 1, 0, 351) + U16(0) + Block(28, {{26, U16(100)}}), false, 0},
-        {"a second text past the end", Header34(3, 0, 1, 351) + U16(6) + std::string(22, '\0') + U16(7) + U32(1000), false, 0},
+        {"a group whose name runs past the end",
+         Header34(3, 1, 0, 351) + U16(0) + Block(28, {{26, U16(100)}}), false, 0},
+        {"a second text past the end",
+         Header34(3, 0, 1, 351) + U16(6) + std::string(22, '\0') + U16(7) + U32(1000), false, 0},
         {"a name past the end", Header34(3, 0, 1, 351) + U16(6) + Block(22, {{20, U16(1000)}}), false, 0},
         {"a latitude not a number", Header34(3, 0, 1, 351) + Circle3(8, NAN), false, 0},
     };
@@ -365,7 +414,7 @@ TEST(OvlBinary, ProbesByMagic)
         {std::string("DOMGVCRD Ovlfile V2.0:") + '\0', true, false, false},
         {std::string("domgvcrd OVLFILE v3.0:") + '\0' + "more", false, true, false},
         {std::string("DOMGVCRD Ovlfile V4.0:") + '\0', false, false, true},
-        {"DOMGVCRD Ovlfile V4.0:", false, false, false},        // no zero byte
+        {"DOMGVCRD Ovlfile V4.0:", false, false, false}, // no zero byte
         {"DOMGVCRD Ovlfile V4.0:x", false, false, false},
         {std::string("DOMGVCRD Ovlfile V5.0:") + '\0', false, false, false},
         {"[Overlay]\r\nSymbols=0\r\n", false, false, false},

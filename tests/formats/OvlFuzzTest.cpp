@@ -46,10 +46,9 @@ bool IsSound(const ProjectData& project)
 
 // 0 when every invariant holds: a failure is error 4 and adds nothing; what is read is on
 // the earth, and what we write of it reads back with as many points.
-template <class FilterType, class... Args>
-int BinaryFuzzOne(const uint8_t* data, size_t size, Args... args)
+template <class FilterType, class... Args> int BinaryFuzzOne(const uint8_t* data, size_t size, Args... args)
 {
-    const std::vector<char> buffer(data, data + size);   // exact size: ASan sees overreads
+    const std::vector<char> buffer(data, data + size); // exact size: ASan sees overreads
     FilterType filter(nullptr, args...);
     ProjectData project;
     if (!filter.ImportBytes(buffer.data(), buffer.data() + buffer.size(), project))
@@ -92,11 +91,26 @@ int OvlAsciiFuzzOne(const uint8_t* data, size_t size)
 
 std::string Mutate(std::string bytes, std::mt19937& random)
 {
-    static const std::string kTokens[] = {
-        std::string("\x17\x00", 2), std::string("\x04\x00", 2), std::string("\x00\x00", 2), "\xFF\xFF\xFF\xFF",
-        std::string("\x07\x00", 2), "\n[Symbol 1]\n", "\nTyp=3\n", "\nTyp=6\n", "\nPunkte=99999\n", "\nXKoord0=",
-        "\nSymbols=2147483647\n", "[MapLage]\n", "=", "nan", "1e999", "-", std::string(1, '\0')};
-    auto pick = [&](size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    static const std::string kTokens[] = {std::string("\x17\x00", 2),
+                                          std::string("\x04\x00", 2),
+                                          std::string("\x00\x00", 2),
+                                          "\xFF\xFF\xFF\xFF",
+                                          std::string("\x07\x00", 2),
+                                          "\n[Symbol 1]\n",
+                                          "\nTyp=3\n",
+                                          "\nTyp=6\n",
+                                          "\nPunkte=99999\n",
+                                          "\nXKoord0=",
+                                          "\nSymbols=2147483647\n",
+                                          "[MapLage]\n",
+                                          "=",
+                                          "nan",
+                                          "1e999",
+                                          "-",
+                                          std::string(1, '\0')};
+    auto pick = [&](size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random);
+    };
     const int steps = 1 + static_cast<int>(pick(3));
     for (int i = 0; i < steps; ++i) {
         const size_t at = pick(bytes.size() + 1);
@@ -133,7 +147,8 @@ std::string Mutate(std::string bytes, std::mt19937& random)
 int FuzzAll(const std::string& input)
 {
     const auto* data = reinterpret_cast<const uint8_t*>(input.data());
-    return Ovl2FuzzOne(data, input.size()) | Ovl34FuzzOne(data, input.size()) | OvlAsciiFuzzOne(data, input.size());
+    return Ovl2FuzzOne(data, input.size()) | Ovl34FuzzOne(data, input.size()) |
+           OvlAsciiFuzzOne(data, input.size());
 }
 
 } // namespace

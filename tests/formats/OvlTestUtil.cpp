@@ -18,7 +18,8 @@ std::string Le(uint64_t value, size_t width)
     return out;
 }
 
-void DescribeLine(std::string& out, const char* prefix, const std::wstring& name, uint32_t color, const Wpts& list)
+void DescribeLine(std::string& out, const char* prefix, const std::wstring& name, uint32_t color,
+                  const Wpts& list)
 {
     out += prefix + WideToUtf8(name) + StrFormatA(" #%06x:", color);
     for (unsigned i = 0; i < list.m_points.GetCount(); ++i) {
