@@ -4,12 +4,19 @@
 #include "formats/FilterGPX.h"
 #include "formats/FilterNmea.h"
 #include "formats/FilterTCX.h"
+#include "formats/FilterTop50Ovl2.h"
+#include "formats/FilterTop50Ovl34.h"
+#include "formats/FilterTop50OvlAscii.h"
 
 FilterList CreateFilterList(const DeviceTraits* traits)
 {
     // The order matters: probes that accept more (any image) come after stricter ones.
     FilterList filters;
     filters.push_back(std::make_unique<FilterGPX>(traits));
+    filters.push_back(std::make_unique<FilterTop50OvlAscii>(traits));
+    filters.push_back(std::make_unique<FilterTop50Ovl2>(traits));
+    filters.push_back(std::make_unique<FilterTop50Ovl34>(traits, 3));
+    filters.push_back(std::make_unique<FilterTop50Ovl34>(traits, 4));
     filters.push_back(std::make_unique<FilterNmea>(traits));
     filters.push_back(std::make_unique<FilterTCX>(traits));
     filters.push_back(std::make_unique<FilterFIT>(traits));

@@ -310,6 +310,31 @@ std::optional<std::wstring> IniFile::GetValue(std::wstring_view section, std::ws
     return std::wstring(Unquote(entry->value));
 }
 
+std::vector<std::wstring> IniFile::GetSectionNames() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::wstring> names;
+    for (const Section& section : m_contents.sections) {
+        if (section.hasHeader)
+            names.push_back(section.name);
+    }
+    return names;
+}
+
+std::vector<std::wstring> IniFile::GetSection(std::wstring_view section) const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::wstring> lines;
+    auto s = m_contents.names.find(FoldCase(section));
+    if (s == m_contents.names.end())
+        return lines;
+    for (const Entry& entry : m_contents.sections[s->second].entries) {
+        if (entry.hasValue)
+            lines.push_back(entry.key + L'=' + entry.value);
+    }
+    return lines;
+}
+
 bool IniFile::SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value)
 {
     return Record({Change::kSet, std::wstring(Trim(section)), std::wstring(Trim(key)), Quote(value)});

@@ -48,6 +48,11 @@ public:
     // trim is put in quotes. Line breaks become blanks (they would start a new line of the
     // file), and the value ends at a zero character as the platform's text would.
     bool SetValue(std::wstring_view section, std::wstring_view key, std::wstring_view value);
+    // The names of the sections in file order, as in the file (equal names repeat).
+    std::vector<std::wstring> GetSectionNames() const;
+    // The lines "key=value" of the section in file order, keys and values as in the file,
+    // as the platform's whole-section read gives them; lines without "=" are left out.
+    std::vector<std::wstring> GetSection(std::wstring_view section) const;
 
     bool IsRegistry() const override { return false; }
     int GetInt(std::wstring_view section, std::wstring_view key, int def) const override;

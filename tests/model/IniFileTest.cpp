@@ -92,6 +92,20 @@ TEST(IniFile, ReadsLikeThePrivateProfileFunctions)
     EXPECT_NE(text.find(L"[sec]\r\nlater=1\r\n"), std::wstring::npos);
 }
 
+TEST(IniFile, SectionNamesAndWholeSections)
+{
+    lvtest::TempDir dir;
+    fs::path path = dir / "a.ini";
+    lvtest::WriteFileBytes(path, "before=1\r\n[One]\r\n a = \"q\" \r\n; note\r\nb=\r\n"
+                                 "[Two]\r\n[ONE]\r\nc=3\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.GetSectionNames(), (std::vector<std::wstring>{L"One", L"Two", L"ONE"}));
+    // The first section of a name, as the value reads do; quotes stay as in the file.
+    EXPECT_EQ(ini.GetSection(L"one"), (std::vector<std::wstring>{L"a=\"q\"", L"b="}));
+    EXPECT_TRUE(ini.GetSection(L"Two").empty());
+    EXPECT_TRUE(ini.GetSection(L"Three").empty());
+}
+
 TEST(IniFile, ValuesSurviveTheReadersTrimming)
 {
     lvtest::TempDir dir;

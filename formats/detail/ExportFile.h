@@ -1,0 +1,15 @@
+// Writing an exported file whole: to a temporary file beside the target, renamed over it
+// only when complete, so that a failed export leaves the old file as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace formats::detail {
+
+// Returns 0, or the filter error: 2 for an empty path or when the file cannot be created
+// there (no such folder, no right to write in it, the name taken by something other than
+// a file), 5 when the write itself failed.
+int WriteExportFile(const std::wstring& path, std::string_view bytes);
+
+} // namespace formats::detail

@@ -1,0 +1,62 @@
+#include "formats/detail/OvlFile.h"
+
+#include "formats/Filter.h"
+#include "formats/detail/CMemMapFile.h"
+#include "model/FilePaths.h"
+#include "model/ProjectData.h"
+#include "model/TextEncoding.h"
+
+namespace formats::detail {
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+std::filesystem::path OvlNativePath(const std::wstring& path)
+{
+    // std::filesystem converts wide text through the C locale, which fails beyond ASCII.
+    return std::filesystem::path(WideToUtf8(path));
+}
+
+int BeginOvlImport(const std::wstring& path, ProjectData& project)
+{
+    if (path.empty())
+        return kFilterOpenError;
+    project.Clear();
+    project.m_name = ExtractFileTitle(path);
+    return kFilterOk;
+}
+
+int ImportOvlFile(const std::wstring& path, ProjectData& project,
+                  const std::function<bool(const char* begin, const char* end)>& parse)
+{
+    if (const int error = BeginOvlImport(path, project))
+        return error;
+    CMemMapFile file;
+    if (!file.Open(OvlNativePath(path)))
+        return kFilterOpenError;
+    const char* begin = file.GetSize() ? file.Lock() : "";
+    return parse(begin, begin + file.GetSize()) ? kFilterOk : kFilterParseError;
+}
+
+bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic)
+{
+    if (path.empty())
+        return false;
+    CMemMapFile file;
+    if (!file.Open(OvlNativePath(path), magic.size() + 1) || file.GetSize() < magic.size() + 1)
+        return false;
+    const char* bytes = file.Lock();
+    for (size_t i = 0; i < magic.size(); ++i) {
+        if (LowerAscii(bytes[i]) != LowerAscii(magic[i]))
+            return false;
+    }
+    return bytes[magic.size()] == '\0';
+}
+
+} // namespace formats::detail
