@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# TCX that gpsbabel writes (-o gtrnctr, activities and courses) reads here with the same
-# points, times, elevations and heart rates.
+# TCX both ways with gpsbabel: activities (course=0, with a sport) and courses (course=1)
+# that it writes read here with the same points, times, elevations and heart rates; the
+# courses we write read there with the same points, and their lap distance is the sum of
+# the legs on the ellipsoid as PROJ's geod measures them.
 source "$(dirname "$0")/common.bash"
-need gpsbabel python3
+need gpsbabel python3 geod
 
 cat > "$work/in.csv" <<'CSV'
 lat,lon,alt,date,time,heartrate,cadence
@@ -31,12 +33,49 @@ for i, (x, y) in enumerate(zip(a, b)):
 print(f"{len(a)} points agree")
 PY
 
-gpsbabel -t -i unicsv,utc=0 -f "$work/in.csv" -o gtrnctr -F "$work/activity.tcx"
+gpsbabel -t -i unicsv,utc=0 -f "$work/in.csv" -o gtrnctr,course=0,sport=Running -F "$work/activity.tcx"
+grep -q '<Activity Sport="Running">' "$work/activity.tcx" || { echo "FAIL: gpsbabel wrote no activity"; exit 1; }
 "$LVTOOL" dump "$work/activity.tcx" > "$work/dump.tsv"
 python3 "$work/compare.py" "$work/dump.tsv" "$work/in.csv" || { echo "FAIL: gpsbabel's TCX activity"; exit 1; }
 grep -q $'trkpt\t.*\t120\t80\t' "$work/dump.tsv" || { echo "FAIL: heart rate or cadence lost"; cat "$work/dump.tsv"; exit 1; }
 
-gpsbabel -t -i unicsv,utc=0 -f "$work/in.csv" -o gtrnctr,course -F "$work/course.tcx"
+gpsbabel -t -i unicsv,utc=0 -f "$work/in.csv" -o gtrnctr,course=1 -F "$work/course.tcx"
+grep -q '<Course>' "$work/course.tcx" || { echo "FAIL: gpsbabel wrote no course"; exit 1; }
 "$LVTOOL" dump "$work/course.tcx" > "$work/dump_course.tsv"
 python3 "$work/compare.py" "$work/dump_course.tsv" "$work/in.csv" || { echo "FAIL: gpsbabel's TCX course"; exit 1; }
-echo "OK: TCX activities and courses from gpsbabel read here with the same points"
+
+# Our course, from a GPX track: gpsbabel reads the same points back.
+gpsbabel -t -i unicsv,utc=0 -f "$work/in.csv" -o gpx -F "$work/in.gpx"
+"$LVTOOL" convert "$work/in.gpx" "$work/ours.tcx"
+LC_ALL=de_DE.UTF-8 "$LVTOOL" convert "$work/in.gpx" "$work/ours_de.tcx"
+cmp "$work/ours.tcx" "$work/ours_de.tcx" || { echo "FAIL: output differs under de_DE.UTF-8"; exit 1; }
+gpsbabel -t -i gtrnctr -f "$work/ours.tcx" -o unicsv,utc=0 -F "$work/ours.csv"
+sed -i '1s/.*/No,lat,lon,alt,date,time/' "$work/ours.csv"
+python3 - "$work/ours.csv" "$work/in.csv" <<'PY' || { echo "FAIL: our TCX course read by gpsbabel"; exit 1; }
+import csv, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    a = list(csv.DictReader(f))
+with open(sys.argv[2], encoding="utf-8") as f:
+    b = list(csv.DictReader(f))
+if len(a) != len(b):
+    sys.exit(f"{len(a)} points in gpsbabel, {len(b)} in the source")
+for i, (x, y) in enumerate(zip(a, b)):
+    if abs(float(x["lat"]) - float(y["lat"])) > 6e-7 or abs(float(x["lon"]) - float(y["lon"])) > 6e-7:
+        sys.exit(f"{i}: position {x['lat']} {x['lon']} vs {y['lat']} {y['lon']}")
+    if abs(float(x["alt"]) - float(y["alt"])) > 0.051 or (x["date"], x["time"]) != (y["date"], y["time"]):
+        sys.exit(f"{i}: {x} vs {y}")
+PY
+
+# The lap's distance against geod's legs (inverse problems, "lat lon lat lon" per line).
+python3 - "$work/in.csv" > "$work/legs.txt" <<'PY'
+import csv, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    r = list(csv.DictReader(f))
+for p, q in zip(r, r[1:]):
+    print(p["lat"], p["lon"], q["lat"], q["lon"])
+PY
+total=$(geod +ellps=WGS84 -I -f %.6f < "$work/legs.txt" | awk '{ s += $3 } END { printf "%.6f", s }')
+lap=$(sed -n 's:.*<DistanceMeters>\(.*\)</DistanceMeters>.*:\1:p' "$work/ours.tcx")
+python3 -c "import sys; t, l = float('$total'), float('$lap'); sys.exit(0 if abs(t - l) <= 0.051 else f'lap {l} m, geod {t} m')" ||
+    { echo "FAIL: DistanceMeters"; exit 1; }
+echo "OK: TCX activities and courses from gpsbabel read here; our courses read there ($lap m as geod)"

@@ -5,6 +5,7 @@
 #include "ItemFile.h"
 #include "Lvtool.h"
 #include "formats/FilterList.h"
+#include "formats/FilterTCXCourse.h"
 #include "formats/IsoTime.h"
 #include "model/Format.h"
 #include "model/ProjectData.h"
@@ -76,7 +77,9 @@ int Convert(const lvtool::Args& args)
             return lvtool::Fail(out + ": no extension to choose a format by; give --format");
         format = out.substr(dot + 1);
     }
-    const FilterList filters = CreateFilterList(nullptr);
+    // The course writers stand outside the document's list: only the course wizard uses them.
+    FilterList filters = CreateFilterList(nullptr);
+    filters.push_back(std::make_unique<FilterTCXCourse>(nullptr));
     Filter* filter = FindExportFilter(filters, Utf8ToWide(format));
     if (!filter)
         return lvtool::Fail("no format writes '" + format + "'");
