@@ -1,21 +1,19 @@
 #include "formats/FilterGPX.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include <boost/regex.hpp>
 
 #include "formats/detail/CMemMapFile.h"
+#include "formats/detail/ExportFile.h"
 #include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
 #include "model/XmlIndent.h"
-#include "platform/AtomicFile.h"
 
 const char FilterGPX::kOwnNamespace[] = "http://lomvarendo.invalid/Lomvarendo/xmlschemas/gpx/v1";
 
-using formats::detail::CannotCreate;
 using formats::detail::NativePath;
 
 FilterGPX::FilterGPX(const DeviceTraits* traits)
@@ -38,10 +36,8 @@ bool FilterGPX::Export(const std::wstring& path, const ProjectData& project)
     XmlIndent indent(0, 2);
     if (!Write(text, indent, project))
         return Fail(kFilterWriteError);
-    const std::filesystem::path target = NativePath(path);
-    if (!WriteFileAtomically(target, text))
-        return Fail(CannotCreate(target) ? kFilterOpenError : kFilterWriteError);
-    return true;
+    const int error = formats::detail::WriteExportFile(path, text);
+    return error == kFilterOk || Fail(error);
 }
 
 std::wstring FilterGPX::GetFileTypes() const

@@ -5,11 +5,11 @@
 
 #include "formats/IsoTime.h"
 #include "formats/NmeaPort.h"
+#include "formats/detail/ExportFile.h"
 #include "formats/detail/FileTarget.h"
 #include "model/Format.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
-#include "platform/AtomicFile.h"
 
 using formats::detail::NativePath;
 
@@ -94,10 +94,8 @@ bool FilterNmea::Export(const std::wstring& path, const ProjectData& project)
             }
         }
     }
-    const std::filesystem::path target = NativePath(path);
-    if (!WriteFileAtomically(target, text))
-        return Fail(formats::detail::CannotCreate(target) ? kFilterOpenError : kFilterWriteError);
-    return true;
+    const int error = formats::detail::WriteExportFile(path, text);
+    return error == kFilterOk || Fail(error);
 }
 
 std::wstring FilterNmea::GetFileTypes() const
