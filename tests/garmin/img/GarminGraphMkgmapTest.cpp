@@ -6,7 +6,6 @@
 // on the edge it forbids; house numbers lie on the side of the road the source has them,
 // odd on one side and even on the other; and the two tiles share their boundary node.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "garmin/img/GarminNodDecoder.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/MkgmapFixture.h"
+#include "garmin/img/OsmSource.h"
 #include "model/GeoLine.h"
 #include "model/TextEncoding.h"
 #include "support/TestSupport.h"
@@ -32,73 +32,35 @@
 namespace {
 
 using lvtest::GarminFixture;
-using Tags = std::map<std::string, std::string>;
+using Tags = lvtest::OsmTags;
 
 constexpr double kMapUnit = 360.0 / 16777216.0;
 
 // ---- the source ----
 
-struct OsmNode {
-    double lat = 0, lon = 0;
-    Tags tags;
-};
-struct OsmWay {
-    long id = 0;
-    std::vector<long> nodes;
-    Tags tags;
-};
-struct Osm {
-    std::map<long, OsmNode> nodes;
-    std::vector<OsmWay> ways;        // highways only
-    std::vector<OsmNode> addresses;  // nodes and the centres of ways with a house number
-    std::string text;
+using lvtest::OsmNode;
+using lvtest::OsmWay;
+
+struct Osm : lvtest::OsmSource {
+    std::vector<OsmNode> addresses; // nodes and the centres of ways with a house number
 };
 
-double ToDouble(const std::string& text)
-{
-    double v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
-}
-
-Tags ReadTags(const std::string& text)
-{
-    Tags tags;
-    static const std::regex tag("<tag k='([^']*)' v='([^']*)'/>");
-    for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it)
-        tags[(*it)[1]] = (*it)[2];
-    return tags;
-}
-
-// The hand-written fixtures keep one element per line, attributes in one order.
+// The highways of the source (other ways dropped) and its addresses.
 Osm ReadOsm(const std::filesystem::path& path)
 {
     Osm osm;
-    osm.text = lvtest::ReadFileBytes(path);
-    const std::string& text = osm.text;
-    static const std::regex node("<node id='(\\d+)'[^>]* lat='([-0-9.]+)' lon='([-0-9.]+)'(/>|>(.*)</node>)");
-    for (std::sregex_iterator it(text.begin(), text.end(), node), end; it != end; ++it)
-        osm.nodes[std::stol((*it)[1])] = OsmNode{ToDouble((*it)[2]), ToDouble((*it)[3]), ReadTags((*it)[5])};
-    static const std::regex way("<way id='(\\d+)'[^>]*>([^]*?)</way>");
-    static const std::regex nd("<nd ref='(\\d+)'/>");
-    for (std::sregex_iterator it(text.begin(), text.end(), way), end; it != end; ++it) {
-        OsmWay w;
-        w.id = std::stol((*it)[1]);
-        std::string body = (*it)[2];
-        for (std::sregex_iterator n(body.begin(), body.end(), nd); n != end; ++n)
-            w.nodes.push_back(std::stol((*n)[1]));
-        w.tags = ReadTags(body);
-        if (w.tags.count("highway"))
-            osm.ways.push_back(w);
-        if (w.tags.count("addr:housenumber")) {
-            OsmNode centre{0, 0, w.tags};
-            for (long id : w.nodes) {
-                centre.lat += osm.nodes.at(id).lat / static_cast<double>(w.nodes.size());
-                centre.lon += osm.nodes.at(id).lon / static_cast<double>(w.nodes.size());
-            }
-            osm.addresses.push_back(centre);
+    static_cast<lvtest::OsmSource&>(osm) = lvtest::ReadOsmSource(path);
+    for (const OsmWay& w : osm.ways) {
+        if (!w.tags.count("addr:housenumber"))
+            continue;
+        OsmNode centre{0, 0, w.tags};
+        for (long id : w.nodes) {
+            centre.lat += osm.nodes.at(id).lat / static_cast<double>(w.nodes.size());
+            centre.lon += osm.nodes.at(id).lon / static_cast<double>(w.nodes.size());
         }
+        osm.addresses.push_back(centre);
     }
+    std::erase_if(osm.ways, [](const OsmWay& w) { return !w.tags.count("highway"); });
     for (const auto& [id, n] : osm.nodes) {
         if (n.tags.count("addr:housenumber"))
             osm.addresses.push_back(n);

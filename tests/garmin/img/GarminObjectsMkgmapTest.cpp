@@ -3,7 +3,6 @@
 // its nodes as coordinates, on each level that its resolution reaches, in every label
 // form mkgmap writes (6-bit, Latin-1, Unicode, Cyrillic); and the cities, regions,
 // countries and postal codes of the label file are those of the source.
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -22,67 +21,21 @@
 #include "garmin/img/GarminPolygonIterator.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/MkgmapFixture.h"
+#include "garmin/img/OsmSource.h"
 #include "model/TextEncoding.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using lvtest::GarminFixture;
-using Tags = std::map<std::string, std::string>;
+using Tags = lvtest::OsmTags;
 
 constexpr double kMapUnit = 360.0 / 16777216.0;
 
 // ---- the source: nodes, ways and the style's type rules ----
 
-struct OsmNode {
-    double lat = 0, lon = 0;
-    Tags tags;
-};
-struct OsmWay {
-    std::vector<long> nodes;
-    Tags tags;
-};
-struct Osm {
-    std::map<long, OsmNode> nodes;
-    std::map<long, OsmWay> ways;
-};
-
-double ToDouble(const std::string& text)
-{
-    double v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
-}
-
-Tags ReadTags(const std::string& text)
-{
-    Tags tags;
-    static const std::regex tag("<tag k='([^']*)' v='([^']*)'/>");
-    for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it)
-        tags[(*it)[1]] = (*it)[2];
-    return tags;
-}
-
-// The hand-written fixture keeps one element per line, attributes in one order.
-Osm ReadOsm(const std::filesystem::path& path)
-{
-    Osm osm;
-    std::string text = lvtest::ReadFileBytes(path);
-    static const std::regex node("<node id='(\\d+)'[^>]* lat='([-0-9.]+)' lon='([-0-9.]+)'(/>|>(.*)</node>)");
-    for (std::sregex_iterator it(text.begin(), text.end(), node), end; it != end; ++it)
-        osm.nodes[std::stol((*it)[1])] = OsmNode{ToDouble((*it)[2]), ToDouble((*it)[3]), ReadTags((*it)[5])};
-    static const std::regex way("<way id='(\\d+)'[^>]*>([^]*?)</way>");
-    static const std::regex nd("<nd ref='(\\d+)'/>");
-    for (std::sregex_iterator it(text.begin(), text.end(), way), end; it != end; ++it) {
-        OsmWay w;
-        std::string body = (*it)[2];
-        for (std::sregex_iterator n(body.begin(), body.end(), nd); n != end; ++n)
-            w.nodes.push_back(std::stol((*n)[1]));
-        w.tags = ReadTags(body);
-        osm.ways[std::stol((*it)[1])] = w;
-    }
-    return osm;
-}
+using lvtest::OsmNode;
+using lvtest::OsmWay;
 
 // One rule of a style file: alternatives of k=v terms (v may be *), a type, a resolution.
 struct StyleRule {
@@ -276,7 +229,7 @@ struct Expected {
 // The objects the style makes of the source that reach a level of `bits` bits.
 std::vector<Expected> ExpectedObjects(unsigned bits, Letters letters)
 {
-    Osm osm = ReadOsm(lvtest::DataPath("garmin/town.osm"));
+    lvtest::OsmSource osm = lvtest::ReadOsmSource(lvtest::DataPath("garmin/town.osm"));
     auto points = ReadStyle("points"), lines = ReadStyle("lines"), polygons = ReadStyle("polygons");
     std::vector<Expected> out;
     auto add = [&](Kind kind, const StyleRule* rule, const Tags& tags, std::vector<GarminLatLon> at, std::string what) {
@@ -292,7 +245,8 @@ std::vector<Expected> ExpectedObjects(unsigned bits, Letters letters)
     };
     for (const auto& [id, n] : osm.nodes)
         add(Kind::Point, FirstMatch(points, n.tags), n.tags, {{n.lat, n.lon}}, "node " + std::to_string(id));
-    for (const auto& [id, w] : osm.ways) {
+    for (const OsmWay& w : osm.ways) {
+        const long id = w.id;
         std::vector<GarminLatLon> at;
         for (long ref : w.nodes)
             at.push_back({osm.nodes[ref].lat, osm.nodes[ref].lon});
@@ -415,7 +369,7 @@ std::vector<Place> Cities(const GarminLbl& lbl)
 
 void ExpectTownCities(const std::vector<Place>& cities, const std::wstring& region, const std::wstring& country)
 {
-    Osm osm = ReadOsm(lvtest::DataPath("garmin/town.osm"));
+    lvtest::OsmSource osm = lvtest::ReadOsmSource(lvtest::DataPath("garmin/town.osm"));
     const OsmNode& lomdorf = osm.nodes.at(901);
     const OsmNode& unterlom = osm.nodes.at(902);
     ASSERT_EQ(cities.size(), 2u);
