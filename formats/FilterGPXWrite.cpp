@@ -11,6 +11,7 @@
 #include "formats/FilterGPX.h"
 #include "formats/IsoTime.h"
 #include "formats/detail/GpxColors.h"
+#include "formats/detail/XmlLines.h"
 #include "model/GarminSymbolTable.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
@@ -27,34 +28,9 @@ constexpr char kPowerNamespace[] = "http://www.garmin.com/xmlschemas/PowerExtens
 
 enum class PointKind { Waypoint, RoutePoint, TrackPoint };
 
-class GpxWriter {
+class GpxWriter : public formats::detail::XmlLines {
 public:
-    GpxWriter(std::string& out, const XmlIndent& indent) : m_out(out)
-    {
-        // Indents by depth below the caller's level, made once: a file has millions of lines.
-        for (int depth = 0; depth < 8; ++depth)
-            m_indents.emplace_back(XmlIndent(indent.GetLevel() + depth, indent.GetWidth()));
-    }
-
-    void Line(int depth, std::string_view content)
-    {
-        m_out += m_indents[static_cast<size_t>(depth)];
-        m_out += content;
-        m_out += '\n';
-    }
-
-    // <tag>value</tag>, the value as it stands.
-    void Element(int depth, std::string_view tag, std::string_view value)
-    {
-        m_out += m_indents[static_cast<size_t>(depth)];
-        m_out += '<';
-        m_out += tag;
-        m_out += '>';
-        m_out += value;
-        m_out += "</";
-        m_out += tag;
-        m_out += ">\n";
-    }
+    GpxWriter(std::string& out, const XmlIndent& indent) : XmlLines(out, indent) {}
 
     void TextElement(int depth, std::string_view tag, const std::wstring& text)
     {
@@ -67,8 +43,6 @@ private:
     void Point(int depth, std::string_view tag, PointKind kind, const Waypoint& point);
     void LineExtensions(int depth, uint32_t color, bool visible, int32_t lineType, bool isRoute);
 
-    std::string& m_out;
-    std::vector<std::string> m_indents;
     XmlTextCodec m_codec;
     GarminSymbolTable m_symbols;
 };
@@ -106,7 +80,7 @@ std::string Decimal(unsigned value)
 
 void GpxWriter::Point(int depth, std::string_view tag, PointKind kind, const Waypoint& point)
 {
-    m_out += m_indents[static_cast<size_t>(depth)];
+    m_out += Indent(depth);
     m_out += '<';
     m_out += tag;
     m_out += " lat=\"";
@@ -162,7 +136,7 @@ void GpxWriter::Point(int depth, std::string_view tag, PointKind kind, const Way
         }
     }
 
-    m_out += m_indents[static_cast<size_t>(depth)];
+    m_out += Indent(depth);
     m_out += "</";
     m_out += tag;
     m_out += ">\n";

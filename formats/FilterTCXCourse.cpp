@@ -1,10 +1,9 @@
 #include "formats/FilterTCXCourse.h"
 
-#include <vector>
-
 #include "formats/FilterTCX.h"
 #include "formats/IsoTime.h"
 #include "formats/detail/ExportFile.h"
+#include "formats/detail/XmlLines.h"
 #include "model/Format.h"
 #include "model/GeoLine.h"
 #include "model/MetaItem.h"
@@ -14,42 +13,7 @@
 #include "model/XmlIndent.h"
 #include "model/XmlTextCodec.h"
 
-namespace {
-
-// Lines at a depth below the caller's indent.
-class Lines {
-public:
-    Lines(std::string& out, const XmlIndent& indent) : m_out(out)
-    {
-        for (int depth = 0; depth < 7; ++depth)
-            m_indents.emplace_back(XmlIndent(indent.GetLevel() + depth, indent.GetWidth()));
-    }
-
-    void Line(int depth, std::string_view content)
-    {
-        m_out += m_indents[static_cast<size_t>(depth)];
-        m_out += content;
-        m_out += '\n';
-    }
-
-    void Element(int depth, std::string_view tag, std::string_view value)
-    {
-        m_out += m_indents[static_cast<size_t>(depth)];
-        m_out += '<';
-        m_out += tag;
-        m_out += '>';
-        m_out += value;
-        m_out += "</";
-        m_out += tag;
-        m_out += ">\n";
-    }
-
-private:
-    std::string& m_out;
-    std::vector<XmlIndent> m_indents;
-};
-
-} // namespace
+using formats::detail::XmlLines;
 
 FilterTCXCourse::FilterTCXCourse(const DeviceTraits* traits) : Filter(traits) {}
 
@@ -75,7 +39,7 @@ bool FilterTCXCourse::Export(const std::wstring& path, const ProjectData& projec
 
 void FilterTCXCourse::Write(const ProjectData& project, std::string& out, const XmlIndent& indent)
 {
-    Lines lines(out, indent);
+    XmlLines lines(out, indent, 6);
     lines.Line(0, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>");
     lines.Line(0, StrFormatA("<TrainingCenterDatabase xmlns=\"%s\" "
                              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -103,7 +67,7 @@ void FilterTCXCourse::Write(const ProjectData& project, std::string& out, const 
 
 void FilterTCXCourse::WriteCourse(std::string& out, const XmlIndent& indent, const MetaItem& item)
 {
-    Lines lines(out, indent);
+    XmlLines lines(out, indent, 6);
     lines.Line(0, "<Course>");
     std::wstring name;
     item.GetName(name);
