@@ -13,23 +13,29 @@ lat,lon,alt,date,time,heartrate,cadence
 0.5,-0.25,-12,2024/05/01,10:07:30,130,90
 CSV
 
+# compare.py A B: the points of A (an lvtool dump, or a CSV with lat, lon, alt, date and
+# time columns) against those of the CSV B.
 cat > "$work/compare.py" <<'PY'
 import csv, sys
-dump, source = sys.argv[1:3]
-with open(dump, encoding="utf-8") as f:
-    a = [r for r in csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE) if r["kind"] == "trkpt"]
-with open(source, encoding="utf-8") as f:
-    b = list(csv.DictReader(f))
+def points(path):
+    with open(path, encoding="utf-8") as f:
+        if f.readline().startswith("kind\t"):
+            f.seek(0)
+            return [(r["lat"], r["lon"], r["ele"], r["time"])
+                    for r in csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE) if r["kind"] == "trkpt"]
+        f.seek(0)
+        return [(r["lat"], r["lon"], r["alt"], r["date"].replace("/", "-") + "T" + r["time"] + "Z")
+                for r in csv.DictReader(f)]
+a, b = points(sys.argv[1]), points(sys.argv[2])
 if len(a) != len(b):
-    sys.exit(f"{len(a)} points here, {len(b)} in the source")
+    sys.exit(f"{len(a)} points in {sys.argv[1]}, {len(b)} in the source")
 for i, (x, y) in enumerate(zip(a, b)):
-    if abs(float(x["lat"]) - float(y["lat"])) > 6e-7 or abs(float(x["lon"]) - float(y["lon"])) > 6e-7:
-        sys.exit(f"{i}: position {x['lat']} {x['lon']} vs {y['lat']} {y['lon']}")
-    if abs(float(x["ele"]) - float(y["alt"])) > 0.051:
-        sys.exit(f"{i}: elevation {x['ele']} vs {y['alt']}")
-    t = y["date"].replace("/", "-") + "T" + y["time"] + "Z"
-    if x["time"] != t:
-        sys.exit(f"{i}: time {x['time']} vs {t}")
+    if abs(float(x[0]) - float(y[0])) > 6e-7 or abs(float(x[1]) - float(y[1])) > 6e-7:
+        sys.exit(f"{i}: position {x[0]} {x[1]} vs {y[0]} {y[1]}")
+    if abs(float(x[2]) - float(y[2])) > 0.051:
+        sys.exit(f"{i}: elevation {x[2]} vs {y[2]}")
+    if x[3] != y[3]:
+        sys.exit(f"{i}: time {x[3]} vs {y[3]}")
 print(f"{len(a)} points agree")
 PY
 
@@ -51,20 +57,7 @@ LC_ALL=de_DE.UTF-8 "$LVTOOL" convert "$work/in.gpx" "$work/ours_de.tcx"
 cmp "$work/ours.tcx" "$work/ours_de.tcx" || { echo "FAIL: output differs under de_DE.UTF-8"; exit 1; }
 gpsbabel -t -i gtrnctr -f "$work/ours.tcx" -o unicsv,utc=0 -F "$work/ours.csv"
 sed -i '1s/.*/No,lat,lon,alt,date,time/' "$work/ours.csv"
-python3 - "$work/ours.csv" "$work/in.csv" <<'PY' || { echo "FAIL: our TCX course read by gpsbabel"; exit 1; }
-import csv, sys
-with open(sys.argv[1], encoding="utf-8") as f:
-    a = list(csv.DictReader(f))
-with open(sys.argv[2], encoding="utf-8") as f:
-    b = list(csv.DictReader(f))
-if len(a) != len(b):
-    sys.exit(f"{len(a)} points in gpsbabel, {len(b)} in the source")
-for i, (x, y) in enumerate(zip(a, b)):
-    if abs(float(x["lat"]) - float(y["lat"])) > 6e-7 or abs(float(x["lon"]) - float(y["lon"])) > 6e-7:
-        sys.exit(f"{i}: position {x['lat']} {x['lon']} vs {y['lat']} {y['lon']}")
-    if abs(float(x["alt"]) - float(y["alt"])) > 0.051 or (x["date"], x["time"]) != (y["date"], y["time"]):
-        sys.exit(f"{i}: {x} vs {y}")
-PY
+python3 "$work/compare.py" "$work/ours.csv" "$work/in.csv" || { echo "FAIL: our TCX course read by gpsbabel"; exit 1; }
 
 # The lap's distance against geod's legs (inverse problems, "lat lon lat lon" per line).
 python3 - "$work/in.csv" > "$work/legs.txt" <<'PY'
