@@ -44,7 +44,8 @@ public:
     // (rounded up to tenths of a second, at most 25.5 s). Every sentence read is appended to
     // `rawCopyPath` when it is not empty. False when the port cannot be opened or set up.
     bool Open(unsigned port, unsigned baud, unsigned timeoutMs, const std::string& rawCopyPath = {});
-    // Reads a log file instead of a port (UTF-8 path).
+    // Reads a log file instead of a port (UTF-8 path); anything but a regular file is
+    // refused.
     bool OpenFile(const std::string& path);
     // Closes whatever is open and forgets the sentence and the values.
     void Close();

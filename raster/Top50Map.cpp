@@ -41,7 +41,7 @@ bool Top50Map::Open(const std::wstring& path)
 
     std::wstring rasterPath = path;
     rasterPath.back() = L'r';
-    m_fd = ::open(ResolveCase(NativePath(rasterPath)).c_str(), O_RDONLY | O_CLOEXEC);
+    m_fd = ::open(ResolveCase(NativePath(rasterPath)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         Close();

@@ -38,7 +38,8 @@ char* Allocate(size_t size)
 bool CMemMapFile::Open(const std::filesystem::path& path, uint64_t maxBytes)
 {
     Close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         m_error = errno;
         return false;

@@ -34,7 +34,8 @@ bool CMemMapFile::OpenView(const std::filesystem::path& path, uint64_t offset, u
                            bool wholeFile)
 {
     Close();
-    garmin::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
+    garmin::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {
         m_error = errno;
         return false;

@@ -64,7 +64,7 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
         return false;
     // The table is read here; each sub-file is mapped later by path, so no descriptor
     // stays open per container.
-    garmin::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    garmin::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
         return Fail(errno == ENOENT ? ImgError::FileNotFound : ImgError::OpenFailed, errno);
     m_fileSize = size;

@@ -39,7 +39,8 @@ bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
+    Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
     if (file.fd < 0)
         return false;
     struct stat st {};

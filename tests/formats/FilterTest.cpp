@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
@@ -167,5 +169,22 @@ TEST(Filter, ListOrder)
     for (const auto& filter : filters) {
         EXPECT_TRUE(filter->CanImport());
         EXPECT_EQ(filter->GetDeviceTraits(), &StandardDeviceTraits::Instance());
+    }
+}
+
+// A FIFO without a writer would block an open for reading: every filter must turn it (and
+// a folder) away at once instead of freezing the program.
+TEST(Filter, RefusesFifosAndFolders)
+{
+    lvtest::TempDir dir;
+    const auto fifo = dir / "pipe.gpx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::wstring& path : {Utf8ToWide(fifo.string()), Utf8ToWide(dir.Path().string())}) {
+        for (const auto& filter : CreateFilterList(nullptr)) {
+            SCOPED_TRACE(WideToUtf8(filter->GetFileTypes() + L" " + path));
+            EXPECT_FALSE(filter->Probe(path));
+            ProjectData project;
+            EXPECT_FALSE(filter->Import(path, project));
+        }
     }
 }
