@@ -69,7 +69,11 @@ std::string XmlTextCodec::Encode(std::string_view text) const
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&#34;"; break;
-        default: out += c;
+        default:
+            // Other control characters cannot stand in an XML 1.0 document at all, not even
+            // as references: written, they would make the whole file unreadable elsewhere.
+            if (static_cast<unsigned char>(c) >= 0x20)
+                out += c;
         }
     }
     return out;

@@ -15,7 +15,8 @@ public:
 
 // Encode escapes CR, LF, tab, '&', '<', '>' and '"' (as "&#13;", "&#10;", "&#9;", "&#38;",
 // "&lt;", "&gt;", "&#34;"); the apostrophe stays as it is, so the result belongs in text or
-// in a double-quoted attribute value.
+// in a double-quoted attribute value. The other control characters below U+0020 are left
+// out: XML 1.0 has no way to write them.
 //
 // Decode turns the five predefined entities and every numeric character reference into
 // their characters (a reference as UTF-8, whatever the bytes around it are); a reference to

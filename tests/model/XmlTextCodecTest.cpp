@@ -19,7 +19,9 @@ TEST(XmlTextCodec, Encode)
         {"Zürich €", "Zürich €"},
         {"&amp;", "&#38;amp;"},
         {"", ""},
-        {"a\0b"s, "a\0b"s},
+        // Controls XML 1.0 cannot hold are left out; DEL and C1 (as UTF-8) are characters.
+        {"a\0b\x07" "c\x1f"s, "abc"},
+        {"\x7f\xc2\x85", "\x7f\xc2\x85"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(codec.Encode(row.in), row.out) << row.in;
