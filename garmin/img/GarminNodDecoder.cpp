@@ -61,8 +61,8 @@ bool GarminNodDecoder::Init(const GarminSubImage* image)
     section(0x31, m_boundaryStart, m_boundaryEnd);
 
     // Some maps store boundary latitudes biased by half the circle; the first record tells.
-    int32_t lat, lon, nodeLat, nodeLon;
-    uint32_t offset;
+    int32_t lat = 0, lon = 0, nodeLat = 0, nodeLon = 0;
+    uint32_t offset = 0;
     if (ReadBoundaryRecord(0, false, lat, lon, offset) &&
         GetNodePositionUnits(NodeAt(offset), nodeLat, nodeLon) && lat + kBiasedLatitude == nodeLat)
         m_biasedBoundaryLatitude = true;
@@ -453,9 +453,10 @@ RoutingNodeRef GarminNodDecoder::FindBoundaryNode(int32_t latUnits, int32_t lonU
     uint32_t low = 0, high = GetBoundaryCount();
     while (low < high) {
         const uint32_t mid = low + (high - low) / 2;
-        int32_t lat, lon;
-        uint32_t offset;
-        ReadBoundaryRecord(mid, m_biasedBoundaryLatitude, lat, lon, offset);
+        int32_t lat = 0, lon = 0;
+        uint32_t offset = 0;
+        if (!ReadBoundaryRecord(mid, m_biasedBoundaryLatitude, lat, lon, offset))
+            return RoutingNodeRef(); // a cut-off table: nothing to find in it
         if (lon == lonUnits && lat == latUnits)
             return NodeAt(offset);
         if (lon < lonUnits || (lon == lonUnits && lat < latUnits))
