@@ -2,6 +2,7 @@
 
 #include "formats/FilterFIT.h"
 #include "formats/FilterGPX.h"
+#include "formats/FilterJPG.h"
 #include "formats/FilterNmea.h"
 #include "formats/FilterTCX.h"
 #include "formats/FilterTop50Ovl2.h"
@@ -20,6 +21,7 @@ FilterList CreateFilterList(const DeviceTraits* traits)
     filters.push_back(std::make_unique<FilterNmea>(traits));
     filters.push_back(std::make_unique<FilterTCX>(traits));
     filters.push_back(std::make_unique<FilterFIT>(traits));
+    filters.push_back(std::make_unique<FilterJPG>(traits));
     return filters;
 }
 

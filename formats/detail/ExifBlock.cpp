@@ -1,0 +1,202 @@
+#include "formats/detail/ExifBlock.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace formats::detail {
+namespace {
+
+constexpr uint16_t kExifPointer = 0x8769;
+constexpr uint16_t kGpsPointer = 0x8825;
+constexpr size_t kEntryBytes = 12;
+
+// Bytes of one number inside a value of the type (a rational is two numbers).
+size_t UnitWidth(uint16_t type)
+{
+    switch (type) {
+    case 5:
+    case 10:
+        return 4;
+    default:
+        return ExifTypeWidth(type);
+    }
+}
+
+// Reads numbers of a TIFF layout; every read is checked by the caller against Size().
+class TiffBytes {
+public:
+    TiffBytes(std::string_view bytes, bool bigEndian) : m_bytes(bytes), m_big(bigEndian) {}
+
+    size_t Size() const { return m_bytes.size(); }
+    bool Fits(uint64_t offset, uint64_t length) const
+    {
+        return offset <= m_bytes.size() && length <= m_bytes.size() - offset;
+    }
+    uint32_t Number(size_t offset, size_t width) const
+    {
+        uint32_t value = 0;
+        for (size_t i = 0; i < width; ++i) {
+            const auto byte = static_cast<unsigned char>(m_bytes[offset + (m_big ? i : width - 1 - i)]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+    // `length` bytes from the offset, each number of `unit` bytes turned into the
+    // machine's order.
+    std::string Value(size_t offset, size_t length, size_t unit) const
+    {
+        std::string value(m_bytes.substr(offset, length));
+        if (unit > 1 && m_big != (std::endian::native == std::endian::big)) {
+            for (size_t i = 0; i + unit <= value.size(); i += unit)
+                std::reverse(value.begin() + static_cast<std::ptrdiff_t>(i),
+                             value.begin() + static_cast<std::ptrdiff_t>(i + unit));
+        }
+        return value;
+    }
+
+private:
+    std::string_view m_bytes;
+    bool m_big;
+};
+
+void ReadDirectory(const TiffBytes& tiff, uint64_t offset, ExifModel model, std::vector<ExifTag>& tags)
+{
+    if (!tiff.Fits(offset, 2))
+        return;
+    const uint32_t count = tiff.Number(offset, 2);
+    if (!tiff.Fits(offset + 2, uint64_t{count} * kEntryBytes))
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = offset + 2 + i * kEntryBytes;
+        const auto type = static_cast<uint16_t>(tiff.Number(entry + 2, 2));
+        const uint32_t values = tiff.Number(entry + 4, 4);
+        const uint64_t length = uint64_t{values} * ExifTypeWidth(type);
+        if (length == 0)
+            continue;
+        const uint64_t at = length <= 4 ? entry + 8 : tiff.Number(entry + 8, 4);
+        if (!tiff.Fits(at, length))
+            continue;
+        tags.push_back({model, static_cast<uint16_t>(tiff.Number(entry, 2)), type, values,
+                        tiff.Value(static_cast<size_t>(at), static_cast<size_t>(length), UnitWidth(type))});
+    }
+}
+
+// The offset a pointer tag of IFD0 holds, or 0 without one.
+uint32_t Pointer(const std::vector<ExifTag>& tags, uint16_t id)
+{
+    for (const ExifTag& tag : tags) {
+        if (tag.model == ExifModel::Main && tag.id == id && (tag.type == 4 || tag.type == 13) &&
+            tag.count == 1) {
+            uint32_t offset;
+            std::memcpy(&offset, tag.value.data(), sizeof offset);
+            return offset;
+        }
+    }
+    return 0;
+}
+
+uint32_t BigEndian16(std::string_view bytes, size_t at)
+{
+    return (static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1]);
+}
+
+} // namespace
+
+size_t ExifTypeWidth(uint16_t type)
+{
+    switch (type) {
+    case 1: // BYTE
+    case 2: // ASCII
+    case 6: // SBYTE
+    case 7: // UNDEFINED
+        return 1;
+    case 3: // SHORT
+    case 8: // SSHORT
+        return 2;
+    case 4:  // LONG
+    case 9:  // SLONG
+    case 11: // FLOAT
+    case 13: // IFD
+        return 4;
+    case 5:  // RATIONAL
+    case 10: // SRATIONAL
+    case 12: // DOUBLE
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+std::vector<ExifTag> ReadExifTags(std::string_view tiff)
+{
+    std::vector<ExifTag> tags;
+    if (tiff.size() < 8)
+        return tags;
+    const bool big = tiff.substr(0, 4) == std::string_view("MM\0*", 4);
+    if (!big && tiff.substr(0, 4) != std::string_view("II*\0", 4))
+        return tags;
+    const TiffBytes bytes(tiff, big);
+    ReadDirectory(bytes, bytes.Number(4, 4), ExifModel::Main, tags);
+    // Read before either block is added: the pointers are IFD0's own.
+    const uint32_t exif = Pointer(tags, kExifPointer);
+    const uint32_t gps = Pointer(tags, kGpsPointer);
+    if (exif != 0)
+        ReadDirectory(bytes, exif, ExifModel::Exif, tags);
+    if (gps != 0)
+        ReadDirectory(bytes, gps, ExifModel::Gps, tags);
+    return tags;
+}
+
+bool SplitJpeg(std::string_view jpeg, std::string& image, std::string_view& exif)
+{
+    const auto byte = [jpeg](size_t at) { return static_cast<unsigned char>(jpeg[at]); };
+    exif = {};
+    image.clear();
+    if (jpeg.size() < 2 || byte(0) != 0xFF || byte(1) != 0xD8)
+        return false;
+    image.assign(jpeg.substr(0, 2));
+    bool found = false;
+    for (size_t at = 2;;) {
+        // Bytes between segments are skipped, as the decoder skips them, then fill bytes.
+        while (at < jpeg.size() && byte(at) != 0xFF)
+            ++at;
+        while (at < jpeg.size() && byte(at) == 0xFF)
+            ++at;
+        if (at >= jpeg.size())
+            return false;
+        const unsigned char code = byte(at);
+        if (code == 0xDA) {
+            image += '\xFF';
+            image.append(jpeg.substr(at));
+            return true;
+        }
+        if (code == 0xD9)
+            return false;
+        if (code == 0x00)
+            continue;
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
+            image += '\xFF';
+            image += static_cast<char>(code);
+            ++at;
+            continue;
+        }
+        if (jpeg.size() - at < 3)
+            return false;
+        const size_t length = BigEndian16(jpeg, at + 1);
+        if (length < 2 || length > jpeg.size() - at - 1)
+            return false;
+        const std::string_view body = jpeg.substr(at + 3, length - 2);
+        const bool metadata = (code >= 0xE0 && code <= 0xEF) || code == 0xFE;
+        if (!metadata) {
+            image += '\xFF';
+            image.append(jpeg.substr(at, length + 1));
+        } else if (code == 0xE1 && !found && body.substr(0, 6) == std::string_view("Exif\0\0", 6)) {
+            exif = body.substr(6);
+            found = true;
+        }
+        at += 1 + length;
+    }
+}
+
+} // namespace formats::detail
