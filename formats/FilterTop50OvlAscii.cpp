@@ -279,7 +279,8 @@ bool FilterTop50OvlAscii::Probe(const std::wstring& path)
         return false;
     const std::filesystem::path native = formats::detail::OvlNativePath(path);
     std::error_code ec;
-    return std::filesystem::is_regular_file(native, ec) &&
+    // Most files offered are no overlays at all: a large log is not parsed whole to learn that.
+    return std::filesystem::is_regular_file(native, ec) && formats::detail::MentionsWord(native, "overlay") &&
            OverlayIni(native).GetInt(L"Overlay", L"Symbols", -1) >= 0;
 }
 

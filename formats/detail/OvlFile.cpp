@@ -59,4 +59,28 @@ bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic)
     return bytes[magic.size()] == '\0';
 }
 
+bool MentionsWord(const std::filesystem::path& path, std::string_view word)
+{
+    CMemMapFile file;
+    if (word.empty() || !file.Open(path))
+        return false;
+    const std::string_view bytes(file.Lock(), static_cast<size_t>(file.GetSize()));
+    // Each letter of the word, then (UTF-16) an optional zero byte before the next one.
+    const char first = LowerAscii(word[0]);
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        if (LowerAscii(bytes[at]) != first)
+            continue;
+        for (size_t step : {size_t{1}, size_t{2}}) {
+            size_t i = 1;
+            while (i < word.size() && at + i * step < bytes.size() &&
+                   LowerAscii(bytes[at + i * step]) == LowerAscii(word[i]) &&
+                   (step == 1 || bytes[at + i * step - 1] == '\0'))
+                ++i;
+            if (i == word.size())
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace formats::detail

@@ -28,4 +28,8 @@ int ImportOvlFile(const std::wstring& path, ProjectData& project,
 // regard to case) and a zero byte.
 bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic);
 
+// Whether the regular file holds the word `word` (ASCII letters, compared without regard
+// to case) in 8-bit or UTF-16 text: a cheap test before a text file is parsed whole.
+bool MentionsWord(const std::filesystem::path& path, std::string_view word);
+
 } // namespace formats::detail

@@ -232,6 +232,22 @@ TEST(FilterTop50OvlAscii, KeepsTheMapSectionForTheNextExport)
     EXPECT_EQ(filter.GetMapPosition().back(), L"Key19=v");
 }
 
+namespace {
+
+// The text as UTF-16 in either byte order.
+std::string Utf16(const std::wstring& text, bool bigEndian)
+{
+    std::string bytes;
+    for (wchar_t c : text) {
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+} // namespace
+
 TEST(FilterTop50OvlAscii, ProbesAndErrorCodes)
 {
     lvtest::TempDir dir;
@@ -247,6 +263,12 @@ TEST(FilterTop50OvlAscii, ProbesAndErrorCodes)
         {"[Overlay]\n", false},
         {std::string("DOMGVCRD Ovlfile V2.0:") + '\0' + "\x60", false},
         {"", false},
+        // UTF-16 either way, with and without a byte-order mark.
+        {Utf16(L"\xFEFF[OverLay]\r\nSymbols=3\r\n", false), true},
+        {Utf16(L"[Overlay]\nSymbols=3\n", false), true},
+        {Utf16(L"\xFEFF[Overlay]\nSymbols=3\n", true), true},
+        {Utf16(L"[Overlay]\nSymbols=3\n", true), true},
+        {Utf16(L"[Overla]\nSymbols=3\n", false), false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
