@@ -3,7 +3,6 @@
 // roads, a node at every offset of the node section, every boundary record, and every
 // road record with its geometry, house numbers and edge must never read outside the data
 // (AddressSanitizer in ./test) nor crash.
-#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -11,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminNet.h"
 #include "garmin/img/GarminNetIndex.h"
 #include "garmin/img/GarminNetRoad.h"
@@ -20,12 +18,13 @@
 #include "garmin/img/MapBuilder.h"
 #include "garmin/img/MkgmapFixture.h"
 #include "garmin/img/NodBuilder.h"
+#include "garmin/img/SubFileFuzz.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 // The sub-files of one map, in the order TRE, RGN, LBL, NET, NOD.
-using SubFiles = std::vector<std::string>;
+using lvtest::SubFiles;
 constexpr ImgSubFileType kTypes[] = {ImgSubFileType::Tre, ImgSubFileType::Rgn, ImgSubFileType::Lbl,
                                      ImgSubFileType::Net, ImgSubFileType::Nod};
 constexpr size_t kNet = 3, kNod = 4;
@@ -62,13 +61,9 @@ uint64_t WalkRoad(const GarminSubImage& image, const GarminNodDecoder& decoder, 
 // block of exactly its size.
 int FuzzGarminGraph(const SubFiles& files)
 {
-    std::vector<std::vector<uint8_t>> exact;
     GarminSubImage image(ImgMapName{'0', '0', '0', '0', '0', '0', '1', '6'});
-    for (size_t i = 0; i < files.size() && i < std::size(kTypes); ++i) {
-        exact.emplace_back(files[i].begin(), files[i].end());
-        if (!exact.back().empty())
-            image.Attach(kTypes[i], ByteRange{exact.back().data(), static_cast<uint32_t>(exact.back().size())});
-    }
+    std::vector<std::vector<uint8_t>> blocks;
+    lvtest::AttachExact(image, files, kTypes, blocks);
     GarminNodDecoder decoder;
     decoder.Init(&image);
     uint64_t sum = decoder.HasBiasedBoundaryLatitude();
@@ -187,16 +182,8 @@ std::vector<SubFiles> Seeds()
             maps.push_back(fixture.tiles.at(1));
     }
     for (const auto& path : maps) {
-        GarminImgFileComplete file;
-        if (!file.Open(path))
-            continue;
-        auto image = file.CreateFactory()->CreateSubImage();
-        SubFiles files;
-        for (ImgSubFileType type : kTypes) {
-            ByteRange r = image->GetSubFile(type);
-            files.emplace_back(r ? std::string(reinterpret_cast<const char*>(r.data), r.size) : std::string());
-        }
-        seeds.push_back(files);
+        if (SubFiles files; lvtest::ReadSubFiles(path, kTypes, files))
+            seeds.push_back(files);
     }
     return seeds;
 }
@@ -229,20 +216,9 @@ TEST(GarminGraphFuzzTest, CorruptedNetAndNod)
             SubFiles bytes = seed;
             // Mostly NOD, else NET.
             const size_t which = random() % 3 ? kNod : kNet;
-            std::string& data = bytes[which];
-            if (data.empty())
+            if (bytes[which].empty())
                 continue;
-            const int changes = 1 + static_cast<int>(random() % 4);
-            for (int k = 0; k < changes; ++k) {
-                const size_t at = random() % data.size();
-                switch (random() % 3) {
-                case 0: data[at] = static_cast<char>(data[at] ^ (1u << (random() % 8))); break;
-                case 1: data[at] = static_cast<char>(extremes[random() % sizeof extremes]); break;
-                default:
-                    for (size_t i = at; i < std::min(data.size(), at + 3); ++i)
-                        data[i] = static_cast<char>(random());
-                }
-            }
+            lvtest::MutateBytes(bytes[which], random, extremes);
             SCOPED_TRACE(testing::Message() << "round " << round << " sub-file " << which);
             FuzzGarminGraph(bytes);
         }

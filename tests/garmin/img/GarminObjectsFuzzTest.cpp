@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminLabelText.h"
 #include "garmin/img/GarminLbl.h"
 #include "garmin/img/GarminPointIterator.h"
@@ -17,12 +16,13 @@
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/MapBuilder.h"
 #include "garmin/img/MkgmapFixture.h"
+#include "garmin/img/SubFileFuzz.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 // The sub-files of one map, in the order TRE, RGN, LBL, NET.
-using SubFiles = std::vector<std::string>;
+using lvtest::SubFiles;
 constexpr ImgSubFileType kTypes[] = {ImgSubFileType::Tre, ImgSubFileType::Rgn, ImgSubFileType::Lbl,
                                      ImgSubFileType::Net};
 
@@ -57,14 +57,10 @@ uint64_t WalkObject(const Object& object, const GarminLbl& lbl, std::vector<Garm
 // block of exactly its size.
 int FuzzGarminObjects(const SubFiles& files)
 {
-    std::vector<std::vector<uint8_t>> exact;
     ImgMapName name{'0', '0', '0', '0', '0', '0', '0', '1'};
     GarminSubImage image(name);
-    for (size_t i = 0; i < files.size() && i < std::size(kTypes); ++i) {
-        exact.emplace_back(files[i].begin(), files[i].end());
-        if (!exact.back().empty())
-            image.Attach(kTypes[i], ByteRange{exact.back().data(), static_cast<uint32_t>(exact.back().size())});
-    }
+    std::vector<std::vector<uint8_t>> blocks;
+    lvtest::AttachExact(image, files, kTypes, blocks);
     GarminLbl lbl(&image);
     std::vector<GarminLatLon> buffer(8);
     uint64_t sum = 0;
@@ -133,17 +129,8 @@ std::vector<SubFiles> Seeds()
                        lvtest::GarminFixture::Cyrillic, lvtest::GarminFixture::OneLevel}) {
         const auto& fixture = lvtest::GetGarminFixture(which);
         EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        GarminImgFileComplete file;
-        if (!fixture.error.empty() || !file.Open(fixture.tiles.at(0)))
-            continue;
-        auto factory = file.CreateFactory();
-        auto image = factory->CreateSubImage();
-        SubFiles files;
-        for (ImgSubFileType type : kTypes) {
-            ByteRange r = image->GetSubFile(type);
-            files.emplace_back(r ? std::string(reinterpret_cast<const char*>(r.data), r.size) : std::string());
-        }
-        seeds.push_back(files);
+        if (SubFiles files; fixture.error.empty() && lvtest::ReadSubFiles(fixture.tiles.at(0), kTypes, files))
+            seeds.push_back(files);
     }
     return seeds;
 }
@@ -177,20 +164,9 @@ TEST(GarminObjectsFuzzTest, CorruptedSubFiles)
             // Mostly RGN and LBL, sometimes TRE's subdivisions or NET.
             size_t which = random() % 8;
             which = which < 3 ? 1 : which < 6 ? 2 : which == 6 ? 0 : 3;
-            std::string& data = bytes[which];
-            if (data.empty())
+            if (bytes[which].empty())
                 continue;
-            int changes = 1 + static_cast<int>(random() % 4);
-            for (int k = 0; k < changes; ++k) {
-                size_t at = random() % data.size();
-                switch (random() % 3) {
-                case 0: data[at] = static_cast<char>(data[at] ^ (1u << (random() % 8))); break;
-                case 1: data[at] = static_cast<char>(extremes[random() % sizeof extremes]); break;
-                default:
-                    for (size_t i = at; i < std::min(data.size(), at + 3); ++i)
-                        data[i] = static_cast<char>(random());
-                }
-            }
+            lvtest::MutateBytes(bytes[which], random, extremes);
             SCOPED_TRACE(testing::Message() << "round " << round << " sub-file " << which);
             FuzzGarminObjects(bytes);
         }
