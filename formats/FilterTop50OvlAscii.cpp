@@ -11,10 +11,10 @@
 #include "formats/detail/OvlNearest.h"
 #include "model/Format.h"
 #include "model/IniFile.h"
+#include "model/NumberScan.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
-#include "model/detail/NumberScan.h"
-#include "model/detail/WideChars.h"
+#include "model/WideChars.h"
 
 namespace {
 
@@ -68,9 +68,9 @@ public:
                 continue;
             int64_t n = 0;
             size_t pos = 7;
-            if (!detail::ScanInteger(name, pos, 10, n) || n < 1 || n > count)
+            if (!ScanInteger(name, pos, 10, n) || n < 1 || n > count)
                 continue;
-            if (detail::FoldCase(name) == detail::FoldCase(SectionName(static_cast<int>(n))))
+            if (FoldCase(name) == FoldCase(SectionName(static_cast<int>(n))))
                 numbers.push_back(static_cast<int>(n));
         }
         std::sort(numbers.begin(), numbers.end());
@@ -101,7 +101,7 @@ private:
     bool GetNumber(const std::wstring& section, const std::wstring& key, double& value) const
     {
         size_t pos = 0;
-        return detail::ScanDouble(GetString(section, key), pos, value);
+        return ScanDouble(GetString(section, key), pos, value);
     }
 
     IniFile m_ini;

@@ -1,11 +1,11 @@
 #include "model/GarminMapConfig.h"
 
-#include "model/detail/WideChars.h"
+#include "model/WideChars.h"
 
 void GarminMapConfig::TrimRightAll()
 {
-    detail::TrimRightSpace(m_MapFile);
-    detail::TrimRightSpace(m_TypFile);
-    detail::TrimRightSpace(m_TypFilter);
-    detail::TrimRightSpace(m_TileFilter);
+    TrimRightSpace(m_MapFile);
+    TrimRightSpace(m_TypFile);
+    TrimRightSpace(m_TypFilter);
+    TrimRightSpace(m_TileFilter);
 }

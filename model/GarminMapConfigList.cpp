@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "model/detail/WideChars.h"
+#include "model/WideChars.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void AppendString(std::wstring& text, std::wstring_view s)
 int ToInt(std::wstring_view s)
 {
     size_t i = 0;
-    while (i < s.size() && detail::IsSpaceChar(s[i]))
+    while (i < s.size() && IsSpaceChar(s[i]))
         ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
@@ -109,7 +109,7 @@ void GarminMapConfigList::Parse(std::vector<GarminMapListEntry>& entries, std::w
             return;
         if (!reader.NextInt(c.m_TypMode) || !reader.NextInt(c.m_LabelFlags))
             return;
-        detail::TrimRightSpace(entry.m_Title);
+        TrimRightSpace(entry.m_Title);
         c.TrimRightAll();
         entry.m_Config = std::move(c);
         entries.push_back(std::move(entry));

@@ -6,10 +6,9 @@
 #include <fstream>
 
 #include "model/TextEncoding.h"
-#include "model/detail/WideChars.h"
+#include "model/WideChars.h"
 #include "platform/AtomicFile.h"
 
-using detail::FoldCase;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "model/detail/NumberScan.h"
+#include "model/NumberScan.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -76,9 +76,9 @@ bool ParseIntList(std::wstring_view text, int* values, size_t count)
     return ParseItems(text, values, count, [](std::wstring_view item, int& value) {
         size_t at = 0;
         int64_t v;
-        if (!detail::ScanInteger(item, at, 0, v))
+        if (!ScanInteger(item, at, 0, v))
             return false;
-        value = detail::ClampToInt(v);
+        value = ClampToInt(v);
         return true;
     });
 }
@@ -118,5 +118,5 @@ bool ParseNamedIndexList(std::wstring_view text, int* indexes, size_t count, con
 bool ParseDouble(std::wstring_view text, double& value)
 {
     size_t pos = 0;
-    return detail::ScanDouble(text, pos, value) && pos == text.size();
+    return ScanDouble(text, pos, value) && pos == text.size();
 }

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "model/Format.h"
+#include "model/NumberScan.h"
 #include "model/ProfileStore.h"
 #include "model/TextEncoding.h"
-#include "model/detail/NumberScan.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::wstring PartKey(std::wstring_view key, unsigned part)
 bool ParseLeadingDouble(std::wstring_view text, double& value)
 {
     size_t pos = 0;
-    return detail::ScanDouble(text, pos, value);
+    return ScanDouble(text, pos, value);
 }
 
 } // namespace

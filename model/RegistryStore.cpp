@@ -1,8 +1,7 @@
 #include "model/RegistryStore.h"
 
-#include "model/detail/WideChars.h"
+#include "model/WideChars.h"
 
-using detail::FoldCase;
 
 const RegistryStore::Value* RegistryStore::Find(std::wstring_view section,
                                                 std::wstring_view key) const

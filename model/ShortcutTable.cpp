@@ -4,7 +4,7 @@
 #include <span>
 
 #include "model/TextEncoding.h"
-#include "model/detail/WideChars.h"
+#include "model/WideChars.h"
 #include "platform/KeyNames.h"
 #include "resources/Accelerators.h"
 
@@ -56,7 +56,7 @@ bool Utf16Less(const std::wstring& a, const std::wstring& b)
 std::wstring Capitalised(std::wstring s)
 {
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = i == 0 ? detail::UpperChar(s[i]) : detail::LowerChar(s[i]);
+        s[i] = i == 0 ? UpperChar(s[i]) : LowerChar(s[i]);
     return s;
 }
 

@@ -4,7 +4,7 @@
 
 #include "model/Format.h"
 #include "model/VersionInfo.h"
-#include "model/detail/WideChars.h"
+#include "model/WideChars.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowLayer.h"
 #include "resources/StringTable.h"
@@ -17,7 +17,7 @@ constexpr std::wstring_view kLineBreak = L" \u00B7 ";
 void AppendFlattened(std::wstring& out, std::wstring_view text, size_t room)
 {
     size_t end = text.size();
-    while (end > 0 && detail::IsSpaceChar(text[end - 1]))
+    while (end > 0 && IsSpaceChar(text[end - 1]))
         --end;
     for (size_t i = 0; i < end; ++i) {
         wchar_t c = text[i];

@@ -2,8 +2,8 @@
 
 #include "LvVersion.h"
 #include "model/Format.h"
+#include "model/NumberScan.h"
 #include "model/TextEncoding.h"
-#include "model/detail/NumberScan.h"
 #include "resources/TextResources.h"
 #include "resources/VersionResource.h"
 
@@ -15,7 +15,7 @@ bool ReadProductVersion(std::wstring_view text, int64_t (&numbers)[6])
     static constexpr std::wstring_view kSeparators[] = {L".", L".", L",", L"-", L"-"};
     size_t pos = 0;
     for (int i = 0; i < 6; ++i) {
-        if (!detail::ScanInteger(text, pos, 10, numbers[i]))
+        if (!ScanInteger(text, pos, 10, numbers[i]))
             return false;
         if (i < 5) {
             if (text.substr(pos, kSeparators[i].size()) != kSeparators[i])

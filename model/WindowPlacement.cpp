@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "model/Format.h"
-#include "model/detail/NumberScan.h"
+#include "model/NumberScan.h"
 #include "platform/WindowLayer.h"
 
 std::wstring FormatWindowPlacement(const WINDOWPLACEMENT& p)
@@ -24,16 +24,16 @@ bool ParseWindowPlacement(std::wstring_view text, WINDOWPLACEMENT& placement)
                 return false;
             ++pos;
         }
-        if (!detail::ScanInteger(text, pos, 10, n[i]))
+        if (!ScanInteger(text, pos, 10, n[i]))
             return false;
     }
     placement.length = sizeof(WINDOWPLACEMENT);
-    placement.flags = detail::WrapToUnsigned(n[0]);
-    placement.showCmd = detail::WrapToUnsigned(n[1]);
-    placement.ptMinPosition = {detail::ClampToInt(n[2]), detail::ClampToInt(n[3])};
-    placement.ptMaxPosition = {detail::ClampToInt(n[4]), detail::ClampToInt(n[5])};
-    placement.rcNormalPosition = {detail::ClampToInt(n[6]), detail::ClampToInt(n[7]),
-                                  detail::ClampToInt(n[8]), detail::ClampToInt(n[9])};
+    placement.flags = WrapToUnsigned(n[0]);
+    placement.showCmd = WrapToUnsigned(n[1]);
+    placement.ptMinPosition = {ClampToInt(n[2]), ClampToInt(n[3])};
+    placement.ptMaxPosition = {ClampToInt(n[4]), ClampToInt(n[5])};
+    placement.rcNormalPosition = {ClampToInt(n[6]), ClampToInt(n[7]),
+                                  ClampToInt(n[8]), ClampToInt(n[9])};
     return true;
 }
 

@@ -1,10 +1,8 @@
-#include "model/detail/NumberScan.h"
+#include "model/NumberScan.h"
 
 #include <charconv>
 #include <limits>
 #include <string>
-
-namespace detail {
 
 namespace {
 
@@ -122,5 +120,3 @@ bool ScanDouble(std::wstring_view text, size_t& pos, double& value)
     pos = start + static_cast<size_t>(stop - narrow.data());
     return true;
 }
-
-} // namespace detail

@@ -1,4 +1,4 @@
-#include "model/detail/WideChars.h"
+#include "model/WideChars.h"
 
 #include <locale>
 #include <stdexcept>
@@ -18,7 +18,6 @@ const std::ctype<wchar_t>& UnicodeCtype()
     return std::use_facet<std::ctype<wchar_t>>(*locale);
 }
 
-namespace detail {
 namespace {
 
 const std::ctype<wchar_t>& Ctype()
@@ -64,5 +63,3 @@ void TrimRightSpace(std::wstring& s)
         --end;
     s.erase(end);
 }
-
-} // namespace detail

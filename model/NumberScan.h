@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-namespace detail {
-
 // Skips blanks and line breaks, reads an optional sign and digits, and moves `pos` past
 // them. Base 10, or 0 for "%i": "0x" starts hexadecimal, another leading "0" octal. The
 // value saturates at the limits of int64_t. False, with `pos` unchanged, when no digit
@@ -23,5 +21,3 @@ uint32_t WrapToUnsigned(int64_t value);
 // hexadecimal one. "inf" and "nan" are not read. False, with `pos` unchanged, when there
 // is no number.
 bool ScanDouble(std::wstring_view text, size_t& pos, double& value);
-
-} // namespace detail

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-namespace detail {
-
 wchar_t UpperChar(wchar_t c);
 wchar_t LowerChar(wchar_t c);
 // The upper-case form of a name, for comparing names without regard to case.
@@ -16,5 +14,3 @@ std::wstring FoldCase(std::wstring_view name);
 bool IsSpaceChar(wchar_t c);
 // Removes trailing white space.
 void TrimRightSpace(std::wstring& s);
-
-} // namespace detail
