@@ -7,7 +7,7 @@ namespace {
 // Decimal digits of the maximum written unsigned, as the name's field width.
 int DigitsOf(int maximum)
 {
-    return static_cast<int>(StrFormat(L"%Iu", static_cast<size_t>(static_cast<unsigned>(maximum))).size());
+    return static_cast<int>(std::to_string(static_cast<unsigned>(maximum)).size());
 }
 
 } // namespace

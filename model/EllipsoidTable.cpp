@@ -1,7 +1,5 @@
 #include "model/EllipsoidTable.h"
 
-#include <iterator>
-
 namespace {
 
 constexpr EllipsoidRow kEllipsoids[] = {

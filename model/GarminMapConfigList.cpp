@@ -1,7 +1,6 @@
 #include "model/GarminMapConfigList.h"
 
-#include <climits>
-
+#include "model/NumberScan.h"
 #include "model/WideChars.h"
 
 namespace {
@@ -21,18 +20,8 @@ int ToInt(std::wstring_view s)
     size_t i = 0;
     while (i < s.size() && IsSpaceChar(s[i]))
         ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == L'+' || s[i] == L'-'))
-        negative = s[i++] == L'-';
-    long long value = 0;
-    for (; i < s.size() && s[i] >= L'0' && s[i] <= L'9'; ++i) {
-        value = value * 10 + (s[i] - L'0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative)
-        value = -value;
-    return static_cast<int>(value > INT_MAX ? INT_MAX : value);
+    int64_t value = 0;
+    return ScanInteger(s, i, 10, value) ? ClampToInt(value) : 0;
 }
 
 // Reads the strings one by one; the last one may run to the end without its zero.

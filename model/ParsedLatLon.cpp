@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "model/GeoLine.h"
 #include "model/Georef.h"
 #include "model/Utm.h"
 

@@ -60,7 +60,8 @@ std::wstring Capitalised(std::wstring s)
     return s;
 }
 
-std::wstring ModifierName(unsigned virtualKey)
+// The key's name, capitalised; empty when it has none.
+std::wstring CapitalisedKeyName(unsigned virtualKey)
 {
     std::wstring name;
     ShortcutTable::GetVirtualKeyName(virtualKey, name);
@@ -218,23 +219,20 @@ bool ShortcutTable::GetKeyText(uint16_t key, uint8_t fVirt, std::wstring& text)
         out += part;
     };
     if (fVirt & FSHIFT)
-        join(ModifierName(VK_SHIFT));
+        join(CapitalisedKeyName(VK_SHIFT));
     if (fVirt & FCONTROL)
-        join(ModifierName(VK_CONTROL));
+        join(CapitalisedKeyName(VK_CONTROL));
     if (fVirt & FALT)
-        join(ModifierName(VK_MENU));
+        join(CapitalisedKeyName(VK_MENU));
     std::wstring keyName;
     if (fVirt & FVIRTKEY) {
-        GetVirtualKeyName(key, keyName);
-        keyName = Capitalised(keyName);
+        keyName = CapitalisedKeyName(key);
     } else {
         char c = static_cast<char>(key & 0xFF);
         keyName = AnsiToWideString(std::string_view(&c, 1));
     }
     // A key without a name still gets its "+" after the modifiers.
-    if (!out.empty())
-        out += L'+';
-    out += keyName;
+    join(keyName);
     text = std::move(out);
     return true;
 }

@@ -23,13 +23,14 @@ size_t CopyToBuffer(const std::wstring& text, wchar_t* buffer, size_t size)
     return n;
 }
 
-// The number an all-digit group holds, as a double (any number of digits).
 // The whole text against the pattern; the match points into the caller's text.
 bool MatchWhole(std::wstring_view text, const boost::wregex& pattern, boost::wcmatch& match)
 {
     return boost::regex_match(text.data(), text.data() + text.size(), match, pattern);
 }
 
+// The number an all-digit group holds, as a double (any number of digits); with
+// `asFraction` the digits are those after a decimal point.
 double GroupToDouble(const boost::wcmatch& match, int group, bool asFraction)
 {
     std::string digits = asFraction ? "0." : "";

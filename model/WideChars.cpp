@@ -18,27 +18,18 @@ const std::ctype<wchar_t>& UnicodeCtype()
     return std::use_facet<std::ctype<wchar_t>>(*locale);
 }
 
-namespace {
-
-const std::ctype<wchar_t>& Ctype()
-{
-    return UnicodeCtype();
-}
-
-} // namespace
-
 wchar_t UpperChar(wchar_t c)
 {
     if (c < 0x80)
         return (c >= 'a' && c <= 'z') ? static_cast<wchar_t>(c - 'a' + 'A') : c;
-    return Ctype().toupper(c);
+    return UnicodeCtype().toupper(c);
 }
 
 wchar_t LowerChar(wchar_t c)
 {
     if (c < 0x80)
         return (c >= 'A' && c <= 'Z') ? static_cast<wchar_t>(c - 'A' + 'a') : c;
-    return Ctype().tolower(c);
+    return UnicodeCtype().tolower(c);
 }
 
 std::wstring FoldCase(std::wstring_view name)
@@ -53,7 +44,7 @@ bool IsSpaceChar(wchar_t c)
 {
     if (c < 0x80)
         return c == L' ' || (c >= L'\t' && c <= L'\r');
-    return Ctype().is(std::ctype_base::space, c);
+    return UnicodeCtype().is(std::ctype_base::space, c);
 }
 
 void TrimRightSpace(std::wstring& s)
