@@ -139,28 +139,35 @@ bool CmdProcessor::HasChangesSinceMarker() const
     return m_undo.empty() || m_undo.back().cmd != nullptr;
 }
 
-int CmdProcessor::ListCommands(const List& list, std::list<Cmd*>& out, bool newestFirst)
+int CmdProcessor::ListCommands(const List& list, std::list<Cmd*>& out)
 {
     out.clear();
     for (const Entry& e : list) {
-        if (!e.cmd)
-            continue;
-        if (newestFirst)
+        if (e.cmd)
             out.push_front(e.cmd.get());
-        else
-            out.push_back(e.cmd.get());
     }
     return static_cast<int>(out.size());
 }
 
 int CmdProcessor::GetUndoList(std::list<Cmd*>& out) const
 {
-    return ListCommands(m_undo, out, true);
+    return ListCommands(m_undo, out);
 }
 
 int CmdProcessor::GetRedoList(std::list<Cmd*>& out) const
 {
-    return ListCommands(m_redo, out, true);
+    return ListCommands(m_redo, out);
+}
+
+void CmdProcessor::EraseSavedMarkers(List& list)
+{
+    for (auto it = list.end(); it != list.begin();) {
+        --it;
+        if (it->marker == kHistoryStart)
+            break;
+        if (it->marker == kSavedState)
+            it = list.erase(it);
+    }
 }
 
 void CmdProcessor::SetMarker(int marker)
@@ -169,20 +176,8 @@ void CmdProcessor::SetMarker(int marker)
         if (m_undo.empty() || m_undo.back().marker != kHistoryStart)
             m_undo.push_back(Entry{nullptr, kHistoryStart});
     } else if (marker == kSavedState) {
-        for (auto it = m_undo.end(); it != m_undo.begin();) {
-            --it;
-            if (it->marker == kHistoryStart)
-                break;
-            if (it->marker == kSavedState)
-                it = m_undo.erase(it);
-        }
-        for (auto it = m_redo.end(); it != m_redo.begin();) {
-            --it;
-            if (it->marker == kHistoryStart)
-                break;
-            if (it->marker == kSavedState)
-                it = m_redo.erase(it);
-        }
+        EraseSavedMarkers(m_undo);
+        EraseSavedMarkers(m_redo);
         m_undo.push_back(Entry{nullptr, kSavedState});
     }
 }

@@ -51,7 +51,10 @@ private:
     using List = std::list<Entry>;
 
     static bool HasCommand(const List& list);
-    static int ListCommands(const List& list, std::list<Cmd*>& out, bool newestFirst);
+    // The commands of the list, the back one first.
+    static int ListCommands(const List& list, std::list<Cmd*>& out);
+    // Erases the saved-state markers from the back of the list up to a history start.
+    static void EraseSavedMarkers(List& list);
     void DropHistory();
 
     List m_undo;   // oldest first

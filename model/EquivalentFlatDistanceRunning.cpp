@@ -58,14 +58,13 @@ EquivalentFlatDistanceRunning::EquivalentFlatDistanceRunning(int profile)
         auto spline = std::make_unique<Spline>();
         alglib::spline1dbuildlinear(x, y, n, spline->m_interpolant);
         m_spline = std::move(spline);
-        m_valid = true;
     } catch (const alglib::ap_error&) {
-        m_valid = false;
+        // No spline: the model stays not valid.
     }
 }
 
 EquivalentFlatDistanceRunning::EquivalentFlatDistanceRunning(const EquivalentFlatDistanceRunning& other)
-    : EquivalentFlatDistance(other), m_points(other.m_points), m_name(other.m_name), m_valid(other.m_valid),
+    : EquivalentFlatDistance(other), m_points(other.m_points), m_name(other.m_name),
       m_spline(other.m_spline ? std::make_unique<Spline>(*other.m_spline) : nullptr)
 {
 }
@@ -77,7 +76,6 @@ EquivalentFlatDistanceRunning::operator=(const EquivalentFlatDistanceRunning& ot
         EquivalentFlatDistanceRunning copy(other);
         m_points = std::move(copy.m_points);
         m_name = std::move(copy.m_name);
-        m_valid = copy.m_valid;
         m_spline = std::move(copy.m_spline);
     }
     return *this;
@@ -88,7 +86,7 @@ EquivalentFlatDistanceRunning::~EquivalentFlatDistanceRunning() = default;
 double EquivalentFlatDistanceRunning::Compute(double gradient, double elevationA, double elevationB,
                                               double) const
 {
-    if (!m_valid || !m_spline || elevationA == elevationB || m_points.empty())
+    if (!m_spline || elevationA == elevationB)
         return 0;
     try {
         double extra =

@@ -23,7 +23,7 @@ public:
     static const wchar_t* ProfileName(int profile);
 
     const std::wstring& GetName() const override { return m_name; }
-    bool IsValid() const override { return m_valid; }
+    bool IsValid() const override { return m_spline != nullptr; }
     // |B - A| times the table's value at the gradient; 0 when not valid or A = B, and when
     // the interpolation fails or gives no finite number. The step distance is not used.
     double Compute(double gradient, double elevationA, double elevationB, double distance) const override;
@@ -39,6 +39,5 @@ private:
 
     std::vector<std::pair<double, double>> m_points;
     std::wstring m_name;
-    bool m_valid = false;
-    std::unique_ptr<Spline> m_spline;
+    std::unique_ptr<Spline> m_spline; // null when not valid
 };

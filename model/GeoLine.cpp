@@ -390,6 +390,11 @@ void NormalizeLatLon(double& lat, double& lon)
         double k = std::trunc(t / 180);
         lat = (lat > 90 ? 90 : -90) - (t - 180 * k);
     }
+    lon = WrapLongitude(lon);
+}
+
+double WrapLongitude(double lon)
+{
     if (lon < -180 || lon >= 180) {
         // fmod is exact, so huge values and multiples of 360 below -180 still land in
         // [-180, 180); a quotient rounded to a whole number would not.
@@ -398,4 +403,5 @@ void NormalizeLatLon(double& lat, double& lon)
             shifted += 360;
         lon = shifted - 180;
     }
+    return lon;
 }

@@ -84,3 +84,6 @@ double PositiveModulo(double a, double b);
 // over it (100 becomes 80, the longitude unchanged); a longitude outside -180..180 is
 // moved by whole turns into [-180, 180) (190 becomes -170, 180 becomes -180).
 void NormalizeLatLon(double& lat, double& lon);
+// A longitude outside -180..180 moved by whole turns into [-180, 180); one inside, and NaN,
+// as it is.
+double WrapLongitude(double lon);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "model/GeoLine.h"
+
 namespace {
 
 double Distance(PointD a, PointD b)
@@ -156,10 +158,5 @@ void ClampGeoPoint(double& lat, double& lon)
     if (!std::isfinite(lon))
         lon = 0;
     lat = std::clamp(lat, -90.0, 90.0);
-    if (lon >= 180 || lon < -180) {
-        lon = std::fmod(lon + 180, 360);
-        if (lon < 0)
-            lon += 360;
-        lon -= 180;
-    }
+    lon = WrapLongitude(lon);
 }

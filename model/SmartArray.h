@@ -35,11 +35,7 @@ public:
                 *m_items[i] = *other.m_items[i];
             return *this;
         }
-        std::vector<std::unique_ptr<T>> copies;
-        copies.reserve(other.m_items.size());
-        for (const auto& item : other.m_items)
-            copies.push_back(std::make_unique<T>(*item));
-        m_items = std::move(copies);
+        m_items = other.Copies();
         return *this;
     }
 
@@ -133,7 +129,11 @@ public:
 
     int CopyAllFrom(const SmartArray& source, int position)
     {
-        return CopyFrom(source, IndexSet(0, static_cast<int32_t>(source.m_items.size())), position);
+        if (&source == this)
+            return 0;
+        std::vector<std::unique_ptr<T>> copies = source.Copies();
+        Splice(Position(position), copies);
+        return static_cast<int>(copies.size());
     }
 
     // Removes the elements at the indexes without deleting them (the caller has taken
@@ -164,6 +164,16 @@ public:
     }
 
 private:
+    // Deep copies of every element, in order.
+    std::vector<std::unique_ptr<T>> Copies() const
+    {
+        std::vector<std::unique_ptr<T>> copies;
+        copies.reserve(m_items.size());
+        for (const auto& item : m_items)
+            copies.push_back(std::make_unique<T>(*item));
+        return copies;
+    }
+
     size_t Position(int position) const
     {
         return position < 0 || static_cast<size_t>(position) > m_items.size() ? m_items.size()

@@ -17,39 +17,20 @@ void Track::ComputeStatistics(TrackStatistics& s, double minMovingSpeed, GeoDist
             continue;
         TrackStatistics part;
         segment->ComputeStatistics(part, minMovingSpeed, distance);
-        s.m_distance += part.m_distance;
-        s.m_speedDistance += part.m_speedDistance;
-        s.m_movingDistance += part.m_movingDistance;
-        s.m_heartbeats += part.m_heartbeats;
-        s.m_heartRateTime += part.m_heartRateTime;
-        s.m_revolutions += part.m_revolutions;
-        s.m_cadenceTime += part.m_cadenceTime;
-        s.m_energy += part.m_energy;
-        s.m_powerTime += part.m_powerTime;
-        if (valid) {
-            if (!HasValue(part.m_duration) || !HasValue(part.m_speedTime) || !HasValue(part.m_movingTime)) {
-                valid = false;
-                s.m_duration = s.m_speedTime = s.m_movingTime = kNoValue;
-            } else {
-                AddIfKnown(&s.m_duration, part.m_duration);
-                AddIfKnown(&s.m_speedTime, part.m_speedTime);
-                AddIfKnown(&s.m_movingTime, part.m_movingTime);
-            }
-        }
+        valid = valid && HasValue(part.m_duration) && HasValue(part.m_speedTime) && HasValue(part.m_movingTime);
+        s.Add(part);
         const Waypoint* first = segment->m_points.GetAt(0);
         if (previousLast) {
             s.m_distance += distance(previousLast->m_lon, previousLast->m_lat, first->m_lon, first->m_lat);
-            if (valid) {
-                if (first->m_time < previousLast->m_time) {
-                    valid = false;
-                    s.m_duration = s.m_speedTime = s.m_movingTime = kNoValue;
-                } else {
-                    s.m_duration += static_cast<double>(first->m_time - previousLast->m_time);
-                }
-            }
+            valid = valid && first->m_time >= previousLast->m_time;
+            if (valid)
+                s.m_duration += static_cast<double>(first->m_time - previousLast->m_time);
         }
         previousLast = segment->m_points.GetAt(count - 1);
     }
+    // One segment without times, or time running back across a gap, leaves every time unknown.
+    if (!valid)
+        s.m_duration = s.m_speedTime = s.m_movingTime = kNoValue;
 }
 
 double Track::GetLength(GeoDistanceFn distance) const

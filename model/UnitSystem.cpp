@@ -25,8 +25,6 @@ constexpr UnitEntry kImperialUnits[] = {
 void UnitSystem::Init(int system)
 {
     m_system = system;
-    m_baseUnit = 1;
-    m_largestUnit = 0;
     if (system == kImperial) {
         m_units = kImperialUnits;
         m_unitCount = static_cast<unsigned>(std::size(kImperialUnits));
@@ -54,9 +52,9 @@ std::wstring UnitSystem::FormatDistance(double metres, int decimals) const
     const double value = metres * GetBaseUnit().m_perMetre;
     int index = FittingUnit(value);
     if (index < 0)
-        index = static_cast<int>(m_baseUnit);
+        index = static_cast<int>(kBaseUnit);
     const UnitEntry& unit = m_units[index];
-    if (static_cast<unsigned>(index) < m_baseUnit)
+    if (static_cast<unsigned>(index) < kBaseUnit)
         return StrFormat(L"%.*lf %s", decimals, value / unit.m_size, unit.m_name);
     return StrFormat(L"%.0lf %s", value / unit.m_size, unit.m_name);
 }
@@ -72,7 +70,7 @@ double UnitSystem::ToDisplayTemperature(double celsius) const
     if (m_system == kMetric)
         return celsius;
     if (m_system == kImperial)
-        return celsius * 9 / 5 + 32;
+        return unit::CelsiusToFahrenheit(celsius);
     return 0;
 }
 

@@ -27,8 +27,8 @@ public:
     unsigned GetUnitCount() const { return m_unitCount; }
     // Largest unit first: km, m, cm, mm or mi, yd, ft.
     const UnitEntry& GetUnit(unsigned index) const { return m_units[index]; }
-    const UnitEntry& GetLargestUnit() const { return m_units[m_largestUnit]; }
-    const UnitEntry& GetBaseUnit() const { return m_units[m_baseUnit]; }
+    const UnitEntry& GetLargestUnit() const { return m_units[kLargestUnit]; }
+    const UnitEntry& GetBaseUnit() const { return m_units[kBaseUnit]; }
     const UnitEntry& GetElevationUnit() const { return m_units[m_elevationUnit]; }
     // "°C" or "°F".
     const wchar_t* GetTemperatureUnit() const { return m_temperatureUnit; }
@@ -52,14 +52,16 @@ public:
     double NiceScaleLength(double metres, std::wstring* text = nullptr) const;
 
 private:
+    // The same rows in both systems: km or mi first, then m or yd.
+    static constexpr unsigned kLargestUnit = 0;
+    static constexpr unsigned kBaseUnit = 1;
+
     // The index of the largest unit whose size is not above `value` (base units), or -1.
     int FittingUnit(double value) const;
 
     int m_system = kMetric;
     const UnitEntry* m_units = nullptr;
     unsigned m_unitCount = 0;
-    unsigned m_baseUnit = 1;
-    unsigned m_largestUnit = 0;
     unsigned m_elevationUnit = 1;
     const wchar_t* m_temperatureUnit = L"";
 };
