@@ -4,21 +4,15 @@
 // message handed to a listener that does nothing), the whole import into a project,
 // and gpsbabel's read, each the best of three.
 //   bench_FitDecode [records]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
+#include "BenchSupport.h"
 #include "formats/FilterFIT.h"
 #include "formats/fit/Decode.h"
 #include "formats/fit/Encode.h"
@@ -26,16 +20,10 @@
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::Seconds;
 
 std::string MakeActivity(long records)
 {
@@ -99,36 +87,17 @@ public:
     size_t fields = 0;
 };
 
-bool Run(const std::vector<std::string>& argv, double& seconds)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    seconds = Seconds(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const long records = argc > 1 ? std::atol(argv[1]) : 200000;
-    char folderTemplate[] = "/tmp/lv_bench_fit_XXXXXX";
-    if (!mkdtemp(folderTemplate)) {
+    const bench::TempFolder folder("lv_bench_fit_");
+    if (folder.Path().empty()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 1;
     }
-    const std::filesystem::path folder = folderTemplate;
-    const std::filesystem::path path = folder / "bench.fit";
-    auto cleanUp = [&] { std::filesystem::remove_all(folder); };
+    const std::filesystem::path path = folder.Path() / "bench.fit";
     const std::string bytes = MakeActivity(records);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const double mb = static_cast<double>(bytes.size()) / 1e6;
@@ -147,7 +116,6 @@ int main(int argc, char** argv)
         if (!filter.Import(Utf8ToWide(path.string()), project) || project.m_tracks.GetCount() != 1 ||
             project.m_tracks.GetAt(0)->CountPoints() != static_cast<unsigned>(records)) {
             std::fprintf(stderr, "import failed: %d\n", filter.GetLastError());
-            cleanUp();
             return 1;
         }
         importSeconds = std::min(importSeconds, Seconds(start));
@@ -157,17 +125,16 @@ int main(int argc, char** argv)
 
     if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) {
         std::printf("gpsbabel\tnot installed\n");
-        cleanUp();
         return 0;
     }
     double babelSeconds = 1e9;
     for (int run = 0; run < 3; ++run) {
         double seconds = 0;
-        if (!Run({"gpsbabel", "-t", "-i", "garmin_fit", "-f", path.string(), "-x",
-                  "nuketypes,waypoints,routes,tracks", "-o", "gpx", "-F", "/dev/null"},
-                 seconds)) {
+        long peakKb = 0;
+        if (!bench::Run({"gpsbabel", "-t", "-i", "garmin_fit", "-f", path.string(), "-x",
+                         "nuketypes,waypoints,routes,tracks", "-o", "gpx", "-F", "/dev/null"},
+                        seconds, peakKb)) {
             std::printf("gpsbabel\tfailed\n");
-            cleanUp();
             return 1;
         }
         babelSeconds = std::min(babelSeconds, seconds);
@@ -175,6 +142,5 @@ int main(int argc, char** argv)
     std::printf("gpsbabel\tread %.3f s (%.0f MB/s)\n", babelSeconds, mb / babelSeconds);
     std::printf("ratio\tdecode %.1f x and import %.1f x faster than gpsbabel's read\n", babelSeconds / decodeSeconds,
                 babelSeconds / importSeconds);
-    cleanUp();
     return 0;
 }

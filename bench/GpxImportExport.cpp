@@ -4,14 +4,7 @@
 // memory over the file size, and the ratios.
 //   bench_GpxImportExport [points] [plain]
 // The import runs in a child process of its own, so that its peak memory is its own.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,23 +12,18 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "BenchSupport.h"
 #include "formats/FilterGPX.h"
 #include "model/ProjectData.h"
 #include "model/TextEncoding.h"
 #include "model/XmlIndent.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::PeakKilobytes;
+using bench::Seconds;
 
 long ResidentKilobytes()
 {
@@ -46,13 +34,6 @@ long ResidentKilobytes()
             return std::atol(line.c_str() + 6);
     }
     return 0;
-}
-
-long PeakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 ProjectData MakeProject(long points, bool plain)
@@ -80,32 +61,6 @@ ProjectData MakeProject(long points, bool plain)
     return project;
 }
 
-// Runs a program and waits for it; the wall time and the child's peak memory in kB.
-bool Run(const std::vector<std::string>& argv, double& seconds, long& peakKb, const char* output = nullptr)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output)
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const auto start = Clock::now();
-    pid_t pid = 0;
-    int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return false;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return false;
-    seconds = Seconds(start);
-    peakKb = usage.ru_maxrss;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 int ImportChild(const char* path)
 {
     const long baseKb = ResidentKilobytes();
@@ -130,14 +85,13 @@ int main(int argc, char** argv)
     const long points = argc > 1 ? std::atol(argv[1]) : 500000;
     const bool plain = argc > 2 && std::strcmp(argv[2], "plain") == 0;
 
-    char folderTemplate[] = "/tmp/lv_bench_gpx_XXXXXX";
-    if (!mkdtemp(folderTemplate)) {
+    const bench::TempFolder tempFolder("lv_bench_gpx_");
+    if (tempFolder.Path().empty()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 1;
     }
-    const std::filesystem::path folder = folderTemplate;
+    const std::filesystem::path& folder = tempFolder.Path();
     const std::filesystem::path path = folder / "bench.gpx";
-    auto cleanUp = [&] { std::filesystem::remove_all(folder); };
 
     double exportSeconds = 1e9, writeSeconds = 1e9;
     {
@@ -154,7 +108,6 @@ int main(int argc, char** argv)
             const auto start = Clock::now();
             if (!filter.Export(Utf8ToWide(path.string()), project)) {
                 std::fprintf(stderr, "export failed: %d\n", filter.GetLastError());
-                cleanUp();
                 return 1;
             }
             exportSeconds = std::min(exportSeconds, Seconds(start));
@@ -170,9 +123,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < 3; ++run) {
         double wall = 0;
         long childPeak = 0;
-        if (!Run({"/proc/self/exe", "--import-child", path.string()}, wall, childPeak, output.c_str())) {
+        if (!bench::Run({"/proc/self/exe", "--import-child", path.string()}, wall, childPeak, output.c_str())) {
             std::fprintf(stderr, "import child failed\n");
-            cleanUp();
             return 1;
         }
         double seconds = 0;
@@ -184,7 +136,6 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "import child gave no figures\n");
             if (f)
                 std::fclose(f);
-            cleanUp();
             return 1;
         }
         std::fclose(f);
@@ -199,7 +150,6 @@ int main(int argc, char** argv)
 
     if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) {
         std::printf("gpsbabel\tnot installed\n");
-        cleanUp();
         return 0;
     }
     // gpsbabel reading only (everything dropped before the output) and reading and writing.
@@ -210,18 +160,16 @@ int main(int argc, char** argv)
     for (int run = 0; run < 3; ++run) {
         double seconds = 0;
         long kb = 0;
-        if (!Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-x", "nuketypes,waypoints,routes,tracks", "-o",
-                  "gpx", "-F", "/dev/null"},
-                 seconds, kb)) {
+        if (!bench::Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-x", "nuketypes,waypoints,routes,tracks",
+                         "-o", "gpx", "-F", "/dev/null"},
+                        seconds, kb)) {
             std::printf("gpsbabel\tfailed\n");
-            cleanUp();
             return 1;
         }
         readSeconds = std::min(readSeconds, seconds);
         readKb = kb;
-        if (!Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-o", "gpx", "-F", copy}, seconds, kb)) {
+        if (!bench::Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-o", "gpx", "-F", copy}, seconds, kb)) {
             std::printf("gpsbabel\tfailed\n");
-            cleanUp();
             return 1;
         }
         readWriteSeconds = std::min(readWriteSeconds, seconds);
@@ -233,6 +181,5 @@ int main(int argc, char** argv)
     std::printf("ratio\timport %.1f x faster than gpsbabel's read\texport %.1f x (the text alone %.1f x) "
                 "faster than its write\n",
                 readSeconds / importSeconds, babelWriteSeconds / exportSeconds, babelWriteSeconds / writeSeconds);
-    cleanUp();
     return 0;
 }

@@ -2,13 +2,12 @@
 // logs them) into a project, and writing its track back as RMC sentences, beside
 // gpsbabel reading the same log. Each the best of three; the aim is under a second.
 //   bench_NmeaLog [sentences]
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchSupport.h"
 #include "formats/FilterNmea.h"
 #include "formats/NmeaPort.h"
 #include "model/ProjectData.h"
@@ -17,12 +16,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Best;
 
 std::string MakeLog(long sentences)
 {
@@ -41,17 +35,6 @@ std::string MakeLog(long sentences)
         log.append(buffer, WriteGga(buffer, sizeof buffer, &lat, &lon, &time, &satellites, &dilution, &ele, &geoid));
     }
     return log;
-}
-
-template <typename F> double Best(F&& run)
-{
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = Clock::now();
-        run();
-        best = std::min(best, Seconds(start));
-    }
-    return best;
 }
 
 } // namespace

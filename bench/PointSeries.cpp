@@ -5,10 +5,9 @@
 #include <cmath>
 #include <memory>
 
-#include <sys/resource.h>
-
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "model/PointSeries.h"
 #include "model/Track.h"
 
@@ -41,13 +40,6 @@ Track& LongTrack(int points)
     return *track;
 }
 
-double PeakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024; // kB on Linux
-}
-
 double SeriesMiB(const PointSeries& series)
 {
     double bytes = series.GetRecordCount() * static_cast<double>(sizeof(PointSeries::Record));
@@ -72,7 +64,7 @@ void AllChannels(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["series_MiB"] = memory;
-    state.counters["peak_RSS_MiB"] = PeakResidentMiB();
+    state.counters["peak_RSS_MiB"] = static_cast<double>(bench::PeakKilobytes()) / 1024;
 }
 BENCHMARK(AllChannels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

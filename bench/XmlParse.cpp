@@ -1,36 +1,22 @@
 // Parses a generated 100 MB GPX file and reports throughput and peak memory, beside the
 // time xmllint's streaming reader takes for the same file.
 //   bench_XmlParse [megabytes]
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchSupport.h"
 #include "model/XmlAttributes.h"
 #include "model/XmlElement.h"
 #include "model/XmlTextCodec.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-long PeakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+using bench::Clock;
+using bench::PeakKilobytes;
+using bench::Seconds;
 
 // A track as devices and planners write it: indented points with elevation, time and
 // heart rate and cadence extensions, and now and then a named waypoint.
@@ -97,20 +83,18 @@ bool ReadWhole(const std::filesystem::path& path, std::string& bytes)
 int main(int argc, char** argv)
 {
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 100.0;
-    char folderTemplate[] = "/tmp/lv_bench_xml_XXXXXX";
-    if (!mkdtemp(folderTemplate)) {
+    const bench::TempFolder folder("lv_bench_xml_");
+    if (folder.Path().empty()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 1;
     }
-    const std::filesystem::path folder = folderTemplate;
-    const std::filesystem::path path = folder / "bench.gpx";
+    const std::filesystem::path path = folder.Path() / "bench.gpx";
 
     auto start = Clock::now();
     const size_t size = WriteGpx(path, static_cast<size_t>(megabytes * 1e6));
     std::string bytes;
     if (size == 0 || !ReadWhole(path, bytes)) {
         std::fprintf(stderr, "cannot write or read %s\n", path.c_str());
-        std::filesystem::remove_all(folder);
         return 1;
     }
     const double mb = static_cast<double>(bytes.size()) / 1e6;
@@ -172,6 +156,5 @@ int main(int argc, char** argv)
         else
             std::printf("xmllint\tfailed with status %d\n", status);
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }

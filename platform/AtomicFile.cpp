@@ -57,12 +57,14 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         if (ec)
             return false;
     }
-    mode_t mode = 0666 & ~CurrentUmask();
+    mode_t mode;
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
             return false;
         mode = old.st_mode & 07777;
+    } else {
+        mode = 0666 & ~CurrentUmask();
     }
 
     std::string temp = target.string() + ".XXXXXX";

@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,19 +20,9 @@ class SerialPorts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* v = std::getenv(kVariable))
-            m_old = v;
-        ::unsetenv(kVariable);
         fs::create_directories(m_dir / "sys");
         fs::create_directories(m_dir / "devices/pnp0");
         fs::create_directories(m_dir / "devices/usb1");
-    }
-    void TearDown() override
-    {
-        if (m_old)
-            ::setenv(kVariable, m_old->c_str(), 1);
-        else
-            ::unsetenv(kVariable);
     }
     // A tty entry; `device` links it to a device folder, `type` writes the UART type.
     void AddTty(const std::string& name, const char* device, const char* type = nullptr)
@@ -60,7 +49,7 @@ protected:
 
     static constexpr const char kVariable[] = "LOMVARENDO_COM_PORTS";
     lvtest::TempDir m_dir;
-    std::optional<std::string> m_old;
+    lvtest::ScopedEnv m_variable{kVariable, nullptr};
 };
 
 } // namespace

@@ -49,6 +49,26 @@ TempDir::~TempDir()
     std::filesystem::remove_all(m_path, ec);
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
+{
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    Set(value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    Set(m_old ? m_old->c_str() : nullptr);
+}
+
+void ScopedEnv::Set(const char* value)
+{
+    if (value)
+        ::setenv(m_name.c_str(), value, 1);
+    else
+        ::unsetenv(m_name.c_str());
+}
+
 bool HaveTool(const std::string& name)
 {
     return RunCommand("command -v '" + name + "' >/dev/null 2>&1") == 0;

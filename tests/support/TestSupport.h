@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace lvtest {
@@ -25,6 +26,22 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Sets an environment variable (null: removes it) for the object's life; the value it had
+// comes back when the object goes.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    // Another value while the object lives (null: removes it).
+    void Set(const char* value);
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
 };
 
 // Whether a program is on PATH.
