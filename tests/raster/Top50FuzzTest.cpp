@@ -175,14 +175,10 @@ TEST(Top50Fuzz, TilesReplay)
     }
     ASSERT_EQ(seeds.size(), 2u);
     // Tiles with many run symbols and long codes.
-    Top50TileCodec codec;
     Bytes runs;
     for (int length = 2; length < 200; length += 3)
         runs.insert(runs.end(), static_cast<std::size_t>(length), static_cast<std::uint8_t>(length * 7));
-    Bytes code(codec.Encode(nullptr, 0, runs.data(), static_cast<std::uint32_t>(runs.size())));
-    codec.Encode(code.data(), static_cast<std::uint32_t>(code.size()), runs.data(),
-                 static_cast<std::uint32_t>(runs.size()));
-    seeds.push_back(code);
+    seeds.push_back(top50test::EncodeTile(runs));
     Replay(seeds, 4000, FuzzTop50TileDecode);
 }
 

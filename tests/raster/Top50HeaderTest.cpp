@@ -57,6 +57,9 @@ std::vector<int> Tags(const Bytes& file)
     return tags;
 }
 
+// The least a text header needs: one 64 x 64 tile of 8 bits.
+const std::string kPixel = "[Pixel]\nKlen_XY=64 64\nKacheln_XY=1 1\nBitsProPixel=8\n";
+
 Top50Header BaseHeader()
 {
     Top50Header h;
@@ -344,7 +347,6 @@ TEST(Top50Header, TextFormFromAMapProduct)
 
 TEST(Top50Header, TextFormKeysAndValues)
 {
-    const std::string pixel = "[Pixel]\nKlen_XY=64 64\nKacheln_XY=1 1\nBitsProPixel=8\n";
     struct Case {
         const char* why;
         std::string text;
@@ -358,7 +360,7 @@ TEST(Top50Header, TextFormKeysAndValues)
              EXPECT_EQ(h.tileWidth, 64u);
          }},
         {"a point with only its pixel position",
-         pixel + "[Referenz]\nAnzRefPunkte=3\nRefPixXY02=5 6\n",
+         kPixel + "[Referenz]\nAnzRefPunkte=3\nRefPixXY02=5 6\n",
          [](const Top50Header& h) {
              ASSERT_EQ(h.refPointCount, 3u);
              EXPECT_EQ(h.refPoints[0], Top50RefPoint{});
@@ -366,7 +368,7 @@ TEST(Top50Header, TextFormKeysAndValues)
              EXPECT_EQ(h.refPoints[2], Top50RefPoint{});
          }},
         {"pairs count only when complete",
-         pixel + "[Referenz]\nAnzRefPunkte=1\nRefKoord01=12.5\nRefPixXY01=7,8\nKoordTyp01=UTM\n",
+         kPixel + "[Referenz]\nAnzRefPunkte=1\nRefKoord01=12.5\nRefPixXY01=7,8\nKoordTyp01=UTM\n",
          [](const Top50Header& h) { EXPECT_EQ(h.refPoints[0], (Top50RefPoint{0, 0, 2, 0, 0, 0})); }},
         {"numbers end at the first foreign character; none read gives 0",
          "[Pixel]\nKlen_XY=64 64\nBitsProPixel=  8bpp\n[Option]\nKartentyp=DHM\n[ProjParameter]\nScale=+25000.7\n",
@@ -376,14 +378,14 @@ TEST(Top50Header, TextFormKeysAndValues)
              EXPECT_EQ(h.scale, 25000u);
          }},
         {"missing and empty values leave fields alone; first key and section win",
-         pixel + "[Option]\nName=\nBlattInfo=FALSE\nBlattInfo=TRUE\n[Option]\nKartentyp=1\n",
+         kPixel + "[Option]\nName=\nBlattInfo=FALSE\nBlattInfo=TRUE\n[Option]\nKartentyp=1\n",
          [](const Top50Header& h) {
              EXPECT_EQ(h.Title(), "");
              EXPECT_EQ(h.sheetInfo, 0u);
              EXPECT_EQ(h.content, 0u);
          }},
         {"a projection other than GAUKRU reads no projection fields",
-         pixel + "[ProjParameter]\nProjektion=UTM\nMerid=9\nGeoDatum=XYZ\n",
+         kPixel + "[ProjParameter]\nProjektion=UTM\nMerid=9\nGeoDatum=XYZ\n",
          [](const Top50Header& h) {
              EXPECT_EQ(h.projection, 0u);
              EXPECT_EQ(h.meridian, 0);
@@ -396,12 +398,12 @@ TEST(Top50Header, TextFormKeysAndValues)
              EXPECT_EQ(h.content, 0u);
          }},
         {"palette keys may have gaps; entries past 256 are cut",
-         pixel + "[ColorRGB]\nAnzahlFarben=2000000000\nRGB001=1 2 3\nRGB005=4 5\nRGB007=7 8 9\n",
+         kPixel + "[ColorRGB]\nAnzahlFarben=2000000000\nRGB001=1 2 3\nRGB005=4 5\nRGB007=7 8 9\n",
          [](const Top50Header& h) {
              ASSERT_EQ(h.colours, 2);
              EXPECT_EQ(h.palette[1], (std::array<std::uint8_t, 4>{9, 8, 7, 0}));
          }},
-        {"titles are cut at 255 characters", pixel + "[Option]\nName=" + std::string(300, 'x') + "\n",
+        {"titles are cut at 255 characters", kPixel + "[Option]\nName=" + std::string(300, 'x') + "\n",
          [](const Top50Header& h) { EXPECT_EQ(h.Title(), std::string(255, 'x')); }},
     };
     for (const Case& c : cases) {
@@ -411,7 +413,7 @@ TEST(Top50Header, TextFormKeysAndValues)
         c.check(h);
     }
 
-    std::string many = pixel + "[ColorRGB]\nAnzahlFarben=300\n";
+    std::string many = kPixel + "[ColorRGB]\nAnzahlFarben=300\n";
     for (int i = 0; i < 300; ++i)
         many += "RGB" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + "=1 1 1\n";
     Top50Header h;
@@ -421,15 +423,14 @@ TEST(Top50Header, TextFormKeysAndValues)
 
 TEST(Top50Header, RefusesHeadersItCannotUse)
 {
-    const std::string pixel = "[Pixel]\nKlen_XY=64 64\nKacheln_XY=1 1\nBitsProPixel=8\n";
     const std::pair<const char*, std::string> texts[] = {
         {"no tile size", "[Pixel]\nKacheln_XY=4 4\nBitsProPixel=8\n"},
         {"a zero tile height", "[Pixel]\nKlen_XY=256 0\nKacheln_XY=4 4\n"},
         {"a negative tile width", "[Pixel]\nKlen_XY=-5 64\nKacheln_XY=1 1\nBitsProPixel=8\n"},
         {"width past 32 bits", "[Pixel]\nKlen_XY=65536 1\nKacheln_XY=65536 1\n"},
         {"tile bytes past 32 bits", "[Pixel]\nKlen_XY=65536 65536\nKacheln_XY=1 1\nBitsProPixel=8\n"},
-        {"a non-finite number", pixel + "[ProjParameter]\nResLpmm=inf\n"},
-        {"a latitude beyond the pole", pixel + "[Referenz]\nAnzRefPunkte=1\nRefKoord01=95 10\nKoordTyp01=GEO\n"},
+        {"a non-finite number", kPixel + "[ProjParameter]\nResLpmm=inf\n"},
+        {"a latitude beyond the pole", kPixel + "[Referenz]\nAnzRefPunkte=1\nRefKoord01=95 10\nKoordTyp01=GEO\n"},
         {"neither form", "II"},
         {"not a header", "hello world"},
     };

@@ -133,9 +133,7 @@ TEST(Top50Map, BigEndianMapsSwapTheirIndex)
     lvtest::WriteFileBytes(dir / "mm.mph", text);
     const Bytes raw = Noise(128, 3);
     const Bytes plain = Stripes(128);
-    Top50TileCodec codec;
-    Bytes code(codec.Encode(nullptr, 0, plain.data(), 128));
-    codec.Encode(code.data(), static_cast<std::uint32_t>(code.size()), plain.data(), 128);
+    const Bytes code = top50test::EncodeTile(plain);
     const std::uint32_t second = 16 + 128;
     const auto codeLength = static_cast<std::uint8_t>(code.size());
     Bytes file = {0, 0, 0, 16, 0, 0, 0, 128, 0, 0, 0, static_cast<std::uint8_t>(second), 0, 0, 0, codeLength};
@@ -202,9 +200,7 @@ TEST(Top50Map, MapsPast4GiBKeepTheirOffsets)
     const Top50Header header = top50test::SmallHeader(4, 1, 8);
     ASSERT_TRUE(header.Save(Wide(dir / "big.mph")));
     const Bytes a = Noise(128, 4), b = Noise(128, 5), c = Stripes(128);
-    Top50TileCodec codec;
-    Bytes code(codec.Encode(nullptr, 0, c.data(), 128));
-    codec.Encode(code.data(), static_cast<std::uint32_t>(code.size()), c.data(), 128);
+    const Bytes code = top50test::EncodeTile(c);
 
     const std::uint64_t fourGiB = std::uint64_t{1} << 32;
     std::vector<Top50TileEntry> index(4);

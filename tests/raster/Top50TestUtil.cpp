@@ -24,6 +24,16 @@ Bytes BinaryFile(bool bigEndian, const std::vector<Bytes>& records)
     return out;
 }
 
+Bytes EncodeTile(const Bytes& tile)
+{
+    Top50TileCodec codec;
+    const auto length = static_cast<std::uint32_t>(tile.size());
+    const std::uint32_t size = codec.Encode(nullptr, 0, tile.data(), length);
+    Bytes out(size);
+    EXPECT_EQ(codec.Encode(out.data(), size, tile.data(), length), size);
+    return out;
+}
+
 std::filesystem::path WriteMap(const std::filesystem::path& stem, const Top50Header& header,
                                const std::vector<Bytes>& tiles)
 {
@@ -31,16 +41,13 @@ std::filesystem::path WriteMap(const std::filesystem::path& stem, const Top50Hea
     mph += ".mph";
     mpr += ".mpr";
     EXPECT_TRUE(header.Save(mph.wstring()));
-    Top50TileCodec codec;
     std::vector<Top50TileEntry> index(tiles.size());
     Bytes data;
     std::uint64_t offset = tiles.size() * Top50TileIndex::kEntrySize;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         if (tiles[i].empty())
             continue;
-        const auto length = static_cast<std::uint32_t>(tiles[i].size());
-        Bytes code(codec.Encode(nullptr, 0, tiles[i].data(), length));
-        codec.Encode(code.data(), static_cast<std::uint32_t>(code.size()), tiles[i].data(), length);
+        const Bytes code = EncodeTile(tiles[i]);
         const Bytes& stored = code.size() < tiles[i].size() ? code : tiles[i];
         index[i] = {offset, static_cast<std::uint32_t>(stored.size())};
         data.insert(data.end(), stored.begin(), stored.end());

@@ -46,6 +46,9 @@ Bytes Record(bool bigEndian, std::uint16_t tag, std::uint16_t type, std::uint32_
 // "II\0\0" or "MM\0\0" followed by the records.
 Bytes BinaryFile(bool bigEndian, const std::vector<Bytes>& records);
 
+// The tile as the codec stores it compressed.
+Bytes EncodeTile(const Bytes& tile);
+
 // A map of the header's geometry whose tiles are given in index order (empty: absent);
 // each is stored compressed when that is shorter, raw otherwise. Writes both files and
 // returns the .mph path.

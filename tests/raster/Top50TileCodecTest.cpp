@@ -6,19 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "raster/Top50TileCodec.h"
+#include "tests/raster/Top50TestUtil.h"
+
+using top50test::Bytes;
+using top50test::EncodeTile;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Encode(const Bytes& tile)
-{
-    Top50TileCodec codec;
-    const std::uint32_t size = codec.Encode(nullptr, 0, tile.data(), static_cast<std::uint32_t>(tile.size()));
-    Bytes out(size);
-    EXPECT_EQ(codec.Encode(out.data(), size, tile.data(), static_cast<std::uint32_t>(tile.size())), size);
-    return out;
-}
 
 Bytes Decode(const Bytes& stored, std::uint32_t capacity, std::uint32_t* full = nullptr)
 {
@@ -68,7 +61,7 @@ TEST(Top50TileCodec, KnownEncodings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const Bytes tile = FromText(c.text);
-        EXPECT_EQ(Encode(tile), c.code);
+        EXPECT_EQ(EncodeTile(tile), c.code);
         EXPECT_EQ(Decode(c.code, 64), tile);
     }
 }
@@ -76,7 +69,7 @@ TEST(Top50TileCodec, KnownEncodings)
 TEST(Top50TileCodec, UniformTileUsesPlainLzwBecauseSymbolZeroIsNeverSent)
 {
     const Bytes tile(65536, 0x2A);
-    const Bytes code = Encode(tile);
+    const Bytes code = EncodeTile(tile);
     EXPECT_EQ(code.size(), 424u);
     ASSERT_GE(code.size(), 3u);
     EXPECT_EQ(code[0], 1);     // one run symbol
@@ -91,7 +84,7 @@ TEST(Top50TileCodec, RunCensusCutsLongRunsAt255)
     // 8 bits that a length of 255 calls for.
     Bytes tile(300, 7);
     tile.push_back(9);
-    const Bytes code = Encode(tile);
+    const Bytes code = EncodeTile(tile);
     ASSERT_GE(code.size(), 6u);
     EXPECT_EQ(code[0], 2);
     EXPECT_EQ(code[1], 7);
@@ -112,7 +105,7 @@ TEST(Top50TileCodec, SymbolTableLengthCodingRoundTrips)
     Bytes tile;
     for (auto [length, byte] : runs)
         tile.insert(tile.end(), static_cast<std::size_t>(length), static_cast<std::uint8_t>(byte));
-    const Bytes code = Encode(tile);
+    const Bytes code = EncodeTile(tile);
     EXPECT_LT(code.size(), tile.size());
     EXPECT_EQ(Decode(code, static_cast<std::uint32_t>(tile.size())), tile);
 }
@@ -128,7 +121,7 @@ TEST(Top50TileCodec, MoreThan255DistinctRunsKeepTheLongest)
             tile.push_back(static_cast<std::uint8_t>(b ^ 0x80));
         }
     }
-    const Bytes code = Encode(tile);
+    const Bytes code = EncodeTile(tile);
     ASSERT_GE(code.size(), 3u);
     EXPECT_EQ(code[0], 255);
     EXPECT_EQ(code[1], 0);  // first symbol: byte 0 ...
@@ -140,7 +133,7 @@ TEST(Top50TileCodec, CodeWidthGrowsRightAfterEntering512And1024And2048)
 {
     const Bytes tile = DistinctPairs(5000);
     ASSERT_EQ(tile.size(), 5000u);
-    const Bytes code = Encode(tile);
+    const Bytes code = EncodeTile(tile);
     // Code i is sent after entry 255 + i; the entry 512 comes after code 256, so codes
     // 0..256 are 9 bits, 257..768 are 10, 769..1792 are 11 and the rest 12, each group
     // starting on a byte boundary.
@@ -176,7 +169,7 @@ TEST(Top50TileCodec, RoundTripsTilesOfEveryKind)
         DistinctPairs(60000), Bytes(255, 1), Bytes(256, 1), Bytes(2, 1)};
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         SCOPED_TRACE(i);
-        const Bytes code = Encode(tiles[i]);
+        const Bytes code = EncodeTile(tiles[i]);
         EXPECT_EQ(Decode(code, static_cast<std::uint32_t>(tiles[i].size())), tiles[i]);
     }
 }
@@ -184,7 +177,7 @@ TEST(Top50TileCodec, RoundTripsTilesOfEveryKind)
 TEST(Top50TileCodec, EncodeReportsTheSizeBeyondASmallBuffer)
 {
     const Bytes tile = FromText("the quick brown fox jumps over the lazy dog");
-    const Bytes full = Encode(tile);
+    const Bytes full = EncodeTile(tile);
     Top50TileCodec codec;
     Bytes small(8, 0xEE);
     EXPECT_EQ(codec.Encode(small.data(), 8, tile.data(), static_cast<std::uint32_t>(tile.size())), full.size());
@@ -195,7 +188,7 @@ TEST(Top50TileCodec, EncodeReportsTheSizeBeyondASmallBuffer)
 TEST(Top50TileCodec, DecodeIntoAShortBufferCountsTheFullLength)
 {
     const Bytes tile = FromText("aaaaabbbabcabcabcabc");
-    const Bytes code = Encode(tile);
+    const Bytes code = EncodeTile(tile);
     std::uint32_t full = 0;
     const Bytes part = Decode(code, 7, &full);
     EXPECT_EQ(full, tile.size());

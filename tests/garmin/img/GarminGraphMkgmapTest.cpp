@@ -112,6 +112,7 @@ struct Graph {
     std::set<RoutingNodeRef> nodes;
     std::vector<RoutingEdge> edges;
     std::map<RoutingNodeRef, long> osmNode;   // the source node at each graph node
+    std::set<long> sourceNodes;               // the source nodes that are graph nodes
 };
 
 // The road records that the polylines of level 0 name.
@@ -174,6 +175,8 @@ void LoadGraph(const std::filesystem::path& img, const Osm& osm, Graph& g, bool 
             ASSERT_TRUE(g.osmNode.count(node)) << "graph node at " << lat * kMapUnit << "," << lon * kMapUnit;
         }
     }
+    for (const auto& [ref, id] : g.osmNode)
+        g.sourceNodes.insert(id);
 }
 
 // The way an edge runs on: the one holding both its ends, with no other graph node between.
@@ -184,9 +187,6 @@ struct Stretch {
 
 Stretch FindStretch(const Osm& osm, const Graph& g, long a, long b)
 {
-    std::set<long> graphNodes;
-    for (const auto& [ref, id] : g.osmNode)
-        graphNodes.insert(id);
     for (const OsmWay& way : osm.ways) {
         for (size_t i = 0; i < way.nodes.size(); ++i) {
             for (size_t j = 0; j < way.nodes.size(); ++j) {
@@ -194,7 +194,7 @@ Stretch FindStretch(const Osm& osm, const Graph& g, long a, long b)
                     continue;
                 bool inner = false;
                 for (size_t k = std::min(i, j) + 1; k < std::max(i, j); ++k)
-                    inner |= graphNodes.count(way.nodes[k]) != 0;
+                    inner |= g.sourceNodes.count(way.nodes[k]) != 0;
                 if (!inner)
                     return Stretch{&way, i, j};
             }
@@ -254,13 +254,10 @@ TEST(GarminGraphMkgmapTest, EdgesFollowTheWaysOfTheSource)
         }
     }
     // Every stretch of road between junctions, each way.
-    std::set<long> junctions;
-    for (const auto& [ref, id] : g.osmNode)
-        junctions.insert(id);
     for (const OsmWay& way : osm.ways) {
         long last = -1;
         for (long id : way.nodes) {
-            if (!junctions.count(id))
+            if (!g.sourceNodes.count(id))
                 continue;
             if (last >= 0) {
                 EXPECT_TRUE(stretches.count({last, id})) << "way " << way.id << ": " << last << " -> " << id;

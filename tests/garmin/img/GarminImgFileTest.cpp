@@ -15,6 +15,7 @@
 namespace {
 
 using lvtest::ImgBuilder;
+using lvtest::PutLe;
 using lvtest::SubFileBytes;
 
 struct Reader {
@@ -200,29 +201,24 @@ TEST_F(GarminImgFileTest, BlockSizes)
 // of the map still loads.
 TEST_F(GarminImgFileTest, DamagedEntriesAreLeftOut)
 {
-    auto putU16 = [](std::string& s, uint64_t at, uint16_t v) {
-        s[at] = static_cast<char>(v & 0xFF);
-        s[at + 1] = static_cast<char>(v >> 8);
-    };
-    auto putU32 = [&](std::string& s, uint64_t at, uint32_t v) {
-        putU16(s, at, v & 0xFFFF);
-        putU16(s, at + 2, static_cast<uint16_t>(v >> 16));
-    };
     struct Case {
         const char* what;
         std::function<void(std::string&, const ImgBuilder&)> damage;
     } cases[] = {
         {"part 1 without part 0", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1)] = 0; }},
-        {"beyond the end", [&](std::string& s, const ImgBuilder& b) { putU16(s, b.EntryOffset(1) + 0x20, 0xFFF0); }},
-        {"size past the end", [&](std::string& s, const ImgBuilder& b) { putU32(s, b.EntryOffset(1) + 0x0C, 0xFFFFFFF0u); }},
+        {"beyond the end",
+         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFF0, 2); }},
+        {"size past the end",
+         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x0C, 0xFFFFFFF0u, 4); }},
         {"header longer than the sub-file",
-         [&](std::string& s, const ImgBuilder& b) {
-             putU32(s, b.EntryOffset(1) + 0x0C, 0x200);
-             putU16(s, b.DataOffset(1), 0x300);
+         [](std::string& s, const ImgBuilder& b) {
+             PutLe(s, b.EntryOffset(1) + 0x0C, 0x200, 4);
+             PutLe(s, b.DataOffset(1), 0x300, 2);
          }},
         {"in use byte 2", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1)] = 2; }},
         {"lower-case type", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1) + 9] = 'n'; }},
-        {"no block list", [&](std::string& s, const ImgBuilder& b) { putU16(s, b.EntryOffset(1) + 0x20, 0xFFFF); }},
+        {"no block list",
+         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFFF, 2); }},
     };
     for (const Case& c : cases) {
         ImgBuilder b;

@@ -14,6 +14,7 @@
 #include "garmin/img/GarminImgFileTiled.h"
 #include "garmin/img/GarminMpsMapList.h"
 #include "garmin/img/MkgmapFixture.h"
+#include "garmin/img/OsmSource.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -105,6 +105,19 @@ const StyleRule* FirstMatch(const std::vector<StyleRule>& rules, const Tags& tag
     return nullptr;
 }
 
+// town.osm and the style's rules, read once for every level and label form.
+struct TownSource {
+    lvtest::OsmSource osm = lvtest::ReadOsmSource(lvtest::DataPath("garmin/town.osm"));
+    std::vector<StyleRule> points = ReadStyle("points"), lines = ReadStyle("lines"),
+                           polygons = ReadStyle("polygons");
+};
+
+const TownSource& Town()
+{
+    static const TownSource town;
+    return town;
+}
+
 // ---- what the decoders read ----
 
 enum class Kind { Point, Polyline, Polygon };
@@ -229,8 +242,8 @@ struct Expected {
 // The objects the style makes of the source that reach a level of `bits` bits.
 std::vector<Expected> ExpectedObjects(unsigned bits, Letters letters)
 {
-    lvtest::OsmSource osm = lvtest::ReadOsmSource(lvtest::DataPath("garmin/town.osm"));
-    auto points = ReadStyle("points"), lines = ReadStyle("lines"), polygons = ReadStyle("polygons");
+    const TownSource& town = Town();
+    const lvtest::OsmSource& osm = town.osm;
     std::vector<Expected> out;
     auto add = [&](Kind kind, const StyleRule* rule, const Tags& tags, std::vector<GarminLatLon> at, std::string what) {
         if (!rule || rule->resolution > bits)
@@ -244,18 +257,18 @@ std::vector<Expected> ExpectedObjects(unsigned bits, Letters letters)
         out.push_back(std::move(e));
     };
     for (const auto& [id, n] : osm.nodes)
-        add(Kind::Point, FirstMatch(points, n.tags), n.tags, {{n.lat, n.lon}}, "node " + std::to_string(id));
+        add(Kind::Point, FirstMatch(town.points, n.tags), n.tags, {{n.lat, n.lon}}, "node " + std::to_string(id));
     for (const OsmWay& w : osm.ways) {
         const long id = w.id;
         std::vector<GarminLatLon> at;
         for (long ref : w.nodes)
-            at.push_back({osm.nodes[ref].lat, osm.nodes[ref].lon});
+            at.push_back({osm.nodes.at(ref).lat, osm.nodes.at(ref).lon});
         bool closed = w.nodes.size() > 2 && w.nodes.front() == w.nodes.back();
-        const StyleRule* area = closed ? FirstMatch(polygons, w.tags) : nullptr;
+        const StyleRule* area = closed ? FirstMatch(town.polygons, w.tags) : nullptr;
         if (area)
             add(Kind::Polygon, area, w.tags, at, "way " + std::to_string(id));
         else
-            add(Kind::Polyline, FirstMatch(lines, w.tags), w.tags, at, "way " + std::to_string(id));
+            add(Kind::Polyline, FirstMatch(town.lines, w.tags), w.tags, at, "way " + std::to_string(id));
     }
     return out;
 }
@@ -369,7 +382,7 @@ std::vector<Place> Cities(const GarminLbl& lbl)
 
 void ExpectTownCities(const std::vector<Place>& cities, const std::wstring& region, const std::wstring& country)
 {
-    lvtest::OsmSource osm = lvtest::ReadOsmSource(lvtest::DataPath("garmin/town.osm"));
+    const lvtest::OsmSource& osm = Town().osm;
     const OsmNode& lomdorf = osm.nodes.at(901);
     const OsmNode& unterlom = osm.nodes.at(902);
     ASSERT_EQ(cities.size(), 2u);

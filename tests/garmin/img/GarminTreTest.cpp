@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "garmin/img/GarminTre.h"
+#include "garmin/img/ImgBuilder.h"
+
+using lvtest::PutLe;
 
 namespace {
 
@@ -23,12 +26,6 @@ struct Level {
     std::vector<Subdivision> subdivisions;
 };
 
-void Put(std::string& s, size_t at, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 // A TRE sub-file: header, level records (least detailed first), subdivision records (14
 // bytes for the last level) and, with a long header, one extended-type record per
 // subdivision whose first byte is its global index.
@@ -36,11 +33,11 @@ std::string BuildTre(const std::vector<Level>& levels, int32_t north, int32_t ea
                      int32_t west, uint16_t headerLength = 188)
 {
     std::string s(headerLength, '\0');
-    Put(s, 0, headerLength, 2);
-    Put(s, 0x15, static_cast<uint32_t>(north), 3);
-    Put(s, 0x18, static_cast<uint32_t>(east), 3);
-    Put(s, 0x1B, static_cast<uint32_t>(south), 3);
-    Put(s, 0x1E, static_cast<uint32_t>(west), 3);
+    PutLe(s, 0, headerLength, 2);
+    PutLe(s, 0x15, static_cast<uint32_t>(north), 3);
+    PutLe(s, 0x18, static_cast<uint32_t>(east), 3);
+    PutLe(s, 0x1B, static_cast<uint32_t>(south), 3);
+    PutLe(s, 0x1E, static_cast<uint32_t>(west), 3);
     std::string records, subdivisions, ext;
     uint32_t index = 0;
     for (size_t k = 0; k < levels.size(); ++k) {
@@ -48,15 +45,15 @@ std::string BuildTre(const std::vector<Level>& levels, int32_t north, int32_t ea
         std::string r(4, '\0');
         r[0] = static_cast<char>(level.number);
         r[1] = static_cast<char>(level.bits);
-        Put(r, 2, static_cast<uint32_t>(level.subdivisions.size()), 2);
+        PutLe(r, 2, static_cast<uint32_t>(level.subdivisions.size()), 2);
         records += r;
         for (const Subdivision& d : level.subdivisions) {
             std::string rec(k + 1 == levels.size() ? 14 : 16, '\0');
             rec[3] = static_cast<char>(d.kinds);
-            Put(rec, 4, static_cast<uint32_t>(d.lon), 3);
-            Put(rec, 7, static_cast<uint32_t>(d.lat), 3);
-            Put(rec, 10, d.halfWidth, 2);
-            Put(rec, 12, d.halfHeight, 2);
+            PutLe(rec, 4, static_cast<uint32_t>(d.lon), 3);
+            PutLe(rec, 7, static_cast<uint32_t>(d.lat), 3);
+            PutLe(rec, 10, d.halfWidth, 2);
+            PutLe(rec, 12, d.halfHeight, 2);
             subdivisions += rec;
             std::string e(13, '\0');
             e[0] = static_cast<char>(index++);
@@ -64,14 +61,14 @@ std::string BuildTre(const std::vector<Level>& levels, int32_t north, int32_t ea
             ext += e;
         }
     }
-    Put(s, 0x21, static_cast<uint32_t>(s.size()), 4);
-    Put(s, 0x25, static_cast<uint32_t>(records.size()), 4);
-    Put(s, 0x29, static_cast<uint32_t>(s.size() + records.size()), 4);
-    Put(s, 0x2D, static_cast<uint32_t>(subdivisions.size()), 4);
+    PutLe(s, 0x21, static_cast<uint32_t>(s.size()), 4);
+    PutLe(s, 0x25, static_cast<uint32_t>(records.size()), 4);
+    PutLe(s, 0x29, static_cast<uint32_t>(s.size() + records.size()), 4);
+    PutLe(s, 0x2D, static_cast<uint32_t>(subdivisions.size()), 4);
     if (headerLength >= 0x86) {
-        Put(s, 0x7C, static_cast<uint32_t>(s.size() + records.size() + subdivisions.size()), 4);
-        Put(s, 0x80, static_cast<uint32_t>(ext.size()), 4);
-        Put(s, 0x84, 13, 2);
+        PutLe(s, 0x7C, static_cast<uint32_t>(s.size() + records.size() + subdivisions.size()), 4);
+        PutLe(s, 0x80, static_cast<uint32_t>(ext.size()), 4);
+        PutLe(s, 0x84, 13, 2);
     }
     return s + records + subdivisions + (headerLength >= 0x86 ? ext : "");
 }
@@ -256,7 +253,7 @@ TEST(GarminTreTest, DamagedSectionsStayInside)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes = good;
-        Put(bytes, c.at, c.value, 4);
+        PutLe(bytes, c.at, c.value, 4);
         std::vector<uint8_t> exact(bytes.begin(), bytes.end());   // no slack after the end
         GarminTre tre;
         tre.Parse(exact.data(), static_cast<uint32_t>(exact.size()));

@@ -42,6 +42,9 @@ private:
     std::vector<SubFile> m_files;
 };
 
+// Writes the low `bytes` bytes of v at `at`, least significant first (zeros past the fourth).
+void PutLe(std::string& s, size_t at, uint32_t v, int bytes);
+
 // Bytes of a sub-file with the common header: its length at 0, the lock flag at 0x0D,
 // `fill` after the header, `size` bytes in all.
 std::string SubFileBytes(uint16_t headerLength, uint32_t size, bool locked = false, char fill = '\x5a');

@@ -11,18 +11,6 @@ constexpr uint32_t kHeaderSize = 1024;
 constexpr uint32_t kEntrySize = 512;
 constexpr uint32_t kBlocksPerEntry = 240;
 
-void PutU16(std::string& s, size_t at, uint32_t v)
-{
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-}
-
-void PutU32(std::string& s, size_t at, uint32_t v)
-{
-    PutU16(s, at, v & 0xFFFF);
-    PutU16(s, at + 2, v >> 16);
-}
-
 void PutText(std::string& s, size_t at, const std::string& text, size_t width, char pad)
 {
     for (size_t i = 0; i < width; ++i)
@@ -36,11 +24,11 @@ void PutEntry(std::string& s, size_t at, const std::string& name, const std::str
     s[at] = 1;
     PutText(s, at + 1, name, 8, ' ');
     PutText(s, at + 9, type, 3, ' ');
-    PutU32(s, at + 0x0C, size);
+    PutLe(s, at + 0x0C, size, 4);
     s[at + 0x10] = container ? 3 : 0;
     s[at + 0x11] = static_cast<char>(part);
     for (uint32_t i = 0; i < kBlocksPerEntry; ++i)
-        PutU16(s, at + 0x20 + 2 * i, i < count ? first + i : 0xFFFF);
+        PutLe(s, at + 0x20 + 2 * i, i < count ? first + i : 0xFFFF, 2);
 }
 
 } // namespace
@@ -131,13 +119,19 @@ std::string ImgBuilder::Build() const
     return out;
 }
 
+void PutLe(std::string& s, size_t at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        s[at + i] = i < 4 ? static_cast<char>((v >> (8 * i)) & 0xFF) : '\0';
+}
+
 std::string SubFileBytes(uint16_t headerLength, uint32_t size, bool locked, char fill)
 {
     std::string s(size, fill);
     for (uint32_t i = 0; i < std::min<uint32_t>(headerLength, size); ++i)
         s[i] = 0;
     if (size >= 2)
-        PutU16(s, 0, headerLength);
+        PutLe(s, 0, headerLength, 2);
     if (size > 0x0D)
         s[0x0D] = locked ? 1 : 0;
     return s;

@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "garmin/img/ImgBuilder.h"
+
 namespace lvtest {
 namespace {
 
 constexpr uint16_t kTreHeader = 188;
 constexpr uint16_t kRgnHeader = 125;
 
-void PutAt(std::string& s, size_t at, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        s[at + i] = i < 4 ? static_cast<char>((v >> (8 * i)) & 0xFF) : '\0';
-}
-
 std::string Header(uint16_t length, const char* type)
 {
     std::string s(length, '\0');
-    PutAt(s, 0, length, 2);
+    PutLe(s, 0, length, 2);
     std::string signature = std::string("GARMIN ") + type;
     s.replace(2, signature.size(), signature);
     return s;
@@ -67,7 +63,7 @@ uint32_t WidthFor(uint32_t magnitudeBits)
 std::string Le(uint32_t v, int bytes)
 {
     std::string s(bytes, '\0');
-    PutAt(s, 0, v, bytes);
+    PutLe(s, 0, v, bytes);
     return s;
 }
 
@@ -242,10 +238,10 @@ std::string EncodeGeometry(const std::vector<std::pair<int32_t, int32_t>>& delta
 std::string BuildTreBytes(const std::vector<MapLevel>& levels)
 {
     std::string s = Header(kTreHeader, "TRE");
-    PutAt(s, 0x15, 0x7FFFFF, 3);
-    PutAt(s, 0x18, 0x7FFFFF, 3);
-    PutAt(s, 0x1B, 0x800000, 3);
-    PutAt(s, 0x1E, 0x800000, 3);
+    PutLe(s, 0x15, 0x7FFFFF, 3);
+    PutLe(s, 0x18, 0x7FFFFF, 3);
+    PutLe(s, 0x1B, 0x800000, 3);
+    PutLe(s, 0x1E, 0x800000, 3);
     std::string records, subdivisions, ext;
     uint32_t rgnOffset = 0, extOffsets[3] = {};
     for (size_t k = 0; k < levels.size(); ++k) {
@@ -270,13 +266,13 @@ std::string BuildTreBytes(const std::vector<MapLevel>& levels)
         }
     }
     ext += Le(extOffsets[0], 4) + Le(extOffsets[1], 4) + Le(extOffsets[2], 4) + std::string(1, '\0');
-    PutAt(s, 0x21, static_cast<uint32_t>(s.size()), 4);
-    PutAt(s, 0x25, static_cast<uint32_t>(records.size()), 4);
-    PutAt(s, 0x29, static_cast<uint32_t>(s.size() + records.size()), 4);
-    PutAt(s, 0x2D, static_cast<uint32_t>(subdivisions.size()), 4);
-    PutAt(s, 0x7C, static_cast<uint32_t>(s.size() + records.size() + subdivisions.size()), 4);
-    PutAt(s, 0x80, static_cast<uint32_t>(ext.size()), 4);
-    PutAt(s, 0x84, 13, 2);
+    PutLe(s, 0x21, static_cast<uint32_t>(s.size()), 4);
+    PutLe(s, 0x25, static_cast<uint32_t>(records.size()), 4);
+    PutLe(s, 0x29, static_cast<uint32_t>(s.size() + records.size()), 4);
+    PutLe(s, 0x2D, static_cast<uint32_t>(subdivisions.size()), 4);
+    PutLe(s, 0x7C, static_cast<uint32_t>(s.size() + records.size() + subdivisions.size()), 4);
+    PutLe(s, 0x80, static_cast<uint32_t>(ext.size()), 4);
+    PutLe(s, 0x84, 13, 2);
     return s + records + subdivisions + ext;
 }
 
@@ -294,13 +290,13 @@ std::string BuildRgnBytes(const std::vector<MapLevel>& levels)
         }
     }
     uint32_t at = kRgnHeader;
-    PutAt(s, 0x15, at, 4);
-    PutAt(s, 0x19, static_cast<uint32_t>(data.size()), 4);
+    PutLe(s, 0x15, at, 4);
+    PutLe(s, 0x19, static_cast<uint32_t>(data.size()), 4);
     at += static_cast<uint32_t>(data.size());
     const size_t fields[3] = {0x1D, 0x39, 0x55};
     for (int i = 0; i < 3; ++i) {
-        PutAt(s, fields[i], at, 4);
-        PutAt(s, fields[i] + 4, static_cast<uint32_t>(ext[i].size()), 4);
+        PutLe(s, fields[i], at, 4);
+        PutLe(s, fields[i] + 4, static_cast<uint32_t>(ext[i].size()), 4);
         at += static_cast<uint32_t>(ext[i].size());
     }
     return s + data + ext[0] + ext[1] + ext[2];
@@ -310,40 +306,40 @@ std::string BuildLblBytes(const LblContents& contents)
 {
     // Room for every field, also the code page of a header that claims to be too short for it.
     std::string s = Header(std::max<uint16_t>(contents.headerLength, 0xAC), "LBL");
-    PutAt(s, 0, contents.headerLength, 2);
+    PutLe(s, 0, contents.headerLength, 2);
     uint32_t at = static_cast<uint32_t>(s.size());
     std::string body;
     auto section = [&](size_t field, const std::string& bytes) {
-        PutAt(s, field, at + static_cast<uint32_t>(body.size()), 4);
-        PutAt(s, field + 4, static_cast<uint32_t>(bytes.size()), 4);
+        PutLe(s, field, at + static_cast<uint32_t>(body.size()), 4);
+        PutLe(s, field + 4, static_cast<uint32_t>(bytes.size()), 4);
         body += bytes;
     };
     section(0x15, contents.labels);
     s[0x1D] = static_cast<char>(contents.labelShift);
     s[0x1E] = static_cast<char>(contents.encoding);
     section(0x1F, contents.countries);
-    PutAt(s, 0x27, contents.countrySize, 2);
+    PutLe(s, 0x27, contents.countrySize, 2);
     section(0x2D, contents.regions);
-    PutAt(s, 0x35, contents.regionSize, 2);
+    PutLe(s, 0x35, contents.regionSize, 2);
     section(0x3B, contents.cities);
-    PutAt(s, 0x43, contents.citySize, 2);
+    PutLe(s, 0x43, contents.citySize, 2);
     section(0x57, contents.pois);
     s[0x5F] = static_cast<char>(contents.poiShift);
     section(0x72, contents.zips);
-    PutAt(s, 0x7A, contents.zipSize, 2);
-    PutAt(s, 0xAA, contents.codePage, 2);
+    PutLe(s, 0x7A, contents.zipSize, 2);
+    PutLe(s, 0xAA, contents.codePage, 2);
     return s + body;
 }
 
 std::string BuildNetBytes(const std::string& roads, uint8_t shift, const std::string& index, uint16_t indexRecordSize)
 {
     std::string s = Header(0x37, "NET");
-    PutAt(s, 0x15, static_cast<uint32_t>(s.size()), 4);
-    PutAt(s, 0x19, static_cast<uint32_t>(roads.size()), 4);
+    PutLe(s, 0x15, static_cast<uint32_t>(s.size()), 4);
+    PutLe(s, 0x19, static_cast<uint32_t>(roads.size()), 4);
     s[0x1D] = static_cast<char>(shift);
-    PutAt(s, 0x27, static_cast<uint32_t>(s.size() + roads.size()), 4);
-    PutAt(s, 0x2B, static_cast<uint32_t>(index.size()), 4);
-    PutAt(s, 0x2F, indexRecordSize, 2);
+    PutLe(s, 0x27, static_cast<uint32_t>(s.size() + roads.size()), 4);
+    PutLe(s, 0x2B, static_cast<uint32_t>(index.size()), 4);
+    PutLe(s, 0x2F, indexRecordSize, 2);
     return s + roads + index;
 }
 

@@ -44,10 +44,6 @@ const GarminFixtureFiles& GetGarminFixture(GarminFixture which);
 // The tools a fixture needs.
 std::vector<std::string> GarminFixtureTools(GarminFixture which);
 
-// The <bounds> of an .osm file: north, east, south, west in degrees.
-bool ReadOsmBounds(const std::filesystem::path& osm, double& north, double& east, double& south,
-                   double& west);
-
 } // namespace lvtest
 
 // In a test: skips when mkgmap (or the splitter) is missing, fails when compiling failed,

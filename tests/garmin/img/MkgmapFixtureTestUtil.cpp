@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -177,23 +176,6 @@ std::vector<std::string> GarminFixtureTools(GarminFixture which)
     if (RecipeOf(which).split)
         return {"mkgmap", "mkgmap-splitter"};
     return {"mkgmap"};
-}
-
-bool ReadOsmBounds(const fs::path& osm, double& north, double& east, double& south, double& west)
-{
-    std::string text = ReadFileBytes(osm);
-    size_t at = text.find("<bounds");
-    if (at == std::string::npos)
-        return false;
-    std::string tag = text.substr(at, text.find('>', at) - at);
-    auto value = [&tag](const char* name, double& out) {
-        size_t p = tag.find(std::string(name) + "='");
-        if (p == std::string::npos)
-            return false;
-        p += std::string(name).size() + 2;
-        return std::from_chars(tag.data() + p, tag.data() + tag.size(), out).ec == std::errc();
-    };
-    return value("maxlat", north) && value("maxlon", east) && value("minlat", south) && value("minlon", west);
 }
 
 } // namespace lvtest

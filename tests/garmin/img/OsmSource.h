@@ -31,4 +31,8 @@ struct OsmSource {
 
 OsmSource ReadOsmSource(const std::filesystem::path& path);
 
+// The <bounds> of an .osm file: north, east, south, west in degrees.
+bool ReadOsmBounds(const std::filesystem::path& osm, double& north, double& east, double& south,
+                   double& west);
+
 } // namespace lvtest

@@ -49,4 +49,21 @@ OsmSource ReadOsmSource(const std::filesystem::path& path)
     return osm;
 }
 
+bool ReadOsmBounds(const std::filesystem::path& osm, double& north, double& east, double& south, double& west)
+{
+    std::string text = ReadFileBytes(osm);
+    size_t at = text.find("<bounds");
+    if (at == std::string::npos)
+        return false;
+    std::string tag = text.substr(at, text.find('>', at) - at);
+    auto value = [&tag](const char* name, double& out) {
+        size_t p = tag.find(std::string(name) + "='");
+        if (p == std::string::npos)
+            return false;
+        p += std::string(name).size() + 2;
+        return std::from_chars(tag.data() + p, tag.data() + tag.size(), out).ec == std::errc();
+    };
+    return value("maxlat", north) && value("maxlon", east) && value("minlat", south) && value("minlon", west);
+}
+
 } // namespace lvtest
