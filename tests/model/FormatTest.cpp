@@ -1,8 +1,7 @@
-#include <clocale>
-
 #include <gtest/gtest.h>
 
 #include "model/Format.h"
+#include "model/GermanNumbers.h"
 
 TEST(Format, WindowsConventions)
 {
@@ -26,11 +25,8 @@ TEST(Format, LongOutputGrows)
 TEST(Format, NumbersIgnoreTheProcessLocale)
 {
     // The binary also runs whole under de_DE.UTF-8; here the locale is switched explicitly.
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup makes it)";
+    lvtest::GermanNumbers german;
+    LV_REQUIRE_GERMAN_NUMBERS(german);
     EXPECT_EQ(StrFormat(L"%lf", 3.25), L"3.250000");
     EXPECT_EQ(StrFormatA("%.2f", 3.25), "3.25");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }

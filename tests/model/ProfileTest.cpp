@@ -1,8 +1,8 @@
-#include <clocale>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "model/GermanNumbers.h"
 #include "model/Profile.h"
 #include "model/RegistryStore.h"
 #include "model/ProfileFixture.h"
@@ -91,14 +91,11 @@ TEST_F(Profile, Doubles)
     EXPECT_EQ(ProfileGetDouble(L"S", L"missing", 9), 9);
 
     // Written and read with a point whatever the locale.
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup makes it)";
+    lvtest::GermanNumbers german;
+    LV_REQUIRE_GERMAN_NUMBERS(german);
     ProfileWriteDouble(L"S", L"d", 3.25);
     EXPECT_EQ(m_ini->GetValue(L"S", L"d"), L"3.250000");
     EXPECT_EQ(ProfileGetDouble(L"S", L"d", 0), 3.25);
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST_F(Profile, IntegersAndRanges)

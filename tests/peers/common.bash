@@ -8,3 +8,17 @@ need() {
 : "${LVTOOL:?LVTOOL must name the lvtool binary}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The compare scripts the checks write to $work import peer_csv from beside them.
+cp "$(dirname "${BASH_SOURCE[0]}")/peer_csv.py" "$work/"
+
+# convert_alike SOURCE DEST [ARGS...]: lvtool convert, which must write the same bytes under
+# de_DE.UTF-8 (the second copy goes to DEST with "_de" before its extension).
+convert_alike() {
+  local source=$1 dest=$2
+  local german="${dest%.*}_de.${dest##*.}"
+  shift 2
+  "$LVTOOL" convert "$source" "$dest" "$@"
+  LC_ALL=de_DE.UTF-8 "$LVTOOL" convert "$source" "$german" "$@"
+  cmp "$dest" "$german" || { echo "FAIL: output differs under de_DE.UTF-8"; exit 1; }
+}

@@ -10,33 +10,22 @@ need gpsbabel python3
 fixtures="$LV_TEST_DATA/fit"
 
 cat > "$work/compare.py" <<'PY'
-import csv, sys
-
-def ours(path):
-    with open(path, encoding="utf-8") as f:
-        return [r for r in csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE) if r["kind"] == "trkpt"]
-
-def theirs(path):
-    with open(path, encoding="utf-8") as f:
-        return list(csv.DictReader(f))
-
-def iso(row):
-    return row["Date"].replace("/", "-") + "T" + row["Time"] + "Z" if row.get("Date") else ""
+import sys
+from peer_csv import dump_rows, position_error, unicsv_rows, unicsv_time
 
 dump, babel, label, times = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == "times"
-a, b = ours(dump), theirs(babel)
+a, b = dump_rows(dump, "trkpt"), unicsv_rows(babel)
 if len(a) != len(b) or not a:
     sys.exit(f"{label}: {len(a)} points here, {len(b)} in gpsbabel")
 for i, (x, y) in enumerate(zip(a, b)):
     where = f"{label} point {i}"
-    # gpsbabel prints six decimals of degrees.
-    if abs(float(x["lat"]) - float(y["Latitude"])) > 6e-7 or abs(float(x["lon"]) - float(y["Longitude"])) > 6e-7:
-        sys.exit(f"{where}: position {x['lat']} {x['lon']} vs {y['Latitude']} {y['Longitude']}")
+    if error := position_error(x, y):
+        sys.exit(f"{where}: {error}")
     theirs_ele = y.get("Altitude", "")
     if (x["ele"] == "") != (theirs_ele == "") or (x["ele"] and abs(float(x["ele"]) - float(theirs_ele)) > 0.051):
         sys.exit(f"{where}: elevation {x['ele']!r} vs {theirs_ele!r}")
-    if times and x["time"] != iso(y):
-        sys.exit(f"{where}: time {x['time']} vs {iso(y)}")
+    if times and x["time"] != unicsv_time(y):
+        sys.exit(f"{where}: time {x['time']} vs {unicsv_time(y)}")
     # A course's records carry no sensor values here.
     for mine, key in () if "course" in label else (("hr", "Heartrate"), ("power", "Power")):
         if y.get(key, "") and float(x[mine] or "nan") != float(y[key]):

@@ -18,34 +18,21 @@ CSV
 
 # Our dump against gpsbabel's unicsv of the same file, kind by kind.
 cat > "$work/compare.py" <<'PY'
-import csv, sys
-
-def ours(path, kind):
-    with open(path, encoding="utf-8") as f:
-        rows = [r for r in csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE) if r["kind"] == kind]
-    return rows
-
-def theirs(path):
-    with open(path, encoding="utf-8") as f:
-        return list(csv.DictReader(f))
-
-def iso(row):
-    if not row.get("Date"):
-        return ""
-    return row["Date"].replace("/", "-") + "T" + row["Time"] + "Z"
+import sys
+from peer_csv import dump_rows, position_error, unicsv_rows, unicsv_time
 
 dump, babel, kind = sys.argv[1:4]
-a, b = ours(dump, kind), theirs(babel)
+a, b = dump_rows(dump, kind), unicsv_rows(babel)
 if len(a) != len(b):
     sys.exit(f"{kind}: {len(a)} points here, {len(b)} in gpsbabel")
 for i, (x, y) in enumerate(zip(a, b)):
     where = f"{kind} {i}"
-    if abs(float(x["lat"]) - float(y["Latitude"])) > 6e-7 or abs(float(x["lon"]) - float(y["Longitude"])) > 6e-7:
-        sys.exit(f"{where}: position {x['lat']} {x['lon']} vs {y['Latitude']} {y['Longitude']}")
+    if error := position_error(x, y):
+        sys.exit(f"{where}: {error}")
     if (x["ele"] == "") != (y.get("Altitude", "") == "") or (x["ele"] and abs(float(x["ele"]) - float(y["Altitude"])) > 0.051):
         sys.exit(f"{where}: elevation {x['ele']} vs {y.get('Altitude')}")
-    if x["time"] != iso(y):
-        sys.exit(f"{where}: time {x['time']} vs {iso(y)}")
+    if x["time"] != unicsv_time(y):
+        sys.exit(f"{where}: time {x['time']} vs {unicsv_time(y)}")
     if x["name"] != y["Name"]:
         sys.exit(f"{where}: name {x['name']!r} vs {y['Name']!r}")
     for ours_key, their_key in (("hr", "Heartrate"), ("cad", "Cadence")):
@@ -69,9 +56,7 @@ for variant in "gpx" "gpx,gpxver=1.1,garminextensions"; do
   check "$work/babel.gpx" "gpsbabel -o $variant read here"
 
   # Written here, read by gpsbabel; the same bytes under a German locale.
-  "$LVTOOL" convert "$work/babel.gpx" "$work/ours.gpx"
-  LC_ALL=de_DE.UTF-8 "$LVTOOL" convert "$work/babel.gpx" "$work/ours_de.gpx"
-  cmp "$work/ours.gpx" "$work/ours_de.gpx" || { echo "FAIL: output differs under de_DE.UTF-8"; exit 1; }
+  convert_alike "$work/babel.gpx" "$work/ours.gpx"
   xmllint --noout "$work/ours.gpx" || { echo "FAIL: xmllint refuses what we write"; exit 1; }
   check "$work/ours.gpx" "ours (from gpsbabel -o $variant) read by gpsbabel"
   # And our own reading of the two files agrees point for point.

@@ -7,18 +7,16 @@ source "$(dirname "$0")/common.bash"
 need convert exiv2 gpsbabel python3
 
 cat > "$work/compare.py" <<'PY'
-import csv, sys
+import sys
+from peer_csv import dump_rows, position_error, unicsv_rows
 dump, babel, photo, want_time = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4] == "1"
-with open(dump, encoding="utf-8") as f:
-    a = [r for r in csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE) if r["kind"] == "wpt"]
-with open(babel, encoding="utf-8") as f:
-    b = list(csv.DictReader(f))
+a, b = dump_rows(dump, "wpt"), unicsv_rows(babel)
 if len(a) != 1 or len(b) != 1:
     sys.exit(f"{len(a)} waypoints here, {len(b)} in gpsbabel")
 x, y = a[0], b[0]
 # gpsbabel prints six decimals of degrees and one of metres.
-if abs(float(x["lat"]) - float(y["Latitude"])) > 6e-7 or abs(float(x["lon"]) - float(y["Longitude"])) > 6e-7:
-    sys.exit(f"position {x['lat']} {x['lon']} vs {y['Latitude']} {y['Longitude']}")
+if error := position_error(x, y):
+    sys.exit(error)
 if abs(float(x["ele"]) - float(y["Altitude"])) > 0.051:
     sys.exit(f"elevation {x['ele']} vs {y['Altitude']}")
 if want_time:

@@ -15,17 +15,15 @@ CSV
 gpsbabel -t -i unicsv,utc=0 -f "$work/in.csv" -o nmea -F "$work/babel.log"
 
 cat > "$work/compare.py" <<'PY'
-import csv, sys
+import sys
+from peer_csv import dump_rows, position_error, unicsv_rows
 dump, babel, want_ele = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
-with open(dump, encoding="utf-8") as f:
-    a = [r for r in csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE) if r["kind"] == "trkpt"]
-with open(babel, encoding="utf-8") as f:
-    b = list(csv.DictReader(f))
+a, b = dump_rows(dump, "trkpt"), unicsv_rows(babel)
 if len(a) != len(b):
     sys.exit(f"{len(a)} points here, {len(b)} in gpsbabel")
 for i, (x, y) in enumerate(zip(a, b)):
-    if abs(float(x["lat"]) - float(y["Latitude"])) > 2e-6 or abs(float(x["lon"]) - float(y["Longitude"])) > 2e-6:
-        sys.exit(f"{i}: position {x['lat']} {x['lon']} vs {y['Latitude']} {y['Longitude']}")
+    if error := position_error(x, y, 2e-6):
+        sys.exit(f"{i}: {error}")
     t = y["Date"].replace("/", "-") + "T" + y["Time"] + "Z"
     if x["time"] != t:
         sys.exit(f"{i}: time {x['time']} vs {t}")
@@ -41,9 +39,7 @@ gpsbabel -t -i unicsv,utc=0 -f "$work/in.csv" -o unicsv,utc=0 -F "$work/source.c
 "$LVTOOL" dump "$work/babel.log" > "$work/dump.tsv"
 python3 "$work/compare.py" "$work/dump.tsv" "$work/source.csv" 1 || { echo "FAIL: gpsbabel's NMEA read here"; exit 1; }
 
-"$LVTOOL" convert "$work/babel.log" "$work/ours.log"
-LC_ALL=de_DE.UTF-8 "$LVTOOL" convert "$work/babel.log" "$work/ours_de.log"
-cmp "$work/ours.log" "$work/ours_de.log" || { echo "FAIL: output differs under de_DE.UTF-8"; exit 1; }
+convert_alike "$work/babel.log" "$work/ours.log"
 gpsbabel -t -i nmea -f "$work/ours.log" -o unicsv,utc=0 -F "$work/ours.csv"
 python3 "$work/compare.py" "$work/dump.tsv" "$work/ours.csv" 0 || { echo "FAIL: our NMEA read by gpsbabel"; exit 1; }
 echo "OK: NMEA from gpsbabel reads here, NMEA from here reads in gpsbabel"

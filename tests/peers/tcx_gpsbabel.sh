@@ -16,16 +16,15 @@ CSV
 # compare.py A B: the points of A (an lvtool dump, or a CSV with lat, lon, alt, date and
 # time columns) against those of the CSV B.
 cat > "$work/compare.py" <<'PY'
-import csv, sys
+import sys
+from peer_csv import dump_rows, unicsv_rows
 def points(path):
     with open(path, encoding="utf-8") as f:
-        if f.readline().startswith("kind\t"):
-            f.seek(0)
-            return [(r["lat"], r["lon"], r["ele"], r["time"])
-                    for r in csv.DictReader(f, delimiter="\t", quoting=csv.QUOTE_NONE) if r["kind"] == "trkpt"]
-        f.seek(0)
-        return [(r["lat"], r["lon"], r["alt"], r["date"].replace("/", "-") + "T" + r["time"] + "Z")
-                for r in csv.DictReader(f)]
+        dump = f.readline().startswith("kind\t")
+    if dump:
+        return [(r["lat"], r["lon"], r["ele"], r["time"]) for r in dump_rows(path, "trkpt")]
+    return [(r["lat"], r["lon"], r["alt"], r["date"].replace("/", "-") + "T" + r["time"] + "Z")
+            for r in unicsv_rows(path)]
 a, b = points(sys.argv[1]), points(sys.argv[2])
 if len(a) != len(b):
     sys.exit(f"{len(a)} points in {sys.argv[1]}, {len(b)} in the source")
@@ -52,9 +51,7 @@ python3 "$work/compare.py" "$work/dump_course.tsv" "$work/in.csv" || { echo "FAI
 
 # Our course, from a GPX track: gpsbabel reads the same points back.
 gpsbabel -t -i unicsv,utc=0 -f "$work/in.csv" -o gpx -F "$work/in.gpx"
-"$LVTOOL" convert "$work/in.gpx" "$work/ours.tcx"
-LC_ALL=de_DE.UTF-8 "$LVTOOL" convert "$work/in.gpx" "$work/ours_de.tcx"
-cmp "$work/ours.tcx" "$work/ours_de.tcx" || { echo "FAIL: output differs under de_DE.UTF-8"; exit 1; }
+convert_alike "$work/in.gpx" "$work/ours.tcx"
 gpsbabel -t -i gtrnctr -f "$work/ours.tcx" -o unicsv,utc=0 -F "$work/ours.csv"
 sed -i '1s/.*/No,lat,lon,alt,date,time/' "$work/ours.csv"
 python3 "$work/compare.py" "$work/ours.csv" "$work/in.csv" || { echo "FAIL: our TCX course read by gpsbabel"; exit 1; }
