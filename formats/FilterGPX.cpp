@@ -4,12 +4,10 @@
 
 #include <boost/regex.hpp>
 
-#include "formats/detail/CMemMapFile.h"
 #include "formats/detail/ExportFile.h"
 #include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 #include "model/XmlIndent.h"
 
 const char FilterGPX::kOwnNamespace[] = "http://lomvarendo.invalid/Lomvarendo/xmlschemas/gpx/v1";
