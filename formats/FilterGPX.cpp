@@ -21,9 +21,7 @@ FilterGPX::FilterGPX(const DeviceTraits* traits)
 
 bool FilterGPX::Import(const std::wstring& path, ProjectData& project)
 {
-    return ImportWhole(path, project, [this](ProjectData& p, const char* begin, const char* end) {
-        return Parse(p, begin, end);
-    });
+    return ImportWhole(path, project, Parse);
 }
 
 bool FilterGPX::Export(const std::wstring& path, const ProjectData& project)

@@ -237,9 +237,7 @@ bool FilterTCX::Parse(ProjectData& project, const char* begin, const char* end)
 
 bool FilterTCX::Import(const std::wstring& path, ProjectData& project)
 {
-    return ImportWhole(path, project, [this](ProjectData& p, const char* begin, const char* end) {
-        return Parse(p, begin, end);
-    });
+    return ImportWhole(path, project, Parse);
 }
 
 std::wstring FilterTCX::GetFileTypes() const
