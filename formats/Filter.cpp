@@ -4,6 +4,7 @@
 
 #include "formats/detail/CMemMapFile.h"
 #include "formats/detail/FileTarget.h"
+#include "model/FilePaths.h"
 #include "model/ProjectData.h"
 #include "model/StandardDeviceTraits.h"
 
@@ -55,10 +56,7 @@ bool StartsWithTag(const char* begin, const char* end)
 
 std::wstring FileTitle(const std::wstring& path)
 {
-    size_t slash = path.rfind(L'/');
-    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    if (size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot != 0)
-        name.erase(dot);
+    std::wstring name = ExtractFileTitle(path);
     if (name.size() > 256)
         name.resize(256);
     return name;

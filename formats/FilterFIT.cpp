@@ -1,26 +1,22 @@
 #include "formats/FilterFIT.h"
 
-#include <filesystem>
 #include <new>
 
 #include "formats/FitActivityListener.h"
 #include "formats/FitCourseListener.h"
 #include "formats/detail/CMemMapFile.h"
+#include "formats/detail/FileTarget.h"
 #include "formats/fit/Decode.h"
 #include "formats/fit/MesgBroadcaster.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 
 namespace {
 
 constexpr uint64_t kLongestHeader = 255;
 
-std::filesystem::path NativePath(const std::wstring& path)
-{
-    return std::filesystem::path(WideToUtf8(path));
-}
-
 } // namespace
+
+using formats::detail::NativePath;
 
 FilterFIT::FilterFIT(const DeviceTraits* traits, bool lapToWaypoint, bool cptToWaypoint, bool indoorSupport)
     : Filter(traits),

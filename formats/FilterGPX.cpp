@@ -4,12 +4,10 @@
 
 #include <boost/regex.hpp>
 
-#include "formats/detail/CMemMapFile.h"
 #include "formats/detail/ExportFile.h"
 #include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 #include "model/XmlIndent.h"
 
 const char FilterGPX::kOwnNamespace[] = "http://lomvarendo.invalid/Lomvarendo/xmlschemas/gpx/v1";
@@ -23,9 +21,7 @@ FilterGPX::FilterGPX(const DeviceTraits* traits)
 
 bool FilterGPX::Import(const std::wstring& path, ProjectData& project)
 {
-    return ImportWhole(path, project, [this](ProjectData& p, const char* begin, const char* end) {
-        return Parse(p, begin, end);
-    });
+    return ImportWhole(path, project, Parse);
 }
 
 bool FilterGPX::Export(const std::wstring& path, const ProjectData& project)

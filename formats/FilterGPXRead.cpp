@@ -1,7 +1,6 @@
 // Reading GPX documents (FilterGPX::Parse).
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -12,10 +11,8 @@
 #include "formats/detail/XmlValues.h"
 #include "model/GarminSymbolTable.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 #include "model/XmlAttributes.h"
 #include "model/XmlElement.h"
-#include "model/XmlTextCodec.h"
 
 namespace {
 
@@ -191,16 +188,12 @@ void GpxReader::ReadLineExtensions(const XmlElement& item, std::string_view exte
 
 bool ParseDocument(ProjectData& project, const char* begin, const char* end)
 {
-    if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
-        begin += 3;
-    const GpxReader reader(formats::detail::DeclaresUtf8(begin, end));
-    XmlDocument document;
+    bool utf8 = true;
     XmlElement root;
-    if (!XmlElement::Parse(document, root, begin, end))
-        return false;
-    const XmlElement* gpx = root.GetChild("gpx");
+    const XmlElement* gpx = formats::detail::ParseDocumentElement(root, begin, end, "gpx", utf8);
     if (!gpx)
         return false;
+    const GpxReader reader(utf8);
     const AttributeMap attributes = ParseAttributes(gpx->GetAttributeText());
     const std::string& version = attributes.Get("version");
     if (version != "1.1" && version != "1.0")

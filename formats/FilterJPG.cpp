@@ -358,7 +358,7 @@ bool FilterJPG::ReadGpsWaypoint(FIBITMAP* image, const std::wstring& path, Waypo
     std::string captured;
     ReadExifDateTime(image, captured);
 
-    waypoint.m_symbol = static_cast<int16_t>(GarminSymbolTable().IndexOfName("Scenic Area"));
+    waypoint.m_symbol = GarminSymbolTable::kScenicAreaIndex;
     if (waypoint.m_time != kNoTime)
         waypoint.m_name = AnsiToWideString(std::string_view(isoTime).substr(0, 10));
     else if (captured.size() >= 10)

@@ -9,7 +9,6 @@
 #include "formats/detail/FileTarget.h"
 #include "model/Format.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 
 using formats::detail::NativePath;
 

@@ -1,14 +1,12 @@
 #include "formats/FilterTCX.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include <boost/regex.hpp>
 
 #include "formats/IsoTime.h"
 #include "formats/SummaryTexts.h"
-#include "formats/detail/CMemMapFile.h"
 #include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
 #include "formats/detail/XmlValues.h"
@@ -177,16 +175,13 @@ bool TcxReader::ReadCourses(const XmlElement& courses, SmartArray<Track>& tracks
 
 bool ParseDocument(ProjectData& project, const char* begin, const char* end)
 {
-    if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
-        begin += 3;
-    const TcxReader reader(formats::detail::DeclaresUtf8(begin, end));
-    XmlDocument document;
+    bool utf8 = true;
     XmlElement root;
-    if (!XmlElement::Parse(document, root, begin, end))
-        return false;
-    const XmlElement* database = root.GetChild("TrainingCenterDatabase");
+    const XmlElement* database =
+        formats::detail::ParseDocumentElement(root, begin, end, "TrainingCenterDatabase", utf8);
     if (!database)
         return false;
+    const TcxReader reader(utf8);
     const AttributeMap attributes = ParseAttributes(database->GetAttributeText());
     const std::string* xmlns = attributes.Find("xmlns");
     if (!xmlns || xmlns->find("/v2") == std::string::npos)
@@ -242,9 +237,7 @@ bool FilterTCX::Parse(ProjectData& project, const char* begin, const char* end)
 
 bool FilterTCX::Import(const std::wstring& path, ProjectData& project)
 {
-    return ImportWhole(path, project, [this](ProjectData& p, const char* begin, const char* end) {
-        return Parse(p, begin, end);
-    });
+    return ImportWhole(path, project, Parse);
 }
 
 std::wstring FilterTCX::GetFileTypes() const

@@ -6,6 +6,7 @@
 
 #include "formats/OvlColors.h"
 #include "formats/detail/ExportFile.h"
+#include "formats/detail/FileTarget.h"
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
 #include "formats/detail/OvlNearest.h"
@@ -175,7 +176,7 @@ bool FilterTop50OvlAscii::Import(const std::wstring& path, ProjectData& project)
 {
     if (const int error = formats::detail::BeginOvlImport(path, project))
         return Fail(error);
-    const std::filesystem::path native = formats::detail::OvlNativePath(path);
+    const std::filesystem::path native = formats::detail::NativePath(path);
     // Only a regular file: reading a pipe or a device might never end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(native, ec))
@@ -277,7 +278,7 @@ bool FilterTop50OvlAscii::Probe(const std::wstring& path)
 {
     if (path.empty())
         return false;
-    const std::filesystem::path native = formats::detail::OvlNativePath(path);
+    const std::filesystem::path native = formats::detail::NativePath(path);
     std::error_code ec;
     // Most files offered are no overlays at all: a large log is not parsed whole to learn that.
     return std::filesystem::is_regular_file(native, ec) && formats::detail::MentionsWord(native, "overlay") &&

@@ -120,6 +120,19 @@ bool ReadCoordinate(const std::string& value, const std::string& hemisphere, cha
     return true;
 }
 
+// The position of four fields: latitude, N or S, longitude, E or W; kept only when both
+// halves are usable.
+void ReadPosition(const std::string* fields, NmeaValues& v)
+{
+    double lat = 0, lon = 0;
+    if (ReadCoordinate(fields[0], fields[1], 'N', 'S', 90, lat) &&
+        ReadCoordinate(fields[2], fields[3], 'E', 'W', 180, lon)) {
+        v.m_lat = lat;
+        v.m_lon = lon;
+        v.m_hasLat = v.m_hasLon = true;
+    }
+}
+
 uint8_t Checksum(const std::string& text, size_t from)
 {
     uint8_t sum = 0;
@@ -384,13 +397,7 @@ bool NmeaPort::ParseRmc(const std::string* fields, size_t)
 {
     NmeaValues& v = m_values;
     v.m_hasTimeOfDay = v.m_hasLat = v.m_hasLon = v.m_hasCourse = v.m_hasSpeed = v.m_hasDateTime = false;
-    double lat = 0, lon = 0;
-    if (ReadCoordinate(fields[3], fields[4], 'N', 'S', 90, lat) &&
-        ReadCoordinate(fields[5], fields[6], 'E', 'W', 180, lon)) {
-        v.m_lat = lat;
-        v.m_lon = lon;
-        v.m_hasLat = v.m_hasLon = true;
-    }
+    ReadPosition(fields + 3, v);
     double knots = 0;
     if (ReadDouble(fields[7], knots)) {
         v.m_speed = knots * 1.852;
@@ -433,13 +440,7 @@ bool NmeaPort::ParseGga(const std::string* fields, size_t)
         v.m_timeOfDay = seconds;
         v.m_hasTimeOfDay = true;
     }
-    double lat = 0, lon = 0;
-    if (ReadCoordinate(fields[2], fields[3], 'N', 'S', 90, lat) &&
-        ReadCoordinate(fields[4], fields[5], 'E', 'W', 180, lon)) {
-        v.m_lat = lat;
-        v.m_lon = lon;
-        v.m_hasLat = v.m_hasLon = true;
-    }
+    ReadPosition(fields + 2, v);
     unsigned satellites = 0;
     if (ReadDigits(fields[7], 0, 9, satellites) > 0) {
         v.m_satellites = satellites;

@@ -2,9 +2,9 @@
 
 #include "formats/Filter.h"
 #include "formats/detail/CMemMapFile.h"
+#include "formats/detail/FileTarget.h"
 #include "model/FilePaths.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 
 namespace formats::detail {
 
@@ -16,12 +16,6 @@ char LowerAscii(char c)
 }
 
 } // namespace
-
-std::filesystem::path OvlNativePath(const std::wstring& path)
-{
-    // std::filesystem converts wide text through the C locale, which fails beyond ASCII.
-    return std::filesystem::path(WideToUtf8(path));
-}
 
 int BeginOvlImport(const std::wstring& path, ProjectData& project)
 {
@@ -38,7 +32,7 @@ int ImportOvlFile(const std::wstring& path, ProjectData& project,
     if (const int error = BeginOvlImport(path, project))
         return error;
     CMemMapFile file;
-    if (!file.Open(OvlNativePath(path)))
+    if (!file.Open(NativePath(path)))
         return kFilterOpenError;
     const char* begin = file.GetSize() ? file.Lock() : "";
     return parse(begin, begin + file.GetSize()) ? kFilterOk : kFilterParseError;
@@ -49,7 +43,7 @@ bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic)
     if (path.empty())
         return false;
     CMemMapFile file;
-    if (!file.Open(OvlNativePath(path), magic.size() + 1) || file.GetSize() < magic.size() + 1)
+    if (!file.Open(NativePath(path), magic.size() + 1) || file.GetSize() < magic.size() + 1)
         return false;
     const char* bytes = file.Lock();
     for (size_t i = 0; i < magic.size(); ++i) {

@@ -1,4 +1,4 @@
-// The file level of overlay imports: paths, the magic test of the binary versions, and
+// The file level of overlay imports: the magic test of the binary versions, and
 // the steps every import starts with.
 #pragma once
 
@@ -10,9 +10,6 @@
 class ProjectData;
 
 namespace formats::detail {
-
-// The path as the file system takes it (UTF-8).
-std::filesystem::path OvlNativePath(const std::wstring& path);
 
 // The first steps of every overlay import: 2 for an empty path; otherwise the project is
 // emptied and named after the file (whatever the rest of the import does), and 0 returned.

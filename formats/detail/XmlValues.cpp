@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "model/TextEncoding.h"
 #include "model/XmlAttributes.h"
+#include "model/XmlElement.h"
 
 namespace formats::detail {
 
@@ -62,6 +64,18 @@ bool DeclaresUtf8(const char* begin, const char* end)
         return EqualsNoCase(*encoding, "utf-8");
     }
     return true;
+}
+
+const XmlElement* ParseDocumentElement(XmlElement& root, const char* begin, const char* end, std::string_view name,
+                                       bool& utf8)
+{
+    if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
+        begin += 3;
+    utf8 = DeclaresUtf8(begin, end);
+    XmlDocument document;
+    if (!XmlElement::Parse(document, root, begin, end))
+        return nullptr;
+    return root.GetChild(name);
 }
 
 std::wstring XmlTextReader::Text(std::string_view raw) const

@@ -6,6 +6,7 @@
 
 #include "formats/fit/MesgListeners.h"
 #include "formats/fit/detail/Crc.h"
+#include "formats/fit/detail/LittleEndian.h"
 
 namespace fit {
 
@@ -209,8 +210,7 @@ void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t t
         const FieldInfo* info = Profile::GetField(definition.info, kTimestampField, &index);
         Field& field = m_mesg.AddField(kTimestampField, kUint32, info, index);
         std::string& out = m_mesg.FieldBytes(field);
-        for (int i = 0; i < 4; ++i)
-            out += static_cast<char>((m_lastTimestamp >> (8 * i)) & 0xFF);
+        detail::AppendLittleEndian(out, m_lastTimestamp, 4);
     }
     if (definition.hasComponents) {
         const int count = m_mesg.GetNumFields();
@@ -256,9 +256,7 @@ void Decode::ExpandComponents(const Field& source)
             continue;
         Field& field = m_mesg.AddField(component.field, target->type, target, index);
         std::string& out = m_mesg.FieldBytes(field);
-        const auto value64 = static_cast<uint64_t>(targetRaw);
-        for (int i = 0; i < size; ++i)
-            out += static_cast<char>((value64 >> (8 * i)) & 0xFF);
+        detail::AppendLittleEndian(out, static_cast<uint64_t>(targetRaw), size);
     }
 }
 

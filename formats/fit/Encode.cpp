@@ -2,23 +2,9 @@
 
 #include "formats/fit/Profile.h"
 #include "formats/fit/detail/Crc.h"
+#include "formats/fit/detail/LittleEndian.h"
 
 namespace fit {
-namespace {
-
-void AppendUint16(std::string& out, uint16_t value)
-{
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8);
-}
-
-void AppendUint32(std::string& out, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-} // namespace
 
 Encode::Encode(ProtocolVersion version)
     : m_version(version)
@@ -42,7 +28,7 @@ bool Encode::Write(const Mesg& mesg)
     definition += static_cast<char>(0x40 | local);
     definition += '\0';     // reserved
     definition += '\0';     // little-endian
-    AppendUint16(definition, mesg.GetNum());
+    detail::AppendLittleEndian(definition, mesg.GetNum(), 2);
     definition += static_cast<char>(mesg.GetNumFields());
     for (int i = 0; i < mesg.GetNumFields(); ++i) {
         const Field& field = *mesg.GetFieldByIndex(i);
@@ -85,12 +71,12 @@ std::string Encode::MakeFile(const std::string& data, ProtocolVersion version)
     file.reserve(data.size() + 16);
     file += static_cast<char>(14);
     file += static_cast<char>(ProtocolVersionByte(version));
-    AppendUint16(file, Profile::kVersion);
-    AppendUint32(file, static_cast<uint32_t>(data.size()));
+    detail::AppendLittleEndian(file, Profile::kVersion, 2);
+    detail::AppendLittleEndian(file, static_cast<uint32_t>(data.size()), 4);
     file += ".FIT";
-    AppendUint16(file, detail::Crc16(0, file));
+    detail::AppendLittleEndian(file, detail::Crc16(0, file), 2);
     file += data;
-    AppendUint16(file, detail::Crc16(0, file));
+    detail::AppendLittleEndian(file, detail::Crc16(0, file), 2);
     return file;
 }
 

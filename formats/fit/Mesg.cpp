@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "formats/fit/detail/LittleEndian.h"
 #include "model/TextEncoding.h"
 
 namespace fit {
@@ -31,12 +32,6 @@ bool FitsType(uint8_t type, int64_t raw)
     case kUint64z: return raw > 0;
     default: return false;
     }
-}
-
-void AppendLittleEndian(std::string& out, uint64_t bits, int size)
-{
-    for (int i = 0; i < size; ++i)
-        out += static_cast<char>((bits >> (8 * i)) & 0xFF);
 }
 
 } // namespace
@@ -119,9 +114,9 @@ bool Mesg::SetFieldValue(uint8_t num, double value)
         Field* field = PrepareField(num);
         field->m_bytes.clear();
         if (info->type == kFloat32)
-            AppendLittleEndian(field->m_bytes, std::bit_cast<uint32_t>(static_cast<float>(scaled)), 4);
+            detail::AppendLittleEndian(field->m_bytes, std::bit_cast<uint32_t>(static_cast<float>(scaled)), 4);
         else
-            AppendLittleEndian(field->m_bytes, std::bit_cast<uint64_t>(scaled), 8);
+            detail::AppendLittleEndian(field->m_bytes, std::bit_cast<uint64_t>(scaled), 8);
         return true;
     }
     if (std::fabs(scaled) > 9.2e18)
@@ -136,7 +131,7 @@ bool Mesg::SetFieldRawValue(uint8_t num, int64_t raw)
         return false;
     Field* field = PrepareField(num);
     field->m_bytes.clear();
-    AppendLittleEndian(field->m_bytes, static_cast<uint64_t>(raw), BaseTypeSize(info->type));
+    detail::AppendLittleEndian(field->m_bytes, static_cast<uint64_t>(raw), BaseTypeSize(info->type));
     return true;
 }
 

@@ -9,19 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "formats/FilterFIT.h"
+#include "formats/FormatsTestUtil.h"
 #include "formats/IsoTime.h"
 #include "formats/fit/Encode.h"
 #include "model/GeoLine.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return Utf8ToWide(path.string());
-}
+using formatstest::Wide;
 
 std::wstring Fixture(const std::string& name)
 {

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "formats/FilterGPX.h"
+#include "formats/FormatsTestUtil.h"
 #include "formats/GpxTestUtil.h"
-#include "model/TextEncoding.h"
 #include "platform/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -20,10 +20,7 @@ using gpxtest::Describe;
 
 namespace {
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return Utf8ToWide(path.string());
-}
+using formatstest::Wide;
 
 size_t CountPoints(const ProjectData& project)
 {

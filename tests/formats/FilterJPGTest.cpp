@@ -16,6 +16,7 @@
 
 #include "formats/FilterJPG.h"
 #include "formats/FilterList.h"
+#include "formats/FormatsTestUtil.h"
 #include "formats/IsoTime.h"
 #include "model/GarminSymbolTable.h"
 #include "model/ProjectData.h"
@@ -24,10 +25,7 @@
 
 namespace {
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return Utf8ToWide(path.string());
-}
+using formatstest::Wide;
 
 // An 8x8 image in the given format, as FreeImage writes it.
 std::string TinyImage(FREE_IMAGE_FORMAT format)

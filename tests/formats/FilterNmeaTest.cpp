@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "formats/FilterNmea.h"
+#include "formats/FormatsTestUtil.h"
 #include "formats/IsoTime.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -27,10 +27,7 @@ std::string Sentence(const std::string& body)
     return "$" + body + "*" + hex + "\r\n";
 }
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return Utf8ToWide(path.string());
-}
+using formatstest::Wide;
 
 void SetModified(const std::filesystem::path& path, int64_t time)
 {

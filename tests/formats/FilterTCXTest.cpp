@@ -7,17 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "formats/FilterTCX.h"
+#include "formats/FormatsTestUtil.h"
 #include "formats/IsoTime.h"
 #include "model/ProjectData.h"
-#include "model/TextEncoding.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return Utf8ToWide(path.string());
-}
+using formatstest::Wide;
 
 bool ParseText(ProjectData& project, const std::string& text)
 {

@@ -7,6 +7,7 @@
 #include "formats/Filter.h"
 #include "formats/FilterGPX.h"
 #include "formats/FilterList.h"
+#include "formats/FormatsTestUtil.h"
 #include "formats/detail/RootTag.h"
 #include "model/ProjectData.h"
 #include "model/StandardDeviceTraits.h"
@@ -30,10 +31,7 @@ public:
 
 class OtherTraits : public StandardDeviceTraits {};
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return Utf8ToWide(path.string());
-}
+using formatstest::Wide;
 
 } // namespace
 

@@ -96,9 +96,4 @@ ProjectData SmallProject()
     return project;
 }
 
-std::wstring Wide(const std::filesystem::path& path)
-{
-    return Utf8ToWide(path.string());
-}
-
 } // namespace ovltest

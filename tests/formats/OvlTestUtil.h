@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/FormatsTestUtil.h"
 #include "model/ProjectData.h"
 
 namespace ovltest {
@@ -23,6 +24,6 @@ std::string Summary(const ProjectData& project);
 // track in the default colour of two segments.
 ProjectData SmallProject();
 
-std::wstring Wide(const std::filesystem::path& path);
+using formatstest::Wide;
 
 } // namespace ovltest
