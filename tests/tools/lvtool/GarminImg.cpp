@@ -1,5 +1,4 @@
 // img-ls and img-tre: what the Garmin IMG readers see in a container.
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -7,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "GarminImgText.h"
 #include "Lvtool.h"
 #include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminImgFileTiled.h"
 
 namespace {
+
+using lvtool::img::Fixed;
 
 // Description characters are code points below 256.
 std::string ToUtf8(const std::wstring& text)
@@ -29,13 +31,6 @@ std::string ToUtf8(const std::wstring& text)
         }
     }
     return out;
-}
-
-std::string Degrees(double value)
-{
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 7);
-    return std::string(buffer, result.ptr);
 }
 
 // Opens FILE with the whole-file reader, or with --mapped the reader that maps sub-files.
@@ -104,8 +99,8 @@ int ImgTre(const lvtool::Args& args)
         const GarminTre& tre = *image->GetTre();
         std::string name = image->GetNameText();
         std::printf("map\t%s\n", name.c_str());
-        std::printf("bounds\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), Degrees(tre.GetNorth()).c_str(),
-                    Degrees(tre.GetEast()).c_str(), Degrees(tre.GetSouth()).c_str(), Degrees(tre.GetWest()).c_str());
+        std::printf("bounds\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), Fixed(tre.GetNorth(), 7).c_str(),
+                    Fixed(tre.GetEast(), 7).c_str(), Fixed(tre.GetSouth(), 7).c_str(), Fixed(tre.GetWest(), 7).c_str());
         for (int level = GarminTre::kLevels - 1; level >= 0; --level) {
             if (tre.IsLevelPresent(level))
                 std::printf("level\t%s\t%d\t%u\t%u\n", name.c_str(), level, tre.GetLevelBits(level),

@@ -1,7 +1,6 @@
 // img-graph and img-roads: the road graph and the road records the Garmin decoders read
 // from a container, for peer checks against the .osm that mkgmap compiled.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -9,60 +8,21 @@
 #include <tuple>
 #include <vector>
 
+#include "GarminImgText.h"
 #include "Lvtool.h"
-#include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminLbl.h"
 #include "garmin/img/GarminNet.h"
 #include "garmin/img/GarminNetIndex.h"
 #include "garmin/img/GarminNetRoad.h"
 #include "garmin/img/GarminNodDecoder.h"
 #include "garmin/img/GarminPolylineIterator.h"
-#include "model/TextEncoding.h"
 
 namespace {
 
-std::string Fixed(double value, int digits)
-{
-    char buffer[40];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
-    return std::string(buffer, result.ptr);
-}
-
-std::string Hex(uint32_t value)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%x", value);
-    return buffer;
-}
-
-// UTF-8, with control characters (highway-shield codes) as \xNN.
-std::string Text(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text) {
-        if (c < 0x20 || c == L'\\') {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
-            out += escape;
-        } else {
-            out += WideToUtf8(std::wstring_view(&c, 1));
-        }
-    }
-    return out;
-}
-
-template <typename Visit>
-int ForEachMap(const std::string& path, Visit&& visit)
-{
-    GarminImgFileComplete file;
-    if (!file.Open(path))
-        return lvtool::Fail(path + ": " + WideToUtf8(GetImgErrorText(file.GetError())));
-    for (auto factory = file.CreateFactory(); factory->HasCurrent(); factory->Next()) {
-        if (auto image = factory->CreateSubImage())
-            visit(*image);
-    }
-    return 0;
-}
+using lvtool::img::Fixed;
+using lvtool::img::Hex;
+using lvtool::img::Text;
+using lvtool::img::ForEachMap;
 
 // The road records of a map: those its polylines name on every level and those of its
 // sorted road index, in record order.

@@ -9,65 +9,25 @@
 #include <utility>
 #include <vector>
 
+#include "GarminImgText.h"
 #include "Lvtool.h"
-#include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminLbl.h"
 #include "garmin/img/GarminPointIterator.h"
 #include "garmin/img/GarminPolygonIterator.h"
 #include "garmin/img/GarminPolylineIterator.h"
-#include "model/TextEncoding.h"
 
 namespace {
 
-// UTF-8, with control characters (highway-shield codes, separators) as \xNN.
-std::string Text(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text) {
-        if (c < 0x20 || c == L'\\') {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
-            out += escape;
-        } else {
-            out += WideToUtf8(std::wstring_view(&c, 1));
-        }
-    }
-    return out;
-}
-
-std::string Number(double value)
-{
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 7);
-    return std::string(buffer, result.ptr);
-}
+using lvtool::img::Fixed;
+using lvtool::img::Hex;
+using lvtool::img::Text;
+using lvtool::img::ForEachMap;
 
 std::string Position(const GarminLatLon& p)
 {
     if (std::isnan(p.latitude) || std::isnan(p.longitude))
         return "";
-    return Number(p.longitude) + "," + Number(p.latitude);
-}
-
-std::string Hex(uint32_t value)
-{
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%x", value);
-    return buffer;
-}
-
-// Opens FILE with the whole-file reader and calls visit(image) for each of its maps.
-template <typename Visit>
-int ForEachMap(const std::string& path, Visit&& visit)
-{
-    GarminImgFileComplete file;
-    if (!file.Open(path))
-        return lvtool::Fail(path + ": " + WideToUtf8(GetImgErrorText(file.GetError())));
-    for (auto factory = file.CreateFactory(); factory->HasCurrent(); factory->Next()) {
-        if (auto image = factory->CreateSubImage())
-            visit(*image);
-    }
-    return 0;
+    return Fixed(p.longitude, 7) + "," + Fixed(p.latitude, 7);
 }
 
 // Calls visit(kind, cursor) for every object of every subdivision of the level.

@@ -1,0 +1,61 @@
+// What the img-* subcommands share: number and text forms of their output, and the walk
+// over the maps of a container.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "Lvtool.h"
+#include "garmin/img/GarminImgFileComplete.h"
+#include "model/TextEncoding.h"
+
+namespace lvtool::img {
+
+inline std::string Fixed(double value, int digits)
+{
+    char buffer[40];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, digits);
+    return std::string(buffer, result.ptr);
+}
+
+inline std::string Hex(uint32_t value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%x", value);
+    return buffer;
+}
+
+// UTF-8, with control characters (highway-shield codes, separators) as \xNN.
+inline std::string Text(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text) {
+        if (c < 0x20 || c == L'\\') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += WideToUtf8(std::wstring_view(&c, 1));
+        }
+    }
+    return out;
+}
+
+// Opens FILE with the whole-file reader and calls visit(image) for each of its maps.
+template <typename Visit>
+int ForEachMap(const std::string& path, Visit&& visit)
+{
+    GarminImgFileComplete file;
+    if (!file.Open(path))
+        return Fail(path + ": " + WideToUtf8(GetImgErrorText(file.GetError())));
+    for (auto factory = file.CreateFactory(); factory->HasCurrent(); factory->Next()) {
+        if (auto image = factory->CreateSubImage())
+            visit(*image);
+    }
+    return 0;
+}
+
+} // namespace lvtool::img
