@@ -10,28 +10,11 @@
 #include "Lvtool.h"
 #include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminImgFileTiled.h"
+#include "model/TextEncoding.h"
 
 namespace {
 
 using lvtool::img::Fixed;
-
-// Description characters are code points below 256.
-std::string ToUtf8(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text) {
-        auto v = static_cast<uint32_t>(c);
-        if (v < 0x80) {
-            out.push_back(static_cast<char>(v));
-        } else if (v < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (v >> 6)));
-            out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-        } else {
-            out.push_back('?');
-        }
-    }
-    return out;
-}
 
 // Opens FILE with the whole-file reader, or with --mapped the reader that maps sub-files.
 std::unique_ptr<GarminImgFile> OpenContainer(const lvtool::Args& args, const char* usage, int& status)
@@ -48,7 +31,7 @@ std::unique_ptr<GarminImgFile> OpenContainer(const lvtool::Args& args, const cha
         file = std::make_unique<GarminImgFileComplete>();
     const std::string& path = args.back();
     if (!file->Open(path)) {
-        std::string reason = ToUtf8(GetImgErrorText(file->GetError()));
+        std::string reason = WideToUtf8(GetImgErrorText(file->GetError()));
         if (file->GetSystemError() != 0)
             reason += std::string(" (") + std::strerror(file->GetSystemError()) + ")";
         status = lvtool::Fail(path + ": " + reason);
@@ -65,7 +48,7 @@ int ImgLs(const lvtool::Args& args)
     auto file = OpenContainer(args, "img-ls [--mapped] FILE", status);
     if (!file)
         return status;
-    std::printf("description\t%s\n", ToUtf8(file->GetDescription()).c_str());
+    std::printf("description\t%s\n", WideToUtf8(file->GetDescription()).c_str());
     std::printf("blocksize\t%u\n", file->GetBlockSize());
     std::vector<std::string> order;
     std::map<std::string, std::vector<const ImgSubFileInfo*>> byMap;
