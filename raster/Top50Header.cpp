@@ -339,7 +339,9 @@ std::uint32_t Top50Header::RawTileSize() const
 
 std::vector<std::uint8_t> Top50Header::WriteBinary() const
 {
-    std::vector<std::uint8_t> out = {'I', 'I', 0, 0};
+    std::vector<std::uint8_t> out;
+    out.reserve(4096);   // about what a header takes; one allocation in place of many
+    out.insert(out.end(), {'I', 'I', 0, 0});
     RecordWriter w(out);
     std::uint8_t* p = w.Record(kTagGeometry, 300, 1, 20);
     PutLE(p, tileWidth, 4);

@@ -49,7 +49,9 @@ bool GarminImgFileComplete::Open(const std::filesystem::path& path)
                       return;
                   MapEntry& map = m_maps[GetImgMapKey(entry.name)];
                   map.name = entry.name;
-                  map.parts[ToIndex(type)][entry.part] = Part{entry.firstBlock, entry.size};
+                  // Only part 0 counts: a sub-file is one run of its declared size from its first block.
+                  if (entry.part == 0)
+                      map.parts[ToIndex(type)] = Part{entry.firstBlock, entry.size};
               });
     return true;
 }
@@ -64,11 +66,9 @@ std::unique_ptr<GarminSubImage> GarminImgFileComplete::BuildSubImage(const MapTa
     const MapEntry& map = entry.second;
     auto image = std::make_unique<GarminSubImage>(map.name);
     for (int t = 0; t < kImgSubFileTypeCount; ++t) {
-        const auto& parts = map.parts[t];
-        // Only part 0 counts: a sub-file is one run of its declared size from its first block.
-        if (parts.empty() || parts.begin()->first != 0 || parts.begin()->second.size == 0)
+        const Part& part = map.parts[t];
+        if (part.size == 0)
             continue;
-        const Part& part = parts.begin()->second;
         uint64_t offset = static_cast<uint64_t>(part.firstBlock) * m_blockSize;
         if (offset + 2 >= m_fileSize || !FitsIn(offset, part.size, m_fileSize))
             continue;

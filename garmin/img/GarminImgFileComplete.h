@@ -29,7 +29,7 @@ private:
     };
     struct MapEntry {
         ImgMapName name{};
-        std::array<std::map<uint8_t, Part>, kImgSubFileTypeCount> parts;   // by type, by part number
+        std::array<Part, kImgSubFileTypeCount> parts;   // part 0 of each type; size 0: none
     };
 
     using MapTable = std::map<uint64_t, MapEntry>;   // by GetImgMapKey of the name

@@ -53,7 +53,6 @@ void GarminImgFileTiled::Close()
 {
     m_open = false;
     m_maps.clear();
-    m_header.fill(0);
     ResetCommon();
 }
 
@@ -68,9 +67,10 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
     if (fd.Get() < 0)
         return Fail(errno == ENOENT ? ImgError::FileNotFound : ImgError::OpenFailed, errno);
     m_fileSize = size;
-    if (!ReadAt(fd.Get(), 0, m_header.data(), kHeaderSize))
+    std::array<uint8_t, kHeaderSize> header{};
+    if (!ReadAt(fd.Get(), 0, header.data(), kHeaderSize))
         return Fail(ImgError::ReadFailed, errno);
-    if (ImgError error = ReadHeader(m_header.data()); error != ImgError::None)
+    if (ImgError error = ReadHeader(header.data()); error != ImgError::None)
         return Fail(error);
     m_path = path;
 

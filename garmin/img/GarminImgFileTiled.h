@@ -47,6 +47,5 @@ private:
 
     bool m_open = false;
     uint64_t m_granularity;
-    std::array<uint8_t, kHeaderSize> m_header{};
     MapTable m_maps;
 };

@@ -1,6 +1,5 @@
 #include "garmin/img/GarminLbl.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -25,16 +24,6 @@ constexpr uint16_t kCityIsPoint = 0x8000;
 constexpr uint16_t kCityInCountry = 0x4000;
 constexpr uint16_t kCityNumberMask = 0x3FFF;
 
-// [offset, offset + length) named by the header fields at `field` and `field` + 4, cut to
-// the sub-file.
-void SectionAt(const ByteCursor& file, uint64_t field, const uint8_t*& begin, const uint8_t*& end)
-{
-    uint64_t offset = std::min<uint64_t>(file.U32Or0(field), file.Size());
-    uint64_t length = std::min<uint64_t>(file.U32Or0(field + 4), file.Size() - offset);
-    begin = file.Data() + offset;
-    end = begin + length;
-}
-
 // offset << shift, or a value past any section when it would not fit 64 bits.
 uint64_t Scaled(uint32_t offset, uint8_t shift)
 {
@@ -58,15 +47,15 @@ GarminLbl::GarminLbl(const GarminSubImage* image) : m_image(image)
         return;
     m_lbl = lbl.data;
     ByteCursor header(lbl.data, lbl.size);
-    SectionAt(header, 0x15, m_labels.begin, m_labels.end);
+    header.SectionAt(0x15, m_labels.begin, m_labels.end);
     m_labelShift = header.U8Or0(0x1D);
     m_encoding = header.U8Or0(0x1E);
     static constexpr uint64_t kTableFields[kTableCount][2] = {{0x1F, 0x27}, {0x2D, 0x35}, {0x3B, 0x43}, {0x72, 0x7A}};
     for (int t = 0; t < kTableCount; ++t) {
-        SectionAt(header, kTableFields[t][0], m_tables[t].begin, m_tables[t].end);
+        header.SectionAt(kTableFields[t][0], m_tables[t].begin, m_tables[t].end);
         m_tables[t].recordSize = header.U16Or0(kTableFields[t][1]);
     }
-    SectionAt(header, 0x57, m_pois.begin, m_pois.end);
+    header.SectionAt(0x57, m_pois.begin, m_pois.end);
     m_poiShift = header.U8Or0(0x5F);
     if (header.U16Or0(0) >= kCodePageHeaderLength)
         m_codePage = header.U16Or0(0xAA);
@@ -74,7 +63,7 @@ GarminLbl::GarminLbl(const GarminSubImage* image) : m_image(image)
     ByteRange net = image->GetSubFile(ImgSubFileType::Net);
     if (net) {
         ByteCursor netHeader(net.data, net.size);
-        SectionAt(netHeader, 0x15, m_roads.begin, m_roads.end);
+        netHeader.SectionAt(0x15, m_roads.begin, m_roads.end);
         m_roadShift = netHeader.U8Or0(0x1D);
     }
 }

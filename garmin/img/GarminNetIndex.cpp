@@ -12,6 +12,7 @@ void GarminNetIndex::Begin(const GarminSubImage* image, uint32_t k)
     garmin::detail::NetLayout net;
     if (!net.Read(image) || net.indexRecordSize == 0 || !net.index)
         return;
+    m_net = net;
     subImage = image;
     recordSize = net.indexRecordSize;
     end = net.indexEnd;
@@ -26,11 +27,10 @@ void GarminNetIndex::Read()
         return;
     roadRecord = nullptr;
     labelOffset = 0;
-    garmin::detail::NetLayout net;
-    if (static_cast<uint64_t>(end - current) < recordSize || !net.Read(subImage))
+    if (static_cast<uint64_t>(end - current) < recordSize)
         return;
     const uint8_t* p = current;
     const uint32_t value = ReadLeUInt(p, recordSize);
-    roadRecord = net.RoadAt(value & 0x3FFFFF);
-    labelOffset = GetNthRoadLabel(roadRecord, net.roadsEnd, (value >> 22) & 3);
+    roadRecord = m_net.RoadAt(value & 0x3FFFFF);
+    labelOffset = GetNthRoadLabel(roadRecord, m_net.roadsEnd, (value >> 22) & 3);
 }

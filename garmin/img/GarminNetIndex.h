@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "garmin/img/detail/NetLayout.h"
+
 class GarminSubImage;
 
 class GarminNetIndex {
@@ -23,4 +25,7 @@ public:
     uint32_t recordSize = 0;
     const uint8_t* roadRecord = nullptr;
     uint32_t labelOffset = 0;
+
+private:
+    garmin::detail::NetLayout m_net;   // of subImage, read once by Begin
 };

@@ -28,6 +28,16 @@ int32_t SignExtend12(uint32_t v)
     return (v & 0x800) ? static_cast<int32_t>(v) - 0x1000 : static_cast<int32_t>(v);
 }
 
+// Entry `index` of a group's road table, and of its node table.
+uint32_t RoadRefAt(const GarminNodGroupTables& tables, uint32_t index)
+{
+    return LoadU24(tables.roads + kRoadEntrySize * index) & RoutingEdge::kRoadRefMask;
+}
+uint32_t NodeRefAt(const GarminNodGroupTables& tables, uint32_t index)
+{
+    return LoadU24(tables.nodeRefs + kNodeRefEntrySize * index);
+}
+
 // One arc of a node record as stored, before it becomes a RoutingEdge.
 struct Arc {
     RoutingNodeRef target;
@@ -48,17 +58,9 @@ bool GarminNodDecoder::Init(const GarminSubImage* image)
     if (!nod || nod.size < kMinNodSize)
         return false;
     ByteCursor header(nod.data, nod.size);
-    auto section = [&header](uint64_t field, const uint8_t*& begin, const uint8_t*& end) {
-        uint64_t offset = std::min<uint64_t>(header.U32Or0(field), header.Size());
-        uint64_t length = std::min<uint64_t>(header.U32Or0(field + 4), header.Size() - offset);
-        begin = header.Data() + offset;
-        end = begin + length;
-    };
     m_image = image;
-    m_nodStart = nod.data;
-    m_nodEnd = nod.data + nod.size;
-    section(0x15, m_nodeSectionStart, m_nodeSectionEnd);
-    section(0x31, m_boundaryStart, m_boundaryEnd);
+    header.SectionAt(0x15, m_nodeSectionStart, m_nodeSectionEnd);
+    header.SectionAt(0x31, m_boundaryStart, m_boundaryEnd);
 
     // Some maps store boundary latitudes biased by half the circle; the first record tells.
     int32_t lat = 0, lon = 0, nodeLat = 0, nodeLon = 0;
@@ -215,7 +217,7 @@ unsigned GarminNodDecoder::WalkArcs(const uint8_t* node, const GarminNodGroupTab
                 index = r.U8();
             if (index >= tables.nodeRefCount)
                 return stored;
-            target = LoadU24(tables.nodeRefs + kNodeRefEntrySize * index);
+            target = NodeRefAt(tables, index);
         } else {
             int32_t offset = ((b1 & 0x3F) << 8) | r.U8();
             if (offset & 0x2000)
@@ -296,8 +298,7 @@ uint8_t GarminNodDecoder::LookUpFinalHeading(RoutingNodeRef target, uint32_t roa
         [&](const Arc& arc) {
             if (seen++ >= kEdgeArraySize)
                 return false;
-            if ((LoadU24(tables.roads + kRoadEntrySize * arc.roadIndex) & RoutingEdge::kRoadRefMask) == roadRef &&
-                arc.direction != direction) {
+            if (RoadRefAt(tables, arc.roadIndex) == roadRef && arc.direction != direction) {
                 heading = static_cast<uint8_t>(arc.heading - 128);
                 return false;
             }
@@ -311,7 +312,7 @@ unsigned GarminNodDecoder::DecodeNode(RoutingNodeRef node, RoutingEdge* out, uns
                                       unsigned options) const
 {
     GarminNodGroupTables tables;
-    if (!Contains(node) || !ParseGroupTables(node, tables))
+    if (!ParseGroupTables(node, tables))
         return 0;
     if (!out)
         capacity = 0;
@@ -328,7 +329,7 @@ unsigned GarminNodDecoder::DecodeNode(RoutingNodeRef node, RoutingEdge* out, uns
             e.source = node;
             e.target = arc.target;
             e.length.units = static_cast<uint16_t>(std::min<uint32_t>(arc.length, 0xFFFF));
-            e.roadRef = LoadU24(entry) & RoutingEdge::kRoadRefMask;
+            e.roadRef = RoadRefAt(tables, arc.roadIndex);
             e.roadInfo = entry[3];
             e.access = entry[4];
             e.initialHeading = arc.heading;
@@ -396,7 +397,7 @@ void GarminNodDecoder::ApplyRestriction(uint32_t offset, const GarminNodGroupTab
         } else {
             if (v >= tables.nodeRefCount)
                 return;
-            node = NodeAt(LoadU24(tables.nodeRefs + kNodeRefEntrySize * v));
+            node = NodeAt(NodeRefAt(tables, v));
         }
     }
     uint32_t roads[2];
@@ -404,7 +405,7 @@ void GarminNodDecoder::ApplyRestriction(uint32_t offset, const GarminNodGroupTab
         const uint8_t index = r.U8();
         if (index >= tables.roadCount)
             return;
-        road = LoadU24(tables.roads + kRoadEntrySize * index) & RoutingEdge::kRoadRefMask;
+        road = RoadRefAt(tables, index);
     }
     if (!r.Ok())
         return;

@@ -101,8 +101,6 @@ private:
     uint8_t LookUpFinalHeading(RoutingNodeRef target, uint32_t roadRef, bool direction, uint8_t curve) const;
 
     const GarminSubImage* m_image = nullptr;
-    const uint8_t* m_nodStart = nullptr;
-    const uint8_t* m_nodEnd = nullptr;
     const uint8_t* m_nodeSectionStart = nullptr;
     const uint8_t* m_nodeSectionEnd = nullptr;
     const uint8_t* m_boundaryStart = nullptr;

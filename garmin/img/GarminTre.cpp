@@ -15,15 +15,6 @@ constexpr uint32_t kSubdivisionFieldBytes = 14;   // what is read of every recor
 constexpr uint32_t kExtTypeRecordSize = 13;
 constexpr uint16_t kExtTypeHeaderLength = 154;
 
-// [offset, offset + length) of a section named in the header, cut to the sub-file.
-void SectionOf(const ByteCursor& tre, uint64_t offsetField, uint64_t& begin, uint64_t& end)
-{
-    uint64_t offset = tre.U32Or0(offsetField);
-    uint64_t length = tre.U32Or0(offsetField + 4);
-    begin = std::min<uint64_t>(offset, tre.Size());
-    end = begin + std::min<uint64_t>(length, tre.Size() - begin);
-}
-
 } // namespace
 
 void GarminTre::Parse(const uint8_t* data, uint32_t size)
@@ -41,8 +32,8 @@ void GarminTre::Parse(const uint8_t* data, uint32_t size)
         m_east = 180.0;
 
     uint64_t levelsBegin, levelsEnd, subdivBegin, subdivEnd;
-    SectionOf(tre, 0x21, levelsBegin, levelsEnd);
-    SectionOf(tre, 0x29, subdivBegin, subdivEnd);
+    tre.SectionAt(0x21, levelsBegin, levelsEnd);
+    tre.SectionAt(0x29, subdivBegin, subdivEnd);
     m_subdivisionsEnd = m_data + subdivEnd;
 
     uint8_t firstUsed = 255;
@@ -188,7 +179,7 @@ const uint8_t* GarminTre::GetExtTypeRecord(unsigned level, uint32_t i) const
     if (level >= kLevels || i >= GetSubdivisionCount(level))
         return nullptr;
     uint64_t begin, end;
-    SectionOf(tre, 0x7C, begin, end);
+    tre.SectionAt(0x7C, begin, end);
     uint64_t offset = begin + (static_cast<uint64_t>(m_levels[level].indexBase) + i) * kExtTypeRecordSize;
     if (offset >= end || end - offset < kExtTypeRecordSize)
         return nullptr;

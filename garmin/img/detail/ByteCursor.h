@@ -2,6 +2,7 @@
 // from a map file go through here, in 64-bit arithmetic, before anything is read.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace garmin::detail {
@@ -82,6 +83,21 @@ public:
     uint16_t U16Or0(uint64_t offset) const { uint16_t v = 0; U16(offset, v); return v; }
     uint32_t U32Or0(uint64_t offset) const { uint32_t v = 0; U32(offset, v); return v; }
     int32_t I24Or0(uint64_t offset) const { int32_t v = 0; I24(offset, v); return v; }
+
+    // The section a header names by a u32 offset at `field` and a u32 length after it,
+    // cut to the view: [begin, end) as offsets, or as addresses.
+    void SectionAt(uint64_t field, uint64_t& begin, uint64_t& end) const
+    {
+        begin = std::min<uint64_t>(U32Or0(field), m_size);
+        end = begin + std::min<uint64_t>(U32Or0(field + 4), m_size - begin);
+    }
+    void SectionAt(uint64_t field, const uint8_t*& begin, const uint8_t*& end) const
+    {
+        uint64_t from, to;
+        SectionAt(field, from, to);
+        begin = m_data + from;
+        end = m_data + to;
+    }
 
 private:
     const uint8_t* m_data = nullptr;

@@ -1,5 +1,4 @@
 // img-ls and img-tre: what the Garmin IMG readers see in a container.
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -7,36 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "GarminImgText.h"
 #include "Lvtool.h"
 #include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminImgFileTiled.h"
+#include "model/TextEncoding.h"
 
 namespace {
 
-// Description characters are code points below 256.
-std::string ToUtf8(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text) {
-        auto v = static_cast<uint32_t>(c);
-        if (v < 0x80) {
-            out.push_back(static_cast<char>(v));
-        } else if (v < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (v >> 6)));
-            out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-        } else {
-            out.push_back('?');
-        }
-    }
-    return out;
-}
-
-std::string Degrees(double value)
-{
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 7);
-    return std::string(buffer, result.ptr);
-}
+using lvtool::img::Fixed;
 
 // Opens FILE with the whole-file reader, or with --mapped the reader that maps sub-files.
 std::unique_ptr<GarminImgFile> OpenContainer(const lvtool::Args& args, const char* usage, int& status)
@@ -53,7 +31,7 @@ std::unique_ptr<GarminImgFile> OpenContainer(const lvtool::Args& args, const cha
         file = std::make_unique<GarminImgFileComplete>();
     const std::string& path = args.back();
     if (!file->Open(path)) {
-        std::string reason = ToUtf8(GetImgErrorText(file->GetError()));
+        std::string reason = WideToUtf8(GetImgErrorText(file->GetError()));
         if (file->GetSystemError() != 0)
             reason += std::string(" (") + std::strerror(file->GetSystemError()) + ")";
         status = lvtool::Fail(path + ": " + reason);
@@ -70,7 +48,7 @@ int ImgLs(const lvtool::Args& args)
     auto file = OpenContainer(args, "img-ls [--mapped] FILE", status);
     if (!file)
         return status;
-    std::printf("description\t%s\n", ToUtf8(file->GetDescription()).c_str());
+    std::printf("description\t%s\n", WideToUtf8(file->GetDescription()).c_str());
     std::printf("blocksize\t%u\n", file->GetBlockSize());
     std::vector<std::string> order;
     std::map<std::string, std::vector<const ImgSubFileInfo*>> byMap;
@@ -104,8 +82,8 @@ int ImgTre(const lvtool::Args& args)
         const GarminTre& tre = *image->GetTre();
         std::string name = image->GetNameText();
         std::printf("map\t%s\n", name.c_str());
-        std::printf("bounds\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), Degrees(tre.GetNorth()).c_str(),
-                    Degrees(tre.GetEast()).c_str(), Degrees(tre.GetSouth()).c_str(), Degrees(tre.GetWest()).c_str());
+        std::printf("bounds\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), Fixed(tre.GetNorth(), 7).c_str(),
+                    Fixed(tre.GetEast(), 7).c_str(), Fixed(tre.GetSouth(), 7).c_str(), Fixed(tre.GetWest(), 7).c_str());
         for (int level = GarminTre::kLevels - 1; level >= 0; --level) {
             if (tre.IsLevelPresent(level))
                 std::printf("level\t%s\t%d\t%u\t%u\n", name.c_str(), level, tre.GetLevelBits(level),

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "GarminImgOutput.h"
+#include "GarminImgText.h"
 #include "Lvtool.h"
 #include "garmin/img/GarminLbl.h"
 #include "garmin/img/GarminNet.h"
@@ -19,10 +19,10 @@
 
 namespace {
 
-using lvtool::Fixed;
-using lvtool::ForEachMap;
-using lvtool::Hex;
-using lvtool::Text;
+using lvtool::img::Fixed;
+using lvtool::img::Hex;
+using lvtool::img::Text;
+using lvtool::img::ForEachMap;
 
 // The road records of a map: those its polylines name on every level and those of its
 // sorted road index, in record order.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "GarminImgOutput.h"
+#include "GarminImgText.h"
 #include "Lvtool.h"
 #include "garmin/img/GarminLbl.h"
 #include "garmin/img/GarminPointIterator.h"
@@ -18,10 +18,10 @@
 
 namespace {
 
-using lvtool::Fixed;
-using lvtool::ForEachMap;
-using lvtool::Hex;
-using lvtool::Text;
+using lvtool::img::Fixed;
+using lvtool::img::Hex;
+using lvtool::img::Text;
+using lvtool::img::ForEachMap;
 
 std::string Position(const GarminLatLon& p)
 {

@@ -10,7 +10,6 @@
 #include "raster/Top50Map.h"
 #include "raster/Top50MapFiles.h"
 #include "raster/Top50TileImage.h"
-#include "raster/detail/NativePath.h"
 #include "model/TextEncoding.h"
 
 namespace {

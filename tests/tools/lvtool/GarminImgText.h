@@ -1,17 +1,18 @@
-// What the img-graph, img-roads, img-objects and img-labels commands share: the forms of
-// their output fields and the walk over the maps of a container.
+// What the img-* subcommands share: number and text forms of their output, and the walk
+// over the maps of a container.
 #pragma once
 
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "Lvtool.h"
 #include "garmin/img/GarminImgFileComplete.h"
 #include "model/TextEncoding.h"
 
-namespace lvtool {
+namespace lvtool::img {
 
 inline std::string Fixed(double value, int digits)
 {
@@ -57,4 +58,4 @@ int ForEachMap(const std::string& path, Visit&& visit)
     return 0;
 }
 
-} // namespace lvtool
+} // namespace lvtool::img
