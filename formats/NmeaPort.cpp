@@ -15,6 +15,7 @@
 
 #include "formats/IsoTime.h"
 #include "model/Format.h"
+#include "platform/RegularFile.h"
 #include "platform/SerialPorts.h"
 
 namespace {
@@ -236,16 +237,12 @@ bool NmeaPort::Open(unsigned port, unsigned baud, unsigned timeoutMs, const std:
 bool NmeaPort::OpenFile(const std::string& path)
 {
     Close();
-    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer;
-    // devices are read through OpenPort.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Devices are read through Open.
+    uint64_t size = 0;
+    int error = 0;
+    const int fd = OpenRegularFile(path, size, error);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     m_fd = fd;
     m_portMode = false;
     return true;

@@ -1,7 +1,5 @@
 #include "raster/Top50Map.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "raster/detail/FileIo.h"
 #include "raster/detail/NativePath.h"
 #include "model/TextEncoding.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -41,13 +40,12 @@ bool Top50Map::Open(const std::wstring& path)
 
     std::wstring rasterPath = path;
     rasterPath.back() = L'r';
-    m_fd = ::open(ResolveCase(NativePath(rasterPath)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int error = 0;
+    m_fd = OpenRegularFile(ResolveCase(NativePath(rasterPath)), m_fileSize, error);
+    if (m_fd < 0) {
         Close();
         return false;
     }
-    m_fileSize = static_cast<std::uint64_t>(st.st_size);
 
     const std::uint64_t count = std::uint64_t{m_header.tilesX} * m_header.tilesY;
     if (count != 0) {

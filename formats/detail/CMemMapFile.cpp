@@ -1,13 +1,13 @@
 #include "formats/detail/CMemMapFile.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/RegularFile.h"
 
 namespace formats::detail {
 namespace {
@@ -38,23 +38,11 @@ char* Allocate(size_t size)
 bool CMemMapFile::Open(const std::filesystem::path& path, uint64_t maxBytes)
 {
     Close();
-    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        m_error = errno;
+    uint64_t fileSize = 0;
+    int fd = OpenRegularFile(path, fileSize, m_error);
+    if (fd < 0)
         return false;
-    }
     std::unique_ptr<const int, FdCloser> closer(&fd);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        m_error = errno;
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        m_error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    const uint64_t fileSize = static_cast<uint64_t>(info.st_size);
     const uint64_t wanted = std::min(fileSize, maxBytes);
     if (wanted > PTRDIFF_MAX) {
         m_error = EFBIG;

@@ -1,13 +1,12 @@
 #include "garmin/img/CMemMapFile.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "garmin/img/detail/FileDescriptor.h"
+#include "platform/RegularFile.h"
 
 void garmin::detail::Unmap::operator()(const uint8_t* p) const
 {
@@ -34,22 +33,10 @@ bool CMemMapFile::OpenView(const std::filesystem::path& path, uint64_t offset, u
                            bool wholeFile)
 {
     Close();
-    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
-    garmin::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        m_error = errno;
+    uint64_t fileSize = 0;
+    garmin::detail::FileDescriptor fd(OpenRegularFile(path, fileSize, m_error));
+    if (fd.Get() < 0)
         return false;
-    }
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        m_error = errno;
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        m_error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        return false;
-    }
-    uint64_t fileSize = static_cast<uint64_t>(st.st_size);
     if (wholeFile)
         length = fileSize;
     if (offset > fileSize || length > fileSize - offset || offset % AllocationGranularity() != 0) {

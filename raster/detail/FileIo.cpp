@@ -1,11 +1,12 @@
 #include "raster/detail/FileIo.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+
+#include "platform/RegularFile.h"
 
 namespace raster::detail {
 namespace {
@@ -39,12 +40,10 @@ bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset)
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
 {
     bytes.clear();
-    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
-    Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    std::uint64_t size = 0;
+    int error = 0;
+    Fd file{OpenRegularFile(path, size, error)};
     if (file.fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     std::uint8_t chunk[65536];
     for (;;) {
