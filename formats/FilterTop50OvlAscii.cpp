@@ -279,9 +279,9 @@ bool FilterTop50OvlAscii::Probe(const std::wstring& path)
     if (path.empty())
         return false;
     const std::filesystem::path native = formats::detail::NativePath(path);
-    std::error_code ec;
-    // Most files offered are no overlays at all: a large log is not parsed whole to learn that.
-    return std::filesystem::is_regular_file(native, ec) && formats::detail::MentionsWord(native, "overlay") &&
+    // Most files offered are no overlays at all: a large log is not parsed whole to learn
+    // that. The word test also turns away anything that is not a regular file.
+    return formats::detail::MentionsWord(native, "overlay") &&
            OverlayIni(native).GetInt(L"Overlay", L"Symbols", -1) >= 0;
 }
 

@@ -13,7 +13,7 @@
 #include "formats/FilterGPX.h"
 #include "formats/FormatsTestUtil.h"
 #include "formats/GpxTestUtil.h"
-#include "platform/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 using gpxtest::Describe;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,36 @@ TEST(FilterNmeaTest, ImportJoinsSentencesOfOneSecond)
     EXPECT_DOUBLE_EQ(points.GetAt(1)->m_ele, 501.5);
     EXPECT_NEAR(points.GetAt(3)->m_lat, 47.505, 1e-12);   // no time field: a point each
     EXPECT_FALSE(points.GetAt(3)->HasElevation());
+}
+
+// Each kind of damage costs only its own line: every good fix before and after it stays.
+TEST(FilterNmeaTest, DamagedLogKeepsEveryGoodFix)
+{
+    auto fix = [](int second) {
+        return Sentence("GPRMC,1000" + std::to_string(10 + second) + ",A,4730.000,N,00815.000,E,,,040723,,");
+    };
+    std::string wrongSum = fix(1);
+    wrongSum[wrongSum.size() - 3] = wrongSum[wrongSum.size() - 3] == '0' ? '1' : '0';
+    std::string lfOnly = fix(3);
+    lfOnly.erase(lfOnly.size() - 2, 1);
+    const std::string truncated = fix(5).substr(0, 30);
+    const std::string log = fix(0) + wrongSum + fix(2) + lfOnly + fix(4) + truncated + fix(6) + lfOnly;
+
+    lvtest::TempDir dir;
+    lvtest::WriteFileBytes(dir / "damaged.log", log);
+    FilterNmea filter;
+    ProjectData project;
+    ASSERT_TRUE(filter.Import(Wide(dir / "damaged.log"), project));
+    ASSERT_EQ(project.m_tracks.GetCount(), 1u);
+    const auto& points = project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
+    std::vector<std::string> times;
+    for (unsigned i = 0; i < points.GetCount(); ++i)
+        times.push_back(FormatIsoTime(points.GetAt(i)->m_time));
+    // The bad checksum (second 1) and the cut-off line (second 5) are lost; the LF-only
+    // lines (second 3, twice) read like any other.
+    EXPECT_EQ(times, (std::vector<std::string>{"2023-07-04T10:00:10Z", "2023-07-04T10:00:12Z",
+                                               "2023-07-04T10:00:13Z", "2023-07-04T10:00:14Z",
+                                               "2023-07-04T10:00:16Z", "2023-07-04T10:00:13Z"}));
 }
 
 TEST(FilterNmeaTest, ExportAndReadBack)

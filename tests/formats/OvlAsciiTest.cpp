@@ -11,7 +11,7 @@
 #include "formats/OvlTestUtil.h"
 #include "model/StandardDeviceTraits.h"
 #include "model/TextEncoding.h"
-#include "platform/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 using ovltest::Summary;

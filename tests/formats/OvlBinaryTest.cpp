@@ -15,7 +15,7 @@
 #include "model/NoValue.h"
 #include "model/StandardDeviceTraits.h"
 #include "model/TextEncoding.h"
-#include "platform/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 using ovltest::Block;

@@ -7,7 +7,7 @@
 
 #include "model/IniFile.h"
 #include "model/TextEncoding.h"
-#include "platform/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 using namespace std::string_literals;

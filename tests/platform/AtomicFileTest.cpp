@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AtomicFile.h"
-#include "platform/FileSizeLimit.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
