@@ -17,8 +17,8 @@
 #include "formats/fit/Decode.h"
 #include "formats/fit/Encode.h"
 #include "formats/fit/MesgListeners.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
 
 namespace {
 

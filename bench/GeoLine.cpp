@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/AscentAccumulator.h"
-#include "model/GeoLine.h"
-#include "model/Track.h"
+#include "model/series/AscentAccumulator.h"
+#include "model/geo/GeoLine.h"
+#include "model/items/Track.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "BenchSupport.h"
 #include "formats/FilterGPX.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
-#include "model/XmlIndent.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/XmlIndent.h"
 
 namespace {
 

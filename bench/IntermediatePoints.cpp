@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/GeoLine.h"
-#include "model/Route.h"
+#include "model/geo/GeoLine.h"
+#include "model/items/Route.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "BenchSupport.h"
 #include "formats/FilterNmea.h"
 #include "formats/NmeaPort.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
 #include "platform/AtomicFile.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
-#include "model/PointSeries.h"
-#include "model/Track.h"
+#include "model/series/PointSeries.h"
+#include "model/items/Track.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "model/XmlAttributes.h"
-#include "model/XmlElement.h"
-#include "model/XmlTextCodec.h"
+#include "model/text/XmlAttributes.h"
+#include "model/text/XmlElement.h"
+#include "model/text/XmlTextCodec.h"
 
 namespace {
 

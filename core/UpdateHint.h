@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "model/IndexSet.h"
-#include "model/MetaItem.h"
+#include "model/items/IndexSet.h"
+#include "model/items/MetaItem.h"
 
 class CUpdateHint {
 public:

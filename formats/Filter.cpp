@@ -4,9 +4,9 @@
 
 #include "formats/detail/CMemMapFile.h"
 #include "formats/detail/FileTarget.h"
-#include "model/FilePaths.h"
-#include "model/ProjectData.h"
-#include "model/StandardDeviceTraits.h"
+#include "model/text/FilePaths.h"
+#include "model/items/ProjectData.h"
+#include "model/items/StandardDeviceTraits.h"
 
 namespace {
 

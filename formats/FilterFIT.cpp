@@ -8,7 +8,7 @@
 #include "formats/detail/FileTarget.h"
 #include "formats/fit/Decode.h"
 #include "formats/fit/MesgBroadcaster.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 namespace {
 

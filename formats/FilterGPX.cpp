@@ -7,8 +7,8 @@
 #include "formats/detail/ExportFile.h"
 #include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
-#include "model/ProjectData.h"
-#include "model/XmlIndent.h"
+#include "model/items/ProjectData.h"
+#include "model/text/XmlIndent.h"
 
 const char FilterGPX::kOwnNamespace[] = "http://lomvarendo.invalid/Lomvarendo/xmlschemas/gpx/v1";
 

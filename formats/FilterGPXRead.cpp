@@ -9,10 +9,10 @@
 #include "formats/IsoTime.h"
 #include "formats/detail/GpxColors.h"
 #include "formats/detail/XmlValues.h"
-#include "model/GarminSymbolTable.h"
-#include "model/ProjectData.h"
-#include "model/XmlAttributes.h"
-#include "model/XmlElement.h"
+#include "model/items/GarminSymbolTable.h"
+#include "model/items/ProjectData.h"
+#include "model/text/XmlAttributes.h"
+#include "model/text/XmlElement.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "formats/IsoTime.h"
 #include "formats/detail/GpxColors.h"
 #include "formats/detail/XmlLines.h"
-#include "model/GarminSymbolTable.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
-#include "model/XmlIndent.h"
-#include "model/XmlTextCodec.h"
+#include "model/items/GarminSymbolTable.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/XmlIndent.h"
+#include "model/text/XmlTextCodec.h"
 
 namespace {
 

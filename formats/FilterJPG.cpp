@@ -10,10 +10,10 @@
 #include "formats/detail/CMemMapFile.h"
 #include "formats/detail/ExifBlock.h"
 #include "formats/detail/FileTarget.h"
-#include "model/Format.h"
-#include "model/GarminSymbolTable.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
+#include "model/text/Format.h"
+#include "model/items/GarminSymbolTable.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
 
 using formats::detail::ExifModel;
 using formats::detail::ExifTag;

@@ -7,8 +7,8 @@
 #include "formats/NmeaPort.h"
 #include "formats/detail/ExportFile.h"
 #include "formats/detail/FileTarget.h"
-#include "model/Format.h"
-#include "model/ProjectData.h"
+#include "model/text/Format.h"
+#include "model/items/ProjectData.h"
 
 using formats::detail::NativePath;
 

@@ -10,10 +10,10 @@
 #include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
 #include "formats/detail/XmlValues.h"
-#include "model/Format.h"
-#include "model/ProjectData.h"
-#include "model/XmlAttributes.h"
-#include "model/XmlElement.h"
+#include "model/text/Format.h"
+#include "model/items/ProjectData.h"
+#include "model/text/XmlAttributes.h"
+#include "model/text/XmlElement.h"
 
 using formats::detail::NativePath;
 using formats::detail::Number;

@@ -4,14 +4,14 @@
 #include "formats/IsoTime.h"
 #include "formats/detail/ExportFile.h"
 #include "formats/detail/XmlLines.h"
-#include "model/Format.h"
-#include "model/GeoLine.h"
-#include "model/MetaItem.h"
-#include "model/PointSeries.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
-#include "model/XmlIndent.h"
-#include "model/XmlTextCodec.h"
+#include "model/text/Format.h"
+#include "model/geo/GeoLine.h"
+#include "model/items/MetaItem.h"
+#include "model/series/PointSeries.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/XmlIndent.h"
+#include "model/text/XmlTextCodec.h"
 
 using formats::detail::XmlLines;
 

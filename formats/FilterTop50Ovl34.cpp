@@ -9,7 +9,7 @@
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
 #include "formats/detail/OvlRecords.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 using formats::detail::OvlBlock;
 using formats::detail::OvlDataRecord;

@@ -10,12 +10,12 @@
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
 #include "formats/detail/OvlNearest.h"
-#include "model/Format.h"
-#include "model/IniFile.h"
-#include "model/NumberScan.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
-#include "model/WideChars.h"
+#include "model/text/Format.h"
+#include "model/settings/IniFile.h"
+#include "model/text/NumberScan.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/WideChars.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "formats/FitWaypoints.h"
 #include "formats/IsoTime.h"
 #include "formats/fit/Profile.h"
-#include "model/Format.h"
-#include "model/GeoLine.h"
-#include "model/IndexSet.h"
-#include "model/TextEncoding.h"
+#include "model/text/Format.h"
+#include "model/geo/GeoLine.h"
+#include "model/items/IndexSet.h"
+#include "model/text/TextEncoding.h"
 
 namespace {
 

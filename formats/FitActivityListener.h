@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/fit/MesgListeners.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 class FitActivityListener : public fit::FileIdMesgListener,
                             public fit::ActivityMesgListener,

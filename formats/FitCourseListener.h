@@ -7,7 +7,7 @@
 #include <string>
 
 #include "formats/fit/MesgListeners.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 class FitCourseListener : public fit::FileIdMesgListener,
                           public fit::CourseMesgListener,

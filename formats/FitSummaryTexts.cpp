@@ -4,7 +4,7 @@
 #include "formats/FitTexts.h"
 #include "formats/FitValues.h"
 #include "formats/fit/Mesg.h"
-#include "model/Format.h"
+#include "model/text/Format.h"
 
 namespace {
 

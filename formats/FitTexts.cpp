@@ -8,8 +8,8 @@
 #include "formats/IsoTime.h"
 #include "formats/detail/FitNameTables.h"
 #include "formats/fit/Mesg.h"
-#include "model/Format.h"
-#include "model/TextEncoding.h"
+#include "model/text/Format.h"
+#include "model/text/TextEncoding.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "formats/FitValues.h"
 #include "formats/fit/Mesg.h"
 #include "formats/fit/Profile.h"
-#include "model/Format.h"
+#include "model/text/Format.h"
 
 bool FitPosition(const fit::Mesg& mesg, uint8_t latField, uint8_t lonField, double& lat, double& lon)
 {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "model/Waypoint.h"
+#include "model/items/Waypoint.h"
 
 namespace fit {
 class Mesg;

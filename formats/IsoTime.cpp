@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "model/Format.h"
+#include "model/text/Format.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <ctime>
 
 #include "formats/IsoTime.h"
-#include "model/Format.h"
+#include "model/text/Format.h"
 #include "platform/RegularFile.h"
 #include "platform/SerialPorts.h"
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "model/NoValue.h"
+#include "model/items/NoValue.h"
 
 namespace {
 

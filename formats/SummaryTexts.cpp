@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/Format.h"
+#include "model/text/Format.h"
 
 void AppendDistanceText(std::wstring& text, double metres)
 {

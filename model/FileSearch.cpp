@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace fs = std::filesystem;
 

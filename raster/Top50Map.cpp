@@ -8,7 +8,7 @@
 
 #include "raster/detail/FileIo.h"
 #include "raster/detail/NativePath.h"
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 #include "platform/RegularFile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace formats::detail {
 

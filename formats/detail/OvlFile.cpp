@@ -3,8 +3,8 @@
 #include "formats/Filter.h"
 #include "formats/detail/CMemMapFile.h"
 #include "formats/detail/FileTarget.h"
-#include "model/FilePaths.h"
-#include "model/ProjectData.h"
+#include "model/text/FilePaths.h"
+#include "model/items/ProjectData.h"
 
 namespace formats::detail {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/DeviceTraits.h"
+#include "model/items/DeviceTraits.h"
 
 namespace formats::detail {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formats/detail/OvlBytes.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 class DeviceTraits;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <tuple>
 
-#include "model/GeoLine.h"
+#include "model/geo/GeoLine.h"
 
 namespace formats::detail {
 

@@ -1,6 +1,6 @@
 #include "formats/detail/XmlLines.h"
 
-#include "model/XmlIndent.h"
+#include "model/text/XmlIndent.h"
 
 namespace formats::detail {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/TextEncoding.h"
-#include "model/XmlAttributes.h"
-#include "model/XmlElement.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/XmlAttributes.h"
+#include "model/text/XmlElement.h"
 
 namespace formats::detail {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/XmlTextCodec.h"
+#include "model/text/XmlTextCodec.h"
 
 class XmlElement;
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace fit {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "formats/fit/detail/LittleEndian.h"
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace fit {
 namespace {

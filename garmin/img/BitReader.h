@@ -7,12 +7,12 @@
 
 #include <cstdint>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 // kLowMask[k] = (1 << k) - 1 for k = 0..8.
 inline constexpr uint8_t kLowMask[9] = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail
 
 // Reads bits most significant first. Never reads outside [data, data + size) and never
 // owns the buffer.
@@ -73,7 +73,7 @@ protected:
     template <bool LsbFirst>
     bool Read(uint32_t& out, uint32_t n)
     {
-        using garmin::detail::kLowMask;
+        using garmin::img::detail::kLowMask;
         out = 0;
         if (n > 32 || n > m_bitsLeft)
             return false;

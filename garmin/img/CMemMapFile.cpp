@@ -8,7 +8,7 @@
 #include "garmin/img/detail/FileDescriptor.h"
 #include "platform/RegularFile.h"
 
-void garmin::detail::Unmap::operator()(const uint8_t* p) const
+void garmin::img::detail::Unmap::operator()(const uint8_t* p) const
 {
     if (p)
         ::munmap(const_cast<uint8_t*>(p), length);
@@ -34,7 +34,7 @@ bool CMemMapFile::OpenView(const std::filesystem::path& path, uint64_t offset, u
 {
     Close();
     uint64_t fileSize = 0;
-    garmin::detail::FileDescriptor fd(OpenRegularFile(path, fileSize, m_error));
+    garmin::img::detail::FileDescriptor fd(OpenRegularFile(path, fileSize, m_error));
     if (fd.Get() < 0)
         return false;
     if (wholeFile)
@@ -53,8 +53,8 @@ bool CMemMapFile::OpenView(const std::filesystem::path& path, uint64_t offset, u
         m_error = errno;
         return false;
     }
-    m_view = std::unique_ptr<const uint8_t, garmin::detail::Unmap>(
-        static_cast<const uint8_t*>(view), garmin::detail::Unmap{length});
+    m_view = std::unique_ptr<const uint8_t, garmin::img::detail::Unmap>(
+        static_cast<const uint8_t*>(view), garmin::img::detail::Unmap{length});
     m_viewSize = length;
     m_fileSize = fileSize;
     m_error = 0;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 // Unmaps a view of `length` bytes.
 struct Unmap {
@@ -18,7 +18,7 @@ struct Unmap {
     void operator()(const uint8_t* p) const;
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail
 
 class CMemMapFile {
 public:
@@ -53,7 +53,7 @@ public:
 private:
     bool OpenView(const std::filesystem::path& path, uint64_t offset, uint64_t length, bool wholeFile);
 
-    std::unique_ptr<const uint8_t, garmin::detail::Unmap> m_view;
+    std::unique_ptr<const uint8_t, garmin::img::detail::Unmap> m_view;
     uint64_t m_viewSize = 0;
     uint64_t m_fileSize = 0;
     int m_error = 0;

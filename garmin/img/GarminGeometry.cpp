@@ -4,9 +4,9 @@
 #include "garmin/img/detail/GeometryReader.h"
 #include "garmin/img/detail/RgnRecord.h"
 
-using garmin::detail::FitsIn;
-using garmin::detail::LoadU16;
-using garmin::detail::LoadU24;
+using garmin::img::detail::FitsIn;
+using garmin::img::detail::LoadU16;
+using garmin::img::detail::LoadU24;
 
 bool GetStdGeometryStream(const uint8_t* record, const uint8_t* end, GarminGeometryStream& out)
 {
@@ -30,8 +30,8 @@ bool GetStdGeometryStream(const uint8_t* record, const uint8_t* end, GarminGeome
 bool GetExtGeometryStream(const uint8_t* record, const uint8_t* end, GarminGeometryStream& out)
 {
     out = GarminGeometryStream();
-    garmin::detail::ExtGeometryLayout layout;
-    if (!garmin::detail::GetExtGeometryLayout(record, end, layout))
+    garmin::img::detail::ExtGeometryLayout layout;
+    if (!garmin::img::detail::GetExtGeometryLayout(record, end, layout))
         return false;
     out.base = layout.length ? record + layout.start : nullptr;
     out.length = layout.length;
@@ -41,7 +41,7 @@ bool GetExtGeometryStream(const uint8_t* record, const uint8_t* end, GarminGeome
 uint32_t DecodeGarminGeometry(GarminLatLon* out, uint32_t capacity, const uint8_t* stream, uint32_t length,
                               bool extraBit, bool extended)
 {
-    garmin::detail::GeometryReader reader;
+    garmin::img::detail::GeometryReader reader;
     if (!reader.Init(stream, length, extraBit, extended))
         return 0;
     if (out && capacity > 0)

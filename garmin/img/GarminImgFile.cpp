@@ -114,7 +114,7 @@ ImgError GarminImgFile::ReadHeader(const uint8_t* header)
 
 void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
 {
-    using garmin::detail::FitsIn;
+    using garmin::img::detail::FitsIn;
     uint64_t limit = m_fileSize;
     uint64_t largestBlock = 0;
     bool inSubFiles = false;

@@ -4,8 +4,8 @@
 
 #include "garmin/img/detail/ByteCursor.h"
 
-using garmin::detail::FitsIn;
-using garmin::detail::LoadU16;
+using garmin::img::detail::FitsIn;
+using garmin::img::detail::LoadU16;
 
 namespace {
 
@@ -58,7 +58,7 @@ bool GarminImgFileComplete::Open(const std::filesystem::path& path)
 
 std::unique_ptr<GarminImgFile::SubImageFactory> GarminImgFileComplete::CreateFactory()
 {
-    return std::make_unique<garmin::detail::MapCursor<GarminImgFileComplete, MapTable>>(*this, m_maps);
+    return std::make_unique<garmin::img::detail::MapCursor<GarminImgFileComplete, MapTable>>(*this, m_maps);
 }
 
 std::unique_ptr<GarminSubImage> GarminImgFileComplete::BuildSubImage(const MapTable::value_type& entry) const

@@ -33,7 +33,7 @@ private:
     };
 
     using MapTable = std::map<uint64_t, MapEntry>;   // by GetImgMapKey of the name
-    friend class garmin::detail::MapCursor<GarminImgFileComplete, MapTable>;
+    friend class garmin::img::detail::MapCursor<GarminImgFileComplete, MapTable>;
 
     static uint64_t MapKeyOf(const MapTable::value_type& map) { return map.first; }
     std::unique_ptr<GarminSubImage> BuildSubImage(const MapTable::value_type& map) const;

@@ -12,8 +12,8 @@
 #include "garmin/img/detail/ByteCursor.h"
 #include "garmin/img/detail/FileDescriptor.h"
 
-using garmin::detail::FitsIn;
-using garmin::detail::LoadU16;
+using garmin::img::detail::FitsIn;
+using garmin::img::detail::LoadU16;
 
 namespace {
 
@@ -63,7 +63,7 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
         return false;
     // The table is read here; each sub-file is mapped later by path, so no descriptor
     // stays open per container.
-    garmin::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    garmin::img::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
         return Fail(errno == ENOENT ? ImgError::FileNotFound : ImgError::OpenFailed, errno);
     m_fileSize = size;
@@ -102,12 +102,12 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
 
 std::unique_ptr<GarminImgFile::SubImageFactory> GarminImgFileTiled::CreateFactory()
 {
-    return std::make_unique<garmin::detail::MapCursor<GarminImgFileTiled, MapTable>>(*this, m_maps);
+    return std::make_unique<garmin::img::detail::MapCursor<GarminImgFileTiled, MapTable>>(*this, m_maps);
 }
 
 std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable::value_type& map) const
 {
-    if (garmin::detail::GetAvailableAddressSpace() < kMinFreeAddressSpace)
+    if (garmin::img::detail::GetAvailableAddressSpace() < kMinFreeAddressSpace)
         return nullptr;
     const auto& slots = map.second;
     auto image = std::make_unique<GarminSubImage>(map.first);

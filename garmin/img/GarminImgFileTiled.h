@@ -39,7 +39,7 @@ private:
         }
     };
     using MapTable = std::map<ImgMapName, std::array<Slot, kImgSubFileTypeCount>, NameLess>;
-    friend class garmin::detail::MapCursor<GarminImgFileTiled, MapTable>;
+    friend class garmin::img::detail::MapCursor<GarminImgFileTiled, MapTable>;
 
     static uint64_t MapKeyOf(const MapTable::value_type& map) { return GetImgMapKey(map.first); }
     // Null while less than kMinFreeAddressSpace is free.

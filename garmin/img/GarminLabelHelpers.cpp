@@ -2,7 +2,7 @@
 
 #include <locale>
 
-#include "model/UnicodeCtype.h"
+#include "model/text/UnicodeCtype.h"
 
 namespace {
 

@@ -109,7 +109,7 @@ bool ConvertLabelText(std::wstring& out, const char* bytes, size_t count, uint16
     out.clear();
     if (!bytes || count == 0)
         return false;
-    if (!garmin::detail::CodePageToWide(bytes, count, codePage, out) || out.empty()) {
+    if (!garmin::img::detail::CodePageToWide(bytes, count, codePage, out) || out.empty()) {
         out.clear();
         return true;
     }

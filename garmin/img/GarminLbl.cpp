@@ -9,10 +9,10 @@
 #include "garmin/img/GarminSubImage.h"
 #include "garmin/img/detail/ByteCursor.h"
 
-using garmin::detail::ByteCursor;
-using garmin::detail::FitsIn;
-using garmin::detail::LoadU16;
-using garmin::detail::LoadU24;
+using garmin::img::detail::ByteCursor;
+using garmin::img::detail::FitsIn;
+using garmin::img::detail::LoadU16;
+using garmin::img::detail::LoadU24;
 
 namespace {
 

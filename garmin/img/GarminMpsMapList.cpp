@@ -18,7 +18,7 @@ bool GarminMpsMapList::Parse(const GarminSubImage* image)
     ByteRange mps = image ? image->GetSubFile(ImgSubFileType::Mps) : ByteRange{};
     if (!mps)
         return false;
-    garmin::detail::ByteCursor cursor(mps.data, mps.size);
+    garmin::img::detail::ByteCursor cursor(mps.data, mps.size);
     uint64_t pos = 0;
     uint16_t length = 0;
     while (cursor.U16(pos + 1, length)) {

@@ -1,7 +1,7 @@
 #include "garmin/img/GarminNet.h"
 
 #include "garmin/img/GarminNetRoad.h"
-#include "garmin/img/GarminNodDecoder.h"
+#include "garmin/img/routing/GarminNodDecoder.h"
 #include "garmin/img/GarminRgnPolyline.h"
 #include "garmin/img/detail/ByteReader.h"
 #include "garmin/img/detail/NetLayout.h"
@@ -20,7 +20,7 @@ const uint8_t* GarminNet::GetRoadRecord(const GarminRgnPolyline& polyline, uint3
     int kind;
     if (polyline.IsExtended() || !polyline.GetLabelRef(offset, kind) || kind != kGarminLabelRoad)
         return nullptr;
-    garmin::detail::NetLayout net;
+    garmin::img::detail::NetLayout net;
     if (!net.Read(polyline.GetSubImage()))
         return nullptr;
     const uint8_t* record = net.RoadAt(offset);
@@ -53,7 +53,7 @@ uint32_t GetNthRoadLabel(const uint8_t* record, const uint8_t* end, unsigned n)
 {
     if (!record)
         return 0;
-    garmin::detail::ByteReader r(record, end);
+    garmin::img::detail::ByteReader r(record, end);
     for (unsigned i = 0; i < GarminNetRoad::kMaxLabels; ++i) {
         const uint32_t field = r.U24();
         if (!r.Ok())

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "garmin/img/RoutingEdge.h"
+#include "garmin/img/routing/RoutingEdge.h"
 
 class GarminRgnPolyline;
 

@@ -9,7 +9,7 @@
 void GarminNetIndex::Begin(const GarminSubImage* image, uint32_t k)
 {
     *this = GarminNetIndex();
-    garmin::detail::NetLayout net;
+    garmin::img::detail::NetLayout net;
     if (!net.Read(image) || net.indexRecordSize == 0 || !net.index)
         return;
     m_net = net;

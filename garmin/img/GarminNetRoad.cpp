@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "garmin/img/GarminLbl.h"
-#include "garmin/img/GarminNodDecoder.h"
+#include "garmin/img/routing/GarminNodDecoder.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/GarminSubImage.h"
 #include "garmin/img/detail/ByteCursor.h"
@@ -12,9 +12,9 @@
 #include "garmin/img/detail/RoadNumberReader.h"
 #include "garmin/img/detail/RoadPlaceListReader.h"
 
-using garmin::detail::ByteReader;
-using garmin::detail::LoadU16;
-using garmin::detail::LoadU24;
+using garmin::img::detail::ByteReader;
+using garmin::img::detail::LoadU16;
+using garmin::img::detail::LoadU24;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr uint32_t kSegmentSize = 3;
 bool GarminNetRoad::Parse(const GarminSubImage* image, const uint8_t* record)
 {
     *this = GarminNetRoad();
-    garmin::detail::NetLayout net;
+    garmin::img::detail::NetLayout net;
     if (!record || !image || !net.Read(image) || !image->GetTre() || !net.nod || !net.HoldsRoad(record))
         return false;
     ByteReader r(record, net.roadsEnd);
@@ -217,20 +217,20 @@ uint32_t GarminNetRoad::GetAddress(GarminRoadAddress& out) const
     const Mode numbers = GetNumbersMode();
     if (!m_addressBlock || (numbers != kList1 && numbers != kList2))
         return 0;
-    garmin::detail::RoadNumberReader reader;
+    garmin::img::detail::RoadNumberReader reader;
     reader.Init(m_numbers.data, m_numbers.size, (((m_b & 3u) << 8) | m_a) + 1, (m_flags & kEvenLeft) != 0);
     reader.ReadAll(out.intervals);
 
     GarminLbl lbl(m_image);
     auto places = [&](Mode mode, const Data& data, uint32_t single, GarminLbl::Table table,
-                      garmin::detail::RoadPlaceListReader::Kind kind) {
+                      garmin::img::detail::RoadPlaceListReader::Kind kind) {
         if ((mode == kList1 || mode == kList2) && data.size != 0) {
-            garmin::detail::RoadPlaceListReader list;
+            garmin::img::detail::RoadPlaceListReader list;
             list.Init(data.data, data.size, lbl.GetRecordCount(table), kind);
             list.Read(out);
             return;
         }
-        const bool cities = kind == garmin::detail::RoadPlaceListReader::kCities;
+        const bool cities = kind == garmin::img::detail::RoadPlaceListReader::kCities;
         (cities ? out.city : out.zip) = single;
         for (RoadNumberInterval& interval : out.intervals) {
             for (RoadNumberSide* side : {&interval.left, &interval.right}) {
@@ -239,7 +239,7 @@ uint32_t GarminNetRoad::GetAddress(GarminRoadAddress& out) const
             }
         }
     };
-    places(GetCityMode(), m_cities, m_singleCity, GarminLbl::kCities, garmin::detail::RoadPlaceListReader::kCities);
-    places(GetZipMode(), m_zips, m_singleZip, GarminLbl::kZips, garmin::detail::RoadPlaceListReader::kZips);
+    places(GetCityMode(), m_cities, m_singleCity, GarminLbl::kCities, garmin::img::detail::RoadPlaceListReader::kCities);
+    places(GetZipMode(), m_zips, m_singleZip, GarminLbl::kZips, garmin::img::detail::RoadPlaceListReader::kZips);
     return static_cast<uint32_t>(out.intervals.size());
 }

@@ -9,7 +9,7 @@
 
 #include "garmin/img/GarminRgnCursor.h"
 #include "garmin/img/GarminRoadAddress.h"
-#include "garmin/img/RoutingEdge.h"
+#include "garmin/img/routing/RoutingEdge.h"
 
 class GarminNodDecoder;
 class GarminSubImage;

@@ -17,5 +17,5 @@ public:
     const GarminRgnPoint& Current() const { return m_walk.Current(); }
 
 private:
-    garmin::detail::RgnWalk<GarminRgnPoint, 3> m_walk;
+    garmin::img::detail::RgnWalk<GarminRgnPoint, 3> m_walk;
 };

@@ -15,5 +15,5 @@ public:
     const GarminRgnPolygon& Current() const { return m_walk.Current(); }
 
 private:
-    garmin::detail::RgnWalk<GarminRgnPolygon, 2> m_walk;
+    garmin::img::detail::RgnWalk<GarminRgnPolygon, 2> m_walk;
 };

@@ -17,6 +17,6 @@ public:
     bool IsStandardOnly() const { return m_standardOnly; }
 
 private:
-    garmin::detail::RgnWalk<GarminRgnPolyline, 2> m_walk;
+    garmin::img::detail::RgnWalk<GarminRgnPolyline, 2> m_walk;
     bool m_standardOnly = false;
 };

@@ -3,7 +3,7 @@
 #include "garmin/img/GarminSubImage.h"
 #include "garmin/img/detail/ByteCursor.h"
 
-using garmin::detail::LoadI24;
+using garmin::img::detail::LoadI24;
 
 void GarminRgnCursor::Reset()
 {
@@ -40,7 +40,7 @@ uint64_t GarminRgnCursor::Available() const
 
 const uint8_t* GarminRgnCursor::Bytes(uint32_t offset, uint32_t n) const
 {
-    return garmin::detail::FitsIn(offset, n, Available()) ? m_record + offset : nullptr;
+    return garmin::img::detail::FitsIn(offset, n, Available()) ? m_record + offset : nullptr;
 }
 
 bool GarminRgnCursor::GetFrame(double& latitude, double& longitude, double& scale) const

@@ -4,8 +4,8 @@
 #include "garmin/img/detail/ByteCursor.h"
 #include "garmin/img/detail/RgnRecord.h"
 
-using garmin::detail::LoadU16;
-using garmin::detail::LoadU24;
+using garmin::img::detail::LoadU16;
+using garmin::img::detail::LoadU24;
 
 namespace {
 
@@ -19,15 +19,15 @@ uint32_t GarminRgnPoint::GetRecordSize() const
 {
     if (!GetRecord())
         return 0;
-    return IsExtended() ? garmin::detail::ExtPointSize(GetRecord(), GetEnd())
-                        : garmin::detail::StdPointSize(GetRecord(), GetEnd());
+    return IsExtended() ? garmin::img::detail::ExtPointSize(GetRecord(), GetEnd())
+                        : garmin::img::detail::StdPointSize(GetRecord(), GetEnd());
 }
 
 uint32_t GarminRgnPoint::GetType() const
 {
     if (IsExtended()) {
         const uint8_t* p = Bytes(0, 2);
-        return p ? garmin::detail::ExtendedTypeOf(p) : 0;
+        return p ? garmin::img::detail::ExtendedTypeOf(p) : 0;
     }
     const uint8_t* p = Bytes(0, 4);
     if (!p)

@@ -4,20 +4,20 @@
 
 uint32_t GarminRgnPolygon::Decode(GarminLatLon* points, uint32_t capacity, GarminLabel* label) const
 {
-    return garmin::detail::DecodePolyRecord(*this, points, capacity, label, false);
+    return garmin::img::detail::DecodePolyRecord(*this, points, capacity, label, false);
 }
 
 uint32_t GarminRgnPolygon::GetType() const
 {
-    return garmin::detail::GetPolyType(*this, 0x7Fu);
+    return garmin::img::detail::GetPolyType(*this, 0x7Fu);
 }
 
 uint32_t GarminRgnPolygon::GetRecordSize() const
 {
-    return garmin::detail::GetPolyRecordSize(*this);
+    return garmin::img::detail::GetPolyRecordSize(*this);
 }
 
 bool GarminRgnPolygon::GetLabelRef(uint32_t& offset, int& kind) const
 {
-    return garmin::detail::GetPolyLabelRef(*this, offset, kind);
+    return garmin::img::detail::GetPolyLabelRef(*this, offset, kind);
 }

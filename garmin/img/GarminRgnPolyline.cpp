@@ -4,22 +4,22 @@
 
 uint32_t GarminRgnPolyline::Decode(GarminLatLon* points, uint32_t capacity, GarminLabel* label, bool markNodes) const
 {
-    return garmin::detail::DecodePolyRecord(*this, points, capacity, label, markNodes);
+    return garmin::img::detail::DecodePolyRecord(*this, points, capacity, label, markNodes);
 }
 
 uint32_t GarminRgnPolyline::GetType() const
 {
-    return garmin::detail::GetPolyType(*this, 0x3Fu);
+    return garmin::img::detail::GetPolyType(*this, 0x3Fu);
 }
 
 uint32_t GarminRgnPolyline::GetRecordSize() const
 {
-    return garmin::detail::GetPolyRecordSize(*this);
+    return garmin::img::detail::GetPolyRecordSize(*this);
 }
 
 bool GarminRgnPolyline::GetLabelRef(uint32_t& offset, int& kind) const
 {
-    return garmin::detail::GetPolyLabelRef(*this, offset, kind);
+    return garmin::img::detail::GetPolyLabelRef(*this, offset, kind);
 }
 
 bool GarminRgnPolyline::IsRoad() const

@@ -5,9 +5,9 @@
 
 #include "garmin/img/detail/ByteCursor.h"
 
-using garmin::detail::ByteCursor;
-using garmin::detail::LoadI24;
-using garmin::detail::LoadU16;
+using garmin::img::detail::ByteCursor;
+using garmin::img::detail::LoadI24;
+using garmin::img::detail::LoadU16;
 
 namespace {
 

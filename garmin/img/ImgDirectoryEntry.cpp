@@ -36,8 +36,8 @@ uint64_t GetImgMapKey(const ImgMapName& name)
 
 ImgDirectoryEntry ImgDirectoryEntry::Read(const uint8_t* bytes)
 {
-    using garmin::detail::LoadU16;
-    using garmin::detail::LoadU32;
+    using garmin::img::detail::LoadU16;
+    using garmin::img::detail::LoadU32;
     ImgDirectoryEntry e;
     e.inUse = bytes[0x00];
     std::memcpy(e.name.data(), bytes + 0x01, 8);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace detail {
+namespace model::detail {
 namespace {
 
 using G = SettingsGroup;
@@ -273,4 +273,4 @@ bool FieldEqual(const SettingsField& field, const Settings& a, const Settings& b
                       field.ref);
 }
 
-} // namespace detail
+} // namespace model::detail

@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
-#include "model/Settings.h"
+#include "model/settings/Settings.h"
 
-namespace detail {
+namespace model::detail {
 
 enum class FieldType {
     Int,
@@ -76,4 +76,4 @@ const T& Member(const SettingsField& field, const Settings& s)
     return std::get<T& (*)(Settings&)>(field.ref)(const_cast<Settings&>(s));
 }
 
-} // namespace detail
+} // namespace model::detail

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace detail {
+namespace model::detail {
 namespace {
 
 constexpr char kPool[] =
@@ -5996,4 +5996,4 @@ std::string_view TranslitEntry(uint32_t unit)
     return {kPool + kOffsets[text], kOffsets[text + 1] - kOffsets[text]};
 }
 
-} // namespace detail
+} // namespace model::detail

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace detail {
+namespace model::detail {
 
 // The ASCII text of a code unit U+0080..U+FFFF (0 to 13 characters, possibly empty);
 // empty for anything outside that range. The view points into static storage.
 std::string_view TranslitEntry(uint32_t unit);
 
-} // namespace detail
+} // namespace model::detail

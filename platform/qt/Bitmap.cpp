@@ -20,5 +20,5 @@ COLORREF CBitmap::GetPixel(int x, int y) const
 {
     if (!m_p->image.valid(x, y))
         return CLR_INVALID;
-    return lvqt::ToColorRef(m_p->image.pixel(x, y));
+    return platform::qt::detail::ToColorRef(m_p->image.pixel(x, y));
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Gdi.h"
+#include "platform/gui/Gdi.h"
 
 class CBitmap {
 public:

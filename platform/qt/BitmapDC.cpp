@@ -29,7 +29,7 @@ QPen ToQPen(const CPen& pen)
 {
     if (pen.GetStyle() == PS_NULL)
         return QPen(Qt::NoPen);
-    QPen q(lvqt::ToQColor(pen.GetColor()));
+    QPen q(platform::qt::detail::ToQColor(pen.GetColor()));
     if (pen.GetWidth() <= 1) {
         q.setWidth(0);
         q.setStyle(pen.GetStyle() == PS_DASH  ? Qt::DashLine
@@ -45,7 +45,7 @@ QPen ToQPen(const CPen& pen)
 
 QBrush ToQBrush(const CBrush& brush)
 {
-    return brush.IsHollow() ? QBrush(Qt::NoBrush) : QBrush(lvqt::ToQColor(brush.GetColor()));
+    return brush.IsHollow() ? QBrush(Qt::NoBrush) : QBrush(platform::qt::detail::ToQColor(brush.GetColor()));
 }
 
 // Qt samples a pixel at its centre, half a pixel right and below its coordinates, where
@@ -155,7 +155,7 @@ CBitmapDC::CBitmapDC(int width, int height, const CDC* reference, COLORREF backg
     image->image = QImage(width, height, QImage::Format_RGB32);
     if (image->image.isNull())
         return;
-    image->image.fill(lvqt::ToQColor(background));
+    image->image.fill(platform::qt::detail::ToQColor(background));
     m_p->bitmap = std::make_unique<CBitmap>(std::move(image));
     m_p->painter.begin(&m_p->bitmap->GetPrivate().image);
     m_p->painter.setRenderHint(QPainter::Antialiasing, false);
@@ -234,7 +234,7 @@ bool CBitmapDC::Polygon(const CPoint* points, int count)
 void CBitmapDC::FillSolidRect(const CRect& rect, COLORREF color)
 {
     if (m_p->painter.isActive() && !rect.IsRectEmpty())
-        m_p->painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), lvqt::ToQColor(color));
+        m_p->painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), platform::qt::detail::ToQColor(color));
 }
 
 CPen* CBitmapDC::SelectObject(CPen* pen)

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "platform/DC.h"
-#include "platform/Gdi.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/Gdi.h"
 #include "platform/qt/Bitmap.h"
 
 class CBitmapDC : public CDC {

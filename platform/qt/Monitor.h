@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "platform/WindowTypes.h"
+#include "platform/gui/WindowTypes.h"
 
 struct MonitorInfo {
     RECT monitor;    // the whole screen

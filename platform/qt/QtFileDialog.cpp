@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 
-#include "platform/HelpContext.h"
+#include "platform/gui/HelpContext.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 

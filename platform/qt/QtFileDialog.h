@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "platform/WindowLayer.h"
+#include "platform/gui/WindowLayer.h"
 
 // The dialog's filter text as Qt's name filters: "Maps (*.img)|*.img;*.IMG|" becomes
 // "Maps (*.img *.IMG)"; "*.*", which means every file where it comes from, becomes "*".

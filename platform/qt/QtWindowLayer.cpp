@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "platform/MessageBox.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/qt/ControlId.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtFileDialog.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/WindowLayer.h"
+#include "platform/gui/WindowLayer.h"
 
 class QtWindowLayer : public IWindowLayer {
 public:

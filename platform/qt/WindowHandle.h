@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "platform/WindowTypes.h"
+#include "platform/gui/WindowTypes.h"
 
 inline QWidget* WidgetFromHandle(HWND window)
 {

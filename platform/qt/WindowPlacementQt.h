@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "platform/WindowTypes.h"
+#include "platform/gui/WindowTypes.h"
 
 // Length 44, flags 0, SW_SHOWMAXIMIZED, SW_SHOWMINIMIZED or SW_SHOWNORMAL, the minimised
 // and maximised positions -1, -1.

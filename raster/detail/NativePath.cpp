@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace raster::detail {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 TEST(UpdateHint, ConstructorsAndDefaults)
 {

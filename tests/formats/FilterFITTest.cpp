@@ -12,8 +12,8 @@
 #include "formats/FormatsTestUtil.h"
 #include "formats/IsoTime.h"
 #include "formats/fit/Encode.h"
-#include "model/GeoLine.h"
-#include "model/ProjectData.h"
+#include "model/geo/GeoLine.h"
+#include "model/items/ProjectData.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "formats/FilterGPX.h"
 #include "formats/GpxTestUtil.h"
-#include "model/GarminSymbolTable.h"
-#include "model/XmlIndent.h"
+#include "model/items/GarminSymbolTable.h"
+#include "model/text/XmlIndent.h"
 #include "support/TestSupport.h"
 
 using gpxtest::Describe;

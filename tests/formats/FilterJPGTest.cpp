@@ -18,9 +18,9 @@
 #include "formats/FilterList.h"
 #include "formats/FormatsTestUtil.h"
 #include "formats/IsoTime.h"
-#include "model/GarminSymbolTable.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
+#include "model/items/GarminSymbolTable.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
 #include "support/TestSupport.h"
 
 namespace {

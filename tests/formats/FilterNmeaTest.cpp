@@ -13,7 +13,7 @@
 #include "formats/FilterNmea.h"
 #include "formats/FormatsTestUtil.h"
 #include "formats/IsoTime.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 #include "support/TestSupport.h"
 
 namespace {

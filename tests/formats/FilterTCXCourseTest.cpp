@@ -6,11 +6,11 @@
 #include "formats/FilterTCX.h"
 #include "formats/FilterTCXCourse.h"
 #include "formats/IsoTime.h"
-#include "model/GeoLine.h"
-#include "model/Format.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
-#include "model/XmlIndent.h"
+#include "model/geo/GeoLine.h"
+#include "model/text/Format.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/XmlIndent.h"
 #include "support/TestSupport.h"
 
 namespace {

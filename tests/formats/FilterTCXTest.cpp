@@ -9,7 +9,7 @@
 #include "formats/FilterTCX.h"
 #include "formats/FormatsTestUtil.h"
 #include "formats/IsoTime.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "formats/FilterList.h"
 #include "formats/FormatsTestUtil.h"
 #include "formats/detail/RootTag.h"
-#include "model/ProjectData.h"
-#include "model/StandardDeviceTraits.h"
-#include "model/TextEncoding.h"
+#include "model/items/ProjectData.h"
+#include "model/items/StandardDeviceTraits.h"
+#include "model/text/TextEncoding.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace formatstest {
 

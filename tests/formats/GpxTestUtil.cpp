@@ -1,10 +1,10 @@
 #include "formats/GpxTestUtil.h"
 
 #include "formats/FilterGPX.h"
-#include "model/Format.h"
-#include "model/GarminSymbolTable.h"
-#include "model/TextEncoding.h"
-#include "model/XmlIndent.h"
+#include "model/text/Format.h"
+#include "model/items/GarminSymbolTable.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/XmlIndent.h"
 
 namespace gpxtest {
 

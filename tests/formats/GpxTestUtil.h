@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 namespace gpxtest {
 

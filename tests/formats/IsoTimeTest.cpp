@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/IsoTime.h"
-#include "model/Format.h"
+#include "model/text/Format.h"
 
 namespace {
 

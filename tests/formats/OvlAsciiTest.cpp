@@ -9,8 +9,8 @@
 #include "formats/FilterTop50OvlAscii.h"
 #include "formats/GpxTestUtil.h"
 #include "formats/OvlTestUtil.h"
-#include "model/StandardDeviceTraits.h"
-#include "model/TextEncoding.h"
+#include "model/items/StandardDeviceTraits.h"
+#include "model/text/TextEncoding.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 

@@ -12,9 +12,9 @@
 #include "formats/GpxTestUtil.h"
 #include "formats/OvlColors.h"
 #include "formats/OvlTestUtil.h"
-#include "model/NoValue.h"
-#include "model/StandardDeviceTraits.h"
-#include "model/TextEncoding.h"
+#include "model/items/NoValue.h"
+#include "model/items/StandardDeviceTraits.h"
+#include "model/text/TextEncoding.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 

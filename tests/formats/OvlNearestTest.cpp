@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/detail/OvlNearest.h"
-#include "model/GeoLine.h"
+#include "model/geo/GeoLine.h"
 
 using formats::detail::OvlNearest;
 

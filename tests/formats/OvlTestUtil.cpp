@@ -3,8 +3,8 @@
 #include <bit>
 
 #include "formats/GpxTestUtil.h"
-#include "model/Format.h"
-#include "model/TextEncoding.h"
+#include "model/text/Format.h"
+#include "model/text/TextEncoding.h"
 
 namespace ovltest {
 

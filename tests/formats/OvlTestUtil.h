@@ -6,7 +6,7 @@
 #include <string>
 
 #include "formats/FormatsTestUtil.h"
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 namespace ovltest {
 

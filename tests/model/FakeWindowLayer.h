@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
-#include "platform/WindowLayer.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/WindowLayer.h"
 
 namespace lvtest {
 

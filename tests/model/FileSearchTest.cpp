@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/FileSearch.h"
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 uint64_t GetAvailableAddressSpace()
 {
@@ -26,4 +26,4 @@ uint64_t GetAvailableAddressSpace()
     return used < limit ? limit - used : 0;
 }
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 // The address-space limit of the process (RLIMIT_AS, else the 47-bit user space of a
 // 64-bit system) less what is mapped now; the limit itself when the current size
 // cannot be read.
 uint64_t GetAvailableAddressSpace();
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

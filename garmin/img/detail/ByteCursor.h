@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 inline uint32_t LoadU24(const uint8_t* p)
@@ -104,4 +104,4 @@ private:
     uint64_t m_size = 0;
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

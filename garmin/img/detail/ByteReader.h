@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 class ByteReader {
 public:
@@ -47,4 +47,4 @@ private:
     bool m_ok = true;
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

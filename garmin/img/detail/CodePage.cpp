@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <iconv.h>
 
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
@@ -82,4 +82,4 @@ bool CodePageToWide(const char* bytes, size_t count, uint16_t codePage, std::wst
     return true;
 }
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 class FileDescriptor {
 public:
@@ -21,4 +21,4 @@ private:
     int m_fd;
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

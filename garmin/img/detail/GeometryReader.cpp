@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 namespace {
 
 uint32_t WidthOf(uint32_t nibble)
@@ -65,4 +65,4 @@ bool GeometryReader::Next(int64_t& latitude, int64_t& longitude, bool& extra)
     return true;
 }
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

@@ -5,7 +5,7 @@
 
 #include "garmin/img/BitReader.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 class GeometryReader {
 public:
@@ -28,4 +28,4 @@ private:
     bool m_extraBit = false;
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

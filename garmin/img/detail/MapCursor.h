@@ -7,7 +7,7 @@
 
 #include "garmin/img/GarminImgFile.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 // Reader gives GetGeneration(), IsOpen(), MapKeyOf(entry) and BuildSubImage(entry).
 template <typename Reader, typename Table>
@@ -39,4 +39,4 @@ private:
     typename Table::const_iterator m_it;
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

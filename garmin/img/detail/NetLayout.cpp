@@ -4,7 +4,7 @@
 #include "garmin/img/GarminSubImage.h"
 #include "garmin/img/detail/ByteCursor.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 bool NetLayout::Read(const GarminSubImage* image)
 {
     *this = NetLayout();
@@ -32,4 +32,4 @@ const uint8_t* NetLayout::RoadAt(uint32_t offset) const
     return FitsIn(at, 3, static_cast<uint64_t>(roadsEnd - roads)) ? roads + at : nullptr;
 }
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

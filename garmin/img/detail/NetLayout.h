@@ -6,7 +6,7 @@
 
 class GarminSubImage;
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 struct NetLayout {
     const uint8_t* roads = nullptr;        // NET1
@@ -27,4 +27,4 @@ struct NetLayout {
     bool HoldsRoad(const uint8_t* record) const { return record && record >= roads && record < roadsEnd; }
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

@@ -6,7 +6,7 @@
 #include "garmin/img/detail/GeometryReader.h"
 #include "garmin/img/detail/RgnRecord.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 namespace {
 
 constexpr uint32_t kLabelMask = 0x3FFFFF;
@@ -94,4 +94,4 @@ uint32_t DecodePolyRecord(const GarminRgnCursor& cursor, GarminLatLon* points, u
     return count;
 }
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

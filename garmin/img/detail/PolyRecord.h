@@ -7,7 +7,7 @@
 #include "garmin/img/GarminLabel.h"
 #include "garmin/img/GarminRgnCursor.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 // Offset and kind (kGarminLabelText or kGarminLabelRoad) of the record's label field;
 // false when it carries none or the field lies outside the section.
@@ -24,4 +24,4 @@ uint32_t GetPolyRecordSize(const GarminRgnCursor& cursor);
 uint32_t DecodePolyRecord(const GarminRgnCursor& cursor, GarminLatLon* points, uint32_t capacity,
                           GarminLabel* label, bool markNodes);
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

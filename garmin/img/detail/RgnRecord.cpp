@@ -2,7 +2,7 @@
 
 #include "garmin/img/detail/ByteCursor.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 namespace {
 
 uint64_t Span(const uint8_t* record, const uint8_t* end)
@@ -104,4 +104,4 @@ uint32_t ExtPolySize(const uint8_t* record, const uint8_t* end)
     return WithExtraBlock(record, end, fixed, (flags & 0x80) != 0);
 }
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 // 0x10000 + (type << 8) + subtype of an extended record's first two bytes.
 inline uint32_t ExtendedTypeOf(const uint8_t* record)
@@ -32,4 +32,4 @@ uint32_t ExtPointSize(const uint8_t* record, const uint8_t* end);
 uint32_t StdPolySize(const uint8_t* record, const uint8_t* end);
 uint32_t ExtPolySize(const uint8_t* record, const uint8_t* end);
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

@@ -8,7 +8,7 @@
 #include "garmin/img/GarminRgn.h"
 #include "garmin/img/GarminSubImage.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 struct RgnSectionRef {
     bool extended;
@@ -89,4 +89,4 @@ private:
     bool m_atEnd = true;
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

@@ -1,6 +1,6 @@
 #include "garmin/img/detail/RoadNumberReader.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 namespace {
 
 constexpr uint32_t kStartBase = 5;
@@ -223,4 +223,4 @@ void RoadNumberReader::ReadAll(std::vector<RoadNumberInterval>& out)
     }
 }
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

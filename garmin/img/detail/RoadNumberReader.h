@@ -11,7 +11,7 @@
 #include "garmin/img/BitReader.h"
 #include "garmin/img/GarminRoadAddress.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 class RoadNumberReader {
 public:
@@ -48,4 +48,4 @@ private:
 // Moves a side's first and last number onto its style's parity, the last one inward by one.
 void ApplyNumberParity(RoadNumberSide& side);
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 void RoadPlaceListReader::Init(const uint8_t* data, uint32_t size, uint32_t tableSize, Kind kind)
 {
@@ -87,4 +87,4 @@ void RoadPlaceListReader::Read(GarminRoadAddress& address)
     }
 }
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

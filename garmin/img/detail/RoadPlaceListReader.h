@@ -8,7 +8,7 @@
 
 #include "garmin/img/GarminRoadAddress.h"
 
-namespace garmin::detail {
+namespace garmin::img::detail {
 
 class RoadPlaceListReader {
 public:
@@ -28,4 +28,4 @@ private:
     Kind m_kind = kCities;
 };
 
-} // namespace garmin::detail
+} // namespace garmin::img::detail

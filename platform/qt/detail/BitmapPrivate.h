@@ -4,14 +4,14 @@
 #include <QColor>
 #include <QImage>
 
-#include "platform/Gdi.h"
+#include "platform/gui/Gdi.h"
 #include "platform/qt/Bitmap.h"
 
 struct CBitmap::Private {
     QImage image;
 };
 
-namespace lvqt {
+namespace platform::qt::detail {
 
 inline QColor ToQColor(COLORREF c)
 {
@@ -24,4 +24,4 @@ inline COLORREF ToColorRef(QRgb c)
                static_cast<uint8_t>(qBlue(c)));
 }
 
-} // namespace lvqt
+} // namespace platform::qt::detail

@@ -11,7 +11,7 @@
 #include "garmin/img/GarminNet.h"
 #include "garmin/img/GarminNetIndex.h"
 #include "garmin/img/GarminNetRoad.h"
-#include "garmin/img/GarminNodDecoder.h"
+#include "garmin/img/routing/GarminNodDecoder.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/MapBuilder.h"
 #include "garmin/img/NodBuilder.h"
@@ -22,8 +22,8 @@ namespace {
 
 using lvtest::Le;
 using lvtest::LsbBits;
-using garmin::detail::RoadNumberReader;
-using garmin::detail::RoadPlaceListReader;
+using garmin::img::detail::RoadNumberReader;
+using garmin::img::detail::RoadPlaceListReader;
 
 constexpr double kUnit = 360.0 / 16777216.0;
 constexpr uint32_t kRoadBit = 0x800000;

@@ -22,7 +22,7 @@
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/MkgmapFixture.h"
 #include "garmin/img/OsmSource.h"
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/HelpContext.h"
-#include "platform/MessageBox.h"
+#include "platform/gui/HelpContext.h"
+#include "platform/gui/MessageBox.h"
 #include "platform/qt/ControlId.h"
 #include "platform/qt/ModalHelper.h"
 #include "platform/qt/QtFileDialog.h"

@@ -10,16 +10,16 @@
 
 #include "ItemFile.h"
 #include "Lvtool.h"
-#include "model/EllipsoidTable.h"
-#include "model/Format.h"
-#include "model/FormatLatLon.h"
-#include "model/GeoLine.h"
-#include "model/LatLonFormatSet.h"
-#include "model/Molodensky.h"
-#include "model/ParsedLatLon.h"
-#include "model/TextEncoding.h"
-#include "model/TransliterateToAscii.h"
-#include "model/Utm.h"
+#include "model/geo/EllipsoidTable.h"
+#include "model/text/Format.h"
+#include "model/text/FormatLatLon.h"
+#include "model/geo/GeoLine.h"
+#include "model/text/LatLonFormatSet.h"
+#include "model/geo/Molodensky.h"
+#include "model/text/ParsedLatLon.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/TransliterateToAscii.h"
+#include "model/geo/Utm.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "ItemFile.h"
 #include "Lvtool.h"
-#include "model/Arrow.h"
-#include "model/GeoLine.h"
+#include "model/ui/Arrow.h"
+#include "model/geo/GeoLine.h"
 #include "platform/qt/BitmapDC.h"
 
 namespace {

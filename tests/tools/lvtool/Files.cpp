@@ -7,9 +7,9 @@
 #include "formats/FilterList.h"
 #include "formats/FilterTCXCourse.h"
 #include "formats/IsoTime.h"
-#include "model/Format.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
+#include "model/text/Format.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
 
 namespace {
 

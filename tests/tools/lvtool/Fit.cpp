@@ -9,7 +9,7 @@
 #include "Lvtool.h"
 #include "formats/fit/Decode.h"
 #include "formats/fit/MesgListeners.h"
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "Lvtool.h"
 #include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminImgFileTiled.h"
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace {
 

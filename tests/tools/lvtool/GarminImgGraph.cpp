@@ -14,7 +14,7 @@
 #include "garmin/img/GarminNet.h"
 #include "garmin/img/GarminNetIndex.h"
 #include "garmin/img/GarminNetRoad.h"
-#include "garmin/img/GarminNodDecoder.h"
+#include "garmin/img/routing/GarminNodDecoder.h"
 #include "garmin/img/GarminPolylineIterator.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "Lvtool.h"
 #include "garmin/img/GarminImgFileComplete.h"
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace lvtool::img {
 

@@ -8,11 +8,11 @@
 
 #include "ItemFile.h"
 #include "Lvtool.h"
-#include "model/AscentAccumulator.h"
-#include "model/Format.h"
-#include "model/GeoLine.h"
-#include "model/ProjectData.h"
-#include "model/StatisticsOptions.h"
+#include "model/series/AscentAccumulator.h"
+#include "model/text/Format.h"
+#include "model/geo/GeoLine.h"
+#include "model/items/ProjectData.h"
+#include "model/series/StatisticsOptions.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "Lvtool.h"
 #include "model/FileSearch.h"
-#include "model/Format.h"
-#include "model/NumberTexts.h"
-#include "model/TextEncoding.h"
-#include "model/TimeTexts.h"
+#include "model/text/Format.h"
+#include "model/text/NumberTexts.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/TimeTexts.h"
 
 namespace {
 

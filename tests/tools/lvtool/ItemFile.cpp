@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "formats/FilterList.h"
-#include "model/GeoLine.h"
-#include "model/TextEncoding.h"
+#include "model/geo/GeoLine.h"
+#include "model/text/TextEncoding.h"
 
 namespace lvtool {
 namespace {

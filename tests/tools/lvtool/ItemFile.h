@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/ProjectData.h"
+#include "model/items/ProjectData.h"
 
 namespace lvtool {
 

@@ -4,10 +4,10 @@
 
 #include "ItemFile.h"
 #include "Lvtool.h"
-#include "model/Format.h"
-#include "model/GeoLine.h"
-#include "model/MetaItem.h"
-#include "model/ProjectData.h"
+#include "model/text/Format.h"
+#include "model/geo/GeoLine.h"
+#include "model/items/MetaItem.h"
+#include "model/items/ProjectData.h"
 
 namespace {
 

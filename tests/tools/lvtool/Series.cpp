@@ -5,12 +5,12 @@
 
 #include "ItemFile.h"
 #include "Lvtool.h"
-#include "model/EquivalentFlatDistanceCycling.h"
-#include "model/Format.h"
-#include "model/PointSeries.h"
-#include "model/ProjectData.h"
-#include "model/TextEncoding.h"
-#include "model/UnitSystem.h"
+#include "model/series/EquivalentFlatDistanceCycling.h"
+#include "model/text/Format.h"
+#include "model/series/PointSeries.h"
+#include "model/items/ProjectData.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/UnitSystem.h"
 
 namespace {
 

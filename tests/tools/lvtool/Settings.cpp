@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "Lvtool.h"
-#include "model/IniFile.h"
-#include "model/Settings.h"
-#include "model/TextEncoding.h"
+#include "model/settings/IniFile.h"
+#include "model/settings/Settings.h"
+#include "model/text/TextEncoding.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "Lvtool.h"
-#include "model/Base64.h"
-#include "model/TextEncoding.h"
-#include "model/XmlElement.h"
-#include "model/XmlTextCodec.h"
+#include "model/text/Base64.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/XmlElement.h"
+#include "model/text/XmlTextCodec.h"
 
 namespace {
 

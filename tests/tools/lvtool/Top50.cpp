@@ -10,7 +10,7 @@
 #include "raster/Top50Map.h"
 #include "raster/Top50MapFiles.h"
 #include "raster/Top50TileImage.h"
-#include "model/TextEncoding.h"
+#include "model/text/TextEncoding.h"
 
 namespace {
 

@@ -1,0 +1,16 @@
+// Routing by mountain bike: tracks preferred, main roads avoided, the bicycle pushed where
+// cycling is not allowed but walking is.
+#pragma once
+
+#include "garmin/img/routing/PathRestrictedProfile.h"
+
+class PathProfileMountainbike : public PathRestrictedProfile {
+public:
+    using PathRestrictedProfile::PathRestrictedProfile;
+
+    const wchar_t* GetName() const override;
+    int32_t GetEdgeCost(const RoutingEdge& edge) const override;
+    bool IsExemptFromRestriction(const TurnRestrictionEntry& entry) const override;
+    bool AllowsReversal() const override;
+    bool IgnoresTurnCosts() const override;
+};

@@ -1,0 +1,54 @@
+#include "model/items/Waypoint.h"
+
+namespace {
+
+bool IsAsciiSpace(wchar_t c)
+{
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
+
+template <class T> void KeepIfSame(T& mine, const T& theirs, const T& fallback)
+{
+    if (mine != theirs)
+        mine = fallback;
+}
+
+} // namespace
+
+void Waypoint::KeepCommon(const Waypoint& other)
+{
+    const Waypoint defaults;
+    KeepIfSame(m_name, other.m_name, defaults.m_name);
+    KeepIfSame(m_comment, other.m_comment, defaults.m_comment);
+    if (m_lat != other.m_lat || m_lon != other.m_lon) {
+        m_lat = defaults.m_lat;
+        m_lon = defaults.m_lon;
+    }
+    KeepIfSame(m_ele, other.m_ele, defaults.m_ele);
+    KeepIfSame(m_time, other.m_time, defaults.m_time);
+    KeepIfSame(m_symbol, other.m_symbol, defaults.m_symbol);
+    KeepIfSame(m_displayMode, other.m_displayMode, defaults.m_displayMode);
+    KeepIfSame(m_heartRate, other.m_heartRate, defaults.m_heartRate);
+    KeepIfSame(m_cadence, other.m_cadence, defaults.m_cadence);
+    KeepIfSame(m_power, other.m_power, defaults.m_power);
+    KeepIfSame(m_temperature, other.m_temperature, defaults.m_temperature);
+}
+
+bool Waypoint::GetPhotoPath(std::wstring* path) const
+{
+    size_t open = m_comment.find(L'<');
+    while (open != std::wstring::npos) {
+        size_t first = open + 1;
+        if (first < m_comment.size() && IsAsciiSpace(m_comment[first])) {
+            open = m_comment.find(L'<', first);
+            continue;
+        }
+        size_t close = m_comment.find(L'>', first);
+        if (close == std::wstring::npos || close == first)
+            return false;
+        if (path)
+            *path = m_comment.substr(first, close - first);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,44 @@
+// One point of a waypoint list, route or track segment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/items/NoValue.h"
+
+struct Waypoint {
+    static constexpr int16_t kNoSymbol = -1;
+    static constexpr int16_t kNoDisplayMode = -1;
+    // A heart rate of 0 is no reading; a cadence or power of 0 is a real value.
+    static constexpr uint16_t kNoHeartRate = 0;
+    static constexpr uint16_t kNoCadence = 0xFFFF;
+    static constexpr uint16_t kNoPower = 0xFFFF;
+
+    bool HasElevation() const { return HasValue(m_ele); }
+    bool HasTime() const { return m_time != kNoTime; }
+    bool HasTemperature() const { return HasValue(m_temperature); }
+
+    // Keeps only what both points share: every field that differs from `other` goes back
+    // to its default. Latitude and longitude are one unit (either differing resets both).
+    void KeepCommon(const Waypoint& other);
+
+    // The photo file name written into the comment between angle brackets, as in
+    // "taken here <IMG_0042.JPG>". A '<' followed by white space opens nothing; only the
+    // first closed candidate counts, and an empty one ("<>") gives false.
+    bool GetPhotoPath(std::wstring* path = nullptr) const;
+
+    bool operator==(const Waypoint& other) const = default;
+
+    std::wstring m_name;
+    std::wstring m_comment;
+    double m_lat = 0;             // degrees
+    double m_lon = 0;             // degrees
+    double m_ele = kNoValue;      // metres
+    int64_t m_time = kNoTime;     // seconds since 1970, UTC
+    int16_t m_symbol = kNoSymbol; // index into GarminSymbolTable
+    int16_t m_displayMode = kNoDisplayMode;
+    uint16_t m_heartRate = kNoHeartRate; // beats per minute
+    uint16_t m_cadence = kNoCadence;     // revolutions per minute
+    uint16_t m_power = kNoPower;         // watts
+    double m_temperature = kNoValue;     // degrees Celsius
+};

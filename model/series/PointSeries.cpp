@@ -1,0 +1,231 @@
+#include "model/series/PointSeries.h"
+
+#include <algorithm>
+
+#include "model/items/Track.h"
+#include "model/items/Waypoint.h"
+#include "model/items/Wpts.h"
+
+void PointSeries::Reset()
+{
+    *this = PointSeries();
+}
+
+unsigned PointSeries::Build(const MetaItem& item, int method, bool segmentsJoined, double ascentThreshold,
+                            double smoothingWidth)
+{
+    Reset();
+    if (const Wpts* list = item.GetPointList()) {
+        MetaItem::operator=(item);
+        m_records.reserve(list->m_points.GetCount());
+        for (unsigned i = 0; i < list->m_points.GetCount(); ++i)
+            m_records.push_back({list->m_points.GetAt(i), 0, static_cast<int32_t>(i)});
+    } else if (const Track* track = item.GetTrack()) {
+        MetaItem::operator=(item);
+        m_records.reserve(track->CountPoints());
+        for (unsigned s = 0; s < track->m_segments.GetCount(); ++s) {
+            const TrkSeg* segment = track->m_segments.GetAt(s);
+            for (unsigned i = 0; i < segment->m_points.GetCount(); ++i)
+                m_records.push_back(
+                    {segment->m_points.GetAt(i), static_cast<int32_t>(s), static_cast<int32_t>(i)});
+        }
+    }
+    return SetParameters(method, segmentsJoined, ascentThreshold, smoothingWidth);
+}
+
+unsigned PointSeries::SetParameters(int method, bool segmentsJoined, double ascentThreshold,
+                                    double smoothingWidth)
+{
+    m_method = method;
+    m_segmentsJoined = segmentsJoined;
+    m_ascentThreshold = ascentThreshold;
+    m_smoothingWidth = smoothingWidth;
+    m_computed.fill(false);
+    m_minGradient = kNoValue;
+    m_maxGradient = kNoValue;
+    return GetRecordCount();
+}
+
+void PointSeries::ComputeChannel(int channel)
+{
+    if (channel < 0 || channel >= kChannelCount || m_computed[channel])
+        return;
+    switch (channel) {
+    case kStep:
+    case kDistance:
+    case kCourse:
+        ComputeDistances();
+        break;
+    case kElapsed:
+        ComputeElapsed();
+        break;
+    case kSpeed:
+    case kAverageSpeed:
+        ComputeSpeeds();
+        break;
+    case kAverage100m:
+    case kAverage1000m:
+    case kAverage100yd:
+    case kAverageMile:
+        ComputeMovingAverages();
+        break;
+    case kSplit100m:
+    case kSplit1000m:
+    case kSplit100yd:
+    case kSplitMile:
+        ComputeSplits();
+        break;
+    case kAutoSplit:
+        ComputeAutoSplit();
+        break;
+    case kAscent:
+    case kDescent:
+        ComputeAscent();
+        break;
+    case kElevation:
+        ComputeElevation();
+        break;
+    case kReducedElevation:
+    case kGradient:
+        ComputeGradient();
+        break;
+    case kHeartRateSmoothed:
+        ComputeSmoothed(kHeartRateSmoothed, kHeartRate);
+        break;
+    case kPowerSmoothed:
+        ComputeSmoothed(kPowerSmoothed, kPower);
+        break;
+    default:
+        ComputePointValue(channel);
+        break;
+    }
+}
+
+void PointSeries::ComputeChannels(std::span<const int> channels)
+{
+    for (int channel : channels)
+        ComputeChannel(channel);
+}
+
+void PointSeries::ComputeChannels(std::initializer_list<int> channels)
+{
+    ComputeChannels(std::span<const int>(channels.begin(), channels.size()));
+}
+
+bool PointSeries::IsComputed(int channel) const
+{
+    return channel >= 0 && channel < kChannelCount && m_computed[channel];
+}
+
+std::span<const double> PointSeries::GetChannel(int channel) const
+{
+    if (!IsComputed(channel))
+        return {};
+    return m_columns[channel];
+}
+
+double PointSeries::GetValue(unsigned index, int channel) const
+{
+    if (!IsComputed(channel) || index >= m_records.size())
+        return kNoValue;
+    return m_columns[channel][index];
+}
+
+PointSeries::Column& PointSeries::Fill(int channel)
+{
+    Column& column = m_columns[channel];
+    column.assign(m_records.size(), kNoValue);
+    return column;
+}
+
+void PointSeries::Mark(std::initializer_list<int> channels)
+{
+    for (int channel : channels)
+        m_computed[channel] = true;
+}
+
+const PointSeries::Column& PointSeries::Values(int channel)
+{
+    ComputeChannel(channel);
+    return m_columns[channel];
+}
+
+int PointSeries::FindByDistance(double distance)
+{
+    const Column& total = Values(kDistance);
+    if (total.empty() || !(distance >= total.front()))
+        return -1;
+    const int last = static_cast<int>(total.size()) - 1;
+    if (distance > total.back())
+        return last;
+    int i = static_cast<int>(std::lower_bound(total.begin(), total.end(), distance) - total.begin());
+    if (total[i] == distance)
+        return i;
+    // total[i - 1] < distance < total[i]: the nearer one, the lower on a tie.
+    return distance - total[i - 1] <= total[i] - distance ? i - 1 : i;
+}
+
+int PointSeries::IndexOfPoint(const Waypoint* point) const
+{
+    if (!point)
+        return -1;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records[i].m_point == point)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool PointSeries::GetPointItem(int index, MetaItem& container, int& pointIndex) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_records.size())
+        return false;
+    const Record& record = m_records[index];
+    switch (GetKind()) {
+    case kWaypointList:
+    case kRoute:
+    case kTrackSegment:
+        container = static_cast<const MetaItem&>(*this);
+        pointIndex = index;
+        return true;
+    case kTrack: {
+        Track* track = GetTrack();
+        container.SetTrackSegment(track->m_segments.GetAt(record.m_segment), track);
+        pointIndex = record.m_index;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+double PointSeries::TimeAtDistance(double distance)
+{
+    if (m_records.empty())
+        return -1;
+    if (!m_records.front().m_point->HasTime() || !(distance >= 0))
+        return kNoValue;
+    const Column& total = Values(kDistance);
+    const Column& step = Values(kStep);
+    const Column& elapsed = Values(kElapsed);
+    if (distance > total.back())
+        return kNoValue;
+    int i = FindByDistance(distance);
+    if (i < 0)
+        return kNoValue;
+    if (total[i] == distance)
+        return elapsed[i];
+    int lower = total[i] < distance ? i : i - 1;
+    int upper = lower + 1;
+    if (!HasValue(elapsed[lower]) || !HasValue(elapsed[upper]))
+        return kNoValue;
+    double fraction = (distance - total[lower]) / step[upper];
+    return elapsed[lower] + fraction * (elapsed[upper] - elapsed[lower]);
+}
+
+bool PointSeries::StepMeasurable(size_t index) const
+{
+    if (m_segmentsJoined || GetKind() != kTrack || GetTrack()->m_segments.GetCount() < 2)
+        return true;
+    return m_records[index - 1].m_segment == m_records[index].m_segment;
+}

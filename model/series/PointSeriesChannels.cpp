@@ -1,0 +1,307 @@
+// The groups of channels of PointSeries: each fills and marks every channel it names, in
+// one pass over the records in order.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include <libalglib/interpolation.h>
+
+#include "model/series/AscentAccumulator.h"
+#include "model/geo/GeoLine.h"
+#include "model/series/PointSeries.h"
+#include "model/series/SeriesSmoothing.h"
+#include "model/items/Waypoint.h"
+
+namespace {
+
+// Lengths of the moving averages and of the splits: 100 m, 1 km, 100 yd, 1 mile.
+constexpr double kSpans[4] = {100, 1000, 91.44, 1609.344};
+// Half-width of the window that smooths heart rate and power.
+constexpr double kSmoothingWindow = 50;
+
+// The time a step took, from its distance and speed; a stop (speed 0) counts none.
+double StepTime(double distance, double speed)
+{
+    return speed != 0 ? distance / speed : 0;
+}
+
+// Speeds of splits: every record of a split gets the split's distance over its time (the
+// steps with a speed). `endsAt(i, end)` says whether a split ends at record i, the previous
+// split having ended at `end`; the last record ends one too. The first record, which has no
+// step, takes the value of the second.
+template <class EndsAt>
+void SplitSpeeds(const std::vector<double>& step, const std::vector<double>& speed, std::vector<double>& out,
+                 EndsAt endsAt)
+{
+    const size_t n = out.size();
+    double distance = 0, time = 0;
+    size_t end = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (HasValue(speed[i])) {
+            distance += step[i];
+            time += StepTime(step[i], speed[i]);
+        }
+        if (endsAt(i, end) || i + 1 == n) {
+            const double value = time != 0 ? distance / time : kNoValue;
+            std::fill(out.begin() + static_cast<ptrdiff_t>(end) + 1,
+                      out.begin() + static_cast<ptrdiff_t>(i) + 1, value);
+            end = i;
+            distance = time = 0;
+        }
+    }
+    if (n >= 2)
+        out[0] = out[1];
+}
+
+double Median(double a, double b, double c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// The reduced profile as knots of a linear spline: a vertical step (two kept points at the
+// same distance, a stop during which the elevation jumped) keeps its first point, since the
+// spline needs distinct distances.
+void DropRepeatedDistances(std::vector<ProfilePoint>& points)
+{
+    auto last = std::unique(points.begin(), points.end(),
+                            [](const ProfilePoint& a, const ProfilePoint& b) { return a.x == b.x; });
+    points.erase(last, points.end());
+}
+
+} // namespace
+
+void PointSeries::ComputeDistances()
+{
+    const GeoDistanceAzimuthFn solve = GeoDistanceAzimuthFunction(m_method);
+    Column& step = Fill(kStep);
+    Column& total = Fill(kDistance);
+    Column& course = Fill(kCourse);
+    if (!m_records.empty())
+        step[0] = total[0] = course[0] = 0;
+    for (size_t i = 1; i < m_records.size(); ++i) {
+        const Waypoint* a = m_records[i - 1].m_point;
+        const Waypoint* b = m_records[i].m_point;
+        solve(a->m_lon, a->m_lat, b->m_lon, b->m_lat, step[i], course[i]);
+        total[i] = total[i - 1] + step[i];
+    }
+    Mark({kStep, kDistance, kCourse});
+}
+
+void PointSeries::ComputeElapsed()
+{
+    Column& elapsed = Fill(kElapsed);
+    if (!m_records.empty() && m_records.front().m_point->HasTime()) {
+        const int64_t start = m_records.front().m_point->m_time;
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            const Waypoint* p = m_records[i].m_point;
+            if (p->HasTime() && p->m_time >= start)
+                elapsed[i] = static_cast<double>(p->m_time - start);
+        }
+    }
+    Mark({kElapsed});
+}
+
+void PointSeries::ComputeSpeeds()
+{
+    const Column& step = Values(kStep);
+    Column& speed = Fill(kSpeed);
+    Column& average = Fill(kAverageSpeed);
+    double distance = 0, time = 0;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const Waypoint* p = m_records[i].m_point;
+        if (i > 0 && p->HasTime() && StepMeasurable(i)) {
+            const Waypoint* previous = m_records[i - 1].m_point;
+            if (previous->HasTime() && previous->m_time <= p->m_time) {
+                double dt = static_cast<double>(p->m_time - previous->m_time);
+                if (step[i] == 0) {
+                    // Standing still: speed 0, and the average stays as it was.
+                    speed[i] = dt > 0 ? 0 : speed[i - 1];
+                } else if (dt > 0) {
+                    speed[i] = step[i] / dt;
+                    distance += step[i];
+                    time += dt;
+                }
+            }
+        }
+        average[i] = time != 0 ? distance / time : kNoValue;
+    }
+    Mark({kSpeed, kAverageSpeed});
+}
+
+void PointSeries::ComputeMovingAverages()
+{
+    const Column& step = Values(kStep);
+    const Column& speed = Values(kSpeed);
+    const size_t n = m_records.size();
+    for (int w = 0; w < 4; ++w) {
+        const double span = kSpans[w];
+        Column& out = Fill(kAverage100m + w);
+        // The window holds the steps with a speed from `oldest` through the current one.
+        double distance = 0, time = 0;
+        size_t oldest = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (HasValue(speed[i])) {
+                distance += step[i];
+                time += StepTime(step[i], speed[i]);
+                for (;;) {
+                    while (oldest < i && !HasValue(speed[oldest]))
+                        ++oldest;
+                    if (oldest >= i || !(distance - step[oldest] > span))
+                        break;
+                    distance -= step[oldest];
+                    time -= StepTime(step[oldest], speed[oldest]);
+                    ++oldest;
+                }
+            }
+            if (time != 0)
+                out[i] = distance / time;
+            else if (i > 0)
+                out[i] = out[i - 1];
+        }
+    }
+    Mark({kAverage100m, kAverage1000m, kAverage100yd, kAverageMile});
+}
+
+void PointSeries::ComputeSplits()
+{
+    const Column& step = Values(kStep);
+    const Column& total = Values(kDistance);
+    const Column& speed = Values(kSpeed);
+    for (int s = 0; s < 4; ++s) {
+        const double span = kSpans[s];
+        double boundary = span;
+        SplitSpeeds(step, speed, Fill(kSplit100m + s), [&](size_t i, size_t) {
+            if (total[i] < boundary)
+                return false;
+            boundary += span; // once, however far the step went
+            return true;
+        });
+    }
+    Mark({kSplit100m, kSplit1000m, kSplit100yd, kSplitMile});
+}
+
+void PointSeries::ComputeAutoSplit()
+{
+    SplitSpeeds(Values(kStep), Values(kSpeed), Fill(kAutoSplit),
+                [&](size_t i, size_t end) { return m_records[i].m_segment != m_records[end].m_segment; });
+    Mark({kAutoSplit});
+}
+
+void PointSeries::ComputeAscent()
+{
+    const Column& elevation = Values(kElevation);
+    Column& ascent = Fill(kAscent);
+    Column& descent = Fill(kDescent);
+    AscentAccumulator accumulator(m_ascentThreshold);
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        accumulator.Add(elevation[i]);
+        ascent[i] = accumulator.GetAscent();
+        descent[i] = accumulator.GetDescent();
+    }
+    Mark({kAscent, kDescent});
+}
+
+void PointSeries::ComputeElevation()
+{
+    const Column* total = m_smoothingWidth > 0 ? &Values(kDistance) : nullptr;
+    Column& elevation = Fill(kElevation);
+    for (size_t i = 0; i < m_records.size(); ++i)
+        elevation[i] = m_records[i].m_point->m_ele;
+    if (total)
+        SmoothElevation(elevation.data(), total->data(), elevation.size(), m_smoothingWidth);
+    Mark({kElevation});
+}
+
+void PointSeries::ComputeGradient()
+{
+    const Column& total = Values(kDistance);
+    const Column& elevation = Values(kElevation);
+    const size_t n = m_records.size();
+    Column& reduced = Fill(kReducedElevation);
+    Column& gradient = Fill(kGradient);
+    reduced = elevation;
+    Mark({kReducedElevation, kGradient});
+    m_minGradient = m_maxGradient = kNoValue;
+    if (n < 2)
+        return;
+    double low = 0, high = 0;
+    bool any = false;
+    for (double e : elevation) {
+        if (!HasValue(e))
+            continue;
+        low = any ? std::min(low, e) : e;
+        high = any ? std::max(high, e) : e;
+        any = true;
+    }
+    std::vector<ProfilePoint> knots =
+        ReducePolyline(total.data(), elevation.data(), n, kNoValue, std::max((high - low) / 30, 4.0));
+    DropRepeatedDistances(knots);
+    if (knots.size() < 2)
+        return;
+    try {
+        alglib::real_1d_array x, y;
+        x.setlength(static_cast<alglib::ae_int_t>(knots.size()));
+        y.setlength(static_cast<alglib::ae_int_t>(knots.size()));
+        for (size_t k = 0; k < knots.size(); ++k) {
+            x[static_cast<alglib::ae_int_t>(k)] = knots[k].x;
+            y[static_cast<alglib::ae_int_t>(k)] = knots[k].y;
+        }
+        alglib::spline1dinterpolant spline;
+        alglib::spline1dbuildlinear(x, y, static_cast<alglib::ae_int_t>(knots.size()), spline);
+        for (size_t i = 0; i < n; ++i) {
+            double value = 0, slope = 0, curvature = 0;
+            alglib::spline1ddiff(spline, total[i], value, slope, curvature);
+            reduced[i] = value;
+            gradient[i] = std::clamp(slope * 100, -1000.0, 1000.0);
+        }
+    } catch (const alglib::ap_error&) {
+        reduced = elevation;
+        gradient.assign(n, kNoValue);
+        return;
+    }
+    // A median of three takes out the single-point spikes at the knots.
+    const Column raw = gradient;
+    for (size_t i = 1; i + 1 < n; ++i)
+        gradient[i] = Median(raw[i - 1], raw[i], raw[i + 1]);
+    m_minGradient = *std::min_element(gradient.begin(), gradient.end());
+    m_maxGradient = *std::max_element(gradient.begin(), gradient.end());
+}
+
+void PointSeries::ComputePointValue(int channel)
+{
+    Column& out = Fill(channel);
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const Waypoint* p = m_records[i].m_point;
+        switch (channel) {
+        case kHeartRate:
+            if (p->m_heartRate != Waypoint::kNoHeartRate)
+                out[i] = p->m_heartRate;
+            break;
+        case kPower:
+            if (p->m_power != Waypoint::kNoPower)
+                out[i] = p->m_power;
+            break;
+        case kCadence:
+            if (p->m_cadence != Waypoint::kNoCadence)
+                out[i] = p->m_cadence;
+            break;
+        default:
+            out[i] = p->m_temperature;
+            break;
+        }
+    }
+    Mark({channel});
+}
+
+void PointSeries::ComputeSmoothed(int channel, int source)
+{
+    const Column& total = Values(kDistance);
+    const Column& values = Values(source);
+    Column& out = Fill(channel);
+    if (!SmoothByDistance(out.data(), values.data(), total.data(), out.size(), kSmoothAverage,
+                          kSmoothingWindow, kNoValue))
+        SmoothByDistance(out.data(), values.data(), total.data(), out.size(), kSmoothCopy, kSmoothingWindow,
+                         kNoValue);
+    Mark({channel});
+}

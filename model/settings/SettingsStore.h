@@ -1,0 +1,37 @@
+// Where the settings live: chosen once at start-up from the "IniFile" argument, an ini
+// file next to the program, or one in the user's configuration folder; the in-memory
+// registry stand-in when no file can be made.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "model/settings/ProfileStore.h"
+
+// The ini file's name.
+inline constexpr const char kSettingsIniName[] = "Lomvarendo.ini";
+
+struct SettingsStoreLocation {
+    bool registry = false;
+    std::filesystem::path iniPath;   // when not registry
+};
+
+// The choice:
+// 1. An "IniFile" value with a folder names the file when that folder exists (else it is
+//    ignored); a bare name means that name in the program's folder.
+// 2. "Lomvarendo.ini" in the program's folder when it exists there.
+// 3. "Lomvarendo.ini" in the folder "Lomvarendo" of the configuration folder, which is
+//    made when missing.
+// 4. The registry stand-in when there is no configuration folder or it cannot be made.
+SettingsStoreLocation FindSettingsStore(std::wstring_view iniFileArgument,
+                                        const std::filesystem::path& programFolder,
+                                        const std::filesystem::path& appDataFolder);
+
+// Opens the chosen store. A missing ini file is created holding only the byte-order
+// mark; one in the ANSI code page (and at most 0xFFFFF bytes) is converted to UTF-16LE.
+std::shared_ptr<ProfileStore> OpenSettingsStore(const SettingsStoreLocation& location);
+
+// Start-up's step: finds the store with the program's own folders, opens it and makes it
+// the active store.
+std::shared_ptr<ProfileStore> ChooseSettingsStore(std::wstring_view iniFileArgument);

@@ -1,0 +1,72 @@
+#include "model/text/XmlAttributes.h"
+
+#include <algorithm>
+
+#include "model/text/XmlTextCodec.h"
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+const std::string& AttributeMap::Get(std::string_view name) const
+{
+    static const std::string kEmpty;
+    const std::string* value = Find(name);
+    return value ? *value : kEmpty;
+}
+
+const std::string* AttributeMap::Find(std::string_view name) const
+{
+    auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), name,
+                               [](const value_type& pair, std::string_view n) { return pair.first < n; });
+    return it != m_pairs.end() && it->first == name ? &it->second : nullptr;
+}
+
+void AttributeMap::Set(std::string name, std::string value)
+{
+    auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), name,
+                               [](const value_type& pair, const std::string& n) { return pair.first < n; });
+    if (it != m_pairs.end() && it->first == name)
+        it->second = std::move(value);
+    else
+        m_pairs.emplace(it, std::move(name), std::move(value));
+}
+
+AttributeMap ParseAttributes(std::string_view text)
+{
+    static const XmlTextCodec codec;
+    AttributeMap map;
+    size_t i = 0;
+    const size_t n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && IsBlank(text[i]))
+            ++i;
+    };
+    for (;;) {
+        skipBlanks();
+        if (i == n)
+            break;
+        size_t nameStart = i;
+        while (i < n && !IsBlank(text[i]) && text[i] != '=')
+            ++i;
+        std::string_view name = text.substr(nameStart, i - nameStart);
+        skipBlanks();
+        if (i == n || text[i] != '=')
+            break;
+        ++i;
+        skipBlanks();
+        if (i == n || (text[i] != '"' && text[i] != '\''))
+            break;
+        size_t close = text.find(text[i], i + 1);
+        if (close == std::string_view::npos)
+            break;
+        map.Set(std::string(name), codec.Decode(text.substr(i + 1, close - i - 1)));
+        i = close + 1;
+    }
+    return map;
+}

@@ -1,0 +1,23 @@
+#include "platform/gui/WindowLayer.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+std::shared_ptr<IWindowLayer> g_layer;
+
+} // namespace
+
+std::shared_ptr<IWindowLayer> GetWindowLayer()
+{
+    std::lock_guard lock(g_mutex);
+    return g_layer;
+}
+
+std::shared_ptr<IWindowLayer> SetWindowLayer(std::shared_ptr<IWindowLayer> layer)
+{
+    std::lock_guard lock(g_mutex);
+    std::swap(g_layer, layer);
+    return layer;
+}

@@ -1,0 +1,72 @@
+// What the code below the GUI asks of windows: message boxes, the file dialog, the label of
+// a dialog control and moving a window onto a monitor. platform/qt implements it; the
+// program installs that implementation at start-up, tests may install their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/WindowTypes.h"
+
+// The file dialog's flags, as Windows numbers them.
+constexpr uint32_t OFN_READONLY = 0x1;
+constexpr uint32_t OFN_OVERWRITEPROMPT = 0x2;
+constexpr uint32_t OFN_HIDEREADONLY = 0x4;
+constexpr uint32_t OFN_NOCHANGEDIR = 0x8;
+constexpr uint32_t OFN_ALLOWMULTISELECT = 0x200;
+constexpr uint32_t OFN_PATHMUSTEXIST = 0x800;
+constexpr uint32_t OFN_FILEMUSTEXIST = 0x1000;
+constexpr uint32_t OFN_CREATEPROMPT = 0x2000;
+constexpr uint32_t OFN_EXPLORER = 0x80000;
+constexpr uint32_t OFN_ENABLESIZING = 0x800000;
+
+struct FileDialogRequest {
+    bool open = true;
+    std::wstring title;
+    std::wstring defaultExtension;   // without the point; empty or "*" for none
+    std::wstring fileName;           // proposed name, may carry a folder
+    std::wstring folder;             // where the dialog starts; empty for the default
+    // Pairs of description and patterns, each ended by "|"; patterns separated by ";"
+    // ("GPS Exchange Format (*.gpx)|*.gpx|All Files (*.*)|*.*||").
+    std::wstring filter;
+    uint32_t flags = 0;
+    int filterIndex = 0;             // 1 is the first pair; 0 also starts on the first
+    HWND owner = nullptr;
+    uint32_t helpContext = 0;        // 0: no Help button
+};
+
+enum class FileDialogEnd {
+    Ok,
+    Cancel,            // the user cancelled
+    InvalidFileName,   // the proposed name could not be used
+    Failed,            // the dialog could not run
+};
+
+struct FileDialogAnswer {
+    FileDialogEnd end = FileDialogEnd::Failed;
+    std::wstring path;       // with Ok: the full path of the chosen file
+    int filterIndex = 0;     // with Ok: the pair in use, 1 for the first
+};
+
+class IWindowLayer {
+public:
+    virtual ~IWindowLayer() = default;
+
+    virtual int ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption,
+                               unsigned type) = 0;
+    virtual FileDialogAnswer RunFileDialog(const FileDialogRequest& request) = 0;
+    // The text that names a dialog control, mnemonic marks ("&") kept: a button's own
+    // text; for any other control the label placed for it (the static text before an
+    // edit field). Empty when there is none.
+    virtual std::wstring GetDialogItemLabel(HWND dialog, int controlId) = 0;
+    // When the window lies on no monitor, centres it on the work area of its parent's
+    // monitor (the main window's without a parent) and keeps it inside that work area.
+    virtual void FitWindowToMonitor(HWND window) = 0;
+};
+
+// Null until a layer is installed.
+std::shared_ptr<IWindowLayer> GetWindowLayer();
+// Installs `layer` (null removes it) and returns the one it replaces.
+std::shared_ptr<IWindowLayer> SetWindowLayer(std::shared_ptr<IWindowLayer> layer);

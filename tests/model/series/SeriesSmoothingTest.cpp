@@ -1,0 +1,200 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/items/NoValue.h"
+#include "model/series/SeriesSmoothing.h"
+
+namespace {
+
+constexpr double kNone = kNoValue;
+
+} // namespace
+
+TEST(SmoothByDistance, CopiesOrNeedsTwoUsablePairs)
+{
+    const std::vector<double> values = {1, kNone, 3}, distances = {0, 10, 20};
+    std::vector<double> out(3, -1);
+    ASSERT_TRUE(SmoothByDistance(out.data(), values.data(), distances.data(), 3, kSmoothCopy, 50, kNone));
+    EXPECT_EQ(out, values);
+    // A pair is usable with a value and a distance beyond the last usable one.
+    const std::vector<double> one = {5, kNone, 7}, standing = {0, 10, 0};
+    out.assign(3, -1);
+    EXPECT_FALSE(SmoothByDistance(out.data(), one.data(), standing.data(), 3, kSmoothAverage, 50, kNone));
+    EXPECT_EQ(out, std::vector<double>(3, -1));
+    EXPECT_FALSE(SmoothByDistance(out.data(), values.data(), distances.data(), 0, kSmoothAverage, 50, kNone));
+    // Non-finite input makes the spline fail, which reads as false.
+    const std::vector<double> infinite = {1, INFINITY, 3};
+    EXPECT_FALSE(
+        SmoothByDistance(out.data(), infinite.data(), distances.data(), 3, kSmoothResample, 50, kNone));
+}
+
+TEST(SmoothByDistance, LinearValuesStayInsideTheirRange)
+{
+    // A line through usable pairs at 10..90 m, one gap: resampling gives the line back
+    // (and so does averaging over a window narrower than the grid), the gap filled; points
+    // outside 10..90 get the marker.
+    std::vector<double> distances, values;
+    for (int i = 0; i <= 10; ++i) {
+        distances.push_back(i * 10.0);
+        values.push_back(i == 0 || i == 10 || i == 5 ? kNone : 2.0 * i * 10 + 7);
+    }
+    for (int mode : {kSmoothResample, kSmoothAverage}) {
+        SCOPED_TRACE(mode);
+        std::vector<double> out(values.size());
+        ASSERT_TRUE(
+            SmoothByDistance(out.data(), values.data(), distances.data(), out.size(), mode, 5, kNone));
+        EXPECT_EQ(out.front(), kNone);
+        EXPECT_EQ(out.back(), kNone);
+        for (int i = 1; i <= 9; ++i)
+            EXPECT_NEAR(out[i], 2.0 * i * 10 + 7, 1e-9) << i;
+    }
+}
+
+TEST(SmoothByDistance, AveragesOverTheWindow)
+{
+    // Alternating 0 and 10 every metre: a window of 25 m either side averages the wiggle out
+    // in the middle, while a window of 0 leaves it.
+    std::vector<double> distances, values;
+    for (int i = 0; i <= 200; ++i) {
+        distances.push_back(i);
+        values.push_back(i % 2 ? 10 : 0);
+    }
+    std::vector<double> out(values.size());
+    ASSERT_TRUE(
+        SmoothByDistance(out.data(), values.data(), distances.data(), out.size(), kSmoothAverage, 25, kNone));
+    for (int i = 60; i <= 140; ++i)
+        EXPECT_NEAR(out[i], 5, 0.15) << i;
+    ASSERT_TRUE(
+        SmoothByDistance(out.data(), values.data(), distances.data(), out.size(), kSmoothAverage, 0, kNone));
+    EXPECT_NEAR(out[100], 0, 1e-9);
+    EXPECT_NEAR(out[101], 10, 1e-9);
+}
+
+TEST(SmoothByDistance, GridIsBoundedForCentimetreJitter)
+{
+    // Two points 1 cm apart at the start of 200 km would ask for 2e7 samples of 1 cm.
+    std::vector<double> distances = {0, 0.01}, values = {100, 100.00005};
+    for (int i = 1; i <= 200; ++i) {
+        distances.push_back(i * 1000.0);
+        values.push_back(100 + i * 5.0);
+    }
+    std::vector<double> out(values.size());
+    ASSERT_TRUE(
+        SmoothByDistance(out.data(), values.data(), distances.data(), out.size(), kSmoothAverage, 50, kNone));
+    for (size_t i = 10; i + 10 < out.size(); ++i)
+        EXPECT_NEAR(out[i], values[i], 1e-6) << i;
+}
+
+TEST(SmoothElevation, SevenWeightedSamples)
+{
+    // 0 every 10 m, 100 at 50 m, smoothed over 30 m either side (samples every 10 m).
+    std::vector<double> distances, values;
+    for (int i = 0; i <= 10; ++i) {
+        distances.push_back(i * 10.0);
+        values.push_back(i == 5 ? 100 : 0);
+    }
+    values[8] = kNone; // skipped as a neighbour and left without a value
+    SmoothElevation(values.data(), distances.data(), values.size(), 30);
+    const double expected[] = {0, 0, 7.1303, 13.1514, 18.9879, 21.4607, 18.9879, 13.1514, kNone, 0, 0};
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], expected[i], 1e-9) << i;
+}
+
+TEST(SmoothElevation, InterpolationEndsAndRepeatedDistances)
+{
+    // A ramp keeps its shape (times the weights' sum 0.999999) where all samples fall
+    // inside; beyond the ends the end elevation stands in. Two points at one distance give
+    // their mean to a sample that falls there.
+    std::vector<double> distances = {0, 10, 20, 20, 30, 40}, values = {0, 10, 20, 40, 30, 40};
+    std::vector<double> smoothed = values;
+    SmoothElevation(smoothed.data(), distances.data(), smoothed.size(), 0);
+    EXPECT_EQ(smoothed, values);
+    SmoothElevation(smoothed.data(), distances.data(), smoothed.size(), 6);
+    // At 10 m: samples at 4, 6, 8, 10, 12, 14, 16.
+    const double w[] = {0.071303, 0.131514, 0.189879, 0.214607, 0.189879, 0.131514, 0.071303};
+    const double at10[] = {4, 6, 8, 10, 12, 14, 16};
+    double sum = 0;
+    for (int k = 0; k < 7; ++k)
+        sum += w[k] * at10[k];
+    EXPECT_NEAR(smoothed[1], sum, 1e-9);
+    // At 30 m: samples at 24, 26, 28 (between 20 at 20 m... the last point there is 40),
+    // 30, 32, 34, 36 (between 30 and 40).
+    const double at30[] = {36, 34, 32, 30, 32, 34, 36};
+    sum = 0;
+    for (int k = 0; k < 7; ++k)
+        sum += w[k] * at30[k];
+    EXPECT_NEAR(smoothed[4], sum, 1e-9);
+    // At 0 m: the samples before the start take the first elevation.
+    const double at0[] = {0, 0, 0, 0, 2, 4, 6};
+    sum = 0;
+    for (int k = 0; k < 7; ++k)
+        sum += w[k] * at0[k];
+    EXPECT_NEAR(smoothed[0], sum, 1e-9);
+    // Samples exactly at 20 m, where two points lie: their mean, 30.
+    std::vector<double> mean = values;
+    SmoothElevation(mean.data(), distances.data(), mean.size(), 30);
+    const double at20[] = {0, 0, 10, 30, 30, 40, 40};
+    sum = 0;
+    for (int k = 0; k < 7; ++k)
+        sum += w[k] * at20[k];
+    EXPECT_NEAR(mean[2], sum, 1e-9);
+}
+
+TEST(ReducePolyline, KeepsWhatLeavesTheTolerance)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> y;
+        double tolerance;
+        std::vector<double> keptX;
+    };
+    const std::vector<Case> cases = {
+        {"straight", {0, 1, 2, 3, 4}, 0.5, {0, 4}},
+        {"a bump above the tolerance", {0, 0, 3, 0, 0}, 2, {0, 2, 4}},
+        {"a bump below it", {0, 0, 1, 0, 0}, 2, {0, 4}},
+        {"no values are skipped", {0, kNone, 9, kNone, 0}, 2, {0, 2, 4}},
+        {"negative tolerance keeps all", {0, 0, 0}, -1, {0, 1, 2}},
+        {"two points", {kNone, 1, kNone, 1.5}, 10, {1, 3}},
+        {"one point", {kNone, 7, kNone}, 10, {1}},
+        {"none", {kNone, kNone}, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> x;
+        for (size_t i = 0; i < c.y.size(); ++i)
+            x.push_back(static_cast<double>(i));
+        std::vector<ProfilePoint> kept = ReducePolyline(x.data(), c.y.data(), x.size(), kNone, c.tolerance);
+        std::vector<double> keptX;
+        for (const ProfilePoint& p : kept)
+            keptX.push_back(p.x);
+        EXPECT_EQ(keptX, c.keptX);
+    }
+}
+
+TEST(ReducePolyline, IdenticalEndsKeepOne)
+{
+    // Two identical points, alone or as all that the reduction keeps, count once.
+    const double x2[] = {5, 5}, y2[] = {1, 1 + 1e-17};
+    EXPECT_EQ(ReducePolyline(x2, y2, 2, kNone, 1).size(), 1u);
+    const double x3[] = {5, 5.5, 5}, y3[] = {1, 1.1, 1};
+    EXPECT_EQ(ReducePolyline(x3, y3, 3, kNone, 1).size(), 1u);
+    const double x4[] = {0, 1e-20}, y4[] = {0, 0};
+    EXPECT_EQ(ReducePolyline(x4, y4, 2, kNone, 1).size(), 1u);
+    const double x5[] = {0, 1e-10}, y5[] = {0, 0};
+    EXPECT_EQ(ReducePolyline(x5, y5, 2, kNone, 1).size(), 2u);
+}
+
+TEST(ReducePolyline, LopsidedSplitsOfALongInput)
+{
+    // A zigzag that dies down slowly: every span splits next to its start, which a
+    // recursive reduction would take as deep as the input.
+    const size_t n = 5000;
+    std::vector<double> x(n), y(n);
+    for (size_t i = 0; i < n; ++i) {
+        x[i] = static_cast<double>(i);
+        y[i] = (i % 2 ? 1 : -1) * 1000 * std::pow(0.9999, static_cast<double>(i));
+    }
+    EXPECT_EQ(ReducePolyline(x.data(), y.data(), n, kNone, 1).size(), n);
+}

@@ -1,0 +1,114 @@
+// Replays coordinate texts and mutations of them through the position reader, the
+// coordinate formatter (the same texts as formats) and the transliteration, under the
+// sanitizers of the test build. CoordinateTextFuzzOne has the shape of a libFuzzer entry
+// point, so it can be handed to one as it stands.
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/text/FormatLatLon.h"
+#include "model/text/ParsedLatLon.h"
+#include "model/text/TextEncoding.h"
+#include "model/text/TransliterateToAscii.h"
+
+namespace {
+
+// 0 when every invariant holds, 1 otherwise.
+int CoordinateTextFuzzOne(const uint8_t* data, size_t size)
+{
+    std::wstring text = Utf8ToWide(std::string_view(reinterpret_cast<const char*>(data), size));
+    ParsedLatLon parsed;
+    if (parsed.Parse(text)) {
+        if (!(parsed.m_lat >= -90 && parsed.m_lat <= 90 && parsed.m_lon >= -180 && parsed.m_lon <= 180))
+            return 1;
+        if (parsed.m_latFormat.empty() || parsed.m_lonFormat.empty())
+            return 1;
+        // What the reader recognised writes a text of the same notation, which reads again
+        // (a UTM northing beyond a pole reads as a position the UTM area does not hold).
+        std::wstring again =
+            FormatLatLon(parsed.m_lat, parsed.m_lon, false, parsed.m_latFormat, parsed.m_lonFormat);
+        ParsedLatLon reread;
+        if (again != L"---" && !reread.Parse(again))
+            return 1;
+    } else if (parsed.m_lat != 0 || parsed.m_lon != 0 || !parsed.m_latFormat.empty() ||
+               !parsed.m_lonFormat.empty()) {
+        return 1;
+    }
+    // The same text as a user's format: width and precision are capped, so the output stays
+    // within a bound of the format's length.
+    std::wstring formatted = FormatLatLon(-33.9, 151.2, true, text, text);
+    if (formatted.size() > 2 * (text.size() + 8) * 70 + 2)
+        return 1;
+    std::wstring ascii;
+    TransliterateToAscii(ascii, text, true);
+    for (wchar_t c : ascii) {
+        if (static_cast<uint32_t>(c) > 0x7F || (c >= L'A' && c <= L'Z'))
+            return 1;
+    }
+    return 0;
+}
+
+const char* const kSeeds[] = {
+    "52.5, 13.4",
+    "52,5;13,4",
+    "N 52 30.000 E 13 24.000",
+    "52\u00B0 07' 24\" N, 013\u00B0 24' 00\" E",
+    "S 52\u00B007'30.5'' W 13\u00B024'15\u2033",
+    "-00 30.0000, -013 24.0000",
+    "NKPH24003000",
+    "MKML5028256652X",
+    "32U 391391E 5817855N",
+    "32U N5500000 E500000",
+    "%+03C %07.4m",
+    "%H%D %m %G %U %Z %% %5.2f %*D %-64.20p",
+    "Stra\u00DFe \u4E00\u4E01 \u00C6r\u00F8",
+};
+
+std::string Mutate(std::string text, std::mt19937& random)
+{
+    static const char* const kTokens[] = {
+        "%", "+", "-", ",", ";", ".",           "'", "\"", "\u00B0", "\u2032", "N",     "E",   "S",
+        "W", "U", "X", "0", "9", "99999999999", " ", "\t", "\u4E00", "%0*C",   "%.99d", "\xff"};
+    auto pick = [&](size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random);
+    };
+    int steps = 1 + static_cast<int>(pick(4));
+    for (int i = 0; i < steps; ++i) {
+        size_t at = pick(text.size() + 1);
+        switch (pick(3)) {
+        case 0:
+            if (at < text.size())
+                text.erase(at, 1 + pick(3));
+            break;
+        case 1:
+            text.insert(at, kTokens[pick(std::size(kTokens))]);
+            break;
+        default:
+            if (at < text.size())
+                text[at] = static_cast<char>(pick(256));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(CoordinateTextFuzz, SeedsAndMutations)
+{
+    std::mt19937 random(8);
+    for (const char* seed : kSeeds) {
+        std::string text = seed;
+        ASSERT_EQ(CoordinateTextFuzzOne(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0)
+            << text;
+        for (int i = 0; i < 400; ++i) {
+            std::string mutated = Mutate(text, random);
+            ASSERT_EQ(CoordinateTextFuzzOne(reinterpret_cast<const uint8_t*>(mutated.data()), mutated.size()),
+                      0)
+                << testing::PrintToString(mutated);
+        }
+    }
+}

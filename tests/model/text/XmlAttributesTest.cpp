@@ -1,0 +1,53 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "model/text/XmlAttributes.h"
+
+namespace {
+
+// The pairs as "name=value;" in name order.
+std::string Pairs(const AttributeMap& map)
+{
+    std::string out;
+    for (const auto& [name, value] : map)
+        out += name + "=" + value + ";";
+    return out;
+}
+
+} // namespace
+
+TEST(XmlAttributes, ParsesPairs)
+{
+    struct Row {
+        const char* text;
+        const char* pairs;
+    } rows[] = {
+        {"lon=\"8.5\" lat='47.1'", "lat=47.1;lon=8.5;"},
+        {"  a = \"1\"\n\tb\t=\t'2'  ", "a=1;b=2;"},
+        {"a=1 b=\"2\"", ""},                                  // an unquoted value ends the scan
+        {"a=\"1\" b=2 c=\"3\"", "a=1;"},
+        {"a=\"1\" b", "a=1;"},
+        {"a=\"1\" b=\"open", "a=1;"},
+        {"a=\"1\"b=\"2\"", "a=1;b=2;"},
+        {"a=\"1\" a=\"2\"", "a=2;"},                          // the last one wins
+        {"t=\"say &quot;hi&quot;\" u='it&apos;s' v=\"x\"", "t=say \"hi\";u=it's;v=x;"},
+        {"t=\"&#34;\" q=\"'\" r='\"'", "q=';r=\";t=\";"},
+        {"href=\"a?b=1&amp;c=2\" gt=\"x>y\"", "gt=x>y;href=a?b=1&c=2;"},
+        {"version=\"1.0\" encoding=\"UTF-8\" ", "encoding=UTF-8;version=1.0;"},
+        {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Pairs(ParseAttributes(row.text)), row.pairs) << row.text;
+}
+
+TEST(XmlAttributes, GetGivesEmptyForAbsentNames)
+{
+    AttributeMap map = ParseAttributes("lat=\"47\" empty=\"\"");
+    EXPECT_EQ(map.Get("lat"), "47");
+    EXPECT_EQ(map.Get("lon"), "");
+    EXPECT_EQ(map.Find("lon"), nullptr);
+    ASSERT_NE(map.Find("empty"), nullptr);
+    EXPECT_EQ(*map.Find("empty"), "");
+    EXPECT_EQ(map.size(), 2u);
+}
