@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""scripts/check-includes passes on the tree and fails on each kind of planted violation."""
+import os
+import subprocess
+import sys
+import tempfile
+
+ROOT = sys.argv[1]
+SCRIPT = os.path.join(ROOT, "scripts", "check-includes")
+
+# (file, content, expected fragment of the report; None where the tree must pass)
+CASES = [
+    ("model/items/Bad.h", '#include "platform/gui/DC.h"\n', "model must not include platform/gui/DC.h"),
+    ("model/items/Bad.cpp", '#include "model/ui/Arrow.h"\n', "model must not include model/ui/Arrow.h"),
+    ("core/Bad.cpp", '#include "model/detail/SettingsTable.h"\n', "is model's own detail"),
+    ("formats/Bad.cpp", '#include "formats/fit/detail/Crc.h"\n', "is formats/fit's own detail"),
+    ("tests/core/BadTest.cpp", '#include "model/detail/SettingsTable.h"\n', "is model's own detail"),
+    ("model/geo/Bad.h", "#include <QWidget>\n", "Qt header outside"),
+    ("mapview/Bad.cpp", "#include <QtGui/QImage>\n", "Qt header outside"),
+    ("garmin/img/Bad.cpp", '#include "core/CmdProcessor.h"\n', "garmin/img must not include core/CmdProcessor.h"),
+    ("platform/Bad.cpp", '#include "platform/gui/Gdi.h"\n', "platform must not include platform/gui/Gdi.h"),
+    ("raster/Bad.cpp", '#include "core/CmdProcessor.h"\n', "raster must not include core/CmdProcessor.h"),
+    # allowed
+    ("model/ui/Good.cpp", '#include "platform/gui/DC.h"\n#include "model/items/Track.h"\n', None),
+    ("model/items/Good.cpp", '#include "model/detail/SettingsTable.h"\n', None),
+    ("mapview/ui/Good.cpp", "#include <QWidget>\n#include \"mapview/Map.h\"\n#include \"platform/gui/DC.h\"\n", None),
+    ("core/Good.cpp", '#include "garmin/img/routing/IPathProfile.h"\n#include "core/services/IDocView.h"\n', None),
+    ("tests/model/GoodTest.cpp", '#include "model/detail/SettingsTable.h"\n#include <QWidget>\n', None),
+]
+
+
+def run(root):
+    p = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+    return p.returncode, p.stdout
+
+
+def main():
+    failures = 0
+    code, out = run(ROOT)
+    if code != 0:
+        print("the tree itself fails:\n" + out)
+        failures += 1
+    for path, content, expected in CASES:
+        with tempfile.TemporaryDirectory() as root:
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full))
+            with open(full, "w") as f:
+                f.write(content)
+            code, out = run(root)
+            if expected is None and code != 0:
+                print(f"{path}: refused although allowed:\n{out}")
+                failures += 1
+            elif expected is not None and (code == 0 or expected not in out):
+                print(f"{path}: expected '{expected}', got (exit {code}):\n{out}")
+                failures += 1
+    print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} cases as expected")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
