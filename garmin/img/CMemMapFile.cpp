@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "garmin/img/detail/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 #include "platform/RegularFile.h"
 
 void garmin::img::detail::Unmap::operator()(const uint8_t* p) const
@@ -34,7 +34,7 @@ bool CMemMapFile::OpenView(const std::filesystem::path& path, uint64_t offset, u
 {
     Close();
     uint64_t fileSize = 0;
-    garmin::img::detail::FileDescriptor fd(OpenRegularFile(path, fileSize, m_error));
+    FileDescriptor fd(OpenRegularFile(path, fileSize, m_error));
     if (fd.Get() < 0)
         return false;
     if (wholeFile)

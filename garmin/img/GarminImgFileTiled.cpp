@@ -10,7 +10,7 @@
 #include "garmin/img/CMemMapFile.h"
 #include "garmin/img/detail/AddressSpace.h"
 #include "garmin/img/detail/ByteCursor.h"
-#include "garmin/img/detail/FileDescriptor.h"
+#include "platform/FileDescriptor.h"
 
 using garmin::img::detail::FitsIn;
 using garmin::img::detail::LoadU16;
@@ -63,7 +63,7 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
         return false;
     // The table is read here; each sub-file is mapped later by path, so no descriptor
     // stays open per container.
-    garmin::img::detail::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
         return Fail(errno == ENOENT ? ImgError::FileNotFound : ImgError::OpenFailed, errno);
     m_fileSize = size;
