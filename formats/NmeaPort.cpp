@@ -1,12 +1,6 @@
 #include "formats/NmeaPort.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,8 +9,6 @@
 
 #include "formats/IsoTime.h"
 #include "model/text/Format.h"
-#include "platform/RegularFile.h"
-#include "platform/SerialPorts.h"
 
 namespace {
 
@@ -29,22 +21,6 @@ int HexDigit(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-speed_t BaudConstant(unsigned baud)
-{
-    switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return 0;
-    }
 }
 
 // A number at the start of the field as "%lf" reads it; false when there is none or it is
@@ -201,58 +177,25 @@ NmeaPort::~NmeaPort()
 bool NmeaPort::Open(unsigned port, unsigned baud, unsigned timeoutMs, const std::string& rawCopyPath)
 {
     Close();
-    const std::string device = ComPortDevicePath(port);
-    const speed_t speed = BaudConstant(baud);
-    if (device.empty() || speed == 0)
+    if (!m_port.Open(port, baud, timeoutMs))
         return false;
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        ::close(fd);
-        return false;
-    }
-    ::cfmakeraw(&tio);
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
-    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    // No minimum count: a read returns what came within the time-out, so a silent port
-    // ends a read instead of blocking the worker.
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = static_cast<cc_t>(std::min(255u, (timeoutMs + 99) / 100));
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        ::close(fd);
-        return false;
-    }
-    ::ioctl(fd, TIOCEXCL);
-    m_fd = fd;
     m_portMode = true;
     if (!rawCopyPath.empty())
         m_rawCopy.reset(std::fopen(rawCopyPath.c_str(), "ab"));
     return true;
 }
 
-bool NmeaPort::OpenFile(const std::string& path)
+bool NmeaPort::OpenFile(const std::filesystem::path& path)
 {
     Close();
     // Devices are read through Open.
-    uint64_t size = 0;
-    int error = 0;
-    const int fd = OpenRegularFile(path, size, error);
-    if (fd < 0)
-        return false;
-    m_fd = fd;
-    m_portMode = false;
-    return true;
+    return m_file.Open(path);
 }
 
 void NmeaPort::Close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_port.Close();
+    m_file.Close();
     m_rawCopy.reset();
     m_sentence.clear();
     m_values = NmeaValues();
@@ -270,16 +213,11 @@ bool NmeaPort::NextByte(char& c)
         return true;
     }
     if (m_bufferPos == m_bufferEnd) {
-        if (m_fd < 0)
-            return false;
-        ssize_t n;
-        do
-            n = ::read(m_fd, m_buffer, m_portMode ? 1 : sizeof m_buffer);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0)
-            return false;
+        IByteSource& source = m_portMode ? static_cast<IByteSource&>(m_port) : m_file;
         m_bufferPos = 0;
-        m_bufferEnd = static_cast<size_t>(n);
+        m_bufferEnd = std::min(source.Read(m_buffer, sizeof m_buffer), sizeof m_buffer);
+        if (m_bufferEnd == 0)
+            return false;
     }
     c = m_buffer[m_bufferPos++];
     return true;
@@ -450,11 +388,7 @@ bool NmeaPort::ParseGga(const std::string* fields, size_t)
 
 bool NmeaPort::GetFileTime(int64_t& time) const
 {
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-        return false;
-    time = static_cast<int64_t>(st.st_mtim.tv_sec);
-    return true;
+    return m_file.GetLastWriteTime(time);
 }
 
 size_t WriteRmc(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,

@@ -1,13 +1,17 @@
-// NMEA 0183 sentences: a reader over a serial port or a log file that checks each
-// sentence's checksum and parses RMC and GGA into a record of values, and the writers of
-// those two sentences.
+// NMEA 0183 sentences: a reader over the byte source of a serial port or a log file that
+// checks each sentence's checksum and parses RMC and GGA into a record of values, and the
+// writers of those two sentences.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include "platform/FileByteSource.h"
+#include "platform/SerialByteSource.h"
 
 // What the sentences gave; each value with its flag. Positions in degrees (south and west
 // negative), times in seconds UTC.
@@ -39,17 +43,15 @@ public:
     NmeaPort(const NmeaPort&) = delete;
     NmeaPort& operator=(const NmeaPort&) = delete;
 
-    // Opens COM port `port` (see ComPortDevicePath) at `baud` with 8 data bits, no parity,
-    // one stop bit, for this process alone. A read waits at most `timeoutMs` for each byte
-    // (rounded up to tenths of a second, at most 25.5 s). Every sentence read is appended to
-    // `rawCopyPath` when it is not empty. False when the port cannot be opened or set up.
+    // Opens COM port `port` as SerialByteSource::Open does. Every sentence read is
+    // appended to `rawCopyPath` when it is not empty. False when the port cannot be opened
+    // or set up.
     bool Open(unsigned port, unsigned baud, unsigned timeoutMs, const std::string& rawCopyPath = {});
-    // Reads a log file instead of a port (UTF-8 path); anything but a regular file is
-    // refused.
-    bool OpenFile(const std::string& path);
+    // Reads a log file instead of a port; anything but a regular file is refused.
+    bool OpenFile(const std::filesystem::path& path);
     // Closes whatever is open and forgets the sentence and the values.
     void Close();
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_port.IsOpen() || m_file.IsOpen(); }
 
     // Reads the next sentence: up to a '$', a body of at most 511 characters up to '*', two
     // hexadecimal digits equal to the XOR of the body, and CR LF or LF alone. False at the
@@ -77,7 +79,8 @@ private:
     bool ParseRmc(const std::string* fields, size_t count);
     bool ParseGga(const std::string* fields, size_t count);
 
-    int m_fd = -1;
+    SerialByteSource m_port;
+    FileByteSource m_file;
     struct CloseFile {
         void operator()(std::FILE* file) const;
     };
