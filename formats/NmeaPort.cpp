@@ -386,9 +386,10 @@ bool NmeaPort::ParseGga(const std::string* fields, size_t)
     return true;
 }
 
-bool NmeaPort::GetFileTime(int64_t& time) const
+bool NmeaPort::GetLogDate(std::tm& date) const
 {
-    return m_file.GetLastWriteTime(time);
+    int64_t time = 0;
+    return m_file.GetLastWriteTime(time) && TimeToUtcTm(time, date);
 }
 
 size_t WriteRmc(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,

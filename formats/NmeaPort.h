@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -69,8 +70,8 @@ public:
     // The body of the last sentence (between '$' and '*').
     const std::string& GetSentence() const { return m_sentence; }
 
-    // The last-write time of the open file, seconds since 1970 UTC; false when closed.
-    bool GetFileTime(int64_t& time) const;
+    // The last-write time of the open log file as a UTC date; false when no file is open.
+    bool GetLogDate(std::tm& date) const;
 
 private:
     // The next byte of the source; false at its end.
