@@ -12,17 +12,6 @@
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A number at the start of the field as "%lf" reads it; false when there is none or it is
 // not finite.
 bool ReadDouble(const std::string& field, double& value)
@@ -110,18 +99,10 @@ void ReadPosition(const std::string* fields, NmeaValues& v)
     }
 }
 
-uint8_t Checksum(const std::string& text, size_t from)
+// Copies the body, framed with '$', its checksum and CR LF, into the buffer.
+size_t Finish(const std::string& body, char* buffer, size_t size)
 {
-    uint8_t sum = 0;
-    for (size_t i = from; i < text.size(); ++i)
-        sum ^= static_cast<uint8_t>(text[i]);
-    return sum;
-}
-
-// Appends "*hh\r\n" and copies the sentence into the buffer.
-size_t Finish(std::string& text, char* buffer, size_t size)
-{
-    text += StrFormatA("*%02x\r\n", Checksum(text, 1));
+    const std::string text = NmeaSentenceText(body);
     if (!buffer || text.size() + 1 > size) {
         if (buffer && size > 0)
             buffer[0] = 0;
@@ -196,103 +177,19 @@ void NmeaPort::Close()
 {
     m_port.Close();
     m_file.Close();
-    m_rawCopy.reset();
-    m_sentence.clear();
-    m_values = NmeaValues();
     m_portMode = false;
-    m_atEnd = false;
-    m_bufferPos = m_bufferEnd = 0;
-    m_pushedBack = -1;
-}
-
-bool NmeaPort::NextByte(char& c)
-{
-    if (m_pushedBack >= 0) {
-        c = static_cast<char>(m_pushedBack);
-        m_pushedBack = -1;
-        return true;
-    }
-    if (m_bufferPos == m_bufferEnd) {
-        IByteSource& source = m_portMode ? static_cast<IByteSource&>(m_port) : m_file;
-        m_bufferPos = 0;
-        m_bufferEnd = std::min(source.Read(m_buffer, sizeof m_buffer), sizeof m_buffer);
-        if (m_bufferEnd == 0)
-            return false;
-    }
-    c = m_buffer[m_bufferPos++];
-    return true;
-}
-
-void NmeaPort::Unread(char c)
-{
-    m_pushedBack = static_cast<unsigned char>(c);
+    m_reader.Reset();
+    m_values = NmeaValues();
+    m_rawCopy.reset();
 }
 
 bool NmeaPort::ReadSentence(std::string* text)
 {
-    m_atEnd = false;
-    m_sentence.clear();
-    char c = 0;
-    // Noise before the sentence.
-    for (size_t skipped = 0;; ++skipped) {
-        if (!NextByte(c)) {
-            m_atEnd = true;
-            return false;
-        }
-        if (c == '$')
-            break;
-        if (skipped >= kMaxSentence)
-            return false;
-    }
-    // The body. A '$' inside it starts a new sentence: the one before was cut off (a
-    // receiver log whose writer was interrupted mid-line shows this).
-    for (;;) {
-        if (!NextByte(c)) {
-            m_atEnd = true;
-            return false;
-        }
-        if (c == '*')
-            break;
-        if (c == '$') {
-            m_sentence.clear();
-            continue;
-        }
-        if (c == '\r' || c == '\n' || m_sentence.size() >= kMaxSentence) {
-            Unread(c);
-            return false;
-        }
-        m_sentence += c;
-    }
-    int received = 0;
-    for (int i = 0; i < 2; ++i) {
-        if (!NextByte(c)) {
-            m_atEnd = true;
-            return false;
-        }
-        const int digit = HexDigit(c);
-        if (digit < 0) {
-            Unread(c);
-            return false;
-        }
-        received = received * 16 + digit;
-    }
-    if (received != Checksum(m_sentence, 0))
+    IByteSource& source = m_portMode ? static_cast<IByteSource&>(m_port) : m_file;
+    if (!m_reader.ReadSentence(source))
         return false;
-    // CR LF as the standard has it, or LF alone as logs written on Linux have it.
-    if (!NextByte(c)) {
-        m_atEnd = true;
-        return false;
-    }
-    if (c == '\r' && !NextByte(c)) {
-        m_atEnd = true;
-        return false;
-    }
-    if (c != '\n') {
-        Unread(c);
-        return false;
-    }
     if (text || m_rawCopy) {
-        const std::string line = StrFormatA("$%s*%02x\r\n", m_sentence.c_str(), received);
+        const std::string line = NmeaSentenceText(m_reader.GetSentence());
         if (text)
             *text = line;
         if (m_rawCopy) {
@@ -309,7 +206,7 @@ bool NmeaPort::ParseSentence()
         m_values = NmeaValues();
     std::string fields[128];
     size_t count = 1;
-    for (char c : m_sentence) {
+    for (char c : m_reader.GetSentence()) {
         if (c == ',') {
             if (count == 128)
                 return false;
@@ -395,7 +292,7 @@ bool NmeaPort::GetLogDate(std::tm& date) const
 size_t WriteRmc(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,
                 const double* course, const double* speed)
 {
-    std::string text = "$GPRMC,";
+    std::string text = "GPRMC,";
     std::tm tm{};
     AppendTime(text, time, &tm);
     const bool haveTime = time && TimeToUtcTm(*time, tm);
@@ -418,7 +315,7 @@ size_t WriteRmc(char* buffer, size_t size, const double* lat, const double* lon,
 size_t WriteGga(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,
                 const int* satellites, const int* dilution100, const double* altitude, const double* geoid)
 {
-    std::string text = "$GPGGA,";
+    std::string text = "GPGGA,";
     std::tm tm{};
     AppendTime(text, time, &tm);
     if (UsablePosition(lat, lon)) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/NmeaSentenceReader.h"
 #include "platform/FileByteSource.h"
 #include "platform/SerialByteSource.h"
 
@@ -37,8 +38,6 @@ struct NmeaValues {
 
 class NmeaPort {
 public:
-    static constexpr size_t kMaxSentence = 511;
-
     NmeaPort();
     ~NmeaPort();
     NmeaPort(const NmeaPort&) = delete;
@@ -54,29 +53,25 @@ public:
     void Close();
     bool IsOpen() const { return m_port.IsOpen() || m_file.IsOpen(); }
 
-    // Reads the next sentence: up to a '$', a body of at most 511 characters up to '*', two
-    // hexadecimal digits equal to the XOR of the body, and CR LF or LF alone. False at the
-    // end of the source (or a port's time-out) and for a damaged sentence; AtEnd tells the
-    // two apart, and the read after a damaged one starts again at the next '$'. With `text`
-    // the sentence comes back as "$body*hh\r\n".
+    // Reads the next sentence (see NmeaSentenceReader). False at the end of the source (or
+    // a port's time-out) and for a damaged sentence; AtEnd tells the two apart, and the
+    // read after a damaged one goes on where the damage was found. With `text` the
+    // sentence comes back as "$body*hh\r\n".
     bool ReadSentence(std::string* text = nullptr);
     // Whether the last ReadSentence failed because the source had nothing more.
-    bool AtEnd() const { return m_atEnd; }
+    bool AtEnd() const { return m_reader.AtEnd(); }
     // Parses the sentence just read. True only for RMC (12 fields or more) and GGA (15 or
     // more) of any talker. Reading a file, every sentence starts from cleared values; on a
     // port, RMC and GGA values combine.
     bool ParseSentence();
     const NmeaValues& GetValues() const { return m_values; }
-    // The body of the last sentence (between '$' and '*').
-    const std::string& GetSentence() const { return m_sentence; }
+    // The body of the last sentence read (between '$' and '*'); empty after a failed read.
+    const std::string& GetSentence() const { return m_reader.GetSentence(); }
 
     // The last-write time of the open log file as a UTC date; false when no file is open.
     bool GetLogDate(std::tm& date) const;
 
 private:
-    // The next byte of the source; false at its end.
-    bool NextByte(char& c);
-    void Unread(char c);
     bool ParseRmc(const std::string* fields, size_t count);
     bool ParseGga(const std::string* fields, size_t count);
 
@@ -86,14 +81,9 @@ private:
         void operator()(std::FILE* file) const;
     };
     std::unique_ptr<std::FILE, CloseFile> m_rawCopy;
-    std::string m_sentence;
     bool m_portMode = false;
-    bool m_atEnd = false;
+    NmeaSentenceReader m_reader;
     NmeaValues m_values;
-    char m_buffer[4096];
-    size_t m_bufferPos = 0;
-    size_t m_bufferEnd = 0;
-    int m_pushedBack = -1;
 };
 
 // "$GPRMC,hhmmss,A,ddmm.mmmm,N,dddmm.mmmm,E,knots,course,ddmmyy,,*hh\r\n" into `buffer`

@@ -3,9 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,70 +11,14 @@
 
 #include "formats/IsoTime.h"
 #include "formats/NmeaPort.h"
+#include "formats/NmeaTestUtil.h"
 #include "support/TestSupport.h"
 
-namespace {
-
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
-
-// Reads every sentence of `bytes`; damaged ones as "!" .
-std::vector<std::string> ReadAll(const std::string& bytes)
-{
-    lvtest::TempDir dir;
-    lvtest::WriteFileBytes(dir / "a.log", bytes);
-    NmeaPort port;
-    EXPECT_TRUE(port.OpenFile((dir / "a.log").string()));
-    std::vector<std::string> out;
-    for (int guard = 0; guard < 1000; ++guard) {
-        std::string text;
-        if (port.ReadSentence(&text))
-            out.push_back(text);
-        else if (port.AtEnd())
-            break;
-        else
-            out.push_back("!");
-    }
-    return out;
-}
-
-const char kRmc[] = "GPRMC,123519.50,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
-const char kGga[] = "GNGGA,123519,4807.038,S,01131.000,W,1,08,0.9,545.4,M,46.9,M,,";
-
-// The sentence with its checksum digits in lower case, as the port gives sentences back.
-std::string Lower(std::string sentence)
-{
-    for (size_t i = sentence.size() - 4; i < sentence.size() - 2; ++i)
-        sentence[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(sentence[i])));
-    return sentence;
-}
-
-} // namespace
-
-TEST(NmeaPortTest, ReadsChecksAndResynchronises)
-{
-    const std::string good = Sentence(kRmc);
-    std::string wrongSum = good;
-    wrongSum.replace(wrongSum.size() - 4, 2, "5f");
-    std::string lfOnly = Sentence(kGga);
-    lfOnly.erase(lfOnly.size() - 2, 1);
-    std::string crAlone = Sentence("GPRMC,1");
-    crAlone.back() = 'X';
-    const std::vector<std::string> read =
-        ReadAll("noise\r\n" + good + wrongSum + "$GPRMC,cut off" + good + lfOnly + "$GPGGA,no checksum\r\n" +
-                std::string(520, 'x') + good + crAlone + good + "$GPRMC,tail*");
-    // Upper-case checksum digits come back lower-case; LF alone comes back as CR LF.
-    const std::vector<std::string> want = {Lower(good), "!", Lower(good), Lower(Sentence(kGga)), "!", "!",
-                                           Lower(good), "!", Lower(good)};
-    EXPECT_EQ(read, want);
-}
+using nmeatest::kGga;
+using nmeatest::kRmc;
+using nmeatest::Lower;
+using nmeatest::ReadAll;
+using nmeatest::Sentence;
 
 TEST(NmeaPortTest, ParsesRmcAndGga)
 {
