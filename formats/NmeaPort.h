@@ -12,29 +12,9 @@
 #include <string>
 
 #include "formats/NmeaSentenceReader.h"
+#include "formats/NmeaValues.h"
 #include "platform/FileByteSource.h"
 #include "platform/SerialByteSource.h"
-
-// What the sentences gave; each value with its flag. Positions in degrees (south and west
-// negative), times in seconds UTC.
-struct NmeaValues {
-    double m_timeOfDay = 0;   // since midnight
-    bool m_hasTimeOfDay = false;
-    double m_lat = 0;
-    bool m_hasLat = false;
-    double m_lon = 0;
-    bool m_hasLon = false;
-    double m_course = 0;      // degrees
-    bool m_hasCourse = false;
-    double m_speed = 0;       // km/h
-    bool m_hasSpeed = false;
-    unsigned m_satellites = 0;
-    bool m_hasSatellites = false;
-    double m_altitude = 0;    // metres
-    bool m_hasAltitude = false;
-    int64_t m_dateTime = 0;   // seconds since 1970
-    bool m_hasDateTime = false;
-};
 
 class NmeaPort {
 public:
@@ -60,9 +40,8 @@ public:
     bool ReadSentence(std::string* text = nullptr);
     // Whether the last ReadSentence failed because the source had nothing more.
     bool AtEnd() const { return m_reader.AtEnd(); }
-    // Parses the sentence just read. True only for RMC (12 fields or more) and GGA (15 or
-    // more) of any talker. Reading a file, every sentence starts from cleared values; on a
-    // port, RMC and GGA values combine.
+    // Parses the sentence just read (see ParseNmeaSentence). Reading a file, every
+    // sentence starts from cleared values; on a port, RMC and GGA values combine.
     bool ParseSentence();
     const NmeaValues& GetValues() const { return m_values; }
     // The body of the last sentence read (between '$' and '*'); empty after a failed read.
@@ -72,9 +51,6 @@ public:
     bool GetLogDate(std::tm& date) const;
 
 private:
-    bool ParseRmc(const std::string* fields, size_t count);
-    bool ParseGga(const std::string* fields, size_t count);
-
     SerialByteSource m_port;
     FileByteSource m_file;
     struct CloseFile {

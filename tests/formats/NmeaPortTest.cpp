@@ -20,50 +20,6 @@ using nmeatest::Lower;
 using nmeatest::ReadAll;
 using nmeatest::Sentence;
 
-TEST(NmeaPortTest, ParsesRmcAndGga)
-{
-    lvtest::TempDir dir;
-    lvtest::WriteFileBytes(dir / "a.log", Sentence(kRmc) + Sentence(kGga) + Sentence("GPGSA,A,3,04,05,,09,12") +
-                                                Sentence("GPRMC,000000,V,4807.038,N,01131.000,E,10.0,,010169,,") +
-                                                Sentence("GPRMC,235959,A,9907.038,N,01131.000,E,,,311299,,"));
-    NmeaPort port;
-    ASSERT_TRUE(port.OpenFile((dir / "a.log").string()));
-
-    ASSERT_TRUE(port.ReadSentence());
-    ASSERT_TRUE(port.ParseSentence());
-    const NmeaValues& v = port.GetValues();
-    EXPECT_TRUE(v.m_hasLat && v.m_hasLon && v.m_hasTimeOfDay && v.m_hasDateTime && v.m_hasSpeed && v.m_hasCourse);
-    EXPECT_NEAR(v.m_lat, 48 + 7.038 / 60, 1e-12);
-    EXPECT_NEAR(v.m_lon, 11 + 31.0 / 60, 1e-12);
-    EXPECT_DOUBLE_EQ(v.m_timeOfDay, 12 * 3600 + 35 * 60 + 19.5);
-    EXPECT_EQ(v.m_dateTime, ParseIsoTime("1994-03-23T12:35:19Z"));
-    EXPECT_NEAR(v.m_speed, 22.4 * 1.852, 1e-12);
-    EXPECT_FALSE(v.m_hasAltitude);
-
-    ASSERT_TRUE(port.ReadSentence());
-    ASSERT_TRUE(port.ParseSentence());   // another talker, southern and western
-    EXPECT_NEAR(v.m_lat, -(48 + 7.038 / 60), 1e-12);
-    EXPECT_NEAR(v.m_lon, -(11 + 31.0 / 60), 1e-12);
-    EXPECT_TRUE(v.m_hasAltitude);
-    EXPECT_DOUBLE_EQ(v.m_altitude, 545.4);
-    EXPECT_EQ(v.m_satellites, 8u);
-    EXPECT_FALSE(v.m_hasDateTime);   // file mode: nothing left over from the RMC
-
-    ASSERT_TRUE(port.ReadSentence());
-    EXPECT_FALSE(port.ParseSentence());   // GSA is not read
-
-    ASSERT_TRUE(port.ReadSentence());
-    ASSERT_TRUE(port.ParseSentence());   // status V still gives the position; 69 is 2069
-    EXPECT_TRUE(v.m_hasLat);
-    EXPECT_DOUBLE_EQ(v.m_speed, 18.52);
-    EXPECT_EQ(v.m_dateTime, ParseIsoTime("2069-01-01T00:00:00Z"));
-
-    ASSERT_TRUE(port.ReadSentence());
-    ASSERT_TRUE(port.ParseSentence());   // latitude 99° refused, 99 is 1999
-    EXPECT_FALSE(v.m_hasLat);
-    EXPECT_EQ(v.m_dateTime, ParseIsoTime("1999-12-31T23:59:59Z"));
-}
-
 TEST(NmeaPortTest, WritesRmcAndGga)
 {
     char buffer[256];
