@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "formats/NmeaPort.h"
+#include "formats/NmeaWriter.h"
 #include "formats/detail/ExportFile.h"
 #include "formats/detail/FileTarget.h"
 #include "model/text/Format.h"

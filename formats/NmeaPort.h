@@ -1,10 +1,7 @@
-// NMEA 0183 sentences: a reader over the byte source of a serial port or a log file that
-// checks each sentence's checksum and parses RMC and GGA into a record of values, and the
-// writers of those two sentences.
+// NMEA 0183 sentences from a serial port or a log file: the sentence reader over the byte
+// source of either, the values of the sentences read, and a raw copy of them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -51,25 +48,14 @@ public:
     bool GetLogDate(std::tm& date) const;
 
 private:
-    SerialByteSource m_port;
-    FileByteSource m_file;
     struct CloseFile {
         void operator()(std::FILE* file) const;
     };
-    std::unique_ptr<std::FILE, CloseFile> m_rawCopy;
+
+    SerialByteSource m_port;
+    FileByteSource m_file;
     bool m_portMode = false;
     NmeaSentenceReader m_reader;
     NmeaValues m_values;
+    std::unique_ptr<std::FILE, CloseFile> m_rawCopy;
 };
-
-// "$GPRMC,hhmmss,A,ddmm.mmmm,N,dddmm.mmmm,E,knots,course,ddmmyy,,*hh\r\n" into `buffer`
-// (at most `size` bytes with the terminating zero); every value may be null (an empty
-// field; "V" and empty position fields without a position). Speed in m/s. Minutes are
-// rounded to four decimals, carrying into the degrees. Returns the length, 0 when the
-// sentence does not fit.
-size_t WriteRmc(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,
-                const double* course, const double* speed);
-// "$GPGGA,hhmmss,ddmm.mmmm,N,dddmm.mmmm,E,1,ss,hdop,alt,M,geoid,M,,*hh\r\n": satellites
-// limited to 12, the dilution given times 100.
-size_t WriteGga(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,
-                const int* satellites, const int* dilution100, const double* altitude, const double* geoid);
