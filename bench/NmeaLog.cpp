@@ -9,7 +9,7 @@
 
 #include "BenchSupport.h"
 #include "formats/FilterNmea.h"
-#include "formats/NmeaPort.h"
+#include "formats/NmeaWriter.h"
 #include "model/items/ProjectData.h"
 #include "model/text/TextEncoding.h"
 #include "platform/AtomicFile.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <ctime>
 
-#include "formats/IsoTime.h"
 #include "formats/NmeaPort.h"
+#include "formats/NmeaWriter.h"
 #include "formats/detail/ExportFile.h"
 #include "formats/detail/FileTarget.h"
 #include "model/text/Format.h"
@@ -56,9 +56,8 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
     if (segment->m_points.GetCount() == 0)
         return true;
     auto track = std::make_unique<Track>();
-    int64_t written = 0;
     std::tm tm{};
-    if (port.GetFileTime(written) && TimeToUtcTm(written, tm))
+    if (port.GetLogDate(tm))
         track->m_name = StrFormat(L"LOG%02i%02i%02i", tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday);
     else
         track->m_name = L"NMEA_LOG";

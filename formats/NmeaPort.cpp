@@ -1,190 +1,6 @@
 #include "formats/NmeaPort.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-
 #include "formats/IsoTime.h"
-#include "model/text/Format.h"
-#include "platform/RegularFile.h"
-#include "platform/SerialPorts.h"
-
-namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-speed_t BaudConstant(unsigned baud)
-{
-    switch (baud) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return 0;
-    }
-}
-
-// A number at the start of the field as "%lf" reads it; false when there is none or it is
-// not finite.
-bool ReadDouble(const std::string& field, double& value)
-{
-    const char* p = field.data();
-    const char* end = p + field.size();
-    while (p < end && (*p == ' ' || *p == '\t'))
-        ++p;
-    if (p < end && *p == '+')
-        ++p;
-    double read = 0;
-    auto [stop, ec] = std::from_chars(p, end, read);
-    if (ec != std::errc() || !std::isfinite(read))
-        return false;
-    value = read;
-    return true;
-}
-
-// Up to `width` decimal digits at text[at]; the count read, 0 when none.
-size_t ReadDigits(const std::string& text, size_t at, size_t width, unsigned& value)
-{
-    size_t n = 0;
-    value = 0;
-    while (n < width && at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9') {
-        value = value * 10 + static_cast<unsigned>(text[at + n] - '0');
-        ++n;
-    }
-    return n;
-}
-
-// "hhmmss[.fff]": the number of fields read (at least 3 for a time) and the seconds since
-// midnight, the digits after the point a decimal fraction.
-int ReadTimeOfDay(const std::string& field, double& seconds)
-{
-    unsigned h = 0, m = 0, s = 0;
-    size_t at = ReadDigits(field, 0, 2, h);
-    if (at == 0)
-        return 0;
-    size_t n = ReadDigits(field, at, 2, m);
-    if (n == 0)
-        return 1;
-    at += n;
-    n = ReadDigits(field, at, 2, s);
-    if (n == 0)
-        return 2;
-    at += n;
-    seconds = h * 3600.0 + m * 60.0 + s;
-    if (at < field.size() && field[at] == '.') {
-        double scale = 0.1;
-        for (++at; at < field.size() && field[at] >= '0' && field[at] <= '9' && scale > 1e-9; ++at) {
-            seconds += (field[at] - '0') * scale;
-            scale /= 10;
-        }
-    }
-    return 3;
-}
-
-// ddmm.mmmm with its hemisphere letter as degrees; false when either is unusable.
-bool ReadCoordinate(const std::string& value, const std::string& hemisphere, char positive, char negative,
-                    double limit, double& degrees)
-{
-    double raw = 0;
-    if (!ReadDouble(value, raw) || hemisphere.size() != 1 || (hemisphere[0] != positive && hemisphere[0] != negative))
-        return false;
-    const double whole = std::trunc(raw / 100);
-    double result = whole + (raw - whole * 100) / 60;
-    if (hemisphere[0] == negative)
-        result = -result;
-    if (!(std::fabs(result) <= limit))
-        return false;
-    degrees = result;
-    return true;
-}
-
-// The position of four fields: latitude, N or S, longitude, E or W; kept only when both
-// halves are usable.
-void ReadPosition(const std::string* fields, NmeaValues& v)
-{
-    double lat = 0, lon = 0;
-    if (ReadCoordinate(fields[0], fields[1], 'N', 'S', 90, lat) &&
-        ReadCoordinate(fields[2], fields[3], 'E', 'W', 180, lon)) {
-        v.m_lat = lat;
-        v.m_lon = lon;
-        v.m_hasLat = v.m_hasLon = true;
-    }
-}
-
-uint8_t Checksum(const std::string& text, size_t from)
-{
-    uint8_t sum = 0;
-    for (size_t i = from; i < text.size(); ++i)
-        sum ^= static_cast<uint8_t>(text[i]);
-    return sum;
-}
-
-// Appends "*hh\r\n" and copies the sentence into the buffer.
-size_t Finish(std::string& text, char* buffer, size_t size)
-{
-    text += StrFormatA("*%02x\r\n", Checksum(text, 1));
-    if (!buffer || text.size() + 1 > size) {
-        if (buffer && size > 0)
-            buffer[0] = 0;
-        return 0;
-    }
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return text.size();
-}
-
-void AppendTime(std::string& text, const int64_t* time, std::tm* tm)
-{
-    if (time && TimeToUtcTm(*time, *tm))
-        text += StrFormatA("%02u%02u%02u,", tm->tm_hour, tm->tm_min, tm->tm_sec);
-    else
-        text += ',';
-}
-
-// ddmm.mmmm,N,dddmm.mmmm,E, rounded to 1e-4 minutes as a whole, so that a minute that
-// rounds up to 60 becomes the next degree.
-void AppendPosition(std::string& text, double lat, double lon)
-{
-    auto part = [&](double value, int width, char positive, char negative) {
-        const long long units = std::llround(std::fabs(value) * 600000.0);
-        const long long degrees = units / 600000;
-        const double minutes = static_cast<double>(units % 600000) / 10000.0;
-        const char* format = width == 9 ? "%09.4f,%c," : "%010.4f,%c,";
-        text += StrFormatA(format, static_cast<double>(degrees) * 100 + minutes, value < 0 ? negative : positive);
-    };
-    part(lat, 9, 'N', 'S');
-    part(lon, 10, 'E', 'W');
-}
-
-bool UsablePosition(const double* lat, const double* lon)
-{
-    return lat && lon && std::isfinite(*lat) && std::isfinite(*lon) && std::fabs(*lat) <= 90 &&
-           std::fabs(*lon) <= 360;
-}
-
-} // namespace
 
 void NmeaPort::CloseFile::operator()(std::FILE* file) const
 {
@@ -193,168 +9,43 @@ void NmeaPort::CloseFile::operator()(std::FILE* file) const
 
 NmeaPort::NmeaPort() = default;
 
-NmeaPort::~NmeaPort()
-{
-    Close();
-}
+NmeaPort::~NmeaPort() = default;
 
 bool NmeaPort::Open(unsigned port, unsigned baud, unsigned timeoutMs, const std::string& rawCopyPath)
 {
     Close();
-    const std::string device = ComPortDevicePath(port);
-    const speed_t speed = BaudConstant(baud);
-    if (device.empty() || speed == 0)
+    if (!m_port.Open(port, baud, timeoutMs))
         return false;
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        ::close(fd);
-        return false;
-    }
-    ::cfmakeraw(&tio);
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
-    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    // No minimum count: a read returns what came within the time-out, so a silent port
-    // ends a read instead of blocking the worker.
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = static_cast<cc_t>(std::min(255u, (timeoutMs + 99) / 100));
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        ::close(fd);
-        return false;
-    }
-    ::ioctl(fd, TIOCEXCL);
-    m_fd = fd;
     m_portMode = true;
     if (!rawCopyPath.empty())
         m_rawCopy.reset(std::fopen(rawCopyPath.c_str(), "ab"));
     return true;
 }
 
-bool NmeaPort::OpenFile(const std::string& path)
+bool NmeaPort::OpenFile(const std::filesystem::path& path)
 {
     Close();
     // Devices are read through Open.
-    uint64_t size = 0;
-    int error = 0;
-    const int fd = OpenRegularFile(path, size, error);
-    if (fd < 0)
-        return false;
-    m_fd = fd;
-    m_portMode = false;
-    return true;
+    return m_file.Open(path);
 }
 
 void NmeaPort::Close()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_rawCopy.reset();
-    m_sentence.clear();
-    m_values = NmeaValues();
+    m_port.Close();
+    m_file.Close();
     m_portMode = false;
-    m_atEnd = false;
-    m_bufferPos = m_bufferEnd = 0;
-    m_pushedBack = -1;
-}
-
-bool NmeaPort::NextByte(char& c)
-{
-    if (m_pushedBack >= 0) {
-        c = static_cast<char>(m_pushedBack);
-        m_pushedBack = -1;
-        return true;
-    }
-    if (m_bufferPos == m_bufferEnd) {
-        if (m_fd < 0)
-            return false;
-        ssize_t n;
-        do
-            n = ::read(m_fd, m_buffer, m_portMode ? 1 : sizeof m_buffer);
-        while (n < 0 && errno == EINTR);
-        if (n <= 0)
-            return false;
-        m_bufferPos = 0;
-        m_bufferEnd = static_cast<size_t>(n);
-    }
-    c = m_buffer[m_bufferPos++];
-    return true;
-}
-
-void NmeaPort::Unread(char c)
-{
-    m_pushedBack = static_cast<unsigned char>(c);
+    m_reader.Reset();
+    m_values = NmeaValues();
+    m_rawCopy.reset();
 }
 
 bool NmeaPort::ReadSentence(std::string* text)
 {
-    m_atEnd = false;
-    m_sentence.clear();
-    char c = 0;
-    // Noise before the sentence.
-    for (size_t skipped = 0;; ++skipped) {
-        if (!NextByte(c)) {
-            m_atEnd = true;
-            return false;
-        }
-        if (c == '$')
-            break;
-        if (skipped >= kMaxSentence)
-            return false;
-    }
-    // The body. A '$' inside it starts a new sentence: the one before was cut off (a
-    // receiver log whose writer was interrupted mid-line shows this).
-    for (;;) {
-        if (!NextByte(c)) {
-            m_atEnd = true;
-            return false;
-        }
-        if (c == '*')
-            break;
-        if (c == '$') {
-            m_sentence.clear();
-            continue;
-        }
-        if (c == '\r' || c == '\n' || m_sentence.size() >= kMaxSentence) {
-            Unread(c);
-            return false;
-        }
-        m_sentence += c;
-    }
-    int received = 0;
-    for (int i = 0; i < 2; ++i) {
-        if (!NextByte(c)) {
-            m_atEnd = true;
-            return false;
-        }
-        const int digit = HexDigit(c);
-        if (digit < 0) {
-            Unread(c);
-            return false;
-        }
-        received = received * 16 + digit;
-    }
-    if (received != Checksum(m_sentence, 0))
+    IByteSource& source = m_portMode ? static_cast<IByteSource&>(m_port) : m_file;
+    if (!m_reader.ReadSentence(source))
         return false;
-    // CR LF as the standard has it, or LF alone as logs written on Linux have it.
-    if (!NextByte(c)) {
-        m_atEnd = true;
-        return false;
-    }
-    if (c == '\r' && !NextByte(c)) {
-        m_atEnd = true;
-        return false;
-    }
-    if (c != '\n') {
-        Unread(c);
-        return false;
-    }
     if (text || m_rawCopy) {
-        const std::string line = StrFormatA("$%s*%02x\r\n", m_sentence.c_str(), received);
+        const std::string line = NmeaSentenceText(m_reader.GetSentence());
         if (text)
             *text = line;
         if (m_rawCopy) {
@@ -369,133 +60,11 @@ bool NmeaPort::ParseSentence()
 {
     if (!m_portMode)
         m_values = NmeaValues();
-    std::string fields[128];
-    size_t count = 1;
-    for (char c : m_sentence) {
-        if (c == ',') {
-            if (count == 128)
-                return false;
-            ++count;
-        } else {
-            fields[count - 1] += c;
-        }
-    }
-    if (count < 2 || fields[0].size() <= 4)
-        return false;
-    const std::string type = fields[0].substr(2, 3);
-    if (type == "RMC" && count >= 12)
-        return ParseRmc(fields, count);
-    if (type == "GGA" && count >= 15)
-        return ParseGga(fields, count);
-    return false;
+    return ParseNmeaSentence(m_reader.GetSentence(), m_values);
 }
 
-bool NmeaPort::ParseRmc(const std::string* fields, size_t)
+bool NmeaPort::GetLogDate(std::tm& date) const
 {
-    NmeaValues& v = m_values;
-    v.m_hasTimeOfDay = v.m_hasLat = v.m_hasLon = v.m_hasCourse = v.m_hasSpeed = v.m_hasDateTime = false;
-    ReadPosition(fields + 3, v);
-    double knots = 0;
-    if (ReadDouble(fields[7], knots)) {
-        v.m_speed = knots * 1.852;
-        v.m_hasSpeed = true;
-    }
-    if (ReadDouble(fields[8], v.m_course))
-        v.m_hasCourse = true;
-    double seconds = 0;
-    const int read = ReadTimeOfDay(fields[1], seconds);
-    if (read == 3) {
-        v.m_timeOfDay = seconds;
-        v.m_hasTimeOfDay = true;
-        unsigned day = 0, month = 0, year = 0;
-        const std::string& date = fields[9];
-        size_t at = ReadDigits(date, 0, 2, day);
-        size_t n2 = at ? ReadDigits(date, at, 2, month) : 0;
-        size_t n3 = n2 ? ReadDigits(date, at + n2, 2, year) : 0;
-        if (n3 && month >= 1 && month <= 12) {
-            std::tm tm{};
-            tm.tm_year = static_cast<int>(year > 69 ? 1900 + year : 2000 + year) - 1900;
-            tm.tm_mon = static_cast<int>(month) - 1;
-            tm.tm_mday = static_cast<int>(day);
-            tm.tm_hour = 0;
-            int64_t midnight = 0;
-            if (UtcTmToTime(tm, midnight)) {
-                v.m_dateTime = midnight + static_cast<int64_t>(std::floor(seconds));
-                v.m_hasDateTime = true;
-            }
-        }
-    }
-    return true;
-}
-
-bool NmeaPort::ParseGga(const std::string* fields, size_t)
-{
-    NmeaValues& v = m_values;
-    v.m_hasTimeOfDay = v.m_hasLat = v.m_hasLon = v.m_hasSatellites = v.m_hasAltitude = v.m_hasDateTime = false;
-    double seconds = 0;
-    if (ReadTimeOfDay(fields[1], seconds) == 3) {
-        v.m_timeOfDay = seconds;
-        v.m_hasTimeOfDay = true;
-    }
-    ReadPosition(fields + 2, v);
-    unsigned satellites = 0;
-    if (ReadDigits(fields[7], 0, 9, satellites) > 0) {
-        v.m_satellites = satellites;
-        v.m_hasSatellites = true;
-    }
-    if (!fields[10].empty() && fields[10][0] == 'M' && ReadDouble(fields[9], v.m_altitude))
-        v.m_hasAltitude = true;
-    return true;
-}
-
-bool NmeaPort::GetFileTime(int64_t& time) const
-{
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-        return false;
-    time = static_cast<int64_t>(st.st_mtim.tv_sec);
-    return true;
-}
-
-size_t WriteRmc(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,
-                const double* course, const double* speed)
-{
-    std::string text = "$GPRMC,";
-    std::tm tm{};
-    AppendTime(text, time, &tm);
-    const bool haveTime = time && TimeToUtcTm(*time, tm);
-    if (UsablePosition(lat, lon)) {
-        text += "A,";
-        AppendPosition(text, *lat, *lon);
-    } else {
-        text += "V,,,,,";
-    }
-    text += speed && std::isfinite(*speed) ? StrFormatA("%.1f,", *speed * 3600 / 1852) : std::string(",");
-    text += course && std::isfinite(*course) ? StrFormatA("%.1f,", *course) : std::string(",");
-    if (haveTime)
-        text += StrFormatA("%02u%02u%02u,", tm.tm_mday, tm.tm_mon + 1, ((tm.tm_year + 1900) % 100 + 100) % 100);
-    else
-        text += ',';
-    text += ",,";
-    return Finish(text, buffer, size);
-}
-
-size_t WriteGga(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,
-                const int* satellites, const int* dilution100, const double* altitude, const double* geoid)
-{
-    std::string text = "$GPGGA,";
-    std::tm tm{};
-    AppendTime(text, time, &tm);
-    if (UsablePosition(lat, lon)) {
-        AppendPosition(text, *lat, *lon);
-        text += "1,";
-    } else {
-        text += ",,,,0,";
-    }
-    const int count = satellites && *satellites > 0 ? std::min(*satellites, 12) : 0;
-    text += StrFormatA("%02u,", count);
-    text += dilution100 ? StrFormatA("%.1f,", *dilution100 / 100.0) : std::string(",");
-    text += altitude && std::isfinite(*altitude) ? StrFormatA("%.1f,M,", *altitude) : std::string(",M,");
-    text += geoid && std::isfinite(*geoid) ? StrFormatA("%.1f,M,,", *geoid) : std::string(",M,,");
-    return Finish(text, buffer, size);
+    int64_t time = 0;
+    return m_file.GetLastWriteTime(time) && TimeToUtcTm(time, date);
 }

@@ -1,105 +1,61 @@
-// NMEA 0183 sentences: a reader over a serial port or a log file that checks each
-// sentence's checksum and parses RMC and GGA into a record of values, and the writers of
-// those two sentences.
+// NMEA 0183 sentences from a serial port or a log file: the sentence reader over the byte
+// source of either, the values of the sentences read, and a raw copy of them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-// What the sentences gave; each value with its flag. Positions in degrees (south and west
-// negative), times in seconds UTC.
-struct NmeaValues {
-    double m_timeOfDay = 0;   // since midnight
-    bool m_hasTimeOfDay = false;
-    double m_lat = 0;
-    bool m_hasLat = false;
-    double m_lon = 0;
-    bool m_hasLon = false;
-    double m_course = 0;      // degrees
-    bool m_hasCourse = false;
-    double m_speed = 0;       // km/h
-    bool m_hasSpeed = false;
-    unsigned m_satellites = 0;
-    bool m_hasSatellites = false;
-    double m_altitude = 0;    // metres
-    bool m_hasAltitude = false;
-    int64_t m_dateTime = 0;   // seconds since 1970
-    bool m_hasDateTime = false;
-};
+#include "formats/NmeaSentenceReader.h"
+#include "formats/NmeaValues.h"
+#include "platform/FileByteSource.h"
+#include "platform/SerialByteSource.h"
 
 class NmeaPort {
 public:
-    static constexpr size_t kMaxSentence = 511;
-
     NmeaPort();
     ~NmeaPort();
     NmeaPort(const NmeaPort&) = delete;
     NmeaPort& operator=(const NmeaPort&) = delete;
 
-    // Opens COM port `port` (see ComPortDevicePath) at `baud` with 8 data bits, no parity,
-    // one stop bit, for this process alone. A read waits at most `timeoutMs` for each byte
-    // (rounded up to tenths of a second, at most 25.5 s). Every sentence read is appended to
-    // `rawCopyPath` when it is not empty. False when the port cannot be opened or set up.
+    // Opens COM port `port` as SerialByteSource::Open does. Every sentence read is
+    // appended to `rawCopyPath` when it is not empty. False when the port cannot be opened
+    // or set up.
     bool Open(unsigned port, unsigned baud, unsigned timeoutMs, const std::string& rawCopyPath = {});
-    // Reads a log file instead of a port (UTF-8 path); anything but a regular file is
-    // refused.
-    bool OpenFile(const std::string& path);
+    // Reads a log file instead of a port; anything but a regular file is refused.
+    bool OpenFile(const std::filesystem::path& path);
     // Closes whatever is open and forgets the sentence and the values.
     void Close();
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_port.IsOpen() || m_file.IsOpen(); }
 
-    // Reads the next sentence: up to a '$', a body of at most 511 characters up to '*', two
-    // hexadecimal digits equal to the XOR of the body, and CR LF or LF alone. False at the
-    // end of the source (or a port's time-out) and for a damaged sentence; AtEnd tells the
-    // two apart, and the read after a damaged one starts again at the next '$'. With `text`
-    // the sentence comes back as "$body*hh\r\n".
+    // Reads the next sentence (see NmeaSentenceReader). False at the end of the source (or
+    // a port's time-out) and for a damaged sentence; AtEnd tells the two apart, and the
+    // read after a damaged one goes on where the damage was found. With `text` the
+    // sentence comes back as "$body*hh\r\n".
     bool ReadSentence(std::string* text = nullptr);
     // Whether the last ReadSentence failed because the source had nothing more.
-    bool AtEnd() const { return m_atEnd; }
-    // Parses the sentence just read. True only for RMC (12 fields or more) and GGA (15 or
-    // more) of any talker. Reading a file, every sentence starts from cleared values; on a
-    // port, RMC and GGA values combine.
+    bool AtEnd() const { return m_reader.AtEnd(); }
+    // Parses the sentence just read (see ParseNmeaSentence). Reading a file, every
+    // sentence starts from cleared values; on a port, RMC and GGA values combine.
     bool ParseSentence();
     const NmeaValues& GetValues() const { return m_values; }
-    // The body of the last sentence (between '$' and '*').
-    const std::string& GetSentence() const { return m_sentence; }
+    // The body of the last sentence read (between '$' and '*'); empty after a failed read.
+    const std::string& GetSentence() const { return m_reader.GetSentence(); }
 
-    // The last-write time of the open file, seconds since 1970 UTC; false when closed.
-    bool GetFileTime(int64_t& time) const;
+    // The last-write time of the open log file as a UTC date; false when no file is open.
+    bool GetLogDate(std::tm& date) const;
 
 private:
-    // The next byte of the source; false at its end.
-    bool NextByte(char& c);
-    void Unread(char c);
-    bool ParseRmc(const std::string* fields, size_t count);
-    bool ParseGga(const std::string* fields, size_t count);
-
-    int m_fd = -1;
     struct CloseFile {
         void operator()(std::FILE* file) const;
     };
-    std::unique_ptr<std::FILE, CloseFile> m_rawCopy;
-    std::string m_sentence;
-    bool m_portMode = false;
-    bool m_atEnd = false;
-    NmeaValues m_values;
-    char m_buffer[4096];
-    size_t m_bufferPos = 0;
-    size_t m_bufferEnd = 0;
-    int m_pushedBack = -1;
-};
 
-// "$GPRMC,hhmmss,A,ddmm.mmmm,N,dddmm.mmmm,E,knots,course,ddmmyy,,*hh\r\n" into `buffer`
-// (at most `size` bytes with the terminating zero); every value may be null (an empty
-// field; "V" and empty position fields without a position). Speed in m/s. Minutes are
-// rounded to four decimals, carrying into the degrees. Returns the length, 0 when the
-// sentence does not fit.
-size_t WriteRmc(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,
-                const double* course, const double* speed);
-// "$GPGGA,hhmmss,ddmm.mmmm,N,dddmm.mmmm,E,1,ss,hdop,alt,M,geoid,M,,*hh\r\n": satellites
-// limited to 12, the dilution given times 100.
-size_t WriteGga(char* buffer, size_t size, const double* lat, const double* lon, const int64_t* time,
-                const int* satellites, const int* dilution100, const double* altitude, const double* geoid);
+    SerialByteSource m_port;
+    FileByteSource m_file;
+    bool m_portMode = false;
+    NmeaSentenceReader m_reader;
+    NmeaValues m_values;
+    std::unique_ptr<std::FILE, CloseFile> m_rawCopy;
+};

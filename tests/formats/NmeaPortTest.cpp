@@ -1,172 +1,68 @@
-// NmeaPort over files and a pseudo-terminal, and the RMC and GGA writers.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
+// NmeaPort: the sentence reader over a log file or a pseudo-terminal, with the values of a
+// file's sentences kept apart and those of a port's combined.
+#include <sys/time.h>
 
-#include <cctype>
-#include <cmath>
-#include <cstdio>
+#include <ctime>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "formats/IsoTime.h"
 #include "formats/NmeaPort.h"
+#include "formats/NmeaTestUtil.h"
+#include "support/PseudoTerminal.h"
 #include "support/TestSupport.h"
 
-namespace {
+using nmeatest::kGga;
+using nmeatest::kRmc;
+using nmeatest::Lower;
+using nmeatest::Sentence;
 
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
-
-// Reads every sentence of `bytes`; damaged ones as "!" .
-std::vector<std::string> ReadAll(const std::string& bytes)
+TEST(NmeaPortTest, ReadsALogFile)
 {
     lvtest::TempDir dir;
-    lvtest::WriteFileBytes(dir / "a.log", bytes);
+    const auto log = dir / "a.log";
+    lvtest::WriteFileBytes(log, Sentence(kRmc) + Sentence(kGga));
+    const auto written = static_cast<time_t>(ParseIsoTime("2023-07-04T23:30:00Z"));
+    const timeval times[2] = {{written, 0}, {written, 0}};
+    ASSERT_EQ(::utimes(log.c_str(), times), 0);
+
     NmeaPort port;
-    EXPECT_TRUE(port.OpenFile((dir / "a.log").string()));
-    std::vector<std::string> out;
-    for (int guard = 0; guard < 1000; ++guard) {
-        std::string text;
-        if (port.ReadSentence(&text))
-            out.push_back(text);
-        else if (port.AtEnd())
-            break;
-        else
-            out.push_back("!");
-    }
-    return out;
-}
+    std::tm date{};
+    EXPECT_FALSE(port.GetLogDate(date));
+    EXPECT_FALSE(port.ReadSentence());   // nothing open: the end at once
+    EXPECT_TRUE(port.AtEnd());
 
-const char kRmc[] = "GPRMC,123519.50,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
-const char kGga[] = "GNGGA,123519,4807.038,S,01131.000,W,1,08,0.9,545.4,M,46.9,M,,";
-
-// The sentence with its checksum digits in lower case, as the port gives sentences back.
-std::string Lower(std::string sentence)
-{
-    for (size_t i = sentence.size() - 4; i < sentence.size() - 2; ++i)
-        sentence[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(sentence[i])));
-    return sentence;
-}
-
-} // namespace
-
-TEST(NmeaPortTest, ReadsChecksAndResynchronises)
-{
-    const std::string good = Sentence(kRmc);
-    std::string wrongSum = good;
-    wrongSum.replace(wrongSum.size() - 4, 2, "5f");
-    std::string lfOnly = Sentence(kGga);
-    lfOnly.erase(lfOnly.size() - 2, 1);
-    std::string crAlone = Sentence("GPRMC,1");
-    crAlone.back() = 'X';
-    const std::vector<std::string> read =
-        ReadAll("noise\r\n" + good + wrongSum + "$GPRMC,cut off" + good + lfOnly + "$GPGGA,no checksum\r\n" +
-                std::string(520, 'x') + good + crAlone + good + "$GPRMC,tail*");
-    // Upper-case checksum digits come back lower-case; LF alone comes back as CR LF.
-    const std::vector<std::string> want = {Lower(good), "!", Lower(good), Lower(Sentence(kGga)), "!", "!",
-                                           Lower(good), "!", Lower(good)};
-    EXPECT_EQ(read, want);
-}
-
-TEST(NmeaPortTest, ParsesRmcAndGga)
-{
-    lvtest::TempDir dir;
-    lvtest::WriteFileBytes(dir / "a.log", Sentence(kRmc) + Sentence(kGga) + Sentence("GPGSA,A,3,04,05,,09,12") +
-                                                Sentence("GPRMC,000000,V,4807.038,N,01131.000,E,10.0,,010169,,") +
-                                                Sentence("GPRMC,235959,A,9907.038,N,01131.000,E,,,311299,,"));
-    NmeaPort port;
-    ASSERT_TRUE(port.OpenFile((dir / "a.log").string()));
-
+    ASSERT_TRUE(port.OpenFile(log));
+    ASSERT_TRUE(port.GetLogDate(date));
+    int64_t back = 0;
+    ASSERT_TRUE(UtcTmToTime(date, back));
+    EXPECT_EQ(back, written);
+    std::string text;
+    ASSERT_TRUE(port.ReadSentence(&text));
+    EXPECT_EQ(text, Lower(Sentence(kRmc)));
+    ASSERT_TRUE(port.ParseSentence());
     ASSERT_TRUE(port.ReadSentence());
     ASSERT_TRUE(port.ParseSentence());
-    const NmeaValues& v = port.GetValues();
-    EXPECT_TRUE(v.m_hasLat && v.m_hasLon && v.m_hasTimeOfDay && v.m_hasDateTime && v.m_hasSpeed && v.m_hasCourse);
-    EXPECT_NEAR(v.m_lat, 48 + 7.038 / 60, 1e-12);
-    EXPECT_NEAR(v.m_lon, 11 + 31.0 / 60, 1e-12);
-    EXPECT_DOUBLE_EQ(v.m_timeOfDay, 12 * 3600 + 35 * 60 + 19.5);
-    EXPECT_EQ(v.m_dateTime, ParseIsoTime("1994-03-23T12:35:19Z"));
-    EXPECT_NEAR(v.m_speed, 22.4 * 1.852, 1e-12);
-    EXPECT_FALSE(v.m_hasAltitude);
+    // A file's sentences each start from cleared values: the RMC's speed does not stay.
+    EXPECT_TRUE(port.GetValues().m_hasAltitude);
+    EXPECT_FALSE(port.GetValues().m_hasSpeed);
 
-    ASSERT_TRUE(port.ReadSentence());
-    ASSERT_TRUE(port.ParseSentence());   // another talker, southern and western
-    EXPECT_NEAR(v.m_lat, -(48 + 7.038 / 60), 1e-12);
-    EXPECT_NEAR(v.m_lon, -(11 + 31.0 / 60), 1e-12);
-    EXPECT_TRUE(v.m_hasAltitude);
-    EXPECT_DOUBLE_EQ(v.m_altitude, 545.4);
-    EXPECT_EQ(v.m_satellites, 8u);
-    EXPECT_FALSE(v.m_hasDateTime);   // file mode: nothing left over from the RMC
-
-    ASSERT_TRUE(port.ReadSentence());
-    EXPECT_FALSE(port.ParseSentence());   // GSA is not read
-
-    ASSERT_TRUE(port.ReadSentence());
-    ASSERT_TRUE(port.ParseSentence());   // status V still gives the position; 69 is 2069
-    EXPECT_TRUE(v.m_hasLat);
-    EXPECT_DOUBLE_EQ(v.m_speed, 18.52);
-    EXPECT_EQ(v.m_dateTime, ParseIsoTime("2069-01-01T00:00:00Z"));
-
-    ASSERT_TRUE(port.ReadSentence());
-    ASSERT_TRUE(port.ParseSentence());   // latitude 99° refused, 99 is 1999
-    EXPECT_FALSE(v.m_hasLat);
-    EXPECT_EQ(v.m_dateTime, ParseIsoTime("1999-12-31T23:59:59Z"));
-}
-
-TEST(NmeaPortTest, WritesRmcAndGga)
-{
-    char buffer[256];
-    const int64_t time = ParseIsoTime("2024-05-01T07:08:09Z");
-    double lat = 47.5, lon = -8.25, speed = 10, course = 84.45;
-    size_t n = WriteRmc(buffer, sizeof buffer, &lat, &lon, &time, &course, &speed);
-    EXPECT_EQ(std::string(buffer, n), Lower(Sentence("GPRMC,070809,A,4730.0000,N,00815.0000,W,19.4,84.5,010524,,,")));
-    n = WriteRmc(buffer, sizeof buffer, &lat, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(std::string(buffer, n), Lower(Sentence("GPRMC,,V,,,,,,,,,,")));
-
-    // A minute that rounds up to 60 moves into the degrees.
-    lat = 47.99999999;
-    lon = 179.999999999;
-    n = WriteRmc(buffer, sizeof buffer, &lat, &lon, nullptr, nullptr, nullptr);
-    EXPECT_EQ(std::string(buffer, n), Lower(Sentence("GPRMC,,A,4800.0000,N,18000.0000,E,,,,,,")));
-
-    lat = -33.5;
-    lon = 151.25;
-    const int satellites = 14, hdop = 90;
-    const double altitude = 12.34;
-    n = WriteGga(buffer, sizeof buffer, &lat, &lon, &time, &satellites, &hdop, &altitude, nullptr);
-    EXPECT_EQ(std::string(buffer, n), Lower(Sentence("GPGGA,070809,3330.0000,S,15115.0000,E,1,12,0.9,12.3,M,,M,,")));
-
-    // Too small a buffer gives nothing; what we write reads back with its checksum.
-    EXPECT_EQ(WriteRmc(buffer, 20, &lat, &lon, &time, nullptr, nullptr), 0u);
-    n = WriteRmc(buffer, sizeof buffer, &lat, &lon, &time, nullptr, nullptr);
-    const std::vector<std::string> read = ReadAll(std::string(buffer, n));
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0], std::string(buffer, n));
+    // A failed open leaves nothing open from before.
+    EXPECT_FALSE(port.OpenFile(dir / "missing.log"));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.GetLogDate(date));
 }
 
 TEST(NmeaPortTest, ReadsASerialPortWithTimeOut)
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string slave = ::ptsname(master);
-    ASSERT_EQ(::setenv("LOMVARENDO_COM_PORTS", ("7=" + slave).c_str(), 1), 0);
     lvtest::TempDir dir;
     {
+        lvtest::PseudoTerminal terminal(7);
+        ASSERT_TRUE(terminal.IsOpen());
         NmeaPort port;
         ASSERT_TRUE(port.Open(7, 4800, 200, (dir / "raw.log").string()));
-        const std::string bytes = Sentence(kRmc) + Sentence(kGga);
-        ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_TRUE(terminal.Write(Sentence(kRmc) + Sentence(kGga)));
         ASSERT_TRUE(port.ReadSentence());
         ASSERT_TRUE(port.ParseSentence());
         ASSERT_TRUE(port.ReadSentence());
@@ -178,8 +74,6 @@ TEST(NmeaPortTest, ReadsASerialPortWithTimeOut)
         EXPECT_FALSE(port.ReadSentence());
         EXPECT_TRUE(port.AtEnd());
     }
-    ::unsetenv("LOMVARENDO_COM_PORTS");
-    ::close(master);
     EXPECT_EQ(lvtest::ReadFileBytes(dir / "raw.log").size(), Sentence(kRmc).size() + Sentence(kGga).size());
     NmeaPort closed;
     EXPECT_FALSE(closed.Open(7, 4800, 100));   // the number names no device now
