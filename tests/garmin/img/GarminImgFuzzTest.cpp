@@ -105,14 +105,10 @@ std::vector<std::string> SeedContainers()
     b.Add("00000001", "RGN", lvtest::SubFileBytes(0x7D, 200000));
     b.Add("00000002", "MPS", std::string("L\x0B\x00\x01\x00\x02\x00\x81\x96\x98\x00\x00\x00\x00", 14) + std::string(20, 'x'));
     seeds.push_back(b.Build());
-    if (!lvtest::HaveTool("mkgmap"))
-        return seeds;
-    for (auto which : {lvtest::GarminFixture::Plain, lvtest::GarminFixture::Routable, lvtest::GarminFixture::Indexed}) {
-        const auto& fixture = lvtest::GetGarminFixture(which);
-        EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        if (fixture.error.empty())
-            seeds.push_back(lvtest::ReadFileBytes(fixture.img));
-    }
+    using lvtest::GarminFixture;
+    for (const auto* fixture : lvtest::InstalledGarminFixtures(
+             {GarminFixture::Plain, GarminFixture::Routable, GarminFixture::Indexed}))
+        seeds.push_back(lvtest::ReadFileBytes(fixture->img));
     return seeds;
 }
 

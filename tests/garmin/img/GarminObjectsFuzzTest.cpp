@@ -125,13 +125,11 @@ SubFiles HandMadeMap()
 std::vector<std::string> Seeds()
 {
     std::vector<std::string> seeds = {lvtest::PackSubFiles(HandMadeMap())};
-    if (!lvtest::HaveTool("mkgmap"))
-        return seeds;
-    for (auto which : {lvtest::GarminFixture::Plain, lvtest::GarminFixture::Routable, lvtest::GarminFixture::Unicode,
-                       lvtest::GarminFixture::Cyrillic, lvtest::GarminFixture::OneLevel}) {
-        const auto& fixture = lvtest::GetGarminFixture(which);
-        EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        if (SubFiles files; fixture.error.empty() && lvtest::ReadSubFiles(fixture.tiles.at(0), kTypes, files))
+    using lvtest::GarminFixture;
+    for (const auto* fixture : lvtest::InstalledGarminFixtures(
+             {GarminFixture::Plain, GarminFixture::Routable, GarminFixture::Unicode, GarminFixture::Cyrillic,
+              GarminFixture::OneLevel})) {
+        if (SubFiles files; lvtest::ReadSubFiles(fixture->tiles.at(0), kTypes, files))
             seeds.push_back(lvtest::PackSubFiles(files));
     }
     return seeds;

@@ -167,23 +167,11 @@ SubFiles HandMadeMap()
 std::vector<std::string> Seeds()
 {
     std::vector<std::string> seeds = {lvtest::PackSubFiles(HandMadeMap())};
-    if (!lvtest::HaveTool("mkgmap"))
-        return seeds;
-    std::vector<std::filesystem::path> maps;
-    for (auto which : {lvtest::GarminFixture::Routable, lvtest::GarminFixture::HouseNumbers}) {
-        const auto& fixture = lvtest::GetGarminFixture(which);
-        EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        if (fixture.error.empty())
-            maps.push_back(fixture.tiles.at(0));
-    }
-    if (lvtest::HaveTool("mkgmap-splitter")) {
-        const auto& fixture = lvtest::GetGarminFixture(lvtest::GarminFixture::TwoTiles);
-        EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        if (fixture.error.empty())
-            maps.push_back(fixture.tiles.at(1));
-    }
-    for (const auto& path : maps) {
-        if (SubFiles files; lvtest::ReadSubFiles(path, kTypes, files))
+    // The last tile: the only one, or the second of the split map.
+    using lvtest::GarminFixture;
+    for (const auto* fixture : lvtest::InstalledGarminFixtures(
+             {GarminFixture::Routable, GarminFixture::HouseNumbers, GarminFixture::TwoTiles})) {
+        if (SubFiles files; lvtest::ReadSubFiles(fixture->tiles.back(), kTypes, files))
             seeds.push_back(lvtest::PackSubFiles(files));
     }
     return seeds;
