@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "formats/fit/Encode.h"
 #include "model/geo/GeoLine.h"
 #include "model/items/ProjectData.h"
+#include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -109,6 +111,15 @@ int FitFuzzOne(const uint8_t* data, size_t size)
             return 2;
     }
     return 0;
+}
+
+// The same for the data of a file: wrapped with a right header and CRC, so that the
+// listeners, not only the integrity test, see any damage to it.
+int FitDataFuzzOne(const uint8_t* data, size_t size)
+{
+    const std::string bytes = fit::Encode::MakeFile(std::string(reinterpret_cast<const char*>(data), size),
+                                                    fit::ProtocolVersion::V20);
+    return FitFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 } // namespace
@@ -382,23 +393,28 @@ TEST(FilterFIT, ProbeCloneAndDirections)
 // header and CRC, so that the listeners, not only the integrity test, see the damage.
 TEST(FilterFIT, MutatedFilesKeepTheProjectSound)
 {
-    for (const char* name : {"activity.fit", "compressed.fit", "developer.fit", "big_endian.fit", "two_sessions.fit",
-                             "summary_first.fit", "indoor.fit", "course.fit"}) {
-        SCOPED_TRACE(name);
+    std::vector<std::string> seeds; // the data of each fixture, without header and CRC
+    for (const char* name : {"activity.fit", "compressed.fit", "developer.fit", "big_endian.fit",
+                             "two_sessions.fit", "summary_first.fit", "indoor.fit", "course.fit"}) {
         const std::string file = lvtest::ReadFileBytes(lvtest::DataPath(std::string("fit/") + name));
-        const std::string data = file.substr(14, file.size() - 16);
-        auto run = [](const std::string& changed) {
-            const std::string bytes = fit::Encode::MakeFile(changed, fit::ProtocolVersion::V20);
-            return FitFuzzOne(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        };
-        for (size_t n = 0; n < data.size(); n += 7)
-            ASSERT_EQ(run(data.substr(0, n)), 0) << "cut at " << n;
+        ASSERT_GT(file.size(), 16u) << name;
+        seeds.push_back(file.substr(14, file.size() - 16));
+    }
+    lvtest::FuzzOptions options;
+    // Cut every 7 bytes; every byte with its low bit and with all its bits flipped.
+    options.derive = [](const std::string& data, const lvtest::FuzzSink& run) {
+        for (size_t n = 0; n < data.size(); n += 7) {
+            if (!run(data.substr(0, n)))
+                return;
+        }
         for (size_t i = 0; i < data.size(); ++i) {
             for (int flip : {0x01, 0xFF}) {
                 std::string changed = data;
                 changed[i] = static_cast<char>(changed[i] ^ flip);
-                ASSERT_EQ(run(changed), 0) << "byte " << i << " ^ " << flip;
+                if (!run(changed))
+                    return;
             }
         }
-    }
+    };
+    ASSERT_TRUE(lvtest::FuzzReplay(seeds, FitDataFuzzOne, options));
 }

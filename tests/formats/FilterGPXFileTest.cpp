@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <random>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "formats/FormatsTestUtil.h"
 #include "formats/GpxTestUtil.h"
 #include "support/FileSizeLimit.h"
+#include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 
 using gpxtest::Describe;
@@ -66,36 +67,22 @@ int GpxFuzzOne(const uint8_t* data, size_t size)
     return CountPoints(again) == CountPoints(project) ? 0 : 1;
 }
 
-std::string Mutate(std::string text, std::mt19937& random)
+// Pieces of GPX and XML syntax, numbers past the limits and broken UTF-8 inserted; ranges
+// removed or repeated; bytes changed; the file cut.
+lvtest::FuzzMutations GpxMutations()
 {
+    lvtest::FuzzMutations how;
+    how.kinds = {lvtest::FuzzChange::RandomByte, lvtest::FuzzChange::InsertToken, lvtest::FuzzChange::Erase,
+                 lvtest::FuzzChange::Copy, lvtest::FuzzChange::Truncate};
+    how.maxSteps = 4;
     static const char* const kTokens[] = {
         "<", ">", "/", "\"", "'", "&", ";", "<![CDATA[", "]]>", "<!--", "-->", "</", "/>", "<wpt lat=\"1\" lon=\"2\">",
         "</wpt>", "<trkseg>", "</trkseg>", "<trkpt lat=\"91\" lon=\"0\"/>", "nan", "1e999", "-", ".", "&#x20AC;",
         "<extensions>", "</extensions>", "\xC3", "\xFF", " version=\"1.0\"", "encoding=\"latin1\""};
-    auto pick = [&](size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random); };
-    const int steps = 1 + static_cast<int>(pick(4));
-    for (int i = 0; i < steps; ++i) {
-        const size_t at = pick(text.size() + 1);
-        switch (pick(5)) {
-        case 0:
-            if (at < text.size())
-                text[at] = static_cast<char>(pick(256));
-            break;
-        case 1:
-            text.insert(at, kTokens[pick(std::size(kTokens))]);
-            break;
-        case 2:
-            text.erase(at, pick(48));
-            break;
-        case 3:
-            text.insert(pick(text.size() + 1), text.substr(at, pick(200)));
-            break;
-        default:
-            text.resize(at);
-            break;
-        }
-    }
-    return text;
+    how.tokens.assign(std::begin(kTokens), std::end(kTokens));
+    how.maxErase = 48;
+    how.maxCopy = 200;
+    return how;
 }
 
 } // namespace
@@ -234,15 +221,11 @@ TEST(FilterGPXFile, ReplaysFixturesAndMutations)
     for (const auto& entry : std::filesystem::directory_iterator(lvtest::DataPath("gpx")))
         seeds.push_back(lvtest::ReadFileBytes(entry.path()));
     std::sort(seeds.begin(), seeds.end());
-    std::mt19937 random(20240510);
+    lvtest::FuzzOptions options;
+    options.randomSeed = 20240510;
+    options.mutantsPerSeed = 400;
+    options.mutations = GpxMutations();
     size_t runs = 0;
-    for (const std::string& seed : seeds) {
-        ASSERT_EQ(GpxFuzzOne(reinterpret_cast<const uint8_t*>(seed.data()), seed.size()), 0) << seed;
-        for (int i = 0; i < 400; ++i) {
-            const std::string mutant = Mutate(seed, random);
-            ASSERT_EQ(GpxFuzzOne(reinterpret_cast<const uint8_t*>(mutant.data()), mutant.size()), 0) << mutant;
-            ++runs;
-        }
-    }
+    ASSERT_TRUE(lvtest::FuzzReplay(seeds, GpxFuzzOne, options, &runs));
     EXPECT_GE(runs, 2000u);
 }

@@ -1,11 +1,11 @@
-// Fuzz entry points of the overlay readers, in libFuzzer's shape, and a replay that feeds
-// them the fixtures under tests/data/ovl, every truncation of the binary ones and mutations
-// of all, so that the sanitizer build checks every path of bad input on each run.
+// Fuzz entry points of the overlay readers, in libFuzzer's shape, replayed on the fixtures
+// under tests/data/ovl, every truncation of the binary ones and mutations of all, so that
+// the sanitizer build checks every path of bad input on each run.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <random>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "formats/FilterTop50Ovl34.h"
 #include "formats/FilterTop50OvlAscii.h"
 #include "formats/OvlTestUtil.h"
+#include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -89,93 +90,69 @@ int OvlAsciiFuzzOne(const uint8_t* data, size_t size)
     return CountPoints(again) == CountPoints(project) ? 0 : 1;
 }
 
-std::string Mutate(std::string bytes, std::mt19937& random)
+int BinaryFuzzAll(const uint8_t* data, size_t size)
 {
-    static const std::string kTokens[] = {std::string("\x17\x00", 2),
-                                          std::string("\x04\x00", 2),
-                                          std::string("\x00\x00", 2),
-                                          "\xFF\xFF\xFF\xFF",
-                                          std::string("\x07\x00", 2),
-                                          "\n[Symbol 1]\n",
-                                          "\nTyp=3\n",
-                                          "\nTyp=6\n",
-                                          "\nPunkte=99999\n",
-                                          "\nXKoord0=",
-                                          "\nSymbols=2147483647\n",
-                                          "[MapLage]\n",
-                                          "=",
-                                          "nan",
-                                          "1e999",
-                                          "-",
-                                          std::string(1, '\0')};
-    auto pick = [&](size_t n) {
-        return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random);
-    };
-    const int steps = 1 + static_cast<int>(pick(3));
-    for (int i = 0; i < steps; ++i) {
-        const size_t at = pick(bytes.size() + 1);
-        switch (pick(6)) {
-        case 0:
-            if (at < bytes.size())
-                bytes[at] = static_cast<char>(bytes[at] ^ (1 << pick(8)));
-            break;
-        case 1:
-            if (at < bytes.size())
-                bytes[at] = static_cast<char>(pick(256));
-            break;
-        case 2:
-            bytes.insert(at, kTokens[pick(std::size(kTokens))]);
-            break;
-        case 3:
-            bytes.erase(at, pick(32));
-            break;
-        case 4:
-            bytes.insert(pick(bytes.size() + 1), bytes.substr(at, pick(120)));
-            break;
-        default: {
-            static const uint32_t values[] = {0, 1, 2, 67, 68, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
-            const uint32_t v = values[pick(std::size(values))];
-            for (size_t k = 0; k < 4 && at + k < bytes.size(); ++k)
-                bytes[at + k] = static_cast<char>(v >> (8 * k));
-            break;
-        }
-        }
-    }
-    return bytes;
+    return Ovl2FuzzOne(data, size) | Ovl34FuzzOne(data, size);
 }
 
-int FuzzAll(const std::string& input)
+int FuzzAll(const uint8_t* data, size_t size)
 {
-    const auto* data = reinterpret_cast<const uint8_t*>(input.data());
-    return Ovl2FuzzOne(data, input.size()) | Ovl34FuzzOne(data, input.size()) |
-           OvlAsciiFuzzOne(data, input.size());
+    return BinaryFuzzAll(data, size) | OvlAsciiFuzzOne(data, size);
+}
+
+// Record and section markers of both forms, counts, and numbers past the limits.
+lvtest::FuzzMutations OvlMutations()
+{
+    lvtest::FuzzMutations how;
+    how.kinds = {lvtest::FuzzChange::FlipBit,     lvtest::FuzzChange::RandomByte,
+                 lvtest::FuzzChange::InsertToken, lvtest::FuzzChange::Erase,
+                 lvtest::FuzzChange::Copy,        lvtest::FuzzChange::ExtremeWord};
+    how.tokens = {std::string("\x17\x00", 2),
+                  std::string("\x04\x00", 2),
+                  std::string("\x00\x00", 2),
+                  "\xFF\xFF\xFF\xFF",
+                  std::string("\x07\x00", 2),
+                  "\n[Symbol 1]\n",
+                  "\nTyp=3\n",
+                  "\nTyp=6\n",
+                  "\nPunkte=99999\n",
+                  "\nXKoord0=",
+                  "\nSymbols=2147483647\n",
+                  "[MapLage]\n",
+                  "=",
+                  "nan",
+                  "1e999",
+                  "-",
+                  std::string(1, '\0')};
+    how.extremeWords = {0, 1, 2, 67, 68, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
+    how.maxCopy = 120;
+    return how;
 }
 
 } // namespace
 
 TEST(OvlFuzz, ReplaysFixturesTruncationsAndMutations)
 {
-    std::vector<std::string> seeds;
+    std::vector<std::string> seeds, binary;
     for (const auto& entry : std::filesystem::directory_iterator(lvtest::DataPath("ovl"))) {
         if (entry.path().extension() == ".ovl")
             seeds.push_back(lvtest::ReadFileBytes(entry.path()));
     }
     std::sort(seeds.begin(), seeds.end());
     ASSERT_GE(seeds.size(), 5u);
-    std::mt19937 random(20240513);
+    std::copy_if(seeds.begin(), seeds.end(), std::back_inserter(binary),
+                 [](const std::string& seed) { return seed.rfind("DOMGVCRD", 0) == 0; });
+
+    // The binary files cut short at every length.
+    lvtest::FuzzOptions cuts;
+    cuts.derive = lvtest::FuzzCuts();
+    ASSERT_TRUE(lvtest::FuzzReplay(binary, BinaryFuzzAll, cuts));
+
+    lvtest::FuzzOptions options;
+    options.randomSeed = 20240513;
+    options.mutantsPerSeed = 300;
+    options.mutations = OvlMutations();
     size_t runs = 0;
-    for (const std::string& seed : seeds) {
-        ASSERT_EQ(FuzzAll(seed), 0) << seed;
-        if (seed.rfind("DOMGVCRD", 0) == 0) {
-            const auto* data = reinterpret_cast<const uint8_t*>(seed.data());
-            for (size_t n = 0; n < seed.size(); ++n)
-                ASSERT_EQ(Ovl2FuzzOne(data, n) | Ovl34FuzzOne(data, n), 0) << n;
-        }
-        for (int i = 0; i < 300; ++i) {
-            const std::string mutant = Mutate(seed, random);
-            ASSERT_EQ(FuzzAll(mutant), 0) << mutant;
-            ++runs;
-        }
-    }
+    ASSERT_TRUE(lvtest::FuzzReplay(seeds, FuzzAll, options, &runs));
     EXPECT_GE(runs, 1500u);
 }

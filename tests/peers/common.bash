@@ -9,6 +9,16 @@ need() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# compile_map DIR ARGS...: mkgmap ARGS in DIR (made when missing) with the style of the
+# fixtures, tests/data/garmin/style; its log and a failed check when it fails.
+compile_map() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  (cd "$dir" && mkgmap --style-file="$LV_TEST_DATA/garmin/style" "$@" >mkgmap.log 2>&1) ||
+    { cat "$dir/mkgmap.log"; exit 1; }
+}
+
 # The compare scripts the checks write to $work import peer_csv from beside them.
 cp "$(dirname "${BASH_SOURCE[0]}")/peer_csv.py" "$work/"
 

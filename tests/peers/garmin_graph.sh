@@ -10,17 +10,15 @@
 source "$(dirname "$0")/common.bash"
 need mkgmap mkgmap-splitter GeodSolve python3
 
-style="$LV_TEST_DATA/garmin/style"
-(cd "$work" && mkgmap --style-file="$style" --levels=0:24,1:21 --lower-case --route --housenumbers \
-  --mapname=20000016 "$LV_TEST_DATA/garmin/town.osm" >mkgmap.log 2>&1) || { cat "$work/mkgmap.log"; exit 1; }
+compile_map "$work" --levels=0:24,1:21 --lower-case --route --housenumbers --mapname=20000016 \
+  "$LV_TEST_DATA/garmin/town.osm"
 "$LVTOOL" img-graph "$work/20000016.img" >"$work/graph.tsv"
 "$LVTOOL" img-roads "$work/20000016.img" >"$work/roads.tsv"
 
 mkdir -p "$work/tiles"
 (cd "$work/tiles" && mkgmap-splitter --split-file="$LV_TEST_DATA/garmin/areas.list" --output=xml \
-  --output-dir=split "$LV_TEST_DATA/garmin/twotiles.osm" >splitter.log 2>&1 &&
-  mkgmap --style-file="$style" --levels=0:24,1:21 --lower-case --route --gmapsupp -c split/template.args \
-  >mkgmap.log 2>&1) || { cat "$work/tiles/"*.log; exit 1; }
+  --output-dir=split "$LV_TEST_DATA/garmin/twotiles.osm" >splitter.log 2>&1) || { cat "$work/tiles/splitter.log"; exit 1; }
+compile_map "$work/tiles" --levels=0:24,1:21 --lower-case --route --gmapsupp -c split/template.args
 "$LVTOOL" img-graph "$work/tiles/gmapsupp.img" >"$work/tiles.tsv"
 
 python3 - "$LV_TEST_DATA/garmin" "$work" <<'PY'

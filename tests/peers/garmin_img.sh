@@ -7,8 +7,7 @@ need mkgmap awk
 
 levels="0:23,1:21,2:19,3:17"
 osm="$LV_TEST_DATA/garmin/town.osm"
-(cd "$work" && mkgmap --style-file="$LV_TEST_DATA/garmin/style" --levels="$levels" --route \
-  --mapname=20000001 --description="Peer check" "$osm" >mkgmap.log 2>&1) || { cat "$work/mkgmap.log"; exit 1; }
+compile_map "$work" --levels="$levels" --route --mapname=20000001 --description="Peer check" "$osm"
 img="$work/20000001.img"
 
 "$LVTOOL" img-ls "$img" >"$work/ls.tsv"

@@ -9,9 +9,7 @@ need mkgmap python3
 
 osm="$LV_TEST_DATA/garmin/town.osm"
 for form in latin1 unicode; do
-  mkdir -p "$work/$form"
-  (cd "$work/$form" && mkgmap --style-file="$LV_TEST_DATA/garmin/style" --levels=0:24,1:21 --lower-case \
-    --"$form" --mapname=20000002 "$osm" >mkgmap.log 2>&1) || { cat "$work/$form/mkgmap.log"; exit 1; }
+  compile_map "$work/$form" --levels=0:24,1:21 --lower-case --"$form" --mapname=20000002 "$osm"
   img="$work/$form/20000002.img"
   "$LVTOOL" img-objects "$img" 0 >"$work/$form/objects.tsv"
   "$LVTOOL" img-labels "$img" >"$work/$form/labels.tsv"

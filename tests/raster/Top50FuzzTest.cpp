@@ -1,10 +1,9 @@
-// Fuzz entry points of the Top50 readers, in libFuzzer's shape, and a replay that feeds
-// them the fixtures under tests/data/raster and mutations of them, so that the sanitizer
-// build checks every path of bad input on each run.
+// Fuzz entry points of the Top50 readers, in libFuzzer's shape, replayed on the fixtures
+// under tests/data/raster and mutations of them, so that the sanitizer build checks every
+// path of bad input on each run.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "raster/Top50Header.h"
 #include "raster/Top50Map.h"
 #include "raster/Top50TileCodec.h"
+#include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 #include "tests/raster/Top50TestUtil.h"
 
@@ -80,48 +80,26 @@ int FuzzTop50Map(const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
-Bytes Mutate(Bytes b, std::mt19937& random)
+// Bits flipped, bytes set to small, large and text-syntax values, words to the limits of
+// counts and offsets, cut short, random bytes inserted, ranges repeated.
+lvtest::FuzzOptions Top50Options(unsigned mutants)
 {
-    const int rounds = 1 + static_cast<int>(random() % 3);
-    for (int r = 0; r < rounds; ++r) {
-        const std::size_t at = b.empty() ? 0 : random() % b.size();
-        switch (random() % 6) {
-        case 0:
-            if (!b.empty())
-                b[at] = static_cast<std::uint8_t>(b[at] ^ (1u << (random() % 8)));
-            break;
-        case 1: {
-            static const std::uint8_t values[] = {0, 1, 2, 7, 0x7F, 0x80, 0xFF, '[', '=', '\n', ' '};
-            if (!b.empty())
-                b[at] = random() % 3 ? values[random() % std::size(values)] : static_cast<std::uint8_t>(random());
-            break;
-        }
-        case 2: b.resize(at); break;
-        case 3: {
-            const std::size_t n = 1 + random() % 16;
-            Bytes extra(n);
-            for (auto& v : extra)
-                v = static_cast<std::uint8_t>(random());
-            b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), extra.begin(), extra.end());
-            break;
-        }
-        case 4: {
-            const std::size_t n = std::min<std::size_t>(b.size() - at, 1 + random() % 64);
-            const Bytes chunk(b.begin() + static_cast<std::ptrdiff_t>(at),
-                              b.begin() + static_cast<std::ptrdiff_t>(at + n));
-            b.insert(b.begin() + static_cast<std::ptrdiff_t>(random() % (b.size() + 1)), chunk.begin(), chunk.end());
-            break;
-        }
-        default: {
-            static const std::uint32_t values[] = {0, 1, 0xFF, 0x100, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
-            const std::uint32_t v = values[random() % std::size(values)];
-            for (std::size_t i = 0; i < 4 && at + i < b.size(); ++i)
-                b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-            break;
-        }
-        }
-    }
-    return b;
+    lvtest::FuzzOptions options;
+    options.randomSeed = 1234;
+    options.mutantsPerSeed = mutants;
+    lvtest::FuzzMutations& how = options.mutations;
+    how.kinds = {lvtest::FuzzChange::FlipBit,      lvtest::FuzzChange::ExtremeByte,
+                 lvtest::FuzzChange::RandomByte,   lvtest::FuzzChange::Truncate,
+                 lvtest::FuzzChange::InsertRandom, lvtest::FuzzChange::Copy,
+                 lvtest::FuzzChange::ExtremeWord};
+    how.extremeBytes = {0, 1, 2, 7, 0x7F, 0x80, 0xFF, '[', '=', '\n', ' '};
+    how.extremeWords = {0, 1, 0xFF, 0x100, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    return options;
+}
+
+std::string AsInput(const Bytes& b)
+{
+    return std::string(b.begin(), b.end());
 }
 
 Bytes Fixture(const char* name)
@@ -131,20 +109,7 @@ Bytes Fixture(const char* name)
     return Bytes(s.begin(), s.end());
 }
 
-template <typename Fn>
-void Replay(const std::vector<Bytes>& seeds, int mutations, Fn fuzz)
-{
-    std::mt19937 random(1234);
-    for (const Bytes& seed : seeds) {
-        fuzz(seed.data(), seed.size());
-        for (int i = 0; i < mutations && !testing::Test::HasFailure(); ++i) {
-            const Bytes input = Mutate(seed, random);
-            fuzz(input.data(), input.size());
-        }
-    }
-}
-
-std::vector<Bytes> HeaderSeeds()
+std::vector<std::string> HeaderSeeds()
 {
     Top50Header poly = top50test::SmallHeader(2, 2, 4);
     poly.projection = Top50Header::POLYNOMIAL;
@@ -153,20 +118,21 @@ std::vector<Bytes> HeaderSeeds()
     Top50Header lambert = top50test::SmallHeader(1, 1, 24);
     lambert.projection = Top50Header::CON_LAMBERT;
     lambert.scale = 50000, lambert.pxPerMm = 10, lambert.dhmX = 20;
-    return {Fixture("text-header.mph"), Fixture("sample.mph"), poly.WriteBinary(), lambert.WriteBinary()};
+    return {AsInput(Fixture("text-header.mph")), AsInput(Fixture("sample.mph")), AsInput(poly.WriteBinary()),
+            AsInput(lambert.WriteBinary())};
 }
 
 } // namespace
 
 TEST(Top50Fuzz, HeadersReplay)
 {
-    Replay(HeaderSeeds(), 4000, FuzzTop50Header);
+    ASSERT_TRUE(lvtest::FuzzReplay(HeaderSeeds(), FuzzTop50Header, Top50Options(4000)));
 }
 
 TEST(Top50Fuzz, TilesReplay)
 {
     const Bytes mpr = Fixture("sample.mpr");
-    std::vector<Bytes> seeds;
+    std::vector<std::string> seeds;
     for (std::size_t i = 0; i + 8 <= 32 && i + 8 <= mpr.size(); i += 8) {
         const std::uint32_t offset = mpr[i] | mpr[i + 1] << 8 | mpr[i + 2] << 16 | mpr[i + 3] << 24;
         const std::uint32_t length = mpr[i + 4] | mpr[i + 5] << 8 | mpr[i + 6] << 16 | mpr[i + 7] << 24;
@@ -178,22 +144,21 @@ TEST(Top50Fuzz, TilesReplay)
     Bytes runs;
     for (int length = 2; length < 200; length += 3)
         runs.insert(runs.end(), static_cast<std::size_t>(length), static_cast<std::uint8_t>(length * 7));
-    seeds.push_back(top50test::EncodeTile(runs));
-    Replay(seeds, 4000, FuzzTop50TileDecode);
+    seeds.push_back(AsInput(top50test::EncodeTile(runs)));
+    ASSERT_TRUE(lvtest::FuzzReplay(seeds, FuzzTop50TileDecode, Top50Options(4000)));
 }
 
 TEST(Top50Fuzz, MapsReplay)
 {
     auto pack = [](const Bytes& mph, const Bytes& mpr) {
-        Bytes b = {static_cast<std::uint8_t>(mph.size()), static_cast<std::uint8_t>(mph.size() >> 8), 0, 0};
-        b.insert(b.end(), mph.begin(), mph.end());
-        b.insert(b.end(), mpr.begin(), mpr.end());
-        return b;
+        std::string b = {static_cast<char>(mph.size()), static_cast<char>(mph.size() >> 8), 0, 0};
+        return b + AsInput(mph) + AsInput(mpr);
     };
     const Bytes mpr = Fixture("sample.mpr");
     const Bytes text = Fixture("text-header.mph");
     const std::string small = "[General]\nEndian=MM\nKompMode=KOMP_LZW2\n[Pixel]\nKlen_XY=32 16\nKacheln_XY=2 2\n"
                               "BitsProPixel=8\n";
-    Replay({pack(Fixture("sample.mph"), mpr), pack(Bytes(small.begin(), small.end()), mpr), pack(text, mpr)},
-           400, FuzzTop50Map);
+    ASSERT_TRUE(lvtest::FuzzReplay(
+        {pack(Fixture("sample.mph"), mpr), pack(Bytes(small.begin(), small.end()), mpr), pack(text, mpr)},
+        FuzzTop50Map, Top50Options(400)));
 }

@@ -51,6 +51,11 @@ struct Arc {
 
 } // namespace
 
+// NOD header, as far as it is read here (little-endian, offsets from the sub-file's start):
+//   0x15  u32  offset of the node section       0x19  u32  its size in bytes
+//   0x31  u32  offset of the boundary table     0x35  u32  its size in bytes
+// Both ranges are clipped to the sub-file. A sub-file shorter than kMinNodSize bytes is
+// refused.
 bool GarminNodDecoder::Init(const GarminSubImage* image)
 {
     *this = GarminNodDecoder();
@@ -96,6 +101,9 @@ uint8_t GarminNodDecoder::GetNodeFlags(RoutingNodeRef node) const
     return node.Record()[1];
 }
 
+// The node section holds groups: node records, then the group's tables block. A node finds
+// its block through its first byte t: the block lies (t + 1) * 64 bytes past the node's
+// offset in the section rounded down to a multiple of 64.
 const uint8_t* GarminNodDecoder::GetGroupTables(RoutingNodeRef node) const
 {
     if (!Contains(node))
@@ -108,6 +116,20 @@ const uint8_t* GarminNodDecoder::GetGroupTables(RoutingNodeRef node) const
     return m_nodeSectionStart + block;
 }
 
+// Tables block of a group:
+//   0     u8     flags: bits 0-1 bytes of the restriction-table length (0 no table, 1 one,
+//                2 or 3 two); bits 2, 3, 4: a first-group, track, ferry count follows
+//   1     s24    longitude of the group's centre, map units
+//   4     s24    latitude of the group's centre
+//   7     u8     A, entries of the road table
+//   8     u8     B, entries of the node table
+//   9     5 * A  road table: u24 road reference (low 22 bits: the road's NET record),
+//                u8 road info, u8 access
+//   then  3 * B  node table: u24 offset of a node in the node section
+//   then  u8 or u16 restriction-table length L (by flags bits 0-1), then L bytes of
+//                restriction records
+//   then  u8 each, as flagged: first-group count F, track count T, ferry count R
+// Road-table entries [0, F) form the first group, the next T are tracks, the next R ferries.
 bool GarminNodDecoder::ParseGroupTables(RoutingNodeRef node, GarminNodGroupTables& out) const
 {
     out = GarminNodGroupTables();
@@ -146,6 +168,15 @@ bool GarminNodDecoder::ParseGroupTables(RoutingNodeRef node, GarminNodGroupTable
     return true;
 }
 
+// Node record:
+//   0     u8     tables pointer (see GetGroupTables)
+//   1     u8     flags: 0x08 boundary node (the junction is also in a neighbouring map),
+//                0x10 restriction references follow the arcs, 0x20 long position,
+//                0x40 arc records follow; the other bits are not read
+//   2     position from the group's centre, map units: with 0x20 s16 longitude, s16
+//         latitude; without, one u24 whose bits 0-11 are the longitude and bits 12-23 the
+//         latitude, each a signed 12-bit number
+//   5/6   arc records (see WalkArcs), then restriction references (see DecodeNode)
 bool GarminNodDecoder::GetNodePositionUnits(RoutingNodeRef node, int32_t& latUnits, int32_t& lonUnits) const
 {
     GarminNodGroupTables tables;
@@ -179,6 +210,26 @@ bool GarminNodDecoder::GetNodePosition(RoutingNodeRef node, double& latitude, do
     return true;
 }
 
+// Arc record, repeated until one whose byte b1 has bit 7:
+//   b0       bit 7: on the first arc, the node's headings are nibbles; on a later one, a
+//            road index follows. Bit 6 direction. Bits 3-5 all set: long length form;
+//            else bits 3-4 are bits 8-9 of the length and bit 5 says curve data follows.
+//            Bits 0-2 are not read.
+//   b1       bit 7 last arc. Bit 6 set: the target is in the node table, bits 0-5 its
+//            index (0x3F: a u8 index follows). Bit 6 clear: bits 0-5 and the next byte
+//            are a signed 14-bit offset, high byte first, of the target from this record.
+//   u8       road-table index, on the first arc and where b0 bit 7 asks for it; otherwise
+//            the index of the arc before
+//   length   short form: u8 bits 0-7. Long form: a byte h, then
+//              h < 0x80:  (h & 0x7F) + u8 * 128, curve data follows
+//              h < 0xC0:  (h & 0x3F) + u8 * 64
+//              else:      (h & 0x3F) + u8 * 64 + u8 * 16384, curve data follows
+//   heading  u8, or in nibble mode: the 1st, 3rd ... stored arc reads a byte and takes its
+//            low nibble * 16, the 2nd, 4th ... take the high nibble of that byte. None for a
+//            continuation: an arc after the first with the road index and direction of the
+//            arc before it, which is read through and not stored.
+//   curve    when flagged: a byte c; with any of bits 5-7 set the curve value is c * 8
+//            (8 bits), else the next byte is the curve value
 template <typename Visit>
 unsigned GarminNodDecoder::WalkArcs(const uint8_t* node, const GarminNodGroupTables& tables, Visit&& visit,
                                     const uint8_t** arcsEnd) const
@@ -308,6 +359,10 @@ uint8_t GarminNodDecoder::LookUpFinalHeading(RoutingNodeRef target, uint32_t roa
     return heading;
 }
 
+// Restriction references follow the last arc of a node whose flags have 0x10: offsets into
+// the group's restriction table, until one marked last. With a table shorter than 0x80
+// bytes a u8 each (bits 0-6 offset, bit 7 last), else a u16 each (bits 0-14 offset, bit 15
+// last); a table of 0x8000 bytes or more is not read.
 unsigned GarminNodDecoder::DecodeNode(RoutingNodeRef node, RoutingEdge* out, unsigned capacity,
                                       unsigned options) const
 {
@@ -373,6 +428,16 @@ unsigned GarminNodDecoder::DecodeNode(RoutingNodeRef node, RoutingEdge* out, uns
     return count;
 }
 
+// Restriction record, at an offset into the group's restriction table:
+//   0     u8     not read
+//   1     u8     bits 5-7 n: the record names n + 1 nodes and n roads; bit 3 an exemption
+//                byte follows byte 2
+//   2     u8     not read
+//   3     u8     exemptions, when flagged: 0x01 cars, 0x20 bicycles
+//   then  u16 * (n + 1) nodes: with bit 15 the node lies (value & 0x7FFF) bytes before the
+//                group's tables block, else the value is a node-table index
+//   then  u8 * n road-table indices
+// Only n = 2 is used: from, via and to nodes, and the roads from and to.
 void GarminNodDecoder::ApplyRestriction(uint32_t offset, const GarminNodGroupTables& tables, RoutingEdge* edges,
                                         unsigned count) const
 {
@@ -419,6 +484,10 @@ void GarminNodDecoder::ApplyRestriction(uint32_t offset, const GarminNodGroupTab
     }
 }
 
+// Boundary table: records of kBoundaryRecordSize bytes, sorted by longitude, then latitude:
+//   0     s24    longitude, map units
+//   3     s24    latitude; in maps that bias it, a u24 holding latitude + 0x800000 (see Init)
+//   6     u24    offset of the node in the node section
 bool GarminNodDecoder::ReadBoundaryRecord(uint32_t i, bool biased, int32_t& latUnits, int32_t& lonUnits,
                                           uint32_t& offset) const
 {

@@ -1,7 +1,9 @@
 // Damaged copies of real and hand-made containers: truncated, with flipped and
 // overwritten bytes. Opening them, building every map and walking every tile directory
 // must never read outside the data (AddressSanitizer in ./test) nor crash.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -15,6 +17,7 @@
 #include "garmin/img/GarminMpsMapList.h"
 #include "garmin/img/ImgBuilder.h"
 #include "garmin/img/MkgmapFixture.h"
+#include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -80,18 +83,17 @@ int FuzzGarminImg(const uint8_t* data, size_t size, const std::filesystem::path&
             if (auto image = f->CreateSubImage())
                 sum += WalkImage(*image);
         }
-        EXPECT_GE(sum, 0u);
+        lvtest::FuzzKeep(sum);
     }
     return 0;
 }
 
-// The fuzz entry point of the tile directory, over exactly `size` heap bytes.
+// The fuzz entry point of the tile directory.
 int FuzzGarminTre(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> exact(data, data + size);
     GarminTre tre;
-    tre.Parse(exact.data(), static_cast<uint32_t>(exact.size()));
-    return static_cast<int>(WalkTre(tre) & 1);
+    tre.Parse(data, static_cast<uint32_t>(size));
+    return lvtest::FuzzKeep(WalkTre(tre));
 }
 
 std::vector<std::string> SeedContainers()
@@ -103,14 +105,10 @@ std::vector<std::string> SeedContainers()
     b.Add("00000001", "RGN", lvtest::SubFileBytes(0x7D, 200000));
     b.Add("00000002", "MPS", std::string("L\x0B\x00\x01\x00\x02\x00\x81\x96\x98\x00\x00\x00\x00", 14) + std::string(20, 'x'));
     seeds.push_back(b.Build());
-    if (!lvtest::HaveTool("mkgmap"))
-        return seeds;
-    for (auto which : {lvtest::GarminFixture::Plain, lvtest::GarminFixture::Routable, lvtest::GarminFixture::Indexed}) {
-        const auto& fixture = lvtest::GetGarminFixture(which);
-        EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        if (fixture.error.empty())
-            seeds.push_back(lvtest::ReadFileBytes(fixture.img));
-    }
+    using lvtest::GarminFixture;
+    for (const auto* fixture : lvtest::InstalledGarminFixtures(
+             {GarminFixture::Plain, GarminFixture::Routable, GarminFixture::Indexed}))
+        seeds.push_back(lvtest::ReadFileBytes(fixture->img));
     return seeds;
 }
 
@@ -148,49 +146,80 @@ void ExpectCutSubFilesLeftOut(const std::filesystem::path& full, const std::file
     }
 }
 
+// A field of a table entry set to a limit: the sub-file's size, its part number, its
+// container flag or one of its block numbers.
+void DamageTableEntry(std::string& bytes, std::mt19937& random)
+{
+    size_t entries = 0;
+    while (GarminImgFile::kTableOffset + (entries + 1) * ImgDirectoryEntry::kSize <= bytes.size() &&
+           bytes[GarminImgFile::kTableOffset + entries * ImgDirectoryEntry::kSize] == 1)
+        ++entries;
+    if (entries == 0)
+        return;
+    const size_t entry = GarminImgFile::kTableOffset + random() % entries * ImgDirectoryEntry::kSize;
+    static const uint32_t kLimits[] = {0, 1, 0xFF, 0x7FFF, 0xFFFE, 0xFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
+    const uint32_t v = kLimits[random() % std::size(kLimits)];
+    switch (random() % 4) {
+    case 0:
+        lvtest::PutLe(bytes, entry + 0x0C, v, 4);
+        break;
+    case 1:
+        bytes[entry + 0x10] = static_cast<char>(v);
+        break;
+    case 2:
+        bytes[entry + 0x11] = static_cast<char>(v);
+        break;
+    default:
+        lvtest::PutLe(bytes, entry + 0x20 + 2 * (random() % ImgDirectoryEntry::kMaxBlocks), v, 2);
+    }
+}
+
 TEST(GarminImgFuzzTest, TruncatedContainers)
 {
     lvtest::TempDir dir;
     std::mt19937 random(1402);
-    for (const std::string& seed : SeedContainers()) {
-        lvtest::WriteFileBytes(dir / "full.img", seed);
+    lvtest::FuzzOptions options;
+    // Around the header, the table and the first blocks, then every block or so.
+    options.derive = [&random](const std::string& seed, const lvtest::FuzzSink& run) {
         std::vector<size_t> cuts = {0, 1, 1023, 1024, 1025, 1536, seed.size() - 1};
         for (size_t at = 2048; at < seed.size(); at += 512 + random() % 2048)
             cuts.push_back(at - 1 + random() % 3);
         for (size_t cut : cuts) {
-            SCOPED_TRACE(cut);
-            size_t size = std::min(cut, seed.size());
-            FuzzGarminImg(reinterpret_cast<const uint8_t*>(seed.data()), size, dir / "cut.img");
-            ExpectCutSubFilesLeftOut(dir / "full.img", dir / "cut.img", size);
+            if (!run(seed.substr(0, std::min(cut, seed.size()))))
+                return;
         }
+    };
+    auto fuzz = [&dir](const uint8_t* data, size_t size) {
+        FuzzGarminImg(data, size, dir / "cut.img");
+        ExpectCutSubFilesLeftOut(dir / "full.img", dir / "cut.img", size);
+        return 0;
+    };
+    for (const std::string& seed : SeedContainers()) {
+        lvtest::WriteFileBytes(dir / "full.img", seed);
+        ASSERT_TRUE(lvtest::FuzzReplay({seed}, fuzz, options));
     }
 }
 
 TEST(GarminImgFuzzTest, CorruptedContainers)
 {
     lvtest::TempDir dir;
-    std::mt19937 random(1403);
-    const uint8_t extremes[] = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF};
-    for (const std::string& seed : SeedContainers()) {
-        for (int round = 0; round < 150; ++round) {
-            std::string bytes = seed;
-            int changes = 1 + static_cast<int>(random() % 4);
-            for (int k = 0; k < changes; ++k) {
-                // Mostly the header, the table and the first sub-file headers.
-                size_t span = random() % 4 != 0 ? std::min<size_t>(bytes.size(), 6144) : bytes.size();
-                size_t at = random() % span;
-                switch (random() % 3) {
-                case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1u << (random() % 8))); break;
-                case 1: bytes[at] = static_cast<char>(extremes[random() % sizeof extremes]); break;
-                default:
-                    for (size_t i = at; i < std::min(bytes.size(), at + 4); ++i)
-                        bytes[i] = static_cast<char>(0xFF);
-                }
-            }
-            SCOPED_TRACE(round);
-            FuzzGarminImg(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), dir / "bad.img");
-        }
-    }
+    lvtest::FuzzOptions options;
+    options.randomSeed = 1403;
+    options.mutantsPerSeed = 200;
+    lvtest::FuzzMutations& how = options.mutations;
+    how.kinds = {lvtest::FuzzChange::FlipBit, lvtest::FuzzChange::ExtremeByte,
+                 lvtest::FuzzChange::ExtremeWord};
+    how.extremeBytes = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF};
+    how.extremeWords = {0xFFFFFFFF};
+    how.maxSteps = 4;
+    // Mostly the header, the table and the first sub-file headers.
+    how.focusBytes = 6144;
+    how.focusPercent = 75;
+    how.extra = {DamageTableEntry};
+    auto fuzz = [&dir](const uint8_t* data, size_t size) {
+        return FuzzGarminImg(data, size, dir / "bad.img");
+    };
+    ASSERT_TRUE(lvtest::FuzzReplay(SeedContainers(), fuzz, options));
 }
 
 TEST(GarminImgFuzzTest, CorruptedTileDirectories)
@@ -209,19 +238,16 @@ TEST(GarminImgFuzzTest, CorruptedTileDirectories)
         }
     }
     ASSERT_FALSE(seeds.empty());
-    std::mt19937 random(1404);
-    for (const std::string& seed : seeds) {
-        for (size_t cut = 0; cut <= seed.size(); cut += 1 + cut / 8)
-            FuzzGarminTre(reinterpret_cast<const uint8_t*>(seed.data()), cut);
-        for (int round = 0; round < 2000; ++round) {
-            std::string bytes = seed;
-            for (int k = 0; k < 1 + static_cast<int>(random() % 3); ++k) {
-                size_t at = random() % (random() % 2 ? std::min<size_t>(bytes.size(), 0xBC) : bytes.size());
-                bytes[at] = static_cast<char>(random() % 2 ? random() : bytes[at] ^ (1u << (random() % 8)));
-            }
-            FuzzGarminTre(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        }
-    }
+    lvtest::FuzzOptions options;
+    options.derive = lvtest::FuzzCuts(8);
+    options.randomSeed = 1404;
+    options.mutantsPerSeed = 2000;
+    lvtest::FuzzMutations& how = options.mutations;
+    how.kinds = {lvtest::FuzzChange::RandomByte, lvtest::FuzzChange::FlipBit};
+    // Half of the changes in the header.
+    how.focusBytes = 0xBC;
+    how.focusPercent = 50;
+    ASSERT_TRUE(lvtest::FuzzReplay(seeds, FuzzGarminTre, options));
 }
 
 } // namespace

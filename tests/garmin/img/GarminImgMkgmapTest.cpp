@@ -20,9 +20,8 @@
 namespace {
 
 using lvtest::GarminFixture;
+using lvtest::kMapUnit;
 using SubFileSet = std::map<std::string, std::set<std::string>>;   // map name -> types
-
-constexpr double kMapUnit = 360.0 / 16777216.0;
 
 struct Loaded {
     std::unique_ptr<GarminImgFile> file;

@@ -53,10 +53,11 @@ uint64_t WalkObject(const Object& object, const GarminLbl& lbl, std::vector<Garm
 }
 
 // The fuzz entry point of the object and label decoders (the shape of
-// LLVMFuzzerTestOneInput, with the sub-files already apart). Each sub-file lies in a heap
-// block of exactly its size.
-int FuzzGarminObjects(const SubFiles& files)
+// LLVMFuzzerTestOneInput, the sub-files packed). Each sub-file lies in a heap block of
+// exactly its size.
+int FuzzGarminObjects(const uint8_t* data, size_t size)
 {
+    const SubFiles files = lvtest::UnpackSubFiles(data, size);
     ImgMapName name{'0', '0', '0', '0', '0', '0', '0', '1'};
     GarminSubImage image(name);
     std::vector<std::vector<uint8_t>> blocks;
@@ -94,7 +95,7 @@ int FuzzGarminObjects(const SubFiles& files)
         for (int kind = 0; kind < 3; ++kind)
             sum += lbl.GetLabel(label, n * 37, kind) ? Sum(label) : 0;
     }
-    return static_cast<int>(sum & 1);
+    return lvtest::FuzzKeep(sum);
 }
 
 SubFiles HandMadeMap()
@@ -120,57 +121,38 @@ SubFiles HandMadeMap()
     return {BuildTreBytes(levels), BuildRgnBytes(levels), BuildLblBytes(contents), BuildNetBytes(Le(main, 3) + "xxxx", 0)};
 }
 
-std::vector<SubFiles> Seeds()
+// Packed sub-files of the hand-made map and of maps mkgmap compiled.
+std::vector<std::string> Seeds()
 {
-    std::vector<SubFiles> seeds = {HandMadeMap()};
-    if (!lvtest::HaveTool("mkgmap"))
-        return seeds;
-    for (auto which : {lvtest::GarminFixture::Plain, lvtest::GarminFixture::Routable, lvtest::GarminFixture::Unicode,
-                       lvtest::GarminFixture::Cyrillic, lvtest::GarminFixture::OneLevel}) {
-        const auto& fixture = lvtest::GetGarminFixture(which);
-        EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        if (SubFiles files; fixture.error.empty() && lvtest::ReadSubFiles(fixture.tiles.at(0), kTypes, files))
-            seeds.push_back(files);
+    std::vector<std::string> seeds = {lvtest::PackSubFiles(HandMadeMap())};
+    using lvtest::GarminFixture;
+    for (const auto* fixture : lvtest::InstalledGarminFixtures(
+             {GarminFixture::Plain, GarminFixture::Routable, GarminFixture::Unicode, GarminFixture::Cyrillic,
+              GarminFixture::OneLevel})) {
+        if (SubFiles files; lvtest::ReadSubFiles(fixture->tiles.at(0), kTypes, files))
+            seeds.push_back(lvtest::PackSubFiles(files));
     }
     return seeds;
 }
 
 TEST(GarminObjectsFuzzTest, SeedsDecodeWhole)
 {
-    for (const SubFiles& seed : Seeds())
-        FuzzGarminObjects(seed);
+    ASSERT_TRUE(lvtest::FuzzReplay(Seeds(), FuzzGarminObjects, {}));
 }
 
 TEST(GarminObjectsFuzzTest, TruncatedSubFiles)
 {
-    for (const SubFiles& seed : Seeds()) {
-        for (size_t which = 0; which < seed.size(); ++which) {
-            for (size_t cut = 0; cut < seed[which].size(); cut += 1 + cut / 6) {
-                SubFiles bytes = seed;
-                bytes[which].resize(cut);
-                FuzzGarminObjects(bytes);
-            }
-        }
-    }
+    lvtest::FuzzOptions options;
+    options.derive = lvtest::SubFileCuts({0, 1, 2, 3}, 6);
+    ASSERT_TRUE(lvtest::FuzzReplay(Seeds(), FuzzGarminObjects, options));
 }
 
 TEST(GarminObjectsFuzzTest, CorruptedSubFiles)
 {
-    std::mt19937 random(1501);
-    const uint8_t extremes[] = {0x00, 0x01, 0x3F, 0x7F, 0x80, 0xC0, 0xFE, 0xFF};
-    for (const SubFiles& seed : Seeds()) {
-        for (int round = 0; round < 600; ++round) {
-            SubFiles bytes = seed;
-            // Mostly RGN and LBL, sometimes TRE's subdivisions or NET.
-            size_t which = random() % 8;
-            which = which < 3 ? 1 : which < 6 ? 2 : which == 6 ? 0 : 3;
-            if (bytes[which].empty())
-                continue;
-            lvtest::MutateBytes(bytes[which], random, extremes);
-            SCOPED_TRACE(testing::Message() << "round " << round << " sub-file " << which);
-            FuzzGarminObjects(bytes);
-        }
-    }
+    // Mostly RGN and LBL, sometimes TRE's subdivisions or NET.
+    const lvtest::FuzzOptions options =
+        lvtest::SubFileDamage(1501, 600, {1, 3, 3, 1}, {0x00, 0x01, 0x3F, 0x7F, 0x80, 0xC0, 0xFE, 0xFF});
+    ASSERT_TRUE(lvtest::FuzzReplay(Seeds(), FuzzGarminObjects, options));
 }
 
 TEST(GarminObjectsFuzzTest, RandomLabelBytes)

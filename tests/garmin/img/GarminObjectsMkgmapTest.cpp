@@ -28,14 +28,13 @@
 namespace {
 
 using lvtest::GarminFixture;
-using Tags = lvtest::OsmTags;
-
-constexpr double kMapUnit = 360.0 / 16777216.0;
+using lvtest::kMapUnit;
 
 // ---- the source: nodes, ways and the style's type rules ----
 
 using lvtest::OsmNode;
 using lvtest::OsmWay;
+using Tags = lvtest::OsmTags;
 
 // One rule of a style file: alternatives of k=v terms (v may be *), a type, a resolution.
 struct StyleRule {
@@ -177,19 +176,11 @@ std::vector<Object> ReadObjects(const GarminSubImage& image, unsigned level)
     return objects;
 }
 
-struct Map {
-    std::unique_ptr<GarminImgFileComplete> file;
-    std::unique_ptr<GarminSubImage> image;
-};
+using Map = lvtest::GarminFixtureMap;
 
 Map Open(const lvtest::GarminFixtureFiles& fixture)
 {
-    Map map{std::make_unique<GarminImgFileComplete>(), nullptr};
-    EXPECT_TRUE(map.file->Open(fixture.tiles.at(0)));
-    auto factory = map.file->CreateFactory();
-    if (factory->HasCurrent())
-        map.image = factory->CreateSubImage();
-    return map;
+    return lvtest::OpenGarminFixtureMap(fixture.tiles.at(0));
 }
 
 // ---- the comparison ----
@@ -280,7 +271,7 @@ void ExpectObjects(const GarminSubImage& image, unsigned level, Letters letters)
 {
     SCOPED_TRACE(testing::Message() << "level " << level);
     const unsigned bits = image.GetTre()->GetLevelBits(level);
-    const double tolerance = std::ldexp(kMapUnit, 24 - static_cast<int>(bits));   // one level unit
+    const double tolerance = lvtest::LevelUnit(bits);
     std::vector<Object> decoded = ReadObjects(image, level);
     std::vector<bool> used(decoded.size(), false);
     for (const Expected& e : ExpectedObjects(bits, letters)) {

@@ -8,9 +8,15 @@
 // "garmin/img/MkgmapFixtureTestUtil.cpp".
 #pragma once
 
+#include <cmath>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "garmin/img/GarminImgFileComplete.h"
+#include "garmin/img/GarminSubImage.h"
 
 namespace lvtest {
 
@@ -31,6 +37,14 @@ enum class GarminFixture {
 inline constexpr const char* kFixtureLevels = "0:24,1:22,2:20";
 inline constexpr const char* kOneLevelFixtureLevels = "0:24";
 
+// Degrees per map unit (360 / 2^24): the finest step of a position in a map.
+inline constexpr double kMapUnit = 360.0 / 16777216.0;
+// Degrees per unit of a level of `bits` bits: how far its positions may lie from the source.
+inline double LevelUnit(unsigned bits)
+{
+    return std::ldexp(kMapUnit, 24 - static_cast<int>(bits));
+}
+
 struct GarminFixtureFiles {
     std::filesystem::path dir;                // mkgmap's output folder
     std::filesystem::path img;                // the map container (gmapsupp.img where made)
@@ -43,6 +57,19 @@ struct GarminFixtureFiles {
 const GarminFixtureFiles& GetGarminFixture(GarminFixture which);
 // The tools a fixture needs.
 std::vector<std::string> GarminFixtureTools(GarminFixture which);
+
+// Those of `which` whose tools are installed, compiled: the seeds that tests add to their
+// hand-made maps when mkgmap is there. A fixture that fails to compile fails the test and
+// is left out.
+std::vector<const GarminFixtureFiles*> InstalledGarminFixtures(std::initializer_list<GarminFixture> which);
+
+// A container read whole, with its first map; a container that cannot be opened fails the
+// test and leaves `image` null.
+struct GarminFixtureMap {
+    std::unique_ptr<GarminImgFileComplete> file;
+    std::unique_ptr<GarminSubImage> image;
+};
+GarminFixtureMap OpenGarminFixtureMap(const std::filesystem::path& img);
 
 } // namespace lvtest
 

@@ -4,10 +4,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 #include "support/TestSupport.h"
 
@@ -176,6 +179,34 @@ std::vector<std::string> GarminFixtureTools(GarminFixture which)
     if (RecipeOf(which).split)
         return {"mkgmap", "mkgmap-splitter"};
     return {"mkgmap"};
+}
+
+std::vector<const GarminFixtureFiles*> InstalledGarminFixtures(std::initializer_list<GarminFixture> which)
+{
+    std::vector<const GarminFixtureFiles*> fixtures;
+    for (GarminFixture fixture : which) {
+        const std::vector<std::string> tools = GarminFixtureTools(fixture);
+        if (!std::all_of(tools.begin(), tools.end(), HaveTool))
+            continue;
+        const GarminFixtureFiles& files = GetGarminFixture(fixture);
+        EXPECT_TRUE(files.error.empty()) << files.error;
+        if (files.error.empty())
+            fixtures.push_back(&files);
+    }
+    return fixtures;
+}
+
+GarminFixtureMap OpenGarminFixtureMap(const std::filesystem::path& img)
+{
+    GarminFixtureMap map{std::make_unique<GarminImgFileComplete>(), nullptr};
+    if (!map.file->Open(img)) {
+        ADD_FAILURE() << img << ": " << GetImgErrorText(map.file->GetError());
+        return map;
+    }
+    if (auto factory = map.file->CreateFactory(); factory->HasCurrent())
+        map.image = factory->CreateSubImage();
+    EXPECT_NE(map.image, nullptr) << img << " holds no map";
+    return map;
 }
 
 } // namespace lvtest

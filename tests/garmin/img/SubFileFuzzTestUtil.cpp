@@ -5,6 +5,14 @@
 #include "garmin/img/GarminImgFileComplete.h"
 
 namespace lvtest {
+namespace {
+
+SubFiles Unpack(const std::string& packed)
+{
+    return UnpackSubFiles(reinterpret_cast<const uint8_t*>(packed.data()), packed.size());
+}
+
+} // namespace
 
 bool ReadSubFiles(const std::filesystem::path& img, std::span<const ImgSubFileType> types, SubFiles& files)
 {
@@ -31,21 +39,80 @@ void AttachExact(GarminSubImage& image, const SubFiles& files, std::span<const I
     }
 }
 
-void MutateBytes(std::string& data, std::mt19937& random, std::span<const uint8_t> extremes)
+std::string PackSubFiles(const SubFiles& files)
 {
-    if (data.empty())
-        return;
-    const int changes = 1 + static_cast<int>(random() % 4);
-    for (int k = 0; k < changes; ++k) {
-        const size_t at = random() % data.size();
-        switch (random() % 3) {
-        case 0: data[at] = static_cast<char>(data[at] ^ (1u << (random() % 8))); break;
-        case 1: data[at] = static_cast<char>(extremes[random() % extremes.size()]); break;
-        default:
-            for (size_t i = at; i < std::min(data.size(), at + 3); ++i)
-                data[i] = static_cast<char>(random());
-        }
+    std::string packed;
+    for (const std::string& file : files) {
+        const auto size = static_cast<uint32_t>(file.size());
+        for (int i = 0; i < 4; ++i)
+            packed.push_back(static_cast<char>(size >> (8 * i)));
+        packed += file;
     }
+    return packed;
+}
+
+SubFiles UnpackSubFiles(const uint8_t* data, size_t size)
+{
+    SubFiles files;
+    size_t at = 0;
+    while (size - at >= 4) {
+        const uint32_t length =
+            data[at] | data[at + 1] << 8 | data[at + 2] << 16 | uint32_t{data[at + 3]} << 24;
+        at += 4;
+        const size_t take = std::min<size_t>(length, size - at);
+        files.emplace_back(reinterpret_cast<const char*>(data + at), take);
+        at += take;
+    }
+    return files;
+}
+
+FuzzOptions SubFileDamage(uint32_t randomSeed, unsigned mutantsPerSeed, std::vector<unsigned> weights,
+                          std::vector<uint8_t> extremes)
+{
+    FuzzMutations damage;
+    damage.kinds = {FuzzChange::FlipBit, FuzzChange::ExtremeByte, FuzzChange::RandomRun};
+    damage.maxSteps = 4;
+    damage.extremeBytes = std::move(extremes);
+    damage.runLength = 3;
+    auto one = [weights = std::move(weights), damage = std::move(damage)](std::string& packed,
+                                                                          std::mt19937& random) {
+        SubFiles files = Unpack(packed);
+        unsigned total = 0;
+        for (unsigned w : weights)
+            total += w;
+        if (total == 0)
+            return;
+        unsigned pick = static_cast<unsigned>(random() % total);
+        size_t which = 0;
+        while (pick >= weights[which])
+            pick -= weights[which++];
+        if (which >= files.size() || files[which].empty())
+            return;
+        Mutate(files[which], random, damage);
+        packed = PackSubFiles(files);
+    };
+    FuzzOptions options;
+    options.randomSeed = randomSeed;
+    options.mutantsPerSeed = mutantsPerSeed;
+    options.mutations.kinds = {};
+    options.mutations.maxSteps = 1;
+    options.mutations.extra = {one};
+    return options;
+}
+
+FuzzDerive SubFileCuts(std::vector<size_t> which, size_t divisor)
+{
+    return [which = std::move(which), divisor](const std::string& packed, const FuzzSink& run) {
+        const SubFiles files = Unpack(packed);
+        for (size_t i : which) {
+            for (size_t cut = 0; i < files.size() && cut < files[i].size(); cut += 1 + cut / divisor) {
+                SubFiles bytes = files;
+                bytes[i].resize(cut);
+                if (!run(PackSubFiles(bytes)))
+                    return;
+            }
+        }
+    };
 }
 
 } // namespace lvtest

@@ -4,7 +4,7 @@
 // point, so it can be handed to one as it stands.
 #include <cmath>
 #include <cstdint>
-#include <random>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 #include "model/text/ParsedLatLon.h"
 #include "model/text/TextEncoding.h"
 #include "model/text/TransliterateToAscii.h"
+#include "support/FuzzReplay.h"
 
 namespace {
 
@@ -68,47 +69,27 @@ const char* const kSeeds[] = {
     "Stra\u00DFe \u4E00\u4E01 \u00C6r\u00F8",
 };
 
-std::string Mutate(std::string text, std::mt19937& random)
+// Signs, separators, hemisphere and zone letters, format flags and long digit runs
+// inserted; a few characters removed; bytes changed, into invalid UTF-8 too.
+lvtest::FuzzMutations CoordinateMutations()
 {
-    static const char* const kTokens[] = {
-        "%", "+", "-", ",", ";", ".",           "'", "\"", "\u00B0", "\u2032", "N",     "E",   "S",
-        "W", "U", "X", "0", "9", "99999999999", " ", "\t", "\u4E00", "%0*C",   "%.99d", "\xff"};
-    auto pick = [&](size_t n) {
-        return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random);
-    };
-    int steps = 1 + static_cast<int>(pick(4));
-    for (int i = 0; i < steps; ++i) {
-        size_t at = pick(text.size() + 1);
-        switch (pick(3)) {
-        case 0:
-            if (at < text.size())
-                text.erase(at, 1 + pick(3));
-            break;
-        case 1:
-            text.insert(at, kTokens[pick(std::size(kTokens))]);
-            break;
-        default:
-            if (at < text.size())
-                text[at] = static_cast<char>(pick(256));
-        }
-    }
-    return text;
+    lvtest::FuzzMutations how;
+    how.kinds = {lvtest::FuzzChange::Erase, lvtest::FuzzChange::InsertToken, lvtest::FuzzChange::RandomByte};
+    how.maxSteps = 4;
+    how.maxErase = 3;
+    how.tokens = {"%", "+", "-", ",", ";", ".",           "'", "\"", "\u00B0", "\u2032", "N",     "E",   "S",
+                  "W", "U", "X", "0", "9", "99999999999", " ", "\t", "\u4E00", "%0*C",   "%.99d", "\xff"};
+    return how;
 }
 
 } // namespace
 
 TEST(CoordinateTextFuzz, SeedsAndMutations)
 {
-    std::mt19937 random(8);
-    for (const char* seed : kSeeds) {
-        std::string text = seed;
-        ASSERT_EQ(CoordinateTextFuzzOne(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0)
-            << text;
-        for (int i = 0; i < 400; ++i) {
-            std::string mutated = Mutate(text, random);
-            ASSERT_EQ(CoordinateTextFuzzOne(reinterpret_cast<const uint8_t*>(mutated.data()), mutated.size()),
-                      0)
-                << testing::PrintToString(mutated);
-        }
-    }
+    lvtest::FuzzOptions options;
+    options.randomSeed = 8;
+    options.mutantsPerSeed = 400;
+    options.mutations = CoordinateMutations();
+    ASSERT_TRUE(lvtest::FuzzReplay(std::vector<std::string>(std::begin(kSeeds), std::end(kSeeds)),
+                                   CoordinateTextFuzzOne, options));
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <random>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "model/text/XmlAttributes.h"
 #include "model/text/XmlElement.h"
 #include "model/text/XmlTextCodec.h"
+#include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -65,54 +66,53 @@ std::vector<std::string> Seeds()
     return seeds;
 }
 
-std::string Mutate(std::string text, std::mt19937& random)
+// Pieces of the syntax inserted, ranges removed or repeated, bytes changed, the text cut.
+lvtest::FuzzMutations XmlMutations()
 {
-    static const char* const kTokens[] = {"<", ">", "/", "\"", "'", "=", "!", "?", "[", "]", "&", ";",
-                                          "<![CDATA[", "]]>", "<!--", "-->", "<?", "?>", "<!DOCTYPE x [",
-                                          "&#x", "&#", "</", "/>", "<a>", "</a>", " ", "\0"};
-    auto pick = [&](size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random); };
-    int steps = 1 + static_cast<int>(pick(4));
-    for (int i = 0; i < steps; ++i) {
-        size_t at = pick(text.size() + 1);
-        switch (pick(5)) {
-        case 0:   // a random byte
-            if (at < text.size())
-                text[at] = static_cast<char>(pick(256));
-            break;
-        case 1: {   // a token of the syntax
-            const char* token = kTokens[pick(std::size(kTokens))];
-            text.insert(at, token, std::max<size_t>(1, std::char_traits<char>::length(token)));
-            break;
-        }
-        case 2:   // a range removed
-            text.erase(at, pick(32));
-            break;
-        case 3: {   // a range repeated
-            std::string piece = text.substr(at, pick(64));
-            text.insert(pick(text.size() + 1), piece);
-            break;
-        }
-        default:   // cut short
-            text.resize(at);
-            break;
-        }
-    }
-    return text;
+    lvtest::FuzzMutations how;
+    how.kinds = {lvtest::FuzzChange::RandomByte, lvtest::FuzzChange::InsertToken, lvtest::FuzzChange::Erase,
+                 lvtest::FuzzChange::Copy, lvtest::FuzzChange::Truncate};
+    how.maxSteps = 4;
+    static const char* const kTokens[] = {"<",
+                                          ">",
+                                          "/",
+                                          "\"",
+                                          "'",
+                                          "=",
+                                          "!",
+                                          "?",
+                                          "[",
+                                          "]",
+                                          "&",
+                                          ";",
+                                          "<![CDATA[",
+                                          "]]>",
+                                          "<!--",
+                                          "-->",
+                                          "<?",
+                                          "?>",
+                                          "<!DOCTYPE x [",
+                                          "&#x",
+                                          "&#",
+                                          "</",
+                                          "/>",
+                                          "<a>",
+                                          "</a>",
+                                          " "};
+    how.tokens.assign(std::begin(kTokens), std::end(kTokens));
+    how.tokens.push_back(std::string(1, '\0'));
+    return how;
 }
 
 } // namespace
 
 TEST(XmlFuzz, ReplaysFixturesAndMutations)
 {
-    std::mt19937 random(20240501);
+    lvtest::FuzzOptions options;
+    options.randomSeed = 20240501;
+    options.mutantsPerSeed = 1500;
+    options.mutations = XmlMutations();
     size_t runs = 0;
-    for (const std::string& seed : Seeds()) {
-        ASSERT_EQ(XmlFuzzOne(reinterpret_cast<const uint8_t*>(seed.data()), seed.size()), 0) << seed;
-        for (int i = 0; i < 1500; ++i) {
-            std::string mutant = Mutate(seed, random);
-            ASSERT_EQ(XmlFuzzOne(reinterpret_cast<const uint8_t*>(mutant.data()), mutant.size()), 0) << mutant;
-            ++runs;
-        }
-    }
+    ASSERT_TRUE(lvtest::FuzzReplay(Seeds(), XmlFuzzOne, options, &runs));
     EXPECT_GT(runs, 5000u);
 }

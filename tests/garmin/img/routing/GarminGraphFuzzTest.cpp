@@ -4,7 +4,6 @@
 // road record with its geometry, house numbers and edge must never read outside the data
 // (AddressSanitizer in ./test) nor crash.
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -57,10 +56,11 @@ uint64_t WalkRoad(const GarminSubImage& image, const GarminNodDecoder& decoder, 
 }
 
 // The fuzz entry point of the road-graph and road-record decoders (the shape of
-// LLVMFuzzerTestOneInput, with the sub-files already apart). Each sub-file lies in a heap
-// block of exactly its size.
-int FuzzGarminGraph(const SubFiles& files)
+// LLVMFuzzerTestOneInput, the sub-files packed). Each sub-file lies in a heap block of
+// exactly its size.
+int FuzzGarminGraph(const uint8_t* data, size_t size)
 {
+    const SubFiles files = lvtest::UnpackSubFiles(data, size);
     GarminSubImage image(ImgMapName{'0', '0', '0', '0', '0', '0', '1', '6'});
     std::vector<std::vector<uint8_t>> blocks;
     lvtest::AttachExact(image, files, kTypes, blocks);
@@ -126,7 +126,7 @@ int FuzzGarminGraph(const SubFiles& files)
                 decoder.ApplyRestriction(offset, tables, edges, 3);
         }
     }
-    return static_cast<int>(sum & 1);
+    return lvtest::FuzzKeep(sum);
 }
 
 SubFiles HandMadeMap()
@@ -163,66 +163,38 @@ SubFiles HandMadeMap()
             BuildNetBytes(road, 0, Le(0, 3) + Le(1u << 22, 3), 3), nod};
 }
 
-std::vector<SubFiles> Seeds()
+// Packed sub-files of the hand-made map and of maps mkgmap compiled.
+std::vector<std::string> Seeds()
 {
-    std::vector<SubFiles> seeds = {HandMadeMap()};
-    if (!lvtest::HaveTool("mkgmap"))
-        return seeds;
-    std::vector<std::filesystem::path> maps;
-    for (auto which : {lvtest::GarminFixture::Routable, lvtest::GarminFixture::HouseNumbers}) {
-        const auto& fixture = lvtest::GetGarminFixture(which);
-        EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        if (fixture.error.empty())
-            maps.push_back(fixture.tiles.at(0));
-    }
-    if (lvtest::HaveTool("mkgmap-splitter")) {
-        const auto& fixture = lvtest::GetGarminFixture(lvtest::GarminFixture::TwoTiles);
-        EXPECT_TRUE(fixture.error.empty()) << fixture.error;
-        if (fixture.error.empty())
-            maps.push_back(fixture.tiles.at(1));
-    }
-    for (const auto& path : maps) {
-        if (SubFiles files; lvtest::ReadSubFiles(path, kTypes, files))
-            seeds.push_back(files);
+    std::vector<std::string> seeds = {lvtest::PackSubFiles(HandMadeMap())};
+    // The last tile: the only one, or the second of the split map.
+    using lvtest::GarminFixture;
+    for (const auto* fixture : lvtest::InstalledGarminFixtures(
+             {GarminFixture::Routable, GarminFixture::HouseNumbers, GarminFixture::TwoTiles})) {
+        if (SubFiles files; lvtest::ReadSubFiles(fixture->tiles.back(), kTypes, files))
+            seeds.push_back(lvtest::PackSubFiles(files));
     }
     return seeds;
 }
 
 TEST(GarminGraphFuzzTest, SeedsDecodeWhole)
 {
-    for (const SubFiles& seed : Seeds())
-        FuzzGarminGraph(seed);
+    ASSERT_TRUE(lvtest::FuzzReplay(Seeds(), FuzzGarminGraph, {}));
 }
 
 TEST(GarminGraphFuzzTest, TruncatedNetAndNod)
 {
-    for (const SubFiles& seed : Seeds()) {
-        for (size_t which : {kNet, kNod}) {
-            for (size_t cut = 0; cut < seed[which].size(); cut += 1 + cut / 8) {
-                SubFiles bytes = seed;
-                bytes[which].resize(cut);
-                FuzzGarminGraph(bytes);
-            }
-        }
-    }
+    lvtest::FuzzOptions options;
+    options.derive = lvtest::SubFileCuts({kNet, kNod}, 8);
+    ASSERT_TRUE(lvtest::FuzzReplay(Seeds(), FuzzGarminGraph, options));
 }
 
 TEST(GarminGraphFuzzTest, CorruptedNetAndNod)
 {
-    std::mt19937 random(1601);
-    const uint8_t extremes[] = {0x00, 0x01, 0x3F, 0x40, 0x7F, 0x80, 0xBF, 0xC0, 0xFE, 0xFF};
-    for (const SubFiles& seed : Seeds()) {
-        for (int round = 0; round < 400; ++round) {
-            SubFiles bytes = seed;
-            // Mostly NOD, else NET.
-            const size_t which = random() % 3 ? kNod : kNet;
-            if (bytes[which].empty())
-                continue;
-            lvtest::MutateBytes(bytes[which], random, extremes);
-            SCOPED_TRACE(testing::Message() << "round " << round << " sub-file " << which);
-            FuzzGarminGraph(bytes);
-        }
-    }
+    // Mostly NOD, else NET.
+    const lvtest::FuzzOptions options = lvtest::SubFileDamage(
+        1601, 400, {0, 0, 0, 1, 2}, {0x00, 0x01, 0x3F, 0x40, 0x7F, 0x80, 0xBF, 0xC0, 0xFE, 0xFF});
+    ASSERT_TRUE(lvtest::FuzzReplay(Seeds(), FuzzGarminGraph, options));
 }
 
 } // namespace

@@ -32,9 +32,7 @@
 namespace {
 
 using lvtest::GarminFixture;
-using Tags = lvtest::OsmTags;
-
-constexpr double kMapUnit = 360.0 / 16777216.0;
+using lvtest::kMapUnit;
 
 // ---- the source ----
 
@@ -105,9 +103,7 @@ double WayLength(const Osm& osm, const OsmWay& way, size_t from, size_t to)
 
 // ---- the compiled map ----
 
-struct Graph {
-    GarminImgFileComplete file;
-    std::unique_ptr<GarminSubImage> image;
+struct Graph : lvtest::GarminFixtureMap {
     GarminNodDecoder decoder;
     std::set<RoutingNodeRef> nodes;
     std::vector<RoutingEdge> edges;
@@ -133,8 +129,7 @@ std::set<const uint8_t*> RoadRecords(const GarminSubImage& image)
 // each at a node of the source unless a splitter may have made it.
 void LoadGraph(const std::filesystem::path& img, const Osm& osm, Graph& g, bool allFromSource = true)
 {
-    ASSERT_TRUE(g.file.Open(img)) << img;
-    g.image = g.file.CreateFactory()->CreateSubImage();
+    static_cast<lvtest::GarminFixtureMap&>(g) = lvtest::OpenGarminFixtureMap(img);
     ASSERT_TRUE(g.image);
     ASSERT_TRUE(g.decoder.Init(g.image.get()));
     std::vector<RoutingNodeRef> pending;
@@ -357,14 +352,14 @@ TEST(GarminGraphMkgmapTest, HouseNumbersOnTheSidesOfTheSource)
 {
     LV_REQUIRE_GARMIN_FIXTURE(fixture, GarminFixture::HouseNumbers);
     const Osm osm = ReadOsm(fixture.osm);
-    GarminImgFileComplete file;
-    ASSERT_TRUE(file.Open(fixture.img));
-    auto image = file.CreateFactory()->CreateSubImage();
-    GarminLbl lbl(image.get());
+    const lvtest::GarminFixtureMap map = lvtest::OpenGarminFixtureMap(fixture.img);
+    ASSERT_TRUE(map.image);
+    const GarminSubImage* image = map.image.get();
+    GarminLbl lbl(image);
     std::set<std::string> numbered;
     for (const uint8_t* record : RoadRecords(*image)) {
         GarminNetRoad road;
-        ASSERT_TRUE(road.Parse(image.get(), record));
+        ASSERT_TRUE(road.Parse(image, record));
         GarminRoadAddress address;
         if (road.GetAddress(address) == 0)
             continue;
@@ -449,7 +444,7 @@ TEST(GarminGraphMkgmapTest, RoadGeometryEdgeAndIndex)
         // Coarser levels that the road reaches keep its ends within a level unit.
         for (unsigned level = 1; level < road.GetLevelCount(); ++level) {
             ASSERT_GE(road.GetGeometry(points, level), 2u) << level;
-            const double unit = std::ldexp(kMapUnit, 24 - static_cast<int>(g.image->GetTre()->GetLevelBits(level)));
+            const double unit = lvtest::LevelUnit(g.image->GetTre()->GetLevelBits(level));
             const OsmNode& first = osm.nodes.at(way->nodes.front());
             const OsmNode& last = osm.nodes.at(way->nodes.back());
             EXPECT_NEAR(points.front().longitude, first.lon, unit) << level;
