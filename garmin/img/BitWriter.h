@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "garmin/img/BitReader.h"
+#include "model/binary/BitReader.h"
 
 class BitWriter {
 public:
@@ -29,7 +29,7 @@ public:
         while (n > m_bitsFree) {
             n -= m_bitsFree;
             if (m_buffer && m_bytePos < m_capacity)
-                m_buffer[m_bytePos] |= static_cast<uint8_t>((value >> n) & garmin::img::detail::kLowMask[m_bitsFree]);
+                m_buffer[m_bytePos] |= static_cast<uint8_t>((value >> n) & model::binary::kLowMask[m_bitsFree]);
             ++m_bytePos;
             m_bitsFree = 8;
         }
@@ -37,7 +37,7 @@ public:
             return true;
         if (m_buffer && m_bytePos < m_capacity) {
             uint32_t bits = (value & 0xFFu) << (m_bitsFree - n);
-            m_buffer[m_bytePos] |= static_cast<uint8_t>(bits & garmin::img::detail::kLowMask[m_bitsFree]);
+            m_buffer[m_bytePos] |= static_cast<uint8_t>(bits & model::binary::kLowMask[m_bitsFree]);
         }
         m_bitsFree = static_cast<uint8_t>(m_bitsFree - n);
         if (m_bitsFree == 0) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "garmin/img/BitReader.h"
 #include "garmin/img/GarminLabelHelpers.h"
 #include "garmin/img/detail/CodePage.h"
+#include "model/binary/BitReader.h"
 
 namespace {
 
