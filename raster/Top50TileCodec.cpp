@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "model/binary/BitReader.h"
-#include "raster/detail/BitWriter.h"
-
-using raster::detail::BitWriter;
+#include "model/binary/BitWriter.h"
 
 namespace {
 
