@@ -1,5 +1,6 @@
 #include "raster/Top50TileIndex.h"
 
+#include "model/binary/Endian.h"
 #include "raster/detail/ByteCursor.h"
 
 namespace Top50TileIndex {
@@ -36,8 +37,8 @@ std::vector<std::uint8_t> Encode(const std::vector<Top50TileEntry>& entries)
 {
     std::vector<std::uint8_t> out(entries.size() * kEntrySize);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        raster::detail::PutLE(&out[i * kEntrySize], static_cast<std::uint32_t>(entries[i].offset), 4);
-        raster::detail::PutLE(&out[i * kEntrySize + 4], entries[i].length, 4);
+        model::binary::StoreLe(&out[i * kEntrySize], static_cast<std::uint32_t>(entries[i].offset), 4);
+        model::binary::StoreLe(&out[i * kEntrySize + 4], entries[i].length, 4);
     }
     return out;
 }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "model/binary/Endian.h"
+
 namespace formats::detail {
 namespace {
 
@@ -35,12 +37,9 @@ public:
     }
     uint32_t Number(size_t offset, size_t width) const
     {
-        uint32_t value = 0;
-        for (size_t i = 0; i < width; ++i) {
-            const auto byte = static_cast<unsigned char>(m_bytes[offset + (m_big ? i : width - 1 - i)]);
-            value = (value << 8) | byte;
-        }
-        return value;
+        using model::binary::ByteOrder;
+        return static_cast<uint32_t>(
+            model::binary::Load(m_bytes.data() + offset, width, m_big ? ByteOrder::Big : ByteOrder::Little));
     }
     // `length` bytes from the offset, each number of `unit` bytes turned into the
     // machine's order.
@@ -94,11 +93,6 @@ uint32_t Pointer(const std::vector<ExifTag>& tags, uint16_t id)
         }
     }
     return 0;
-}
-
-uint32_t BigEndian16(std::string_view bytes, size_t at)
-{
-    return (static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1]);
 }
 
 } // namespace
@@ -183,7 +177,7 @@ bool SplitJpeg(std::string_view jpeg, std::string& image, std::string_view& exif
         }
         if (jpeg.size() - at < 3)
             return false;
-        const size_t length = BigEndian16(jpeg, at + 1);
+        const size_t length = model::binary::LoadU16Be(jpeg.data() + at + 1);
         if (length < 2 || length > jpeg.size() - at - 1)
             return false;
         const std::string_view body = jpeg.substr(at + 3, length - 2);

@@ -4,25 +4,12 @@
 #include <bit>
 #include <cmath>
 
+#include "model/binary/Endian.h"
+
 namespace formats::detail {
 
-namespace {
-
-void PutLe(std::string& out, uint64_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        out.push_back(static_cast<char>(value >> (8 * i)));
-}
-
-uint64_t LoadLe(const char* p, size_t width)
-{
-    uint64_t value = 0;
-    for (size_t i = 0; i < width; ++i)
-        value |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    return value;
-}
-
-} // namespace
+using model::binary::AppendLe;
+using model::binary::LoadLe;
 
 double OvlBlock::F64(size_t offset) const
 {
@@ -51,8 +38,7 @@ void OvlBlock::Set(size_t offset, uint64_t value, size_t width)
 {
     if (offset > m_bytes.size() || width > m_bytes.size() - offset)
         return;
-    for (size_t i = 0; i < width; ++i)
-        m_bytes[offset + i] = static_cast<char>(value >> (8 * i));
+    model::binary::StoreLe(m_bytes.data() + offset, value, width);
 }
 
 template <class T> bool OvlReader::Read(size_t width, T& value)
@@ -105,23 +91,13 @@ bool OvlReader::Points(size_t count, size_t stride, std::vector<OvlPoint>& out)
     return true;
 }
 
-void PutU16(std::string& out, uint16_t value)
-{
-    PutLe(out, value, 2);
-}
-
-void PutU32(std::string& out, uint32_t value)
-{
-    PutLe(out, value, 4);
-}
-
 void PutPoints(std::string& out, const std::vector<OvlPoint>& points, size_t stride)
 {
     for (const OvlPoint& point : points) {
-        PutLe(out, std::bit_cast<uint64_t>(point.lon), 8);
-        PutLe(out, std::bit_cast<uint64_t>(point.lat), 8);
+        AppendLe(out, std::bit_cast<uint64_t>(point.lon), 8);
+        AppendLe(out, std::bit_cast<uint64_t>(point.lat), 8);
         if (stride >= 24)
-            PutLe(out, std::bit_cast<uint64_t>(point.z), 8);
+            AppendLe(out, std::bit_cast<uint64_t>(point.z), 8);
     }
 }
 

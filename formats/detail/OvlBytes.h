@@ -90,8 +90,6 @@ private:
     const char* m_end;
 };
 
-void PutU16(std::string& out, uint16_t value);
-void PutU32(std::string& out, uint32_t value);
 // Points of `stride` bytes each, as Points reads them.
 void PutPoints(std::string& out, const std::vector<OvlPoint>& points, size_t stride);
 

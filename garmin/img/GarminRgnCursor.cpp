@@ -2,8 +2,9 @@
 
 #include "garmin/img/GarminSubImage.h"
 #include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::LoadI24;
+using model::binary::LoadI24Le;
 
 void GarminRgnCursor::Reset()
 {
@@ -47,8 +48,8 @@ bool GarminRgnCursor::GetFrame(double& latitude, double& longitude, double& scal
 {
     if (!m_record || !m_subdivision || !m_image || !m_image->GetTre() || !m_image->HasSubFile(ImgSubFileType::Rgn))
         return false;
-    longitude = LoadI24(m_subdivision + 4) * GarminTre::kMapUnit;
-    latitude = LoadI24(m_subdivision + 7) * GarminTre::kMapUnit;
+    longitude = LoadI24Le(m_subdivision + 4) * GarminTre::kMapUnit;
+    latitude = LoadI24Le(m_subdivision + 7) * GarminTre::kMapUnit;
     scale = m_image->GetTre()->GetLevel(GetLevel()).scale;
     return true;
 }

@@ -74,16 +74,4 @@ private:
     bool m_bigEndian;
 };
 
-// Little-endian numbers appended to, or placed into, a byte vector.
-inline void PutLE(std::uint8_t* at, std::uint64_t value, std::size_t bytes)
-{
-    for (std::size_t i = 0; i < bytes; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-inline void PutDoubleLE(std::uint8_t* at, double value)
-{
-    PutLE(at, std::bit_cast<std::uint64_t>(value), 8);
-}
-
 } // namespace raster::detail

@@ -5,20 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace garmin::img::detail {
+#include "model/binary/Endian.h"
 
-inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t LoadU24(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16);
-}
-inline int32_t LoadI24(const uint8_t* p)
-{
-    uint32_t v = LoadU24(p);
-    return (v & 0x800000u) ? static_cast<int32_t>(v) - 0x1000000 : static_cast<int32_t>(v);
-}
-inline uint32_t LoadU32(const uint8_t* p) { return LoadU24(p) | (static_cast<uint32_t>(p[3]) << 24); }
+namespace garmin::img::detail {
 
 // Whether [offset, offset + length) lies inside a range of `size` bytes.
 inline bool FitsIn(uint64_t offset, uint64_t length, uint64_t size)
@@ -53,28 +42,28 @@ public:
     {
         if (!Has(offset, 2))
             return false;
-        out = LoadU16(m_data + offset);
+        out = model::binary::LoadU16Le(m_data + offset);
         return true;
     }
     bool U24(uint64_t offset, uint32_t& out) const
     {
         if (!Has(offset, 3))
             return false;
-        out = LoadU24(m_data + offset);
+        out = model::binary::LoadU24Le(m_data + offset);
         return true;
     }
     bool I24(uint64_t offset, int32_t& out) const
     {
         if (!Has(offset, 3))
             return false;
-        out = LoadI24(m_data + offset);
+        out = model::binary::LoadI24Le(m_data + offset);
         return true;
     }
     bool U32(uint64_t offset, uint32_t& out) const
     {
         if (!Has(offset, 4))
             return false;
-        out = LoadU32(m_data + offset);
+        out = model::binary::LoadU32Le(m_data + offset);
         return true;
     }
 
