@@ -7,13 +7,14 @@
 
 #include <zlib.h>
 
+#include "model/binary/ByteReader.h"
 #include "model/binary/Endian.h"
-#include "raster/detail/ByteCursor.h"
 #include "platform/AtomicFile.h"
 #include "raster/detail/FileIo.h"
 #include "raster/detail/NativePath.h"
 
-using raster::detail::ByteCursor;
+using model::binary::ByteOrder;
+using model::binary::ByteReader;
 using model::binary::StoreF64Le;
 using model::binary::StoreLe;
 
@@ -55,14 +56,14 @@ bool HasScaleFields(std::uint32_t projection)
            projection == Top50Header::CYL_BMN || projection == Top50Header::WEBMERCATOR_LVPRIV;
 }
 
-bool ReadProjection(ByteCursor c, Top50Header& h)
+bool ReadProjection(ByteReader c, Top50Header& h)
 {
     std::uint32_t zero = 0;
     if (!c.U32(h.datum) || !c.U32(h.word78_1) || !c.U32(h.projection) || !c.U32(zero))
         return false;
-    const ByteCursor fields = c;  // at offset 16
+    const ByteReader fields = c;  // at offset 16
     if (HasScaleFields(h.projection)) {
-        ByteCursor m = fields;
+        ByteReader m = fields;
         return c.F64(h.metresPerPixelRight) && c.F64(h.metresPerPixelUp) &&
                m.Skip(kMeridianOffset - 16) && m.I16(h.meridian);
     }
@@ -75,13 +76,13 @@ bool ReadProjection(ByteCursor c, Top50Header& h)
                     return false;
             }
         }
-        ByteCursor m = fields;
+        ByteReader m = fields;
         return m.Skip(kMeridianOffset - 16) && m.I16(h.polyTerms) && m.I16(h.polyRows);
     }
     return true;
 }
 
-bool ReadRefPoint(ByteCursor& c, Top50RefPoint& p)
+bool ReadRefPoint(ByteReader& c, Top50RefPoint& p)
 {
     return c.I32(p.pixelX) && c.I32(p.pixelY) && c.I32(p.type) && c.I32(p.datum) && c.F64(p.first) &&
            c.F64(p.second) && c.Skip(32);
@@ -162,7 +163,7 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
         return false;
     }
     bigEndian = begin[0] == 'M' ? 1 : 0;
-    ByteCursor c(begin + 4, end, bigEndian != 0);
+    ByteReader c(begin + 4, end, bigEndian ? ByteOrder::Big : ByteOrder::Little);
     bool complete = false;
     while (!complete) {
         std::uint16_t tag = 0, type = 0;
@@ -195,7 +196,7 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
             Clear();
             return false;
         }
-        ByteCursor p(c.Position(), c.Position() + size, bigEndian != 0);
+        ByteReader p(c.Position(), c.Position() + size, c.Order());
         c.Skip(static_cast<std::size_t>(size));
         switch (tag) {
         case kTagGeometry:

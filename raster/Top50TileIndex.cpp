@@ -1,7 +1,7 @@
 #include "raster/Top50TileIndex.h"
 
+#include "model/binary/ByteReader.h"
 #include "model/binary/Endian.h"
-#include "raster/detail/ByteCursor.h"
 
 namespace Top50TileIndex {
 
@@ -12,7 +12,8 @@ bool Decode(const std::uint8_t* data, std::size_t size, std::size_t count, bool 
     if (count > size / kEntrySize)
         return false;
     entries.resize(count);
-    raster::detail::ByteCursor c(data, data + count * kEntrySize, bigEndian);
+    model::binary::ByteReader c(data, data + count * kEntrySize,
+                               bigEndian ? model::binary::ByteOrder::Big : model::binary::ByteOrder::Little);
     const bool wraps = fileSize > UINT32_MAX;
     std::uint64_t high = 0;
     std::uint64_t previous = 0;

@@ -4,11 +4,13 @@
 #include <bit>
 #include <cmath>
 
+#include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 
 namespace formats::detail {
 
 using model::binary::AppendLe;
+using model::binary::LoadF64Le;
 using model::binary::LoadLe;
 
 double OvlBlock::F64(size_t offset) const
@@ -29,45 +31,16 @@ void OvlBlock::SetBytes(size_t offset, const std::string& text)
 
 uint64_t OvlBlock::Get(size_t offset, size_t width) const
 {
-    if (offset > m_bytes.size() || width > m_bytes.size() - offset)
+    if (!model::binary::FitsIn(offset, width, m_bytes.size()))
         return 0;
     return LoadLe(m_bytes.data() + offset, width);
 }
 
 void OvlBlock::Set(size_t offset, uint64_t value, size_t width)
 {
-    if (offset > m_bytes.size() || width > m_bytes.size() - offset)
+    if (!model::binary::FitsIn(offset, width, m_bytes.size()))
         return;
     model::binary::StoreLe(m_bytes.data() + offset, value, width);
-}
-
-template <class T> bool OvlReader::Read(size_t width, T& value)
-{
-    if (Remaining() < width)
-        return false;
-    value = static_cast<T>(LoadLe(m_pos, width));
-    m_pos += width;
-    return true;
-}
-
-template bool OvlReader::Read(size_t, uint16_t&);
-template bool OvlReader::Read(size_t, uint32_t&);
-
-bool OvlReader::Skip(size_t count)
-{
-    if (Remaining() < count)
-        return false;
-    m_pos += count;
-    return true;
-}
-
-bool OvlReader::Bytes(size_t count, std::string& out)
-{
-    if (Remaining() < count)
-        return false;
-    out.assign(m_pos, count);
-    m_pos += count;
-    return true;
 }
 
 bool OvlReader::Points(size_t count, size_t stride, std::vector<OvlPoint>& out)
@@ -77,16 +50,16 @@ bool OvlReader::Points(size_t count, size_t stride, std::vector<OvlPoint>& out)
         return false;
     std::vector<OvlPoint> points(count);
     for (size_t i = 0; i < count; ++i) {
-        const char* p = m_pos + i * stride;
+        const uint8_t* p = Position() + i * stride;
         OvlPoint& point = points[i];
-        point.lon = std::bit_cast<double>(LoadLe(p, 8));
-        point.lat = std::bit_cast<double>(LoadLe(p + 8, 8));
+        point.lon = LoadF64Le(p);
+        point.lat = LoadF64Le(p + 8);
         if (stride >= 24)
-            point.z = std::bit_cast<double>(LoadLe(p + 16, 8));
+            point.z = LoadF64Le(p + 16);
         if (!IsValidPosition(point.lon, point.lat))
             return false;
     }
-    m_pos += count * stride;
+    Skip(count * stride);
     out = std::move(points);
     return true;
 }

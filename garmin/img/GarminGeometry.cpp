@@ -1,11 +1,11 @@
 #include "garmin/img/GarminGeometry.h"
 
-#include "garmin/img/detail/ByteCursor.h"
 #include "garmin/img/detail/GeometryReader.h"
 #include "garmin/img/detail/RgnRecord.h"
+#include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 
-using garmin::img::detail::FitsIn;
+using model::binary::FitsIn;
 using model::binary::LoadU16Le;
 using model::binary::LoadU24Le;
 

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 
-using garmin::img::detail::FitsIn;
+using model::binary::FitsIn;
 using model::binary::LoadU16Le;
 
 namespace {

@@ -9,11 +9,11 @@
 
 #include "garmin/img/CMemMapFile.h"
 #include "garmin/img/detail/AddressSpace.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 #include "platform/FileDescriptor.h"
 
-using garmin::img::detail::FitsIn;
+using model::binary::FitsIn;
 using model::binary::LoadU16Le;
 
 namespace {

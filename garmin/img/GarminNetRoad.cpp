@@ -5,15 +5,14 @@
 #include "garmin/img/GarminLbl.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
-#include "garmin/img/detail/ByteReader.h"
 #include "garmin/img/detail/NetLayout.h"
 #include "garmin/img/detail/RoadNumberReader.h"
 #include "garmin/img/detail/RoadPlaceListReader.h"
 #include "garmin/img/routing/GarminNodDecoder.h"
+#include "model/binary/ByteReader.h"
 #include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteReader;
+using model::binary::ByteReader;
 using model::binary::LoadU16Le;
 using model::binary::LoadU24Le;
 

@@ -1,11 +1,11 @@
 #include "garmin/img/GarminRgn.h"
 
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteCursor;
-using garmin::img::detail::FitsIn;
+using model::binary::ByteCursor;
+using model::binary::FitsIn;
 using model::binary::LoadU16Le;
 using model::binary::LoadU24Le;
 using model::binary::LoadU32Le;

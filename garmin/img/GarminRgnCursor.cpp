@@ -1,7 +1,7 @@
 #include "garmin/img/GarminRgnCursor.h"
 
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 
 using model::binary::LoadI24Le;
@@ -41,7 +41,7 @@ uint64_t GarminRgnCursor::Available() const
 
 const uint8_t* GarminRgnCursor::Bytes(uint32_t offset, uint32_t n) const
 {
-    return garmin::img::detail::FitsIn(offset, n, Available()) ? m_record + offset : nullptr;
+    return model::binary::FitsIn(offset, n, Available()) ? m_record + offset : nullptr;
 }
 
 bool GarminRgnCursor::GetFrame(double& latitude, double& longitude, double& scale) const

@@ -1,7 +1,6 @@
 #include "garmin/img/GarminRgnPoint.h"
 
 #include "garmin/img/GarminLbl.h"
-#include "garmin/img/detail/ByteCursor.h"
 #include "garmin/img/detail/RgnRecord.h"
 #include "model/binary/Endian.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteCursor;
+using model::binary::ByteCursor;
 using model::binary::LoadI24Le;
 using model::binary::LoadU16Le;
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "garmin/img/detail/ByteCursor.h"
 #include "model/binary/Endian.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include "garmin/img/GarminGeometry.h"
 #include "garmin/img/GarminLbl.h"
-#include "garmin/img/detail/ByteCursor.h"
 #include "garmin/img/detail/GeometryReader.h"
 #include "garmin/img/detail/RgnRecord.h"
 #include "model/binary/Endian.h"

@@ -1,6 +1,5 @@
 #include "garmin/img/detail/RgnRecord.h"
 
-#include "garmin/img/detail/ByteCursor.h"
 #include "model/binary/Endian.h"
 
 using model::binary::LoadU16Le;

@@ -4,12 +4,12 @@
 
 #include "garmin/img/GarminSubImage.h"
 #include "garmin/img/GarminTre.h"
-#include "garmin/img/detail/ByteCursor.h"
-#include "garmin/img/detail/ByteReader.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/ByteReader.h"
 #include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteCursor;
-using garmin::img::detail::ByteReader;
+using model::binary::ByteCursor;
+using model::binary::ByteReader;
 using model::binary::LoadI24Le;
 using model::binary::LoadU16Le;
 using model::binary::LoadU24Le;
@@ -112,7 +112,7 @@ const uint8_t* GarminNodDecoder::GetGroupTables(RoutingNodeRef node) const
     uint64_t offset = static_cast<uint64_t>(node.Record() - m_nodeSectionStart);
     uint64_t block = offset / kGroupAlignment * kGroupAlignment + (node.Record()[0] + 1ull) * kGroupAlignment;
     uint64_t size = static_cast<uint64_t>(m_nodeSectionEnd - m_nodeSectionStart);
-    if (!garmin::img::detail::FitsIn(block, kTablesFixedSize, size))
+    if (!model::binary::FitsIn(block, kTablesFixedSize, size))
         return nullptr;
     return m_nodeSectionStart + block;
 }
