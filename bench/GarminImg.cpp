@@ -13,6 +13,7 @@
 
 #include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminImgFileTiled.h"
+#include "model/binary/Endian.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ constexpr SubFile kSubFiles[] = {{"TRE", 1}, {"RGN", 3}, {"LBL", 1}, {"NET", 1}}
 
 void Put(std::string& s, size_t at, uint32_t v, int bytes)
 {
-    for (int i = 0; i < bytes; ++i)
-        s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    model::binary::StoreLe(s.data() + at, v, static_cast<size_t>(bytes));
 }
 
 std::string Entry(const std::string& name, const char* type, uint32_t size, bool container, uint32_t first,

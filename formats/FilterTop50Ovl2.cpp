@@ -9,6 +9,7 @@
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
 #include "formats/detail/OvlRecords.h"
+#include "model/binary/Endian.h"
 #include "model/items/ProjectData.h"
 
 using formats::detail::OvlBlock;
@@ -87,12 +88,12 @@ public:
     }
     void WriteBase(std::string& out) const
     {
-        formats::detail::PutU16(out, static_cast<uint16_t>(GetType()));
-        formats::detail::PutU16(out, m_first);
-        formats::detail::PutU16(out, m_second);
-        formats::detail::PutU16(out, m_textFlag);
+        model::binary::AppendLe(out, static_cast<uint16_t>(GetType()), 2);
+        model::binary::AppendLe(out, m_first, 2);
+        model::binary::AppendLe(out, m_second, 2);
+        model::binary::AppendLe(out, m_textFlag, 2);
         if (m_textFlag != 1) {
-            formats::detail::PutU32(out, static_cast<uint32_t>(m_text.size()));
+            model::binary::AppendLe(out, static_cast<uint32_t>(m_text.size()), 4);
             out += m_text;
         }
     }

@@ -9,6 +9,7 @@
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
 #include "formats/detail/OvlRecords.h"
+#include "model/binary/Endian.h"
 #include "model/items/ProjectData.h"
 
 using formats::detail::OvlBlock;
@@ -118,10 +119,10 @@ public:
     }
     void Write(std::string& out) const override
     {
-        formats::detail::PutU16(out, m_type);
+        model::binary::AppendLe(out, m_type, 2);
         out += m_block.Bytes();
         out += m_name;
-        formats::detail::PutU32(out, m_value);
+        model::binary::AppendLe(out, m_value, 4);
     }
     int GetType() const override { return kGroup; }
 
@@ -155,14 +156,14 @@ public:
     }
     void WriteBase(std::string& out) const
     {
-        formats::detail::PutU16(out, static_cast<uint16_t>(GetType()));
+        model::binary::AppendLe(out, static_cast<uint16_t>(GetType()), 2);
         OvlBlock common = m_common;
         common.SetU16(20, static_cast<uint16_t>(m_name.size()));
         out += common.Bytes();
         out += m_name;
-        formats::detail::PutU16(out, m_secondText.empty() ? kNoSecondText : kSecondText);
+        model::binary::AppendLe(out, m_secondText.empty() ? kNoSecondText : kSecondText, 2);
         if (!m_secondText.empty()) {
-            formats::detail::PutU32(out, static_cast<uint32_t>(m_secondText.size()));
+            model::binary::AppendLe(out, static_cast<uint32_t>(m_secondText.size()), 4);
             out += m_secondText;
         }
     }

@@ -7,14 +7,16 @@
 
 #include <zlib.h>
 
-#include "raster/detail/ByteCursor.h"
+#include "model/binary/ByteReader.h"
+#include "model/binary/Endian.h"
 #include "platform/AtomicFile.h"
 #include "raster/detail/FileIo.h"
 #include "raster/detail/NativePath.h"
 
-using raster::detail::ByteCursor;
-using raster::detail::PutDoubleLE;
-using raster::detail::PutLE;
+using model::binary::ByteOrder;
+using model::binary::ByteReader;
+using model::binary::StoreF64Le;
+using model::binary::StoreLe;
 
 namespace {
 
@@ -54,14 +56,14 @@ bool HasScaleFields(std::uint32_t projection)
            projection == Top50Header::CYL_BMN || projection == Top50Header::WEBMERCATOR_LVPRIV;
 }
 
-bool ReadProjection(ByteCursor c, Top50Header& h)
+bool ReadProjection(ByteReader c, Top50Header& h)
 {
     std::uint32_t zero = 0;
     if (!c.U32(h.datum) || !c.U32(h.word78_1) || !c.U32(h.projection) || !c.U32(zero))
         return false;
-    const ByteCursor fields = c;  // at offset 16
+    const ByteReader fields = c;  // at offset 16
     if (HasScaleFields(h.projection)) {
-        ByteCursor m = fields;
+        ByteReader m = fields;
         return c.F64(h.metresPerPixelRight) && c.F64(h.metresPerPixelUp) &&
                m.Skip(kMeridianOffset - 16) && m.I16(h.meridian);
     }
@@ -74,13 +76,13 @@ bool ReadProjection(ByteCursor c, Top50Header& h)
                     return false;
             }
         }
-        ByteCursor m = fields;
+        ByteReader m = fields;
         return m.Skip(kMeridianOffset - 16) && m.I16(h.polyTerms) && m.I16(h.polyRows);
     }
     return true;
 }
 
-bool ReadRefPoint(ByteCursor& c, Top50RefPoint& p)
+bool ReadRefPoint(ByteReader& c, Top50RefPoint& p)
 {
     return c.I32(p.pixelX) && c.I32(p.pixelY) && c.I32(p.type) && c.I32(p.datum) && c.F64(p.first) &&
            c.F64(p.second) && c.Skip(32);
@@ -107,15 +109,15 @@ public:
     {
         const std::size_t at = m_out.size();
         m_out.resize(at + 8 + size, 0);
-        PutLE(&m_out[at], tag, 2);
-        PutLE(&m_out[at + 2], type, 2);
-        PutLE(&m_out[at + 4], count, 4);
+        StoreLe(&m_out[at], tag, 2);
+        StoreLe(&m_out[at + 2], type, 2);
+        StoreLe(&m_out[at + 4], count, 4);
         return &m_out[at + 8];
     }
 
     void U32(std::uint16_t tag, std::uint16_t type, std::uint32_t value)
     {
-        PutLE(Record(tag, type, 1, 4), value, 4);
+        StoreLe(Record(tag, type, 1, 4), value, 4);
     }
 
 private:
@@ -124,12 +126,12 @@ private:
 
 void PutRefPoint(std::uint8_t* at, const Top50RefPoint& p)
 {
-    PutLE(at, static_cast<std::uint32_t>(p.pixelX), 4);
-    PutLE(at + 4, static_cast<std::uint32_t>(p.pixelY), 4);
-    PutLE(at + 8, static_cast<std::uint32_t>(p.type), 4);
-    PutLE(at + 12, static_cast<std::uint32_t>(p.datum), 4);
-    PutDoubleLE(at + 16, p.first);
-    PutDoubleLE(at + 24, p.second);
+    StoreLe(at, static_cast<std::uint32_t>(p.pixelX), 4);
+    StoreLe(at + 4, static_cast<std::uint32_t>(p.pixelY), 4);
+    StoreLe(at + 8, static_cast<std::uint32_t>(p.type), 4);
+    StoreLe(at + 12, static_cast<std::uint32_t>(p.datum), 4);
+    StoreF64Le(at + 16, p.first);
+    StoreF64Le(at + 24, p.second);
 }
 
 } // namespace
@@ -161,7 +163,7 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
         return false;
     }
     bigEndian = begin[0] == 'M' ? 1 : 0;
-    ByteCursor c(begin + 4, end, bigEndian != 0);
+    ByteReader c(begin + 4, end, bigEndian ? ByteOrder::Big : ByteOrder::Little);
     bool complete = false;
     while (!complete) {
         std::uint16_t tag = 0, type = 0;
@@ -194,7 +196,7 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
             Clear();
             return false;
         }
-        ByteCursor p(c.Position(), c.Position() + size, bigEndian != 0);
+        ByteReader p(c.Position(), c.Position() + size, c.Order());
         c.Skip(static_cast<std::size_t>(size));
         switch (tag) {
         case kTagGeometry:
@@ -344,36 +346,36 @@ std::vector<std::uint8_t> Top50Header::WriteBinary() const
     out.insert(out.end(), {'I', 'I', 0, 0});
     RecordWriter w(out);
     std::uint8_t* p = w.Record(kTagGeometry, 300, 1, 20);
-    PutLE(p, tileWidth, 4);
-    PutLE(p + 4, tileHeight, 4);
-    PutLE(p + 8, tilesX, 4);
-    PutLE(p + 12, tilesY, 4);
-    PutLE(p + 16, bitsPerPixel, 4);
+    StoreLe(p, tileWidth, 4);
+    StoreLe(p + 4, tileHeight, 4);
+    StoreLe(p + 8, tilesX, 4);
+    StoreLe(p + 12, tilesY, 4);
+    StoreLe(p + 16, bitsPerPixel, 4);
     w.U32(kTagContent, 4, content);
     w.U32(kTagCompression, 4, compression);
     w.U32(kTagGeoref, 4, georef ? kGeorefSet : kGeorefNotSet);
 
     p = w.Record(kTagProjection, 200, 1, kProjectionRecordSize);
-    PutLE(p, datum, 4);
-    PutLE(p + 4, word78_1, 4);
-    PutLE(p + 8, projection, 4);
+    StoreLe(p, datum, 4);
+    StoreLe(p + 4, word78_1, 4);
+    StoreLe(p + 8, projection, 4);
     if (HasScaleFields(projection)) {
-        PutDoubleLE(p + 16, metresPerPixelRight);
-        PutDoubleLE(p + 24, metresPerPixelUp);
-        PutLE(p + kMeridianOffset, static_cast<std::uint16_t>(meridian), 2);
+        StoreF64Le(p + 16, metresPerPixelRight);
+        StoreF64Le(p + 24, metresPerPixelUp);
+        StoreLe(p + kMeridianOffset, static_cast<std::uint16_t>(meridian), 2);
     } else if (projection == CON_LAMBERT) {
-        PutDoubleLE(p + 16, lat1);
-        PutDoubleLE(p + 24, lat2);
-        PutDoubleLE(p + 32, lon0);
+        StoreF64Le(p + 16, lat1);
+        StoreF64Le(p + 24, lat2);
+        StoreF64Le(p + 32, lon0);
     } else if (projection == POLYNOMIAL) {
         const std::size_t rows = polyRows < 0 ? 0 : std::min<std::size_t>(polyRows, kPolyRows);
         const std::size_t terms = polyTerms < 0 ? 0 : std::min<std::size_t>(polyTerms, kPolyTerms);
         for (std::size_t r = 0; r < rows; ++r) {
             for (std::size_t t = 0; t < terms; ++t)
-                PutDoubleLE(p + 16 + 80 * r + 8 * t, polynomial[r][t]);
+                StoreF64Le(p + 16 + 80 * r + 8 * t, polynomial[r][t]);
         }
-        PutLE(p + kMeridianOffset, static_cast<std::uint16_t>(polyTerms), 2);
-        PutLE(p + kMeridianOffset + 2, static_cast<std::uint16_t>(polyRows), 2);
+        StoreLe(p + kMeridianOffset, static_cast<std::uint16_t>(polyTerms), 2);
+        StoreLe(p + kMeridianOffset + 2, static_cast<std::uint16_t>(polyRows), 2);
     }
 
     p = w.Record(kTagTitle, 2, 1, 256);
@@ -381,11 +383,11 @@ std::vector<std::uint8_t> Top50Header::WriteBinary() const
     if (scale != 0)
         w.U32(kTagScale, 4, scale);
     if (pxPerMm != 0)
-        PutDoubleLE(w.Record(kTagPxPerMm, 5, 1, 8), pxPerMm);
+        StoreF64Le(w.Record(kTagPxPerMm, 5, 1, 8), pxPerMm);
     if (dhmX != 0 || dhmY != 0) {
         p = w.Record(kTagDhm, 800, 1, 12);
-        PutLE(p, dhmX, 4);
-        PutLE(p + 4, dhmY, 4);
+        StoreLe(p, dhmX, 4);
+        StoreLe(p + 4, dhmY, 4);
     }
     const std::uint32_t points = std::min<std::uint32_t>(refPointCount, kMaxRefPoints);
     if (points != 0) {
@@ -394,17 +396,17 @@ std::vector<std::uint8_t> Top50Header::WriteBinary() const
             PutRefPoint(p + i * kRefPointRecordSize, refPoints[i]);
     }
     const int used = colours < 0 ? 0 : std::min<int>(colours, kMaxColours);
-    PutLE(w.Record(kTagColours, 3, 1, 2), static_cast<std::uint16_t>(used), 2);
+    StoreLe(w.Record(kTagColours, 3, 1, 2), static_cast<std::uint16_t>(used), 2);
     if (used != 0) {
         p = w.Record(kTagPalette, 400, 1, kPaletteRecordSize);
         for (int i = 0; i < used; ++i) {
-            PutLE(p + 6 * i, palette[i][2], 2);
-            PutLE(p + 6 * i + 2, palette[i][1], 2);
-            PutLE(p + 6 * i + 4, palette[i][0], 2);
+            StoreLe(p + 6 * i, palette[i][2], 2);
+            StoreLe(p + 6 * i + 2, palette[i][1], 2);
+            StoreLe(p + 6 * i + 4, palette[i][0], 2);
         }
     }
     p = w.Record(kTagLayer, 700, 1, kLayerRecordSize);
-    PutLE(p, 49, 2);
+    StoreLe(p, 49, 2);
     std::memcpy(p + 8, "Single-Layer", 12);
     w.Record(kTagEnd, 1, 1, 1);
     return out;
@@ -427,27 +429,27 @@ std::array<std::uint8_t, Top50Header::kIdentitySize> Top50Header::IdentityImage(
                                    tilesX,     tilesY,      bitsPerPixel, width,     height,    tileBytes,
                                    datum,      word78_1,    projection};
     for (std::size_t i = 0; i < std::size(words); ++i)
-        PutLE(at + 260 + 4 * i, words[i], 4);
-    PutDoubleLE(at + 320, metresPerPixelRight);
-    PutDoubleLE(at + 328, metresPerPixelUp);
-    PutLE(at + 336, static_cast<std::uint16_t>(meridian), 2);
-    PutDoubleLE(at + 344, lat1);
-    PutDoubleLE(at + 352, lat2);
-    PutDoubleLE(at + 360, lon0);
+        StoreLe(at + 260 + 4 * i, words[i], 4);
+    StoreF64Le(at + 320, metresPerPixelRight);
+    StoreF64Le(at + 328, metresPerPixelUp);
+    StoreLe(at + 336, static_cast<std::uint16_t>(meridian), 2);
+    StoreF64Le(at + 344, lat1);
+    StoreF64Le(at + 352, lat2);
+    StoreF64Le(at + 360, lon0);
     for (std::size_t r = 0; r < kPolyRows; ++r) {
         for (std::size_t t = 0; t < kPolyTerms; ++t)
-            PutDoubleLE(at + 368 + 80 * r + 8 * t, polynomial[r][t]);
+            StoreF64Le(at + 368 + 80 * r + 8 * t, polynomial[r][t]);
     }
-    PutLE(at + 688, static_cast<std::uint16_t>(polyTerms), 2);
-    PutLE(at + 690, static_cast<std::uint16_t>(polyRows), 2);
-    PutLE(at + 696, scale, 4);
-    PutDoubleLE(at + 704, pxPerMm);
-    PutLE(at + 712, dhmX, 4);
-    PutLE(at + 716, dhmY, 4);
-    PutLE(at + 720, refPointCount, 4);
+    StoreLe(at + 688, static_cast<std::uint16_t>(polyTerms), 2);
+    StoreLe(at + 690, static_cast<std::uint16_t>(polyRows), 2);
+    StoreLe(at + 696, scale, 4);
+    StoreF64Le(at + 704, pxPerMm);
+    StoreLe(at + 712, dhmX, 4);
+    StoreLe(at + 716, dhmY, 4);
+    StoreLe(at + 720, refPointCount, 4);
     for (std::size_t i = 0; i < kMaxRefPoints; ++i)
         PutRefPoint(at + 728 + 32 * i, refPoints[i]);
-    PutLE(at + 1752, static_cast<std::uint16_t>(colours), 2);
+    StoreLe(at + 1752, static_cast<std::uint16_t>(colours), 2);
     for (std::size_t i = 0; i < kMaxColours; ++i)
         std::memcpy(at + 1754 + 4 * i, palette[i].data(), 4);
     return image;

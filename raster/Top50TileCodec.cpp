@@ -5,11 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "raster/detail/BitReader.h"
-#include "raster/detail/BitWriter.h"
-
-using raster::detail::BitReader;
-using raster::detail::BitWriter;
+#include "model/binary/BitReader.h"
+#include "model/binary/BitWriter.h"
 
 namespace {
 
@@ -214,7 +211,7 @@ std::uint32_t Top50TileCodec::Decode(std::uint8_t* out, std::uint32_t capacity, 
             width = LengthWidth(p);
             continue;
         }
-        if (r.BitsRemaining() == 0)
+        if (r.BitsLeft() == 0)
             return 0;
         if (p <= 127 && r.PeekBit() == 1 && sym.byte != q) {
             r.ReadBit();
@@ -239,7 +236,7 @@ std::uint32_t Top50TileCodec::Decode(std::uint8_t* out, std::uint32_t capacity, 
             width = LengthWidth(v);
     }
     r.SkipToByteBoundary();
-    if (r.BitsRemaining() == 0)
+    if (r.BitsLeft() == 0)
         return 0;
 
     const unsigned roots = 256 + count;
@@ -288,7 +285,7 @@ std::uint32_t Top50TileCodec::Decode(std::uint8_t* out, std::uint32_t capacity, 
         return 0;
     emitCode(code);
     unsigned previous = code;
-    while (r.BitsRemaining() >= k) {
+    while (r.BitsLeft() >= k) {
         r.ReadBits(code, k);
         unsigned firstSymbol = 0;
         if (code < next) {

@@ -4,6 +4,7 @@
 
 #include <FreeImage.h>
 
+#include "model/binary/Endian.h"
 #include "raster/detail/FileIo.h"
 #include "raster/detail/NativePath.h"
 
@@ -70,7 +71,7 @@ Bitmap MakeGrey16(const Top50Header& h, const std::uint8_t* tile)
         auto* line = reinterpret_cast<WORD*>(FreeImage_GetScanLine(bitmap.get(), static_cast<int>(rows - 1 - y)));
         const std::uint8_t* src = tile + 2 * std::size_t{y} * w;
         for (unsigned x = 0; x < w; ++x)
-            line[x] = static_cast<WORD>(src[2 * x] | src[2 * x + 1] << 8);
+            line[x] = model::binary::LoadU16Le(src + 2 * x);
     }
     return bitmap;
 }

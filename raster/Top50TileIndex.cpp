@@ -1,6 +1,7 @@
 #include "raster/Top50TileIndex.h"
 
-#include "raster/detail/ByteCursor.h"
+#include "model/binary/ByteReader.h"
+#include "model/binary/Endian.h"
 
 namespace Top50TileIndex {
 
@@ -11,7 +12,8 @@ bool Decode(const std::uint8_t* data, std::size_t size, std::size_t count, bool 
     if (count > size / kEntrySize)
         return false;
     entries.resize(count);
-    raster::detail::ByteCursor c(data, data + count * kEntrySize, bigEndian);
+    model::binary::ByteReader c(data, data + count * kEntrySize,
+                               bigEndian ? model::binary::ByteOrder::Big : model::binary::ByteOrder::Little);
     const bool wraps = fileSize > UINT32_MAX;
     std::uint64_t high = 0;
     std::uint64_t previous = 0;
@@ -36,8 +38,8 @@ std::vector<std::uint8_t> Encode(const std::vector<Top50TileEntry>& entries)
 {
     std::vector<std::uint8_t> out(entries.size() * kEntrySize);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        raster::detail::PutLE(&out[i * kEntrySize], static_cast<std::uint32_t>(entries[i].offset), 4);
-        raster::detail::PutLE(&out[i * kEntrySize + 4], entries[i].length, 4);
+        model::binary::StoreLe(&out[i * kEntrySize], static_cast<std::uint32_t>(entries[i].offset), 4);
+        model::binary::StoreLe(&out[i * kEntrySize + 4], entries[i].length, 4);
     }
     return out;
 }

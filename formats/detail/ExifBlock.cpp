@@ -4,8 +4,14 @@
 #include <bit>
 #include <cstring>
 
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
+
 namespace formats::detail {
 namespace {
+
+using model::binary::ByteCursor;
+using model::binary::ByteOrder;
 
 constexpr uint16_t kExifPointer = 0x8769;
 constexpr uint16_t kGpsPointer = 0x8825;
@@ -23,62 +29,39 @@ size_t UnitWidth(uint16_t type)
     }
 }
 
-// Reads numbers of a TIFF layout; every read is checked by the caller against Size().
-class TiffBytes {
-public:
-    TiffBytes(std::string_view bytes, bool bigEndian) : m_bytes(bytes), m_big(bigEndian) {}
-
-    size_t Size() const { return m_bytes.size(); }
-    bool Fits(uint64_t offset, uint64_t length) const
-    {
-        return offset <= m_bytes.size() && length <= m_bytes.size() - offset;
-    }
-    uint32_t Number(size_t offset, size_t width) const
-    {
-        uint32_t value = 0;
-        for (size_t i = 0; i < width; ++i) {
-            const auto byte = static_cast<unsigned char>(m_bytes[offset + (m_big ? i : width - 1 - i)]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    }
-    // `length` bytes from the offset, each number of `unit` bytes turned into the
-    // machine's order.
-    std::string Value(size_t offset, size_t length, size_t unit) const
-    {
-        std::string value(m_bytes.substr(offset, length));
-        if (unit > 1 && m_big != (std::endian::native == std::endian::big)) {
-            for (size_t i = 0; i + unit <= value.size(); i += unit)
-                std::reverse(value.begin() + static_cast<std::ptrdiff_t>(i),
-                             value.begin() + static_cast<std::ptrdiff_t>(i + unit));
-        }
-        return value;
-    }
-
-private:
-    std::string_view m_bytes;
-    bool m_big;
-};
-
-void ReadDirectory(const TiffBytes& tiff, uint64_t offset, ExifModel model, std::vector<ExifTag>& tags)
+// `length` bytes of a checked range, each number of `unit` bytes turned into the
+// machine's order.
+std::string Value(const ByteCursor& tiff, uint64_t at, uint64_t length, size_t unit)
 {
-    if (!tiff.Fits(offset, 2))
+    const auto* p = reinterpret_cast<const char*>(tiff.At(at, length));
+    std::string value(p, static_cast<size_t>(length));
+    const bool big = tiff.Order() == ByteOrder::Big;
+    if (unit > 1 && big != (std::endian::native == std::endian::big)) {
+        for (size_t i = 0; i + unit <= value.size(); i += unit)
+            std::reverse(value.begin() + static_cast<std::ptrdiff_t>(i),
+                         value.begin() + static_cast<std::ptrdiff_t>(i + unit));
+    }
+    return value;
+}
+
+void ReadDirectory(const ByteCursor& tiff, uint64_t offset, ExifModel model, std::vector<ExifTag>& tags)
+{
+    if (!tiff.Has(offset, 2))
         return;
-    const uint32_t count = tiff.Number(offset, 2);
-    if (!tiff.Fits(offset + 2, uint64_t{count} * kEntryBytes))
+    const uint32_t count = tiff.U16Or0(offset);
+    if (!tiff.Has(offset + 2, uint64_t{count} * kEntryBytes))
         return;
     for (uint32_t i = 0; i < count; ++i) {
-        const size_t entry = offset + 2 + i * kEntryBytes;
-        const auto type = static_cast<uint16_t>(tiff.Number(entry + 2, 2));
-        const uint32_t values = tiff.Number(entry + 4, 4);
+        const uint64_t entry = offset + 2 + uint64_t{i} * kEntryBytes;
+        const uint16_t type = tiff.U16Or0(entry + 2);
+        const uint32_t values = tiff.U32Or0(entry + 4);
         const uint64_t length = uint64_t{values} * ExifTypeWidth(type);
         if (length == 0)
             continue;
-        const uint64_t at = length <= 4 ? entry + 8 : tiff.Number(entry + 8, 4);
-        if (!tiff.Fits(at, length))
+        const uint64_t at = length <= 4 ? entry + 8 : tiff.U32Or0(entry + 8);
+        if (!tiff.Has(at, length))
             continue;
-        tags.push_back({model, static_cast<uint16_t>(tiff.Number(entry, 2)), type, values,
-                        tiff.Value(static_cast<size_t>(at), static_cast<size_t>(length), UnitWidth(type))});
+        tags.push_back({model, tiff.U16Or0(entry), type, values, Value(tiff, at, length, UnitWidth(type))});
     }
 }
 
@@ -94,11 +77,6 @@ uint32_t Pointer(const std::vector<ExifTag>& tags, uint16_t id)
         }
     }
     return 0;
-}
-
-uint32_t BigEndian16(std::string_view bytes, size_t at)
-{
-    return (static_cast<unsigned char>(bytes[at]) << 8) | static_cast<unsigned char>(bytes[at + 1]);
 }
 
 } // namespace
@@ -136,8 +114,9 @@ std::vector<ExifTag> ReadExifTags(std::string_view tiff)
     const bool big = tiff.substr(0, 4) == std::string_view("MM\0*", 4);
     if (!big && tiff.substr(0, 4) != std::string_view("II*\0", 4))
         return tags;
-    const TiffBytes bytes(tiff, big);
-    ReadDirectory(bytes, bytes.Number(4, 4), ExifModel::Main, tags);
+    const ByteCursor bytes(reinterpret_cast<const uint8_t*>(tiff.data()), tiff.size(),
+                           big ? ByteOrder::Big : ByteOrder::Little);
+    ReadDirectory(bytes, bytes.U32Or0(4), ExifModel::Main, tags);
     // Read before either block is added: the pointers are IFD0's own.
     const uint32_t exif = Pointer(tags, kExifPointer);
     const uint32_t gps = Pointer(tags, kGpsPointer);
@@ -183,7 +162,7 @@ bool SplitJpeg(std::string_view jpeg, std::string& image, std::string_view& exif
         }
         if (jpeg.size() - at < 3)
             return false;
-        const size_t length = BigEndian16(jpeg, at + 1);
+        const size_t length = model::binary::LoadU16Be(jpeg.data() + at + 1);
         if (length < 2 || length > jpeg.size() - at - 1)
             return false;
         const std::string_view body = jpeg.substr(at + 3, length - 2);

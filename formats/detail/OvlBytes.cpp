@@ -4,25 +4,14 @@
 #include <bit>
 #include <cmath>
 
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
+
 namespace formats::detail {
 
-namespace {
-
-void PutLe(std::string& out, uint64_t value, size_t width)
-{
-    for (size_t i = 0; i < width; ++i)
-        out.push_back(static_cast<char>(value >> (8 * i)));
-}
-
-uint64_t LoadLe(const char* p, size_t width)
-{
-    uint64_t value = 0;
-    for (size_t i = 0; i < width; ++i)
-        value |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    return value;
-}
-
-} // namespace
+using model::binary::AppendLe;
+using model::binary::LoadF64Le;
+using model::binary::LoadLe;
 
 double OvlBlock::F64(size_t offset) const
 {
@@ -42,46 +31,16 @@ void OvlBlock::SetBytes(size_t offset, const std::string& text)
 
 uint64_t OvlBlock::Get(size_t offset, size_t width) const
 {
-    if (offset > m_bytes.size() || width > m_bytes.size() - offset)
+    if (!model::binary::FitsIn(offset, width, m_bytes.size()))
         return 0;
     return LoadLe(m_bytes.data() + offset, width);
 }
 
 void OvlBlock::Set(size_t offset, uint64_t value, size_t width)
 {
-    if (offset > m_bytes.size() || width > m_bytes.size() - offset)
+    if (!model::binary::FitsIn(offset, width, m_bytes.size()))
         return;
-    for (size_t i = 0; i < width; ++i)
-        m_bytes[offset + i] = static_cast<char>(value >> (8 * i));
-}
-
-template <class T> bool OvlReader::Read(size_t width, T& value)
-{
-    if (Remaining() < width)
-        return false;
-    value = static_cast<T>(LoadLe(m_pos, width));
-    m_pos += width;
-    return true;
-}
-
-template bool OvlReader::Read(size_t, uint16_t&);
-template bool OvlReader::Read(size_t, uint32_t&);
-
-bool OvlReader::Skip(size_t count)
-{
-    if (Remaining() < count)
-        return false;
-    m_pos += count;
-    return true;
-}
-
-bool OvlReader::Bytes(size_t count, std::string& out)
-{
-    if (Remaining() < count)
-        return false;
-    out.assign(m_pos, count);
-    m_pos += count;
-    return true;
+    model::binary::StoreLe(m_bytes.data() + offset, value, width);
 }
 
 bool OvlReader::Points(size_t count, size_t stride, std::vector<OvlPoint>& out)
@@ -91,37 +50,27 @@ bool OvlReader::Points(size_t count, size_t stride, std::vector<OvlPoint>& out)
         return false;
     std::vector<OvlPoint> points(count);
     for (size_t i = 0; i < count; ++i) {
-        const char* p = m_pos + i * stride;
+        const uint8_t* p = Position() + i * stride;
         OvlPoint& point = points[i];
-        point.lon = std::bit_cast<double>(LoadLe(p, 8));
-        point.lat = std::bit_cast<double>(LoadLe(p + 8, 8));
+        point.lon = LoadF64Le(p);
+        point.lat = LoadF64Le(p + 8);
         if (stride >= 24)
-            point.z = std::bit_cast<double>(LoadLe(p + 16, 8));
+            point.z = LoadF64Le(p + 16);
         if (!IsValidPosition(point.lon, point.lat))
             return false;
     }
-    m_pos += count * stride;
+    Skip(count * stride);
     out = std::move(points);
     return true;
-}
-
-void PutU16(std::string& out, uint16_t value)
-{
-    PutLe(out, value, 2);
-}
-
-void PutU32(std::string& out, uint32_t value)
-{
-    PutLe(out, value, 4);
 }
 
 void PutPoints(std::string& out, const std::vector<OvlPoint>& points, size_t stride)
 {
     for (const OvlPoint& point : points) {
-        PutLe(out, std::bit_cast<uint64_t>(point.lon), 8);
-        PutLe(out, std::bit_cast<uint64_t>(point.lat), 8);
+        AppendLe(out, std::bit_cast<uint64_t>(point.lon), 8);
+        AppendLe(out, std::bit_cast<uint64_t>(point.lat), 8);
         if (stride >= 24)
-            PutLe(out, std::bit_cast<uint64_t>(point.z), 8);
+            AppendLe(out, std::bit_cast<uint64_t>(point.z), 8);
     }
 }
 

@@ -1,5 +1,6 @@
-// The byte level of binary overlays: little-endian fields without gaps, read from a file
-// held in memory through a cursor that never passes its end, and appended to a buffer.
+// The byte level of binary overlays: fixed blocks of little-endian fields without gaps,
+// and the point lists, read from a file held in memory through a cursor that never
+// passes its end, and appended to a buffer.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "model/binary/ByteReader.h"
 
 namespace formats::detail {
 
@@ -66,32 +69,20 @@ private:
     std::string m_bytes;
 };
 
-// Reads fields from bytes in memory. Every read is checked against the end first; a read
-// that does not fit fails and consumes nothing.
-class OvlReader {
+// Reads an overlay's little-endian fields from bytes in memory, and its blocks and point
+// lists. Every read is checked against the end first; a read that does not fit fails and
+// consumes nothing.
+class OvlReader : public model::binary::ByteReader {
 public:
-    OvlReader(const char* begin, const char* end) : m_pos(begin), m_end(end) {}
+    OvlReader(const char* begin, const char* end) : ByteReader(begin, end) {}
 
-    size_t Remaining() const { return static_cast<size_t>(m_end - m_pos); }
-    bool U16(uint16_t& value) { return Read(2, value); }
-    bool U32(uint32_t& value) { return Read(4, value); }
-    bool Skip(size_t count);
-    bool Bytes(size_t count, std::string& out);
     bool Block(OvlBlock& block) { return Bytes(block.Size(), block.Bytes()); }
     // `count` points of `stride` bytes: longitude, latitude and, with a stride of 24, the
     // third value. Fails as well when a position is not finite or lies outside the earth's
     // ranges (latitude ±90, longitude ±180).
     bool Points(size_t count, size_t stride, std::vector<OvlPoint>& out);
-
-private:
-    template <class T> bool Read(size_t width, T& value);
-
-    const char* m_pos;
-    const char* m_end;
 };
 
-void PutU16(std::string& out, uint16_t value);
-void PutU32(std::string& out, uint32_t value);
 // Points of `stride` bytes each, as Points reads them.
 void PutPoints(std::string& out, const std::vector<OvlPoint>& points, size_t stride);
 

@@ -6,7 +6,7 @@
 
 #include "formats/fit/MesgListeners.h"
 #include "formats/fit/detail/Crc.h"
-#include "formats/fit/detail/LittleEndian.h"
+#include "model/binary/Endian.h"
 
 namespace fit {
 
@@ -26,10 +26,9 @@ public:
     uint16_t Uint16(bool bigEndian)
     {
         Need(2);
-        const auto b0 = static_cast<uint8_t>(m_pos[0]);
-        const auto b1 = static_cast<uint8_t>(m_pos[1]);
+        const uint16_t value = bigEndian ? model::binary::LoadU16Be(m_pos) : model::binary::LoadU16Le(m_pos);
         m_pos += 2;
-        return static_cast<uint16_t>(bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0);
+        return value;
     }
     const char* Take(size_t count)
     {
@@ -49,23 +48,6 @@ private:
     const char* m_pos;
     const char* m_end;
 };
-
-namespace {
-
-uint32_t ReadUint32Le(const char* p)
-{
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<uint8_t>(p[i]);
-    return value;
-}
-
-uint16_t ReadUint16Le(const char* p)
-{
-    return static_cast<uint16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8));
-}
-
-} // namespace
 
 Decode::Decode() = default;
 
@@ -87,11 +69,11 @@ bool Decode::CheckIntegrity(std::string_view bytes)
         if (file.size() < headerSize)
             return false;
         if (headerSize >= 14) {
-            const uint16_t headerCrc = ReadUint16Le(file.data() + 12);
+            const uint16_t headerCrc = model::binary::LoadU16Le(file.data() + 12);
             if (headerCrc != 0 && headerCrc != detail::Crc16(0, file.substr(0, 12)))
                 return false;
         }
-        const uint64_t length = uint64_t(headerSize) + ReadUint32Le(file.data() + 4) + 2;
+        const uint64_t length = uint64_t(headerSize) + model::binary::LoadU32Le(file.data() + 4) + 2;
         if (length > file.size() || detail::Crc16(0, file.substr(0, static_cast<size_t>(length))) != 0)
             return false;
         pos += static_cast<size_t>(length);
@@ -107,7 +89,7 @@ void Decode::Read(std::string_view bytes, MesgListener& listener)
         if (!IsFIT(file) || file.size() < static_cast<uint8_t>(file[0]))
             throw RuntimeException("no FIT file header");
         const size_t headerSize = static_cast<uint8_t>(file[0]);
-        const uint32_t dataSize = ReadUint32Le(file.data() + 4);
+        const uint32_t dataSize = model::binary::LoadU32Le(file.data() + 4);
         if (dataSize > file.size() - headerSize)
             throw RuntimeException("FIT data size beyond the end of the file");
         Cursor data(file.data() + headerSize, file.data() + headerSize + dataSize);
@@ -210,7 +192,7 @@ void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t t
         const FieldInfo* info = Profile::GetField(definition.info, kTimestampField, &index);
         Field& field = m_mesg.AddField(kTimestampField, kUint32, info, index);
         std::string& out = m_mesg.FieldBytes(field);
-        detail::AppendLittleEndian(out, m_lastTimestamp, 4);
+        model::binary::AppendLe(out, m_lastTimestamp, 4);
     }
     if (definition.hasComponents) {
         const int count = m_mesg.GetNumFields();
@@ -227,11 +209,9 @@ void Decode::ExpandComponents(const Field& source)
         return;
     // Components read the value's bits from the lowest up, across the bytes in order.
     // Copied first: adding fields may move the source.
-    uint64_t bits = 0;
     const std::string& bytes = source.GetBytes();
     const size_t available = std::min<size_t>(bytes.size(), 8);
-    for (size_t i = 0; i < available; ++i)
-        bits |= static_cast<uint64_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+    const uint64_t bits = model::binary::LoadLe(bytes.data(), available);
     const uint16_t mesgNum = m_mesg.GetNum();
     unsigned offset = 0;
     for (const ComponentInfo& component : info->components) {
@@ -256,7 +236,7 @@ void Decode::ExpandComponents(const Field& source)
             continue;
         Field& field = m_mesg.AddField(component.field, target->type, target, index);
         std::string& out = m_mesg.FieldBytes(field);
-        detail::AppendLittleEndian(out, static_cast<uint64_t>(targetRaw), size);
+        model::binary::AppendLe(out, static_cast<uint64_t>(targetRaw), size);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "formats/fit/Profile.h"
 #include "formats/fit/detail/Crc.h"
-#include "formats/fit/detail/LittleEndian.h"
+#include "model/binary/Endian.h"
 
 namespace fit {
 
@@ -28,7 +28,7 @@ bool Encode::Write(const Mesg& mesg)
     definition += static_cast<char>(0x40 | local);
     definition += '\0';     // reserved
     definition += '\0';     // little-endian
-    detail::AppendLittleEndian(definition, mesg.GetNum(), 2);
+    model::binary::AppendLe(definition, mesg.GetNum(), 2);
     definition += static_cast<char>(mesg.GetNumFields());
     for (int i = 0; i < mesg.GetNumFields(); ++i) {
         const Field& field = *mesg.GetFieldByIndex(i);
@@ -71,12 +71,12 @@ std::string Encode::MakeFile(const std::string& data, ProtocolVersion version)
     file.reserve(data.size() + 16);
     file += static_cast<char>(14);
     file += static_cast<char>(ProtocolVersionByte(version));
-    detail::AppendLittleEndian(file, Profile::kVersion, 2);
-    detail::AppendLittleEndian(file, static_cast<uint32_t>(data.size()), 4);
+    model::binary::AppendLe(file, Profile::kVersion, 2);
+    model::binary::AppendLe(file, static_cast<uint32_t>(data.size()), 4);
     file += ".FIT";
-    detail::AppendLittleEndian(file, detail::Crc16(0, file), 2);
+    model::binary::AppendLe(file, detail::Crc16(0, file), 2);
     file += data;
-    detail::AppendLittleEndian(file, detail::Crc16(0, file), 2);
+    model::binary::AppendLe(file, detail::Crc16(0, file), 2);
     return file;
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "model/binary/Endian.h"
 #include "model/text/TextEncoding.h"
 
 namespace fit {
@@ -49,9 +50,7 @@ uint64_t Field::GetRawBits(uint8_t element) const
     const size_t at = static_cast<size_t>(element) * size;
     if (m_type == kString || at + size > m_bytes.size())
         return InvalidBits(m_type);
-    uint64_t bits = 0;
-    for (size_t i = 0; i < size; ++i)
-        bits |= static_cast<uint64_t>(static_cast<uint8_t>(m_bytes[at + i])) << (8 * i);
+    uint64_t bits = model::binary::LoadLe(m_bytes.data() + at, size);
     if (IsSignedType(m_type) && size < 8) {
         const uint64_t sign = uint64_t(1) << (8 * size - 1);
         bits = (bits ^ sign) - sign;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "formats/fit/detail/LittleEndian.h"
+#include "model/binary/Endian.h"
 #include "model/text/TextEncoding.h"
 
 namespace fit {
@@ -114,9 +114,9 @@ bool Mesg::SetFieldValue(uint8_t num, double value)
         Field* field = PrepareField(num);
         field->m_bytes.clear();
         if (info->type == kFloat32)
-            detail::AppendLittleEndian(field->m_bytes, std::bit_cast<uint32_t>(static_cast<float>(scaled)), 4);
+            model::binary::AppendLe(field->m_bytes, std::bit_cast<uint32_t>(static_cast<float>(scaled)), 4);
         else
-            detail::AppendLittleEndian(field->m_bytes, std::bit_cast<uint64_t>(scaled), 8);
+            model::binary::AppendLe(field->m_bytes, std::bit_cast<uint64_t>(scaled), 8);
         return true;
     }
     if (std::fabs(scaled) > 9.2e18)
@@ -131,7 +131,7 @@ bool Mesg::SetFieldRawValue(uint8_t num, int64_t raw)
         return false;
     Field* field = PrepareField(num);
     field->m_bytes.clear();
-    detail::AppendLittleEndian(field->m_bytes, static_cast<uint64_t>(raw), BaseTypeSize(info->type));
+    model::binary::AppendLe(field->m_bytes, static_cast<uint64_t>(raw), BaseTypeSize(info->type));
     return true;
 }
 

@@ -1,12 +1,13 @@
 #include "garmin/img/GarminGeometry.h"
 
-#include "garmin/img/detail/ByteCursor.h"
 #include "garmin/img/detail/GeometryReader.h"
 #include "garmin/img/detail/RgnRecord.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::FitsIn;
-using garmin::img::detail::LoadU16;
-using garmin::img::detail::LoadU24;
+using model::binary::FitsIn;
+using model::binary::LoadU16Le;
+using model::binary::LoadU24Le;
 
 bool GetStdGeometryStream(const uint8_t* record, const uint8_t* end, GarminGeometryStream& out)
 {
@@ -18,12 +19,12 @@ bool GetStdGeometryStream(const uint8_t* record, const uint8_t* end, GarminGeome
     const uint32_t header = wideLength ? 10 : 9;   // through the length field
     if (available < header + 1)
         return false;
-    uint32_t streamBytes = wideLength ? LoadU16(record + 8) : record[8];
+    uint32_t streamBytes = wideLength ? LoadU16Le(record + 8) : record[8];
     if (!FitsIn(header, uint64_t{streamBytes} + 1, available))
         return false;
     out.base = record + header;
     out.length = streamBytes + 1;
-    out.extraBit = (LoadU24(record + 1) & 0x400000u) != 0;
+    out.extraBit = (LoadU24Le(record + 1) & 0x400000u) != 0;
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <cwctype>
 
 #include "garmin/img/GarminImgFileTiled.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ ImgError GarminImgFile::ReadHeader(const uint8_t* header)
 
 void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
 {
-    using garmin::img::detail::FitsIn;
+    using model::binary::FitsIn;
     uint64_t limit = m_fileSize;
     uint64_t largestBlock = 0;
     bool inSubFiles = false;

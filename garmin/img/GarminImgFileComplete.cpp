@@ -2,10 +2,11 @@
 
 #include <cerrno>
 
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::FitsIn;
-using garmin::img::detail::LoadU16;
+using model::binary::FitsIn;
+using model::binary::LoadU16Le;
 
 namespace {
 
@@ -77,7 +78,7 @@ std::unique_ptr<GarminSubImage> GarminImgFileComplete::BuildSubImage(const MapTa
         if (type != ImgSubFileType::Mps) {
             if (part.size < kCommonHeaderBytes)
                 continue;
-            uint64_t headerLength = LoadU16(data);
+            uint64_t headerLength = LoadU16Le(data);
             if (offset + headerLength >= m_fileSize || headerLength > part.size)
                 continue;
             if (data[0x0D] != 0)

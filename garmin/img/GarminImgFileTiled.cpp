@@ -9,11 +9,12 @@
 
 #include "garmin/img/CMemMapFile.h"
 #include "garmin/img/detail/AddressSpace.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
 #include "platform/FileDescriptor.h"
 
-using garmin::img::detail::FitsIn;
-using garmin::img::detail::LoadU16;
+using model::binary::FitsIn;
+using model::binary::LoadU16Le;
 
 namespace {
 
@@ -121,7 +122,7 @@ std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable
             continue;
         const uint8_t* data = mapping->Lock() + lead;
         auto type = static_cast<ImgSubFileType>(t);
-        if (type != ImgSubFileType::Mps && (LoadU16(data) >= slot.size || data[0x0D] != 0))
+        if (type != ImgSubFileType::Mps && (LoadU16Le(data) >= slot.size || data[0x0D] != 0))
             continue;   // header longer than the sub-file, or locked (encrypted)
         image->Attach(type, ByteRange{data, slot.size}, std::move(mapping));
     }

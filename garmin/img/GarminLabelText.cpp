@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "garmin/img/BitReader.h"
 #include "garmin/img/GarminLabelHelpers.h"
 #include "garmin/img/detail/CodePage.h"
+#include "model/binary/BitReader.h"
+#include "model/binary/Endian.h"
 
 namespace {
 
@@ -119,9 +120,7 @@ bool ConvertLabelText(std::wstring& out, const char* bytes, size_t count, uint16
 
 uint32_t ReadLeUInt(const uint8_t*& cursor, uint32_t n)
 {
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < n && i < 4; ++i)
-        value |= static_cast<uint32_t>(cursor[i]) << (8 * i);
+    const auto value = static_cast<uint32_t>(model::binary::LoadLe(cursor, std::min<uint32_t>(n, 4)));
     cursor += n;
     return value;
 }

@@ -7,12 +7,13 @@
 #include "garmin/img/GarminRgn.h"
 #include "garmin/img/GarminRgnPoint.h"
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteCursor;
-using garmin::img::detail::FitsIn;
-using garmin::img::detail::LoadU16;
-using garmin::img::detail::LoadU24;
+using model::binary::ByteCursor;
+using model::binary::FitsIn;
+using model::binary::LoadU16Le;
+using model::binary::LoadU24Le;
 
 namespace {
 
@@ -119,7 +120,7 @@ bool GarminLbl::GetLabelAt(GarminLabel& out, const uint8_t* record, const uint8_
 {
     if (!record || !end || end <= record || end - record < 3)
         return false;
-    bool found = GetLabel(out, LoadU24(record) & kLabelMask, kGarminLabelText);
+    bool found = GetLabel(out, LoadU24Le(record) & kLabelMask, kGarminLabelText);
     out.source = record;
     return found;
 }
@@ -160,10 +161,10 @@ bool GarminLbl::GetRegion(std::wstring& region, std::wstring& country, uint32_t 
     const Section& regions = m_tables[kRegions];
     const uint8_t* record = regions.recordSize == kRegionRecordSize ? regions.Record(number) : nullptr;
     GarminLabel label;
-    if (!record || !GetLabel(label, LoadU24(record + 2), kGarminLabelText))
+    if (!record || !GetLabel(label, LoadU24Le(record + 2), kGarminLabelText))
         return false;
     region = std::move(label.text);
-    GetCountry(country, LoadU16(record));
+    GetCountry(country, LoadU16Le(record));
     return true;
 }
 
@@ -177,16 +178,16 @@ bool GarminLbl::GetCity(std::wstring& name, std::wstring& region, std::wstring& 
     const uint8_t* record = cities.recordSize == kCityRecordSize ? cities.Record(number) : nullptr;
     if (!record)
         return false;
-    const uint16_t info = LoadU16(record + 3);
+    const uint16_t info = LoadU16Le(record + 3);
     if (info & kCityIsPoint) {
         GarminRgnPoint point;
-        if (!FindCityPoint(point, LoadU16(record + 1), record[0]) || !point.GetLabelText(name))
+        if (!FindCityPoint(point, LoadU16Le(record + 1), record[0]) || !point.GetLabelText(name))
             return false;
         if (position && !point.Decode(*position))
             return false;
     } else {
         GarminLabel label;
-        if (!GetLabel(label, LoadU24(record), kGarminLabelText))
+        if (!GetLabel(label, LoadU24Le(record), kGarminLabelText))
             return false;
         name = std::move(label.text);
         if (position)

@@ -1,7 +1,7 @@
 #include "garmin/img/GarminMpsMapList.h"
 
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ bool GarminMpsMapList::Parse(const GarminSubImage* image)
     ByteRange mps = image ? image->GetSubFile(ImgSubFileType::Mps) : ByteRange{};
     if (!mps)
         return false;
-    garmin::img::detail::ByteCursor cursor(mps.data, mps.size);
+    model::binary::ByteCursor cursor(mps.data, mps.size);
     uint64_t pos = 0;
     uint16_t length = 0;
     while (cursor.U16(pos + 1, length)) {

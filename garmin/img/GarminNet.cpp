@@ -1,10 +1,10 @@
 #include "garmin/img/GarminNet.h"
 
 #include "garmin/img/GarminNetRoad.h"
-#include "garmin/img/routing/GarminNodDecoder.h"
 #include "garmin/img/GarminRgnPolyline.h"
-#include "garmin/img/detail/ByteReader.h"
 #include "garmin/img/detail/NetLayout.h"
+#include "garmin/img/routing/GarminNodDecoder.h"
+#include "model/binary/ByteReader.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ uint32_t GetNthRoadLabel(const uint8_t* record, const uint8_t* end, unsigned n)
 {
     if (!record)
         return 0;
-    garmin::img::detail::ByteReader r(record, end);
+    model::binary::ByteReader r(record, end);
     for (unsigned i = 0; i < GarminNetRoad::kMaxLabels; ++i) {
         const uint32_t field = r.U24();
         if (!r.Ok())

@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "garmin/img/GarminLbl.h"
-#include "garmin/img/routing/GarminNodDecoder.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
-#include "garmin/img/detail/ByteReader.h"
 #include "garmin/img/detail/NetLayout.h"
 #include "garmin/img/detail/RoadNumberReader.h"
 #include "garmin/img/detail/RoadPlaceListReader.h"
+#include "garmin/img/routing/GarminNodDecoder.h"
+#include "model/binary/ByteReader.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteReader;
-using garmin::img::detail::LoadU16;
-using garmin::img::detail::LoadU24;
+using model::binary::ByteReader;
+using model::binary::LoadU16Le;
+using model::binary::LoadU24Le;
 
 namespace {
 
@@ -138,7 +138,7 @@ RoutingNodeRef GarminNetRoad::GetFirstNode(const GarminNodDecoder& decoder) cons
 {
     if (!m_roadData || m_roadDataEnd - m_roadData < 4)
         return RoutingNodeRef();
-    return decoder.NodeAt(LoadU24(m_roadData + 1));
+    return decoder.NodeAt(LoadU24Le(m_roadData + 1));
 }
 
 uint32_t GarminNetRoad::GetGeometry(std::vector<GarminLatLon>& points, unsigned level, bool markNodes) const
@@ -178,7 +178,7 @@ uint32_t GarminNetRoad::GetGeometry(std::vector<GarminLatLon>& points, unsigned 
     for (uint64_t s = 0; s < count; ++s) {
         const uint8_t* entry = entries + kSegmentSize * s;
         const uint32_t line = entry[0];
-        const uint32_t number = LoadU16(entry + 1);
+        const uint32_t number = LoadU16Le(entry + 1);
         if (line == 0 || number == 0 || number < base + 1 || number - base - 1 >= subdivisions)
             continue;
         const uint32_t index = number - base - 1;

@@ -1,13 +1,14 @@
 #include "garmin/img/GarminRgn.h"
 
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteCursor;
-using garmin::img::detail::FitsIn;
-using garmin::img::detail::LoadU16;
-using garmin::img::detail::LoadU24;
-using garmin::img::detail::LoadU32;
+using model::binary::ByteCursor;
+using model::binary::FitsIn;
+using model::binary::LoadU16Le;
+using model::binary::LoadU24Le;
+using model::binary::LoadU32Le;
 
 namespace {
 
@@ -50,9 +51,9 @@ uint32_t GarminRgn::GetSubdivisionSize(const GarminSubImage& image, unsigned lev
     const uint8_t* record = tre->GetSubdivision(level, index);
     if (!record)
         return 0;
-    uint32_t offset = LoadU24(record);
+    uint32_t offset = LoadU24Le(record);
     const uint8_t* next = NextSubdivision(*tre, level, index);
-    uint64_t limit = next ? LoadU24(next) : dataLength;
+    uint64_t limit = next ? LoadU24Le(next) : dataLength;
     return limit > offset ? static_cast<uint32_t>(limit - offset) : 0;
 }
 
@@ -72,7 +73,7 @@ bool GarminRgn::GetSection(const GarminSubImage& image, unsigned level, uint32_t
     if (!(kinds & (0x10 << kind)))
         return false;
 
-    const uint64_t base = LoadU24(subdivision);
+    const uint64_t base = LoadU24Le(subdivision);
     int present = 0;
     for (int k = kPoints; k <= kPolygons; ++k)
         present += (kinds & (0x10 << k)) ? 1 : 0;
@@ -88,7 +89,7 @@ bool GarminRgn::GetSection(const GarminSubImage& image, unsigned level, uint32_t
     for (int k = kPoints; k <= kPolygons; ++k) {
         if (!(kinds & (0x10 << k)))
             continue;
-        startOf[k] = seen == 0 ? table : LoadU16(data + base + 2 * (seen - 1));
+        startOf[k] = seen == 0 ? table : LoadU16Le(data + base + 2 * (seen - 1));
         ++seen;
     }
     uint64_t from = base + startOf[kind];
@@ -124,7 +125,7 @@ bool GarminRgn::GetExtSection(const GarminSubImage& image, unsigned level, uint3
     if (!record || record[12] == 0)
         return false;
 
-    uint64_t from = LoadU32(record + 4 * which);
+    uint64_t from = LoadU32Le(record + 4 * which);
     uint64_t to = sectionLength;
     // The following record, in the same table, gives the end.
     ByteCursor treBytes(tre->GetData(), tre->GetSize());
@@ -132,7 +133,7 @@ bool GarminRgn::GetExtSection(const GarminSubImage& image, unsigned level, uint3
         uint64_t tableEnd = uint64_t{treBytes.U32Or0(0x7C)} + treBytes.U32Or0(0x80);
         uint64_t next = static_cast<uint64_t>(record - tre->GetData()) + kExtTypeRecordSize;
         if (FitsIn(next, kExtTypeRecordSize, tableEnd) && FitsIn(next, kExtTypeRecordSize, tre->GetSize()))
-            to = LoadU32(tre->GetData() + next + 4 * which);
+            to = LoadU32Le(tre->GetData() + next + 4 * which);
     }
     if (from > to || to > sectionLength)
         return false;

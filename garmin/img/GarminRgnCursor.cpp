@@ -1,9 +1,10 @@
 #include "garmin/img/GarminRgnCursor.h"
 
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::LoadI24;
+using model::binary::LoadI24Le;
 
 void GarminRgnCursor::Reset()
 {
@@ -40,15 +41,15 @@ uint64_t GarminRgnCursor::Available() const
 
 const uint8_t* GarminRgnCursor::Bytes(uint32_t offset, uint32_t n) const
 {
-    return garmin::img::detail::FitsIn(offset, n, Available()) ? m_record + offset : nullptr;
+    return model::binary::FitsIn(offset, n, Available()) ? m_record + offset : nullptr;
 }
 
 bool GarminRgnCursor::GetFrame(double& latitude, double& longitude, double& scale) const
 {
     if (!m_record || !m_subdivision || !m_image || !m_image->GetTre() || !m_image->HasSubFile(ImgSubFileType::Rgn))
         return false;
-    longitude = LoadI24(m_subdivision + 4) * GarminTre::kMapUnit;
-    latitude = LoadI24(m_subdivision + 7) * GarminTre::kMapUnit;
+    longitude = LoadI24Le(m_subdivision + 4) * GarminTre::kMapUnit;
+    latitude = LoadI24Le(m_subdivision + 7) * GarminTre::kMapUnit;
     scale = m_image->GetTre()->GetLevel(GetLevel()).scale;
     return true;
 }

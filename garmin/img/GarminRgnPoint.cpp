@@ -1,11 +1,11 @@
 #include "garmin/img/GarminRgnPoint.h"
 
 #include "garmin/img/GarminLbl.h"
-#include "garmin/img/detail/ByteCursor.h"
 #include "garmin/img/detail/RgnRecord.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::LoadU16;
-using garmin::img::detail::LoadU24;
+using model::binary::LoadU16Le;
+using model::binary::LoadU24Le;
 
 namespace {
 
@@ -33,7 +33,7 @@ uint32_t GarminRgnPoint::GetType() const
     if (!p)
         return 0;
     uint32_t type = uint32_t{p[0]} << 8;
-    if (LoadU24(p + 1) & kSubtypeBit) {
+    if (LoadU24Le(p + 1) & kSubtypeBit) {
         if (const uint8_t* sub = Bytes(8, 1))
             type |= *sub;
     }
@@ -52,7 +52,7 @@ bool GarminRgnPoint::GetLabelRef(uint32_t& offset, int& kind) const
     }
     if (!field)
         return false;
-    uint32_t value = LoadU24(field);
+    uint32_t value = LoadU24Le(field);
     offset = value & kLabelMask;
     kind = (value & kPoiBit) ? kGarminLabelPoi : kGarminLabelText;
     return true;
@@ -64,8 +64,8 @@ bool GarminRgnPoint::Decode(GarminLatLon& position, GarminLabel* label) const
     const uint8_t* deltas = IsExtended() ? Bytes(2, 4) : Bytes(4, 4);
     if (!deltas || !GetFrame(lat0, lon0, scale))
         return false;
-    position.longitude = lon0 + static_cast<int16_t>(LoadU16(deltas)) * scale;
-    position.latitude = lat0 + static_cast<int16_t>(LoadU16(deltas + 2)) * scale;
+    position.longitude = lon0 + static_cast<int16_t>(LoadU16Le(deltas)) * scale;
+    position.latitude = lat0 + static_cast<int16_t>(LoadU16Le(deltas + 2)) * scale;
     if (label) {
         uint32_t offset;
         int kind;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteCursor;
-using garmin::img::detail::LoadI24;
-using garmin::img::detail::LoadU16;
+using model::binary::ByteCursor;
+using model::binary::LoadI24Le;
+using model::binary::LoadU16Le;
 
 namespace {
 
@@ -62,7 +63,7 @@ void GarminTre::Parse(const uint8_t* data, uint32_t size)
         previous = slot;
         m_lastLevelRecord = record;
 
-        uint32_t count = LoadU16(record + 2);
+        uint32_t count = LoadU16Le(record + 2);
         if (firstUsed == 255) {
             uint64_t stride = (k + 1 == recordCount) ? kSubdivisionFieldBytes : 16;
             for (uint64_t i = 0, at = running; i < count && at + 4 <= subdivEnd; ++i, at += stride) {
@@ -115,7 +116,7 @@ uint32_t GarminTre::GetSubdivisionCount(unsigned level) const
 {
     if (level >= kLevels || !m_levels[level].levelRecord)
         return 0;
-    return LoadU16(m_levels[level].levelRecord + 2);
+    return LoadU16Le(m_levels[level].levelRecord + 2);
 }
 
 uint32_t GarminTre::GetSubdivisionRecordSize(unsigned level) const
@@ -146,10 +147,10 @@ bool GarminTre::GetSubdivisionCentre(unsigned level, uint32_t i, double& latitud
     if (!record)
         return false;
     double scale = m_levels[level].scale;
-    longitude = LoadI24(record + 4) * kMapUnit;
-    latitude = LoadI24(record + 7) * kMapUnit;
-    width = (2.0 * (LoadU16(record + 10) & 0x7FFF) + 1.0) * scale;
-    height = (2.0 * LoadU16(record + 12) + 1.0) * scale;
+    longitude = LoadI24Le(record + 4) * kMapUnit;
+    latitude = LoadI24Le(record + 7) * kMapUnit;
+    width = (2.0 * (LoadU16Le(record + 10) & 0x7FFF) + 1.0) * scale;
+    height = (2.0 * LoadU16Le(record + 12) + 1.0) * scale;
     return true;
 }
 

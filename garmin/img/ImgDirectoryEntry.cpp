@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/Endian.h"
 
 namespace {
 
@@ -36,18 +36,18 @@ uint64_t GetImgMapKey(const ImgMapName& name)
 
 ImgDirectoryEntry ImgDirectoryEntry::Read(const uint8_t* bytes)
 {
-    using garmin::img::detail::LoadU16;
-    using garmin::img::detail::LoadU32;
+    using model::binary::LoadU16Le;
+    using model::binary::LoadU32Le;
     ImgDirectoryEntry e;
     e.inUse = bytes[0x00];
     std::memcpy(e.name.data(), bytes + 0x01, 8);
     std::memcpy(e.type.data(), bytes + 0x09, 3);
-    e.size = LoadU32(bytes + 0x0C);
+    e.size = LoadU32Le(bytes + 0x0C);
     e.containerFlag = bytes[0x10];
     e.part = bytes[0x11];
-    e.firstBlock = LoadU16(bytes + 0x20);
+    e.firstBlock = LoadU16Le(bytes + 0x20);
     for (uint32_t i = 0; i < kMaxBlocks; ++i) {
-        uint16_t block = LoadU16(bytes + 0x20 + 2 * i);
+        uint16_t block = LoadU16Le(bytes + 0x20 + 2 * i);
         if (block == kNoBlock)
             break;
         if (block > e.largestBlock)

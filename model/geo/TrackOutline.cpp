@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/binary/Endian.h"
 #include "model/items/TrkSeg.h"
 #include "model/items/Waypoint.h"
 #include "resources/BinaryMaps.h"
@@ -37,16 +38,10 @@ namespace {
 constexpr size_t kHeaderSize = 22;
 constexpr size_t kPointSize = 8;
 
-// Big-endian numbers at a position the caller has checked.
-uint32_t ReadU32(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
-}
-
+// A big-endian float at a position the caller has checked.
 float ReadFloat(const char* p)
 {
-    return std::bit_cast<float>(ReadU32(p));
+    return std::bit_cast<float>(model::binary::LoadU32Be(p));
 }
 
 } // namespace
@@ -56,8 +51,7 @@ void ReadBinaryMap(std::string_view data, TrackOutline& outline)
     outline.m_segments.DeleteAll();
     size_t pos = 0;
     while (data.size() - pos >= kHeaderSize) {
-        const auto* header = reinterpret_cast<const unsigned char*>(data.data() + pos);
-        const unsigned count = unsigned{header[0]} << 8 | header[1];
+        const unsigned count = model::binary::LoadU16Be(data.data() + pos);
         pos += kHeaderSize;
         auto segment = std::make_unique<TrkSeg>();
         for (unsigned i = 0; i < count && data.size() - pos >= kPointSize; ++i, pos += kPointSize) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/binary/Endian.h"
 #include "model/text/Format.h"
 #include "model/text/NumberScan.h"
 #include "model/settings/ProfileStore.h"
@@ -135,10 +136,7 @@ void ProfileGetIntSet(std::wstring_view section, std::wstring_view key, std::set
     std::string bytes;
     ProfileGetBinaryString(section, key, bytes);
     for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        uint32_t v = 0;
-        for (int b = 3; b >= 0; --b)
-            v = (v << 8) | static_cast<unsigned char>(bytes[i + static_cast<size_t>(b)]);
-        set.insert(static_cast<int32_t>(v));
+        set.insert(static_cast<int32_t>(model::binary::LoadU32Le(bytes.data() + i)));
     }
 }
 
@@ -147,11 +145,8 @@ void ProfileWriteIntSet(std::wstring_view section, std::wstring_view key,
 {
     std::string bytes;
     bytes.reserve(set.size() * 4);
-    for (int32_t member : set) {
-        auto v = static_cast<uint32_t>(member);
-        for (int b = 0; b < 4; ++b)
-            bytes += static_cast<char>((v >> (8 * b)) & 0xFF);
-    }
+    for (int32_t member : set)
+        model::binary::AppendLe(bytes, static_cast<uint32_t>(member), 4);
     ProfileWriteBinaryString(section, key, bytes);
 }
 

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <span>
 
+#include "model/binary/Endian.h"
 #include "model/text/TextEncoding.h"
 #include "model/text/WideChars.h"
 #include "platform/KeyNames.h"
 #include "resources/Accelerators.h"
+
+using model::binary::AppendLe;
+using model::binary::LoadU16Le;
+using model::binary::LoadU32Le;
 
 namespace {
 
@@ -68,19 +73,6 @@ std::wstring CapitalisedKeyName(unsigned virtualKey)
     return Capitalised(name);
 }
 
-void PutLe(std::string& out, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint32_t GetLe(std::string_view in, size_t pos, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(in[pos + static_cast<size_t>(i)]);
-    return v;
-}
 
 } // namespace
 
@@ -172,12 +164,12 @@ bool ShortcutTable::Save(std::string& bytes) const
 {
     std::string out;
     out.reserve(kHeaderBytes + kEntryBytes * m_entries.size());
-    PutLe(out, static_cast<uint32_t>(kVersion), 4);
-    PutLe(out, static_cast<uint32_t>(m_entries.size()), 4);
+    AppendLe(out, static_cast<uint32_t>(kVersion), 4);
+    AppendLe(out, static_cast<uint32_t>(m_entries.size()), 4);
     for (const auto& e : m_entries) {
-        PutLe(out, e->fVirt, 1);
-        PutLe(out, e->key, 2);
-        PutLe(out, e->cmd, 2);
+        AppendLe(out, e->fVirt, 1);
+        AppendLe(out, e->key, 2);
+        AppendLe(out, e->cmd, 2);
     }
     bytes = std::move(out);
     return true;
@@ -186,15 +178,14 @@ bool ShortcutTable::Save(std::string& bytes) const
 bool ShortcutTable::Load(std::string_view bytes)
 {
     Clear();
-    if (bytes.size() < kHeaderBytes || static_cast<int32_t>(GetLe(bytes, 0, 4)) != kVersion)
+    if (bytes.size() < kHeaderBytes || static_cast<int32_t>(LoadU32Le(bytes.data())) != kVersion)
         return false;
-    auto count = static_cast<int32_t>(GetLe(bytes, 4, 4));
+    auto count = static_cast<int32_t>(LoadU32Le(bytes.data() + 4));
     if (count < 0 || (bytes.size() - kHeaderBytes) / kEntryBytes < static_cast<size_t>(count))
         return false;
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        size_t at = kHeaderBytes + i * kEntryBytes;
-        Add(ACCEL{static_cast<uint8_t>(GetLe(bytes, at, 1)), static_cast<uint16_t>(GetLe(bytes, at + 1, 2)),
-                  static_cast<uint16_t>(GetLe(bytes, at + 3, 2))});
+        const char* entry = bytes.data() + kHeaderBytes + i * kEntryBytes;
+        Add(ACCEL{static_cast<uint8_t>(entry[0]), LoadU16Le(entry + 1), LoadU16Le(entry + 3)});
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "formats/GpxTestUtil.h"
+#include "model/binary/Endian.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 
@@ -13,8 +14,7 @@ namespace {
 std::string Le(uint64_t value, size_t width)
 {
     std::string out;
-    for (size_t i = 0; i < width; ++i)
-        out.push_back(static_cast<char>(value >> (8 * i)));
+    model::binary::AppendLe(out, value, width);
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/binary/Endian.h"
 #include "raster/Top50Header.h"
 #include "raster/Top50Map.h"
 #include "raster/Top50TileCodec.h"
@@ -61,7 +62,7 @@ int FuzzTop50Map(const std::uint8_t* data, std::size_t size)
     if (size < 4)
         return 0;
     const std::size_t headerLength = std::min<std::size_t>(
-        size - 4, data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::size_t>(data[3]) << 24);
+        size - 4, model::binary::LoadU32Le(data));
     static lvtest::TempDir dir;
     lvtest::WriteFileBytes(dir / "f.mph", std::string(data + 4, data + 4 + headerLength));
     lvtest::WriteFileBytes(dir / "f.mpr", std::string(data + 4 + headerLength, data + size));
@@ -134,8 +135,8 @@ TEST(Top50Fuzz, TilesReplay)
     const Bytes mpr = Fixture("sample.mpr");
     std::vector<std::string> seeds;
     for (std::size_t i = 0; i + 8 <= 32 && i + 8 <= mpr.size(); i += 8) {
-        const std::uint32_t offset = mpr[i] | mpr[i + 1] << 8 | mpr[i + 2] << 16 | mpr[i + 3] << 24;
-        const std::uint32_t length = mpr[i + 4] | mpr[i + 5] << 8 | mpr[i + 6] << 16 | mpr[i + 7] << 24;
+        const std::uint32_t offset = model::binary::LoadU32Le(&mpr[i]);
+        const std::uint32_t length = model::binary::LoadU32Le(&mpr[i + 4]);
         if (length != 0 && length != 512 && offset + length <= mpr.size())
             seeds.emplace_back(mpr.begin() + offset, mpr.begin() + offset + length);
     }

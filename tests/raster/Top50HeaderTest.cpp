@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/binary/Endian.h"
 #include "raster/Top50Header.h"
 #include "support/TestSupport.h"
 #include "tests/raster/Top50TestUtil.h"
@@ -34,8 +35,8 @@ std::vector<int> Tags(const Bytes& file)
     std::vector<int> tags;
     std::size_t at = 4;
     while (at + 8 <= file.size()) {
-        const int tag = file[at] | file[at + 1] << 8;
-        const std::uint32_t count = file[at + 4] | file[at + 5] << 8 | file[at + 6] << 16 | file[at + 7] << 24;
+        const int tag = model::binary::LoadU16Le(&file[at]);
+        const std::uint32_t count = model::binary::LoadU32Le(&file[at + 4]);
         tags.push_back(tag);
         std::size_t size = 0;
         switch (tag) {

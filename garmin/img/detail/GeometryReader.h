@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "garmin/img/BitReader.h"
+#include "model/binary/BitReader.h"
 
 namespace garmin::img::detail {
 

@@ -1,8 +1,10 @@
 #include "garmin/img/detail/NetLayout.h"
 
-
 #include "garmin/img/GarminSubImage.h"
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/ByteCursor.h"
+
+using model::binary::ByteCursor;
+using model::binary::FitsIn;
 
 namespace garmin::img::detail {
 bool NetLayout::Read(const GarminSubImage* image)

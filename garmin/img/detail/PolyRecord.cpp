@@ -2,9 +2,12 @@
 
 #include "garmin/img/GarminGeometry.h"
 #include "garmin/img/GarminLbl.h"
-#include "garmin/img/detail/ByteCursor.h"
 #include "garmin/img/detail/GeometryReader.h"
 #include "garmin/img/detail/RgnRecord.h"
+#include "model/binary/Endian.h"
+
+using model::binary::LoadU16Le;
+using model::binary::LoadU24Le;
 
 namespace garmin::img::detail {
 namespace {
@@ -45,7 +48,7 @@ bool GetPolyLabelRef(const GarminRgnCursor& cursor, uint32_t& offset, int& kind)
     }
     if (!field)
         return false;
-    uint32_t value = LoadU24(field);
+    uint32_t value = LoadU24Le(field);
     offset = value & kLabelMask;
     kind = (value & kRoadBit) ? kGarminLabelRoad : kGarminLabelText;
     return true;
@@ -72,8 +75,8 @@ uint32_t DecodePolyRecord(const GarminRgnCursor& cursor, GarminLatLon* points, u
             label->Clear();
     }
 
-    const int64_t lonStart = static_cast<int16_t>(LoadU16(first));
-    const int64_t latStart = static_cast<int16_t>(LoadU16(first + 2));
+    const int64_t lonStart = static_cast<int16_t>(LoadU16Le(first));
+    const int64_t latStart = static_cast<int16_t>(LoadU16Le(first + 2));
     const bool mark = markNodes && stream.extraBit;
     int64_t latitude = latStart, longitude = lonStart, dLat, dLon;
     bool extra = false;

@@ -1,6 +1,8 @@
 #include "garmin/img/detail/RgnRecord.h"
 
-#include "garmin/img/detail/ByteCursor.h"
+#include "model/binary/Endian.h"
+
+using model::binary::LoadU16Le;
 
 namespace garmin::img::detail {
 namespace {
@@ -90,7 +92,7 @@ uint32_t StdPolySize(const uint8_t* record, const uint8_t* end)
     bool wide = (record[0] & 0x80) != 0;
     if (available < (wide ? 10u : 9u))
         return 0;
-    uint64_t size = wide ? 11 + uint64_t{LoadU16(record + 8)} : 10 + uint64_t{record[8]};
+    uint64_t size = wide ? 11 + uint64_t{LoadU16Le(record + 8)} : 10 + uint64_t{record[8]};
     return size <= available ? static_cast<uint32_t>(size) : 0;
 }
 

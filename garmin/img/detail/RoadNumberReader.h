@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "garmin/img/BitReader.h"
 #include "garmin/img/GarminRoadAddress.h"
+#include "model/binary/BitReader.h"
 
 namespace garmin::img::detail {
 

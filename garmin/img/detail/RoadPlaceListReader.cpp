@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "model/binary/Endian.h"
+
 namespace garmin::img::detail {
 
 void RoadPlaceListReader::Init(const uint8_t* data, uint32_t size, uint32_t tableSize, Kind kind)
@@ -17,7 +19,7 @@ bool RoadPlaceListReader::Number(uint32_t& out)
     const uint32_t bytes = m_wide ? 2 : 1;
     if (m_end - m_p < static_cast<ptrdiff_t>(bytes))
         return false;
-    out = m_wide ? static_cast<uint32_t>(m_p[0] | (m_p[1] << 8)) : m_p[0];
+    out = m_wide ? model::binary::LoadU16Le(m_p) : m_p[0];
     m_p += bytes;
     return true;
 }

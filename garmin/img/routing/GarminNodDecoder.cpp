@@ -4,14 +4,15 @@
 
 #include "garmin/img/GarminSubImage.h"
 #include "garmin/img/GarminTre.h"
-#include "garmin/img/detail/ByteCursor.h"
-#include "garmin/img/detail/ByteReader.h"
+#include "model/binary/ByteCursor.h"
+#include "model/binary/ByteReader.h"
+#include "model/binary/Endian.h"
 
-using garmin::img::detail::ByteCursor;
-using garmin::img::detail::ByteReader;
-using garmin::img::detail::LoadI24;
-using garmin::img::detail::LoadU16;
-using garmin::img::detail::LoadU24;
+using model::binary::ByteCursor;
+using model::binary::ByteReader;
+using model::binary::LoadI24Le;
+using model::binary::LoadU16Le;
+using model::binary::LoadU24Le;
 
 namespace {
 
@@ -31,11 +32,11 @@ int32_t SignExtend12(uint32_t v)
 // Entry `index` of a group's road table, and of its node table.
 uint32_t RoadRefAt(const GarminNodGroupTables& tables, uint32_t index)
 {
-    return LoadU24(tables.roads + kRoadEntrySize * index) & RoutingEdge::kRoadRefMask;
+    return LoadU24Le(tables.roads + kRoadEntrySize * index) & RoutingEdge::kRoadRefMask;
 }
 uint32_t NodeRefAt(const GarminNodGroupTables& tables, uint32_t index)
 {
-    return LoadU24(tables.nodeRefs + kNodeRefEntrySize * index);
+    return LoadU24Le(tables.nodeRefs + kNodeRefEntrySize * index);
 }
 
 // One arc of a node record as stored, before it becomes a RoutingEdge.
@@ -111,7 +112,7 @@ const uint8_t* GarminNodDecoder::GetGroupTables(RoutingNodeRef node) const
     uint64_t offset = static_cast<uint64_t>(node.Record() - m_nodeSectionStart);
     uint64_t block = offset / kGroupAlignment * kGroupAlignment + (node.Record()[0] + 1ull) * kGroupAlignment;
     uint64_t size = static_cast<uint64_t>(m_nodeSectionEnd - m_nodeSectionStart);
-    if (!garmin::img::detail::FitsIn(block, kTablesFixedSize, size))
+    if (!model::binary::FitsIn(block, kTablesFixedSize, size))
         return nullptr;
     return m_nodeSectionStart + block;
 }
@@ -139,8 +140,8 @@ bool GarminNodDecoder::ParseGroupTables(RoutingNodeRef node, GarminNodGroupTable
     GarminNodGroupTables t;
     t.block = block;
     t.flags = block[0];
-    t.centreLongitude = LoadI24(block + 1);
-    t.centreLatitude = LoadI24(block + 4);
+    t.centreLongitude = LoadI24Le(block + 1);
+    t.centreLatitude = LoadI24Le(block + 4);
     t.roadCount = block[7];
     t.nodeRefCount = block[8];
     uint64_t left = static_cast<uint64_t>(m_nodeSectionEnd - block) - kTablesFixedSize;
@@ -494,9 +495,9 @@ bool GarminNodDecoder::ReadBoundaryRecord(uint32_t i, bool biased, int32_t& latU
     if (i >= GetBoundaryCount())
         return false;
     const uint8_t* record = m_boundaryStart + uint64_t{kBoundaryRecordSize} * i;
-    lonUnits = LoadI24(record);
-    latUnits = biased ? static_cast<int32_t>(LoadU24(record + 3)) - kBiasedLatitude : LoadI24(record + 3);
-    offset = LoadU24(record + 6);
+    lonUnits = LoadI24Le(record);
+    latUnits = biased ? static_cast<int32_t>(LoadU24Le(record + 3)) - kBiasedLatitude : LoadI24Le(record + 3);
+    offset = LoadU24Le(record + 6);
     return true;
 }
 

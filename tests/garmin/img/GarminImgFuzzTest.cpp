@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "garmin/img/BitReader.h"
 #include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminImgFileTiled.h"
 #include "garmin/img/GarminMpsMapList.h"
 #include "garmin/img/ImgBuilder.h"
 #include "garmin/img/MkgmapFixture.h"
+#include "model/binary/BitReader.h"
 #include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 
@@ -54,10 +54,10 @@ uint64_t WalkImage(const GarminSubImage& image)
         ByteRange range = image.GetSubFile(static_cast<ImgSubFileType>(t));
         for (uint32_t i = 0; range && i < range.size; ++i)
             sum += range.data[i];   // every byte of the range is mapped
-        BitReaderLsb bits;
+        BitReader bits;
         bits.Init(range.data, range.size);
         uint32_t v;
-        while (bits.ReadBits(v, 29) && bits.BitReader::ReadBits(v, 7))
+        while (bits.ReadBitsLsb(v, 29) && bits.ReadBits(v, 7))
             sum += v;
     }
     if (image.GetTre())

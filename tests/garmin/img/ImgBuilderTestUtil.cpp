@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/binary/Endian.h"
 #include "support/TestSupport.h"
 
 namespace lvtest {
@@ -121,8 +122,7 @@ std::string ImgBuilder::Build() const
 
 void PutLe(std::string& s, size_t at, uint32_t v, int bytes)
 {
-    for (int i = 0; i < bytes; ++i)
-        s[at + i] = i < 4 ? static_cast<char>((v >> (8 * i)) & 0xFF) : '\0';
+    model::binary::StoreLe(s.data() + at, v, static_cast<size_t>(bytes));
 }
 
 std::string SubFileBytes(uint16_t headerLength, uint32_t size, bool locked, char fill)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "garmin/img/GarminImgFileComplete.h"
+#include "model/binary/Endian.h"
 
 namespace lvtest {
 namespace {
@@ -43,9 +44,7 @@ std::string PackSubFiles(const SubFiles& files)
 {
     std::string packed;
     for (const std::string& file : files) {
-        const auto size = static_cast<uint32_t>(file.size());
-        for (int i = 0; i < 4; ++i)
-            packed.push_back(static_cast<char>(size >> (8 * i)));
+        model::binary::AppendLe(packed, static_cast<uint32_t>(file.size()), 4);
         packed += file;
     }
     return packed;
@@ -56,8 +55,7 @@ SubFiles UnpackSubFiles(const uint8_t* data, size_t size)
     SubFiles files;
     size_t at = 0;
     while (size - at >= 4) {
-        const uint32_t length =
-            data[at] | data[at + 1] << 8 | data[at + 2] << 16 | uint32_t{data[at + 3]} << 24;
+        const uint32_t length = model::binary::LoadU32Le(data + at);
         at += 4;
         const size_t take = std::min<size_t>(length, size - at);
         files.emplace_back(reinterpret_cast<const char*>(data + at), take);

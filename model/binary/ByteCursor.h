@@ -1,24 +1,14 @@
-// Little-endian reads from a byte range that never leave it. Offsets and lengths taken
-// from a map file go through here, in 64-bit arithmetic, before anything is read.
+// A bounded view of bytes addressed by offset: every read names its offset and fails
+// outside the view. Offsets and lengths taken from a file go through here, in 64-bit
+// arithmetic that cannot wrap, before anything is read.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
-namespace garmin::img::detail {
+#include "model/binary/Endian.h"
 
-inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-inline uint32_t LoadU24(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16);
-}
-inline int32_t LoadI24(const uint8_t* p)
-{
-    uint32_t v = LoadU24(p);
-    return (v & 0x800000u) ? static_cast<int32_t>(v) - 0x1000000 : static_cast<int32_t>(v);
-}
-inline uint32_t LoadU32(const uint8_t* p) { return LoadU24(p) | (static_cast<uint32_t>(p[3]) << 24); }
+namespace model::binary {
 
 // Whether [offset, offset + length) lies inside a range of `size` bytes.
 inline bool FitsIn(uint64_t offset, uint64_t length, uint64_t size)
@@ -26,14 +16,18 @@ inline bool FitsIn(uint64_t offset, uint64_t length, uint64_t size)
     return offset <= size && length <= size - offset;
 }
 
-// A bounded view of bytes: every read names its offset and fails outside the view.
 class ByteCursor {
 public:
     ByteCursor() = default;
-    ByteCursor(const uint8_t* data, uint64_t size) : m_data(data), m_size(size) {}
+    // A null buffer is an empty view.
+    ByteCursor(const uint8_t* data, uint64_t size, ByteOrder order = ByteOrder::Little)
+        : m_data(data), m_size(data ? size : 0), m_order(order)
+    {
+    }
 
     const uint8_t* Data() const { return m_data; }
     uint64_t Size() const { return m_size; }
+    ByteOrder Order() const { return m_order; }
     bool Has(uint64_t offset, uint64_t length) const { return FitsIn(offset, length, m_size); }
 
     // The address of [offset, offset + length), or null when it does not fit.
@@ -42,39 +36,18 @@ public:
         return Has(offset, length) ? m_data + offset : nullptr;
     }
 
-    bool U8(uint64_t offset, uint8_t& out) const
-    {
-        if (!Has(offset, 1))
-            return false;
-        out = m_data[offset];
-        return true;
-    }
-    bool U16(uint64_t offset, uint16_t& out) const
-    {
-        if (!Has(offset, 2))
-            return false;
-        out = LoadU16(m_data + offset);
-        return true;
-    }
-    bool U24(uint64_t offset, uint32_t& out) const
-    {
-        if (!Has(offset, 3))
-            return false;
-        out = LoadU24(m_data + offset);
-        return true;
-    }
+    // False, with out unchanged, when the field does not fit.
+    bool U8(uint64_t offset, uint8_t& out) const { return Get(offset, 1, out); }
+    bool U16(uint64_t offset, uint16_t& out) const { return Get(offset, 2, out); }
+    bool U24(uint64_t offset, uint32_t& out) const { return Get(offset, 3, out); }
+    bool U32(uint64_t offset, uint32_t& out) const { return Get(offset, 4, out); }
+    // Three bytes as a two's complement number.
     bool I24(uint64_t offset, int32_t& out) const
     {
-        if (!Has(offset, 3))
+        uint32_t v;
+        if (!U24(offset, v))
             return false;
-        out = LoadI24(m_data + offset);
-        return true;
-    }
-    bool U32(uint64_t offset, uint32_t& out) const
-    {
-        if (!Has(offset, 4))
-            return false;
-        out = LoadU32(m_data + offset);
+        out = (v & 0x800000u) ? static_cast<int32_t>(v) - 0x1000000 : static_cast<int32_t>(v);
         return true;
     }
 
@@ -100,8 +73,18 @@ public:
     }
 
 private:
+    template <class T>
+    bool Get(uint64_t offset, size_t width, T& out) const
+    {
+        if (!Has(offset, width))
+            return false;
+        out = static_cast<T>(Load(m_data + offset, width, m_order));
+        return true;
+    }
+
     const uint8_t* m_data = nullptr;
     uint64_t m_size = 0;
+    ByteOrder m_order = ByteOrder::Little;
 };
 
-} // namespace garmin::img::detail
+} // namespace model::binary

@@ -1,40 +1,54 @@
 // Bit cursors over a caller's byte buffer. Garmin maps pack coordinates, label characters
 // and house numbers in fields that cross byte boundaries, some most significant bit first,
-// some least significant bit first; both readers share one record so that a stream set up
-// once can be read in either order (a BitReaderLsb is a BitReader; call
-// r.BitReader::ReadBits for the other order).
+// some least significant bit first, and the raster tile codec packs its codes the same
+// way. One record serves both orders, so a stream set up once can be read in either.
+//
+// Positions are 64-bit: a buffer of any size that memory holds is addressable, and the
+// bit count 8 * size cannot wrap because Init caps the size.
 #pragma once
 
 #include <cstdint>
 
-namespace garmin::img::detail {
+namespace model::binary {
 
 // kLowMask[k] = (1 << k) - 1 for k = 0..8.
 inline constexpr uint8_t kLowMask[9] = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
 
-} // namespace garmin::img::detail
+} // namespace model::binary
 
-// Reads bits most significant first. Never reads outside [data, data + size) and never
-// owns the buffer.
+// Reads bits in either order from one position. Never reads outside [data, data + size)
+// and never owns the buffer.
 class BitReader {
 public:
-    void Init(const uint8_t* data, uint32_t size)
+    // The most bytes a stream may have: 8 times this still fits in 64 bits.
+    static constexpr uint64_t kMaxSize = UINT64_MAX / 8;
+
+    // A null buffer is an empty stream.
+    void Init(const uint8_t* data, uint64_t size)
     {
         m_data = data;
-        m_size = size;
-        m_bitsLeft = static_cast<uint64_t>(size) * 8;
+        m_size = data ? (size < kMaxSize ? size : kMaxSize) : 0;
+        m_bitsLeft = m_size * 8;
         m_bytePos = 0;
         m_bitsInByte = 8;
     }
 
-    // The next n (0..32) bits, the first read becoming the most significant. Fails with
-    // out = 0 and nothing consumed when fewer than n bits remain or n > 32.
+    // Most significant bit first: the next n (0..32) bits, the first read becoming the
+    // most significant. Fails with out = 0 and nothing consumed when fewer than n bits
+    // remain or n > 32.
     bool ReadBits(uint32_t& out, uint32_t n) { return Read<false>(out, n); }
     // The same into a byte (its low 8 bits).
     bool ReadByteBits(uint8_t& out, uint32_t n) { return ReadByte<false>(out, n); }
     // The next bit; 0 and nothing consumed at the end of the stream.
     uint32_t ReadBit() { return TakeBit<false>(); }
     uint32_t PeekBit() const { return Peek<false>(); }
+
+    // Least significant bit first: the first bit read becomes bit 0, and within a byte
+    // the bits are taken from bit 0 up. Otherwise as the reads above.
+    bool ReadBitsLsb(uint32_t& out, uint32_t n) { return Read<true>(out, n); }
+    bool ReadByteBitsLsb(uint8_t& out, uint32_t n) { return ReadByte<true>(out, n); }
+    uint32_t ReadBitLsb() { return TakeBit<true>(); }
+    uint32_t PeekBitLsb() const { return Peek<true>(); }
 
     // Drops the unread rest of a partly read byte.
     void SkipToByteBoundary()
@@ -49,38 +63,38 @@ public:
     // Moves back by n bits; fails, changing nothing, when fewer than n have been read.
     bool Rewind(uint64_t n)
     {
-        uint64_t total = static_cast<uint64_t>(m_size) * 8;
-        uint64_t consumed = total - m_bitsLeft;
+        const uint64_t total = m_size * 8;
+        const uint64_t consumed = total - m_bitsLeft;
         if (n > consumed)
             return false;
-        uint64_t c = consumed - n;
-        m_bytePos = static_cast<uint32_t>(c / 8);
+        const uint64_t c = consumed - n;
+        m_bytePos = c / 8;
         m_bitsInByte = static_cast<uint8_t>(8 - c % 8);
         m_bitsLeft = total - c;
         return true;
     }
 
     uint64_t BitsLeft() const { return m_bitsLeft; }
-    uint32_t BytePos() const { return m_bytePos; }
+    uint64_t BytePos() const { return m_bytePos; }
     uint32_t BitsInByte() const { return m_bitsInByte; }
     const uint8_t* Data() const { return m_data; }
-    uint32_t Size() const { return m_size; }
+    uint64_t Size() const { return m_size; }
 
-protected:
+private:
     // Least significant first, the unread bits of the current byte are its high bits and
     // each chunk lands above the bits already gathered; most significant first, they are
     // its low bits and each chunk lands below.
     template <bool LsbFirst>
     bool Read(uint32_t& out, uint32_t n)
     {
-        using garmin::img::detail::kLowMask;
+        using model::binary::kLowMask;
         out = 0;
         if (n > 32 || n > m_bitsLeft)
             return false;
         uint32_t value = 0;
         uint32_t gathered = 0;
         while (n > m_bitsInByte) {
-            uint32_t byte = m_data[m_bytePos];
+            const uint32_t byte = m_data[m_bytePos];
             n -= m_bitsInByte;
             if constexpr (LsbFirst)
                 value |= (byte >> (8 - m_bitsInByte)) << gathered;
@@ -92,7 +106,7 @@ protected:
             m_bitsInByte = 8;
         }
         if (n != 0) {
-            uint32_t byte = m_data[m_bytePos];
+            const uint32_t byte = m_data[m_bytePos];
             if constexpr (LsbFirst)
                 value |= ((byte >> (8 - m_bitsInByte)) & kLowMask[n]) << gathered;
             else
@@ -118,14 +132,14 @@ protected:
     {
         if (m_bitsLeft == 0)
             return 0;
-        int shift = LsbFirst ? 8 - m_bitsInByte : m_bitsInByte - 1;
+        const int shift = LsbFirst ? 8 - m_bitsInByte : m_bitsInByte - 1;
         return (m_data[m_bytePos] >> shift) & 1u;
     }
 
     template <bool LsbFirst>
     uint32_t TakeBit()
     {
-        uint32_t bit = Peek<LsbFirst>();
+        const uint32_t bit = Peek<LsbFirst>();
         if (m_bitsLeft != 0)
             Consume(1);
         return bit;
@@ -142,21 +156,37 @@ protected:
     }
 
     const uint8_t* m_data = nullptr;
-    uint32_t m_size = 0;
+    uint64_t m_size = 0;
     uint64_t m_bitsLeft = 0;   // 8 * size - (8 * bytePos + 8 - bitsInByte)
-    uint32_t m_bytePos = 0;
+    uint64_t m_bytePos = 0;
     uint8_t m_bitsInByte = 8;   // unread bits of the current byte, 1..8
 };
 
-// Reads the same record least significant bit first.
-class BitReaderLsb : public BitReader {
+// The least-significant-first reads under the plain names, for streams read only in that
+// order (geometry deltas, house numbers). It holds the record instead of deriving from
+// it, so no read of the other order hides behind a name of this one; Bits() reaches the
+// record for the occasional read in the other order.
+class BitReaderLsb {
 public:
     BitReaderLsb() = default;
-    explicit BitReaderLsb(const BitReader& other) : BitReader(other) {}
+    explicit BitReaderLsb(const BitReader& bits) : m_bits(bits) {}
 
-    // The next n (0..32) bits, the first read becoming bit 0.
-    bool ReadBits(uint32_t& out, uint32_t n) { return Read<true>(out, n); }
-    bool ReadByteBits(uint8_t& out, uint32_t n) { return ReadByte<true>(out, n); }
-    uint32_t ReadBit() { return TakeBit<true>(); }
-    uint32_t PeekBit() const { return Peek<true>(); }
+    void Init(const uint8_t* data, uint64_t size) { m_bits.Init(data, size); }
+
+    bool ReadBits(uint32_t& out, uint32_t n) { return m_bits.ReadBitsLsb(out, n); }
+    bool ReadByteBits(uint8_t& out, uint32_t n) { return m_bits.ReadByteBitsLsb(out, n); }
+    uint32_t ReadBit() { return m_bits.ReadBitLsb(); }
+    uint32_t PeekBit() const { return m_bits.PeekBitLsb(); }
+
+    void SkipToByteBoundary() { m_bits.SkipToByteBoundary(); }
+    bool Rewind(uint64_t n) { return m_bits.Rewind(n); }
+    uint64_t BitsLeft() const { return m_bits.BitsLeft(); }
+    uint64_t BytePos() const { return m_bits.BytePos(); }
+    uint32_t BitsInByte() const { return m_bits.BitsInByte(); }
+
+    BitReader& Bits() { return m_bits; }
+    const BitReader& Bits() const { return m_bits; }
+
+private:
+    BitReader m_bits;
 };
