@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "formats/detail/CMemMapFile.h"
-#include "formats/detail/FileTarget.h"
-#include "model/text/FilePaths.h"
 #include "model/items/ProjectData.h"
 #include "model/items/StandardDeviceTraits.h"
+#include "model/text/FilePaths.h"
+#include "platform/NativePath.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ bool Filter::ImportWhole(const std::wstring& path, ProjectData& project,
         return Fail(kFilterOpenError);
     project.Clear();
     formats::detail::CMemMapFile file;
-    if (!file.Open(formats::detail::NativePath(path)))
+    if (!file.Open(NativePath(path)))
         return Fail(kFilterOpenError);
     const char* begin = file.Lock();
     if (!begin)

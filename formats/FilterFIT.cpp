@@ -5,18 +5,16 @@
 #include "formats/FitActivityListener.h"
 #include "formats/FitCourseListener.h"
 #include "formats/detail/CMemMapFile.h"
-#include "formats/detail/FileTarget.h"
 #include "formats/fit/Decode.h"
 #include "formats/fit/MesgBroadcaster.h"
 #include "model/items/ProjectData.h"
+#include "platform/NativePath.h"
 
 namespace {
 
 constexpr uint64_t kLongestHeader = 255;
 
 } // namespace
-
-using formats::detail::NativePath;
 
 FilterFIT::FilterFIT(const DeviceTraits* traits, bool lapToWaypoint, bool cptToWaypoint, bool indoorSupport)
     : Filter(traits),

@@ -9,15 +9,14 @@
 #include "formats/IsoTime.h"
 #include "formats/detail/CMemMapFile.h"
 #include "formats/detail/ExifBlock.h"
-#include "formats/detail/FileTarget.h"
-#include "model/text/Format.h"
 #include "model/items/GarminSymbolTable.h"
 #include "model/items/ProjectData.h"
+#include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
+#include "platform/NativePath.h"
 
 using formats::detail::ExifModel;
 using formats::detail::ExifTag;
-using formats::detail::NativePath;
 
 namespace {
 

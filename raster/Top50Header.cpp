@@ -10,8 +10,8 @@
 #include "model/binary/ByteReader.h"
 #include "model/binary/Endian.h"
 #include "platform/AtomicFile.h"
+#include "platform/NativePath.h"
 #include "raster/detail/FileIo.h"
-#include "raster/detail/NativePath.h"
 
 using model::binary::ByteOrder;
 using model::binary::ByteReader;
@@ -265,7 +265,7 @@ bool Top50Header::ParseFile(const std::wstring& path)
     Clear();
     try {
         std::vector<std::uint8_t> bytes;
-        if (!raster::detail::ReadWholeFile(raster::detail::NativePath(path), bytes))
+        if (!raster::detail::ReadWholeFile(NativePath(path), bytes))
             return false;
         return Parse(bytes.data(), bytes.data() + bytes.size());
     } catch (const std::bad_alloc&) {
@@ -415,7 +415,7 @@ std::vector<std::uint8_t> Top50Header::WriteBinary() const
 bool Top50Header::Save(const std::wstring& path) const
 {
     const std::vector<std::uint8_t> bytes = WriteBinary();
-    return WriteFileAtomically(raster::detail::NativePath(path),
+    return WriteFileAtomically(NativePath(path),
                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "raster/detail/FileIo.h"
-#include "raster/detail/NativePath.h"
 #include "model/text/TextEncoding.h"
+#include "platform/NativePath.h"
 #include "platform/RegularFile.h"
+#include "raster/detail/FileIo.h"
 
 namespace {
 
@@ -25,10 +25,6 @@ Top50Map::~Top50Map()
 
 bool Top50Map::Open(const std::wstring& path)
 {
-    using raster::detail::EndsWithNoCase;
-    using raster::detail::NativePath;
-    using raster::detail::ResolveCase;
-
     Close();
     if (path.size() <= 4 || !(EndsWithNoCase(path, L".mph") || EndsWithNoCase(path, L".mpr")))
         return false;

@@ -3,6 +3,7 @@
 #include "formats/Filter.h"
 #include "formats/detail/FileTarget.h"
 #include "platform/AtomicFile.h"
+#include "platform/NativePath.h"
 
 namespace formats::detail {
 

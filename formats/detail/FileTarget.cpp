@@ -4,14 +4,7 @@
 
 #include <system_error>
 
-#include "model/text/TextEncoding.h"
-
 namespace formats::detail {
-
-std::filesystem::path NativePath(const std::wstring& path)
-{
-    return std::filesystem::path(WideToUtf8(path));
-}
 
 bool CannotCreate(const std::filesystem::path& path)
 {

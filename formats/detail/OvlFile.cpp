@@ -2,9 +2,9 @@
 
 #include "formats/Filter.h"
 #include "formats/detail/CMemMapFile.h"
-#include "formats/detail/FileTarget.h"
-#include "model/text/FilePaths.h"
 #include "model/items/ProjectData.h"
+#include "model/text/FilePaths.h"
+#include "platform/NativePath.h"
 
 namespace formats::detail {
 
