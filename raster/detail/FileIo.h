@@ -9,9 +9,6 @@
 
 namespace raster::detail {
 
-// Reads exactly `size` bytes at `offset` of an open file; false on a short read.
-bool ReadAt(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset);
-
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
 // Lets `write` produce the file under a temporary name in the same folder, then renames
