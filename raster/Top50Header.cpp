@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include <zlib.h>
 
 #include "model/binary/ByteReader.h"
 #include "model/binary/Endian.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 #include "platform/NativePath.h"
-#include "raster/detail/FileIo.h"
 
 using model::binary::ByteOrder;
 using model::binary::ByteReader;
@@ -263,15 +262,10 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
 bool Top50Header::ParseFile(const std::wstring& path)
 {
     Clear();
-    try {
-        std::vector<std::uint8_t> bytes;
-        if (!raster::detail::ReadWholeFile(NativePath(path), bytes))
-            return false;
-        return Parse(bytes.data(), bytes.data() + bytes.size());
-    } catch (const std::bad_alloc&) {
-        Clear();
+    FileBytes file;
+    if (!file.Read(NativePath(path)))
         return false;
-    }
+    return Parse(file.GetData(), file.GetData() + file.GetSize());
 }
 
 bool Top50Header::LoadFile(const std::wstring& path)

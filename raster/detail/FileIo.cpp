@@ -3,10 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
-
-#include "platform/RegularFile.h"
 
 namespace raster::detail {
 namespace {
@@ -21,27 +18,6 @@ struct Fd {
 };
 
 } // namespace
-
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
-{
-    bytes.clear();
-    std::uint64_t size = 0;
-    int error = 0;
-    Fd file{OpenRegularFile(path, size, error)};
-    if (file.fd < 0)
-        return false;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-}
 
 bool ReplaceFileWith(const std::filesystem::path& path,
                      const std::function<bool(const std::filesystem::path& temporary)>& write)

@@ -1,15 +1,11 @@
-// Whole-file reading and writing through a temporary sibling that is renamed over the
-// target only when complete.
+// Writing through a temporary sibling that is renamed over the target only when
+// complete.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <vector>
 
 namespace raster::detail {
-
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
 // Lets `write` produce the file under a temporary name in the same folder, then renames
 // it over `path`; the temporary file is removed when `write` fails.
