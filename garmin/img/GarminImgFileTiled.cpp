@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <vector>
 
-#include "garmin/img/CMemMapFile.h"
 #include "garmin/img/detail/AddressSpace.h"
 #include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 #include "platform/FileDescriptor.h"
+#include "platform/MappedFile.h"
 #include "platform/RegularFile.h"
 
 using model::binary::FitsIn;
@@ -23,7 +23,7 @@ constexpr uint64_t kTableChunk = 64 * ImgDirectoryEntry::kSize;
 
 } // namespace
 
-GarminImgFileTiled::GarminImgFileTiled() : m_granularity(CMemMapFile::AllocationGranularity()) {}
+GarminImgFileTiled::GarminImgFileTiled() = default;
 
 GarminImgFileTiled::~GarminImgFileTiled()
 {
@@ -97,11 +97,10 @@ std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable
         const Slot& slot = slots[t];
         if (slot.size <= kMinSubFileSize || !FitsIn(slot.offset, slot.size, m_fileSize))
             continue;
-        uint64_t lead = slot.offset % m_granularity;
-        auto mapping = std::make_unique<CMemMapFile>();
-        if (!mapping->Open(m_path, slot.offset - lead, slot.size + lead))
+        MappedFile mapping;
+        if (!mapping.Open(m_path, slot.offset, slot.size))
             continue;
-        const uint8_t* data = mapping->Lock() + lead;
+        const uint8_t* data = mapping.GetView();
         auto type = static_cast<ImgSubFileType>(t);
         if (type != ImgSubFileType::Mps && (LoadU16Le(data) >= slot.size || data[0x0D] != 0))
             continue;   // header longer than the sub-file, or locked (encrypted)
