@@ -11,6 +11,7 @@
 #include "model/text/XmlAttributes.h"
 #include "model/text/XmlElement.h"
 #include "model/text/XmlTextCodec.h"
+#include "platform/FileBytes.h"
 
 namespace {
 
@@ -65,19 +66,6 @@ size_t WriteGpx(const std::filesystem::path& path, size_t targetBytes)
     return ok ? written : 0;
 }
 
-bool ReadWhole(const std::filesystem::path& path, std::string& bytes)
-{
-    std::error_code error;
-    auto size = std::filesystem::file_size(path, error);
-    std::FILE* file = error ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bytes.resize(size);
-    bool ok = std::fread(bytes.data(), 1, size, file) == size;
-    std::fclose(file);
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,11 +80,12 @@ int main(int argc, char** argv)
 
     auto start = Clock::now();
     const size_t size = WriteGpx(path, static_cast<size_t>(megabytes * 1e6));
-    std::string bytes;
-    if (size == 0 || !ReadWhole(path, bytes)) {
+    FileBytes file;
+    if (size == 0 || !file.Read(path)) {
         std::fprintf(stderr, "cannot write or read %s\n", path.c_str());
         return 1;
     }
+    const std::string_view bytes = file.GetBytes();
     const double mb = static_cast<double>(bytes.size()) / 1e6;
     std::printf("file\t%.1f MB\tgenerated in %.2f s\n", mb, Seconds(start));
     const long baseKb = PeakKilobytes();

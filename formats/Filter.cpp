@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "formats/detail/CMemMapFile.h"
-#include "formats/detail/FileTarget.h"
-#include "model/text/FilePaths.h"
 #include "model/items/ProjectData.h"
 #include "model/items/StandardDeviceTraits.h"
+#include "model/text/FilePaths.h"
+#include "platform/FileBytes.h"
+#include "platform/NativePath.h"
 
 namespace {
 
@@ -68,13 +68,11 @@ bool Filter::ImportWhole(const std::wstring& path, ProjectData& project,
     if (path.empty())
         return Fail(kFilterOpenError);
     project.Clear();
-    formats::detail::CMemMapFile file;
-    if (!file.Open(formats::detail::NativePath(path)))
+    FileBytes file;
+    if (!file.Read(NativePath(path)))
         return Fail(kFilterOpenError);
-    const char* begin = file.Lock();
-    if (!begin)
-        return Fail(kFilterOpenError);
-    if (!parse(project, begin, begin + file.GetSize()))
+    const std::string_view bytes = file.GetBytes();
+    if (!parse(project, bytes.data(), bytes.data() + bytes.size()))
         return Fail(kFilterParseError);
     if (project.m_name.empty())
         project.m_name = FileTitle(path);

@@ -4,19 +4,17 @@
 
 #include "formats/FitActivityListener.h"
 #include "formats/FitCourseListener.h"
-#include "formats/detail/CMemMapFile.h"
-#include "formats/detail/FileTarget.h"
 #include "formats/fit/Decode.h"
 #include "formats/fit/MesgBroadcaster.h"
 #include "model/items/ProjectData.h"
+#include "platform/FileBytes.h"
+#include "platform/NativePath.h"
 
 namespace {
 
 constexpr uint64_t kLongestHeader = 255;
 
 } // namespace
-
-using formats::detail::NativePath;
 
 FilterFIT::FilterFIT(const DeviceTraits* traits, bool lapToWaypoint, bool cptToWaypoint, bool indoorSupport)
     : Filter(traits),
@@ -30,13 +28,10 @@ bool FilterFIT::Import(const std::wstring& path, ProjectData& project)
 {
     if (path.empty())
         return Fail(kFilterOpenError);
-    formats::detail::CMemMapFile file;
-    if (!file.Open(NativePath(path)))
+    FileBytes file;
+    if (!file.Read(NativePath(path)))
         return Fail(kFilterOpenError);
-    const char* begin = file.Lock();
-    if (!begin)
-        return Fail(kFilterOpenError);
-    const int error = Read(std::string_view(begin, static_cast<size_t>(file.GetSize())), project);
+    const int error = Read(file.GetBytes(), project);
     return error == kFilterOk || Fail(error);
 }
 
@@ -91,11 +86,9 @@ std::wstring FilterFIT::GetFileTypes() const
 
 bool FilterFIT::Probe(const std::wstring& path)
 {
-    formats::detail::CMemMapFile file;
-    if (path.empty() || !file.Open(NativePath(path), kLongestHeader))
-        return false;
-    const char* begin = file.Lock();
-    return begin && fit::Decode::IsFIT(std::string_view(begin, static_cast<size_t>(file.GetSize())));
+    FileBytes file;
+    return !path.empty() && file.Read(NativePath(path), kLongestHeader) &&
+           fit::Decode::IsFIT(file.GetBytes());
 }
 
 std::unique_ptr<Filter> FilterFIT::Clone() const

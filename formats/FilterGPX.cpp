@@ -5,14 +5,12 @@
 #include <boost/regex.hpp>
 
 #include "formats/detail/ExportFile.h"
-#include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
 #include "model/items/ProjectData.h"
 #include "model/text/XmlIndent.h"
+#include "platform/NativePath.h"
 
 const char FilterGPX::kOwnNamespace[] = "http://lomvarendo.invalid/Lomvarendo/xmlschemas/gpx/v1";
-
-using formats::detail::NativePath;
 
 FilterGPX::FilterGPX(const DeviceTraits* traits)
     : Filter(traits)

@@ -7,17 +7,16 @@
 #include <FreeImage.h>
 
 #include "formats/IsoTime.h"
-#include "formats/detail/CMemMapFile.h"
 #include "formats/detail/ExifBlock.h"
-#include "formats/detail/FileTarget.h"
-#include "model/text/Format.h"
 #include "model/items/GarminSymbolTable.h"
 #include "model/items/ProjectData.h"
+#include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
+#include "platform/FileBytes.h"
+#include "platform/NativePath.h"
 
 using formats::detail::ExifModel;
 using formats::detail::ExifTag;
-using formats::detail::NativePath;
 
 namespace {
 
@@ -267,11 +266,10 @@ int FilterJPG::GetImageFormat(const std::wstring& path)
         return FIF_UNKNOWN;
     // FreeImage's wide-path functions do nothing on Linux: it gets the UTF-8 name.
     const std::filesystem::path name = NativePath(path);
-    formats::detail::CMemMapFile file;
-    if (!file.Open(name, 4))
+    FileBytes file;
+    if (!file.Read(name, 4))
         return FIF_UNKNOWN;
-    const char* begin = file.Lock();
-    const std::string_view head(begin ? begin : "", begin ? file.GetSize() : 0);
+    const std::string_view head = file.GetBytes();
     using namespace std::string_view_literals;
     if (!head.starts_with("\xFF\xD8\xFF"sv) && head != "II*\0"sv && head != "MM\0*"sv)
         return FIF_UNKNOWN;
@@ -284,13 +282,10 @@ FilterJPG::Image FilterJPG::LoadHeader(const std::wstring& path)
     const int format = GetImageFormat(path);
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(static_cast<FREE_IMAGE_FORMAT>(format)))
         return nullptr;
-    formats::detail::CMemMapFile file;
-    if (!file.Open(NativePath(path)))
+    FileBytes file;
+    if (!file.Read(NativePath(path)) || file.GetSize() > UINT32_MAX)
         return nullptr;
-    const char* begin = file.Lock();
-    if (!begin || file.GetSize() > UINT32_MAX)
-        return nullptr;
-    std::string_view bytes(begin, static_cast<size_t>(file.GetSize()));
+    std::string_view bytes = file.GetBytes();
     // A TIFF file is an EXIF block itself; a JPEG reaches FreeImage without its metadata
     // segments.
     std::string_view exif = bytes;

@@ -6,11 +6,9 @@
 #include "formats/NmeaPort.h"
 #include "formats/NmeaWriter.h"
 #include "formats/detail/ExportFile.h"
-#include "formats/detail/FileTarget.h"
-#include "model/text/Format.h"
 #include "model/items/ProjectData.h"
-
-using formats::detail::NativePath;
+#include "model/text/Format.h"
+#include "platform/NativePath.h"
 
 FilterNmea::FilterNmea(const DeviceTraits* traits)
     : Filter(traits)

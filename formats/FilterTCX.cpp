@@ -7,15 +7,14 @@
 
 #include "formats/IsoTime.h"
 #include "formats/SummaryTexts.h"
-#include "formats/detail/FileTarget.h"
 #include "formats/detail/RootTag.h"
 #include "formats/detail/XmlValues.h"
-#include "model/text/Format.h"
 #include "model/items/ProjectData.h"
+#include "model/text/Format.h"
 #include "model/text/XmlAttributes.h"
 #include "model/text/XmlElement.h"
+#include "platform/NativePath.h"
 
-using formats::detail::NativePath;
 using formats::detail::Number;
 using formats::detail::ReadNumber;
 using formats::detail::XmlTextReader;

@@ -6,16 +6,16 @@
 
 #include "formats/OvlColors.h"
 #include "formats/detail/ExportFile.h"
-#include "formats/detail/FileTarget.h"
 #include "formats/detail/OvlFile.h"
 #include "formats/detail/OvlItems.h"
 #include "formats/detail/OvlNearest.h"
-#include "model/text/Format.h"
-#include "model/settings/IniFile.h"
-#include "model/text/NumberScan.h"
 #include "model/items/ProjectData.h"
+#include "model/settings/IniFile.h"
+#include "model/text/Format.h"
+#include "model/text/NumberScan.h"
 #include "model/text/TextEncoding.h"
 #include "model/text/WideChars.h"
+#include "platform/NativePath.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ bool FilterTop50OvlAscii::Import(const std::wstring& path, ProjectData& project)
 {
     if (const int error = formats::detail::BeginOvlImport(path, project))
         return Fail(error);
-    const std::filesystem::path native = formats::detail::NativePath(path);
+    const std::filesystem::path native = NativePath(path);
     // Only a regular file: reading a pipe or a device might never end.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(native, ec))
@@ -278,7 +278,7 @@ bool FilterTop50OvlAscii::Probe(const std::wstring& path)
 {
     if (path.empty())
         return false;
-    const std::filesystem::path native = formats::detail::NativePath(path);
+    const std::filesystem::path native = NativePath(path);
     // Most files offered are no overlays at all: a large log is not parsed whole to learn
     // that. The word test also turns away anything that is not a regular file.
     return formats::detail::MentionsWord(native, "overlay") &&

@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include "platform/FileDescriptor.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ mode_t CurrentUmask()
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("Umask:", 0) == 0)
-            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
     }
     return 022;
 }
@@ -39,16 +42,17 @@ bool WriteAll(int fd, std::string_view bytes)
 
 void SyncFolder(const std::filesystem::path& folder)
 {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const char* name = folder.empty() ? "." : folder.c_str();
+    const FileDescriptor fd(::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.IsOpen())
+        ::fsync(fd.Get());
 }
 
-} // namespace
-
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+// Creates the temporary file beside the target, lets `fill` write it through the
+// descriptor (which it may reopen), gives it the target's mode, flushes it to disk and
+// renames it over the target; removes it on any failure.
+bool Replace(const std::filesystem::path& path,
+             const std::function<bool(FileDescriptor& fd, const std::string& temporary)>& fill)
 {
     std::error_code ec;
     std::filesystem::path target = path;
@@ -68,11 +72,11 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
 
     std::string temp = target.string() + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.IsOpen())
         return false;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    bool ok = fill(fd, temp) && fd.IsOpen() && ::fchmod(fd.Get(), mode) == 0 && ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
     if (ok)
         ok = ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -81,4 +85,26 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     SyncFolder(target.parent_path());
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    return Replace(path, [bytes](FileDescriptor& fd, const std::string&) {
+        return WriteAll(fd.Get(), bytes);
+    });
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path,
+                         const std::function<bool(const std::filesystem::path& temporary)>& write)
+{
+    return Replace(path, [&write](FileDescriptor& fd, const std::string& temporary) {
+        if (!write(temporary))
+            return false;
+        // The writer may have replaced the file rather than written into it: what is
+        // flushed and renamed is whatever now has the temporary name.
+        fd.Reset(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        return fd.IsOpen();
+    });
 }

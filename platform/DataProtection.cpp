@@ -9,6 +9,7 @@
 
 #include <sodium.h>
 
+#include "platform/FileDescriptor.h"
 #include "platform/KnownFolders.h"
 
 namespace {
@@ -27,15 +28,15 @@ struct Key {
 // Reads the key, refusing a file that others could have read or replaced.
 bool ReadKey(const std::filesystem::path& path, Key& key)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.IsOpen())
         return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+    bool ok = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
               (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(sizeof key.bytes);
     size_t got = 0;
     while (ok && got < sizeof key.bytes) {
-        ssize_t n = ::read(fd, key.bytes + got, sizeof key.bytes - got);
+        ssize_t n = ::read(fd.Get(), key.bytes + got, sizeof key.bytes - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -43,7 +44,6 @@ bool ReadKey(const std::filesystem::path& path, Key& key)
         else
             got += static_cast<size_t>(n);
     }
-    ::close(fd);
     return ok;
 }
 
@@ -59,14 +59,14 @@ bool CreateKey(const std::filesystem::path& path)
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     }
     std::string temp = path.string() + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);   // mode 0600
-    if (fd < 0)
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));   // mode 0600
+    if (!fd.IsOpen())
         return false;
     Key key;
     randombytes_buf(key.bytes, sizeof key.bytes);
-    bool ok = ::write(fd, key.bytes, sizeof key.bytes) == static_cast<ssize_t>(sizeof key.bytes) &&
-              ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    bool ok = ::write(fd.Get(), key.bytes, sizeof key.bytes) == static_cast<ssize_t>(sizeof key.bytes) &&
+              ::fsync(fd.Get()) == 0;
+    ok = fd.Close() && ok;
     if (ok && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST)
         ok = false;
     ::unlink(temp.c_str());

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 class FileDescriptor {
@@ -39,6 +41,11 @@ public:
             return true;
         return ::close(std::exchange(m_fd, -1)) == 0;
     }
+
+    // Reads exactly `size` bytes at `offset` without moving the file position, so readers
+    // sharing the descriptor do not disturb each other. False when the read fails (errno
+    // tells why) or the file ends first (errno 0).
+    bool ReadAt(uint64_t offset, void* data, size_t size) const;
 
 private:
     int m_fd = -1;

@@ -6,25 +6,25 @@
 
 #include <cerrno>
 
+#include "platform/FileDescriptor.h"
+
 int OpenRegularFile(const std::filesystem::path& path, uint64_t& size, int& error)
 {
     // Non-blocking only for the open: it has no effect on reading a regular file.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) {
         error = errno;
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd.Get(), &st) != 0)
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     else
         error = 0;
-    if (error != 0) {
-        ::close(fd);
+    if (error != 0)
         return -1;
-    }
     size = static_cast<uint64_t>(st.st_size);
-    return fd;
+    return fd.Release();
 }

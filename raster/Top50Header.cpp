@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include <zlib.h>
 
 #include "model/binary/ByteReader.h"
 #include "model/binary/Endian.h"
 #include "platform/AtomicFile.h"
-#include "raster/detail/FileIo.h"
-#include "raster/detail/NativePath.h"
+#include "platform/FileBytes.h"
+#include "platform/NativePath.h"
 
 using model::binary::ByteOrder;
 using model::binary::ByteReader;
@@ -263,15 +262,10 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
 bool Top50Header::ParseFile(const std::wstring& path)
 {
     Clear();
-    try {
-        std::vector<std::uint8_t> bytes;
-        if (!raster::detail::ReadWholeFile(raster::detail::NativePath(path), bytes))
-            return false;
-        return Parse(bytes.data(), bytes.data() + bytes.size());
-    } catch (const std::bad_alloc&) {
-        Clear();
+    FileBytes file;
+    if (!file.Read(NativePath(path)))
         return false;
-    }
+    return Parse(file.GetData(), file.GetData() + file.GetSize());
 }
 
 bool Top50Header::LoadFile(const std::wstring& path)
@@ -415,7 +409,7 @@ std::vector<std::uint8_t> Top50Header::WriteBinary() const
 bool Top50Header::Save(const std::wstring& path) const
 {
     const std::vector<std::uint8_t> bytes = WriteBinary();
-    return WriteFileAtomically(raster::detail::NativePath(path),
+    return WriteFileAtomically(NativePath(path),
                                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

@@ -1,14 +1,11 @@
 #include "raster/Top50Map.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "raster/detail/FileIo.h"
-#include "raster/detail/NativePath.h"
 #include "model/text/TextEncoding.h"
+#include "platform/NativePath.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -25,10 +22,6 @@ Top50Map::~Top50Map()
 
 bool Top50Map::Open(const std::wstring& path)
 {
-    using raster::detail::EndsWithNoCase;
-    using raster::detail::NativePath;
-    using raster::detail::ResolveCase;
-
     Close();
     if (path.size() <= 4 || !(EndsWithNoCase(path, L".mph") || EndsWithNoCase(path, L".mpr")))
         return false;
@@ -41,8 +34,8 @@ bool Top50Map::Open(const std::wstring& path)
     std::wstring rasterPath = path;
     rasterPath.back() = L'r';
     int error = 0;
-    m_fd = OpenRegularFile(ResolveCase(NativePath(rasterPath)), m_fileSize, error);
-    if (m_fd < 0) {
+    m_file.Reset(OpenRegularFile(ResolveCase(NativePath(rasterPath)), m_fileSize, error));
+    if (!m_file.IsOpen()) {
         Close();
         return false;
     }
@@ -56,7 +49,7 @@ bool Top50Map::Open(const std::wstring& path)
         }
         try {
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count * Top50TileIndex::kEntrySize));
-            if (!raster::detail::ReadAt(m_fd, bytes.data(), bytes.size(), 0) ||
+            if (!m_file.ReadAt(0, bytes.data(), bytes.size()) ||
                 !Top50TileIndex::Decode(bytes.data(), bytes.size(), static_cast<std::size_t>(count),
                                         m_header.bigEndian != 0, m_fileSize, m_index)) {
                 Close();
@@ -73,10 +66,7 @@ bool Top50Map::Open(const std::wstring& path)
 
 void Top50Map::Close()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_file.Reset();
     m_header.Clear();
     m_index.clear();
     m_index.shrink_to_fit();
@@ -105,7 +95,7 @@ std::uint32_t Top50Map::ReadTile(std::uint8_t* buffer, std::uint32_t bufferSize,
             return 0;
         }
     }
-    if (!raster::detail::ReadAt(m_fd, m_readBuffer.data(), entry.length, entry.offset))
+    if (!m_file.ReadAt(entry.offset, m_readBuffer.data(), entry.length))
         return 0;
     if (entry.length == rawSize) {
         const std::uint32_t n = std::min(bufferSize, entry.length);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
 #include "raster/Top50Header.h"
 #include "raster/Top50TileCodec.h"
 #include "raster/Top50TileIndex.h"
@@ -21,7 +22,7 @@ public:
     // Opens the map by the path of either of its files (extension in any case).
     bool Open(const std::wstring& path);
     void Close();
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file.IsOpen(); }
 
     // Reads one tile into the buffer, decoded (rows top-down, layout by bits per pixel).
     // Returns the bytes written, at most the buffer size; 0 for a tile outside the grid,
@@ -42,7 +43,7 @@ public:
     const std::vector<Top50TileEntry>& Index() const { return m_index; }
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_file;
     Top50TileCodec m_codec;
     Top50Header m_header;
     std::wstring m_path;

@@ -3,11 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "raster/detail/NativePath.h"
-
-using raster::detail::EndsWithNoCase;
-using raster::detail::NativePath;
-using raster::detail::ResolveCase;
+#include "platform/NativePath.h"
 
 namespace Top50MapFiles {
 namespace {

@@ -5,8 +5,8 @@
 #include <FreeImage.h>
 
 #include "model/binary/Endian.h"
-#include "raster/detail/FileIo.h"
-#include "raster/detail/NativePath.h"
+#include "platform/AtomicFile.h"
+#include "platform/NativePath.h"
 
 namespace Top50TileImage {
 namespace {
@@ -112,7 +112,7 @@ bool SavePng(const Top50Header& header, const std::uint8_t* tile, std::size_t le
     if (!bitmap)
         return false;
     // FreeImage's wide-path functions do nothing on Linux: it gets the UTF-8 name.
-    return raster::detail::ReplaceFileWith(raster::detail::NativePath(path), [&](const std::filesystem::path& temp) {
+    return WriteFileAtomically(NativePath(path), [&](const std::filesystem::path& temp) {
         return FreeImage_Save(FIF_PNG, bitmap.get(), temp.c_str(), PNG_DEFAULT) != FALSE;
     });
 }

@@ -1,10 +1,33 @@
 #include "formats/detail/ExportFile.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "formats/Filter.h"
-#include "formats/detail/FileTarget.h"
 #include "platform/AtomicFile.h"
+#include "platform/NativePath.h"
 
 namespace formats::detail {
+namespace {
+
+// Whether a failed export is one that could not create the file at all (the folder is
+// missing or not writable, or the name is taken by something other than a file) rather
+// than one whose write failed.
+bool CannotCreate(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return true;
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    return !std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0;
+}
+
+} // namespace
 
 int WriteExportFile(const std::wstring& path, std::string_view bytes)
 {

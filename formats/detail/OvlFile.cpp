@@ -1,10 +1,10 @@
 #include "formats/detail/OvlFile.h"
 
 #include "formats/Filter.h"
-#include "formats/detail/CMemMapFile.h"
-#include "formats/detail/FileTarget.h"
-#include "model/text/FilePaths.h"
 #include "model/items/ProjectData.h"
+#include "model/text/FilePaths.h"
+#include "platform/FileBytes.h"
+#include "platform/NativePath.h"
 
 namespace formats::detail {
 
@@ -31,21 +31,21 @@ int ImportOvlFile(const std::wstring& path, ProjectData& project,
 {
     if (const int error = BeginOvlImport(path, project))
         return error;
-    CMemMapFile file;
-    if (!file.Open(NativePath(path)))
+    FileBytes file;
+    if (!file.Read(NativePath(path)))
         return kFilterOpenError;
-    const char* begin = file.GetSize() ? file.Lock() : "";
-    return parse(begin, begin + file.GetSize()) ? kFilterOk : kFilterParseError;
+    const std::string_view bytes = file.GetBytes();
+    return parse(bytes.data(), bytes.data() + bytes.size()) ? kFilterOk : kFilterParseError;
 }
 
 bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic)
 {
     if (path.empty())
         return false;
-    CMemMapFile file;
-    if (!file.Open(NativePath(path), magic.size() + 1) || file.GetSize() < magic.size() + 1)
+    FileBytes file;
+    if (!file.Read(NativePath(path), magic.size() + 1) || file.GetSize() < magic.size() + 1)
         return false;
-    const char* bytes = file.Lock();
+    const std::string_view bytes = file.GetBytes();
     for (size_t i = 0; i < magic.size(); ++i) {
         if (LowerAscii(bytes[i]) != LowerAscii(magic[i]))
             return false;
@@ -55,10 +55,10 @@ bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic)
 
 bool MentionsWord(const std::filesystem::path& path, std::string_view word)
 {
-    CMemMapFile file;
-    if (word.empty() || !file.Open(path))
+    FileBytes file;
+    if (word.empty() || !file.Read(path))
         return false;
-    const std::string_view bytes(file.Lock(), static_cast<size_t>(file.GetSize()));
+    const std::string_view bytes = file.GetBytes();
     // Each letter of the word, then (UTF-16) an optional zero byte before the next one.
     const char first = LowerAscii(word[0]);
     for (size_t at = 0; at < bytes.size(); ++at) {

@@ -1,7 +1,7 @@
 #include "formats/detail/RootTag.h"
 
 #include "formats/Filter.h"
-#include "formats/detail/CMemMapFile.h"
+#include "platform/FileBytes.h"
 
 namespace formats::detail {
 namespace {
@@ -83,15 +83,15 @@ bool ReadRootStartTag(const std::filesystem::path& path, std::string& tag)
     // The head of the file is almost always enough; a long comment or document type
     // declaration before the root element makes the whole file necessary.
     constexpr uint64_t kHead = 64 * 1024;
-    CMemMapFile file;
-    for (uint64_t limit = kHead;; limit = CMemMapFile::kWholeFile) {
-        if (!file.Open(path, limit))
+    FileBytes file;
+    for (uint64_t limit = kHead;; limit = FileBytes::kWholeFile) {
+        if (!file.Read(path, limit))
             return false;
-        const char* bytes = file.Lock();
-        if (!StartsWithTag(bytes, bytes + file.GetSize()))
+        const std::string_view bytes = file.GetBytes();
+        if (!StartsWithTag(bytes.data(), bytes.data() + bytes.size()))
             return false;
         bool cut = false;
-        std::string_view found = FindRootStartTag(std::string_view(bytes, file.GetSize()), cut);
+        std::string_view found = FindRootStartTag(bytes, cut);
         if (found.data()) {
             tag.assign(found);
             return true;

@@ -35,7 +35,7 @@ bool GarminImgFileComplete::Open(const std::filesystem::path& path)
         return false;
     if (!m_file.Open(path))
         return Fail(m_file.GetError() == ENOENT ? ImgError::FileNotFound : ImgError::MapFailed, m_file.GetError());
-    m_view = m_file.Lock();
+    m_view = m_file.GetView();
     m_fileSize = m_file.GetViewSize();
     if (m_fileSize < kHeaderSize)
         return Fail(ImgError::TooSmall);

@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 
-#include "garmin/img/CMemMapFile.h"
 #include "garmin/img/GarminImgFile.h"
 #include "garmin/img/detail/MapCursor.h"
+#include "platform/MappedFile.h"
 
 class GarminImgFileComplete : public GarminImgFile {
 public:
@@ -38,7 +38,7 @@ private:
     static uint64_t MapKeyOf(const MapTable::value_type& map) { return map.first; }
     std::unique_ptr<GarminSubImage> BuildSubImage(const MapTable::value_type& map) const;
 
-    CMemMapFile m_file;
+    MappedFile m_file;
     const uint8_t* m_view = nullptr;
     MapTable m_maps;
 };

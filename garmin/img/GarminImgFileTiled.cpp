@@ -1,17 +1,15 @@
 #include "garmin/img/GarminImgFileTiled.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
-#include "garmin/img/CMemMapFile.h"
 #include "garmin/img/detail/AddressSpace.h"
 #include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 #include "platform/FileDescriptor.h"
+#include "platform/MappedFile.h"
+#include "platform/RegularFile.h"
 
 using model::binary::FitsIn;
 using model::binary::LoadU16Le;
@@ -23,27 +21,9 @@ constexpr uint32_t kMinSubFileSize = 20;
 // Table entries are read this many at a time.
 constexpr uint64_t kTableChunk = 64 * ImgDirectoryEntry::kSize;
 
-// Reads exactly `length` bytes at `offset`; false on a short read (errno 0) or an error.
-bool ReadAt(int fd, uint64_t offset, uint8_t* out, uint64_t length)
-{
-    while (length > 0) {
-        ssize_t n = ::pread(fd, out, static_cast<size_t>(length), static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = 0;
-        if (n <= 0)
-            return false;
-        out += n;
-        offset += static_cast<uint64_t>(n);
-        length -= static_cast<uint64_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
-GarminImgFileTiled::GarminImgFileTiled() : m_granularity(CMemMapFile::AllocationGranularity()) {}
+GarminImgFileTiled::GarminImgFileTiled() = default;
 
 GarminImgFileTiled::~GarminImgFileTiled()
 {
@@ -64,12 +44,13 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
         return false;
     // The table is read here; each sub-file is mapped later by path, so no descriptor
     // stays open per container.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return Fail(errno == ENOENT ? ImgError::FileNotFound : ImgError::OpenFailed, errno);
+    int openError = 0;
+    FileDescriptor fd(OpenRegularFile(path, size, openError));
+    if (!fd.IsOpen())
+        return Fail(openError == ENOENT ? ImgError::FileNotFound : ImgError::OpenFailed, openError);
     m_fileSize = size;
     std::array<uint8_t, kHeaderSize> header{};
-    if (!ReadAt(fd.Get(), 0, header.data(), kHeaderSize))
+    if (!fd.ReadAt(0, header.data(), kHeaderSize))
         return Fail(ImgError::ReadFailed, errno);
     if (ImgError error = ReadHeader(header.data()); error != ImgError::None)
         return Fail(error);
@@ -83,7 +64,7 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
                 uint64_t length = std::min(kTableChunk, m_fileSize - offset);
                 chunk.resize(static_cast<size_t>(length));
                 chunkOffset = offset;
-                if (length < ImgDirectoryEntry::kSize || !ReadAt(fd.Get(), offset, chunk.data(), length)) {
+                if (length < ImgDirectoryEntry::kSize || !fd.ReadAt(offset, chunk.data(), length)) {
                     chunk.clear();
                     return nullptr;
                 }
@@ -116,11 +97,10 @@ std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable
         const Slot& slot = slots[t];
         if (slot.size <= kMinSubFileSize || !FitsIn(slot.offset, slot.size, m_fileSize))
             continue;
-        uint64_t lead = slot.offset % m_granularity;
-        auto mapping = std::make_unique<CMemMapFile>();
-        if (!mapping->Open(m_path, slot.offset - lead, slot.size + lead))
+        MappedFile mapping;
+        if (!mapping.Open(m_path, slot.offset, slot.size))
             continue;
-        const uint8_t* data = mapping->Lock() + lead;
+        const uint8_t* data = mapping.GetView();
         auto type = static_cast<ImgSubFileType>(t);
         if (type != ImgSubFileType::Mps && (LoadU16Le(data) >= slot.size || data[0x0D] != 0))
             continue;   // header longer than the sub-file, or locked (encrypted)

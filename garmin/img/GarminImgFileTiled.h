@@ -46,6 +46,5 @@ private:
     std::unique_ptr<GarminSubImage> BuildSubImage(const MapTable::value_type& map) const;
 
     bool m_open = false;
-    uint64_t m_granularity;
     MapTable m_maps;
 };

@@ -25,7 +25,7 @@ uint32_t GarminSubImage::GetSubdivisionCount(unsigned level) const
     return m_tre ? m_tre->GetSubdivisionCount(level) : 0;
 }
 
-bool GarminSubImage::Attach(ImgSubFileType type, ByteRange range, std::unique_ptr<CMemMapFile> mapping)
+bool GarminSubImage::Attach(ImgSubFileType type, ByteRange range, MappedFile mapping)
 {
     int i = ToIndex(type);
     if (i >= kImgSubFileTypeCount || !range || m_subFiles[i])

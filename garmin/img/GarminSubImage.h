@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "garmin/img/CMemMapFile.h"
 #include "garmin/img/GarminTre.h"
 #include "garmin/img/ImgDirectoryEntry.h"
+#include "platform/MappedFile.h"
 
 // A sub-file in memory; data is null when it is absent.
 struct ByteRange {
@@ -42,11 +42,11 @@ public:
 
     // Used by the readers: sets a sub-file not set before (a TRE is parsed), keeping the
     // mapping that holds it, if any. False when the type was already set.
-    bool Attach(ImgSubFileType type, ByteRange range, std::unique_ptr<CMemMapFile> mapping = nullptr);
+    bool Attach(ImgSubFileType type, ByteRange range, MappedFile mapping = {});
 
 private:
     ImgMapName m_name;
     std::unique_ptr<GarminTre> m_tre;
     std::array<ByteRange, kImgSubFileTypeCount> m_subFiles{};
-    std::array<std::unique_ptr<CMemMapFile>, kImgSubFileTypeCount> m_mappings;
+    std::array<MappedFile, kImgSubFileTypeCount> m_mappings;
 };

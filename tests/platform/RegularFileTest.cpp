@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileDescriptor.h"
 #include "platform/RegularFile.h"
 #include "support/TestSupport.h"
 
@@ -18,13 +19,12 @@ TEST(RegularFile, OpensFilesAndRefusesTheRest)
 
     uint64_t size = 0;
     int error = -1;
-    const int fd = OpenRegularFile(dir / "a.txt", size, error);
-    ASSERT_GE(fd, 0);
+    const FileDescriptor fd(OpenRegularFile(dir / "a.txt", size, error));
+    ASSERT_TRUE(fd.IsOpen());
     EXPECT_EQ(size, 5u);
     EXPECT_EQ(error, 0);
     char bytes[8] = {};
-    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 5);
-    ::close(fd);
+    EXPECT_EQ(::read(fd.Get(), bytes, sizeof bytes), 5);
 
     const struct {
         const char* name;

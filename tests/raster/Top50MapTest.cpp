@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileDescriptor.h"
 #include "raster/Top50Map.h"
 #include "raster/Top50MapFiles.h"
 #include "raster/Top50TileCodec.h"
@@ -214,16 +215,15 @@ TEST(Top50Map, MapsPast4GiBKeepTheirOffsets)
     EXPECT_EQ(Top50TileIndex::NextOffset(fourGiB), fourGiB + 1);
     EXPECT_EQ(Top50TileIndex::NextOffset(fourGiB + 5), fourGiB + 5);
 
-    const int fd = ::open((dir / "big.mpr").c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
+    FileDescriptor fd(::open((dir / "big.mpr").c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0644));
+    ASSERT_TRUE(fd.IsOpen());
     auto put = [&](const Bytes& bytes, std::uint64_t at) {
-        return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at)) ==
+        return ::pwrite(fd.Get(), bytes.data(), bytes.size(), static_cast<off_t>(at)) ==
                static_cast<ssize_t>(bytes.size());
     };
     const bool written = put(stored, 0) && put(a, 32) && put(b, index[1].offset) &&
                          put(code, index[2].offset) && put(a, index[3].offset);
-    ::close(fd);
-    ASSERT_TRUE(written);
+    ASSERT_TRUE(fd.Close() && written);
 
     Top50Map map;
     ASSERT_TRUE(map.Open(Wide(dir / "big.mpr")));

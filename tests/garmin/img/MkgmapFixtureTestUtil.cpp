@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileDescriptor.h"
 #include "support/TestSupport.h"
 
 namespace lvtest {
@@ -138,9 +139,10 @@ GarminFixtureFiles Make(GarminFixture which)
     files.dir = cache / (std::string(r.key) + "-" + InputHash(r));
 
     // One process compiles, the others wait for it and read its result.
-    int lock = ::open((cache / (std::string(r.key) + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock >= 0)
-        ::flock(lock, LOCK_EX);
+    const fs::path lockPath = cache / (std::string(r.key) + ".lock");
+    FileDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (lock.IsOpen())
+        ::flock(lock.Get(), LOCK_EX);
     if (!fs::exists(files.dir)) {
         fs::path work = cache / (std::string(r.key) + ".tmp." + std::to_string(::getpid()));
         fs::remove_all(work, ec);
@@ -152,8 +154,7 @@ GarminFixtureFiles Make(GarminFixture which)
             files.error = "cannot keep the compiled fixture: " + ec.message();
         fs::remove_all(work, ec);
     }
-    if (lock >= 0)
-        ::close(lock);
+    lock.Reset();
 
     for (const std::string& name : r.mapNames)
         files.tiles.push_back(files.dir / (name + ".img"));

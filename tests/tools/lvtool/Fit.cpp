@@ -2,14 +2,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Lvtool.h"
 #include "formats/fit/Decode.h"
 #include "formats/fit/MesgListeners.h"
 #include "model/text/TextEncoding.h"
+#include "platform/FileBytes.h"
 
 namespace {
 
@@ -78,10 +77,10 @@ int FitDump(const lvtool::Args& args)
 {
     if (args.size() != 1)
         return lvtool::Usage(kFitDumpUsage);
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in)
+    FileBytes file;
+    if (!file.Read(args[0]))
         return lvtool::Fail(args[0] + ": cannot open");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string_view bytes = file.GetBytes();
     if (!fit::Decode::IsFIT(bytes))
         return lvtool::Fail(args[0] + ": not a FIT file");
     Printer printer;

@@ -3,14 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "formats/FilterList.h"
 #include "model/geo/GeoLine.h"
 #include "model/text/TextEncoding.h"
+#include "platform/FileBytes.h"
 
 namespace lvtool {
 namespace {
@@ -80,18 +79,18 @@ bool EndsWithCsv(const std::string& path)
 
 bool ReadCsvTrack(const std::string& path, ProjectData& project, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileBytes file;
+    if (!file.Read(path)) {
         error = path + ": cannot open";
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string_view text = file.GetBytes();
     auto track = std::make_unique<Track>();
     TrkSeg* segment = nullptr;
     size_t lineNumber = 0;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
         std::string_view line(text.data() + start, end - start);
         start = end + 1;

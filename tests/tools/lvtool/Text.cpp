@@ -8,22 +8,9 @@
 #include "model/text/TextEncoding.h"
 #include "model/text/XmlElement.h"
 #include "model/text/XmlTextCodec.h"
+#include "platform/FileBytes.h"
 
 namespace {
-
-bool ReadFile(const std::string& path, std::string& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
 
 std::string_view Trim(std::string_view text)
 {
@@ -54,9 +41,10 @@ int XmlDump(const lvtool::Args& args)
 {
     if (args.size() != 1)
         return lvtool::Usage("xml-dump FILE");
-    std::string bytes;
-    if (!ReadFile(args[0], bytes))
+    FileBytes file;
+    if (!file.Read(args[0]))
         return lvtool::Fail(args[0] + ": cannot read");
+    const std::string_view bytes = file.GetBytes();
     XmlDocument document;
     XmlElement root;
     if (!XmlElement::Parse(document, root, bytes.data(), bytes.data() + bytes.size()))

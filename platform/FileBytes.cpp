@@ -1,4 +1,4 @@
-#include "formats/detail/CMemMapFile.h"
+#include "platform/FileBytes.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,14 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/FileDescriptor.h"
 #include "platform/RegularFile.h"
 
-namespace formats::detail {
 namespace {
-
-struct FdCloser {
-    void operator()(const int* fd) const { ::close(*fd); }
-};
 
 // Room for `size` bytes. A large file is read into memory offered as huge pages (a hint
 // the kernel may ignore): faulting in a large buffer page by page costs more than reading
@@ -35,21 +31,23 @@ char* Allocate(size_t size)
 
 } // namespace
 
-bool CMemMapFile::Open(const std::filesystem::path& path, uint64_t maxBytes)
+void FileBytes::Free::operator()(char* p) const
 {
-    Close();
+    std::free(p);
+}
+
+bool FileBytes::Read(const std::filesystem::path& path, uint64_t maxBytes)
+{
+    Clear();
     uint64_t fileSize = 0;
-    int fd = OpenRegularFile(path, fileSize, m_error);
-    if (fd < 0)
+    FileDescriptor fd(OpenRegularFile(path, fileSize, m_error));
+    if (!fd.IsOpen())
         return false;
-    std::unique_ptr<const int, FdCloser> closer(&fd);
     const uint64_t wanted = std::min(fileSize, maxBytes);
     if (wanted > PTRDIFF_MAX) {
         m_error = EFBIG;
         return false;
     }
-    // The size at the time of opening counts, as it would for a mapping: bytes appended
-    // while the file is read are left for the next reader.
     const size_t capacity = static_cast<size_t>(wanted);
     std::unique_ptr<char, Free> data(Allocate(capacity));
     if (!data) {
@@ -58,7 +56,7 @@ bool CMemMapFile::Open(const std::filesystem::path& path, uint64_t maxBytes)
     }
     size_t done = 0;
     while (done < capacity) {
-        ssize_t n = ::read(fd, data.get() + done, capacity - done);
+        const ssize_t n = ::read(fd.Get(), data.get() + done, capacity - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -66,33 +64,20 @@ bool CMemMapFile::Open(const std::filesystem::path& path, uint64_t maxBytes)
             return false;
         }
         if (n == 0)
-            break;
+            break;   // truncated meanwhile: what is left is the whole file
         done += static_cast<size_t>(n);
     }
     m_data = std::move(data);
     m_size = done;
-    m_whole = maxBytes >= fileSize;
-    m_open = true;
+    m_whole = maxBytes >= fileSize || done < capacity;
     m_error = 0;
     return true;
 }
 
-void CMemMapFile::Free::operator()(char* p) const
-{
-    std::free(p);
-}
-
-void CMemMapFile::Close()
+void FileBytes::Clear()
 {
     m_data.reset();
     m_size = 0;
-    m_open = false;
     m_whole = false;
+    m_error = 0;
 }
-
-const char* CMemMapFile::Lock(uint32_t) const
-{
-    return m_open ? m_data.get() : nullptr;
-}
-
-} // namespace formats::detail
