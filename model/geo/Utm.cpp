@@ -9,7 +9,7 @@
 namespace {
 
 struct Ellipsoid {
-    Ellipsoid(double a, double invf) : a(a), e2((2 - 1 / invf) / invf), ep2(e2 / (1 - e2)) {}
+    Ellipsoid(double semiMajor, double invf) : a(semiMajor), e2((2 - 1 / invf) / invf), ep2(e2 / (1 - e2)) {}
 
     // The meridian arc from the equator to latitude phi (radians), in metres:
     // a (1 - e²) ∫ (1 - e² sin² t)^(-3/2) dt with the binomial series of the integrand,

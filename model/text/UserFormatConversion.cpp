@@ -142,7 +142,7 @@ void UserFormatConversion::AppendGeneral(std::wstring& out, double value) const
             }
         } else if (digits.find('.') == std::string::npos) {
             size_t e = digits.find('e');
-            digits.insert(e == std::string::npos ? digits.size() : e, ".");
+            digits.insert(e == std::string::npos ? digits.size() : e, 1, '.');
         }
     }
     Pad(out, *this, std::signbit(value), digits, m_zeroPad && std::isfinite(value));

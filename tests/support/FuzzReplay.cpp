@@ -100,6 +100,7 @@ struct Running {
 };
 Running g_running;
 
+#if defined(__SANITIZE_ADDRESS__)
 bool WriteAll(int fd, const void* data, size_t size)
 {
     const auto* bytes = static_cast<const char*>(data);
@@ -124,6 +125,7 @@ void SaveRunningInput()
     if (saved)
         WriteAll(2, g_running.message, std::char_traits<char>::length(g_running.message));
 }
+#endif
 
 // The file a failing input of the current test goes to, under the build folder.
 fs::path FailurePath()
