@@ -48,7 +48,8 @@ inline long PeakKilobytes()
 
 // Runs a program and waits for it; the wall time and the child's peak memory in kB. With
 // `output`, the child's standard output goes to that file.
-inline bool Run(const std::vector<std::string>& argv, double& seconds, long& peakKb, const char* output = nullptr)
+inline bool Run(const std::vector<std::string>& argv, double& seconds, long& peakKb,
+                const char* output = nullptr)
 {
     std::vector<char*> args;
     for (const std::string& a : argv)

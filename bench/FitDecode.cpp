@@ -53,8 +53,10 @@ std::string MakeActivity(long records)
     for (long i = 0; i < records; ++i) {
         const uint32_t time = start + static_cast<uint32_t>(i);
         record.SetFieldRawValue(fit::kTimestampField, time);
-        record.SetFieldRawValue(kPositionLat, static_cast<int32_t>((46.9 + static_cast<double>(i) * 1e-5) * 11930465));
-        record.SetFieldRawValue(kPositionLong, static_cast<int32_t>((7.4 + static_cast<double>(i) * 1.3e-5) * 11930465));
+        record.SetFieldRawValue(kPositionLat,
+                                static_cast<int32_t>((46.9 + static_cast<double>(i) * 1e-5) * 11930465));
+        record.SetFieldRawValue(kPositionLong,
+                                static_cast<int32_t>((7.4 + static_cast<double>(i) * 1.3e-5) * 11930465));
         record.SetFieldValue(kAltitude, 500 + static_cast<double>(i % 700) * 0.4);
         record.SetFieldRawValue(kHeartRate, 90 + i % 80);
         record.SetFieldRawValue(kCadence, 60 + i % 40);
@@ -65,8 +67,10 @@ std::string MakeActivity(long records)
         if (i % 20000 == 19999) {
             timer(time, fit::EventTypeValue::kStopAll);
             lap.SetFieldRawValue(fit::kTimestampField, time);
-            lap.SetFieldRawValue(fit::LapField::kEndPositionLat, record.GetField(kPositionLat)->GetSINT32Value());
-            lap.SetFieldRawValue(fit::LapField::kEndPositionLong, record.GetField(kPositionLong)->GetSINT32Value());
+            lap.SetFieldRawValue(fit::LapField::kEndPositionLat,
+                                 record.GetField(kPositionLat)->GetSINT32Value());
+            lap.SetFieldRawValue(fit::LapField::kEndPositionLong,
+                                 record.GetField(kPositionLong)->GetSINT32Value());
             lap.SetFieldValue(fit::LapField::kTotalElapsedTime, 20000);
             encode.Write(lap);
             timer(time + 1, fit::EventTypeValue::kStart);
@@ -140,7 +144,7 @@ int main(int argc, char** argv)
         babelSeconds = std::min(babelSeconds, seconds);
     }
     std::printf("gpsbabel\tread %.3f s (%.0f MB/s)\n", babelSeconds, mb / babelSeconds);
-    std::printf("ratio\tdecode %.1f x and import %.1f x faster than gpsbabel's read\n", babelSeconds / decodeSeconds,
-                babelSeconds / importSeconds);
+    std::printf("ratio\tdecode %.1f x and import %.1f x faster than gpsbabel's read\n",
+                babelSeconds / decodeSeconds, babelSeconds / importSeconds);
     return 0;
 }

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint32_t kMaps = 1000;
-constexpr uint8_t kExponent1 = 9, kExponent2 = 7;   // 64 KiB blocks
+constexpr uint8_t kExponent1 = 9, kExponent2 = 7; // 64 KiB blocks
 constexpr uint32_t kBlockSize = 1u << (kExponent1 + kExponent2);
 constexpr uint32_t kEntrySize = 512;
 struct SubFile {
@@ -98,7 +98,7 @@ public:
                                               static_cast<int32_t>(390000 + (m % 40) * 2048))
                                         : std::string(120, '\0');
                 if (!tre)
-                    Put(bytes, 0, 100, 2);   // a bare header; the rest stays a hole
+                    Put(bytes, 0, 100, 2); // a bare header; the rest stays a hole
                 uint32_t size = tre ? static_cast<uint32_t>(bytes.size()) : f.blocks * kBlockSize - 100;
                 table += Entry(name, f.type, size, false, block, f.blocks);
                 out.seekp(static_cast<std::streamoff>(block) * kBlockSize);
@@ -128,8 +128,7 @@ const MapSetFile& TheMapSet()
     return file;
 }
 
-template <typename Reader>
-void OpenAndWalk(benchmark::State& state)
+template <typename Reader> void OpenAndWalk(benchmark::State& state)
 {
     const auto& path = TheMapSet().Path();
     uint64_t subdivisions = 0;
@@ -144,13 +143,13 @@ void OpenAndWalk(benchmark::State& state)
             subdivisions += image->GetSubdivisionCount(0);
         }
     }
-    state.counters["subdivisions"] = static_cast<double>(subdivisions) / static_cast<double>(state.iterations());
+    state.counters["subdivisions"] =
+        static_cast<double>(subdivisions) / static_cast<double>(state.iterations());
     state.counters["maps"] = kMaps;
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 
-template <typename Reader>
-void OpenOnly(benchmark::State& state)
+template <typename Reader> void OpenOnly(benchmark::State& state)
 {
     const auto& path = TheMapSet().Path();
     for (auto _ : state) {

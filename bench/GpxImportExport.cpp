@@ -72,7 +72,8 @@ int ImportChild(const char* path)
         return 1;
     }
     const double seconds = Seconds(start);
-    std::printf("%.3f %ld %ld %u\n", seconds, baseKb, PeakKilobytes(), project.m_tracks.GetAt(0)->CountPoints());
+    std::printf("%.3f %ld %ld %u\n", seconds, baseKb, PeakKilobytes(),
+                project.m_tracks.GetAt(0)->CountPoints());
     return 0;
 }
 
@@ -123,7 +124,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < 3; ++run) {
         double wall = 0;
         long childPeak = 0;
-        if (!bench::Run({"/proc/self/exe", "--import-child", path.string()}, wall, childPeak, output.c_str())) {
+        if (!bench::Run({"/proc/self/exe", "--import-child", path.string()}, wall, childPeak,
+                        output.c_str())) {
             std::fprintf(stderr, "import child failed\n");
             return 1;
         }
@@ -146,7 +148,8 @@ int main(int argc, char** argv)
                 "to disk and rename)\n",
                 exportSeconds, mb / exportSeconds, writeSeconds);
     std::printf("ours\timport %.3f s (%.0f MB/s)\tpeak memory %.0f MB = %.2f x file\n", importSeconds,
-                mb / importSeconds, memoryKb / 1024.0, static_cast<double>(memoryKb) / static_cast<double>(fileKb));
+                mb / importSeconds, memoryKb / 1024.0,
+                static_cast<double>(memoryKb) / static_cast<double>(fileKb));
 
     if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) {
         std::printf("gpsbabel\tnot installed\n");
@@ -160,26 +163,29 @@ int main(int argc, char** argv)
     for (int run = 0; run < 3; ++run) {
         double seconds = 0;
         long kb = 0;
-        if (!bench::Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-x", "nuketypes,waypoints,routes,tracks",
-                         "-o", "gpx", "-F", "/dev/null"},
+        if (!bench::Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-x",
+                         "nuketypes,waypoints,routes,tracks", "-o", "gpx", "-F", "/dev/null"},
                         seconds, kb)) {
             std::printf("gpsbabel\tfailed\n");
             return 1;
         }
         readSeconds = std::min(readSeconds, seconds);
         readKb = kb;
-        if (!bench::Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-o", "gpx", "-F", copy}, seconds, kb)) {
+        if (!bench::Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-o", "gpx", "-F", copy}, seconds,
+                        kb)) {
             std::printf("gpsbabel\tfailed\n");
             return 1;
         }
         readWriteSeconds = std::min(readWriteSeconds, seconds);
     }
     const double babelWriteSeconds = std::max(readWriteSeconds - readSeconds, 1e-3);
-    std::printf("gpsbabel\tread %.3f s\twrite %.3f s (read and write %.3f s)\tpeak memory %.0f MB = %.2f x file\n",
-                readSeconds, babelWriteSeconds, readWriteSeconds, readKb / 1024.0,
-                static_cast<double>(readKb) / static_cast<double>(fileKb));
+    std::printf(
+        "gpsbabel\tread %.3f s\twrite %.3f s (read and write %.3f s)\tpeak memory %.0f MB = %.2f x file\n",
+        readSeconds, babelWriteSeconds, readWriteSeconds, readKb / 1024.0,
+        static_cast<double>(readKb) / static_cast<double>(fileKb));
     std::printf("ratio\timport %.1f x faster than gpsbabel's read\texport %.1f x (the text alone %.1f x) "
                 "faster than its write\n",
-                readSeconds / importSeconds, babelWriteSeconds / exportSeconds, babelWriteSeconds / writeSeconds);
+                readSeconds / importSeconds, babelWriteSeconds / exportSeconds,
+                babelWriteSeconds / writeSeconds);
     return 0;
 }

@@ -32,7 +32,8 @@ std::string MakeLog(long sentences)
         const double ele = 500 + static_cast<double>(i % 700) * 0.4;
         const int satellites = 8, dilution = 90;
         const double geoid = 47;
-        log.append(buffer, WriteGga(buffer, sizeof buffer, &lat, &lon, &time, &satellites, &dilution, &ele, &geoid));
+        log.append(buffer,
+                   WriteGga(buffer, sizeof buffer, &lat, &lon, &time, &satellites, &dilution, &ele, &geoid));
     }
     return log;
 }
@@ -55,7 +56,9 @@ int main(int argc, char** argv)
     const double read = Best([&] {
         ProjectData project;
         filter.Import(Utf8ToWide(in.string()), project);
-        points = project.m_tracks.GetCount() ? project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetCount() : 0;
+        points = project.m_tracks.GetCount()
+                     ? project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetCount()
+                     : 0;
     });
     ProjectData project;
     filter.Import(Utf8ToWide(in.string()), project);
@@ -67,7 +70,8 @@ int main(int argc, char** argv)
             filter.WritePoint(*track.GetAt(i), text);
     });
     const double write = Best([&] { filter.Export(Utf8ToWide(out.string()), project); });
-    std::printf("%ld sentences, %.1f MB, %zu points\n", sentences, static_cast<double>(log.size()) / 1e6, points);
+    std::printf("%ld sentences, %.1f MB, %zu points\n", sentences, static_cast<double>(log.size()) / 1e6,
+                points);
     std::printf("read   %.3f s (%.0f MB/s)\n", read, static_cast<double>(log.size()) / 1e6 / read);
     std::printf("format %.3f s, export %.3f s\n", format, write);
     if (std::system("command -v gpsbabel > /dev/null") == 0) {

@@ -32,16 +32,17 @@ size_t WriteGpx(const std::filesystem::path& path, size_t targetBytes)
         written += static_cast<size_t>(length);
     };
     char line[512];
-    int n = std::snprintf(line, sizeof line,
-                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"bench\"\n"
-                          "  xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\">\n"
-                          "  <trk>\n    <name>Bench &amp; more</name>\n    <trkseg>\n");
+    int n =
+        std::snprintf(line, sizeof line,
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"bench\"\n"
+                      "  xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\">\n"
+                      "  <trk>\n    <name>Bench &amp; more</name>\n    <trkseg>\n");
     put(line, n);
     for (long i = 0; written < targetBytes; ++i) {
         if (i % 1000 == 0) {
-            n = std::snprintf(line, sizeof line,
-                              "    </trkseg>\n    <trkseg>\n      <!-- segment %ld -->\n", i / 1000);
+            n = std::snprintf(line, sizeof line, "    </trkseg>\n    <trkseg>\n      <!-- segment %ld -->\n",
+                              i / 1000);
             put(line, n);
         }
         n = std::snprintf(line, sizeof line,
@@ -124,13 +125,14 @@ int main(int argc, char** argv)
                     ++points;
                 }
             }
-            std::printf("read\t%zu points\t%.2f s\t%.0f MB/s\t(attributes, texts, extensions; checksum %zu)\n",
-                        points, Seconds(start), mb / Seconds(start), checksum);
+            std::printf(
+                "read\t%zu points\t%.2f s\t%.0f MB/s\t(attributes, texts, extensions; checksum %zu)\n",
+                points, Seconds(start), mb / Seconds(start), checksum);
         }
     }
     const long peakKb = PeakKilobytes();
-    std::printf("parse\t%.3f s\t%.0f MB/s\tbest of 3 (first: %.3f s, %.0f MB/s)\t%zu nodes of %zu bytes\n", best,
-                mb / best, first, mb / first, nodes, sizeof(XmlElement));
+    std::printf("parse\t%.3f s\t%.0f MB/s\tbest of 3 (first: %.3f s, %.0f MB/s)\t%zu nodes of %zu bytes\n",
+                best, mb / best, first, mb / first, nodes, sizeof(XmlElement));
     std::printf("memory\tpeak %.0f MB\t%.2f x file\t(file buffer and tree; %.0f MB before parsing)\n",
                 peakKb / 1024.0, peakKb / 1024.0 / (static_cast<double>(bytes.size()) / 1048576.0),
                 baseKb / 1024.0);

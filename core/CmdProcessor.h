@@ -45,7 +45,7 @@ public:
 
 private:
     struct Entry {
-        std::unique_ptr<Cmd> cmd;   // null for a marker
+        std::unique_ptr<Cmd> cmd; // null for a marker
         int marker = kNoMarker;
     };
     using List = std::list<Entry>;
@@ -57,7 +57,7 @@ private:
     static void EraseSavedMarkers(List& list);
     void DropHistory();
 
-    List m_undo;   // oldest first
-    List m_redo;   // the next to redo at the back
+    List m_undo; // oldest first
+    List m_redo; // the next to redo at the back
     std::unique_ptr<Cmd> m_failed;
 };

@@ -15,11 +15,11 @@ class ProjectData;
 enum FilterError : int {
     kFilterOk = 0,
     kFilterNotFound = 1,
-    kFilterOpenError = 2,       // the file cannot be opened or read, or the path is empty
+    kFilterOpenError = 2, // the file cannot be opened or read, or the path is empty
     kFilterReadError = 3,
-    kFilterParseError = 4,      // the file was read but its content is not understood
+    kFilterParseError = 4, // the file was read but its content is not understood
     kFilterWriteError = 5,
-    kFilterNotSupported = 6,    // this filter does not go in that direction
+    kFilterNotSupported = 6, // this filter does not go in that direction
 };
 
 class Filter {

@@ -17,9 +17,7 @@ constexpr uint64_t kLongestHeader = 255;
 } // namespace
 
 FilterFIT::FilterFIT(const DeviceTraits* traits, bool lapToWaypoint, bool cptToWaypoint, bool indoorSupport)
-    : Filter(traits),
-      m_lapToWaypoint(lapToWaypoint),
-      m_cptToWaypoint(cptToWaypoint),
+    : Filter(traits), m_lapToWaypoint(lapToWaypoint), m_cptToWaypoint(cptToWaypoint),
       m_indoorSupport(indoorSupport)
 {
 }

@@ -12,10 +12,7 @@
 
 const char FilterGPX::kOwnNamespace[] = "http://lomvarendo.invalid/Lomvarendo/xmlschemas/gpx/v1";
 
-FilterGPX::FilterGPX(const DeviceTraits* traits)
-    : Filter(traits)
-{
-}
+FilterGPX::FilterGPX(const DeviceTraits* traits) : Filter(traits) {}
 
 bool FilterGPX::Import(const std::wstring& path, ProjectData& project)
 {
@@ -50,7 +47,7 @@ bool FilterGPX::Probe(const std::wstring& path)
     try {
         return boost::regex_search(tag, kGpxNamespace);
     } catch (const std::runtime_error&) {
-        return false;   // the matcher gave up (a pathological tag); not a file of ours
+        return false; // the matcher gave up (a pathological tag); not a file of ours
     }
 }
 

@@ -47,8 +47,8 @@ public:
     bool ReadPoint(const XmlElement& element, PointKind kind, Waypoint& point) const;
     // Colour, visibility and (for tracks) line type from the first "extensions" child
     // of a route or track.
-    void ReadLineExtensions(const XmlElement& item, std::string_view extension, uint32_t& color, bool& visible,
-                            int32_t* lineType) const;
+    void ReadLineExtensions(const XmlElement& item, std::string_view extension, uint32_t& color,
+                            bool& visible, int32_t* lineType) const;
 
 private:
     bool ReadTrackPointExtensions(const XmlElement& extensions, Waypoint& point) const;
@@ -120,7 +120,7 @@ bool GpxReader::ReadPoint(const XmlElement& element, PointKind kind, Waypoint& p
     if (name)
         point.m_name = Text(name->GetText());
     if (kind == PointKind::TrackPoint)
-        return true;   // comment, symbol and display mode belong to waypoints and route points
+        return true; // comment, symbol and display mode belong to waypoints and route points
     if (cmt)
         point.m_comment = Text(cmt->GetText());
     if (point.m_comment.empty() && desc)
@@ -140,8 +140,8 @@ bool GpxReader::ReadTrackPointExtensions(const XmlElement& extensions, Waypoint&
         point.m_power = static_cast<uint16_t>(power);
     // Garmin's TrackPointExtension exists in two namespaces (gpxtpx with heart rate and
     // cadence, gpxx with the temperature); both answer to the local name.
-    for (auto it = extensions.FindChild("TrackPointExtension", extensions.begin(), kLocal); it != extensions.end();
-         it = extensions.FindChild("TrackPointExtension", std::next(it), kLocal)) {
+    for (auto it = extensions.FindChild("TrackPointExtension", extensions.begin(), kLocal);
+         it != extensions.end(); it = extensions.FindChild("TrackPointExtension", std::next(it), kLocal)) {
         const int heartRate = it->GetChildInt("hr", -1, kLocal);
         if (heartRate >= 1 && heartRate <= 255)
             point.m_heartRate = static_cast<uint16_t>(heartRate);
@@ -167,8 +167,8 @@ void GpxReader::ReadLineExtensions(const XmlElement& item, std::string_view exte
     if (!extensions)
         return;
     bool haveColor = false;
-    for (auto line = extensions->FindChild("line", extensions->begin()); line != extensions->end() && !haveColor;
-         line = extensions->FindChild("line", std::next(line)))
+    for (auto line = extensions->FindChild("line", extensions->begin());
+         line != extensions->end() && !haveColor; line = extensions->FindChild("line", std::next(line)))
         haveColor = ReadHexColor(line->GetChildText("color"), color);
     for (auto it = extensions->FindChild(extension, extensions->begin(), kLocal); it != extensions->end();
          it = extensions->FindChild(extension, std::next(it), kLocal)) {

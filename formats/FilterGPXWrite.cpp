@@ -194,12 +194,18 @@ void GpxWriter::Document(const ProjectData& project)
     Line(1, "xmlns:gpxlv=\"" + own + "\"");
     Line(1, "xsi:schemaLocation=\"");
     const std::string schemaLocation[] = {
-        kGpxNamespace,        "http://www.topografix.com/GPX/1/1/gpx.xsd",
-        kStyleNamespace,      "http://www.topografix.com/GPX/gpx_style/0/2/gpx_style.xsd",
-        kGarminNamespace,     "http://www8.garmin.com/xmlschemas/GpxExtensionsv3.xsd",
-        kTrackPointNamespace, "http://www8.garmin.com/xmlschemas/TrackPointExtensionv2.xsd",
-        kPowerNamespace,      "http://www8.garmin.com/xmlschemas/PowerExtensionv1.xsd",
-        own,                  own + "/LomvarendoGpxExtensionsV1.xsd",
+        kGpxNamespace,
+        "http://www.topografix.com/GPX/1/1/gpx.xsd",
+        kStyleNamespace,
+        "http://www.topografix.com/GPX/gpx_style/0/2/gpx_style.xsd",
+        kGarminNamespace,
+        "http://www8.garmin.com/xmlschemas/GpxExtensionsv3.xsd",
+        kTrackPointNamespace,
+        "http://www8.garmin.com/xmlschemas/TrackPointExtensionv2.xsd",
+        kPowerNamespace,
+        "http://www8.garmin.com/xmlschemas/PowerExtensionv1.xsd",
+        own,
+        own + "/LomvarendoGpxExtensionsV1.xsd",
     };
     for (const std::string& uri : schemaLocation)
         Line(2, uri);
@@ -274,7 +280,8 @@ size_t SizeBound(const ProjectData& project, const XmlIndent& indent)
         }
         return bytes;
     };
-    size_t bytes = 4096 + 5 * (project.m_name.size() + project.m_description.size()) + points(project.m_waypoints);
+    size_t bytes =
+        4096 + 5 * (project.m_name.size() + project.m_description.size()) + points(project.m_waypoints);
     for (unsigned r = 0; r < project.m_routes.GetCount(); ++r) {
         const Route& route = *project.m_routes.GetAt(r);
         bytes += 1024 + 5 * (route.m_name.size() + route.m_comment.size()) + points(route);

@@ -10,10 +10,7 @@
 #include "model/text/Format.h"
 #include "platform/NativePath.h"
 
-FilterNmea::FilterNmea(const DeviceTraits* traits)
-    : Filter(traits)
-{
-}
+FilterNmea::FilterNmea(const DeviceTraits* traits) : Filter(traits) {}
 
 bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
 {

@@ -38,8 +38,10 @@ public:
     std::wstring Text(std::string_view raw) const { return m_text.Text(raw); }
     // Every Trackpoint with a Position of every Track child of `parent`, into `segment`.
     bool ReadTrackPoints(const XmlElement& parent, TrkSeg& segment) const;
-    bool ReadActivities(const XmlElement& parent, SmartArray<Track>& tracks, SmartArray<Waypoint>& laps) const;
-    bool ReadCourses(const XmlElement& courses, SmartArray<Track>& tracks, SmartArray<Waypoint>& points) const;
+    bool ReadActivities(const XmlElement& parent, SmartArray<Track>& tracks,
+                        SmartArray<Waypoint>& laps) const;
+    bool ReadCourses(const XmlElement& courses, SmartArray<Track>& tracks,
+                     SmartArray<Waypoint>& points) const;
 
 private:
     bool ReadTrackPoint(const XmlElement& element, const XmlElement& position, Waypoint& point) const;
@@ -91,7 +93,8 @@ bool TcxReader::ReadTrackPoints(const XmlElement& parent, TrkSeg& segment) const
     return true;
 }
 
-bool TcxReader::ReadActivities(const XmlElement& parent, SmartArray<Track>& tracks, SmartArray<Waypoint>& laps) const
+bool TcxReader::ReadActivities(const XmlElement& parent, SmartArray<Track>& tracks,
+                               SmartArray<Waypoint>& laps) const
 {
     for (auto activity = parent.FindChild("Activity", parent.begin()); activity != parent.end();
          activity = parent.FindChild("Activity", std::next(activity))) {
@@ -139,7 +142,8 @@ bool TcxReader::ReadActivities(const XmlElement& parent, SmartArray<Track>& trac
     return true;
 }
 
-bool TcxReader::ReadCourses(const XmlElement& courses, SmartArray<Track>& tracks, SmartArray<Waypoint>& points) const
+bool TcxReader::ReadCourses(const XmlElement& courses, SmartArray<Track>& tracks,
+                            SmartArray<Waypoint>& points) const
 {
     for (auto course = courses.FindChild("Course", courses.begin()); course != courses.end();
          course = courses.FindChild("Course", std::next(course))) {
@@ -218,10 +222,7 @@ bool ParseDocument(ProjectData& project, const char* begin, const char* end)
 
 } // namespace
 
-FilterTCX::FilterTCX(const DeviceTraits* traits)
-    : Filter(traits)
-{
-}
+FilterTCX::FilterTCX(const DeviceTraits* traits) : Filter(traits) {}
 
 bool FilterTCX::Parse(ProjectData& project, const char* begin, const char* end)
 {

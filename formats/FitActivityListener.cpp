@@ -40,28 +40,40 @@ std::wstring DeviceFieldText(const fit::Field& field)
 {
     const uint64_t raw = field.GetRawBits();
     switch (field.GetIndex()) {
-    case kDevTimestamp: return FitTimeText(static_cast<uint32_t>(raw));
-    case kDevDeviceType: return FitAntplusDeviceTypeText(static_cast<uint8_t>(raw));
-    case kDevManufacturer: return FitManufacturerText(static_cast<uint16_t>(raw));
+    case kDevTimestamp:
+        return FitTimeText(static_cast<uint32_t>(raw));
+    case kDevDeviceType:
+        return FitAntplusDeviceTypeText(static_cast<uint8_t>(raw));
+    case kDevManufacturer:
+        return FitManufacturerText(static_cast<uint16_t>(raw));
     case kDevSerialNumber: {
         const auto serial = static_cast<uint32_t>(raw);
         return StrFormat(L"%u (0x%08x %u)", serial, serial, serial & 0xFFFFF);
     }
-    case kDevProduct: return FitGarminProductText(static_cast<uint16_t>(raw));
-    case kDevSoftwareVersion: return StrFormat(L"%f", field.GetFLOAT64Value());
-    case kDevCumOperatingTime: return StrFormat(L"%us", static_cast<unsigned>(raw));
-    case kDevBatteryVoltage: return StrFormat(L"%.2fV", field.GetFLOAT64Value());
-    case kDevBatteryStatus: return FitBatteryStatusText(static_cast<uint8_t>(raw));
+    case kDevProduct:
+        return FitGarminProductText(static_cast<uint16_t>(raw));
+    case kDevSoftwareVersion:
+        return StrFormat(L"%f", field.GetFLOAT64Value());
+    case kDevCumOperatingTime:
+        return StrFormat(L"%us", static_cast<unsigned>(raw));
+    case kDevBatteryVoltage:
+        return StrFormat(L"%.2fV", field.GetFLOAT64Value());
+    case kDevBatteryStatus:
+        return FitBatteryStatusText(static_cast<uint8_t>(raw));
     case kDevDescriptor:
-    case kDevProductName: return field.GetSTRINGValue();
-    case kDevSourceType: return FitSourceTypeText(static_cast<uint8_t>(raw));
+    case kDevProductName:
+        return field.GetSTRINGValue();
+    case kDevSourceType:
+        return FitSourceTypeText(static_cast<uint8_t>(raw));
     case kDevDeviceIndex:
     case kDevHardwareVersion:
     case kDevSensorPosition:
     case kDevAntTransmissionType:
     case kDevAntDeviceNumber:
-    case kDevAntNetwork: return StrFormat(L"%u", static_cast<unsigned>(raw));
-    default: return std::wstring();
+    case kDevAntNetwork:
+        return StrFormat(L"%u", static_cast<unsigned>(raw));
+    default:
+        return std::wstring();
     }
 }
 
@@ -79,9 +91,7 @@ std::wstring SessionStartText(const fit::Mesg& session)
 } // namespace
 
 FitActivityListener::FitActivityListener(ProjectData* project, bool indoorSupport)
-    : m_project(project),
-      m_track(std::make_unique<Track>()),
-      m_segment(std::make_unique<TrkSeg>()),
+    : m_project(project), m_track(std::make_unique<Track>()), m_segment(std::make_unique<TrkSeg>()),
       m_indoorSupport(indoorSupport)
 {
 }
@@ -113,7 +123,7 @@ void FitActivityListener::OnMesg(fit::SessionMesg& mesg)
     track->m_name = startText;
     AppendSessionSport(track->m_name, mesg);
     if (startText.empty() && !track->m_name.empty())
-        track->m_name.erase(0, 1);   // the sport's blank
+        track->m_name.erase(0, 1); // the sport's blank
     track->m_comment = FitSessionText(mesg);
     const std::wstring devices = DeviceListText(m_devices);
     if (!devices.empty()) {
@@ -178,7 +188,8 @@ void FitActivityListener::OnMesg(fit::RecordMesg& mesg)
         point->m_cadence = static_cast<uint16_t>(std::floor(cadence256->GetFLOAT64Value() + 0.5));
     if (const fit::Field* power = mesg.GetField(kPower); power && power->IsValueValid())
         point->m_power = power->GetUINT16Value();
-    if (const fit::Field* temperature = mesg.GetField(kTemperature); temperature && temperature->IsValueValid())
+    if (const fit::Field* temperature = mesg.GetField(kTemperature);
+        temperature && temperature->IsValueValid())
         point->m_temperature = temperature->GetFLOAT64Value();
     m_segment->m_points.Add(std::move(point));
 }
@@ -216,10 +227,10 @@ void FitActivityListener::OnMesg(fit::DeviceInfoMesg& mesg)
 std::wstring FitActivityListener::DeviceListText(const std::map<uint8_t, DeviceFields>& devices)
 {
     static constexpr uint16_t kOrder[] = {
-        kDevProductName,    kDevDeviceType,      kDevSerialNumber,    kDevBatteryVoltage,
-        kDevBatteryStatus,  kDevCumOperatingTime, kDevManufacturer,   kDevProduct,
-        kDevSoftwareVersion, kDevHardwareVersion, kDevSensorPosition, kDevDescriptor,
-        kDevAntTransmissionType, kDevAntDeviceNumber, kDevAntNetwork, kDevSourceType};
+        kDevProductName,         kDevDeviceType,       kDevSerialNumber,   kDevBatteryVoltage,
+        kDevBatteryStatus,       kDevCumOperatingTime, kDevManufacturer,   kDevProduct,
+        kDevSoftwareVersion,     kDevHardwareVersion,  kDevSensorPosition, kDevDescriptor,
+        kDevAntTransmissionType, kDevAntDeviceNumber,  kDevAntNetwork,     kDevSourceType};
     const fit::MesgInfo* info = fit::Profile::GetMesg(fit::MesgNum::kDeviceInfo);
     std::wstring text;
     for (const auto& [index, fields] : devices) {

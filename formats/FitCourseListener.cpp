@@ -4,10 +4,7 @@
 #include "formats/FitWaypoints.h"
 #include "formats/fit/Profile.h"
 
-FitCourseListener::FitCourseListener(ProjectData* project)
-    : m_project(project)
-{
-}
+FitCourseListener::FitCourseListener(ProjectData* project) : m_project(project) {}
 
 void FitCourseListener::OnMesg(fit::FileIdMesg& mesg)
 {

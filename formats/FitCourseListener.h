@@ -26,8 +26,8 @@ public:
 private:
     bool m_active = false;
     ProjectData* m_project;
-    Track* m_track = nullptr;       // owned by the project
-    TrkSeg* m_segment = nullptr;    // owned by the track
+    Track* m_track = nullptr;    // owned by the project
+    TrkSeg* m_segment = nullptr; // owned by the track
     int32_t m_lapCount = 0;
     std::wstring m_courseName;
 };

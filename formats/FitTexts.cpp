@@ -28,7 +28,8 @@ template <size_t N> const wchar_t* Lookup(const ValueText (&table)[N], uint8_t v
 }
 
 // Texts of the values 0, 1, 2 ... in order.
-template <size_t N> const wchar_t* Indexed(const wchar_t* const (&texts)[N], uint8_t value, const wchar_t* fallback)
+template <size_t N>
+const wchar_t* Indexed(const wchar_t* const (&texts)[N], uint8_t value, const wchar_t* fallback)
 {
     return value < N ? texts[value] : fallback;
 }
@@ -37,7 +38,7 @@ template <size_t N> const wchar_t* Indexed(const wchar_t* const (&texts)[N], uin
 
 const wchar_t* FitBatteryStatusText(uint8_t value)
 {
-    static constexpr ValueText kTable[] = {{1, L"new"},      {2, L"good"},     {3, L"ok"},      {4, L"low"},
+    static constexpr ValueText kTable[] = {{1, L"new"},      {2, L"good"},     {3, L"ok"},       {4, L"low"},
                                            {5, L"critical"}, {6, L"charging"}, {255, L"invalid"}};
     return Lookup(kTable, value, L"");
 }
@@ -45,11 +46,12 @@ const wchar_t* FitBatteryStatusText(uint8_t value)
 const wchar_t* FitCoursePointTypeText(uint8_t value)
 {
     static constexpr const wchar_t* kTexts[] = {
-        L"generic",      L"summit",       L"valley",        L"water",         L"foot",          L"danger",
-        L"left",         L"right",        L"straight",      L"first aid",     L"4th category",  L"3th category",
-        L"2nd category", L"1st category", L"hors category", L"sprint",        L"left fork",     L"right fork",
-        L"middle fork",  L"slight left",  L"sharp left",    L"slight right",  L"sharp right",   L"u-turn",
-        L"segment start", L"segment end"};
+        L"generic",      L"summit",       L"valley",       L"water",        L"foot",
+        L"danger",       L"left",         L"right",        L"straight",     L"first aid",
+        L"4th category", L"3th category", L"2nd category", L"1st category", L"hors category",
+        L"sprint",       L"left fork",    L"right fork",   L"middle fork",  L"slight left",
+        L"sharp left",   L"slight right", L"sharp right",  L"u-turn",       L"segment start",
+        L"segment end"};
     return value == 255 ? L"invalid" : Indexed(kTexts, value, L"unknown course point type");
 }
 
@@ -94,15 +96,16 @@ const wchar_t* FitIntensityText(uint8_t value)
 
 const wchar_t* FitLapTriggerText(uint8_t value)
 {
-    static constexpr const wchar_t* kTexts[] = {
-        L"manual",          L"time",          L"distance",    L"position start",   L"position lap",
-        L"position waypoint", L"position marked", L"session end", L"fitness equipment"};
+    static constexpr const wchar_t* kTexts[] = {L"manual",          L"time",         L"distance",
+                                                L"position start",  L"position lap", L"position waypoint",
+                                                L"position marked", L"session end",  L"fitness equipment"};
     return value == 255 ? L"invalid" : Indexed(kTexts, value, L"unknown");
 }
 
 const wchar_t* FitSessionTriggerText(uint8_t value)
 {
-    static constexpr const wchar_t* kTexts[] = {L"activity end", L"manual", L"multisport", L"fitness equipment"};
+    static constexpr const wchar_t* kTexts[] = {L"activity end", L"manual", L"multisport",
+                                                L"fitness equipment"};
     return value == 255 ? L"invalid" : Indexed(kTexts, value, L"unknown");
 }
 
@@ -114,48 +117,130 @@ const wchar_t* FitSourceTypeText(uint8_t value)
 
 const wchar_t* FitSwimStrokeText(uint8_t value)
 {
-    static constexpr const wchar_t* kTexts[] = {L"freestyle", L"backstroke", L"breaststroke", L"butterfly",
+    static constexpr const wchar_t* kTexts[] = {L"freestyle", L"backstroke", L"breaststroke",  L"butterfly",
                                                 L"drill",     L"mixed",      L"mixed interval"};
     return value == 255 ? L"invalid" : Indexed(kTexts, value, L"unknown");
 }
 
 const wchar_t* FitSportText(uint8_t value)
 {
-    static constexpr const wchar_t* kTexts[] = {
-        L"Generic",         L"Running",         L"Cycling",         L"Transition",       L"Fitness",
-        L"Swimming",        L"Basketball",      L"Soccer",          L"Tennis",           L"Football",
-        L"Training",        L"Walking",         L"Cross Country Skiing", L"Alpine Skiing", L"Snowboarding",
-        L"Rowing",          L"Mountaineering",  L"Hiking",          L"Multisport",       L"Paddling",
-        L"Flying",          L"E-Biking",        L"Motorcycling",    L"Boating",          L"Driving",
-        L"Golf",            L"Gliding",         L"Horseback Riding", L"Hunting",         L"Fishing",
-        L"Inline Skating",  L"Rock Climbing",   L"Sailing",         L"Ice Skating",      L"Sky Diving",
-        L"Snow Shoeing",    L"Snow Mobiling",   L"Paddle Boarding", L"Surfing",          L"Wakeboarding",
-        L"Water Skiing",    L"Kayaking",        L"Rafting",         L"Windsurfing",      L"Kitesurfing",
-        L"Tactical",        L"Jumpmaster",      L"Boxing",          L"Floor Climbing"};
+    static constexpr const wchar_t* kTexts[] = {L"Generic",
+                                                L"Running",
+                                                L"Cycling",
+                                                L"Transition",
+                                                L"Fitness",
+                                                L"Swimming",
+                                                L"Basketball",
+                                                L"Soccer",
+                                                L"Tennis",
+                                                L"Football",
+                                                L"Training",
+                                                L"Walking",
+                                                L"Cross Country Skiing",
+                                                L"Alpine Skiing",
+                                                L"Snowboarding",
+                                                L"Rowing",
+                                                L"Mountaineering",
+                                                L"Hiking",
+                                                L"Multisport",
+                                                L"Paddling",
+                                                L"Flying",
+                                                L"E-Biking",
+                                                L"Motorcycling",
+                                                L"Boating",
+                                                L"Driving",
+                                                L"Golf",
+                                                L"Gliding",
+                                                L"Horseback Riding",
+                                                L"Hunting",
+                                                L"Fishing",
+                                                L"Inline Skating",
+                                                L"Rock Climbing",
+                                                L"Sailing",
+                                                L"Ice Skating",
+                                                L"Sky Diving",
+                                                L"Snow Shoeing",
+                                                L"Snow Mobiling",
+                                                L"Paddle Boarding",
+                                                L"Surfing",
+                                                L"Wakeboarding",
+                                                L"Water Skiing",
+                                                L"Kayaking",
+                                                L"Rafting",
+                                                L"Windsurfing",
+                                                L"Kitesurfing",
+                                                L"Tactical",
+                                                L"Jumpmaster",
+                                                L"Boxing",
+                                                L"Floor Climbing"};
     return value == 254 ? L"All" : Indexed(kTexts, value, L"Other");
 }
 
 const wchar_t* FitSubSportText(uint8_t value)
 {
-    static constexpr const wchar_t* kTexts[] = {
-        L"Generic",          L"Treadmill",          L"Street",            L"Trail",
-        L"Track",            L"Spin",               L"Indoor Cycling",    L"Road",
-        L"Mountain",         L"Downhill",           L"Recumbent",         L"Cyclocross",
-        L"Hand Cycling",     L"Track Cycling",      L"Indoor Rowing",     L"Elliptical",
-        L"Stair Climbing",   L"Lap Swimming",       L"Open Water",        L"Flexibility Training",
-        L"Strength Training", L"Warm-Up",           L"Match",             L"Exercise",
-        L"Challenge",        L"Indoor Skiing",      L"Cardio Training",   L"Indoor Walking",
-        L"eBike Fitness",    L"Bmx",                L"Casual Walking",    L"Speed Walking",
-        L"Bike to Run Transition", L"Run to Bike Transition", L"Swim to Bike Transition", L"Atv",
-        L"Motocross",        L"Backcountry",        L"Resort",            L"RC Drone",
-        L"Wingsuit",         L"Whitewater",         L"Skate skiing",      L"Yoga",
-        L"Pilates",          L"Indoor Running",     L"Gravel Cycling",    L"MTB",
-        L"Commuting",        L"Mixed Surface",      L"Navigate",          L"Track me",
-        L"Map",              L"Single-Gas Diving",  L"Multi-Gas Diving",  L"Gauge Diving",
-        L"Apnea Diving",     L"Apnea Hunting",      L"Virtual Activity",  L"Obstacle"};
-    static constexpr ValueText kLater[] = {{62, L"Breathwork"},      {65, L"Sail Racing"}, {67, L"Ultra Marathon"},
-                                           {68, L"Indoor Climbing"}, {69, L"Bouldering"},  {254, L"All"},
-                                           {255, L"Invalid"}};
+    static constexpr const wchar_t* kTexts[] = {L"Generic",
+                                                L"Treadmill",
+                                                L"Street",
+                                                L"Trail",
+                                                L"Track",
+                                                L"Spin",
+                                                L"Indoor Cycling",
+                                                L"Road",
+                                                L"Mountain",
+                                                L"Downhill",
+                                                L"Recumbent",
+                                                L"Cyclocross",
+                                                L"Hand Cycling",
+                                                L"Track Cycling",
+                                                L"Indoor Rowing",
+                                                L"Elliptical",
+                                                L"Stair Climbing",
+                                                L"Lap Swimming",
+                                                L"Open Water",
+                                                L"Flexibility Training",
+                                                L"Strength Training",
+                                                L"Warm-Up",
+                                                L"Match",
+                                                L"Exercise",
+                                                L"Challenge",
+                                                L"Indoor Skiing",
+                                                L"Cardio Training",
+                                                L"Indoor Walking",
+                                                L"eBike Fitness",
+                                                L"Bmx",
+                                                L"Casual Walking",
+                                                L"Speed Walking",
+                                                L"Bike to Run Transition",
+                                                L"Run to Bike Transition",
+                                                L"Swim to Bike Transition",
+                                                L"Atv",
+                                                L"Motocross",
+                                                L"Backcountry",
+                                                L"Resort",
+                                                L"RC Drone",
+                                                L"Wingsuit",
+                                                L"Whitewater",
+                                                L"Skate skiing",
+                                                L"Yoga",
+                                                L"Pilates",
+                                                L"Indoor Running",
+                                                L"Gravel Cycling",
+                                                L"MTB",
+                                                L"Commuting",
+                                                L"Mixed Surface",
+                                                L"Navigate",
+                                                L"Track me",
+                                                L"Map",
+                                                L"Single-Gas Diving",
+                                                L"Multi-Gas Diving",
+                                                L"Gauge Diving",
+                                                L"Apnea Diving",
+                                                L"Apnea Hunting",
+                                                L"Virtual Activity",
+                                                L"Obstacle"};
+    static constexpr ValueText kLater[] = {
+        {62, L"Breathwork"}, {65, L"Sail Racing"}, {67, L"Ultra Marathon"}, {68, L"Indoor Climbing"},
+        {69, L"Bouldering"}, {254, L"All"},        {255, L"Invalid"}};
     return value < std::size(kTexts) ? kTexts[value] : Lookup(kLater, value, L"Unknown");
 }
 

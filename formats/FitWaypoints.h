@@ -27,4 +27,5 @@ std::unique_ptr<Waypoint> FitLapWaypoint(const fit::Mesg& lap, long number, cons
 
 // A course point as a waypoint: its name, the course name and the point's description as
 // comment. Null when it has no position.
-std::unique_ptr<Waypoint> FitCoursePointWaypoint(const fit::Mesg& coursePoint, const std::wstring& courseName);
+std::unique_ptr<Waypoint> FitCoursePointWaypoint(const fit::Mesg& coursePoint,
+                                                 const std::wstring& courseName);

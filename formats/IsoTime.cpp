@@ -48,8 +48,8 @@ bool UtcTmToTime(const std::tm& tm, int64_t& time)
     if (tm.tm_mon < 0 || tm.tm_mon > 11)
         return false;
     const int64_t year = int64_t(tm.tm_year) + 1900;
-    int64_t days = tm.tm_mday + kMonthStart[tm.tm_mon] + 365 * year + FloorDiv(year, 4) - FloorDiv(year, 100) +
-                   FloorDiv(year, 400) - 719528;
+    int64_t days = tm.tm_mday + kMonthStart[tm.tm_mon] + 365 * year + FloorDiv(year, 4) -
+                   FloorDiv(year, 100) + FloorDiv(year, 400) - 719528;
     if (tm.tm_mon < 2 && IsLeapYear(year))
         --days;
     time = days * 86400 + int64_t(tm.tm_hour) * 3600 + int64_t(tm.tm_min) * 60 + tm.tm_sec;
@@ -84,7 +84,7 @@ bool TimeToUtcTm(int64_t time, std::tm& tm)
     tm.tm_hour = static_cast<int>(seconds / 3600);
     tm.tm_min = static_cast<int>(seconds / 60 % 60);
     tm.tm_sec = static_cast<int>(seconds % 60);
-    tm.tm_wday = static_cast<int>(days + 4 - FloorDiv(days + 4, 7) * 7);   // 1970-01-01 was a Thursday
+    tm.tm_wday = static_cast<int>(days + 4 - FloorDiv(days + 4, 7) * 7); // 1970-01-01 was a Thursday
     tm.tm_yday = kMonthStart[month - 1] + day - 1 + (month > 2 && IsLeapYear(year) ? 1 : 0);
     return true;
 }
@@ -121,8 +121,8 @@ int64_t ParseIsoTime(std::string_view text)
     const int hour = Digits(text, 11, 2);
     const int minute = Digits(text, 14, 2);
     const int second = Digits(text, 17, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        second < 0 || second > 60)
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
         return 0;
     const int monthDays = kMonthDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
     if (day > monthDays)

@@ -83,7 +83,7 @@ NmeaSentenceReader::Step NmeaSentenceReader::Restart(char c)
 {
     m_state = State::Noise;
     m_skipped = 0;
-    Feed(c);   // a single byte of noise completes nothing
+    Feed(c); // a single byte of noise completes nothing
     return Step::Damaged;
 }
 

@@ -70,11 +70,12 @@ int ReadTimeOfDay(std::string_view field, double& seconds)
 }
 
 // ddmm.mmmm with its hemisphere letter as degrees; false when either is unusable.
-bool ReadCoordinate(std::string_view value, std::string_view hemisphere, char positive, char negative, double limit,
-                    double& degrees)
+bool ReadCoordinate(std::string_view value, std::string_view hemisphere, char positive, char negative,
+                    double limit, double& degrees)
 {
     double raw = 0;
-    if (!ReadDouble(value, raw) || hemisphere.size() != 1 || (hemisphere[0] != positive && hemisphere[0] != negative))
+    if (!ReadDouble(value, raw) || hemisphere.size() != 1 ||
+        (hemisphere[0] != positive && hemisphere[0] != negative))
         return false;
     const double whole = std::trunc(raw / 100);
     double result = whole + (raw - whole * 100) / 60;
@@ -137,7 +138,8 @@ void ParseRmc(const std::string_view* fields, NmeaValues& v)
 
 void ParseGga(const std::string_view* fields, NmeaValues& v)
 {
-    v.m_hasTimeOfDay = v.m_hasLat = v.m_hasLon = v.m_hasSatellites = v.m_hasAltitude = v.m_hasDateTime = false;
+    v.m_hasTimeOfDay = v.m_hasLat = v.m_hasLon = v.m_hasSatellites = v.m_hasAltitude = v.m_hasDateTime =
+        false;
     double seconds = 0;
     if (ReadTimeOfDay(fields[1], seconds) == 3) {
         v.m_timeOfDay = seconds;

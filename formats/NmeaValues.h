@@ -7,21 +7,21 @@
 // Each value with its flag. Positions in degrees (south and west negative), times in
 // seconds UTC.
 struct NmeaValues {
-    double m_timeOfDay = 0;   // since midnight
+    double m_timeOfDay = 0; // since midnight
     bool m_hasTimeOfDay = false;
     double m_lat = 0;
     bool m_hasLat = false;
     double m_lon = 0;
     bool m_hasLon = false;
-    double m_course = 0;      // degrees
+    double m_course = 0; // degrees
     bool m_hasCourse = false;
-    double m_speed = 0;       // km/h
+    double m_speed = 0; // km/h
     bool m_hasSpeed = false;
     unsigned m_satellites = 0;
     bool m_hasSatellites = false;
-    double m_altitude = 0;    // metres
+    double m_altitude = 0; // metres
     bool m_hasAltitude = false;
-    int64_t m_dateTime = 0;   // seconds since 1970
+    int64_t m_dateTime = 0; // seconds since 1970
     bool m_hasDateTime = false;
 };
 

@@ -42,7 +42,8 @@ void AppendPosition(std::string& text, double lat, double lon)
         const long long degrees = units / 600000;
         const double minutes = static_cast<double>(units % 600000) / 10000.0;
         const char* format = width == 9 ? "%09.4f,%c," : "%010.4f,%c,";
-        text += StrFormatA(format, static_cast<double>(degrees) * 100 + minutes, value < 0 ? negative : positive);
+        text +=
+            StrFormatA(format, static_cast<double>(degrees) * 100 + minutes, value < 0 ? negative : positive);
     };
     part(lat, 9, 'N', 'S');
     part(lon, 10, 'E', 'W');
@@ -72,7 +73,8 @@ size_t WriteRmc(char* buffer, size_t size, const double* lat, const double* lon,
     text += speed && std::isfinite(*speed) ? StrFormatA("%.1f,", *speed * 3600 / 1852) : std::string(",");
     text += course && std::isfinite(*course) ? StrFormatA("%.1f,", *course) : std::string(",");
     if (haveTime)
-        text += StrFormatA("%02u%02u%02u,", tm.tm_mday, tm.tm_mon + 1, ((tm.tm_year + 1900) % 100 + 100) % 100);
+        text +=
+            StrFormatA("%02u%02u%02u,", tm.tm_mday, tm.tm_mon + 1, ((tm.tm_year + 1900) % 100 + 100) % 100);
     else
         text += ',';
     text += ",,";

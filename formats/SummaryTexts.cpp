@@ -20,5 +20,6 @@ void AppendDurationText(std::wstring& text, double seconds, const wchar_t* name)
     const double hours = std::trunc(seconds / 3600);
     const double minutes = std::trunc((seconds - 3600 * hours) / 60);
     StrAppendFormat(text, L"%s: %.3lfs = %02i:%02i:%02i.%03i", name, seconds, part(hours), part(minutes),
-                    part(seconds - 3600 * hours - 60 * minutes), part((seconds - std::trunc(seconds)) * 1000));
+                    part(seconds - 3600 * hours - 60 * minutes),
+                    part((seconds - std::trunc(seconds)) * 1000));
 }

@@ -70,7 +70,7 @@ bool ForEachFile(const FileCallback& callback, std::wstring_view folder, unsigne
         }
         level.it.increment(ec);
         if (ec)
-            level.it = fs::directory_iterator();   // a folder that fails midway ends there
+            level.it = fs::directory_iterator(); // a folder that fails midway ends there
         if (!subFolder.empty()) {
             fs::directory_iterator sub(WideToUtf8(subFolder), ec);
             if (!ec)

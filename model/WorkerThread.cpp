@@ -33,7 +33,7 @@ bool WorkerThread::Start(Body body)
             } catch (...) {
                 // A worker that throws ends; the program goes on.
             }
-            body = nullptr;   // what the body owns goes before the owner hears of the end
+            body = nullptr; // what the body owns goes before the owner hears of the end
             std::lock_guard lock(state->mutex);
             state->done = true;
             state->ended.notify_all();

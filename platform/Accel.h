@@ -5,9 +5,9 @@
 #include <cstdint>
 
 struct ACCEL {
-    uint8_t fVirt;   // FVIRTKEY, FNOINVERT, FSHIFT, FCONTROL, FALT
-    uint16_t key;    // a virtual-key code with FVIRTKEY, else a character code
-    uint16_t cmd;    // command id
+    uint8_t fVirt; // FVIRTKEY, FNOINVERT, FSHIFT, FCONTROL, FALT
+    uint16_t key;  // a virtual-key code with FVIRTKEY, else a character code
+    uint16_t cmd;  // command id
 };
 
 constexpr uint8_t FVIRTKEY = 0x01;
@@ -39,5 +39,5 @@ constexpr uint16_t VK_MULTIPLY = 0x6A;
 constexpr uint16_t VK_ADD = 0x6B;
 constexpr uint16_t VK_SUBTRACT = 0x6D;
 constexpr uint16_t VK_DIVIDE = 0x6F;
-constexpr uint16_t VK_F1 = 0x70;   // VK_F1 + n - 1 is Fn, up to F24
+constexpr uint16_t VK_F1 = 0x70; // VK_F1 + n - 1 is Fn, up to F24
 constexpr uint16_t VK_F24 = 0x87;

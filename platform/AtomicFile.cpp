@@ -91,9 +91,8 @@ bool Replace(const std::filesystem::path& path,
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    return Replace(path, [bytes](FileDescriptor& fd, const std::string&) {
-        return WriteAll(fd.Get(), bytes);
-    });
+    return Replace(path,
+                   [bytes](FileDescriptor& fd, const std::string&) { return WriteAll(fd.Get(), bytes); });
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path,

@@ -59,7 +59,7 @@ bool CreateKey(const std::filesystem::path& path)
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     }
     std::string temp = path.string() + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));   // mode 0600
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC)); // mode 0600
     if (!fd.IsOpen())
         return false;
     Key key;
@@ -105,8 +105,8 @@ bool ProtectData(std::string_view plain, std::string& sealed, const std::filesys
     std::memcpy(p, kMagic, sizeof kMagic);
     unsigned char* nonce = p + sizeof kMagic;
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(p + kHeader, reinterpret_cast<const unsigned char*>(plain.data()),
-                          plain.size(), nonce, key.bytes);
+    crypto_secretbox_easy(p + kHeader, reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                          nonce, key.bytes);
     sealed = std::move(out);
     return true;
 }

@@ -64,7 +64,7 @@ bool FileBytes::Read(const std::filesystem::path& path, uint64_t maxBytes)
             return false;
         }
         if (n == 0)
-            break;   // truncated meanwhile: what is left is the whole file
+            break; // truncated meanwhile: what is left is the whole file
         done += static_cast<size_t>(n);
     }
     m_data = std::move(data);

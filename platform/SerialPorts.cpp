@@ -31,7 +31,7 @@ std::string OverridePath(unsigned number)
         unsigned n = 0;
         auto [ptr, ec] = std::from_chars(item.data(), item.data() + equals, n);
         if (ec == std::errc() && ptr == item.data() + equals && n == number)
-            found = item.substr(equals + 1);   // the last mention wins
+            found = item.substr(equals + 1); // the last mention wins
     }
     return found;
 }

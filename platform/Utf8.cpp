@@ -51,10 +51,23 @@ std::wstring DecodeUtf8(std::string_view text)
         }
         int extra;
         uint32_t c, min;
-        if ((b & 0xE0) == 0xC0) { extra = 1; c = b & 0x1F; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { extra = 2; c = b & 0x0F; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { extra = 3; c = b & 0x07; min = 0x10000; }
-        else { out += kReplacement; ++p; continue; }
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1;
+            c = b & 0x1F;
+            min = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2;
+            c = b & 0x0F;
+            min = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3;
+            c = b & 0x07;
+            min = 0x10000;
+        } else {
+            out += kReplacement;
+            ++p;
+            continue;
+        }
         const unsigned char* q = p + 1;
         int got = 0;
         while (got < extra && q < end && (*q & 0xC0) == 0x80) {

@@ -60,11 +60,11 @@ bool ReadProjection(ByteReader c, Top50Header& h)
     std::uint32_t zero = 0;
     if (!c.U32(h.datum) || !c.U32(h.word78_1) || !c.U32(h.projection) || !c.U32(zero))
         return false;
-    const ByteReader fields = c;  // at offset 16
+    const ByteReader fields = c; // at offset 16
     if (HasScaleFields(h.projection)) {
         ByteReader m = fields;
-        return c.F64(h.metresPerPixelRight) && c.F64(h.metresPerPixelUp) &&
-               m.Skip(kMeridianOffset - 16) && m.I16(h.meridian);
+        return c.F64(h.metresPerPixelRight) && c.F64(h.metresPerPixelUp) && m.Skip(kMeridianOffset - 16) &&
+               m.I16(h.meridian);
     }
     if (h.projection == Top50Header::CON_LAMBERT)
         return c.F64(h.lat1) && c.F64(h.lat2) && c.F64(h.lon0);
@@ -173,23 +173,49 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
         }
         std::uint64_t size = 0;
         switch (tag) {
-        case kTagGeometry: size = 20; break;
+        case kTagGeometry:
+            size = 20;
+            break;
         case kTagContent:
         case kTagCompression:
         case kTagGeoref:
         case kTagScale:
-        case kTagIgnored: size = 4; break;
-        case kTagProjection: size = kProjectionRecordSize; break;
-        case kTagTitle: size = 256; break;
-        case kTagPxPerMm: size = 8; break;
-        case kTagDhm: size = 12; break;
-        case kTagRefPoints: size = std::uint64_t{count} * kRefPointRecordSize; break;
-        case kTagRefPoints4: size = 4 * kRefPointRecordSize; break;
-        case kTagColours: size = 2; break;
-        case kTagPalette: size = kPaletteRecordSize; break;
-        case kTagLayer: size = kLayerRecordSize; break;
-        case kTagEnd: size = 1; break;
-        default: Clear(); return false;
+        case kTagIgnored:
+            size = 4;
+            break;
+        case kTagProjection:
+            size = kProjectionRecordSize;
+            break;
+        case kTagTitle:
+            size = 256;
+            break;
+        case kTagPxPerMm:
+            size = 8;
+            break;
+        case kTagDhm:
+            size = 12;
+            break;
+        case kTagRefPoints:
+            size = std::uint64_t{count} * kRefPointRecordSize;
+            break;
+        case kTagRefPoints4:
+            size = 4 * kRefPointRecordSize;
+            break;
+        case kTagColours:
+            size = 2;
+            break;
+        case kTagPalette:
+            size = kPaletteRecordSize;
+            break;
+        case kTagLayer:
+            size = kLayerRecordSize;
+            break;
+        case kTagEnd:
+            size = 1;
+            break;
+        default:
+            Clear();
+            return false;
         }
         if (size > c.Remaining()) {
             Clear();
@@ -201,8 +227,12 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
         case kTagGeometry:
             p.U32(tileWidth), p.U32(tileHeight), p.U32(tilesX), p.U32(tilesY), p.U32(bitsPerPixel);
             break;
-        case kTagContent: p.U32(content); break;
-        case kTagCompression: p.U32(compression); break;
+        case kTagContent:
+            p.U32(content);
+            break;
+        case kTagCompression:
+            p.U32(compression);
+            break;
         case kTagGeoref: {
             std::uint32_t v = 0;
             p.U32(v);
@@ -212,16 +242,24 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
                 georef = 0;
             break;
         }
-        case kTagProjection: ReadProjection(p, *this); break;
+        case kTagProjection:
+            ReadProjection(p, *this);
+            break;
         case kTagTitle: {
             title.fill(0);
             const char* text = reinterpret_cast<const char*>(p.Position());
             std::memcpy(title.data(), text, strnlen(text, title.size() - 1));
             break;
         }
-        case kTagScale: p.U32(scale); break;
-        case kTagPxPerMm: p.F64(pxPerMm); break;
-        case kTagDhm: p.U32(dhmX), p.U32(dhmY); break;
+        case kTagScale:
+            p.U32(scale);
+            break;
+        case kTagPxPerMm:
+            p.F64(pxPerMm);
+            break;
+        case kTagDhm:
+            p.U32(dhmX), p.U32(dhmY);
+            break;
         case kTagRefPoints:
         case kTagRefPoints4: {
             Top50RefPoint point;
@@ -229,7 +267,9 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
                 AppendRefPoint(*this, point);
             break;
         }
-        case kTagColours: p.I16(colours); break;
+        case kTagColours:
+            p.I16(colours);
+            break;
         case kTagPalette: {
             const int used = colours < 0 ? 0 : (colours > 256 ? 256 : colours);
             for (int i = 0; i < used; ++i) {
@@ -244,7 +284,8 @@ bool Top50Header::ParseBinary(const std::uint8_t* begin, const std::uint8_t* end
             // Valid only where it ends the data; an inner one is read past.
             complete = c.Remaining() == 0;
             break;
-        default: break;  // kTagIgnored, kTagLayer
+        default:
+            break; // kTagIgnored, kTagLayer
         }
         if (!complete && c.Remaining() == 0) {
             Clear();
@@ -336,7 +377,7 @@ std::uint32_t Top50Header::RawTileSize() const
 std::vector<std::uint8_t> Top50Header::WriteBinary() const
 {
     std::vector<std::uint8_t> out;
-    out.reserve(4096);   // about what a header takes; one allocation in place of many
+    out.reserve(4096); // about what a header takes; one allocation in place of many
     out.insert(out.end(), {'I', 'I', 0, 0});
     RecordWriter w(out);
     std::uint8_t* p = w.Record(kTagGeometry, 300, 1, 20);
@@ -419,9 +460,9 @@ std::array<std::uint8_t, Top50Header::kIdentitySize> Top50Header::IdentityImage(
     std::uint8_t* at = image.data();
     std::memcpy(at, title.data(), Title().size());
     at[256] = bigEndian;
-    const std::uint32_t words[] = {content,    compression, georef,       sheetInfo, tileWidth, tileHeight,
-                                   tilesX,     tilesY,      bitsPerPixel, width,     height,    tileBytes,
-                                   datum,      word78_1,    projection};
+    const std::uint32_t words[] = {content,    compression, georef, sheetInfo,    tileWidth,
+                                   tileHeight, tilesX,      tilesY, bitsPerPixel, width,
+                                   height,     tileBytes,   datum,  word78_1,     projection};
     for (std::size_t i = 0; i < std::size(words); ++i)
         StoreLe(at + 260 + 4 * i, words[i], 4);
     StoreF64Le(at + 320, metresPerPixelRight);

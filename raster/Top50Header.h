@@ -53,41 +53,41 @@ public:
     static constexpr std::size_t kIdentitySize = 2784;
 
     // The parsed record; Clear zeroes it.
-    std::array<char, 256> title{};  // 8-bit text (Windows-1252), NUL-terminated
-    std::uint8_t bigEndian = 0;     // also the byte order of the raster file's tile index
+    std::array<char, 256> title{}; // 8-bit text (Windows-1252), NUL-terminated
+    std::uint8_t bigEndian = 0;    // also the byte order of the raster file's tile index
     std::uint32_t content = 0;
     std::uint32_t compression = 0;
-    std::uint32_t georef = 0;       // 1: georeference made by this system
-    std::uint32_t sheetInfo = 0;    // text form only
+    std::uint32_t georef = 0;    // 1: georeference made by this system
+    std::uint32_t sheetInfo = 0; // text form only
     std::uint32_t tileWidth = 0;
     std::uint32_t tileHeight = 0;
     std::uint32_t tilesX = 0;
     std::uint32_t tilesY = 0;
     std::uint32_t bitsPerPixel = 0;
-    std::uint32_t width = 0;        // derived: tileWidth * tilesX
-    std::uint32_t height = 0;       // derived: tileHeight * tilesY
-    std::uint32_t tileBytes = 0;    // derived: ceil(tileWidth * tileHeight * bitsPerPixel / 8)
+    std::uint32_t width = 0;     // derived: tileWidth * tilesX
+    std::uint32_t height = 0;    // derived: tileHeight * tilesY
+    std::uint32_t tileBytes = 0; // derived: ceil(tileWidth * tileHeight * bitsPerPixel / 8)
     std::uint32_t datum = 0;
-    std::uint32_t word78_1 = 0;     // kept and written back as read
+    std::uint32_t word78_1 = 0; // kept and written back as read
     std::uint32_t projection = 0;
     double metresPerPixelRight = 0; // kinds CYL_UTM, CYL_GK, CYL_BMN, WEBMERCATOR_LVPRIV
     double metresPerPixelUp = 0;
-    std::int16_t meridian = 0;      // UTM zone, central meridian or BMN meridian
-    double lat1 = 0;                // CON_LAMBERT, degrees
+    std::int16_t meridian = 0; // UTM zone, central meridian or BMN meridian
+    double lat1 = 0;           // CON_LAMBERT, degrees
     double lat2 = 0;
     double lon0 = 0;
     // POLYNOMIAL: latitude, longitude from pixel; pixel x, y from geographic.
     std::array<std::array<double, kPolyTerms>, kPolyRows> polynomial{};
     std::int16_t polyTerms = 0;
     std::int16_t polyRows = 0;
-    std::uint32_t scale = 0;        // denominator; 0 unknown
-    double pxPerMm = 0;             // 0 unknown
-    std::uint32_t dhmX = 0;         // elevation grid spacing, metres
+    std::uint32_t scale = 0; // denominator; 0 unknown
+    double pxPerMm = 0;      // 0 unknown
+    std::uint32_t dhmX = 0;  // elevation grid spacing, metres
     std::uint32_t dhmY = 0;
     std::uint32_t refPointCount = 0;
     std::array<Top50RefPoint, kMaxRefPoints> refPoints{};
     std::int16_t colours = 0;
-    std::array<std::array<std::uint8_t, 4>, kMaxColours> palette{};  // blue, green, red, 0
+    std::array<std::array<std::uint8_t, 4>, kMaxColours> palette{}; // blue, green, red, 0
 
     void Clear();
 

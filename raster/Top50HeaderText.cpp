@@ -35,7 +35,7 @@ std::string Lower(std::string_view s)
     return out;
 }
 
-using Section = std::map<std::string, std::string>;  // lower-case key -> value
+using Section = std::map<std::string, std::string>; // lower-case key -> value
 
 // Sections by lower-case name. The first of equal names, and within a section the
 // first of equal keys, wins.
@@ -123,8 +123,7 @@ public:
     }
 
     // Single numbers: read from the start of the value, 0 when nothing is read.
-    template <typename T>
-    void Int(const char* section, const std::string& key, T& field) const
+    template <typename T> void Int(const char* section, const std::string& key, T& field) const
     {
         if (const std::string* v = Value(section, key)) {
             std::string_view s = *v;
@@ -145,8 +144,7 @@ public:
     }
 
     // Pairs and triples count only when all their numbers are read.
-    template <std::size_t N>
-    bool Ints(const char* section, const std::string& key, int (&out)[N]) const
+    template <std::size_t N> bool Ints(const char* section, const std::string& key, int (&out)[N]) const
     {
         const std::string* v = Value(section, key);
         if (!v)
@@ -178,9 +176,10 @@ public:
         const auto s = m_sections.find(section);
         if (s == m_sections.end())
             return 0;
-        return static_cast<std::size_t>(std::count_if(s->second.begin(), s->second.end(), [&](const auto& kv) {
-            return std::string_view(kv.first).substr(0, prefix.size()) == prefix;
-        }));
+        return static_cast<std::size_t>(
+            std::count_if(s->second.begin(), s->second.end(), [&](const auto& kv) {
+                return std::string_view(kv.first).substr(0, prefix.size()) == prefix;
+            }));
     }
 
 private:

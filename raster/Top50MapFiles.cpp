@@ -54,7 +54,8 @@ bool Delete(const std::wstring& path)
 
 bool IsSameFile(const std::wstring& a, const std::wstring& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(ResolveCase(NativePath(a)).c_str(), &sa) != 0 ||
         ::stat(ResolveCase(NativePath(b)).c_str(), &sb) != 0)
         return false;

@@ -15,7 +15,7 @@ constexpr unsigned kMaxRun = 255;
 constexpr unsigned kDictionarySize = 4096;
 constexpr unsigned kFirstWidth = 9;
 constexpr unsigned kMaxWidth = 12;
-constexpr int kHashSize = 5021;  // prime, above the 3840 entries a tile can add
+constexpr int kHashSize = 5021; // prime, above the 3840 entries a tile can add
 
 struct RunSymbol {
     std::uint8_t byte = 0;
@@ -38,11 +38,11 @@ unsigned LengthWidth(unsigned length)
 struct Top50TileCodec::EncodeState {
     // [length][byte]: 0 not seen, 1 seen, 256 + j run symbol j.
     std::array<std::array<std::uint16_t, 256>, kMaxRun + 1> runs{};
-    std::vector<std::uint16_t> marked;  // length << 8 | byte of each seen run
+    std::vector<std::uint16_t> marked; // length << 8 | byte of each seen run
     struct Slot {
         std::uint16_t prefix;
         std::uint16_t symbol;
-        std::uint16_t code;  // 0: empty
+        std::uint16_t code; // 0: empty
     };
     std::array<Slot, kHashSize> hash{};
 

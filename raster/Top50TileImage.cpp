@@ -21,11 +21,16 @@ std::size_t LayoutBytes(const Top50Header& h)
 {
     const std::size_t w = h.tileWidth, rows = h.tileHeight;
     switch (h.bitsPerPixel) {
-    case 4: return (w / 2) * rows;
-    case 8: return w * rows;
-    case 16: return 2 * w * rows;
-    case 24: return 3 * w * rows;
-    default: return 0;
+    case 4:
+        return (w / 2) * rows;
+    case 8:
+        return w * rows;
+    case 16:
+        return 2 * w * rows;
+    case 24:
+        return 3 * w * rows;
+    default:
+        return 0;
     }
 }
 
@@ -68,7 +73,8 @@ Bitmap MakeGrey16(const Top50Header& h, const std::uint8_t* tile)
     if (!bitmap)
         return bitmap;
     for (unsigned y = 0; y < rows; ++y) {
-        auto* line = reinterpret_cast<WORD*>(FreeImage_GetScanLine(bitmap.get(), static_cast<int>(rows - 1 - y)));
+        auto* line =
+            reinterpret_cast<WORD*>(FreeImage_GetScanLine(bitmap.get(), static_cast<int>(rows - 1 - y)));
         const std::uint8_t* src = tile + 2 * std::size_t{y} * w;
         for (unsigned x = 0; x < w; ++x)
             line[x] = model::binary::LoadU16Le(src + 2 * x);
@@ -97,17 +103,25 @@ Bitmap MakeRgb(const Top50Header& h, const std::uint8_t* tile)
 
 } // namespace
 
-bool SavePng(const Top50Header& header, const std::uint8_t* tile, std::size_t length, const std::wstring& path)
+bool SavePng(const Top50Header& header, const std::uint8_t* tile, std::size_t length,
+             const std::wstring& path)
 {
     const std::size_t needed = LayoutBytes(header);
-    if (!tile || needed == 0 || length < needed || header.tileWidth > INT32_MAX || header.tileHeight > INT32_MAX)
+    if (!tile || needed == 0 || length < needed || header.tileWidth > INT32_MAX ||
+        header.tileHeight > INT32_MAX)
         return false;
     Bitmap bitmap;
     switch (header.bitsPerPixel) {
     case 4:
-    case 8: bitmap = MakeIndexed(header, tile); break;
-    case 16: bitmap = MakeGrey16(header, tile); break;
-    default: bitmap = MakeRgb(header, tile); break;
+    case 8:
+        bitmap = MakeIndexed(header, tile);
+        break;
+    case 16:
+        bitmap = MakeGrey16(header, tile);
+        break;
+    default:
+        bitmap = MakeRgb(header, tile);
+        break;
     }
     if (!bitmap)
         return false;

@@ -12,6 +12,7 @@ namespace Top50TileImage {
 
 // Writes the tile as PNG. False for a tile shorter than the header's tile layout needs,
 // bits per pixel other than 4, 8, 16 and 24, or a failed write.
-bool SavePng(const Top50Header& header, const std::uint8_t* tile, std::size_t length, const std::wstring& path);
+bool SavePng(const Top50Header& header, const std::uint8_t* tile, std::size_t length,
+             const std::wstring& path);
 
 } // namespace Top50TileImage

@@ -13,7 +13,7 @@ bool Decode(const std::uint8_t* data, std::size_t size, std::size_t count, bool 
         return false;
     entries.resize(count);
     model::binary::ByteReader c(data, data + count * kEntrySize,
-                               bigEndian ? model::binary::ByteOrder::Big : model::binary::ByteOrder::Little);
+                                bigEndian ? model::binary::ByteOrder::Big : model::binary::ByteOrder::Little);
     const bool wraps = fileSize > UINT32_MAX;
     std::uint64_t high = 0;
     std::uint64_t previous = 0;

@@ -14,6 +14,6 @@ bool FindVersionResource(VersionResource& resource)
     resource.legalCopyright =
         L"Copyright \u00A9 the " LV_APP_NAME " developers. Licensed under the GNU General Public "
         L"License, version 3 or later.";
-    resource.originalFilename = L"lomvarendo";   // the executable app/CMakeLists.txt makes
+    resource.originalFilename = L"lomvarendo"; // the executable app/CMakeLists.txt makes
     return true;
 }

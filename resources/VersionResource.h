@@ -5,10 +5,10 @@
 #include <string_view>
 
 struct VersionResource {
-    std::wstring_view internalName;       // the program's name
-    std::wstring_view productVersion;     // "major.minor.build, year-month-day"
+    std::wstring_view internalName;   // the program's name
+    std::wstring_view productVersion; // "major.minor.build, year-month-day"
     std::wstring_view legalCopyright;
-    std::wstring_view originalFilename;   // the file name of the executable
+    std::wstring_view originalFilename; // the file name of the executable
 };
 
 // False when the program carries no version resource.

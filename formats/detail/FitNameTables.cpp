@@ -11,7 +11,8 @@ struct NameEntry {
     const wchar_t* name;
 };
 
-// In value order, for a binary search.
+// In value order, for a binary search. Packed several to a line, as the profile lists them.
+// clang-format off
 constexpr NameEntry kManufacturers[] = {
     {1, L"GARMIN"}, {2, L"GARMIN FR405 ANTFS"}, {3, L"ZEPHYR"}, {4, L"DAYTON"}, {5, L"IDT"}, {6, L"SRM"},
     {7, L"QUARQ"}, {8, L"IBIKE"}, {9, L"SARIS"}, {10, L"SPARK HK"}, {11, L"TANITA"}, {12, L"ECHOWELL"},
@@ -165,11 +166,12 @@ constexpr NameEntry kGarminProducts[] = {
     {30046, L"TACX TRAINING APP IOS"}, {30047, L"TACX TRAINING APP LEGACY"}, {65531, L"CONNECTIQ SIMULATOR"},
     {65532, L"ANDROID ANTPLUS PLUGIN"}, {65534, L"CONNECT"}, {65535, L"INVALID"},
 };
+// clang-format on
 
 const wchar_t* Find(const NameEntry* begin, const NameEntry* end, uint16_t value, const wchar_t* fallback)
 {
-    const NameEntry* at = std::lower_bound(begin, end, value,
-                                           [](const NameEntry& e, uint16_t v) { return e.value < v; });
+    const NameEntry* at =
+        std::lower_bound(begin, end, value, [](const NameEntry& e, uint16_t v) { return e.value < v; });
     return at != end && at->value == value ? at->name : fallback;
 }
 

@@ -66,8 +66,8 @@ bool DeclaresUtf8(const char* begin, const char* end)
     return true;
 }
 
-const XmlElement* ParseDocumentElement(XmlElement& root, const char* begin, const char* end, std::string_view name,
-                                       bool& utf8)
+const XmlElement* ParseDocumentElement(XmlElement& root, const char* begin, const char* end,
+                                       std::string_view name, bool& utf8)
 {
     if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
         begin += 3;

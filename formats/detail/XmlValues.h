@@ -22,8 +22,8 @@ bool DeclaresUtf8(const char* begin, const char* end);
 // A whole document, after a UTF-8 byte-order mark, parsed into `root`: the top element
 // named `name`, or null when the text is not well-formed or has no such element. `utf8`
 // tells the encoding the XML declaration names (DeclaresUtf8).
-const XmlElement* ParseDocumentElement(XmlElement& root, const char* begin, const char* end, std::string_view name,
-                                       bool& utf8);
+const XmlElement* ParseDocumentElement(XmlElement& root, const char* begin, const char* end,
+                                       std::string_view name, bool& utf8);
 
 // Element texts decoded (entities, character references) and converted to wide text by
 // the file's encoding: UTF-8, or else Windows-1252.

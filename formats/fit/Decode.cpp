@@ -120,7 +120,7 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
 {
     Definition& definition = m_definitions[header & 0x0F];
     definition.defined = false;
-    data.Byte();   // reserved
+    data.Byte(); // reserved
     const uint8_t architecture = data.Byte();
     if (architecture > 1)
         throw RuntimeException("FIT definition of unknown byte order");
@@ -150,15 +150,16 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
     if (header & 0x20) {
         const uint8_t developerCount = data.Byte();
         for (uint8_t i = 0; i < developerCount; ++i) {
-            data.Byte();   // field number
+            data.Byte(); // field number
             definition.developerSize += data.Byte();
-            data.Byte();   // developer data index
+            data.Byte(); // developer data index
         }
     }
     definition.defined = true;
 }
 
-void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t timeOffset, MesgListener& listener)
+void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t timeOffset,
+                      MesgListener& listener)
 {
     const Definition& definition = m_definitions[localNum];
     if (!definition.defined)
@@ -175,7 +176,8 @@ void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t t
         if (definition.bigEndian && elementSize > 1) {
             out.resize(def.size);
             for (size_t at = 0; at < def.size; at += static_cast<size_t>(elementSize))
-                std::reverse_copy(bytes + at, bytes + at + elementSize, out.begin() + static_cast<std::ptrdiff_t>(at));
+                std::reverse_copy(bytes + at, bytes + at + elementSize,
+                                  out.begin() + static_cast<std::ptrdiff_t>(at));
         } else {
             out.assign(bytes, def.size);
         }
@@ -221,7 +223,7 @@ void Decode::ExpandComponents(const Field& source)
         uint64_t raw = (bits >> offset) & mask;
         offset += component.bits;
         if (raw == mask)
-            continue;   // all bits set: no value
+            continue; // all bits set: no value
         if (component.accumulate)
             raw = Accumulate(mesgNum, component.field, raw, component.bits);
         uint16_t index = Field::kNoIndex;

@@ -39,7 +39,7 @@ private:
         uint8_t num;
         uint8_t size;
         uint8_t type;
-        bool skip;          // a type or size that cannot be read
+        bool skip; // a type or size that cannot be read
         const FieldInfo* info;
         uint16_t index;
     };
@@ -50,7 +50,7 @@ private:
         uint16_t mesgNum = 0;
         const MesgInfo* info = nullptr;
         std::vector<FieldDef> fields;
-        uint32_t developerSize = 0;  // bytes of developer fields after the fields
+        uint32_t developerSize = 0; // bytes of developer fields after the fields
     };
     struct Accumulator {
         uint16_t mesgNum;
@@ -61,7 +61,8 @@ private:
     class Cursor;
     void ReadFile(Cursor& data, MesgListener& listener);
     void ReadDefinition(Cursor& data, uint8_t header);
-    void ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t timeOffset, MesgListener& listener);
+    void ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t timeOffset,
+                  MesgListener& listener);
     void ExpandComponents(const Field& field);
     uint64_t Accumulate(uint16_t mesgNum, uint8_t field, uint64_t raw, uint8_t bits);
 

@@ -6,10 +6,7 @@
 
 namespace fit {
 
-Encode::Encode(ProtocolVersion version)
-    : m_version(version)
-{
-}
+Encode::Encode(ProtocolVersion version) : m_version(version) {}
 
 void Encode::Open(std::ostream& stream)
 {
@@ -26,8 +23,8 @@ bool Encode::Write(const Mesg& mesg)
     const uint8_t local = mesg.GetLocalNum();
     std::string definition;
     definition += static_cast<char>(0x40 | local);
-    definition += '\0';     // reserved
-    definition += '\0';     // little-endian
+    definition += '\0'; // reserved
+    definition += '\0'; // little-endian
     model::binary::AppendLe(definition, mesg.GetNum(), 2);
     definition += static_cast<char>(mesg.GetNumFields());
     for (int i = 0; i < mesg.GetNumFields(); ++i) {

@@ -35,7 +35,7 @@ private:
     ProtocolVersion m_version;
     std::ostream* m_stream = nullptr;
     std::string m_data;
-    std::array<std::string, 16> m_layouts;   // the definition last written per local number
+    std::array<std::string, 16> m_layouts; // the definition last written per local number
 };
 
 } // namespace fit

@@ -18,13 +18,13 @@ enum BaseType : uint8_t {
     kUint16 = 0x84,
     kSint32 = 0x85,
     kUint32 = 0x86,
-    kString = 0x07,     // UTF-8, ended by a zero byte or by the field's size
+    kString = 0x07, // UTF-8, ended by a zero byte or by the field's size
     kFloat32 = 0x88,
     kFloat64 = 0x89,
-    kUint8z = 0x0A,     // the "z" types use 0 as their invalid value
+    kUint8z = 0x0A, // the "z" types use 0 as their invalid value
     kUint16z = 0x8B,
     kUint32z = 0x8C,
-    kByte = 0x0D,       // an array of bytes, invalid only when every byte is 0xFF
+    kByte = 0x0D, // an array of bytes, invalid only when every byte is 0xFF
     kSint64 = 0x8E,
     kUint64 = 0x8F,
     kUint64z = 0x90,

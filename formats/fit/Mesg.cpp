@@ -18,19 +18,32 @@ bool FitsType(uint8_t type, int64_t raw)
     switch (type) {
     case kEnum:
     case kUint8:
-    case kByte: return raw >= 0 && raw < 0xFF;
-    case kUint8z: return raw > 0 && raw <= 0xFF;
-    case kSint8: return raw >= -0x80 && raw < 0x7F;
-    case kUint16: return raw >= 0 && raw < 0xFFFF;
-    case kUint16z: return raw > 0 && raw <= 0xFFFF;
-    case kSint16: return raw >= -0x8000 && raw < 0x7FFF;
-    case kUint32: return raw >= 0 && raw < 0xFFFFFFFFll;
-    case kUint32z: return raw > 0 && raw <= 0xFFFFFFFFll;
-    case kSint32: return raw >= -0x80000000ll && raw < 0x7FFFFFFFll;
-    case kSint64: return raw < INT64_MAX;
-    case kUint64: return raw >= 0;
-    case kUint64z: return raw > 0;
-    default: return false;
+    case kByte:
+        return raw >= 0 && raw < 0xFF;
+    case kUint8z:
+        return raw > 0 && raw <= 0xFF;
+    case kSint8:
+        return raw >= -0x80 && raw < 0x7F;
+    case kUint16:
+        return raw >= 0 && raw < 0xFFFF;
+    case kUint16z:
+        return raw > 0 && raw <= 0xFFFF;
+    case kSint16:
+        return raw >= -0x8000 && raw < 0x7FFF;
+    case kUint32:
+        return raw >= 0 && raw < 0xFFFFFFFFll;
+    case kUint32z:
+        return raw > 0 && raw <= 0xFFFFFFFFll;
+    case kSint32:
+        return raw >= -0x80000000ll && raw < 0x7FFFFFFFll;
+    case kSint64:
+        return raw < INT64_MAX;
+    case kUint64:
+        return raw >= 0;
+    case kUint64z:
+        return raw > 0;
+    default:
+        return false;
     }
 }
 
@@ -48,7 +61,8 @@ const char* Mesg::GetName() const
 
 const Field* Mesg::GetFieldByIndex(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < m_count ? &m_fields[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_count ? &m_fields[static_cast<size_t>(index)]
+                                                              : nullptr;
 }
 
 const Field* Mesg::GetField(uint8_t num) const

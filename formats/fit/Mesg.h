@@ -64,7 +64,7 @@ private:
     uint16_t m_num = kNoMesgNum;
     uint8_t m_localNum = 0;
     const MesgInfo* m_info = nullptr;
-    std::vector<Field> m_fields;   // the first m_count are the message's
+    std::vector<Field> m_fields; // the first m_count are the message's
     size_t m_count = 0;
 };
 

@@ -35,16 +35,35 @@ void MesgBroadcaster::OnMesg(Mesg& mesg)
     for (MesgListener* listener : m_all)
         listener->OnMesg(mesg);
     switch (mesg.GetNum()) {
-    case MesgNum::kFileId: Dispatch(mesg, m_fileIdMesg, m_fileId); break;
-    case MesgNum::kActivity: Dispatch(mesg, m_activityMesg, m_activity); break;
-    case MesgNum::kSession: Dispatch(mesg, m_sessionMesg, m_session); break;
-    case MesgNum::kLap: Dispatch(mesg, m_lapMesg, m_lap); break;
-    case MesgNum::kRecord: Dispatch(mesg, m_recordMesg, m_record); break;
-    case MesgNum::kEvent: Dispatch(mesg, m_eventMesg, m_event); break;
-    case MesgNum::kDeviceInfo: Dispatch(mesg, m_deviceInfoMesg, m_deviceInfo); break;
-    case MesgNum::kCourse: Dispatch(mesg, m_courseMesg, m_course); break;
-    case MesgNum::kCoursePoint: Dispatch(mesg, m_coursePointMesg, m_coursePoint); break;
-    default: break;
+    case MesgNum::kFileId:
+        Dispatch(mesg, m_fileIdMesg, m_fileId);
+        break;
+    case MesgNum::kActivity:
+        Dispatch(mesg, m_activityMesg, m_activity);
+        break;
+    case MesgNum::kSession:
+        Dispatch(mesg, m_sessionMesg, m_session);
+        break;
+    case MesgNum::kLap:
+        Dispatch(mesg, m_lapMesg, m_lap);
+        break;
+    case MesgNum::kRecord:
+        Dispatch(mesg, m_recordMesg, m_record);
+        break;
+    case MesgNum::kEvent:
+        Dispatch(mesg, m_eventMesg, m_event);
+        break;
+    case MesgNum::kDeviceInfo:
+        Dispatch(mesg, m_deviceInfoMesg, m_deviceInfo);
+        break;
+    case MesgNum::kCourse:
+        Dispatch(mesg, m_courseMesg, m_course);
+        break;
+    case MesgNum::kCoursePoint:
+        Dispatch(mesg, m_coursePointMesg, m_coursePoint);
+        break;
+    default:
+        break;
     }
 }
 

@@ -13,11 +13,11 @@ public:
     virtual void OnMesg(Mesg& mesg) = 0;
 };
 
-#define LV_FIT_LISTENER(Name, MesgType)               \
-    class Name {                                      \
-    public:                                           \
-        virtual ~Name() = default;                    \
-        virtual void OnMesg(MesgType& mesg) = 0;      \
+#define LV_FIT_LISTENER(Name, MesgType)                                                                      \
+    class Name {                                                                                             \
+    public:                                                                                                  \
+        virtual ~Name() = default;                                                                           \
+        virtual void OnMesg(MesgType& mesg) = 0;                                                             \
     }
 
 LV_FIT_LISTENER(FileIdMesgListener, FileIdMesg);

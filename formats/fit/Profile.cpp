@@ -308,12 +308,9 @@ constexpr FieldInfo kRecord[] = {
 };
 
 constexpr FieldInfo kEvent[] = {
-    {253, "timestamp", kUint32, 1, 0, "s"},
-    {0, "event", kEnum, 1, 0, ""},
-    {1, "event_type", kEnum, 1, 0, ""},
-    {2, "data16", kUint16, 1, 0, "", kEventData16},
-    {3, "data", kUint32, 1, 0, ""},
-    {4, "event_group", kUint8, 1, 0, ""},
+    {253, "timestamp", kUint32, 1, 0, "s"}, {0, "event", kEnum, 1, 0, ""},
+    {1, "event_type", kEnum, 1, 0, ""},     {2, "data16", kUint16, 1, 0, "", kEventData16},
+    {3, "data", kUint32, 1, 0, ""},         {4, "event_group", kUint8, 1, 0, ""},
 };
 
 // The order is the one the device list of an import relies on: a field's position here
@@ -370,10 +367,8 @@ constexpr FieldInfo kFieldDescription[] = {
 };
 
 constexpr FieldInfo kDeveloperDataId[] = {
-    {0, "developer_id", kByte, 1, 0, ""},
-    {1, "application_id", kByte, 1, 0, ""},
-    {2, "manufacturer_id", kUint16, 1, 0, ""},
-    {3, "developer_data_index", kUint8, 1, 0, ""},
+    {0, "developer_id", kByte, 1, 0, ""},          {1, "application_id", kByte, 1, 0, ""},
+    {2, "manufacturer_id", kUint16, 1, 0, ""},     {3, "developer_data_index", kUint8, 1, 0, ""},
     {4, "application_version", kUint32, 1, 0, ""},
 };
 

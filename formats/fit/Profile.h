@@ -13,7 +13,7 @@ namespace fit {
 // (altitude gives enhanced_altitude; the three bytes of compressed_speed_distance give
 // speed and distance). An accumulated component counts on across its bits' roll-over.
 struct ComponentInfo {
-    uint8_t field;      // the field it gives a value to
+    uint8_t field; // the field it gives a value to
     uint8_t bits;
     double scale;
     double offset;
@@ -35,7 +35,7 @@ struct SubFieldInfo {
 struct FieldInfo {
     uint8_t num;
     const char* name;
-    uint8_t type;       // the profile's base type
+    uint8_t type; // the profile's base type
     double scale;
     double offset;
     const char* units;

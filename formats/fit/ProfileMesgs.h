@@ -7,10 +7,10 @@
 
 namespace fit {
 
-#define LV_FIT_MESG(Name, number)                \
-    class Name : public Mesg {                   \
-    public:                                      \
-        Name() : Mesg(number) {}                 \
+#define LV_FIT_MESG(Name, number)                                                                            \
+    class Name : public Mesg {                                                                               \
+    public:                                                                                                  \
+        Name() : Mesg(number) {}                                                                             \
     }
 
 LV_FIT_MESG(FileIdMesg, MesgNum::kFileId);

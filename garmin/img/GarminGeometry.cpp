@@ -16,7 +16,7 @@ bool GetStdGeometryStream(const uint8_t* record, const uint8_t* end, GarminGeome
         return false;
     const uint64_t available = static_cast<uint64_t>(end - record);
     const bool wideLength = (record[0] & 0x80) != 0;
-    const uint32_t header = wideLength ? 10 : 9;   // through the length field
+    const uint32_t header = wideLength ? 10 : 9; // through the length field
     if (available < header + 1)
         return false;
     uint32_t streamBytes = wideLength ? LoadU16Le(record + 8) : record[8];

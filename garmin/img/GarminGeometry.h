@@ -7,9 +7,9 @@
 #include "garmin/img/GarminRgnCursor.h"
 
 struct GarminGeometryStream {
-    const uint8_t* base = nullptr;   // the base byte, followed by the bit stream
-    uint32_t length = 0;             // bytes of base byte and stream; 0 = no geometry
-    bool extraBit = false;           // one more bit per point (standard records only)
+    const uint8_t* base = nullptr; // the base byte, followed by the bit stream
+    uint32_t length = 0;           // bytes of base byte and stream; 0 = no geometry
+    bool extraBit = false;         // one more bit per point (standard records only)
 };
 
 // The stream of a standard record (type, label field, first point, stream length, base

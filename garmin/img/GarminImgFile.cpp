@@ -128,7 +128,7 @@ void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
                 // The container's own blocks end where the sub-files begin.
                 limit = std::min(limit, (largestBlock + 1) * m_blockSize);
                 inSubFiles = true;
-                continue;   // this entry again, now as a sub-file
+                continue; // this entry again, now as a sub-file
             }
             if (entry.inUse != 0) {
                 largestBlock = std::max<uint64_t>(largestBlock, entry.largestBlock);

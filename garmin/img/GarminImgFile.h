@@ -39,9 +39,9 @@ const wchar_t* GetImgErrorText(ImgError error);
 struct ImgSubFileInfo {
     ImgMapName name{};
     std::array<char, 3> type{};
-    uint32_t size = 0;          // of part 0; 0 when there is no part 0
-    uint32_t parts = 0;         // table entries of the sub-file
-    uint16_t firstBlock = 0;    // of part 0
+    uint32_t size = 0;       // of part 0; 0 when there is no part 0
+    uint32_t parts = 0;      // table entries of the sub-file
+    uint16_t firstBlock = 0; // of part 0
     ImgSubFileType Type() const { return GetImgSubFileType(type.data()); }
 };
 
@@ -77,7 +77,7 @@ public:
     virtual bool HasSeveralMaps() const = 0;
 
     ImgError GetError() const { return m_error; }
-    int GetSystemError() const { return m_systemError; }   // errno of a failed open or read
+    int GetSystemError() const { return m_systemError; } // errno of a failed open or read
     uint32_t GetBlockSize() const { return m_blockSize; }
     uint64_t GetFileSize() const { return m_fileSize; }
     // The sub-files of the table in table order (entries in use, container entries left out).
@@ -115,7 +115,7 @@ private:
     void AddToListing(const ImgDirectoryEntry& entry);
 
     std::vector<ImgSubFileInfo> m_subFiles;
-    std::map<std::string, size_t> m_subFileIndex;   // name + type -> m_subFiles
+    std::map<std::string, size_t> m_subFileIndex; // name + type -> m_subFiles
 };
 
 // Whether the path names a Garmin IMG container (the mapped reader opens it). With

@@ -34,7 +34,8 @@ bool GarminImgFileComplete::Open(const std::filesystem::path& path)
     if (!BeginOpen(path, size))
         return false;
     if (!m_file.Open(path))
-        return Fail(m_file.GetError() == ENOENT ? ImgError::FileNotFound : ImgError::MapFailed, m_file.GetError());
+        return Fail(m_file.GetError() == ENOENT ? ImgError::FileNotFound : ImgError::MapFailed,
+                    m_file.GetError());
     m_view = m_file.GetView();
     m_fileSize = m_file.GetViewSize();
     if (m_fileSize < kHeaderSize)
@@ -82,7 +83,7 @@ std::unique_ptr<GarminSubImage> GarminImgFileComplete::BuildSubImage(const MapTa
             if (offset + headerLength >= m_fileSize || headerLength > part.size)
                 continue;
             if (data[0x0D] != 0)
-                continue;   // locked (encrypted): not read at all
+                continue; // locked (encrypted): not read at all
         }
         image->Attach(type, ByteRange{data, part.size});
     }

@@ -29,10 +29,10 @@ private:
     };
     struct MapEntry {
         ImgMapName name{};
-        std::array<Part, kImgSubFileTypeCount> parts;   // part 0 of each type; size 0: none
+        std::array<Part, kImgSubFileTypeCount> parts; // part 0 of each type; size 0: none
     };
 
-    using MapTable = std::map<uint64_t, MapEntry>;   // by GetImgMapKey of the name
+    using MapTable = std::map<uint64_t, MapEntry>; // by GetImgMapKey of the name
     friend class garmin::img::detail::MapCursor<GarminImgFileComplete, MapTable>;
 
     static uint64_t MapKeyOf(const MapTable::value_type& map) { return map.first; }

@@ -60,7 +60,8 @@ bool GarminImgFileTiled::Open(const std::filesystem::path& path)
     uint64_t chunkOffset = 0;
     WalkTable(
         [&](uint64_t offset) -> const uint8_t* {
-            if (chunk.empty() || offset < chunkOffset || offset + ImgDirectoryEntry::kSize > chunkOffset + chunk.size()) {
+            if (chunk.empty() || offset < chunkOffset ||
+                offset + ImgDirectoryEntry::kSize > chunkOffset + chunk.size()) {
                 uint64_t length = std::min(kTableChunk, m_fileSize - offset);
                 chunk.resize(static_cast<size_t>(length));
                 chunkOffset = offset;
@@ -103,7 +104,7 @@ std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable
         const uint8_t* data = mapping.GetView();
         auto type = static_cast<ImgSubFileType>(t);
         if (type != ImgSubFileType::Mps && (LoadU16Le(data) >= slot.size || data[0x0D] != 0))
-            continue;   // header longer than the sub-file, or locked (encrypted)
+            continue; // header longer than the sub-file, or locked (encrypted)
         image->Attach(type, ByteRange{data, slot.size}, std::move(mapping));
     }
     return image;

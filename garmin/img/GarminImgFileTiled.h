@@ -29,7 +29,7 @@ public:
 private:
     struct Slot {
         uint64_t offset = 0;
-        uint32_t size = 0;   // 0: absent
+        uint32_t size = 0; // 0: absent
     };
     // Names compare byte by byte as unsigned values, first character first.
     struct NameLess {

@@ -6,9 +6,9 @@
 
 // What a label reference's offset points at.
 enum GarminLabelKind : int {
-    kGarminLabelText = 0,   // a label in the label section of LBL
-    kGarminLabelPoi = 1,    // a POI record in LBL, whose first field is a label reference
-    kGarminLabelRoad = 2,   // a road record in NET, whose first field is the road's first label
+    kGarminLabelText = 0, // a label in the label section of LBL
+    kGarminLabelPoi = 1,  // a POI record in LBL, whose first field is a label reference
+    kGarminLabelRoad = 2, // a road record in NET, whose first field is the road's first label
 };
 
 struct GarminLabel {

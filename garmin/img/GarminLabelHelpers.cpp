@@ -45,10 +45,12 @@ void TitleCaseLabel(wchar_t* chars, size_t count)
     bool wordStarts = true;
     for (size_t i = 0; i < count; ++i) {
         wchar_t c = chars[i];
-        bool letter = c < 0x80 ? ((c | 0x20) >= L'a' && (c | 0x20) <= L'z') : ctype.is(std::ctype_base::alpha, c);
+        bool letter =
+            c < 0x80 ? ((c | 0x20) >= L'a' && (c | 0x20) <= L'z') : ctype.is(std::ctype_base::alpha, c);
         if (letter || c == L'_') {
             if (!wordStarts)
-                chars[i] = c < 0x80 ? ((c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c | 0x20) : c) : ctype.tolower(c);
+                chars[i] = c < 0x80 ? ((c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c | 0x20) : c)
+                                    : ctype.tolower(c);
             wordStarts = false;
         } else if (c == L'\'' || c == L'?') {
             wordStarts = false;

@@ -51,7 +51,8 @@ GarminLbl::GarminLbl(const GarminSubImage* image) : m_image(image)
     header.SectionAt(0x15, m_labels.begin, m_labels.end);
     m_labelShift = header.U8Or0(0x1D);
     m_encoding = header.U8Or0(0x1E);
-    static constexpr uint64_t kTableFields[kTableCount][2] = {{0x1F, 0x27}, {0x2D, 0x35}, {0x3B, 0x43}, {0x72, 0x7A}};
+    static constexpr uint64_t kTableFields[kTableCount][2] = {
+        {0x1F, 0x27}, {0x2D, 0x35}, {0x3B, 0x43}, {0x72, 0x7A}};
     for (int t = 0; t < kTableCount; ++t) {
         header.SectionAt(kTableFields[t][0], m_tables[t].begin, m_tables[t].end);
         m_tables[t].recordSize = header.U16Or0(kTableFields[t][1]);
@@ -80,10 +81,14 @@ bool GarminLbl::DecodeAt(GarminLabel& out, const uint8_t* address, const Section
 {
     out.source = address;
     switch (m_encoding) {
-    case 6: return DecodeLabel6Bit(out.text, address, section.end, m_codePage);
+    case 6:
+        return DecodeLabel6Bit(out.text, address, section.end, m_codePage);
     case 9:
-    case 10: return DecodeLabel8Bit(out.text, address, section.end, m_codePage);
-    default: out.text.clear(); return false;
+    case 10:
+        return DecodeLabel8Bit(out.text, address, section.end, m_codePage);
+    default:
+        out.text.clear();
+        return false;
     }
 }
 
@@ -112,7 +117,8 @@ bool GarminLbl::GetLabel(GarminLabel& out, uint32_t offset, int kind) const
             return false;
         return GetLabelAt(out, m_roads.begin + at, m_roads.end);
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -191,7 +197,8 @@ bool GarminLbl::GetCity(std::wstring& name, std::wstring& region, std::wstring& 
             return false;
         name = std::move(label.text);
         if (position)
-            *position = GarminLatLon{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+            *position = GarminLatLon{std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::quiet_NaN()};
     }
     if (info & kCityInCountry)
         GetCountry(country, info & kCityNumberMask);

@@ -38,8 +38,8 @@ bool GarminNet::GetRoadEdge(const GarminRgnPolyline& polyline, RoutingEdge& edge
         !decoder.Init(polyline.GetSubImage()))
         return false;
     RoutingEdge edges[GarminNodDecoder::kEdgeArraySize];
-    const unsigned count = decoder.DecodeNode(road.GetFirstNode(decoder), edges, GarminNodDecoder::kEdgeArraySize,
-                                              kRoadEdgeOptions);
+    const unsigned count = decoder.DecodeNode(road.GetFirstNode(decoder), edges,
+                                              GarminNodDecoder::kEdgeArraySize, kRoadEdgeOptions);
     for (unsigned i = 0; i < count && i < GarminNodDecoder::kEdgeArraySize; ++i) {
         if (edges[i].roadRef == offset) {
             edge = edges[i];

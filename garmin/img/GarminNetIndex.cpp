@@ -16,7 +16,8 @@ void GarminNetIndex::Begin(const GarminSubImage* image, uint32_t k)
     subImage = image;
     recordSize = net.indexRecordSize;
     end = net.indexEnd;
-    const uint64_t offset = std::min<uint64_t>(uint64_t{k} * recordSize, static_cast<uint64_t>(end - net.index));
+    const uint64_t offset =
+        std::min<uint64_t>(uint64_t{k} * recordSize, static_cast<uint64_t>(end - net.index));
     current = net.index + offset;
     Read();
 }

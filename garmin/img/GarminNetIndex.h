@@ -27,5 +27,5 @@ public:
     uint32_t labelOffset = 0;
 
 private:
-    garmin::img::detail::NetLayout m_net;   // of subImage, read once by Begin
+    garmin::img::detail::NetLayout m_net; // of subImage, read once by Begin
 };

@@ -36,7 +36,7 @@ bool GarminNetRoad::Parse(const GarminSubImage* image, const uint8_t* record)
     for (unsigned n = 0; n < kMaxLabels && !last && r.Ok(); ++n)
         last = (r.U24() & kLastLabel) != 0;
     const uint8_t flags = r.U8();
-    r.Skip(3);   // the road's length
+    r.Skip(3); // the road's length
     const uint8_t* counts = r.Position();
     uint32_t segments = 0;
     for (uint8_t c = 0; !(c & kLastCount) && r.Ok();) {
@@ -73,7 +73,8 @@ bool GarminNetRoad::Parse(const GarminSubImage* image, const uint8_t* record)
                     return false;
                 *single = lbl.GetRecordCount(table) < 256 ? r.U8() : r.U16();
                 break;
-            case kAbsent: break;
+            case kAbsent:
+                break;
             }
             return r.Ok();
         };
@@ -202,8 +203,8 @@ uint32_t GarminNetRoad::GetGeometry(std::vector<GarminLatLon>& points, unsigned 
         uint32_t n = polyline.Decode(points.data() + gathered, room, nullptr, markNodes);
         if (n > room) {
             points.resize(gathered + 2ull * n);
-            n = polyline.Decode(points.data() + gathered, static_cast<uint32_t>(points.size()) - gathered, nullptr,
-                                markNodes);
+            n = polyline.Decode(points.data() + gathered, static_cast<uint32_t>(points.size()) - gathered,
+                                nullptr, markNodes);
         }
         gathered += n;
     }
@@ -239,7 +240,9 @@ uint32_t GarminNetRoad::GetAddress(GarminRoadAddress& out) const
             }
         }
     };
-    places(GetCityMode(), m_cities, m_singleCity, GarminLbl::kCities, garmin::img::detail::RoadPlaceListReader::kCities);
-    places(GetZipMode(), m_zips, m_singleZip, GarminLbl::kZips, garmin::img::detail::RoadPlaceListReader::kZips);
+    places(GetCityMode(), m_cities, m_singleCity, GarminLbl::kCities,
+           garmin::img::detail::RoadPlaceListReader::kCities);
+    places(GetZipMode(), m_zips, m_singleZip, GarminLbl::kZips,
+           garmin::img::detail::RoadPlaceListReader::kZips);
     return static_cast<uint32_t>(out.intervals.size());
 }

@@ -18,7 +18,7 @@ class GarminNetRoad {
 public:
     // Record flags.
     static constexpr uint8_t kHasAddress = 0x10;
-    static constexpr uint8_t kEvenLeft = 0x20;   // house numbers start even on the left, odd on the right
+    static constexpr uint8_t kEvenLeft = 0x20; // house numbers start even on the left, odd on the right
     static constexpr uint8_t kHasRoadData = 0x40;
     static constexpr unsigned kMaxLabels = 4;
 
@@ -66,16 +66,16 @@ public:
 
 private:
     struct Data {
-        const uint8_t* data = nullptr;   // after the length field
+        const uint8_t* data = nullptr; // after the length field
         uint32_t size = 0;
     };
     const GarminSubImage* m_image = nullptr;
     const uint8_t* m_record = nullptr;
-    const uint8_t* m_end = nullptr;   // of NET1
+    const uint8_t* m_end = nullptr; // of NET1
     const uint8_t* m_segmentCounts = nullptr;
     const uint8_t* m_addressBlock = nullptr;
     const uint8_t* m_roadData = nullptr;
-    const uint8_t* m_roadDataEnd = nullptr;   // of NOD2
+    const uint8_t* m_roadDataEnd = nullptr; // of NOD2
     uint8_t m_flags = 0;
     uint8_t m_a = 0;
     uint8_t m_b = 0;

@@ -13,7 +13,7 @@ using model::binary::LoadU32Le;
 namespace {
 
 constexpr uint64_t kObjectDataField = 0x15;
-constexpr uint64_t kExtSectionFields[3] = {0x1D, 0x39, 0x55};   // polygons, polylines, points
+constexpr uint64_t kExtSectionFields[3] = {0x1D, 0x39, 0x55}; // polygons, polylines, points
 constexpr uint32_t kExtTypeRecordSize = 13;
 constexpr uint16_t kTreExtHeaderLength = 154;
 
@@ -119,7 +119,8 @@ bool GarminRgn::GetExtSection(const GarminSubImage& image, unsigned level, uint3
     ByteCursor header(rgn.data, rgn.size);
     uint32_t sectionOffset, sectionLength;
     if (header.U16Or0(0) < kExtHeaderLength || !header.U32(kExtSectionFields[which], sectionOffset) ||
-        !header.U32(kExtSectionFields[which] + 4, sectionLength) || !FitsIn(sectionOffset, sectionLength, rgn.size))
+        !header.U32(kExtSectionFields[which] + 4, sectionLength) ||
+        !FitsIn(sectionOffset, sectionLength, rgn.size))
         return false;
     const uint8_t* record = tre->GetExtTypeRecord(level, index);
     if (!record || record[12] == 0)

@@ -46,7 +46,8 @@ const uint8_t* GarminRgnCursor::Bytes(uint32_t offset, uint32_t n) const
 
 bool GarminRgnCursor::GetFrame(double& latitude, double& longitude, double& scale) const
 {
-    if (!m_record || !m_subdivision || !m_image || !m_image->GetTre() || !m_image->HasSubFile(ImgSubFileType::Rgn))
+    if (!m_record || !m_subdivision || !m_image || !m_image->GetTre() ||
+        !m_image->HasSubFile(ImgSubFileType::Rgn))
         return false;
     longitude = LoadI24Le(m_subdivision + 4) * GarminTre::kMapUnit;
     latitude = LoadI24Le(m_subdivision + 7) * GarminTre::kMapUnit;

@@ -18,7 +18,7 @@ class GarminRgnCursor {
 public:
     static constexpr uint8_t kLevelMask = 0x0F;
     static constexpr uint8_t kExtendedFlag = 0x10;
-    static constexpr uint8_t kUserFlags = 0xE0;   // kept for the caller, never touched here
+    static constexpr uint8_t kUserFlags = 0xE0; // kept for the caller, never touched here
 
     void Reset();
     // The record at `record` of a subdivision (its TRE record) at `level`, in a section
@@ -36,7 +36,10 @@ public:
     unsigned GetLevel() const { return m_flags & kLevelMask; }
     bool IsExtended() const { return (m_flags & kExtendedFlag) != 0; }
     uint8_t GetFlags() const { return m_flags; }
-    void SetUserFlags(uint8_t bits) { m_flags = static_cast<uint8_t>((m_flags & ~kUserFlags) | (bits & kUserFlags)); }
+    void SetUserFlags(uint8_t bits)
+    {
+        m_flags = static_cast<uint8_t>((m_flags & ~kUserFlags) | (bits & kUserFlags));
+    }
 
     // The address of the record's bytes [offset, offset + n) when they lie in the section,
     // else null.

@@ -2,7 +2,8 @@
 
 #include "garmin/img/detail/PolyRecord.h"
 
-uint32_t GarminRgnPolyline::Decode(GarminLatLon* points, uint32_t capacity, GarminLabel* label, bool markNodes) const
+uint32_t GarminRgnPolyline::Decode(GarminLatLon* points, uint32_t capacity, GarminLabel* label,
+                                   bool markNodes) const
 {
     return garmin::img::detail::DecodePolyRecord(*this, points, capacity, label, markNodes);
 }

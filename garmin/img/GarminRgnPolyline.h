@@ -16,7 +16,8 @@ public:
     // object, also when it exceeds the capacity (a caller may grow its array and decode
     // again); 0 when it cannot be decoded. With markNodes, points that are nodes of the
     // road graph (their extra bit is set) come with 720 added to their longitude.
-    uint32_t Decode(GarminLatLon* points, uint32_t capacity, GarminLabel* label = nullptr, bool markNodes = false) const;
+    uint32_t Decode(GarminLatLon* points, uint32_t capacity, GarminLabel* label = nullptr,
+                    bool markNodes = false) const;
     // The type (0..0x3F); extended: 0x10000 + (type << 8) + subtype. 0 without a record.
     uint32_t GetType() const;
     // 0 when the record cannot be sized inside its section.

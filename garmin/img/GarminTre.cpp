@@ -12,7 +12,7 @@ using model::binary::LoadU16Le;
 
 namespace {
 
-constexpr uint32_t kSubdivisionFieldBytes = 14;   // what is read of every record
+constexpr uint32_t kSubdivisionFieldBytes = 14; // what is read of every record
 constexpr uint32_t kExtTypeRecordSize = 13;
 constexpr uint16_t kExtTypeHeaderLength = 154;
 
@@ -40,7 +40,7 @@ void GarminTre::Parse(const uint8_t* data, uint32_t size)
     uint8_t firstUsed = 255;
     int previous = -1;
     bool seen[kLevels] = {};
-    uint64_t running = subdivBegin;   // offset of the current level's first subdivision
+    uint64_t running = subdivBegin; // offset of the current level's first subdivision
     uint32_t index = 0;
     const uint32_t recordCount = static_cast<uint32_t>((levelsEnd - levelsBegin) / 4);
     for (uint32_t k = 0; k < recordCount; ++k) {
@@ -51,7 +51,7 @@ void GarminTre::Parse(const uint8_t* data, uint32_t size)
         const uint8_t* record = m_data + levelsBegin + 4ull * k;
         int slot = record[0] & 0x0F;
         if (seen[slot])
-            break;   // a level number twice would chain the levels into a loop
+            break; // a level number twice would chain the levels into a loop
         seen[slot] = true;
         GarminTreLevel& level = m_levels[slot];
         level.scale = std::ldexp(360.0, -static_cast<int>(record[1] & 0x1F));
@@ -101,8 +101,7 @@ uint16_t GarminTre::GetHeaderLength() const
 
 bool GarminTre::IsLevelPresent(unsigned level) const
 {
-    return level < kLevels && m_levels[level].levelRecord &&
-           (m_levels[level].levelRecord[0] & 0x0F) == level;
+    return level < kLevels && m_levels[level].levelRecord && (m_levels[level].levelRecord[0] & 0x0F) == level;
 }
 
 uint32_t GarminTre::GetLevelBits(unsigned level) const
@@ -121,8 +120,7 @@ uint32_t GarminTre::GetSubdivisionCount(unsigned level) const
 
 uint32_t GarminTre::GetSubdivisionRecordSize(unsigned level) const
 {
-    if (level < kLevels && m_levels[level].levelRecord &&
-        m_levels[level].levelRecord == m_lastLevelRecord)
+    if (level < kLevels && m_levels[level].levelRecord && m_levels[level].levelRecord == m_lastLevelRecord)
         return 14;
     return 16;
 }
@@ -132,16 +130,16 @@ const uint8_t* GarminTre::GetSubdivision(unsigned level, uint32_t i) const
     if (level >= kLevels || i >= GetSubdivisionCount(level))
         return nullptr;
     const uint8_t* first = m_levels[level].firstSubdivision;
-    uint64_t offset = static_cast<uint64_t>(first - m_data) +
-                      static_cast<uint64_t>(GetSubdivisionRecordSize(level)) * i;
+    uint64_t offset =
+        static_cast<uint64_t>(first - m_data) + static_cast<uint64_t>(GetSubdivisionRecordSize(level)) * i;
     uint64_t end = static_cast<uint64_t>(m_subdivisionsEnd - m_data);
     if (offset >= end || end - offset < kSubdivisionFieldBytes)
         return nullptr;
     return m_data + offset;
 }
 
-bool GarminTre::GetSubdivisionCentre(unsigned level, uint32_t i, double& latitude,
-                                     double& longitude, double& width, double& height) const
+bool GarminTre::GetSubdivisionCentre(unsigned level, uint32_t i, double& latitude, double& longitude,
+                                     double& width, double& height) const
 {
     const uint8_t* record = GetSubdivision(level, i);
     if (!record)
@@ -154,8 +152,8 @@ bool GarminTre::GetSubdivisionCentre(unsigned level, uint32_t i, double& latitud
     return true;
 }
 
-bool GarminTre::GetSubdivisionBounds(unsigned level, uint32_t i, double& north, double& east,
-                                     double& south, double& west) const
+bool GarminTre::GetSubdivisionBounds(unsigned level, uint32_t i, double& north, double& east, double& south,
+                                     double& west) const
 {
     double latitude, longitude, width, height;
     if (!GetSubdivisionCentre(level, i, latitude, longitude, width, height))

@@ -9,17 +9,17 @@
 // level present (levels below the lowest present one copy the last level read), so a
 // caller asking for any level 0..15 finds something to draw.
 struct GarminTreLevel {
-    double scale = 0.0;                       // degrees per level unit: 360 / 2^bits
-    const uint8_t* levelRecord = nullptr;     // 4 bytes: level number, bits, count
+    double scale = 0.0;                   // degrees per level unit: 360 / 2^bits
+    const uint8_t* levelRecord = nullptr; // 4 bytes: level number, bits, count
     const uint8_t* firstSubdivision = nullptr;
-    int next = -1;                            // slot of the level read after this one
-    uint32_t indexBase = 0;                   // global index of its first subdivision
+    int next = -1;          // slot of the level read after this one
+    uint32_t indexBase = 0; // global index of its first subdivision
 };
 
 class GarminTre {
 public:
     static constexpr int kLevels = 16;
-    static constexpr double kMapUnit = 360.0 / 16777216.0;   // degrees per map unit
+    static constexpr double kMapUnit = 360.0 / 16777216.0; // degrees per map unit
 
     // Never fails: missing or damaged parts leave empty slots.
     void Parse(const uint8_t* data, uint32_t size);
@@ -49,11 +49,11 @@ public:
     // the sub-file.
     const uint8_t* GetSubdivision(unsigned level, uint32_t i) const;
     // Clamped to the poles and the date line.
-    bool GetSubdivisionBounds(unsigned level, uint32_t i, double& north, double& east,
-                              double& south, double& west) const;
+    bool GetSubdivisionBounds(unsigned level, uint32_t i, double& north, double& east, double& south,
+                              double& west) const;
     // Centre and full size in degrees, not clamped.
-    bool GetSubdivisionCentre(unsigned level, uint32_t i, double& latitude, double& longitude,
-                              double& width, double& height) const;
+    bool GetSubdivisionCentre(unsigned level, uint32_t i, double& latitude, double& longitude, double& width,
+                              double& height) const;
     // The 13-byte extended-type record of the subdivision, or null.
     const uint8_t* GetExtTypeRecord(unsigned level, uint32_t i) const;
     // Level and index within the level of a global subdivision index (as records that

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr const char* kTypeNames[kImgSubFileTypeCount] = {"TRE", "LBL", "RGN", "NET",
-                                                           "NOD", "MDR", "TYP", "MPS"};
+                                                          "NOD", "MDR", "TYP", "MPS"};
 
 } // namespace
 

@@ -8,7 +8,10 @@
 enum class ImgSubFileType : uint8_t { Tre, Lbl, Rgn, Net, Nod, Mdr, Typ, Mps, None };
 inline constexpr int kImgSubFileTypeCount = 8;
 
-inline constexpr int ToIndex(ImgSubFileType type) { return static_cast<int>(type); }
+inline constexpr int ToIndex(ImgSubFileType type)
+{
+    return static_cast<int>(type);
+}
 
 // The type of three type characters, compared exactly ("TRE", not "tre").
 ImgSubFileType GetImgSubFileType(const char* type3);
@@ -25,14 +28,14 @@ struct ImgDirectoryEntry {
     static constexpr uint32_t kMaxBlocks = 240;
     static constexpr uint16_t kNoBlock = 0xFFFF;
 
-    uint8_t inUse = 0;          // 1 = in use
+    uint8_t inUse = 0; // 1 = in use
     ImgMapName name{};
     std::array<char, 3> type{};
-    uint32_t size = 0;          // bytes of the sub-file (meaningful in part 0)
-    uint8_t containerFlag = 0;  // non-zero: describes the container's own header and table
+    uint32_t size = 0;         // bytes of the sub-file (meaningful in part 0)
+    uint8_t containerFlag = 0; // non-zero: describes the container's own header and table
     uint8_t part = 0;
     uint16_t firstBlock = kNoBlock;
-    uint16_t largestBlock = 0;  // of the list up to its first 0xFFFF; 0 for an empty list
+    uint16_t largestBlock = 0; // of the list up to its first 0xFFFF; 0 for an empty list
 
     // Decodes kSize bytes.
     static ImgDirectoryEntry Read(const uint8_t* bytes);

@@ -84,8 +84,7 @@ private:
     // Least significant first, the unread bits of the current byte are its high bits and
     // each chunk lands above the bits already gathered; most significant first, they are
     // its low bits and each chunk lands below.
-    template <bool LsbFirst>
-    bool Read(uint32_t& out, uint32_t n)
+    template <bool LsbFirst> bool Read(uint32_t& out, uint32_t n)
     {
         using model::binary::kLowMask;
         out = 0;
@@ -117,8 +116,7 @@ private:
         return true;
     }
 
-    template <bool LsbFirst>
-    bool ReadByte(uint8_t& out, uint32_t n)
+    template <bool LsbFirst> bool ReadByte(uint8_t& out, uint32_t n)
     {
         uint32_t value;
         if (!Read<LsbFirst>(value, n))
@@ -127,8 +125,7 @@ private:
         return true;
     }
 
-    template <bool LsbFirst>
-    uint32_t Peek() const
+    template <bool LsbFirst> uint32_t Peek() const
     {
         if (m_bitsLeft == 0)
             return 0;
@@ -136,8 +133,7 @@ private:
         return (m_data[m_bytePos] >> shift) & 1u;
     }
 
-    template <bool LsbFirst>
-    uint32_t TakeBit()
+    template <bool LsbFirst> uint32_t TakeBit()
     {
         const uint32_t bit = Peek<LsbFirst>();
         if (m_bitsLeft != 0)
@@ -145,7 +141,7 @@ private:
         return bit;
     }
 
-    void Consume(uint32_t n)   // n <= m_bitsInByte
+    void Consume(uint32_t n) // n <= m_bitsInByte
     {
         m_bitsLeft -= n;
         m_bitsInByte = static_cast<uint8_t>(m_bitsInByte - n);
@@ -157,9 +153,9 @@ private:
 
     const uint8_t* m_data = nullptr;
     uint64_t m_size = 0;
-    uint64_t m_bitsLeft = 0;   // 8 * size - (8 * bytePos + 8 - bitsInByte)
+    uint64_t m_bitsLeft = 0; // 8 * size - (8 * bytePos + 8 - bitsInByte)
     uint64_t m_bytePos = 0;
-    uint8_t m_bitsInByte = 8;   // unread bits of the current byte, 1..8
+    uint8_t m_bitsInByte = 8; // unread bits of the current byte, 1..8
 };
 
 // The least-significant-first reads under the plain names, for streams read only in that

@@ -62,7 +62,7 @@ public:
 
 private:
     uint8_t* m_buffer = nullptr;
-    uint64_t m_capacity = 0;   // 0 without a buffer
+    uint64_t m_capacity = 0; // 0 without a buffer
     uint64_t m_bytePos = 0;
-    uint8_t m_bitsFree = 8;   // free bits of the current byte, 1..8
+    uint8_t m_bitsFree = 8; // free bits of the current byte, 1..8
 };

@@ -52,10 +52,30 @@ public:
     }
 
     // The same reads with 0 for what lies outside, where a missing field means "none".
-    uint8_t U8Or0(uint64_t offset) const { uint8_t v = 0; U8(offset, v); return v; }
-    uint16_t U16Or0(uint64_t offset) const { uint16_t v = 0; U16(offset, v); return v; }
-    uint32_t U32Or0(uint64_t offset) const { uint32_t v = 0; U32(offset, v); return v; }
-    int32_t I24Or0(uint64_t offset) const { int32_t v = 0; I24(offset, v); return v; }
+    uint8_t U8Or0(uint64_t offset) const
+    {
+        uint8_t v = 0;
+        U8(offset, v);
+        return v;
+    }
+    uint16_t U16Or0(uint64_t offset) const
+    {
+        uint16_t v = 0;
+        U16(offset, v);
+        return v;
+    }
+    uint32_t U32Or0(uint64_t offset) const
+    {
+        uint32_t v = 0;
+        U32(offset, v);
+        return v;
+    }
+    int32_t I24Or0(uint64_t offset) const
+    {
+        int32_t v = 0;
+        I24(offset, v);
+        return v;
+    }
 
     // The section a header names by a u32 offset at `field` and a u32 length after it,
     // cut to the view: [begin, end) as offsets, or as addresses.
@@ -73,8 +93,7 @@ public:
     }
 
 private:
-    template <class T>
-    bool Get(uint64_t offset, size_t width, T& out) const
+    template <class T> bool Get(uint64_t offset, size_t width, T& out) const
     {
         if (!Has(offset, width))
             return false;

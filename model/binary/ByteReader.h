@@ -40,10 +40,30 @@ public:
         return true;
     }
 
-    uint8_t U8() { uint8_t v = 0; U8(v); return v; }
-    uint16_t U16() { uint16_t v = 0; U16(v); return v; }
-    uint32_t U24() { uint32_t v = 0; U24(v); return v; }
-    uint32_t U32() { uint32_t v = 0; U32(v); return v; }
+    uint8_t U8()
+    {
+        uint8_t v = 0;
+        U8(v);
+        return v;
+    }
+    uint16_t U16()
+    {
+        uint16_t v = 0;
+        U16(v);
+        return v;
+    }
+    uint32_t U24()
+    {
+        uint32_t v = 0;
+        U24(v);
+        return v;
+    }
+    uint32_t U32()
+    {
+        uint32_t v = 0;
+        U32(v);
+        return v;
+    }
 
     bool Skip(uint64_t n)
     {
@@ -77,8 +97,7 @@ private:
         return false;
     }
 
-    template <class T>
-    bool Read(size_t width, T& v)
+    template <class T> bool Read(size_t width, T& v)
     {
         if (!Fits(width))
             return false;

@@ -18,8 +18,7 @@ template <class T>
 concept ByteLike = sizeof(T) == 1 && (std::is_integral_v<T> || std::is_enum_v<T>);
 
 // The `width` (0..8) bytes at p, lowest first.
-template <ByteLike Byte>
-constexpr uint64_t LoadLe(const Byte* p, size_t width)
+template <ByteLike Byte> constexpr uint64_t LoadLe(const Byte* p, size_t width)
 {
     uint64_t value = 0;
     for (size_t i = 0; i < width; ++i)
@@ -28,8 +27,7 @@ constexpr uint64_t LoadLe(const Byte* p, size_t width)
 }
 
 // The `width` (0..8) bytes at p, highest first.
-template <ByteLike Byte>
-constexpr uint64_t LoadBe(const Byte* p, size_t width)
+template <ByteLike Byte> constexpr uint64_t LoadBe(const Byte* p, size_t width)
 {
     uint64_t value = 0;
     for (size_t i = 0; i < width; ++i)
@@ -37,17 +35,14 @@ constexpr uint64_t LoadBe(const Byte* p, size_t width)
     return value;
 }
 
-template <ByteLike Byte>
-constexpr uint64_t Load(const Byte* p, size_t width, ByteOrder order)
+template <ByteLike Byte> constexpr uint64_t Load(const Byte* p, size_t width, ByteOrder order)
 {
     return order == ByteOrder::Big ? LoadBe(p, width) : LoadLe(p, width);
 }
 
 // A number of a fixed width and order, called as a function: LoadU16Le(p).
-template <class T, size_t Width, ByteOrder Order>
-struct FixedLoad {
-    template <ByteLike Byte>
-    constexpr T operator()(const Byte* p) const
+template <class T, size_t Width, ByteOrder Order> struct FixedLoad {
+    template <ByteLike Byte> constexpr T operator()(const Byte* p) const
     {
         return static_cast<T>(Load(p, Width, Order));
     }
@@ -59,36 +54,31 @@ inline constexpr FixedLoad<uint16_t, 2, ByteOrder::Big> LoadU16Be;
 inline constexpr FixedLoad<uint32_t, 4, ByteOrder::Big> LoadU32Be;
 
 // Three bytes as a two's complement number (Garmin map coordinates).
-template <ByteLike Byte>
-constexpr int32_t LoadI24Le(const Byte* p)
+template <ByteLike Byte> constexpr int32_t LoadI24Le(const Byte* p)
 {
     const uint32_t v = LoadU24Le(p);
     return (v & 0x800000u) ? static_cast<int32_t>(v) - 0x1000000 : static_cast<int32_t>(v);
 }
 
 // An IEEE 754 double, lowest byte first.
-template <ByteLike Byte>
-constexpr double LoadF64Le(const Byte* p)
+template <ByteLike Byte> constexpr double LoadF64Le(const Byte* p)
 {
     return std::bit_cast<double>(LoadLe(p, 8));
 }
 
 // Writes the low `width` (0..8) bytes of value at p.
-template <ByteLike Byte>
-constexpr void StoreLe(Byte* p, uint64_t value, size_t width)
+template <ByteLike Byte> constexpr void StoreLe(Byte* p, uint64_t value, size_t width)
 {
     for (size_t i = 0; i < width; ++i)
         p[i] = static_cast<Byte>(static_cast<uint8_t>(value >> (8 * i)));
 }
-template <ByteLike Byte>
-constexpr void StoreBe(Byte* p, uint64_t value, size_t width)
+template <ByteLike Byte> constexpr void StoreBe(Byte* p, uint64_t value, size_t width)
 {
     for (size_t i = 0; i < width; ++i)
         p[i] = static_cast<Byte>(static_cast<uint8_t>(value >> (8 * (width - 1 - i))));
 }
 
-template <ByteLike Byte>
-constexpr void StoreF64Le(Byte* p, double value)
+template <ByteLike Byte> constexpr void StoreF64Le(Byte* p, double value)
 {
     StoreLe(p, std::bit_cast<uint64_t>(value), 8);
 }

@@ -8,10 +8,14 @@ namespace {
 using G = SettingsGroup;
 
 // The accessor of a member, as a plain function the table can hold.
-#define LV_FIELD(member) [](Settings& s) -> auto& { return s.member; }
+#define LV_FIELD(member)                                                                                     \
+    [](Settings & s) -> auto&                                                                                \
+    {                                                                                                        \
+        return s.member;                                                                                     \
+    }
 
 constexpr SettingsField Int(const wchar_t* key, G group, int def, IntRef ref, Clamp clamp = Clamp::None,
-                  int minimum = 0, int maximum = 0)
+                            int minimum = 0, int maximum = 0)
 {
     SettingsField f{key, FieldType::Int, group, ref};
     f.number = def;
@@ -43,7 +47,7 @@ constexpr SettingsField Double(const wchar_t* key, G group, double def, DoubleRe
 }
 
 constexpr SettingsField Text(const wchar_t* key, G group, const wchar_t* def, TextRef ref,
-                   FieldType type = FieldType::String)
+                             FieldType type = FieldType::String)
 {
     SettingsField f{key, type, group, ref};
     f.text = def;
@@ -170,11 +174,9 @@ constexpr SettingsField kFields[] = {
     Bool(L"SearchGeonames", G::PlaceSearch, false, LV_FIELD(m_SearchGeonames)),
     Text(L"SearchGeonamesUsername", G::PlaceSearch, L"", LV_FIELD(m_SearchGeonamesUsername)),
     Bool(L"SearchGoogleMaps", G::PlaceSearch, false, LV_FIELD(m_SearchGoogleMaps)),
-    Text(L"SearchGoogleMapsKey", G::PlaceSearch, L"", LV_FIELD(m_SearchGoogleMapsKey),
-         FieldType::SecretText),
+    Text(L"SearchGoogleMapsKey", G::PlaceSearch, L"", LV_FIELD(m_SearchGoogleMapsKey), FieldType::SecretText),
     Int(L"SearchTimeoutSecs", G::None, 10, LV_FIELD(m_SearchTimeoutSecs)),
-    Int(L"ElevTop50", G::ElevationSources, kElevDefaults[kElevTop50],
-        LV_FIELD(m_ElevSources[kElevTop50])),
+    Int(L"ElevTop50", G::ElevationSources, kElevDefaults[kElevTop50], LV_FIELD(m_ElevSources[kElevTop50])),
     Int(L"ElevGeonamesSrtm3", G::ElevationSources, kElevDefaults[kElevGeonamesSrtm3],
         LV_FIELD(m_ElevSources[kElevGeonamesSrtm3])),
     Int(L"ElevGeonamesAstergdem", G::ElevationSources, kElevDefaults[kElevGeonamesAstergdem],
@@ -243,8 +245,7 @@ constexpr SettingsField kFields[] = {
     Bool(L"PrintElevPreserveAspectRatio", G::None, false, LV_FIELD(m_PrintElevPreserveAspectRatio)),
     Bool(L"PrintDiagramsEnable", G::None, true, LV_FIELD(m_PrintDiagramsEnable)),
     Bool(L"PrintDiagramsPreserveRange", G::None, true, LV_FIELD(m_PrintDiagramsPreserveRange)),
-    Bool(L"PrintDiagramsPreserveAspectRatio", G::None, false,
-         LV_FIELD(m_PrintDiagramsPreserveAspectRatio)),
+    Bool(L"PrintDiagramsPreserveAspectRatio", G::None, false, LV_FIELD(m_PrintDiagramsPreserveAspectRatio)),
     Int(L"PrintMarginMillimeterLeft", G::None, 7, LV_FIELD(m_PrintMarginMillimeterLeft)),
     Int(L"PrintMarginMillimeterTop", G::None, 7, LV_FIELD(m_PrintMarginMillimeterTop)),
     Int(L"PrintMarginMillimeterRight", G::None, 7, LV_FIELD(m_PrintMarginMillimeterRight)),
@@ -269,8 +270,8 @@ std::span<const SettingsField> SettingsFields()
 
 bool FieldEqual(const SettingsField& field, const Settings& a, const Settings& b)
 {
-    return std::visit([&](auto ref) { return ref(const_cast<Settings&>(a)) == ref(const_cast<Settings&>(b)); },
-                      field.ref);
+    return std::visit(
+        [&](auto ref) { return ref(const_cast<Settings&>(a)) == ref(const_cast<Settings&>(b)); }, field.ref);
 }
 
 } // namespace model::detail

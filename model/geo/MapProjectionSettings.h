@@ -6,13 +6,13 @@
 #include <string_view>
 
 struct MapProjectionSettings {
-    std::wstring m_Parms = L"+proj=moll +ellps=WGS84 +over +lon_0=0";   // "WorldProjParms"
-    double m_LonMin = -180;    // degrees, "WorldProjLonMin"
-    double m_LonMax = 180;     // "WorldProjLonMax"
-    double m_LatMin = -90;     // "WorldProjLatMin"
-    double m_LatMax = 90;      // "WorldProjLatMax"
-    bool m_Shorelines = true;  // "WorldProjShorelines"
-    bool m_Graticule = true;   // "WorldProjGraticule"
+    std::wstring m_Parms = L"+proj=moll +ellps=WGS84 +over +lon_0=0"; // "WorldProjParms"
+    double m_LonMin = -180;                                           // degrees, "WorldProjLonMin"
+    double m_LonMax = 180;                                            // "WorldProjLonMax"
+    double m_LatMin = -90;                                            // "WorldProjLatMin"
+    double m_LatMax = 90;                                             // "WorldProjLatMax"
+    bool m_Shorelines = true;                                         // "WorldProjShorelines"
+    bool m_Graticule = true;                                          // "WorldProjGraticule"
 
     bool operator==(const MapProjectionSettings&) const = default;
 };

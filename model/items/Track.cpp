@@ -17,7 +17,8 @@ void Track::ComputeStatistics(TrackStatistics& s, double minMovingSpeed, GeoDist
             continue;
         TrackStatistics part;
         segment->ComputeStatistics(part, minMovingSpeed, distance);
-        valid = valid && HasValue(part.m_duration) && HasValue(part.m_speedTime) && HasValue(part.m_movingTime);
+        valid =
+            valid && HasValue(part.m_duration) && HasValue(part.m_speedTime) && HasValue(part.m_movingTime);
         s.Add(part);
         const Waypoint* first = segment->m_points.GetAt(0);
         if (previousLast) {

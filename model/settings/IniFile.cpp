@@ -9,7 +9,6 @@
 #include "model/text/WideChars.h"
 #include "platform/AtomicFile.h"
 
-
 namespace {
 
 // Larger files are not settings files; they are left alone rather than read whole.
@@ -155,13 +154,13 @@ IniFile::Stamp IniFile::StampOf(const std::filesystem::path& path)
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
     stamp.size = static_cast<uint64_t>(st.st_size);
-    stamp.mtime = static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-                  static_cast<uint64_t>(st.st_mtim.tv_nsec);
+    stamp.mtime =
+        static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(st.st_mtim.tv_nsec);
     return stamp;
 }
 
-bool IniFile::Read(const std::filesystem::path& path, Contents& contents, Encoding& encoding,
-                   uintmax_t& size, Stamp& stamp)
+bool IniFile::Read(const std::filesystem::path& path, Contents& contents, Encoding& encoding, uintmax_t& size,
+                   Stamp& stamp)
 {
     contents = Contents{};
     size = 0;
@@ -178,7 +177,7 @@ bool IniFile::Read(const std::filesystem::path& path, Contents& contents, Encodi
     std::string bytes(static_cast<size_t>(stamp.size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (static_cast<uint64_t>(in.gcount()) != stamp.size || in.peek() != EOF)
-        return false;   // changed while being read: try again on the next flush
+        return false; // changed while being read: try again on the next flush
     size = bytes.size();
     Parse(Decode(bytes, encoding), contents);
     return true;
@@ -198,9 +197,8 @@ void IniFile::Parse(std::wstring_view text, Contents& contents)
             continue;
         if (line.front() == L'[') {
             size_t close = line.find(L']');
-            std::wstring_view name = Trim(line.substr(1, close == std::wstring_view::npos
-                                                             ? std::wstring_view::npos
-                                                             : close - 1));
+            std::wstring_view name =
+                Trim(line.substr(1, close == std::wstring_view::npos ? std::wstring_view::npos : close - 1));
             contents.names.emplace(FoldCase(name), contents.sections.size());
             contents.sections.push_back(Section{std::wstring(name), true, {}, {}});
             continue;
@@ -288,7 +286,7 @@ void IniFile::Apply(Contents& contents, const struct Change& change)
     section.keys.clear();
     for (size_t i = 0; i < section.entries.size(); ++i) {
         if (section.entries[i].hasValue)
-            section.keys.emplace(FoldCase(section.entries[i].key), i);   // keeps the first
+            section.keys.emplace(FoldCase(section.entries[i].key), i); // keeps the first
     }
 }
 
@@ -352,8 +350,7 @@ bool IniFile::WriteInt(std::wstring_view section, std::wstring_view key, int val
     return SetValue(section, key, std::to_wstring(value));
 }
 
-std::wstring IniFile::GetString(std::wstring_view section, std::wstring_view key,
-                                std::wstring_view def) const
+std::wstring IniFile::GetString(std::wstring_view section, std::wstring_view key, std::wstring_view def) const
 {
     std::optional<std::wstring> text = GetValue(section, key);
     return text ? std::move(*text) : std::wstring(def);

@@ -23,18 +23,18 @@ class IniFile final : public ProfileStore {
 public:
     // How the file was found when it was opened.
     enum class Encoding {
-        Missing,        // no file
-        Unreadable,     // exists but could not be read: it is never overwritten
-        Empty,          // fewer than two bytes
-        Utf16Le,        // with byte-order mark FF FE
-        Utf16LeNoBom,   // recognised by an "=" next to a zero byte
-        Utf16Be,        // with byte-order mark FE FF
-        Utf8,           // with byte-order mark EF BB BF
-        Ansi,           // anything else: Windows-1252
+        Missing,      // no file
+        Unreadable,   // exists but could not be read: it is never overwritten
+        Empty,        // fewer than two bytes
+        Utf16Le,      // with byte-order mark FF FE
+        Utf16LeNoBom, // recognised by an "=" next to a zero byte
+        Utf16Be,      // with byte-order mark FE FF
+        Utf8,         // with byte-order mark EF BB BF
+        Ansi,         // anything else: Windows-1252
     };
 
     explicit IniFile(std::filesystem::path path);
-    ~IniFile() override;   // flushes what is still unwritten
+    ~IniFile() override; // flushes what is still unwritten
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
@@ -59,14 +59,11 @@ public:
     bool WriteInt(std::wstring_view section, std::wstring_view key, int value) override;
     std::wstring GetString(std::wstring_view section, std::wstring_view key,
                            std::wstring_view def) const override;
-    bool WriteString(std::wstring_view section, std::wstring_view key,
-                     std::wstring_view value) override;
+    bool WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value) override;
     // Binary values are text of two letters per byte: 'A' plus the low four bits, then
     // 'A' plus the high four bits.
-    bool GetBinary(std::wstring_view section, std::wstring_view key,
-                   std::string& bytes) const override;
-    bool WriteBinary(std::wstring_view section, std::wstring_view key,
-                     std::string_view bytes) override;
+    bool GetBinary(std::wstring_view section, std::wstring_view key, std::string& bytes) const override;
+    bool WriteBinary(std::wstring_view section, std::wstring_view key, std::string_view bytes) override;
     bool DeleteKey(std::wstring_view section, std::wstring_view key) override;
     bool DeleteSection(std::wstring_view section) override;
     // Writes the file when anything changed since the last write.
@@ -77,19 +74,19 @@ public:
 
 private:
     struct Entry {
-        std::wstring key;     // as in the file, or the whole line when it has no "="
-        std::wstring value;   // as in the file: quotes are removed on reading
+        std::wstring key;   // as in the file, or the whole line when it has no "="
+        std::wstring value; // as in the file: quotes are removed on reading
         bool hasValue;
     };
     struct Section {
         std::wstring name;
-        bool hasHeader;   // false only for the lines before the first section
+        bool hasHeader; // false only for the lines before the first section
         std::vector<Entry> entries;
-        std::unordered_map<std::wstring, size_t> keys;   // folded key -> first entry
+        std::unordered_map<std::wstring, size_t> keys; // folded key -> first entry
     };
     struct Contents {
         std::vector<Section> sections;
-        std::unordered_map<std::wstring, size_t> names;   // folded name -> first section
+        std::unordered_map<std::wstring, size_t> names; // folded name -> first section
     };
     struct Change {
         enum Kind { kSet, kDeleteKey, kDeleteSection } kind;
@@ -107,8 +104,7 @@ private:
     static void Parse(std::wstring_view text, Contents& contents);
     static std::wstring Serialize(const Contents& contents);
     static void Apply(Contents& contents, const Change& change);
-    static const Entry* Lookup(const Contents& contents, std::wstring_view section,
-                               std::wstring_view key);
+    static const Entry* Lookup(const Contents& contents, std::wstring_view section, std::wstring_view key);
     bool Record(Change change);
     bool WriteLocked();
 
@@ -117,8 +113,8 @@ private:
     uintmax_t m_foundSize = 0;
     mutable std::mutex m_mutex;
     Contents m_contents;
-    Stamp m_stamp;                   // of the file as last read or written
-    bool m_readable = true;          // false until the file could be read once
+    Stamp m_stamp;          // of the file as last read or written
+    bool m_readable = true; // false until the file could be read once
     bool m_mustWrite = false;
-    std::vector<Change> m_pending;        // changes since the last write, for replaying
+    std::vector<Change> m_pending; // changes since the last write, for replaying
 };

@@ -37,15 +37,13 @@ void ProfileWriteInt(std::wstring_view section, std::wstring_view key, int value
     ActiveProfileStore()->WriteInt(section, key, value);
 }
 
-int ProfileGetIntInRange(std::wstring_view section, std::wstring_view key, int def, int minimum,
-                         int maximum)
+int ProfileGetIntInRange(std::wstring_view section, std::wstring_view key, int def, int minimum, int maximum)
 {
     int value = ProfileGetInt(section, key, def);
     return value >= minimum && value <= maximum ? value : def;
 }
 
-std::wstring ProfileGetString(std::wstring_view section, std::wstring_view key,
-                              std::wstring_view def)
+std::wstring ProfileGetString(std::wstring_view section, std::wstring_view key, std::wstring_view def)
 {
     return ActiveProfileStore()->GetString(section, key, def);
 }
@@ -86,8 +84,7 @@ bool ProfileGetBinary(std::wstring_view section, std::wstring_view key, std::str
     return found;
 }
 
-void ProfileWriteBinary(std::wstring_view section, std::wstring_view key, const void* bytes,
-                        size_t length)
+void ProfileWriteBinary(std::wstring_view section, std::wstring_view key, const void* bytes, size_t length)
 {
     std::string_view data(static_cast<const char*>(bytes), length);
     std::shared_ptr<ProfileStore> store = ActiveProfileStore();
@@ -111,8 +108,7 @@ void ProfileGetBinaryString(std::wstring_view section, std::wstring_view key, st
     ProfileGetBinary(section, key, bytes);
 }
 
-void ProfileWriteBinaryString(std::wstring_view section, std::wstring_view key,
-                              std::string_view bytes)
+void ProfileWriteBinaryString(std::wstring_view section, std::wstring_view key, std::string_view bytes)
 {
     ProfileWriteBinary(section, key, bytes.data(), bytes.size());
 }
@@ -124,8 +120,7 @@ std::wstring ProfileGetUtf8String(std::wstring_view section, std::wstring_view k
     return Utf8ToWide(bytes);
 }
 
-void ProfileWriteUtf8String(std::wstring_view section, std::wstring_view key,
-                            std::wstring_view text)
+void ProfileWriteUtf8String(std::wstring_view section, std::wstring_view key, std::wstring_view text)
 {
     ProfileWriteBinaryString(section, key, WideToUtf8(text));
 }
@@ -140,8 +135,7 @@ void ProfileGetIntSet(std::wstring_view section, std::wstring_view key, std::set
     }
 }
 
-void ProfileWriteIntSet(std::wstring_view section, std::wstring_view key,
-                        const std::set<int32_t>& set)
+void ProfileWriteIntSet(std::wstring_view section, std::wstring_view key, const std::set<int32_t>& set)
 {
     std::string bytes;
     bytes.reserve(set.size() * 4);
@@ -166,8 +160,7 @@ bool ProfileFlush()
 }
 
 ProfileIntValue::ProfileIntValue(const wchar_t* key, const wchar_t* section, int def)
-    : m_section(section ? section : L"Settings"), m_key(key),
-      m_value(ProfileGetInt(m_section, m_key, def))
+    : m_section(section ? section : L"Settings"), m_key(key), m_value(ProfileGetInt(m_section, m_key, def))
 {
 }
 

@@ -17,11 +17,9 @@
 int ProfileGetInt(std::wstring_view section, std::wstring_view key, int def);
 void ProfileWriteInt(std::wstring_view section, std::wstring_view key, int value);
 // The stored integer when minimum <= value <= maximum, else the default.
-int ProfileGetIntInRange(std::wstring_view section, std::wstring_view key, int def, int minimum,
-                         int maximum);
+int ProfileGetIntInRange(std::wstring_view section, std::wstring_view key, int def, int minimum, int maximum);
 
-std::wstring ProfileGetString(std::wstring_view section, std::wstring_view key,
-                              std::wstring_view def);
+std::wstring ProfileGetString(std::wstring_view section, std::wstring_view key, std::wstring_view def);
 void ProfileWriteString(std::wstring_view section, std::wstring_view key, std::wstring_view text);
 
 // The number at the start of the text ("%lf": blanks, sign, digits, exponent; what follows
@@ -32,23 +30,19 @@ void ProfileWriteDouble(std::wstring_view section, std::wstring_view key, double
 
 // True and the bytes when at least one part was found; false with `bytes` unchanged.
 bool ProfileGetBinary(std::wstring_view section, std::wstring_view key, std::string& bytes);
-void ProfileWriteBinary(std::wstring_view section, std::wstring_view key, const void* bytes,
-                        size_t length);
+void ProfileWriteBinary(std::wstring_view section, std::wstring_view key, const void* bytes, size_t length);
 // Clears `bytes`, then fills it when a value was found.
 void ProfileGetBinaryString(std::wstring_view section, std::wstring_view key, std::string& bytes);
-void ProfileWriteBinaryString(std::wstring_view section, std::wstring_view key,
-                              std::string_view bytes);
+void ProfileWriteBinaryString(std::wstring_view section, std::wstring_view key, std::string_view bytes);
 
 // A text kept as its UTF-8 bytes in a binary value; empty when missing.
 std::wstring ProfileGetUtf8String(std::wstring_view section, std::wstring_view key);
-void ProfileWriteUtf8String(std::wstring_view section, std::wstring_view key,
-                            std::wstring_view text);
+void ProfileWriteUtf8String(std::wstring_view section, std::wstring_view key, std::wstring_view text);
 
 // A set kept as its members in ascending order, 4 bytes little-endian each. Reading
 // clears the set and ignores a remainder of 1 to 3 bytes.
 void ProfileGetIntSet(std::wstring_view section, std::wstring_view key, std::set<int32_t>& set);
-void ProfileWriteIntSet(std::wstring_view section, std::wstring_view key,
-                        const std::set<int32_t>& set);
+void ProfileWriteIntSet(std::wstring_view section, std::wstring_view key, const std::set<int32_t>& set);
 
 // Deleting a key, or a section with all its keys.
 void ProfileDeleteKey(std::wstring_view section, std::wstring_view key);

@@ -18,14 +18,11 @@ public:
     virtual bool WriteInt(std::wstring_view section, std::wstring_view key, int value) = 0;
     virtual std::wstring GetString(std::wstring_view section, std::wstring_view key,
                                    std::wstring_view def) const = 0;
-    virtual bool WriteString(std::wstring_view section, std::wstring_view key,
-                             std::wstring_view value) = 0;
+    virtual bool WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value) = 0;
     // False, with `bytes` unchanged, when the value is missing (in an ini file also when
     // it is empty).
-    virtual bool GetBinary(std::wstring_view section, std::wstring_view key,
-                           std::string& bytes) const = 0;
-    virtual bool WriteBinary(std::wstring_view section, std::wstring_view key,
-                             std::string_view bytes) = 0;
+    virtual bool GetBinary(std::wstring_view section, std::wstring_view key, std::string& bytes) const = 0;
+    virtual bool WriteBinary(std::wstring_view section, std::wstring_view key, std::string_view bytes) = 0;
     virtual bool DeleteKey(std::wstring_view section, std::wstring_view key) = 0;
     virtual bool DeleteSection(std::wstring_view section) = 0;
     // Makes the changes so far permanent; true when nothing is left unwritten.

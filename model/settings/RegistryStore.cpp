@@ -2,9 +2,7 @@
 
 #include "model/text/WideChars.h"
 
-
-const RegistryStore::Value* RegistryStore::Find(std::wstring_view section,
-                                                std::wstring_view key) const
+const RegistryStore::Value* RegistryStore::Find(std::wstring_view section, std::wstring_view key) const
 {
     auto s = m_sections.find(FoldCase(section));
     if (s == m_sections.end())
@@ -42,15 +40,13 @@ std::wstring RegistryStore::GetString(std::wstring_view section, std::wstring_vi
     return s ? *s : std::wstring(def);
 }
 
-bool RegistryStore::WriteString(std::wstring_view section, std::wstring_view key,
-                                std::wstring_view value)
+bool RegistryStore::WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value)
 {
     Set(section, key, std::wstring(value));
     return true;
 }
 
-bool RegistryStore::GetBinary(std::wstring_view section, std::wstring_view key,
-                              std::string& bytes) const
+bool RegistryStore::GetBinary(std::wstring_view section, std::wstring_view key, std::string& bytes) const
 {
     std::lock_guard lock(m_mutex);
     const Value* v = Find(section, key);
@@ -61,8 +57,7 @@ bool RegistryStore::GetBinary(std::wstring_view section, std::wstring_view key,
     return true;
 }
 
-bool RegistryStore::WriteBinary(std::wstring_view section, std::wstring_view key,
-                                std::string_view bytes)
+bool RegistryStore::WriteBinary(std::wstring_view section, std::wstring_view key, std::string_view bytes)
 {
     Set(section, key, std::string(bytes));
     return true;

@@ -18,12 +18,9 @@ public:
     bool WriteInt(std::wstring_view section, std::wstring_view key, int value) override;
     std::wstring GetString(std::wstring_view section, std::wstring_view key,
                            std::wstring_view def) const override;
-    bool WriteString(std::wstring_view section, std::wstring_view key,
-                     std::wstring_view value) override;
-    bool GetBinary(std::wstring_view section, std::wstring_view key,
-                   std::string& bytes) const override;
-    bool WriteBinary(std::wstring_view section, std::wstring_view key,
-                     std::string_view bytes) override;
+    bool WriteString(std::wstring_view section, std::wstring_view key, std::wstring_view value) override;
+    bool GetBinary(std::wstring_view section, std::wstring_view key, std::string& bytes) const override;
+    bool WriteBinary(std::wstring_view section, std::wstring_view key, std::string_view bytes) override;
     bool DeleteKey(std::wstring_view section, std::wstring_view key) override;
     bool DeleteSection(std::wstring_view section) override;
     bool Flush() override { return true; }
@@ -35,5 +32,5 @@ private:
     void Set(std::wstring_view section, std::wstring_view key, Value value);
 
     mutable std::mutex m_mutex;
-    std::map<std::wstring, std::map<std::wstring, Value>> m_sections;   // by folded names
+    std::map<std::wstring, std::map<std::wstring, Value>> m_sections; // by folded names
 };

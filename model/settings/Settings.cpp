@@ -27,11 +27,16 @@ constexpr wchar_t kUpdateBuiltinBase[] = L"https://lomvarendo.invalid/download/"
 int ClampInt(const SettingsField& f, int stored, int current)
 {
     switch (f.clamp) {
-    case Clamp::None: return stored;
-    case Clamp::Method: return stored == 1 || stored == 2 ? stored : 0;
-    case Clamp::Range: return stored >= f.minimum && stored <= f.maximum ? stored : current;
-    case Clamp::ZeroOrOne: return stored < 1 ? 0 : 1;
-    case Clamp::TrackLine: return stored == 0 || stored == 1 ? stored : 2;
+    case Clamp::None:
+        return stored;
+    case Clamp::Method:
+        return stored == 1 || stored == 2 ? stored : 0;
+    case Clamp::Range:
+        return stored >= f.minimum && stored <= f.maximum ? stored : current;
+    case Clamp::ZeroOrOne:
+        return stored < 1 ? 0 : 1;
+    case Clamp::TrackLine:
+        return stored == 0 || stored == 1 ? stored : 2;
     }
     return stored;
 }
@@ -68,19 +73,33 @@ void SaveSecret(const SettingsField& f, const std::wstring& value)
 void SetDefault(const SettingsField& f, Settings& s)
 {
     switch (f.type) {
-    case FieldType::Int: Member<int>(f, s) = static_cast<int>(f.number); break;
-    case FieldType::Bool: Member<bool>(f, s) = f.number != 0; break;
-    case FieldType::Colour: Member<uint32_t>(f, s) = static_cast<uint32_t>(f.number); break;
-    case FieldType::Double: Member<double>(f, s) = f.number; break;
+    case FieldType::Int:
+        Member<int>(f, s) = static_cast<int>(f.number);
+        break;
+    case FieldType::Bool:
+        Member<bool>(f, s) = f.number != 0;
+        break;
+    case FieldType::Colour:
+        Member<uint32_t>(f, s) = static_cast<uint32_t>(f.number);
+        break;
+    case FieldType::Double:
+        Member<double>(f, s) = f.number;
+        break;
     case FieldType::String:
         Member<std::wstring>(f, s) = f.text;
         break;
     case FieldType::Utf8String:
     case FieldType::SecretUtf16:
     case FieldType::SecretText:
-    case FieldType::Diagnostic: Member<std::wstring>(f, s).clear(); break;
-    case FieldType::Bytes: Member<std::string>(f, s).clear(); break;
-    case FieldType::IntSet: Member<std::set<int32_t>>(f, s).clear(); break;
+    case FieldType::Diagnostic:
+        Member<std::wstring>(f, s).clear();
+        break;
+    case FieldType::Bytes:
+        Member<std::string>(f, s).clear();
+        break;
+    case FieldType::IntSet:
+        Member<std::set<int32_t>>(f, s).clear();
+        break;
     case FieldType::Projection: {
         MapProjectionSettings& block = Member<MapProjectionSettings>(f, s);
         block = MapProjectionSettings();
@@ -119,7 +138,9 @@ void LoadField(const SettingsField& f, Settings& s)
         v = ProfileGetString(kSection, f.key, v);
         break;
     }
-    case FieldType::Utf8String: Member<std::wstring>(f, s) = ProfileGetUtf8String(kSection, f.key); break;
+    case FieldType::Utf8String:
+        Member<std::wstring>(f, s) = ProfileGetUtf8String(kSection, f.key);
+        break;
     case FieldType::Bytes: {
         std::string& v = Member<std::string>(f, s);
         ProfileGetBinaryString(kSection, f.key, v);
@@ -127,35 +148,60 @@ void LoadField(const SettingsField& f, Settings& s)
             f.builtin(v);
         break;
     }
-    case FieldType::IntSet: ProfileGetIntSet(kSection, f.key, Member<std::set<int32_t>>(f, s)); break;
+    case FieldType::IntSet:
+        ProfileGetIntSet(kSection, f.key, Member<std::set<int32_t>>(f, s));
+        break;
     case FieldType::Projection: {
         MapProjectionSettings& v = Member<MapProjectionSettings>(f, s);
         v = LoadMapProjectionSettings(f.key, v);
         break;
     }
     case FieldType::SecretUtf16:
-    case FieldType::SecretText: Member<std::wstring>(f, s) = LoadSecret(f); break;
-    case FieldType::Diagnostic: Member<std::wstring>(f, s) = ProfileGetString(kDiagnostic, f.key, L""); break;
+    case FieldType::SecretText:
+        Member<std::wstring>(f, s) = LoadSecret(f);
+        break;
+    case FieldType::Diagnostic:
+        Member<std::wstring>(f, s) = ProfileGetString(kDiagnostic, f.key, L"");
+        break;
     }
 }
 
 void SaveField(const SettingsField& f, const Settings& s)
 {
     switch (f.type) {
-    case FieldType::Int: ProfileWriteInt(kSection, f.key, Member<int>(f, s)); break;
-    case FieldType::Bool: ProfileWriteInt(kSection, f.key, Member<bool>(f, s)); break;
+    case FieldType::Int:
+        ProfileWriteInt(kSection, f.key, Member<int>(f, s));
+        break;
+    case FieldType::Bool:
+        ProfileWriteInt(kSection, f.key, Member<bool>(f, s));
+        break;
     case FieldType::Colour:
         ProfileWriteInt(kSection, f.key, static_cast<int>(Member<uint32_t>(f, s)));
         break;
-    case FieldType::Double: ProfileWriteDouble(kSection, f.key, Member<double>(f, s)); break;
-    case FieldType::String: ProfileWriteString(kSection, f.key, Member<std::wstring>(f, s)); break;
-    case FieldType::Utf8String: ProfileWriteUtf8String(kSection, f.key, Member<std::wstring>(f, s)); break;
-    case FieldType::Bytes: ProfileWriteBinaryString(kSection, f.key, Member<std::string>(f, s)); break;
-    case FieldType::IntSet: SettingsWriteIntSet(f.key, Member<std::set<int32_t>>(f, s)); break;
-    case FieldType::Projection: SaveMapProjectionSettings(f.key, Member<MapProjectionSettings>(f, s)); break;
+    case FieldType::Double:
+        ProfileWriteDouble(kSection, f.key, Member<double>(f, s));
+        break;
+    case FieldType::String:
+        ProfileWriteString(kSection, f.key, Member<std::wstring>(f, s));
+        break;
+    case FieldType::Utf8String:
+        ProfileWriteUtf8String(kSection, f.key, Member<std::wstring>(f, s));
+        break;
+    case FieldType::Bytes:
+        ProfileWriteBinaryString(kSection, f.key, Member<std::string>(f, s));
+        break;
+    case FieldType::IntSet:
+        SettingsWriteIntSet(f.key, Member<std::set<int32_t>>(f, s));
+        break;
+    case FieldType::Projection:
+        SaveMapProjectionSettings(f.key, Member<MapProjectionSettings>(f, s));
+        break;
     case FieldType::SecretUtf16:
-    case FieldType::SecretText: SaveSecret(f, Member<std::wstring>(f, s)); break;
-    case FieldType::Diagnostic: break;
+    case FieldType::SecretText:
+        SaveSecret(f, Member<std::wstring>(f, s));
+        break;
+    case FieldType::Diagnostic:
+        break;
     }
 }
 
@@ -164,12 +210,23 @@ std::wstring Escaped(std::wstring_view text)
     std::wstring out;
     for (wchar_t c : text) {
         switch (c) {
-        case L'\\': out += L"\\\\"; break;
-        case L'\t': out += L"\\t"; break;
-        case L'\r': out += L"\\r"; break;
-        case L'\n': out += L"\\n"; break;
-        case L'\0': out += L"\\0"; break;
-        default: out += c;
+        case L'\\':
+            out += L"\\\\";
+            break;
+        case L'\t':
+            out += L"\\t";
+            break;
+        case L'\r':
+            out += L"\\r";
+            break;
+        case L'\n':
+            out += L"\\n";
+            break;
+        case L'\0':
+            out += L"\\0";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -181,12 +238,22 @@ void DumpField(const SettingsField& f, const Settings& s,
     std::wstring key = f.key;
     std::wstring value;
     switch (f.type) {
-    case FieldType::Int: value = std::to_wstring(Member<int>(f, s)); break;
-    case FieldType::Bool: value = Member<bool>(f, s) ? L"1" : L"0"; break;
-    case FieldType::Colour: value = StrFormat(L"0x%08X", Member<uint32_t>(f, s)); break;
-    case FieldType::Double: value = StrFormat(L"%lf", Member<double>(f, s)); break;
+    case FieldType::Int:
+        value = std::to_wstring(Member<int>(f, s));
+        break;
+    case FieldType::Bool:
+        value = Member<bool>(f, s) ? L"1" : L"0";
+        break;
+    case FieldType::Colour:
+        value = StrFormat(L"0x%08X", Member<uint32_t>(f, s));
+        break;
+    case FieldType::Double:
+        value = StrFormat(L"%lf", Member<double>(f, s));
+        break;
     case FieldType::String:
-    case FieldType::Utf8String: value = Escaped(Member<std::wstring>(f, s)); break;
+    case FieldType::Utf8String:
+        value = Escaped(Member<std::wstring>(f, s));
+        break;
     case FieldType::Bytes:
         for (unsigned char b : Member<std::string>(f, s))
             StrAppendFormat(value, L"%02x", b);
@@ -207,7 +274,9 @@ void DumpField(const SettingsField& f, const Settings& s,
         return;
     }
     case FieldType::SecretUtf16:
-    case FieldType::SecretText: value = Member<std::wstring>(f, s).empty() ? L"" : L"(set)"; break;
+    case FieldType::SecretText:
+        value = Member<std::wstring>(f, s).empty() ? L"" : L"(set)";
+        break;
     case FieldType::Diagnostic:
         key = std::wstring(kDiagnostic) + L'\\' + key;
         value = Escaped(Member<std::wstring>(f, s));

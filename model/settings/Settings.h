@@ -44,14 +44,21 @@ enum class SettingsGroup : int {
     Top50Maps = 22,
     Units = 23,
     WorldProjections = 24,
-    VisualStyles = 100,   // compared on its own; has no change code
+    VisualStyles = 100, // compared on its own; has no change code
 };
 
 // The elevation sources, by the kind number of the elevation-source factory. Each value
 // holds the enabled flag in bit 0 and the rank (0 is asked first) above it.
 enum ElevationSourceKind {
-    kElevTop50, kElevGeonamesSrtm3, kElevGeonamesAstergdem, kElevGeonamesGtopo30,
-    kElevUsgs, kElevSrtm3Local, kElevOpenElevation, kElevSrtm1Local, kElevSourceCount
+    kElevTop50,
+    kElevGeonamesSrtm3,
+    kElevGeonamesAstergdem,
+    kElevGeonamesGtopo30,
+    kElevUsgs,
+    kElevSrtm3Local,
+    kElevOpenElevation,
+    kElevSrtm1Local,
+    kElevSourceCount
 };
 
 // A colour of the default kind of item.
@@ -59,7 +66,7 @@ constexpr uint32_t kDefaultColor = 0xFF000000;
 
 class Settings {
 public:
-    Settings();   // every default
+    Settings(); // every default
 
     // Reads every field from the store; a missing key keeps the current value (for the
     // byte strings, the sets, the saved map list and the secrets: gives an empty one).
@@ -78,7 +85,7 @@ public:
 
     bool operator==(const Settings&) const = default;
 
-    int m_Method;   // 0 Vincenty on WGS84, 1 great circle, 2 rhumb line
+    int m_Method; // 0 Vincenty on WGS84, 1 great circle, 2 rhumb line
     bool m_ConcatTrkSeg;
     std::wstring m_Top50Dir;
     bool m_Top50TileGrid;
@@ -91,29 +98,29 @@ public:
     bool m_SymbolsShow;
     bool m_DirectionalArrowsShow;
     bool m_MapTipsShow;
-    int m_MapDrawItemsTimeout;   // ms, 0 no limit
+    int m_MapDrawItemsTimeout; // ms, 0 no limit
     bool m_VisualStyles;
-    double m_AscDscDist;         // m
-    double m_AscDscThreshold;    // m
+    double m_AscDscDist;      // m
+    double m_AscDscThreshold; // m
     int m_AscDscSampleLimit;
-    double m_SmoothingRadius;    // m, not stored
+    double m_SmoothingRadius; // m, not stored
     bool m_ElevSmoothDownload;
     bool m_ElevShowWaypoints;
-    double m_ElevProximity;       // m
-    double m_ElevProximityLimit;  // m
-    double m_ElevProximityLabel;  // m, 0 no labels
+    double m_ElevProximity;      // m
+    double m_ElevProximityLimit; // m
+    double m_ElevProximityLabel; // m, 0 no labels
     std::wstring m_RegEntryElevHistogramInc;
     std::wstring m_RegEntryBpmHistogramInc;
     std::wstring m_RegEntryCadHistogramInc;
     std::wstring m_RegEntryPowerHistogramInc;
-    double m_MinMovingSpeed;     // m/s, not stored
+    double m_MinMovingSpeed; // m/s, not stored
     int m_DeviceComGps;
-    int m_DeviceInterface;       // 0 serial, 1 USB
-    int m_DeviceTrackShow;       // 0 never, 1 always visible, 2 user defined
+    int m_DeviceInterface; // 0 serial, 1 USB
+    int m_DeviceTrackShow; // 0 never, 1 always visible, 2 user defined
     uint32_t m_DeviceTrackColor;
     bool m_DeviceUsbStrict;
     bool m_NmeaActive;
-    int m_NmeaInterface;         // 0 NMEA, 1 Garmin USB, 2 Garmin serial
+    int m_NmeaInterface; // 0 NMEA, 1 Garmin USB, 2 Garmin serial
     int m_NmeaComPort;
     int m_NmeaBaudRate;
     int m_NmeaIntervalmsec;
@@ -122,19 +129,19 @@ public:
     bool m_NmeaEnableLog;
     std::wstring m_NmeaLogFolder;
     bool m_NmeaBacklightOn;
-    double m_NmeaTmgThreshold;   // m/s
+    double m_NmeaTmgThreshold; // m/s
     MapProjectionSettings m_WorldProj1;
     MapProjectionSettings m_WorldProj2;
-    GarminMapConfig m_GarminMap;   // "GarminMapPath" ... "GarminMapFlags"
+    GarminMapConfig m_GarminMap; // "GarminMapPath" ... "GarminMapFlags"
     MapProjectionSettings m_GarminMapProj;
-    std::wstring m_GarminRecentMaps;   // saved configurations (GarminMapConfigList), NULs inside
+    std::wstring m_GarminRecentMaps; // saved configurations (GarminMapConfigList), NULs inside
     bool m_ScaleBarEnable;
-    std::wstring m_CopyCsvSeparator;   // with the escapes \t \r \n
+    std::wstring m_CopyCsvSeparator; // with the escapes \t \r \n
     bool m_CopyCsvHeader;
     int m_FileExportFilterIndex;
     int m_FileImportFilterIndex;
     int m_ActivePropPageIndex;
-    int m_SystemOfMeasurement;   // 0 metric, 1 imperial
+    int m_SystemOfMeasurement; // 0 metric, 1 imperial
     std::wstring m_UnitsLatFormat;
     std::wstring m_UnitsLonFormat;
     bool m_UnitsSwapLatLon;
@@ -142,16 +149,16 @@ public:
     bool m_StartupRestoreMap;
     bool m_StartupRestoreMapPos;
     bool m_StartupRestorePosHome;
-    int m_PosTrackerLook;        // 0 gun sight, 1 cross hairs
+    int m_PosTrackerLook; // 0 gun sight, 1 cross hairs
     uint32_t m_PosTrackerColor;
     std::set<int32_t> m_MapBlackList;
     bool m_SearchNominatim;
     bool m_SearchGeonames;
     std::wstring m_SearchGeonamesUsername;
     bool m_SearchGoogleMaps;
-    std::wstring m_SearchGoogleMapsKey;   // a secret: stored sealed
+    std::wstring m_SearchGoogleMapsKey; // a secret: stored sealed
     int m_SearchTimeoutSecs;
-    int m_ElevSources[kElevSourceCount];   // rank * 2 + enabled
+    int m_ElevSources[kElevSourceCount]; // rank * 2 + enabled
     int m_ElevTimeoutSecs;
     std::wstring m_ElevGeonamesUsername;
     std::wstring m_RegEntrySrtm1Path;
@@ -167,28 +174,28 @@ public:
     std::wstring m_CalibQuantizationTmpDir;
     bool m_ShadingEnable;
     bool m_ShadingMapEnable;
-    double m_ShadingAltitude;    // degrees
-    double m_ShadingAzimuth;     // degrees
+    double m_ShadingAltitude; // degrees
+    double m_ShadingAzimuth;  // degrees
     double m_ShadingZFactor;
     int m_ShadingQuality;
-    int m_RoutingProfileType;    // 0 off, 1 car, 2 racing bike, 3 mountain bike, 4 city bike, 5 on foot
-    int m_RoutingProfileFlags;   // bit 0 no ferries, 1 no toll roads, 2 no tracks
+    int m_RoutingProfileType;  // 0 off, 1 car, 2 racing bike, 3 mountain bike, 4 city bike, 5 on foot
+    int m_RoutingProfileFlags; // bit 0 no ferries, 1 no toll roads, 2 no tracks
     uint32_t m_RoutingTrackColor;
-    int m_RoutingTrackLine;      // 0..2
+    int m_RoutingTrackLine; // 0..2
     uint32_t m_DefaultWptColor;
     uint32_t m_DefaultRouteColor;
     uint32_t m_DefaultTrackColor;
-    int m_DefaultTrackLine;      // 0..2
+    int m_DefaultTrackLine; // 0..2
     bool m_MapMouseLButtonKeyEnabled;
     bool m_MapMouseMButtonKeyEnabled;
     bool m_MapMouseRButtonKeyEnabled;
     int m_MapMouseLButtonKeyCode;
     int m_MapMouseMButtonKeyCode;
     int m_MapMouseRButtonKeyCode;
-    int m_MapMouseSnapFlags;     // bit 0 home, 1 waypoints, 2 reticle, 4 bookmarks
-    int m_EscapeMode;            // 0 ask, 1 cancel, 2 finish
-    int m_MouseMoveZoomMode;     // 0 mouse wheel, 1 touch pad
-    std::wstring m_UpdateBuiltinBase;   // not stored: used while m_UpdateBaseUrl is empty
+    int m_MapMouseSnapFlags;          // bit 0 home, 1 waypoints, 2 reticle, 4 bookmarks
+    int m_EscapeMode;                 // 0 ask, 1 cancel, 2 finish
+    int m_MouseMoveZoomMode;          // 0 mouse wheel, 1 touch pad
+    std::wstring m_UpdateBuiltinBase; // not stored: used while m_UpdateBaseUrl is empty
     std::wstring m_UpdateBaseUrl;
     bool m_FitImportLapToWaypoint;
     bool m_FitImportCptToWaypoint;
@@ -216,10 +223,10 @@ public:
     bool m_PrintFooter;
     std::wstring m_ProxyHost;
     std::wstring m_ProxyUser;
-    std::wstring m_ProxyPass;    // in the clear in memory only; stored sealed
-    std::wstring m_GeonamesDefaultUsername;   // used where a GeoNames account is left empty
-    std::wstring m_RoutingDumpNextQueue;      // section "Diagnostic", read only
-    std::wstring m_RoutingMaxFrameBytes;      // section "Diagnostic", read only
+    std::wstring m_ProxyPass;               // in the clear in memory only; stored sealed
+    std::wstring m_GeonamesDefaultUsername; // used where a GeoNames account is left empty
+    std::wstring m_RoutingDumpNextQueue;    // section "Diagnostic", read only
+    std::wstring m_RoutingMaxFrameBytes;    // section "Diagnostic", read only
 };
 
 // The factory defaults: constructed once, never loaded or saved.

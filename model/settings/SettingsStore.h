@@ -14,7 +14,7 @@ inline constexpr const char kSettingsIniName[] = "Lomvarendo.ini";
 
 struct SettingsStoreLocation {
     bool registry = false;
-    std::filesystem::path iniPath;   // when not registry
+    std::filesystem::path iniPath; // when not registry
 };
 
 // The choice:

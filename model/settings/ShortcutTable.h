@@ -19,7 +19,7 @@ struct ShortcutEntry {
     uint8_t fVirt;
     uint16_t key;
     uint16_t cmd;
-    std::wstring text;   // e.g. "Shift+Ctrl+Z"
+    std::wstring text; // e.g. "Shift+Ctrl+Z"
 };
 
 class ShortcutTable {

@@ -7,7 +7,7 @@
 
 enum Base64Flags : unsigned {
     kBase64NoPadding = 1,
-    kBase64NoLineBreaks = 2,   // without it, CR LF after every 76 characters of output
+    kBase64NoLineBreaks = 2, // without it, CR LF after every 76 characters of output
 };
 
 std::wstring Base64EncodeBytes(const void* bytes, size_t length, unsigned flags);

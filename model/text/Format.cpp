@@ -32,8 +32,7 @@ private:
 
 // Rewrites a Windows-style format into the glibc form. In a wide format Windows reads %s
 // as wide text while glibc reads it as narrow, so text conversions are made explicit.
-template <class Char>
-std::basic_string<Char> Translate(const Char* format, bool wide)
+template <class Char> std::basic_string<Char> Translate(const Char* format, bool wide)
 {
     std::basic_string<Char> out;
     for (const Char* p = format; *p; ++p) {

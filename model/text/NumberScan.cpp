@@ -99,7 +99,7 @@ bool ScanDouble(std::wstring_view text, size_t& pos, double& value)
     if (begin != end && (*begin == '+' || *begin == '-'))
         negative = *begin++ == '-';
     if (begin != end && (*begin == '+' || *begin == '-'))
-        return false;   // from_chars would take a second sign
+        return false; // from_chars would take a second sign
     double v;
     const char* stop = nullptr;
     if (end - begin > 2 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {

@@ -22,8 +22,7 @@ bool NextItem(std::wstring_view text, size_t& pos, std::wstring_view& item)
 
 // Reads the first `count` comma-separated items into `values`; false when an item is
 // missing or `read` refuses it.
-template <class T, class Read>
-bool ParseItems(std::wstring_view text, T* values, size_t count, Read read)
+template <class T, class Read> bool ParseItems(std::wstring_view text, T* values, size_t count, Read read)
 {
     size_t pos = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -83,8 +82,7 @@ bool ParseIntList(std::wstring_view text, int* values, size_t count)
     });
 }
 
-std::wstring JoinIndexedTexts(const int* indexes, size_t count, const wchar_t* const* texts,
-                              size_t tableSize)
+std::wstring JoinIndexedTexts(const int* indexes, size_t count, const wchar_t* const* texts, size_t tableSize)
 {
     std::wstring out;
     bool first = true;
@@ -99,8 +97,8 @@ std::wstring JoinIndexedTexts(const int* indexes, size_t count, const wchar_t* c
     return out;
 }
 
-bool ParseNamedIndexList(std::wstring_view text, int* indexes, size_t count,
-                         const wchar_t* const* names, size_t tableSize)
+bool ParseNamedIndexList(std::wstring_view text, int* indexes, size_t count, const wchar_t* const* names,
+                         size_t tableSize)
 {
     return ParseNamedItems(text, indexes, count, tableSize,
                            [names](size_t k, std::wstring_view item) { return item == names[k]; });

@@ -22,8 +22,8 @@ std::wstring JoinIndexedTexts(const int* indexes, size_t count, const wchar_t* c
                               size_t tableSize);
 // True when each of the first `count` comma-separated items equals a name of the table
 // exactly; its index is stored. The names are texts, or ids of the string table.
-bool ParseNamedIndexList(std::wstring_view text, int* indexes, size_t count,
-                         const wchar_t* const* names, size_t tableSize);
+bool ParseNamedIndexList(std::wstring_view text, int* indexes, size_t count, const wchar_t* const* names,
+                         size_t tableSize);
 bool ParseNamedIndexList(std::wstring_view text, int* indexes, size_t count, const int* nameIds,
                          size_t tableSize);
 

@@ -12,10 +12,9 @@ constexpr wchar_t kReplacement = 0xFFFD;
 // Windows-1252 0x80..0x9F. The five holes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1
 // control of the same value, as Windows' own converter does.
 constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char WideCharToCp1252(wchar_t c)
@@ -58,8 +57,8 @@ std::wstring AnsiToWideString(std::string_view text)
     out.reserve(text.size());
     for (char ch : text) {
         auto b = static_cast<unsigned char>(ch);
-        out += (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80])
-                                       : static_cast<wchar_t>(b);
+        out +=
+            (b >= 0x80 && b < 0xA0) ? static_cast<wchar_t>(kCp1252High[b - 0x80]) : static_cast<wchar_t>(b);
     }
     return out;
 }
@@ -129,8 +128,8 @@ std::string UrlEncode(std::wstring_view text)
     std::string out;
     for (char ch : WideToUtf8(text)) {
         auto b = static_cast<unsigned char>(ch);
-        bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                     b == '-' || b == '_' || b == '.' || b == '~';
+        bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+                     b == '_' || b == '.' || b == '~';
         if (plain) {
             out += static_cast<char>(b);
         } else {

@@ -74,9 +74,8 @@ std::wstring FormatDurationString(double seconds, int decimals)
     int64_t minutes = rest / (60 * unit);
     rest %= 60 * unit;
     std::wstring text =
-        StrFormat(L"%s%02lld:%02lld:%02lld", seconds < 0 ? L"-" : L"",
-                  static_cast<long long>(hours), static_cast<long long>(minutes),
-                  static_cast<long long>(rest / unit));
+        StrFormat(L"%s%02lld:%02lld:%02lld", seconds < 0 ? L"-" : L"", static_cast<long long>(hours),
+                  static_cast<long long>(minutes), static_cast<long long>(rest / unit));
     if (p > 0)
         text += StrFormat(L".%0*lld", p, static_cast<long long>(rest % unit));
     return text;
@@ -93,8 +92,8 @@ std::wstring FormatDateTimeString(int64_t time)
     std::tm tm{};
     if (!localtime_r(&t, &tm))
         return {};
-    return StrFormat(L"%04i-%02i-%02i %02i:%02i:%02i", tm.tm_year + 1900, tm.tm_mon + 1,
-                     tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return StrFormat(L"%04i-%02i-%02i %02i:%02i:%02i", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
 size_t FormatDateTime(wchar_t* buffer, size_t size, int64_t time)
@@ -176,8 +175,7 @@ bool ParseTimeOfDay(std::wstring_view text, int64_t& time)
 
 bool ParseTimeOffset(std::wstring_view text, int64_t& seconds)
 {
-    static const boost::wregex pattern(
-        L"([+-]?) *([0-9]{1,9}) +([0-9]{1,9}):([0-5][0-9]):([0-5][0-9])");
+    static const boost::wregex pattern(L"([+-]?) *([0-9]{1,9}) +([0-9]{1,9}):([0-5][0-9]):([0-5][0-9])");
     boost::wcmatch m;
     if (!MatchWhole(text, pattern, m))
         return false;

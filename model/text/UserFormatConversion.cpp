@@ -65,7 +65,8 @@ namespace {
 
 // Puts sign and digits together as printf does: the sign first, then zeros up to the width
 // when zero padding applies, or blanks before (or after, left-aligned) the whole.
-void Pad(std::wstring& out, const UserFormatConversion& conv, bool negative, std::string_view digits, bool zeroPad)
+void Pad(std::wstring& out, const UserFormatConversion& conv, bool negative, std::string_view digits,
+         bool zeroPad)
 {
     wchar_t sign = negative ? L'-' : conv.m_plusSign ? L'+' : conv.m_spaceSign ? L' ' : 0;
     size_t length = digits.size() + (sign ? 1 : 0);
@@ -91,7 +92,7 @@ void UserFormatConversion::AppendInteger(std::wstring& out, long long value) con
 }
 
 void UserFormatConversion::AppendSignedMagnitude(std::wstring& out, unsigned long long magnitude,
-                                           bool negative) const
+                                                 bool negative) const
 {
     char buffer[32];
     auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;

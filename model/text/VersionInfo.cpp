@@ -34,8 +34,8 @@ const std::wstring& GetAppName()
     return name;
 }
 
-void ReadVersionInfo(std::wstring& description, uint32_t* version, uint32_t* buildDate,
-                     std::wstring* legal, std::wstring* fileName)
+void ReadVersionInfo(std::wstring& description, uint32_t* version, uint32_t* buildDate, std::wstring* legal,
+                     std::wstring* fileName)
 {
     description.clear();
     if (version)
@@ -57,11 +57,10 @@ void ReadVersionInfo(std::wstring& description, uint32_t* version, uint32_t* bui
         int64_t n[6];
         if ((version || buildDate) && ReadProductVersion(resource.productVersion, n)) {
             if (version)
-                *version = static_cast<uint32_t>((n[0] & 0xFF) << 24 | (n[1] & 0xFF) << 16 |
-                                                 (n[2] & 0xFFFF));
+                *version = static_cast<uint32_t>((n[0] & 0xFF) << 24 | (n[1] & 0xFF) << 16 | (n[2] & 0xFFFF));
             if (buildDate)
-                *buildDate = static_cast<uint32_t>((n[3] & 0xFFFF) << 16 | (n[4] & 0xFF) << 8 |
-                                                   (n[5] & 0xFF));
+                *buildDate =
+                    static_cast<uint32_t>((n[3] & 0xFFFF) << 16 | (n[4] & 0xFF) << 8 | (n[5] & 0xFF));
         }
         if (legal)
             *legal = resource.legalCopyright;

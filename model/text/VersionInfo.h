@@ -13,9 +13,8 @@ const std::wstring& GetAppName();
 // resource. The packed version is major << 24 | minor << 16 | build and the packed date
 // year << 16 | month << 8 | day; both stay 0 when the product version does not read. The
 // outputs that are null are not asked for.
-void ReadVersionInfo(std::wstring& description, uint32_t* version = nullptr,
-                     uint32_t* buildDate = nullptr, std::wstring* legal = nullptr,
-                     std::wstring* fileName = nullptr);
+void ReadVersionInfo(std::wstring& description, uint32_t* version = nullptr, uint32_t* buildDate = nullptr,
+                     std::wstring* legal = nullptr, std::wstring* fileName = nullptr);
 
 // "major.minor.build" of a packed version.
 std::wstring FormatVersion(uint32_t version);

@@ -12,7 +12,7 @@ const std::ctype<wchar_t>& UnicodeCtype()
         try {
             return new std::locale("C.UTF-8");
         } catch (const std::runtime_error&) {
-            return new std::locale(std::locale::classic());   // ASCII letters only
+            return new std::locale(std::locale::classic()); // ASCII letters only
         }
     }();
     return std::use_facet<std::ctype<wchar_t>>(*locale);

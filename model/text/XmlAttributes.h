@@ -25,7 +25,7 @@ public:
     const_iterator end() const { return m_pairs.end(); }
 
 private:
-    std::vector<value_type> m_pairs;   // few per element: a sorted vector beats a tree
+    std::vector<value_type> m_pairs; // few per element: a sorted vector beats a tree
 };
 
 // Reads name="value" and name='value' pairs. Values are decoded after the split, so an

@@ -129,7 +129,7 @@ const char* XmlErrorText(int code)
 // than the parse itself; the large blocks are therefore aligned and offered as huge pages
 // (a hint the kernel may ignore).
 struct XmlElement::Pool {
-    static constexpr size_t kFirstBlock = 2048;                  // bytes
+    static constexpr size_t kFirstBlock = 2048; // bytes
     static constexpr size_t kHugePage = size_t(2) << 20;
     static constexpr size_t kLargestBlock = 2 * kHugePage;
 
@@ -151,9 +151,9 @@ struct XmlElement::Pool {
     {
         if (static_cast<size_t>(limit - next) < sizeof(XmlElement)) {
             if (blocks.size() == blocks.capacity())
-                blocks.reserve(2 * blocks.size() + 8);   // so that push_back cannot throw and leak
-            void* block = blockBytes >= kHugePage ? std::aligned_alloc(kHugePage, blockBytes)
-                                                  : std::malloc(blockBytes);
+                blocks.reserve(2 * blocks.size() + 8); // so that push_back cannot throw and leak
+            void* block =
+                blockBytes >= kHugePage ? std::aligned_alloc(kHugePage, blockBytes) : std::malloc(blockBytes);
             if (!block)
                 throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
@@ -171,10 +171,7 @@ struct XmlElement::Pool {
     }
 };
 
-XmlElement::XmlElement()
-    : m_pool(nullptr), m_kind(Kind::Root)
-{
-}
+XmlElement::XmlElement() : m_pool(nullptr), m_kind(Kind::Root) {}
 
 XmlElement::XmlElement(Kind kind, XmlElement* parent, const char* start, uint32_t length)
     : m_parent(parent), m_start(start), m_length(length), m_kind(kind)
@@ -242,7 +239,7 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
     while (owner->m_kind != Kind::Root)
         owner = owner->m_parent;
     XmlElement* current = &root;
-    XmlElement* last = root.m_first;   // the last child of `current`
+    XmlElement* last = root.m_first; // the last child of `current`
     while (last && last->m_next)
         last = last->m_next;
 
@@ -251,8 +248,8 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
             owner->m_pool = new Pool;
         Pool& pool = *owner->m_pool;
         auto append = [&](Kind kind, const char* start, const char* stop) {
-            auto* node = new (pool.Allocate())
-                XmlElement(kind, current, start, static_cast<uint32_t>(stop - start));
+            auto* node =
+                new (pool.Allocate()) XmlElement(kind, current, start, static_cast<uint32_t>(stop - start));
             (last ? last->m_next : current->m_first) = node;
             last = node;
             return node;
@@ -262,7 +259,7 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
         if (root.m_kind == Kind::Root && !root.m_first && StartsWith(begin, end, "\xEF\xBB\xBF"))
             begin += 3;
         const char* p = begin;
-        const char* run = begin;   // where the text after the last markup begins
+        const char* run = begin; // where the text after the last markup begins
         for (;;) {
             // CDATA sections stay inside the text run; the text ends at other markup.
             const char* lt = FindByte(p, end, '<');
@@ -307,8 +304,8 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
                     return fail(kXmlTagEnd, lt);
                 if (gt == lt + 2)
                     return fail(kXmlEmptyTag, lt);
-                if (current == &root || std::string_view(lt + 2, static_cast<size_t>(gt - lt - 2)) !=
-                                            current->GetName())
+                if (current == &root ||
+                    std::string_view(lt + 2, static_cast<size_t>(gt - lt - 2)) != current->GetName())
                     return fail(kXmlCloseMismatch, lt);
                 last = current;
                 current = current->m_parent;
@@ -399,13 +396,15 @@ std::string_view XmlElement::GetText(std::string_view fallback) const
     return text ? text->GetContent() : fallback;
 }
 
-std::string_view XmlElement::GetChildText(std::string_view name, std::string_view fallback, XmlMatch mode) const
+std::string_view XmlElement::GetChildText(std::string_view name, std::string_view fallback,
+                                          XmlMatch mode) const
 {
     const XmlElement* child = GetChild(name, mode);
     return child ? child->GetText(fallback) : fallback;
 }
 
-std::string_view XmlElement::GetPathText(std::string_view path, std::string_view fallback, XmlMatch mode) const
+std::string_view XmlElement::GetPathText(std::string_view path, std::string_view fallback,
+                                         XmlMatch mode) const
 {
     const XmlElement* element = FindPath(path, mode);
     return element ? element->GetText(fallback) : fallback;

@@ -13,16 +13,16 @@
 // Why a parse failed. The readers use only success or failure; the codes are diagnostics.
 enum XmlError : int {
     kXmlOk = 0,
-    kXmlCloseMismatch = 1,   // a closing tag does not match the open element
-    kXmlCommentEnd = 2,      // a comment without "-->"
-    kXmlSectionEnd = 3,      // a CDATA section or processing instruction without its end
+    kXmlCloseMismatch = 1, // a closing tag does not match the open element
+    kXmlCommentEnd = 2,    // a comment without "-->"
+    kXmlSectionEnd = 3,    // a CDATA section or processing instruction without its end
     kXmlUnused = 4,
-    kXmlTagEnd = 5,          // a tag or declaration without '>'
-    kXmlNotClosed = 6,       // an element still open at the end
-    kXmlTextOutside = 7,     // text outside any element
-    kXmlEmptyTag = 8,        // "<>" or "</>"
-    kXmlNoName = 9,          // a blank right after '<'
-    kXmlTooLarge = 10,       // a source of 4 GiB or more
+    kXmlTagEnd = 5,      // a tag or declaration without '>'
+    kXmlNotClosed = 6,   // an element still open at the end
+    kXmlTextOutside = 7, // text outside any element
+    kXmlEmptyTag = 8,    // "<>" or "</>"
+    kXmlNoName = 9,      // a blank right after '<'
+    kXmlTooLarge = 10,   // a source of 4 GiB or more
     kXmlOutOfMemory = 11,
     kXmlErrorCount
 };
@@ -145,14 +145,14 @@ private:
     // Nodes live in their root's pool, so a tree costs a few large allocations, is freed
     // at once without walking it, and a node stays small.
     union {
-        XmlElement* m_parent;   // Element and Text
-        Pool* m_pool;           // Root: null until the first parse
+        XmlElement* m_parent; // Element and Text
+        Pool* m_pool;         // Root: null until the first parse
     };
     XmlElement* m_first = nullptr;
     XmlElement* m_next = nullptr;
-    const char* m_start = nullptr;   // the name, or the text of a text node
+    const char* m_start = nullptr; // the name, or the text of a text node
     uint32_t m_length = 0;
-    uint32_t m_attributeOffset = 0;  // from m_start; 0 when there is no attribute text
+    uint32_t m_attributeOffset = 0; // from m_start; 0 when there is no attribute text
     uint32_t m_attributeLength = 0;
     Kind m_kind;
 };

@@ -1,7 +1,6 @@
 #include "model/text/XmlIndent.h"
 
-XmlIndent::XmlIndent(int level, int width)
-    : m_level(-1), m_width(width)
+XmlIndent::XmlIndent(int level, int width) : m_level(-1), m_width(width)
 {
     SetLevel(level);
 }

@@ -44,7 +44,7 @@ long ReadReference(std::string_view text, size_t& length)
             break;
         value = value * (hex ? 16 : 10) + digit;
         if (value > 0x10FFFF)
-            return -1;   // also keeps the sum from overflowing
+            return -1; // also keeps the sum from overflowing
     }
     if (i == digitsStart || i == text.size() || text[i] != ';')
         return -1;
@@ -62,13 +62,27 @@ std::string XmlTextCodec::Encode(std::string_view text) const
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '\r': out += "&#13;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\t': out += "&#9;"; break;
-        case '&': out += "&#38;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&#34;"; break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '&':
+            out += "&#38;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&#34;";
+            break;
         default:
             // Other control characters cannot stand in an XML 1.0 document at all, not even
             // as references: written, they would make the whole file unreadable elsewhere.

@@ -16,7 +16,7 @@
 // `filterIndex`, when given, says which pair to start on (1 for the first) and receives the
 // pair in use. Returns the chosen path, or an empty text when the user cancels or the
 // dialog fails twice.
-std::wstring PromptFileName(bool open, std::wstring_view defaultExtension,
-                            std::wstring_view fileName, uint32_t flags, std::wstring_view filter,
-                            HWND parent, int titleId, const wchar_t* folderKey = nullptr,
-                            uint32_t helpContext = 0, int* filterIndex = nullptr);
+std::wstring PromptFileName(bool open, std::wstring_view defaultExtension, std::wstring_view fileName,
+                            uint32_t flags, std::wstring_view filter, HWND parent, int titleId,
+                            const wchar_t* folderKey = nullptr, uint32_t helpContext = 0,
+                            int* filterIndex = nullptr);

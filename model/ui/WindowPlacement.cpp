@@ -9,9 +9,8 @@
 std::wstring FormatWindowPlacement(const WINDOWPLACEMENT& p)
 {
     return StrFormat(L"%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.ptMinPosition.x,
-                     p.ptMinPosition.y, p.ptMaxPosition.x, p.ptMaxPosition.y,
-                     p.rcNormalPosition.left, p.rcNormalPosition.top, p.rcNormalPosition.right,
-                     p.rcNormalPosition.bottom);
+                     p.ptMinPosition.y, p.ptMaxPosition.x, p.ptMaxPosition.y, p.rcNormalPosition.left,
+                     p.rcNormalPosition.top, p.rcNormalPosition.right, p.rcNormalPosition.bottom);
 }
 
 bool ParseWindowPlacement(std::wstring_view text, WINDOWPLACEMENT& placement)
@@ -32,8 +31,7 @@ bool ParseWindowPlacement(std::wstring_view text, WINDOWPLACEMENT& placement)
     placement.showCmd = WrapToUnsigned(n[1]);
     placement.ptMinPosition = {ClampToInt(n[2]), ClampToInt(n[3])};
     placement.ptMaxPosition = {ClampToInt(n[4]), ClampToInt(n[5])};
-    placement.rcNormalPosition = {ClampToInt(n[6]), ClampToInt(n[7]),
-                                  ClampToInt(n[8]), ClampToInt(n[9])};
+    placement.rcNormalPosition = {ClampToInt(n[6]), ClampToInt(n[7]), ClampToInt(n[8]), ClampToInt(n[9])};
     return true;
 }
 

@@ -25,29 +25,29 @@ constexpr uint32_t OFN_ENABLESIZING = 0x800000;
 struct FileDialogRequest {
     bool open = true;
     std::wstring title;
-    std::wstring defaultExtension;   // without the point; empty or "*" for none
-    std::wstring fileName;           // proposed name, may carry a folder
-    std::wstring folder;             // where the dialog starts; empty for the default
+    std::wstring defaultExtension; // without the point; empty or "*" for none
+    std::wstring fileName;         // proposed name, may carry a folder
+    std::wstring folder;           // where the dialog starts; empty for the default
     // Pairs of description and patterns, each ended by "|"; patterns separated by ";"
     // ("GPS Exchange Format (*.gpx)|*.gpx|All Files (*.*)|*.*||").
     std::wstring filter;
     uint32_t flags = 0;
-    int filterIndex = 0;             // 1 is the first pair; 0 also starts on the first
+    int filterIndex = 0; // 1 is the first pair; 0 also starts on the first
     HWND owner = nullptr;
-    uint32_t helpContext = 0;        // 0: no Help button
+    uint32_t helpContext = 0; // 0: no Help button
 };
 
 enum class FileDialogEnd {
     Ok,
-    Cancel,            // the user cancelled
-    InvalidFileName,   // the proposed name could not be used
-    Failed,            // the dialog could not run
+    Cancel,          // the user cancelled
+    InvalidFileName, // the proposed name could not be used
+    Failed,          // the dialog could not run
 };
 
 struct FileDialogAnswer {
     FileDialogEnd end = FileDialogEnd::Failed;
-    std::wstring path;       // with Ok: the full path of the chosen file
-    int filterIndex = 0;     // with Ok: the pair in use, 1 for the first
+    std::wstring path;   // with Ok: the full path of the chosen file
+    int filterIndex = 0; // with Ok: the pair in use, 1 for the first
 };
 
 class IWindowLayer {

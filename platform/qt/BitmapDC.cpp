@@ -234,7 +234,8 @@ bool CBitmapDC::Polygon(const CPoint* points, int count)
 void CBitmapDC::FillSolidRect(const CRect& rect, COLORREF color)
 {
     if (m_p->painter.isActive() && !rect.IsRectEmpty())
-        m_p->painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), platform::qt::detail::ToQColor(color));
+        m_p->painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                              platform::qt::detail::ToQColor(color));
 }
 
 CPen* CBitmapDC::SelectObject(CPen* pen)

@@ -7,8 +7,8 @@
 #include "platform/gui/WindowTypes.h"
 
 struct MonitorInfo {
-    RECT monitor;    // the whole screen
-    RECT workArea;   // without the desktop's panels
+    RECT monitor;  // the whole screen
+    RECT workArea; // without the desktop's panels
 };
 
 // The monitor the rectangle overlaps most, else the one closest to it; false when there

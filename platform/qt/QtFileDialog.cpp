@@ -15,7 +15,7 @@ QStringList NameFiltersFromFilterText(std::wstring_view filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i].trimmed();
         if (description.isEmpty())
-            break;   // "||" ends the list
+            break; // "||" ends the list
         // A description that shows its patterns gets them again from the pattern list.
         if (description.endsWith(u')')) {
             qsizetype open = description.lastIndexOf(u'(');
@@ -36,13 +36,11 @@ QStringList NameFiltersFromFilterText(std::wstring_view filter)
 
 FileDialogAnswer RunQtFileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(WidgetFromHandle(request.owner), ToQString(request.title),
-                       ToQString(request.folder));
+    QFileDialog dialog(WidgetFromHandle(request.owner), ToQString(request.title), ToQString(request.folder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST)
-                           ? QFileDialog::ExistingFile
-                           : QFileDialog::AnyFile);
+    dialog.setFileMode(request.open && (request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                           : QFileDialog::AnyFile);
     if (!request.open && !(request.flags & OFN_OVERWRITEPROMPT))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters = NameFiltersFromFilterText(request.filter);

@@ -69,7 +69,7 @@ int QtWindowLayer::ShowMessageBox(HWND owner, std::wstring_view text, std::wstri
     for (const ButtonAnswer& b : buttons)
         if (b.button == clicked)
             return b.answer;
-    return SafeMessageBoxAnswer(type);   // closed without a button
+    return SafeMessageBoxAnswer(type); // closed without a button
 }
 
 FileDialogAnswer QtWindowLayer::RunFileDialog(const FileDialogRequest& request)

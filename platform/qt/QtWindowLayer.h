@@ -8,8 +8,7 @@
 
 class QtWindowLayer : public IWindowLayer {
 public:
-    int ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption,
-                       unsigned type) override;
+    int ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, unsigned type) override;
     FileDialogAnswer RunFileDialog(const FileDialogRequest& request) override;
     // A button's own text; for another control the text of the QLabel whose buddy it is,
     // else of the QLabel just before it among its parent's children.

@@ -42,7 +42,7 @@ public:
     }
     bool failDo = false;
     bool failUndo = false;
-    bool vanishes = false;   // finds nothing to do when run
+    bool vanishes = false; // finds nothing to do when run
 
     bool Do() override
     {
@@ -131,7 +131,7 @@ TEST(CmdProcessor, EmptyHistory)
     EXPECT_FALSE(p.Redo());
     EXPECT_TRUE(UndoNames(p).empty());
     EXPECT_TRUE(RedoNames(p).empty());
-    EXPECT_FALSE(p.HasChangesSinceMarker());   // only the history-start marker
+    EXPECT_FALSE(p.HasChangesSinceMarker()); // only the history-start marker
     EXPECT_EQ(p.GetFailedCommand(), nullptr);
 }
 
@@ -152,7 +152,7 @@ TEST(CmdProcessor, SubmitUndoRedo)
     EXPECT_TRUE(RedoNames(p).empty());
 
     // Undoing everything moves the history-start marker too, and redo brings it back.
-    ASSERT_TRUE(p.UndoUntil(nullptr) == false);   // runs out of commands: false
+    ASSERT_TRUE(p.UndoUntil(nullptr) == false); // runs out of commands: false
     EXPECT_TRUE(project.values.empty());
     EXPECT_EQ(RedoNames(p), (WStrings{L"Append 1", L"Append 2", L"Append 3"}));
     EXPECT_FALSE(p.CanUndo());
@@ -193,11 +193,11 @@ TEST(CmdProcessor, NewCommandDropsRedoAndNothingToDoLeavesNoTrace)
     auto* idle = new CmdAppend(project, 9);
     idle->SetKind(Cmd::kNothingToDo);
     EXPECT_TRUE(p.Submit(idle));
-    EXPECT_EQ(RedoNames(p), (WStrings{L"Append 2"}));   // untouched
+    EXPECT_EQ(RedoNames(p), (WStrings{L"Append 2"})); // untouched
 
     auto* vanishing = new CmdAppend(project, 8);
     vanishing->vanishes = true;
-    EXPECT_TRUE(p.Submit(vanishing));                    // ran, then found it did nothing
+    EXPECT_TRUE(p.Submit(vanishing)); // ran, then found it did nothing
     EXPECT_EQ(UndoNames(p), (WStrings{L"Append 1"}));
 
     EXPECT_TRUE(p.Submit(new CmdAppend(project, 3)));
@@ -234,7 +234,7 @@ TEST(CmdProcessor, FailedUndoOrRedoDropsHistory)
     EXPECT_EQ(p.GetFailedCommand(), fragile);
     EXPECT_FALSE(p.CanUndo());
     EXPECT_FALSE(p.CanRedo());
-    EXPECT_TRUE(p.HasChangesSinceMarker());   // no marker left either
+    EXPECT_TRUE(p.HasChangesSinceMarker()); // no marker left either
 
     p.Clear();
     EXPECT_EQ(p.GetFailedCommand(), nullptr);
@@ -254,15 +254,15 @@ TEST(CmdProcessor, SavedStateMarker)
     CmdProcessor p;
     p.Submit(new CmdAppend(project, 1), CmdProcessor::kSavedState);
     EXPECT_FALSE(p.HasChangesSinceMarker());
-    p.Submit(new CmdAppend(project, 2), CmdProcessor::kSavedState);   // replaces the first
+    p.Submit(new CmdAppend(project, 2), CmdProcessor::kSavedState); // replaces the first
     p.Undo();
     EXPECT_TRUE(p.HasChangesSinceMarker());
     p.Undo();
-    EXPECT_FALSE(p.HasChangesSinceMarker());   // back at the history start
+    EXPECT_FALSE(p.HasChangesSinceMarker()); // back at the history start
     EXPECT_EQ(RedoNames(p), (WStrings{L"Append 1", L"Append 2"}));
     p.Redo();
     p.Redo();
-    EXPECT_FALSE(p.HasChangesSinceMarker());   // the saved-state marker came back on top
+    EXPECT_FALSE(p.HasChangesSinceMarker()); // the saved-state marker came back on top
 }
 
 TEST(CmdMacro, RunsUndoesAndRedoesItsParts)
@@ -330,7 +330,7 @@ TEST(CmdMacro, PartsWithNothingToDo)
     EXPECT_EQ(empty->GetKind(), Cmd::kNothingToDo);
     EXPECT_EQ(empty->GetPartCount(), 0u);
     EXPECT_TRUE(p.Submit(empty));
-    EXPECT_TRUE(project.log.empty());   // never ran
+    EXPECT_TRUE(project.log.empty()); // never ran
     EXPECT_FALSE(p.CanUndo());
 
     auto* macro = new CmdMacro(L"Macro");
@@ -339,7 +339,7 @@ TEST(CmdMacro, PartsWithNothingToDo)
     macro->Add(vanishing);
     macro->Add(new CmdAppend(project, 3));
     ASSERT_TRUE(p.Submit(macro));
-    EXPECT_EQ(macro->GetPartCount(), 1u);   // the part that did nothing is gone
+    EXPECT_EQ(macro->GetPartCount(), 1u); // the part that did nothing is gone
     project.log.clear();
     p.Undo();
     EXPECT_EQ(project.log, (Strings{"undo 3"}));

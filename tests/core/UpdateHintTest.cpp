@@ -19,7 +19,7 @@ TEST(UpdateHint, ConstructorsAndDefaults)
 
     IndexSet chosen(2, 5);
     CUpdateHint withSet(list, chosen);
-    chosen.Insert(9);   // the hint keeps its own copy
+    chosen.Insert(9); // the hint keeps its own copy
     EXPECT_EQ(withSet.GetItem(), list);
     EXPECT_EQ(withSet.GetIndex(), -1);
     EXPECT_EQ(withSet.GetIndices(), IndexSet(2, 5));
@@ -32,7 +32,7 @@ TEST(UpdateHint, ConstructorsAndDefaults)
     EXPECT_EQ(position.GetX(), 11.5);
     EXPECT_EQ(position.GetY(), 48.25);
 
-    CUpdateHint question(0, true);   // "may the project be closed?" is asked with true
+    CUpdateHint question(0, true); // "may the project be closed?" is asked with true
     question.OrFlag(false);
     EXPECT_TRUE(question.GetFlag());
     question.SetFlag(false);

@@ -127,7 +127,7 @@ int FitDataFuzzOne(const uint8_t* data, size_t size)
 TEST(FilterFIT, ActivityBecomesATrackPerSession)
 {
     const ProjectData project = Import("activity.fit", {.laps = true});
-    EXPECT_EQ(project.m_name, L"2021-05-01T08:01:20Z");   // the activity's timestamp
+    EXPECT_EQ(project.m_name, L"2021-05-01T08:01:20Z"); // the activity's timestamp
     ASSERT_EQ(project.m_tracks.GetCount(), 1u);
     const Track& track = *project.m_tracks.GetAt(0);
     EXPECT_EQ(track.m_name, L"2021-05-01T08:00:00Z Road");
@@ -164,7 +164,7 @@ TEST(FilterFIT, ActivityBecomesATrackPerSession)
     EXPECT_EQ(p0.m_power, 200);
     EXPECT_EQ(p0.m_temperature, 18.0);
     const Waypoint& p2 = *first.m_points.GetAt(2);
-    EXPECT_EQ(p2.m_cadence, 86);   // cadence256 of 85.5 rounds up
+    EXPECT_EQ(p2.m_cadence, 86); // cadence256 of 85.5 rounds up
     EXPECT_FALSE(p2.HasElevation());
     EXPECT_EQ(p2.m_heartRate, Waypoint::kNoHeartRate);
     EXPECT_EQ(p2.m_power, Waypoint::kNoPower);
@@ -181,9 +181,10 @@ TEST(FilterFIT, ActivityBecomesATrackPerSession)
     EXPECT_EQ(lap.m_name, L"Lap 001");
     EXPECT_EQ(Time(lap.m_time), "2021-05-01T08:00:35Z");
     EXPECT_NEAR(lap.m_lat, 47.502, 1e-7);
-    EXPECT_EQ(lap.m_comment, L"2021-05-01T08:00:00Z\nSport: Cycling\nTotalElapsedTime: 35.000s = 00:00:35.000\n"
-                             L"Distance: 250m\nStartTime: 2021-05-01T08:00:00Z\n"
-                             L"EndPosition: 47.50199994, 8.25199993");
+    EXPECT_EQ(lap.m_comment,
+              L"2021-05-01T08:00:00Z\nSport: Cycling\nTotalElapsedTime: 35.000s = 00:00:35.000\n"
+              L"Distance: 250m\nStartTime: 2021-05-01T08:00:00Z\n"
+              L"EndPosition: 47.50199994, 8.25199993");
 }
 
 TEST(FilterFIT, WithoutTheLapOptionNoWaypoints)
@@ -204,7 +205,8 @@ TEST(FilterFIT, FixturesOfTheProtocolsCornersDecode)
     const Case cases[] = {
         {"compressed.fit", 5, 10.004, 20.0, 104.0, "2021-05-01T08:00:38Z", L"2021-05-01T08:00:29Z Running"},
         {"developer.fit", 3, 46.02, 7.0, kNoValue, "2021-05-01T08:00:02Z", L"2021-05-01T08:00:00Z Treadmill"},
-        {"big_endian.fit", 2, -12.345778, -76.54331, 3211.0, "2021-05-01T08:00:01Z", L"2021-05-01T08:00:00Z Trail"},
+        {"big_endian.fit", 2, -12.345778, -76.54331, 3211.0, "2021-05-01T08:00:01Z",
+         L"2021-05-01T08:00:00Z Trail"},
         {"odd_definitions.fit", 1, 45.0, 9.0, kNoValue, "2021-05-01T08:00:00Z", L"2021-05-01T08:00:00Z"},
     };
     for (const Case& c : cases) {
@@ -226,14 +228,15 @@ TEST(FilterFIT, TwoSessionsTwoTracksWithTheirOwnLaps)
 {
     const ProjectData project = Import("two_sessions.fit", {.laps = true});
     ASSERT_EQ(project.m_tracks.GetCount(), 2u);
-    EXPECT_EQ(project.m_tracks.GetAt(0)->m_name, L"2021-05-01T08:00:00Z Cycling");   // sub-sport generic
-    EXPECT_EQ(project.m_tracks.GetAt(1)->m_name, L"2021-05-01T09:00:00Z Running");   // sub-sport invalid
+    EXPECT_EQ(project.m_tracks.GetAt(0)->m_name, L"2021-05-01T08:00:00Z Cycling"); // sub-sport generic
+    EXPECT_EQ(project.m_tracks.GetAt(1)->m_name, L"2021-05-01T09:00:00Z Running"); // sub-sport invalid
     EXPECT_EQ(project.m_tracks.GetAt(0)->CountPoints(), 2u);
     EXPECT_EQ(project.m_tracks.GetAt(1)->CountPoints(), 2u);
     const SmartArray<Waypoint>& laps = project.m_waypoints.m_points;
     ASSERT_EQ(laps.GetCount(), 3u);
     const wchar_t* names[] = {L"Lap 001", L"Lap 001", L"Lap 002"};
-    const wchar_t* starts[] = {L"2021-05-01T08:00:00Z\n", L"2021-05-01T09:00:00Z\n", L"2021-05-01T09:00:00Z\n"};
+    const wchar_t* starts[] = {L"2021-05-01T08:00:00Z\n", L"2021-05-01T09:00:00Z\n",
+                               L"2021-05-01T09:00:00Z\n"};
     for (unsigned i = 0; i < 3; ++i) {
         EXPECT_EQ(laps.GetAt(i)->m_name, names[i]);
         EXPECT_EQ(laps.GetAt(i)->m_comment.rfind(starts[i], 0), 0u) << i;
@@ -250,13 +253,15 @@ TEST(FilterFIT, SummaryFirstRecordsJoinTheLastSession)
     ASSERT_EQ(track.CountPoints(), 3u);
     EXPECT_NEAR(Segment(project, 0, 0).m_points.GetAt(2)->m_ele, 402.0, 1e-9);
     ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 1u);
-    EXPECT_EQ(project.m_waypoints.m_points.GetAt(0)->m_comment.rfind(L"2021-05-01T08:00:00Z\nSport: Running", 0), 0u);
+    EXPECT_EQ(
+        project.m_waypoints.m_points.GetAt(0)->m_comment.rfind(L"2021-05-01T08:00:00Z\nSport: Running", 0),
+        0u);
 }
 
 TEST(FilterFIT, RecordsWithoutAnySessionStillMakeATrack)
 {
-    const std::string bytes = Encoded({FileId(fit::FileType::kActivity), Record(47, 8, 1000000000),
-                                       Record(47.001, 8, 1000000010)});
+    const std::string bytes =
+        Encoded({FileId(fit::FileType::kActivity), Record(47, 8, 1000000000), Record(47.001, 8, 1000000010)});
     FilterFIT filter;
     ProjectData project;
     ASSERT_EQ(filter.Read(bytes, project), 0);
@@ -299,17 +304,18 @@ TEST(FilterFIT, CourseBecomesOneTrack)
     EXPECT_EQ(plain.m_tracks.GetAt(0)->m_name, L"Alpenpass Cycling");
     ASSERT_EQ(plain.m_tracks.GetAt(0)->m_segments.GetCount(), 1u);
     const SmartArray<Waypoint>& points = Segment(plain, 0, 0).m_points;
-    ASSERT_EQ(points.GetCount(), 3u);   // the record without a position is dropped
+    ASSERT_EQ(points.GetCount(), 3u); // the record without a position is dropped
     EXPECT_NEAR(points.GetAt(2)->m_lat, 46.598, 1e-7);
     EXPECT_NEAR(points.GetAt(2)->m_ele, 1802.0, 1e-9);
-    EXPECT_EQ(points.GetAt(2)->m_heartRate, Waypoint::kNoHeartRate);   // not read from courses
+    EXPECT_EQ(points.GetAt(2)->m_heartRate, Waypoint::kNoHeartRate); // not read from courses
     EXPECT_EQ(plain.m_waypoints.m_points.GetCount(), 0u);
 
     const ProjectData all = Import("course.fit", {.laps = true, .coursePoints = true});
     const SmartArray<Waypoint>& waypoints = all.m_waypoints.m_points;
-    ASSERT_EQ(waypoints.GetCount(), 3u);   // the lap, then two course points; one has no position
+    ASSERT_EQ(waypoints.GetCount(), 3u); // the lap, then two course points; one has no position
     EXPECT_EQ(waypoints.GetAt(0)->m_name, L"Lap 001");
-    EXPECT_EQ(waypoints.GetAt(0)->m_comment.rfind(L"Alpenpass\nSport: Cycling\nTotalElapsedTime: 20.000s", 0), 0u);
+    EXPECT_EQ(waypoints.GetAt(0)->m_comment.rfind(L"Alpenpass\nSport: Cycling\nTotalElapsedTime: 20.000s", 0),
+              0u);
     EXPECT_EQ(waypoints.GetAt(1)->m_name, L"Climb");
     EXPECT_EQ(waypoints.GetAt(1)->m_comment, L"Alpenpass\nType: 3th category\nDistance: 111m");
     EXPECT_EQ(Time(waypoints.GetAt(1)->m_time), "2021-05-01T10:00:10Z");
@@ -342,7 +348,7 @@ TEST(FilterFIT, ErrorCodes)
         const char* what;
         std::wstring path;
         int error;
-        bool touched;   // whether the project was emptied
+        bool touched; // whether the project was emptied
     };
     const Case cases[] = {
         {"empty path", L"", 2, false},
@@ -369,7 +375,7 @@ TEST(FilterFIT, ProbeCloneAndDirections)
 {
     FilterFIT filter(nullptr, true, true, false);
     EXPECT_TRUE(filter.Probe(Fixture("activity.fit")));
-    EXPECT_TRUE(filter.Probe(Fixture("damaged_definition.fit")));   // no integrity test here
+    EXPECT_TRUE(filter.Probe(Fixture("damaged_definition.fit"))); // no integrity test here
     EXPECT_FALSE(filter.Probe(Wide(lvtest::DataPath("fit/make_fixtures.py"))));
     EXPECT_FALSE(filter.Probe(L""));
     EXPECT_FALSE(filter.Probe(Fixture("missing.fit")));

@@ -42,14 +42,14 @@ int GpxFuzzOne(const uint8_t* data, size_t size)
     gpxtest::AddPoint(project.m_waypoints, 1, 2, L"kept");
     const std::string before = Describe(project);
     if (!FilterGPX::Parse(project, buffer.data(), buffer.data() + buffer.size()))
-        return Describe(project) == before ? 0 : 1;   // a failed read adds nothing
+        return Describe(project) == before ? 0 : 1; // a failed read adds nothing
     // Whatever was read is sound, and what we write of it reads back with the same points.
     bool sound = true;
     auto check = [&](const Wpts& list) {
         for (unsigned i = 0; i < list.m_points.GetCount(); ++i) {
             const Waypoint& p = *list.m_points.GetAt(i);
-            sound = sound && std::fabs(p.m_lat) <= 90 && std::fabs(p.m_lon) <= 180 && std::isfinite(p.m_ele) &&
-                    std::isfinite(p.m_temperature);
+            sound = sound && std::fabs(p.m_lat) <= 90 && std::fabs(p.m_lon) <= 180 &&
+                    std::isfinite(p.m_ele) && std::isfinite(p.m_temperature);
         }
     };
     check(project.m_waypoints);
@@ -75,10 +75,35 @@ lvtest::FuzzMutations GpxMutations()
     how.kinds = {lvtest::FuzzChange::RandomByte, lvtest::FuzzChange::InsertToken, lvtest::FuzzChange::Erase,
                  lvtest::FuzzChange::Copy, lvtest::FuzzChange::Truncate};
     how.maxSteps = 4;
-    static const char* const kTokens[] = {
-        "<", ">", "/", "\"", "'", "&", ";", "<![CDATA[", "]]>", "<!--", "-->", "</", "/>", "<wpt lat=\"1\" lon=\"2\">",
-        "</wpt>", "<trkseg>", "</trkseg>", "<trkpt lat=\"91\" lon=\"0\"/>", "nan", "1e999", "-", ".", "&#x20AC;",
-        "<extensions>", "</extensions>", "\xC3", "\xFF", " version=\"1.0\"", "encoding=\"latin1\""};
+    static const char* const kTokens[] = {"<",
+                                          ">",
+                                          "/",
+                                          "\"",
+                                          "'",
+                                          "&",
+                                          ";",
+                                          "<![CDATA[",
+                                          "]]>",
+                                          "<!--",
+                                          "-->",
+                                          "</",
+                                          "/>",
+                                          "<wpt lat=\"1\" lon=\"2\">",
+                                          "</wpt>",
+                                          "<trkseg>",
+                                          "</trkseg>",
+                                          "<trkpt lat=\"91\" lon=\"0\"/>",
+                                          "nan",
+                                          "1e999",
+                                          "-",
+                                          ".",
+                                          "&#x20AC;",
+                                          "<extensions>",
+                                          "</extensions>",
+                                          "\xC3",
+                                          "\xFF",
+                                          " version=\"1.0\"",
+                                          "encoding=\"latin1\""};
     how.tokens.assign(std::begin(kTokens), std::end(kTokens));
     how.maxErase = 48;
     how.maxCopy = 200;
@@ -194,8 +219,8 @@ TEST(FilterGPXFile, HugeNamesAndDeepNesting)
     const auto path = dir / "huge.gpx";
     const std::string name(3 << 20, 'n');
     const std::string tag(1 << 20, 't');
-    std::string text = "<gpx version=\"1.1\"><wpt lat=\"1\" lon=\"2\"><name>" + name + "&#x20AC;</name><" + tag +
-                       "/></wpt><wpt lat=\"3\" lon=\"4\"><cmt>";
+    std::string text = "<gpx version=\"1.1\"><wpt lat=\"1\" lon=\"2\"><name>" + name + "&#x20AC;</name><" +
+                       tag + "/></wpt><wpt lat=\"3\" lon=\"4\"><cmt>";
     for (int i = 0; i < 20000; ++i)
         text += "<d>";
     for (int i = 0; i < 20000; ++i)

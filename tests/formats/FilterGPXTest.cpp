@@ -53,7 +53,8 @@ TEST(FilterGPX, WritesAtTheCallersIndent)
     ASSERT_TRUE(FilterGPX::Write(text, indent, project));
     EXPECT_EQ(indent.GetLevel(), 2);
     EXPECT_NE(text.find("\n\t\t<gpx version"), std::string::npos);
-    EXPECT_NE(text.find("\n\t\t\t<wpt lat=\"1.00000000\" lon=\"2.00000000\">\n\t\t\t</wpt>\n"), std::string::npos);
+    EXPECT_NE(text.find("\n\t\t\t<wpt lat=\"1.00000000\" lon=\"2.00000000\">\n\t\t\t</wpt>\n"),
+              std::string::npos);
     EXPECT_EQ(text.substr(0, 3), "x\t\t");
 }
 
@@ -82,15 +83,18 @@ TEST(FilterGPX, ReadsBackWhatItWrites)
 TEST(FilterGPX, ReadsGpx10)
 {
     const ProjectData project = Read(lvtest::ReadFileBytes(lvtest::DataPath("gpx/gpx10.gpx")));
-    EXPECT_EQ(Describe(project), "project\tAlte Datei\tvon 2004\tvisible\n"
-                                 "wpt\t47.250000000\t8.750000000\t432.100000000\t1085403600\tHütte\tnur desc\t-1\t-1\t0\t65535\t65535\t-\n"
-                                 "wpt\t47.300000000\t8.800000000\t-\t0\tcmt gewinnt\tcomment\t64\t-1\t0\t65535\t65535\t-\n"
-                                 "rte\tWeg\t\tff000000\t1\n"
-                                 "rtept\t47.000000000\t8.000000000\t-\t0\t\t\t-1\t-1\t0\t65535\t65535\t-\n"
-                                 "trk\tSpur 1.0\t\tff000000\t1\t0\n"
-                                 "trkseg\n"
-                                 "trkseg\n"
-                                 "trkpt\t47.100000000\t8.100000000\t500.000000000\t1085403601\tP\t\t-1\t-1\t0\t65535\t65535\t-\n");
+    EXPECT_EQ(
+        Describe(project),
+        "project\tAlte Datei\tvon 2004\tvisible\n"
+        "wpt\t47.250000000\t8.750000000\t432.100000000\t1085403600\tHütte\tnur "
+        "desc\t-1\t-1\t0\t65535\t65535\t-\n"
+        "wpt\t47.300000000\t8.800000000\t-\t0\tcmt gewinnt\tcomment\t64\t-1\t0\t65535\t65535\t-\n"
+        "rte\tWeg\t\tff000000\t1\n"
+        "rtept\t47.000000000\t8.000000000\t-\t0\t\t\t-1\t-1\t0\t65535\t65535\t-\n"
+        "trk\tSpur 1.0\t\tff000000\t1\t0\n"
+        "trkseg\n"
+        "trkseg\n"
+        "trkpt\t47.100000000\t8.100000000\t500.000000000\t1085403601\tP\t\t-1\t-1\t0\t65535\t65535\t-\n");
 }
 
 TEST(FilterGPX, MetadataBeforeGpx10Fields)
@@ -98,7 +102,7 @@ TEST(FilterGPX, MetadataBeforeGpx10Fields)
     const ProjectData project = Read(Gpx("<name>old</name><desc>old desc</desc>"
                                          "<metadata><name>&#77;eta</name><desc></desc></metadata>"));
     EXPECT_EQ(project.m_name, L"Meta");
-    EXPECT_EQ(project.m_description, L"old desc");   // metadata's desc was empty
+    EXPECT_EQ(project.m_description, L"old desc"); // metadata's desc was empty
 }
 
 // A declared encoding other than UTF-8 reads the bytes as Windows-1252; character
@@ -115,17 +119,18 @@ TEST(FilterGPX, ReadsAnsiFiles)
         const char* declaration;
         const wchar_t* name;
     } rows[] = {
-        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", L"\u00FC"},   // any case of UTF-8
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", L"\u00FC"}, // any case of UTF-8
         {"<?XML version='1.0' encoding='UTF-8' ?>", L"\u00FC"},
-        {"", L"\u00FC"},                                            // no declaration: UTF-8
-        {"<?xml version=\"1.0\"?>", L"\u00FC"},                     // no encoding: UTF-8
+        {"", L"\u00FC"},                        // no declaration: UTF-8
+        {"<?xml version=\"1.0\"?>", L"\u00FC"}, // no encoding: UTF-8
         {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", L"\u00C3\u00BC"},
         {"<?xml version=\"1.0\" encoding=\"UTF8\"?>", L"\u00C3\u00BC"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.declaration);
-        const ProjectData project = Read(std::string(row.declaration) +
-                                         "<gpx version=\"1.1\"><metadata><name>\xC3\xBC</name></metadata></gpx>");
+        const ProjectData project =
+            Read(std::string(row.declaration) +
+                 "<gpx version=\"1.1\"><metadata><name>\xC3\xBC</name></metadata></gpx>");
         EXPECT_EQ(project.m_name, row.name);
     }
 }
@@ -135,14 +140,21 @@ TEST(FilterGPX, ReadsPointFields)
     const ProjectData project = Read(Gpx(
         "<wpt lat=' +47.5' lon=\"-8.25abc\"><ele>+12.5 m</ele><cmt></cmt><desc>x</desc><sym>Flag</sym>"
         "  <extensions><gpxx:WaypointExtension><gpxx:DisplayMode>SymbolAndName</gpxx:DisplayMode>"
-        "  </gpxx:WaypointExtension><x:WaypointExtension><x:DisplayMode>Other</x:DisplayMode></x:WaypointExtension>"
+        "  "
+        "</gpxx:WaypointExtension><x:WaypointExtension><x:DisplayMode>Other</x:DisplayMode></"
+        "x:WaypointExtension>"
         "  </extensions></wpt>"
         "<wpt lat=\"1\" lon=\"2\"><ele></ele><sym>No such symbol</sym><time>2020-13-01T00:00:00Z</time>"
-        "  <extensions><WaypointExtension><DisplayMode>SymbolOnly</DisplayMode></WaypointExtension></extensions></wpt>"
-        "<rte><rtept lat=\"1\" lon=\"2\"><sym>Flag</sym><extensions><WaypointExtension><DisplayMode>SymbolOnly"
+        "  "
+        "<extensions><WaypointExtension><DisplayMode>SymbolOnly</DisplayMode></WaypointExtension></"
+        "extensions></wpt>"
+        "<rte><rtept lat=\"1\" "
+        "lon=\"2\"><sym>Flag</sym><extensions><WaypointExtension><DisplayMode>SymbolOnly"
         "</DisplayMode></WaypointExtension></extensions></rtept></rte>"
         "<trk><trkseg><trkpt lat=\"3\" lon=\"4\"><cmt>dropped</cmt><sym>Flag</sym><extensions>"
-        "  <gpxtpx:TrackPointExtension><gpxtpx:hr>300</gpxtpx:hr><gpxtpx:cad>255</gpxtpx:cad></gpxtpx:TrackPointExtension>"
+        "  "
+        "<gpxtpx:TrackPointExtension><gpxtpx:hr>300</gpxtpx:hr><gpxtpx:cad>255</gpxtpx:cad></"
+        "gpxtpx:TrackPointExtension>"
         "  <gpxpx:PowerInWatts>65536</gpxpx:PowerInWatts>"
         "  <gpxx:TrackPointExtension><gpxx:Temperature>warm</gpxx:Temperature></gpxx:TrackPointExtension>"
         "</extensions></trkpt>"
@@ -154,9 +166,9 @@ TEST(FilterGPX, ReadsPointFields)
     EXPECT_EQ(a.m_lat, 47.5);
     EXPECT_EQ(a.m_lon, -8.25);
     EXPECT_EQ(a.m_ele, 12.5);
-    EXPECT_EQ(a.m_comment, L"x");   // desc stands in for an empty cmt
+    EXPECT_EQ(a.m_comment, L"x"); // desc stands in for an empty cmt
     EXPECT_EQ(a.m_symbol, GarminSymbolTable::kFlagIndex);
-    EXPECT_EQ(a.m_displayMode, 0);   // an unknown mode leaves the one read before
+    EXPECT_EQ(a.m_displayMode, 0); // an unknown mode leaves the one read before
     const Waypoint& b = *project.m_waypoints.m_points.GetAt(1);
     EXPECT_FALSE(b.HasElevation());
     EXPECT_EQ(b.m_symbol, Waypoint::kNoSymbol);
@@ -164,7 +176,7 @@ TEST(FilterGPX, ReadsPointFields)
     EXPECT_EQ(b.m_displayMode, 1);
     const Waypoint& r = *project.m_routes.GetAt(0)->m_points.GetAt(0);
     EXPECT_EQ(r.m_symbol, GarminSymbolTable::kFlagIndex);
-    EXPECT_EQ(r.m_displayMode, Waypoint::kNoDisplayMode);   // route points have none
+    EXPECT_EQ(r.m_displayMode, Waypoint::kNoDisplayMode); // route points have none
     const Waypoint& t = FirstTrackPoint(project);
     EXPECT_EQ(t.m_comment, L"");
     EXPECT_EQ(t.m_symbol, Waypoint::kNoSymbol);
@@ -173,7 +185,7 @@ TEST(FilterGPX, ReadsPointFields)
     EXPECT_EQ(t.m_power, Waypoint::kNoPower);
     EXPECT_FALSE(t.HasTemperature());
     const Waypoint& u = *project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(1);
-    EXPECT_EQ(u.m_heartRate, 1);   // the later value wins
+    EXPECT_EQ(u.m_heartRate, 1); // the later value wins
     EXPECT_EQ(u.m_cadence, 254);
     EXPECT_EQ(u.m_power, 0);
     EXPECT_EQ(u.m_temperature, -40.5);
@@ -188,7 +200,8 @@ TEST(FilterGPX, ReadsItemExtensions)
         bool visible;
         int32_t lineType;
     } routes[] = {{0x0000FF, false, 0}, {0x008080, true, 0}, {0x563412, true, 0}, {kDefaultColor, true, 0}},
-      tracks[] = {{0x008080, false, Track::kLineDotted}, {0xC0C0C0, true, Track::kLineSolid},
+      tracks[] = {{0x008080, false, Track::kLineDotted},
+                  {0xC0C0C0, true, Track::kLineSolid},
                   {kDefaultColor, true, Track::kLineDefault}};
     ASSERT_EQ(project.m_routes.GetCount(), std::size(routes));
     for (unsigned i = 0; i < std::size(routes); ++i) {
@@ -225,7 +238,7 @@ TEST(FilterGPX, ReadsGpsbabelGarminFile)
     EXPECT_EQ(t.m_name, L"Bärengrube & <2>");
     EXPECT_EQ(t.m_heartRate, 121);
     EXPECT_EQ(t.m_cadence, 81);
-    EXPECT_FALSE(t.HasTemperature());   // gpsbabel writes gpxtpx:atemp, which is not ours
+    EXPECT_FALSE(t.HasTemperature()); // gpsbabel writes gpxtpx:atemp, which is not ours
     EXPECT_EQ(project.m_routes.GetAt(0)->m_points.GetCount(), 2u);
 }
 
@@ -272,7 +285,8 @@ TEST(FilterGPX, RefusesDocumentsAndLeavesProjectAlone)
 
 TEST(FilterGPX, AcceptsPositionsOnTheEdges)
 {
-    const ProjectData project = Read(Gpx("<wpt lat=\"-90\" lon=\"180\"/><wpt lat=\"90.0\" lon=\"-180.000\"/>"));
+    const ProjectData project =
+        Read(Gpx("<wpt lat=\"-90\" lon=\"180\"/><wpt lat=\"90.0\" lon=\"-180.000\"/>"));
     ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 2u);
     EXPECT_EQ(project.m_waypoints.m_points.GetAt(1)->m_lon, -180);
 }

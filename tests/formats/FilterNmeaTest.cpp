@@ -47,9 +47,10 @@ TEST(FilterNmeaTest, ImportJoinsSentencesOfOneSecond)
                         Sentence("GPGGA,100001,4730.100,N,00815.000,E,1,08,0.9,501.5,M,46.9,M,,") +
                         Sentence("GPRMC,,A,4730.200,N,00815.000,E,,,,,") +
                         Sentence("GPRMC,,A,4730.300,N,00815.000,E,,,,,") +
-                        Sentence("GPRMC,100004,V,,,,,,,040723,,");   // no position: no point
+                        Sentence("GPRMC,100004,V,,,,,,,040723,,"); // no position: no point
     // A damaged line in the middle costs only itself.
-    bytes.insert(Sentence("GPRMC,100000,A,4730.000,N,00815.000,E,1.0,90.0,040723,,").size(), "$GPRMC,garbage*00\r\n");
+    bytes.insert(Sentence("GPRMC,100000,A,4730.000,N,00815.000,E,1.0,90.0,040723,,").size(),
+                 "$GPRMC,garbage*00\r\n");
     lvtest::WriteFileBytes(log, bytes);
     SetModified(log, ParseIsoTime("2023-07-04T23:30:00Z"));
 
@@ -67,9 +68,9 @@ TEST(FilterNmeaTest, ImportJoinsSentencesOfOneSecond)
     ASSERT_EQ(points.GetCount(), 4u);
     EXPECT_EQ(points.GetAt(0)->m_time, ParseIsoTime("2023-07-04T10:00:00Z"));
     EXPECT_DOUBLE_EQ(points.GetAt(0)->m_ele, 500.5);
-    EXPECT_FALSE(points.GetAt(1)->HasTime());   // GGA only: elevation without time
+    EXPECT_FALSE(points.GetAt(1)->HasTime()); // GGA only: elevation without time
     EXPECT_DOUBLE_EQ(points.GetAt(1)->m_ele, 501.5);
-    EXPECT_NEAR(points.GetAt(3)->m_lat, 47.505, 1e-12);   // no time field: a point each
+    EXPECT_NEAR(points.GetAt(3)->m_lat, 47.505, 1e-12); // no time field: a point each
     EXPECT_FALSE(points.GetAt(3)->HasElevation());
 }
 
@@ -119,7 +120,7 @@ TEST(FilterNmeaTest, ExportAndReadBack)
     track->m_segments.Add(std::move(segment));
     project.m_tracks.Add(std::move(track));
     auto waypoint = std::make_unique<Waypoint>();
-    project.m_waypoints.m_points.Add(std::move(waypoint));   // not written
+    project.m_waypoints.m_points.Add(std::move(waypoint)); // not written
 
     FilterNmea filter;
     ASSERT_TRUE(filter.Export(Wide(dir / "out.log"), project));
@@ -132,8 +133,8 @@ TEST(FilterNmeaTest, ExportAndReadBack)
     const auto& points = back.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
     ASSERT_EQ(points.GetCount(), 3u);
     for (unsigned i = 0; i < 3; ++i) {
-        EXPECT_NEAR(points.GetAt(i)->m_lat, project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(i)->m_lat,
-                    1e-6);
+        EXPECT_NEAR(points.GetAt(i)->m_lat,
+                    project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(i)->m_lat, 1e-6);
         EXPECT_EQ(points.GetAt(i)->m_time,
                   project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(i)->m_time);
     }
@@ -156,8 +157,10 @@ TEST(FilterNmeaTest, MutatedLogsReplay)
     lvtest::TempDir dir;
     std::string seed;
     for (int i = 0; i < 20; ++i)
-        seed += Sentence("GPRMC,1000" + std::to_string(10 + i) + ",A,4730.000,N,00815.000,E,1.0,90.0,040723,,") +
-                Sentence("GPGGA,1000" + std::to_string(10 + i) + ",4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,");
+        seed +=
+            Sentence("GPRMC,1000" + std::to_string(10 + i) + ",A,4730.000,N,00815.000,E,1.0,90.0,040723,,") +
+            Sentence("GPGGA,1000" + std::to_string(10 + i) +
+                     ",4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,");
     std::mt19937 random(11);
     FilterNmea filter;
     for (int round = 0; round < 300; ++round) {
@@ -165,9 +168,15 @@ TEST(FilterNmeaTest, MutatedLogsReplay)
         for (int k = 0; k < 1 + round % 8; ++k) {
             const size_t at = random() % bytes.size();
             switch (random() % 3) {
-            case 0: bytes[at] = static_cast<char>(random()); break;
-            case 1: bytes.erase(at, 1 + random() % 30); break;
-            default: bytes.insert(at, std::string(1 + random() % 600, static_cast<char>(random()))); break;
+            case 0:
+                bytes[at] = static_cast<char>(random());
+                break;
+            case 1:
+                bytes.erase(at, 1 + random() % 30);
+                break;
+            default:
+                bytes.insert(at, std::string(1 + random() % 600, static_cast<char>(random())));
+                break;
             }
             if (bytes.empty())
                 bytes = "$";

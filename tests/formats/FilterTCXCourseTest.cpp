@@ -54,17 +54,21 @@ TEST(FilterTCXCourseTest, WritesCoursesThatReadBack)
 
     const std::string text = Written(project);
     // The route has no points: a course with its name alone, the ampersand escaped.
-    EXPECT_NE(text.find("    <Course>\n      <Name>Berg &#38; Tal</Name>\n    </Course>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    <Course>\n      <Name>Berg &#38; Tal</Name>\n    </Course>\n"),
+              std::string::npos)
+        << text;
     // Times from the first to the last point that has one; the distance joins the segments.
-    const double distance = GeoDistance(11.5, 48.1, 11.6, 48.2, kGeoVincenty) +
-                            GeoDistance(11.6, 48.2, 11.4, 48.3, kGeoVincenty);
+    const double distance =
+        GeoDistance(11.5, 48.1, 11.6, 48.2, kGeoVincenty) + GeoDistance(11.6, 48.2, 11.4, 48.3, kGeoVincenty);
     EXPECT_NE(text.find("<TotalTimeSeconds>5400</TotalTimeSeconds>"), std::string::npos) << text;
-    EXPECT_NE(text.find(StrFormatA("<DistanceMeters>%.1lf</DistanceMeters>", distance)), std::string::npos) << text;
+    EXPECT_NE(text.find(StrFormatA("<DistanceMeters>%.1lf</DistanceMeters>", distance)), std::string::npos)
+        << text;
     EXPECT_NE(text.find("<Intensity>Active</Intensity>"), std::string::npos);
     EXPECT_NE(text.find("<LatitudeDegrees>48.100000</LatitudeDegrees>"), std::string::npos);
     EXPECT_NE(text.find("<AltitudeMeters>520.0</AltitudeMeters>"), std::string::npos);
     // A point without a time gets the time text of 0, one without elevation no altitude.
-    EXPECT_NE(text.find("<Time>1970-01-01T00:00:00Z</Time>\n          <Position>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Time>1970-01-01T00:00:00Z</Time>\n          <Position>"), std::string::npos)
+        << text;
     const size_t timeless = text.find("1970-01-01");
     EXPECT_GT(text.find("AltitudeMeters", timeless), text.find("</Trackpoint>", timeless));
 

@@ -41,13 +41,13 @@ TEST(FilterTCXTest, ReadsActivitiesLapsAndCourses)
     std::vector<std::wstring> names;
     for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t)
         names.push_back(project.m_tracks.GetAt(t)->m_name);
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"2010-06-26T10:06:11Z Biking", L"no sport & more", L"A Running",
-                                                L"B Other", L"C Biking", L"Rund um den See"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"2010-06-26T10:06:11Z Biking", L"no sport & more",
+                                                L"A Running", L"B Other", L"C Biking", L"Rund um den See"}));
 
     const Track& ride = *project.m_tracks.GetAt(0);
     ASSERT_EQ(ride.m_segments.GetCount(), 3u);
     const auto& first = ride.m_segments.GetAt(0)->m_points;
-    ASSERT_EQ(first.GetCount(), 2u);   // both Track elements, the one without Position skipped
+    ASSERT_EQ(first.GetCount(), 2u); // both Track elements, the one without Position skipped
     EXPECT_EQ(first.GetAt(0)->m_time, ParseIsoTime("2010-06-26T10:06:11Z"));
     EXPECT_DOUBLE_EQ(first.GetAt(0)->m_ele, 512.5);
     EXPECT_EQ(first.GetAt(0)->m_heartRate, Waypoint::kNoHeartRate);
@@ -66,7 +66,7 @@ TEST(FilterTCXTest, ReadsActivitiesLapsAndCourses)
               L"2010-06-26T10:06:11Z\nTotalTime: 3723.500s = 01:02:03.500\nDistance: 25000m");
     EXPECT_DOUBLE_EQ(waypoints.GetAt(0)->m_lat, 47.5);
     EXPECT_EQ(waypoints.GetAt(0)->m_time, ParseIsoTime("2010-06-26T10:06:11Z"));
-    EXPECT_EQ(waypoints.GetAt(1)->m_name, L"Lap 003");   // the empty lap used up number 2
+    EXPECT_EQ(waypoints.GetAt(1)->m_name, L"Lap 003"); // the empty lap used up number 2
     EXPECT_EQ(waypoints.GetAt(1)->m_comment, L"2010-06-26T10:06:11Z");
     EXPECT_EQ(waypoints.GetAt(2)->m_name, L"Turn");
     EXPECT_EQ(waypoints.GetAt(2)->m_comment, L"Left\nTurn here");
@@ -99,7 +99,8 @@ TEST(FilterTCXTest, RefusesWhatItCannotRead)
         {"not a number", Document(point("east", "")), false},
         {"off the globe", Document(point("181", "")), false},
         {"altitude text", Document(point("2", "<AltitudeMeters>high</AltitudeMeters>")), false},
-        {"course point without position", Document("<Courses><Course><CoursePoint/></Course></Courses>"), false},
+        {"course point without position", Document("<Courses><Course><CoursePoint/></Course></Courses>"),
+         false},
         {"version 1", "<TrainingCenterDatabase xmlns=\"http://x/v1\"/>", false},
         {"no namespace", "<TrainingCenterDatabase/>", false},
         {"other root", "<gpx/>", false},
@@ -139,9 +140,15 @@ TEST(FilterTCXTest, MutatedFilesReplay)
         for (int k = 0; k < 1 + round % 6; ++k) {
             const size_t at = random() % bytes.size();
             switch (random() % 3) {
-            case 0: bytes[at] = static_cast<char>(random()); break;
-            case 1: bytes.erase(at, 1 + random() % 40); break;
-            default: bytes.insert(at, bytes.substr(random() % bytes.size(), 1 + random() % 40)); break;
+            case 0:
+                bytes[at] = static_cast<char>(random());
+                break;
+            case 1:
+                bytes.erase(at, 1 + random() % 40);
+                break;
+            default:
+                bytes.insert(at, bytes.substr(random() % bytes.size(), 1 + random() % 40));
+                break;
             }
         }
         const std::vector<char> copy(bytes.begin(), bytes.end());

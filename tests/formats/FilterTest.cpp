@@ -52,7 +52,7 @@ TEST(Filter, DeviceTraitsAndErrors)
     EXPECT_FALSE(readOnly.Export(L"x.ro", project));
     EXPECT_EQ(readOnly.GetLastError(), kFilterNotSupported);
     EXPECT_TRUE(readOnly.Import(L"x.ro", project));
-    EXPECT_EQ(readOnly.GetLastError(), kFilterNotSupported);   // a success clears nothing
+    EXPECT_EQ(readOnly.GetLastError(), kFilterNotSupported); // a success clears nothing
 }
 
 TEST(Filter, StartsWithTag)
@@ -65,10 +65,10 @@ TEST(Filter, StartsWithTag)
         {" \t\r\n", true},
         {"\xEF\xBB\xBF<?xml version=\"1.0\"?>", true},
         {"\xEF\xBB\xBF  <gpx>", true},
-        {"\xEF\xBB", false},   // too short to be a byte-order mark
+        {"\xEF\xBB", false}, // too short to be a byte-order mark
         {"  <", true},
         {"a<gpx>", false},
-        {"\xC2\xA0<gpx>", false},   // a no-break space is no blank here
+        {"\xC2\xA0<gpx>", false}, // a no-break space is no blank here
         {"\xEF\xBB\xBF\xEF\xBB\xBF<gpx>", false},
     };
     for (const auto& row : rows) {
@@ -90,7 +90,7 @@ TEST(Filter, FindsRootStartTag)
 {
     const struct {
         std::string text;
-        const char* tag;   // null: none
+        const char* tag; // null: none
         bool cut;
     } rows[] = {
         {"<gpx version=\"1.1\">", "<gpx version=\"1.1\">", false},
@@ -128,7 +128,8 @@ TEST(Filter, ProbesGpxByTheRootNamespace)
         bool accepted;
     } rows[] = {
         {"gpx11", "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">" + body, true},
-        {"gpx10", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<gpx\n  xmlns='http://www.topografix.com/GPX/1/0'>" + body,
+        {"gpx10",
+         "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<gpx\n  xmlns='http://www.topografix.com/GPX/1/0'>" + body,
          true},
         {"case", "<GPX XMLNS=\"HTTP://WWW.TOPOGRAFIX.COM/GPX/1/1\">" + body, true},
         {"wildcard dots", "<gpx xmlns=\"http://wwwXtopografixYcom/GPX/1/1\">" + body, true},
@@ -141,7 +142,8 @@ TEST(Filter, ProbesGpxByTheRootNamespace)
         {"text first", "x<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">" + body, false},
         {"empty", "", false},
         // A long comment before the root: the head of the file is not enough.
-        {"late root", "<!--" + std::string(200000, '-') + " -->\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">" + body,
+        {"late root",
+         "<!--" + std::string(200000, '-') + " -->\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\">" + body,
          true},
     };
     const FilterList filters = CreateFilterList(nullptr);

@@ -36,7 +36,8 @@ TEST(FitTexts, ValueTables)
         {FitManufacturerText(65535), L"INVALID"},
         {FitGarminProductText(20119), L"TRAINING CENTER"},
         {FitGarminProductText(17), L""},
-        {FitGarminProductText(255), L"Garmin Wearable Optical Heart Rate Sensor for ANT+ HR Profile Broadcasting"},
+        {FitGarminProductText(255),
+         L"Garmin Wearable Optical Heart Rate Sensor for ANT+ HR Profile Broadcasting"},
         {FitSportText(2), L"Cycling"},
         {FitSportText(48), L"Floor Climbing"},
         {FitSportText(49), L"Other"},
@@ -76,37 +77,40 @@ TEST(FitTexts, DurationAndDistanceLines)
     EXPECT_EQ(text, L"TotalElapsedTime: 3725.500s = 01:02:05.500\nDistance: 25000m");
     std::wstring alone;
     AppendDistanceText(alone, 0.5);
-    EXPECT_EQ(alone, L"Distance: 0m");   // rounded half to even, as printf does
+    EXPECT_EQ(alone, L"Distance: 0m"); // rounded half to even, as printf does
 }
 
 TEST(FitTexts, LapSummary)
 {
     // A lap whose first valid field is a duration begins without a line feed.
     const fit::Mesg timed = Message(fit::MesgNum::kLap, {{7, 3725.5}, {13, 5.0}});
-    EXPECT_EQ(FitLapText(timed), L"TotalElapsedTime: 3725.500s = 01:02:05.500\nAvgSpeed: 5.0 m/s = 18.0 km/h");
+    EXPECT_EQ(FitLapText(timed),
+              L"TotalElapsedTime: 3725.500s = 01:02:05.500\nAvgSpeed: 5.0 m/s = 18.0 km/h");
 
-    fit::Mesg lap = Message(fit::MesgNum::kLap, {{25, 2}, {10, 1234}, {15, 95}, {50, -3}, {100, -5}, {42, 412.6}});
-    lap.SetFieldRawValue(34, 0x1FFF);   // left_right_balance, read without its scale
-    lap.SetFieldRawValue(71, 0x2A);     // wkt_step_index
+    fit::Mesg lap =
+        Message(fit::MesgNum::kLap, {{25, 2}, {10, 1234}, {15, 95}, {50, -3}, {100, -5}, {42, 412.6}});
+    lap.SetFieldRawValue(34, 0x1FFF); // left_right_balance, read without its scale
+    lap.SetFieldRawValue(71, 0x2A);   // wkt_step_index
     EXPECT_EQ(FitLapText(lap), L"\nSport: Cycling\nTotalCycles: 1234\nAvrHeartRate: 095\n"
                                L"LeftRightBalance: 50.0%\nAvgAltitude: 412.6 m\nAvgTemperature: -3 °C\n"
                                L"WktStepIndex: 0x002a\nAvgLeftPco: -5 mm");
 
     // The strides line only where the sub-field applies (running), with the same number.
     fit::Mesg running = Message(fit::MesgNum::kLap, {{25, 1}, {10, 800}, {17, 88}});
-    EXPECT_EQ(FitLapText(running), L"\nSport: Running\nTotalCycles: 800\nTotalStrides: 800\nAvgCadence: 88 rpm\n"
-                                   L"AvgRunningCadence: 88 strides/min");
+    EXPECT_EQ(FitLapText(running),
+              L"\nSport: Running\nTotalCycles: 800\nTotalStrides: 800\nAvgCadence: 88 rpm\n"
+              L"AvgRunningCadence: 88 strides/min");
     EXPECT_EQ(FitLapText(fit::Mesg(fit::MesgNum::kLap)), L"");
 }
 
 TEST(FitTexts, SessionSummary)
 {
-    fit::Mesg session = Message(fit::MesgNum::kSession,
-                                {{5, 1}, {6, 45}, {8, 60.25}, {9, 12345.6}, {14, 2.75}, {16, 150}, {19, 90},
-                                 {36, 0.75}, {69, 600}});
+    fit::Mesg session = Message(
+        fit::MesgNum::kSession,
+        {{5, 1}, {6, 45}, {8, 60.25}, {9, 12345.6}, {14, 2.75}, {16, 150}, {19, 90}, {36, 0.75}, {69, 600}});
     session.SetFieldRawValue(2, 1000000000);
-    session.SetFieldRawValue(3, 0x20000000);            // 45 degrees
-    session.SetFieldRawValue(4, -0x10000000);           // -22.5 degrees
+    session.SetFieldRawValue(3, 0x20000000);  // 45 degrees
+    session.SetFieldRawValue(4, -0x10000000); // -22.5 degrees
     session.SetFieldSTRINGValue(84, L"Rival");
     EXPECT_EQ(FitSessionText(session),
               L"\nStartTime: 2021-09-08T01:46:40Z\nSport: Running\nSubSport: Indoor Running\n"
@@ -127,8 +131,8 @@ TEST(FitTexts, SportSuffix)
         int sport, subSport;
         const wchar_t* suffix;
     };
-    const Case cases[] = {{2, 7, L" Road"}, {2, 0, L" Cycling"}, {-1, -1, L""}, {0, 0, L""}, {-1, 8, L" Mountain"},
-                          {5, -1, L" Swimming"}};
+    const Case cases[] = {{2, 7, L" Road"}, {2, 0, L" Cycling"},   {-1, -1, L""},
+                          {0, 0, L""},      {-1, 8, L" Mountain"}, {5, -1, L" Swimming"}};
     for (const Case& c : cases) {
         fit::Mesg session(fit::MesgNum::kSession), course(fit::MesgNum::kCourse);
         if (c.sport >= 0) {

@@ -23,7 +23,7 @@ ProjectData SampleProject()
     w->m_displayMode = 1;
     AddPoint(project.m_waypoints, -33.5, 151.25);
     Waypoint* odd = AddPoint(project.m_waypoints, 0, -0.000000004, L"mode 5");
-    odd->m_displayMode = 5;   // an empty Garmin extension
+    odd->m_displayMode = 5; // an empty Garmin extension
     odd->m_ele = -12.5;
 
     auto red = std::make_unique<Route>();
@@ -45,7 +45,7 @@ ProjectData SampleProject()
     track->m_comment = L"bunt";
     track->m_color = 0x123456;
     track->m_lineType = Track::kLineDotted;
-    track->m_segments.Add(std::make_unique<TrkSeg>());   // empty: not written
+    track->m_segments.Add(std::make_unique<TrkSeg>()); // empty: not written
     TrkSeg* segment = track->m_segments.Add(std::make_unique<TrkSeg>());
     Waypoint* full = AddPoint(*segment, 46.1, 7.1, L"voll");
     full->m_ele = 500;
@@ -58,7 +58,7 @@ ProjectData SampleProject()
     AddPoint(*segment, 46.3, 7.3)->m_cadence = 254;
     AddPoint(*segment, 46.4, 7.4)->m_power = 65534;
     AddPoint(*segment, 46.5, 7.5)->m_temperature = 21.123456789;
-    AddPoint(*segment, 46.6, 7.6);   // nothing to extend
+    AddPoint(*segment, 46.6, 7.6); // nothing to extend
     project.m_tracks.Add(std::move(track));
 
     auto black = std::make_unique<Track>();
@@ -91,7 +91,8 @@ void DescribePoint(std::string& out, const char* kind, const Waypoint& p)
     out += p.HasElevation() ? StrFormatA("%.9f", p.m_ele) : "-";
     out += StrFormatA("\t%lld\t", static_cast<long long>(p.m_time));
     out += WideToUtf8(p.m_name) + "\t" + WideToUtf8(p.m_comment);
-    out += StrFormatA("\t%d\t%d\t%u\t%u\t%u\t", p.m_symbol, p.m_displayMode, p.m_heartRate, p.m_cadence, p.m_power);
+    out += StrFormatA("\t%d\t%d\t%u\t%u\t%u\t", p.m_symbol, p.m_displayMode, p.m_heartRate, p.m_cadence,
+                      p.m_power);
     out += p.HasTemperature() ? StrFormatA("%.9f", p.m_temperature) : "-";
     out += '\n';
 }
@@ -113,8 +114,9 @@ std::string Describe(const ProjectData& project)
     }
     for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
         const Track& track = *project.m_tracks.GetAt(t);
-        out += StrFormatA("trk\t%s\t%s\t%08x\t%d\t%d\n", WideToUtf8(track.m_name).c_str(),
-                          WideToUtf8(track.m_comment).c_str(), track.m_color, track.m_visible, track.m_lineType);
+        out +=
+            StrFormatA("trk\t%s\t%s\t%08x\t%d\t%d\n", WideToUtf8(track.m_name).c_str(),
+                       WideToUtf8(track.m_comment).c_str(), track.m_color, track.m_visible, track.m_lineType);
         for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
             out += "trkseg\n";
             const TrkSeg& segment = *track.m_segments.GetAt(s);

@@ -39,12 +39,12 @@ TEST(IsoTime, ParseIsoTime)
         int64_t time;
     } rows[] = {
         {"2020-02-29T23:30:00+01:00", 1583015400},
-        {"2020-02-29T23:30:00-01:00", 1583022600},   // into March
+        {"2020-02-29T23:30:00-01:00", 1583022600}, // into March
         {"2020-02-29T22:30:00Z", 1583015400},
-        {"2020-02-29T22:30:00", 1583015400},        // no zone: UTC
-        {"2020-02-29T22:30:00.987Z", 1583015400},   // the fraction is dropped, not rounded
+        {"2020-02-29T22:30:00", 1583015400},      // no zone: UTC
+        {"2020-02-29T22:30:00.987Z", 1583015400}, // the fraction is dropped, not rounded
         {"2020-02-29T22:30:00.5+00:00", 1583015400},
-        {"2016-12-31T23:59:60Z", 1483228800},       // a leap second is the next minute
+        {"2016-12-31T23:59:60Z", 1483228800}, // a leap second is the next minute
         {"0001-01-01T00:00:00Z", -62135596800},
         {"9999-12-31T23:59:59Z", 253402300799},
         {"1969-12-31T23:59:59Z", -1},
@@ -87,7 +87,7 @@ TEST(IsoTime, ParseIsoTime)
 TEST(IsoTime, UtcTmToTime)
 {
     EXPECT_EQ(ToTime(Tm(1970, 1, 1)), 0);
-    EXPECT_EQ(ToTime(Tm(2000, 2, 29, 12)), 951825600);   // 2000 is a leap year
+    EXPECT_EQ(ToTime(Tm(2000, 2, 29, 12)), 951825600); // 2000 is a leap year
     // 2100 is not: 1 March directly follows 28 February.
     EXPECT_EQ(ToTime(Tm(2100, 3, 1)) - ToTime(Tm(2100, 2, 28)), 86400);
     EXPECT_EQ(ToTime(Tm(1900, 1, 1)), -2208988800);
@@ -119,9 +119,9 @@ TEST(IsoTime, BrokenDownTimesMatchGmtime)
         ASSERT_EQ(ours.tm_wday, theirs.tm_wday);
         ASSERT_EQ(ours.tm_yday, theirs.tm_yday);
         ASSERT_EQ(ToTime(ours), time);
-        const std::string text = StrFormatA("%04d-%02d-%02dT%02d:%02d:%02dZ", theirs.tm_year + 1900,
-                                            theirs.tm_mon + 1, theirs.tm_mday, theirs.tm_hour, theirs.tm_min,
-                                            theirs.tm_sec);
+        const std::string text =
+            StrFormatA("%04d-%02d-%02dT%02d:%02d:%02dZ", theirs.tm_year + 1900, theirs.tm_mon + 1,
+                       theirs.tm_mday, theirs.tm_hour, theirs.tm_min, theirs.tm_sec);
         ASSERT_EQ(FormatIsoTime(time), text);
         ASSERT_EQ(ParseIsoTime(text), time);
     }
@@ -132,7 +132,7 @@ TEST(IsoTime, FormatIsoTime)
     EXPECT_EQ(FormatIsoTime(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(FormatIsoTime(1583015400), "2020-02-29T22:30:00Z");
     EXPECT_EQ(FormatIsoTime(253402300800), "10000-01-01T00:00:00Z");
-    EXPECT_EQ(FormatIsoTime(INT64_MAX), "");   // no year fits
+    EXPECT_EQ(FormatIsoTime(INT64_MAX), ""); // no year fits
     std::tm tm{};
     EXPECT_FALSE(TimeToUtcTm(INT64_MIN, tm));
 }

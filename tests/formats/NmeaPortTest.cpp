@@ -30,7 +30,7 @@ TEST(NmeaPortTest, ReadsALogFile)
     NmeaPort port;
     std::tm date{};
     EXPECT_FALSE(port.GetLogDate(date));
-    EXPECT_FALSE(port.ReadSentence());   // nothing open: the end at once
+    EXPECT_FALSE(port.ReadSentence()); // nothing open: the end at once
     EXPECT_TRUE(port.AtEnd());
 
     ASSERT_TRUE(port.OpenFile(log));
@@ -76,5 +76,5 @@ TEST(NmeaPortTest, ReadsASerialPortWithTimeOut)
     }
     EXPECT_EQ(lvtest::ReadFileBytes(dir / "raw.log").size(), Sentence(kRmc).size() + Sentence(kGga).size());
     NmeaPort closed;
-    EXPECT_FALSE(closed.Open(7, 4800, 100));   // the number names no device now
+    EXPECT_FALSE(closed.Open(7, 4800, 100)); // the number names no device now
 }

@@ -80,7 +80,7 @@ TEST(NmeaSentenceReaderTest, ReadsAlikeWhereverTheBytesSplit)
     reader.Reset();
     EXPECT_FALSE(reader.ReadSentence(silent));
     EXPECT_TRUE(reader.AtEnd());
-    ASSERT_TRUE(reader.ReadSentence(silent));   // the rest of the first is noise
+    ASSERT_TRUE(reader.ReadSentence(silent)); // the rest of the first is noise
     EXPECT_EQ(NmeaSentenceText(reader.GetSentence()), Lower(good));
     EXPECT_FALSE(reader.ReadSentence(silent));
     EXPECT_TRUE(reader.AtEnd());

@@ -15,7 +15,8 @@ TEST(NmeaValuesTest, ParsesRmcAndGga)
     // One record for all, as a port keeps it: each sentence must clear what it carries.
     NmeaValues v;
     ASSERT_TRUE(ParseNmeaSentence(kRmc, v));
-    EXPECT_TRUE(v.m_hasLat && v.m_hasLon && v.m_hasTimeOfDay && v.m_hasDateTime && v.m_hasSpeed && v.m_hasCourse);
+    EXPECT_TRUE(v.m_hasLat && v.m_hasLon && v.m_hasTimeOfDay && v.m_hasDateTime && v.m_hasSpeed &&
+                v.m_hasCourse);
     EXPECT_NEAR(v.m_lat, 48 + 7.038 / 60, 1e-12);
     EXPECT_NEAR(v.m_lon, 11 + 31.0 / 60, 1e-12);
     EXPECT_DOUBLE_EQ(v.m_timeOfDay, 12 * 3600 + 35 * 60 + 19.5);
@@ -23,15 +24,15 @@ TEST(NmeaValuesTest, ParsesRmcAndGga)
     EXPECT_NEAR(v.m_speed, 22.4 * 1.852, 1e-12);
     EXPECT_FALSE(v.m_hasAltitude);
 
-    ASSERT_TRUE(ParseNmeaSentence(kGga, v));   // another talker, southern and western
+    ASSERT_TRUE(ParseNmeaSentence(kGga, v)); // another talker, southern and western
     EXPECT_NEAR(v.m_lat, -(48 + 7.038 / 60), 1e-12);
     EXPECT_NEAR(v.m_lon, -(11 + 31.0 / 60), 1e-12);
     EXPECT_TRUE(v.m_hasAltitude);
     EXPECT_DOUBLE_EQ(v.m_altitude, 545.4);
     EXPECT_EQ(v.m_satellites, 8u);
-    EXPECT_FALSE(v.m_hasDateTime);   // a GGA has no date: the RMC's does not stay
+    EXPECT_FALSE(v.m_hasDateTime); // a GGA has no date: the RMC's does not stay
 
-    EXPECT_FALSE(ParseNmeaSentence("GPGSA,A,3,04,05,,09,12", v));   // GSA is not read
+    EXPECT_FALSE(ParseNmeaSentence("GPGSA,A,3,04,05,,09,12", v)); // GSA is not read
 
     // Status V still gives the position; 69 is 2069.
     ASSERT_TRUE(ParseNmeaSentence("GPRMC,000000,V,4807.038,N,01131.000,E,10.0,,010169,,", v));
@@ -51,14 +52,14 @@ TEST(NmeaValuesTest, CountsFields)
         std::string body;
         bool parses;
     } rows[] = {
-        {"GPRMC" + std::string(10, ','), false},    // RMC needs 12 fields
+        {"GPRMC" + std::string(10, ','), false}, // RMC needs 12 fields
         {"GPRMC" + std::string(11, ','), true},
-        {"GPGGA" + std::string(13, ','), false},    // GGA needs 15
+        {"GPGGA" + std::string(13, ','), false}, // GGA needs 15
         {"GPGGA" + std::string(14, ','), true},
-        {"GPRMC" + std::string(127, ','), true},    // 128 fields at the most
+        {"GPRMC" + std::string(127, ','), true}, // 128 fields at the most
         {"GPRMC" + std::string(128, ','), false},
         {"GPRMC", false},
-        {"RMC,,,,,,,,,,,", false},                  // a name without a talker
+        {"RMC,,,,,,,,,,,", false}, // a name without a talker
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body);

@@ -25,7 +25,9 @@ protected:
         lvtest::WriteFileBytes(m_dir / "a.hgt", "12345");
         lvtest::WriteFileBytes(m_dir / "sub/b.hgt", "");
         lvtest::WriteFileBytes(m_dir / "sub/deep/c.hgt", "xy");
-        lvtest::WriteFileBytes(m_dir / "sub/Gr\xc3\xb6\xc3\x9f" "e \xc3\xbc.txt", "z");
+        lvtest::WriteFileBytes(m_dir / "sub/Gr\xc3\xb6\xc3\x9f"
+                                       "e \xc3\xbc.txt",
+                               "z");
         fs::create_symlink("a.hgt", m_dir / "link.hgt");
         fs::create_directory_symlink("..", m_dir / "sub/deep/up");
         fs::create_symlink("missing", m_dir / "dangling");
@@ -49,9 +51,8 @@ TEST_F(FileTree, FindFilesRecursiveSkipsLinksToFolders)
 {
     std::list<std::wstring> paths;
     EXPECT_TRUE(FindFilesRecursive(Root(), paths));
-    EXPECT_EQ(Relative(paths, Root()),
-              (std::set<std::wstring>{L"/a.hgt", L"/link.hgt", L"/sub/b.hgt", L"/sub/deep/c.hgt",
-                                      L"/sub/Größe ü.txt"}));
+    EXPECT_EQ(Relative(paths, Root()), (std::set<std::wstring>{L"/a.hgt", L"/link.hgt", L"/sub/b.hgt",
+                                                               L"/sub/deep/c.hgt", L"/sub/Größe ü.txt"}));
     // A folder written with its "/" gives the same paths, without a doubled "/".
     std::list<std::wstring> again;
     EXPECT_TRUE(FindFilesRecursive(Root() + L"/", again));
@@ -62,19 +63,18 @@ TEST_F(FileTree, ForEachFileHandsOverFolderAndData)
 {
     std::vector<std::wstring> seen;
     auto collect = [&](const std::wstring& folder, const FileFindData& file) {
-        seen.push_back(folder.substr(Root().size()) + L"|" + file.name + L"|" +
-                       std::to_wstring(file.size));
+        seen.push_back(folder.substr(Root().size()) + L"|" + file.name + L"|" + std::to_wstring(file.size));
         EXPECT_GT(file.lastWriteTime, 1600000000);
         return true;
     };
-    EXPECT_TRUE(ForEachFile(collect, Root(), 0));   // this folder only
+    EXPECT_TRUE(ForEachFile(collect, Root(), 0)); // this folder only
     EXPECT_EQ(std::set<std::wstring>(seen.begin(), seen.end()),
               (std::set<std::wstring>{L"|a.hgt|5", L"|link.hgt|5"}));
     seen.clear();
     EXPECT_TRUE(ForEachFile(collect, Root(), kForEachFileRecurse));
     EXPECT_EQ(std::set<std::wstring>(seen.begin(), seen.end()),
-              (std::set<std::wstring>{L"|a.hgt|5", L"|link.hgt|5", L"/sub|b.hgt|0",
-                                      L"/sub/deep|c.hgt|2", L"/sub|Größe ü.txt|1"}));
+              (std::set<std::wstring>{L"|a.hgt|5", L"|link.hgt|5", L"/sub|b.hgt|0", L"/sub/deep|c.hgt|2",
+                                      L"/sub|Größe ü.txt|1"}));
 }
 
 TEST_F(FileTree, FalseFromTheCallbackEndsEveryLevel)
@@ -106,7 +106,7 @@ TEST(FileSearch, MissingOrEmptyArguments)
     auto any = [](const std::wstring&, const FileFindData&) { return true; };
     EXPECT_FALSE(ForEachFile(nullptr, L"/tmp", 0));
     EXPECT_FALSE(ForEachFile(any, L"", 0));
-    EXPECT_TRUE(ForEachFile(any, L"/no/such/folder", kForEachFileRecurse));   // finds nothing
+    EXPECT_TRUE(ForEachFile(any, L"/no/such/folder", kForEachFileRecurse)); // finds nothing
     std::list<std::wstring> paths;
     EXPECT_TRUE(FindFilesRecursive(L"/no/such/folder", paths));
     EXPECT_TRUE(paths.empty());

@@ -24,8 +24,8 @@ private:
 } // namespace lvtest
 
 // Skips the current test where the German locale cannot be had.
-#define LV_REQUIRE_GERMAN_NUMBERS(numbers)                                              \
-    do {                                                                                \
-        if (!(numbers).Active())                                                        \
-            GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup makes it)";    \
+#define LV_REQUIRE_GERMAN_NUMBERS(numbers)                                                                   \
+    do {                                                                                                     \
+        if (!(numbers).Active())                                                                             \
+            GTEST_SKIP() << "de_DE.UTF-8 is not generated (scripts/setup makes it)";                         \
     } while (0)

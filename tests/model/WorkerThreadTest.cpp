@@ -44,7 +44,7 @@ bool Eventually(const std::atomic<bool>& flag)
 TEST(WorkerThread, StartWaitAndStartAgain)
 {
     WorkerThread worker;
-    EXPECT_TRUE(worker.Wait(0));   // nothing held
+    EXPECT_TRUE(worker.Wait(0)); // nothing held
     auto gate = std::make_shared<Gate>();
     auto runs = std::make_shared<std::atomic<int>>(0);
     ASSERT_TRUE(worker.Start([gate, runs](std::stop_token) {
@@ -53,7 +53,7 @@ TEST(WorkerThread, StartWaitAndStartAgain)
     }));
     // A second start leaves the running thread alone.
     EXPECT_FALSE(worker.Start([runs](std::stop_token) { *runs += 100; }));
-    EXPECT_FALSE(worker.Wait(0));   // still running: false at once
+    EXPECT_FALSE(worker.Wait(0)); // still running: false at once
     EXPECT_TRUE(worker.IsHeld());
     gate->Open();
     EXPECT_TRUE(worker.Wait(WorkerThread::kInfinite));
@@ -98,10 +98,10 @@ TEST(WorkerThread, WorkerThatIgnoresStopDoesNotHangItsOwner)
         EXPECT_TRUE(worker.Terminate());
         EXPECT_FALSE(worker.IsHeld());
         EXPECT_TRUE(worker.Wait(0));
-    }   // the owner is gone
+    } // the owner is gone
     state.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    EXPECT_FALSE(watch.expired());   // the worker still holds its state
+    EXPECT_FALSE(watch.expired()); // the worker still holds its state
     gate->Open();
     EXPECT_TRUE(Eventually(*finished));
     // The state goes with the worker's end.
@@ -125,7 +125,7 @@ TEST(WorkerThread, DestructorLetsARunningWorkerGo)
     }
     gate->Open();
     EXPECT_TRUE(Eventually(*finished));
-    EXPECT_TRUE(*stopSeen);   // it was asked to stop on the way out
+    EXPECT_TRUE(*stopSeen); // it was asked to stop on the way out
 }
 
 TEST(WorkerThread, ThrowingWorkerEnds)

@@ -111,9 +111,9 @@ TEST(AtomicFile, FailedWriteLeavesOldFile)
         EXPECT_FALSE(WriteFileAtomically(path, std::string(1000, 'x')));
     }
     EXPECT_EQ(lvtest::ReadFileBytes(path), "old content");
-    EXPECT_EQ(FilesIn(dir.Path()), 1u);   // no temporary file left behind
+    EXPECT_EQ(FilesIn(dir.Path()), 1u); // no temporary file left behind
     EXPECT_FALSE(WriteFileAtomically(dir / "missing" / "a.txt", "x"));
-    EXPECT_FALSE(WriteFileAtomically(dir.Path(), "x"));   // a folder is never replaced
+    EXPECT_FALSE(WriteFileAtomically(dir.Path(), "x")); // a folder is never replaced
 }
 
 TEST(AtomicFile, BothFormsGiveNewFilesTheUmaskModeAndKeepOldOnes)

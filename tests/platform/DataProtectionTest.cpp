@@ -45,7 +45,7 @@ TEST(DataProtection, RefusesWhatItCannotTrust)
     tampered.back() ^= 1;
     EXPECT_FALSE(UnprotectData(tampered, opened, key));
     EXPECT_FALSE(UnprotectData("secret", opened, key));
-    EXPECT_FALSE(UnprotectData(sealed, opened, dir / "other.key"));   // no such key: none made
+    EXPECT_FALSE(UnprotectData(sealed, opened, dir / "other.key")); // no such key: none made
     EXPECT_FALSE(fs::exists(dir / "other.key"));
     std::string otherSealed;
     ASSERT_TRUE(ProtectData("x", otherSealed, dir / "other.key"));

@@ -15,7 +15,8 @@ using namespace std::string_literals;
 TEST(FileBytes, ReadsWholeOrUpToTheLimit)
 {
     lvtest::TempDir dir;
-    const std::string content = "01234\0" "6789"s;
+    const std::string content = "01234\0"
+                                "6789"s;
     lvtest::WriteFileBytes(dir / "a.bin", content);
     const struct {
         uint64_t limit;
@@ -38,7 +39,7 @@ TEST(FileBytes, ReadsWholeOrUpToTheLimit)
     ASSERT_TRUE(empty.Read(dir / "empty"));
     EXPECT_TRUE(empty.IsWhole());
     EXPECT_EQ(empty.GetSize(), 0u);
-    EXPECT_NE(empty.GetData(), nullptr);   // parsers get a valid begin == end
+    EXPECT_NE(empty.GetData(), nullptr); // parsers get a valid begin == end
 }
 
 TEST(FileBytes, LargeFileArrivesIntact)

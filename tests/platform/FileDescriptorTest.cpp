@@ -22,10 +22,10 @@ TEST(FileDescriptor, ReadAtReadsExactlyOrFails)
     ASSERT_TRUE(fd.ReadAt(6, bytes, 4));
     EXPECT_EQ(std::string(bytes, 4), "6789");
     ASSERT_TRUE(fd.ReadAt(0, bytes, 0));
-    EXPECT_EQ(::lseek(fd.Get(), 0, SEEK_CUR), 0);   // the position did not move
+    EXPECT_EQ(::lseek(fd.Get(), 0, SEEK_CUR), 0); // the position did not move
 
     errno = EINVAL;
-    EXPECT_FALSE(fd.ReadAt(8, bytes, 4));   // two bytes short
+    EXPECT_FALSE(fd.ReadAt(8, bytes, 4)); // two bytes short
     EXPECT_EQ(errno, 0);
     EXPECT_FALSE(fd.ReadAt(10, bytes, 1));
     EXPECT_EQ(errno, 0);

@@ -88,7 +88,7 @@ TEST(MappedFile, HoldsNoDescriptorAndMovesWithItsView)
 
     MappedFile third;
     ASSERT_TRUE(third.Open(f.path));
-    third = std::move(second);   // the whole-file view goes, the window stays
+    third = std::move(second); // the whole-file view goes, the window stays
     EXPECT_EQ(ViewOf(third), f.content.substr(7, 100));
     third.Close();
     EXPECT_EQ(third.GetView(), nullptr);
@@ -112,7 +112,7 @@ TEST(MappedFile, RefusesWindowsOutsideTheFileAndWhatIsNotAFile)
         {"map.img", false, 1, UINT64_MAX, ERANGE}, // offset + length wraps around
         {"map.img", false, 10, 0, EINVAL},         // empty window
         {"empty", true, 0, 0, EINVAL},
-        {"pipe", true, 0, 0, EINVAL},              // refused without waiting for a writer
+        {"pipe", true, 0, 0, EINVAL}, // refused without waiting for a writer
     };
     for (const auto& row : refused) {
         SCOPED_TRACE(testing::Message() << row.name << " " << row.offset << "+" << row.length);

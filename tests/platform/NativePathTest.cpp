@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 TEST(NativePath, WidePathBecomesUtf8Name)
 {
     EXPECT_EQ(NativePath(L"/tmp/Stra\u00DFe/\u20AC \U0001D11E.gpx").native(),
-              "/tmp/Stra\xC3\x9F" "e/\xE2\x82\xAC \xF0\x9D\x84\x9E.gpx");
+              "/tmp/Stra\xC3\x9F"
+              "e/\xE2\x82\xAC \xF0\x9D\x84\x9E.gpx");
     EXPECT_EQ(NativePath(L"").native(), "");
 }
 
@@ -20,16 +21,14 @@ TEST(NativePath, ResolveCaseFindsTheOneNameThatDiffersInAsciiCaseOnly)
 {
     lvtest::TempDir dir;
     lvtest::WriteFileBytes(dir / "Karte.MPH", "h");
-    lvtest::WriteFileBytes(dir / "\xC3\xA4.mpr", "r");   // ä
+    lvtest::WriteFileBytes(dir / "\xC3\xA4.mpr", "r"); // ä
     const struct {
         const char* asked;
-        const char* found;   // null: the path comes back unchanged
+        const char* found; // null: the path comes back unchanged
     } rows[] = {
-        {"Karte.MPH", "Karte.MPH"},
-        {"karte.mph", "Karte.MPH"},
-        {"KARTE.mph", "Karte.MPH"},
-        {"Karte.mpr", nullptr},          // no such name in any case
-        {"\xC3\x84.mpr", nullptr},       // Ä: only ASCII letters fold
+        {"Karte.MPH", "Karte.MPH"},       {"karte.mph", "Karte.MPH"},
+        {"KARTE.mph", "Karte.MPH"},       {"Karte.mpr", nullptr}, // no such name in any case
+        {"\xC3\x84.mpr", nullptr},                                // Ä: only ASCII letters fold
         {"\xC3\xA4.MPR", "\xC3\xA4.mpr"},
     };
     for (const auto& row : rows) {
@@ -49,8 +48,8 @@ TEST(NativePath, EndsWithNoCase)
         const wchar_t* suffix;
         bool ends;
     } rows[] = {
-        {L"map.MPH", L".mph", true},  {L"map.mph", L".MPH", true}, {L"map.mpr", L".mph", false},
-        {L"mph", L".mph", false},     {L"x", L"", true},           {L"\u00C4", L"\u00E4", false},
+        {L"map.MPH", L".mph", true}, {L"map.mph", L".MPH", true}, {L"map.mpr", L".mph", false},
+        {L"mph", L".mph", false},    {L"x", L"", true},           {L"\u00C4", L"\u00E4", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.text << " " << row.suffix);

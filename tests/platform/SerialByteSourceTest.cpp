@@ -14,7 +14,7 @@ TEST(SerialByteSource, ReadsARawLineWithTimeOut)
     lvtest::PseudoTerminal terminal(7);
     ASSERT_TRUE(terminal.IsOpen());
     SerialByteSource source;
-    EXPECT_FALSE(source.Open(7, 4801, 200));   // not a standard rate
+    EXPECT_FALSE(source.Open(7, 4801, 200)); // not a standard rate
     ASSERT_TRUE(source.Open(7, 9600, 250));
 
     // The master side sees the line's settings.
@@ -22,9 +22,9 @@ TEST(SerialByteSource, ReadsARawLineWithTimeOut)
     ASSERT_EQ(::tcgetattr(terminal.Master(), &tio), 0);
     EXPECT_EQ(::cfgetispeed(&tio), static_cast<speed_t>(B9600));
     EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));
-    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);   // raw: no line editing, no echo
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u); // raw: no line editing, no echo
     EXPECT_EQ(tio.c_cc[VMIN], 0);
-    EXPECT_EQ(tio.c_cc[VTIME], 3);   // 250 ms rounded up to tenths
+    EXPECT_EQ(tio.c_cc[VTIME], 3); // 250 ms rounded up to tenths
 
     // CR and LF pass unchanged, which a line in cooked mode would not keep.
     const std::string bytes = "$GPRMC\r\n\x01\xff";
@@ -37,7 +37,7 @@ TEST(SerialByteSource, ReadsARawLineWithTimeOut)
         read.append(buffer, n);
     }
     EXPECT_EQ(read, bytes);
-    EXPECT_EQ(source.Read(buffer, sizeof buffer), 0u);   // silent: back after the time-out
+    EXPECT_EQ(source.Read(buffer, sizeof buffer), 0u); // silent: back after the time-out
 
     source.Close();
     EXPECT_EQ(source.Read(buffer, sizeof buffer), 0u);

@@ -64,7 +64,7 @@ TEST_F(SerialPorts, NumbersNameDevices)
     EXPECT_EQ(ComPortDevicePath(96), "/dev/ttyACM31");
     EXPECT_EQ(ComPortDevicePath(97), "");
     ::setenv(kVariable, "7=/dev/pts/3;bad;33=/dev/gps0;=x;8=;7=/dev/pts/4", 1);
-    EXPECT_EQ(ComPortDevicePath(7), "/dev/pts/4");   // the last mention wins
+    EXPECT_EQ(ComPortDevicePath(7), "/dev/pts/4"); // the last mention wins
     EXPECT_EQ(ComPortDevicePath(33), "/dev/gps0");
     EXPECT_EQ(ComPortDevicePath(8), "/dev/ttyS7");
     EXPECT_EQ(ComPortDevicePath(200), "");
@@ -72,13 +72,13 @@ TEST_F(SerialPorts, NumbersNameDevices)
 
 TEST_F(SerialPorts, ProbeReadsWhatTheSystemLists)
 {
-    AddTty("ttyS0", "pnp0", "4");     // a real 16550A
-    AddTty("ttyS1", "pnp0", "0");     // a placeholder without a UART
-    AddTty("ttyS2", nullptr);         // no device behind it
-    AddTty("ttyUSB0", "usb1");        // not serial-core: no type file
+    AddTty("ttyS0", "pnp0", "4"); // a real 16550A
+    AddTty("ttyS1", "pnp0", "0"); // a placeholder without a UART
+    AddTty("ttyS2", nullptr);     // no device behind it
+    AddTty("ttyUSB0", "usb1");    // not serial-core: no type file
     AddTty("ttyACM2", "usb1");
-    AddTty("tty5", nullptr);          // a virtual console
-    AddTty("ttyUSB40", "usb1");       // beyond the numbers' block
+    AddTty("tty5", nullptr);    // a virtual console
+    AddTty("ttyUSB40", "usb1"); // beyond the numbers' block
     EXPECT_EQ(Present(100), (std::vector<unsigned>{1, 33, 67}));
     EXPECT_EQ(Present(34), (std::vector<unsigned>{1, 33}));
 

@@ -31,6 +31,7 @@ TEST(Utf8, WideValuesWithoutUtf8FormBecomeReplacement)
     for (uint32_t c : invalid) {
         SCOPED_TRACE(testing::Message() << std::hex << c);
         const std::wstring text = {L'a', static_cast<wchar_t>(c), L'b'};
-        EXPECT_EQ(EncodeUtf8(text), "a\xEF\xBF\xBD" "b");
+        EXPECT_EQ(EncodeUtf8(text), "a\xEF\xBF\xBD"
+                                    "b");
     }
 }

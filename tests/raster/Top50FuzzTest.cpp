@@ -30,11 +30,11 @@ int FuzzTop50Header(const std::uint8_t* data, std::size_t size)
         return 0;
     EXPECT_TRUE(h.Validate());
     if (h.projection == Top50Header::POLYNOMIAL)
-        return 0;  // coefficients past the used terms are not written
+        return 0; // coefficients past the used terms are not written
     h.bigEndian = 0;
     h.sheetInfo = 0;
     if (h.pxPerMm == 0)
-        h.pxPerMm = 0;  // -0.0 counts as unset and is not written
+        h.pxPerMm = 0; // -0.0 counts as unset and is not written
     const Bytes written = h.WriteBinary();
     Top50Header back;
     EXPECT_TRUE(back.Parse(written.data(), written.data() + written.size()));
@@ -48,7 +48,7 @@ int FuzzTop50TileDecode(const std::uint8_t* data, std::size_t size)
 {
     static Top50TileCodec codec;
     const auto length = static_cast<std::uint32_t>(size);
-    std::vector<std::uint8_t> stored(data, data + size);  // exact size: ASan sees overreads
+    std::vector<std::uint8_t> stored(data, data + size); // exact size: ASan sees overreads
     std::vector<std::uint8_t> big(4096), small(7);
     const std::uint32_t full = codec.Decode(big.data(), 4096, stored.data(), length);
     EXPECT_EQ(codec.Decode(small.data(), 7, stored.data(), length), full);
@@ -61,8 +61,7 @@ int FuzzTop50Map(const std::uint8_t* data, std::size_t size)
 {
     if (size < 4)
         return 0;
-    const std::size_t headerLength = std::min<std::size_t>(
-        size - 4, model::binary::LoadU32Le(data));
+    const std::size_t headerLength = std::min<std::size_t>(size - 4, model::binary::LoadU32Le(data));
     static lvtest::TempDir dir;
     lvtest::WriteFileBytes(dir / "f.mph", std::string(data + 4, data + 4 + headerLength));
     lvtest::WriteFileBytes(dir / "f.mpr", std::string(data + 4 + headerLength, data + size));
@@ -157,8 +156,9 @@ TEST(Top50Fuzz, MapsReplay)
     };
     const Bytes mpr = Fixture("sample.mpr");
     const Bytes text = Fixture("text-header.mph");
-    const std::string small = "[General]\nEndian=MM\nKompMode=KOMP_LZW2\n[Pixel]\nKlen_XY=32 16\nKacheln_XY=2 2\n"
-                              "BitsProPixel=8\n";
+    const std::string small =
+        "[General]\nEndian=MM\nKompMode=KOMP_LZW2\n[Pixel]\nKlen_XY=32 16\nKacheln_XY=2 2\n"
+        "BitsProPixel=8\n";
     ASSERT_TRUE(lvtest::FuzzReplay(
         {pack(Fixture("sample.mph"), mpr), pack(Bytes(small.begin(), small.end()), mpr), pack(text, mpr)},
         FuzzTop50Map, Top50Options(400)));

@@ -40,17 +40,39 @@ std::vector<int> Tags(const Bytes& file)
         tags.push_back(tag);
         std::size_t size = 0;
         switch (tag) {
-        case 100: size = 20; break;
-        case 120: size = 512; break;
-        case 121: size = 256; break;
-        case 131: size = 8; break;
-        case 132: size = 12; break;
-        case 141: size = 64 * count; break;
-        case 150: size = 2; break;
-        case 151: size = 1536; break;
-        case 160: size = 48; break;
-        case 199: size = 1; break;
-        default: size = 4; break;
+        case 100:
+            size = 20;
+            break;
+        case 120:
+            size = 512;
+            break;
+        case 121:
+            size = 256;
+            break;
+        case 131:
+            size = 8;
+            break;
+        case 132:
+            size = 12;
+            break;
+        case 141:
+            size = 64 * count;
+            break;
+        case 150:
+            size = 2;
+            break;
+        case 151:
+            size = 1536;
+            break;
+        case 160:
+            size = 48;
+            break;
+        case 199:
+            size = 1;
+            break;
+        default:
+            size = 4;
+            break;
         }
         at += 8 + size;
     }
@@ -96,7 +118,7 @@ TEST(Top50Header, IdentityImageFollowsTheStoredLayout)
     h.palette[0] = {10, 20, 30, 0};
     h.palette[1] = {200, 150, 100, 0};
     EXPECT_EQ(h.Identity(), 0x2BC81F30u);
-    EXPECT_EQ(Top50Header().Identity(), 0xD90652AFu);  // 2784 zero bytes
+    EXPECT_EQ(Top50Header().Identity(), 0xD90652AFu); // 2784 zero bytes
 
     struct Field {
         const char* name;
@@ -111,15 +133,26 @@ TEST(Top50Header, IdentityImageFollowsTheStoredLayout)
         {"projection", [](Top50Header& x) { x.projection = 100; }, 316, {100}},
         {"meridian", [](Top50Header& x) { x.meridian = -2; }, 336, {0xFE, 0xFF}},
         {"lon_0", [](Top50Header& x) { x.lon0 = 2.0; }, 360, {0, 0, 0, 0, 0, 0, 0, 0x40}},
-        {"last coefficient", [](Top50Header& x) { x.polynomial[3][9] = 2.0; }, 680, {0, 0, 0, 0, 0, 0, 0, 0x40}},
+        {"last coefficient",
+         [](Top50Header& x) { x.polynomial[3][9] = 2.0; },
+         680,
+         {0, 0, 0, 0, 0, 0, 0, 0x40}},
         {"terms and rows", [](Top50Header& x) { x.polyTerms = 3, x.polyRows = 4; }, 688, {3, 0, 4}},
         {"scale", [](Top50Header& x) { x.scale = 7; }, 696, {7}},
         {"DHM y", [](Top50Header& x) { x.dhmY = 9; }, 716, {9}},
         {"point count", [](Top50Header& x) { x.refPointCount = 2; }, 720, {2}},
         {"second point's type", [](Top50Header& x) { x.refPoints[1].type = 4; }, 768, {4}},
-        {"last point's second", [](Top50Header& x) { x.refPoints[31].second = 2.0; }, 1744, {0, 0, 0, 0, 0, 0, 0, 0x40}},
+        {"last point's second",
+         [](Top50Header& x) { x.refPoints[31].second = 2.0; },
+         1744,
+         {0, 0, 0, 0, 0, 0, 0, 0x40}},
         {"colours", [](Top50Header& x) { x.colours = 256; }, 1752, {0, 1}},
-        {"last palette entry", [](Top50Header& x) { x.palette[255] = {1, 2, 3, 0}; }, 2774, {1, 2, 3}},
+        {"last palette entry",
+         [](Top50Header& x) {
+             x.palette[255] = {1, 2, 3, 0};
+         },
+         2774,
+         {1, 2, 3}},
     };
     for (const Field& f : fields) {
         SCOPED_TRACE(f.name);
@@ -152,13 +185,14 @@ TEST(Top50Header, BinaryRoundTripKeepsEveryWrittenField)
     };
     auto full = [] {
         Top50Header h = BaseHeader();
-        h.SetTitle("Blatt L7934 \xDC" "berlingen");
+        h.SetTitle("Blatt L7934 \xDC"
+                   "berlingen");
         h.content = Top50Header::DHM;
         h.compression = Top50Header::LZW3;
         h.bitsPerPixel = 16;
         h.ComputeDerived();
         h.georef = 1;
-        h.datum = 77;  // unknown datums are kept
+        h.datum = 77; // unknown datums are kept
         h.word78_1 = 0xDEADBEEF;
         h.projection = Top50Header::WEBMERCATOR_LVPRIV;
         h.metresPerPixelRight = 4.777314267823516, h.metresPerPixelUp = -4.5;
@@ -206,7 +240,8 @@ TEST(Top50Header, WriterEmitsOptionalRecordsOnlyWhenSet)
     h.refPointCount = 2;
     EXPECT_EQ(Tags(h.WriteBinary()),
               (std::vector<int>{100, 110, 111, 112, 120, 121, 130, 131, 132, 141, 150, 151, 160, 199}));
-    const Bytes layer = {49, 0, 0, 0, 0, 0, 0, 0, 'S', 'i', 'n', 'g', 'l', 'e', '-', 'L', 'a', 'y', 'e', 'r', 0};
+    const Bytes layer = {49,  0,   0,   0,   0,   0,   0,   0,   'S', 'i', 'n',
+                         'g', 'l', 'e', '-', 'L', 'a', 'y', 'e', 'r', 0};
     const Bytes written = h.WriteBinary();
     const std::size_t at = written.size() - 9 - 48;
     EXPECT_EQ(Bytes(written.begin() + static_cast<std::ptrdiff_t>(at),
@@ -287,7 +322,7 @@ TEST(Top50Header, BinaryRecordSequenceRules)
         Top50Header h;
         EXPECT_EQ(ParseBytes(h, top50test::BinaryFile(le, c.records)), c.ok);
         if (!c.ok) {
-            EXPECT_EQ(h.IdentityImage(), Top50Header().IdentityImage());  // left cleared
+            EXPECT_EQ(h.IdentityImage(), Top50Header().IdentityImage()); // left cleared
         }
     }
     Top50Header h;
@@ -306,9 +341,11 @@ TEST(Top50Header, ReferencePointsStopAt32InFileOrder)
     };
     const Bytes file = top50test::BinaryFile(
         le, {top50test::Record(le, 100, 300, 1, Payload(le).U32(8).U32(8).U32(1).U32(1).U32(8)),
-             top50test::Record(le, 141, 101, 20, points(0, 20)), top50test::Record(le, 141, 101, 20, points(100, 20)),
+             top50test::Record(le, 141, 101, 20, points(0, 20)),
+             top50test::Record(le, 141, 101, 20, points(100, 20)),
              // Record 142 always holds four points, whatever its count says.
-             top50test::Record(le, 142, 0, 1, points(200, 4)), top50test::Record(le, 199, 1, 1, Payload(le).Pad(1))});
+             top50test::Record(le, 142, 0, 1, points(200, 4)),
+             top50test::Record(le, 199, 1, 1, Payload(le).Pad(1))});
     Top50Header h;
     ASSERT_TRUE(ParseBytes(h, file));
     ASSERT_EQ(h.refPointCount, 32u);
@@ -321,7 +358,8 @@ TEST(Top50Header, TextFormFromAMapProduct)
 {
     Top50Header h;
     ASSERT_TRUE(h.ParseFile(lvtest::DataPath("raster/text-header.mph").wstring()));
-    EXPECT_EQ(h.Title(), "Blatt M\xFCnchen S\xFC" "d");
+    EXPECT_EQ(h.Title(), "Blatt M\xFCnchen S\xFC"
+                         "d");
     EXPECT_EQ(h.bigEndian, 0);
     EXPECT_EQ(h.compression, Top50Header::LZW3);
     EXPECT_EQ(h.tileWidth, 256u);
@@ -331,7 +369,7 @@ TEST(Top50Header, TextFormFromAMapProduct)
     EXPECT_EQ(h.height, 768u);
     EXPECT_EQ(h.tileBytes, 65536u);
     EXPECT_EQ(h.scale, 50000u);
-    EXPECT_EQ(h.pxPerMm, 11.81);  // also under a German locale
+    EXPECT_EQ(h.pxPerMm, 11.81); // also under a German locale
     EXPECT_EQ(h.datum, Top50Header::POTSDAM);
     EXPECT_EQ(h.projection, Top50Header::CYL_GK);
     EXPECT_EQ(h.metresPerPixelRight, 1.5);
@@ -343,7 +381,7 @@ TEST(Top50Header, TextFormFromAMapProduct)
     EXPECT_EQ(h.refPoints[1], (Top50RefPoint{1024, 768, Top50RefPoint::LATLON, 2, 48.5, 9.25}));
     ASSERT_EQ(h.colours, 3);
     EXPECT_EQ(h.palette[0], (std::array<std::uint8_t, 4>{255, 255, 255, 0}));
-    EXPECT_EQ(h.palette[2], (std::array<std::uint8_t, 4>{64, 128, 44, 0}));  // 300 keeps its low byte
+    EXPECT_EQ(h.palette[2], (std::array<std::uint8_t, 4>{64, 128, 44, 0})); // 300 keeps its low byte
 }
 
 TEST(Top50Header, TextFormKeysAndValues)
@@ -360,8 +398,7 @@ TEST(Top50Header, TextFormKeysAndValues)
              EXPECT_EQ(h.compression, 0u);
              EXPECT_EQ(h.tileWidth, 64u);
          }},
-        {"a point with only its pixel position",
-         kPixel + "[Referenz]\nAnzRefPunkte=3\nRefPixXY02=5 6\n",
+        {"a point with only its pixel position", kPixel + "[Referenz]\nAnzRefPunkte=3\nRefPixXY02=5 6\n",
          [](const Top50Header& h) {
              ASSERT_EQ(h.refPointCount, 3u);
              EXPECT_EQ(h.refPoints[0], Top50RefPoint{});
@@ -370,9 +407,12 @@ TEST(Top50Header, TextFormKeysAndValues)
          }},
         {"pairs count only when complete",
          kPixel + "[Referenz]\nAnzRefPunkte=1\nRefKoord01=12.5\nRefPixXY01=7,8\nKoordTyp01=UTM\n",
-         [](const Top50Header& h) { EXPECT_EQ(h.refPoints[0], (Top50RefPoint{0, 0, 2, 0, 0, 0})); }},
+         [](const Top50Header& h) {
+             EXPECT_EQ(h.refPoints[0], (Top50RefPoint{0, 0, 2, 0, 0, 0}));
+         }},
         {"numbers end at the first foreign character; none read gives 0",
-         "[Pixel]\nKlen_XY=64 64\nBitsProPixel=  8bpp\n[Option]\nKartentyp=DHM\n[ProjParameter]\nScale=+25000.7\n",
+         "[Pixel]\nKlen_XY=64 64\nBitsProPixel=  "
+         "8bpp\n[Option]\nKartentyp=DHM\n[ProjParameter]\nScale=+25000.7\n",
          [](const Top50Header& h) {
              EXPECT_EQ(h.bitsPerPixel, 8u);
              EXPECT_EQ(h.content, 0u);
@@ -431,7 +471,8 @@ TEST(Top50Header, RefusesHeadersItCannotUse)
         {"width past 32 bits", "[Pixel]\nKlen_XY=65536 1\nKacheln_XY=65536 1\n"},
         {"tile bytes past 32 bits", "[Pixel]\nKlen_XY=65536 65536\nKacheln_XY=1 1\nBitsProPixel=8\n"},
         {"a non-finite number", kPixel + "[ProjParameter]\nResLpmm=inf\n"},
-        {"a latitude beyond the pole", kPixel + "[Referenz]\nAnzRefPunkte=1\nRefKoord01=95 10\nKoordTyp01=GEO\n"},
+        {"a latitude beyond the pole",
+         kPixel + "[Referenz]\nAnzRefPunkte=1\nRefKoord01=95 10\nKoordTyp01=GEO\n"},
         {"neither form", "II"},
         {"not a header", "hello world"},
     };
@@ -461,12 +502,15 @@ TEST(Top50Header, RefusesHeadersItCannotUse)
     tooManyColours[at] = 300 & 0xFF, tooManyColours[at + 1] = 300 >> 8;
     const Binary files[] = {
         {"more than 256 colours", tooManyColours},
-        {"eleven polynomial terms",
-         binary([](Top50Header& x) { x.projection = Top50Header::POLYNOMIAL, x.polyTerms = 11, x.polyRows = 4; })},
-        {"five polynomial rows",
-         binary([](Top50Header& x) { x.projection = Top50Header::POLYNOMIAL, x.polyTerms = 3, x.polyRows = 5; })},
+        {"eleven polynomial terms", binary([](Top50Header& x) {
+             x.projection = Top50Header::POLYNOMIAL, x.polyTerms = 11, x.polyRows = 4;
+         })},
+        {"five polynomial rows", binary([](Top50Header& x) {
+             x.projection = Top50Header::POLYNOMIAL, x.polyTerms = 3, x.polyRows = 5;
+         })},
         {"not-a-number metres per pixel", binary([](Top50Header& x) {
-             x.projection = Top50Header::CYL_UTM, x.metresPerPixelUp = std::numeric_limits<double>::quiet_NaN();
+             x.projection = Top50Header::CYL_UTM,
+             x.metresPerPixelUp = std::numeric_limits<double>::quiet_NaN();
          })},
     };
     for (const Binary& b : files) {

@@ -57,8 +57,8 @@ TEST(Top50Map, ReadsRawCompressedAndAbsentTiles)
     const Top50Header header = top50test::SmallHeader(3, 2, 8);
     const std::uint32_t size = header.RawTileSize();
     ASSERT_EQ(size, 128u);
-    const std::vector<Bytes> tiles = {Noise(size, 1), Bytes(size, 9), {}, Stripes(size), Noise(size, 2),
-                                      Bytes(size, 3)};
+    const std::vector<Bytes> tiles = {Noise(size, 1), Bytes(size, 9), {},
+                                      Stripes(size),  Noise(size, 2), Bytes(size, 3)};
     const auto mph = top50test::WriteMap(dir / "map", header, tiles);
 
     Top50Map map;
@@ -67,9 +67,9 @@ TEST(Top50Map, ReadsRawCompressedAndAbsentTiles)
     EXPECT_EQ(map.Path(), Wide(mph));
     EXPECT_EQ(map.FileSize(), std::filesystem::file_size(dir / "map.mpr"));
     ASSERT_EQ(map.Index().size(), 6u);
-    EXPECT_EQ(map.Index()[0].length, size);  // noise is stored raw
-    EXPECT_LT(map.Index()[3].length, size);  // stripes compress
-    EXPECT_LE(map.Index()[1].length, 30u);   // one colour is short
+    EXPECT_EQ(map.Index()[0].length, size); // noise is stored raw
+    EXPECT_LT(map.Index()[3].length, size); // stripes compress
+    EXPECT_LE(map.Index()[1].length, 30u);  // one colour is short
 
     for (std::uint32_t i = 0; i < tiles.size(); ++i) {
         SCOPED_TRACE(i);
@@ -160,12 +160,13 @@ TEST(Top50Map, RefusesWhatItCannotOpenOrRead)
     top50test::WriteMap(dir / "nomap", header, {tile});
     std::filesystem::remove(dir / "nomap.mpr");
     std::filesystem::copy_file(dir / "good.mph", dir / "short.mph");
-    lvtest::WriteFileBytes(dir / "short.mpr", mpr.substr(0, 31));  // index of 4 tiles needs 32
+    lvtest::WriteFileBytes(dir / "short.mpr", mpr.substr(0, 31)); // index of 4 tiles needs 32
     lvtest::WriteFileBytes(dir / "badheader.mph", "[Pixel]\nKacheln_XY=2 2\n");
     std::filesystem::copy_file(dir / "good.mpr", dir / "badheader.mpr");
     const std::pair<const char*, std::string> paths[] = {
-        {"another extension", "good.tif"}, {"no stem", ".mph"},       {"no raster file", "nomap.mph"},
-        {"index cut short", "short.mph"},  {"bad header", "badheader.mpr"}, {"no files", "none.mph"},
+        {"another extension", "good.tif"}, {"no stem", ".mph"},
+        {"no raster file", "nomap.mph"},   {"index cut short", "short.mph"},
+        {"bad header", "badheader.mpr"},   {"no files", "none.mph"},
     };
     for (const auto& [why, name] : paths) {
         SCOPED_TRACE(why);
@@ -177,8 +178,8 @@ TEST(Top50Map, RefusesWhatItCannotOpenOrRead)
 
     // Entries pointing past the end, and compressed tiles of an unknown compression.
     std::string broken = mpr;
-    broken[11] = static_cast<char>(0xF0);  // second tile's offset far beyond the end
-    broken[22] = static_cast<char>(0xFF);  // third tile's length past the end
+    broken[11] = static_cast<char>(0xF0); // second tile's offset far beyond the end
+    broken[22] = static_cast<char>(0xFF); // third tile's length past the end
     lvtest::WriteFileBytes(dir / "good.mpr", broken);
     Top50Map map;
     ASSERT_TRUE(map.Open(Wide(dir / "good.mph")));
@@ -206,11 +207,11 @@ TEST(Top50Map, MapsPast4GiBKeepTheirOffsets)
     const std::uint64_t fourGiB = std::uint64_t{1} << 32;
     std::vector<Top50TileEntry> index(4);
     index[0] = {32, 128};
-    index[1] = {fourGiB - 64, 128};  // straddles the 4 GiB mark
+    index[1] = {fourGiB - 64, 128}; // straddles the 4 GiB mark
     index[2] = {index[1].offset + 128, static_cast<std::uint32_t>(code.size())};
     index[3] = {index[2].offset + code.size(), 128};
     const Bytes stored = Top50TileIndex::Encode(index);
-    EXPECT_EQ(stored[16], 64);  // only the low 32 bits are stored
+    EXPECT_EQ(stored[16], 64); // only the low 32 bits are stored
     // A tile may not start where the low bits are 0: that reads as absent.
     EXPECT_EQ(Top50TileIndex::NextOffset(fourGiB), fourGiB + 1);
     EXPECT_EQ(Top50TileIndex::NextOffset(fourGiB + 5), fourGiB + 5);
@@ -266,9 +267,11 @@ TEST(Top50MapFiles, NamesOfThePair)
     std::wstring a, b;
     EXPECT_FALSE(Top50MapFiles::MakePair(L"", a, b));
 
-    const std::tuple<const wchar_t*, bool, const wchar_t*> extensions[] = {
-        {L"a.MpH", true, L"a"}, {L"dir/x.mpr", true, L"dir/x"}, {L".mph", false, L".mph"},
-        {L"a.tif", false, L"a.tif"}, {L"mpr", false, L"mpr"}};
+    const std::tuple<const wchar_t*, bool, const wchar_t*> extensions[] = {{L"a.MpH", true, L"a"},
+                                                                           {L"dir/x.mpr", true, L"dir/x"},
+                                                                           {L".mph", false, L".mph"},
+                                                                           {L"a.tif", false, L"a.tif"},
+                                                                           {L"mpr", false, L"mpr"}};
     for (const auto& [path, has, rest] : extensions) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(path)));
         std::wstring p = path;
@@ -318,7 +321,8 @@ TEST(Top50Map, AgreesWithAnIndependentWriter)
     ASSERT_TRUE(map.Open(lvtest::DataPath("raster/sample.mpr").wstring()));
     const Top50Header& h = map.Header();
     EXPECT_EQ(map.Identity(), 0x40409D4Bu);
-    EXPECT_EQ(h.Title(), "Sample \xDC" "bersicht");
+    EXPECT_EQ(h.Title(), "Sample \xDC"
+                         "bersicht");
     EXPECT_EQ(h.projection, Top50Header::CYL_UTM);
     EXPECT_EQ(h.meridian, 32);
     EXPECT_EQ(h.georef, 1u);

@@ -7,7 +7,8 @@
 
 namespace top50test {
 
-Bytes Record(bool bigEndian, std::uint16_t tag, std::uint16_t type, std::uint32_t count, const Payload& payload)
+Bytes Record(bool bigEndian, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+             const Payload& payload)
 {
     Payload head(bigEndian);
     head.U16(tag).U16(type).U32(count);

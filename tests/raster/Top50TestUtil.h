@@ -42,7 +42,8 @@ private:
     Bytes m_bytes;
 };
 
-Bytes Record(bool bigEndian, std::uint16_t tag, std::uint16_t type, std::uint32_t count, const Payload& payload);
+Bytes Record(bool bigEndian, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+             const Payload& payload);
 // "II\0\0" or "MM\0\0" followed by the records.
 Bytes BinaryFile(bool bigEndian, const std::vector<Bytes>& records);
 

@@ -72,9 +72,9 @@ TEST(Top50TileCodec, UniformTileUsesPlainLzwBecauseSymbolZeroIsNeverSent)
     const Bytes code = EncodeTile(tile);
     EXPECT_EQ(code.size(), 424u);
     ASSERT_GE(code.size(), 3u);
-    EXPECT_EQ(code[0], 1);     // one run symbol
-    EXPECT_EQ(code[1], 0x2A);  // its byte
-    EXPECT_EQ(code[2], 255);   // its length
+    EXPECT_EQ(code[0], 1);    // one run symbol
+    EXPECT_EQ(code[1], 0x2A); // its byte
+    EXPECT_EQ(code[2], 255);  // its length
     EXPECT_EQ(Decode(code, 65536), tile);
 }
 
@@ -99,9 +99,9 @@ TEST(Top50TileCodec, SymbolTableLengthCodingRoundTrips)
     // Runs chosen to reach every way a length is sent: 8 bits for the first and for
     // lengths from 128, one bit for a repeat, the previous width otherwise, and the
     // aligned 2 after longer runs (then nothing for further 2s).
-    const std::vector<std::pair<int, int>> runs = {
-        {200, 1}, {200, 2}, {130, 3}, {100, 4}, {100, 5}, {17, 6}, {9, 7}, {9, 8}, {3, 9},
-        {3, 10},  {2, 11},  {2, 12},  {2, 13},  {1, 14},  {5, 1}, {40, 3}, {2, 200}};
+    const std::vector<std::pair<int, int>> runs = {{200, 1}, {200, 2}, {130, 3}, {100, 4}, {100, 5}, {17, 6},
+                                                   {9, 7},   {9, 8},   {3, 9},   {3, 10},  {2, 11},  {2, 12},
+                                                   {2, 13},  {1, 14},  {5, 1},   {40, 3},  {2, 200}};
     Bytes tile;
     for (auto [length, byte] : runs)
         tile.insert(tile.end(), static_cast<std::size_t>(length), static_cast<std::uint8_t>(byte));
@@ -124,8 +124,8 @@ TEST(Top50TileCodec, MoreThan255DistinctRunsKeepTheLongest)
     const Bytes code = EncodeTile(tile);
     ASSERT_GE(code.size(), 3u);
     EXPECT_EQ(code[0], 255);
-    EXPECT_EQ(code[1], 0);  // first symbol: byte 0 ...
-    EXPECT_EQ(code[2], 4);  // ... length 4
+    EXPECT_EQ(code[1], 0); // first symbol: byte 0 ...
+    EXPECT_EQ(code[2], 4); // ... length 4
     EXPECT_EQ(Decode(code, static_cast<std::uint32_t>(tile.size())), tile);
 }
 
@@ -138,8 +138,8 @@ TEST(Top50TileCodec, CodeWidthGrowsRightAfterEntering512And1024And2048)
     // 0..256 are 9 bits, 257..768 are 10, 769..1792 are 11 and the rest 12, each group
     // starting on a byte boundary.
     const std::size_t n = tile.size();
-    const std::size_t expected = 1 + (257 * 9 + 7) / 8 + (512 * 10 + 7) / 8 + (1024 * 11 + 7) / 8 +
-                                 ((n - 1793) * 12 + 7) / 8;
+    const std::size_t expected =
+        1 + (257 * 9 + 7) / 8 + (512 * 10 + 7) / 8 + (1024 * 11 + 7) / 8 + ((n - 1793) * 12 + 7) / 8;
     EXPECT_EQ(code.size(), expected);
     // The first 10-bit code starts on the byte after the 9-bit group.
     const std::size_t at = 1 + (257 * 9 + 7) / 8;
@@ -164,9 +164,9 @@ TEST(Top50TileCodec, RoundTripsTilesOfEveryKind)
         b.resize(n);
         return b;
     };
-    const std::vector<Bytes> tiles = {
-        Bytes{42},      noise(65536, 256), noise(65536, 4), blocks(65536), blocks(196608),
-        DistinctPairs(60000), Bytes(255, 1), Bytes(256, 1), Bytes(2, 1)};
+    const std::vector<Bytes> tiles = {Bytes{42},     noise(65536, 256), noise(65536, 4),
+                                      blocks(65536), blocks(196608),    DistinctPairs(60000),
+                                      Bytes(255, 1), Bytes(256, 1),     Bytes(2, 1)};
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         SCOPED_TRACE(i);
         const Bytes code = EncodeTile(tiles[i]);
@@ -180,7 +180,8 @@ TEST(Top50TileCodec, EncodeReportsTheSizeBeyondASmallBuffer)
     const Bytes full = EncodeTile(tile);
     Top50TileCodec codec;
     Bytes small(8, 0xEE);
-    EXPECT_EQ(codec.Encode(small.data(), 8, tile.data(), static_cast<std::uint32_t>(tile.size())), full.size());
+    EXPECT_EQ(codec.Encode(small.data(), 8, tile.data(), static_cast<std::uint32_t>(tile.size())),
+              full.size());
     EXPECT_EQ(small, Bytes(full.begin(), full.begin() + 8));
     EXPECT_EQ(codec.Encode(small.data(), 8, tile.data(), 0), 0u);
 }
@@ -205,7 +206,7 @@ TEST(Top50TileCodec, MalformedInputDecodesToNothing)
         {"empty", {}},
         {"run table with no code bits after it", {0x01, 0x41, 0x05}},
         {"symbol table cut short", {0x03, 0x41, 0x05, 0x42}},
-        {"first code not yet defined", {0x00, 0x80, 0x00}},  // code 256 with no symbols
+        {"first code not yet defined", {0x00, 0x80, 0x00}}, // code 256 with no symbols
         {"run of length 0", {0x01, 0x41, 0x00, 0x20, 0x80}},
         {"fewer than 9 bits of codes", {0x00, 0x30}},
     };

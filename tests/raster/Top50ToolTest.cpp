@@ -31,9 +31,12 @@ TEST(Top50Tool, InfoPrintsTheHeaderAndItsIdentity)
 {
     std::string out;
     ASSERT_EQ(Lvtool("top50-info '" + lvtest::DataPath("raster/sample.mpr").string() + "'", &out), 0);
-    for (const char* line : {"identity\t40409D4B\n", "title\tSample \xC3\x9C" "bersicht\n", "tiles\t2\t2\n",
-                             "tile_size\t32\t16\n", "projection\t2\n", "metres_per_pixel\t2\t2\n",
-                             "ref_point\t16\t8\t2\t2\t500000\t5300000\n", "colour\t2\t200\t30\t30\n"}) {
+    for (const char* line :
+         {"identity\t40409D4B\n",
+          "title\tSample \xC3\x9C"
+          "bersicht\n",
+          "tiles\t2\t2\n", "tile_size\t32\t16\n", "projection\t2\n", "metres_per_pixel\t2\t2\n",
+          "ref_point\t16\t8\t2\t2\t500000\t5300000\n", "colour\t2\t200\t30\t30\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "in:\n" << out;
     }
     std::string text;
@@ -65,7 +68,7 @@ TEST(Top50Tool, TileBecomesAPngOfItsPixels)
         for (unsigned y = 0; y < 8; ++y) {
             for (unsigned x = 0; x < 16; ++x) {
                 SCOPED_TRACE(testing::Message() << x << "," << y);
-                const unsigned line = 7 - y;  // bitmaps count lines from the bottom
+                const unsigned line = 7 - y; // bitmaps count lines from the bottom
                 if (bits == 4 || bits == 8) {
                     const unsigned byte = bits == 8 ? tile[y * 16 + x] : tile[y * 8 + x / 2];
                     const unsigned expected = bits == 8 ? byte : (x % 2 ? byte >> 4 : byte & 0x0F);
@@ -77,7 +80,8 @@ TEST(Top50Tool, TileBecomesAPngOfItsPixels)
                     }
                 } else if (bits == 16) {
                     ASSERT_EQ(FreeImage_GetImageType(bitmap.get()), FIT_UINT16);
-                    const auto* row = reinterpret_cast<const WORD*>(FreeImage_GetScanLine(bitmap.get(), line));
+                    const auto* row =
+                        reinterpret_cast<const WORD*>(FreeImage_GetScanLine(bitmap.get(), line));
                     EXPECT_EQ(row[x], tile[2 * (y * 16 + x)] | tile[2 * (y * 16 + x) + 1] << 8);
                 } else {
                     RGBQUAD c{};

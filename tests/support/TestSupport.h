@@ -56,8 +56,8 @@ std::string LvtoolPath();
 } // namespace lvtest
 
 // Skips the current test with a clear message when a peer tool is missing.
-#define LV_REQUIRE_TOOL(name)                                                                 \
-    do {                                                                                      \
-        if (!::lvtest::HaveTool(name))                                                        \
-            GTEST_SKIP() << "peer tool '" << (name) << "' is not installed (scripts/setup)"; \
+#define LV_REQUIRE_TOOL(name)                                                                                \
+    do {                                                                                                     \
+        if (!::lvtest::HaveTool(name))                                                                       \
+            GTEST_SKIP() << "peer tool '" << (name) << "' is not installed (scripts/setup)";                 \
     } while (0)

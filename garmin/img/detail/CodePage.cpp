@@ -58,7 +58,7 @@ bool CodePageToWide(const char* bytes, size_t count, uint16_t codePage, std::wst
     iconv_t cd = converter.Get(codePage);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);   // back to the initial shift state
+    iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
 
     wchar_t buffer[256];
     char* in = const_cast<char*>(bytes);

@@ -29,7 +29,7 @@ bool GeometryReader::Init(const uint8_t* stream, uint32_t length, bool extraBit,
     if (extended)
         m_bits.ReadBit();
     if (extraBit)
-        m_bits.ReadBit();   // the first point's, which nothing uses
+        m_bits.ReadBit(); // the first point's, which nothing uses
     return true;
 }
 

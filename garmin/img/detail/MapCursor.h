@@ -10,8 +10,7 @@
 namespace garmin::img::detail {
 
 // Reader gives GetGeneration(), IsOpen(), MapKeyOf(entry) and BuildSubImage(entry).
-template <typename Reader, typename Table>
-class MapCursor : public GarminImgFile::SubImageFactory {
+template <typename Reader, typename Table> class MapCursor : public GarminImgFile::SubImageFactory {
 public:
     MapCursor(const Reader& file, const Table& table)
         : m_file(file), m_table(table), m_generation(file.GetGeneration()), m_it(table.begin())

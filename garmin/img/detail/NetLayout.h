@@ -9,14 +9,14 @@ class GarminSubImage;
 namespace garmin::img::detail {
 
 struct NetLayout {
-    const uint8_t* roads = nullptr;        // NET1
+    const uint8_t* roads = nullptr; // NET1
     const uint8_t* roadsEnd = nullptr;
     uint8_t roadShift = 0;
-    const uint8_t* index = nullptr;        // NET3
+    const uint8_t* index = nullptr; // NET3
     const uint8_t* indexEnd = nullptr;
     uint16_t indexRecordSize = 0;
-    const uint8_t* nod = nullptr;          // the NOD sub-file
-    const uint8_t* roadData = nullptr;     // NOD2
+    const uint8_t* nod = nullptr;      // the NOD sub-file
+    const uint8_t* roadData = nullptr; // NOD2
     const uint8_t* roadDataEnd = nullptr;
 
     // False when the map has no NET (the NOD fields stay null without NOD).

@@ -41,7 +41,8 @@ bool GetPolyLabelRef(const GarminRgnCursor& cursor, uint32_t& offset, int& kind)
     const uint8_t* field = nullptr;
     if (cursor.IsExtended()) {
         ExtGeometryLayout layout;
-        if (GetExtGeometryLayout(cursor.GetRecord(), cursor.GetEnd(), layout) && (cursor.GetRecord()[1] & 0x20))
+        if (GetExtGeometryLayout(cursor.GetRecord(), cursor.GetEnd(), layout) &&
+            (cursor.GetRecord()[1] & 0x20))
             field = cursor.Bytes(layout.after, 3);
     } else {
         field = cursor.Bytes(1, 3);
@@ -71,7 +72,8 @@ uint32_t DecodePolyRecord(const GarminRgnCursor& cursor, GarminLatLon* points, u
     if (label) {
         uint32_t offset;
         int kind;
-        if (!GetPolyLabelRef(cursor, offset, kind) || !GarminLbl(cursor.GetSubImage()).GetLabel(*label, offset, kind))
+        if (!GetPolyLabelRef(cursor, offset, kind) ||
+            !GarminLbl(cursor.GetSubImage()).GetLabel(*label, offset, kind))
             label->Clear();
     }
 

@@ -35,11 +35,16 @@ uint32_t ExtraBlockSize(const uint8_t* block, const uint8_t* end)
     if (available < 1)
         return 0;
     switch (block[0] >> 5) {
-    case 0: return 1;
-    case 4: return 2;
-    case 5: return 3;
-    case 7: return available < 2 ? 0 : 2 + block[1] / 2;
-    default: return 0;
+    case 0:
+        return 1;
+    case 4:
+        return 2;
+    case 5:
+        return 3;
+    case 7:
+        return available < 2 ? 0 : 2 + block[1] / 2;
+    default:
+        return 0;
     }
 }
 
@@ -59,7 +64,7 @@ bool GetExtGeometryLayout(const uint8_t* record, const uint8_t* end, ExtGeometry
         out.start = 8;
         out.length = (static_cast<uint32_t>(record[7]) << 6) | (b6 >> 2);
     } else {
-        out.start = 7;   // a length byte that announces no geometry
+        out.start = 7; // a length byte that announces no geometry
         out.length = 0;
     }
     out.after = out.start + out.length;

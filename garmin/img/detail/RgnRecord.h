@@ -19,9 +19,9 @@ uint32_t ExtraBlockSize(const uint8_t* block, const uint8_t* end);
 // An extended polyline or polygon: type, subtype, first point, a 1- or 2-byte length L,
 // then L bytes of base byte and stream, the label field, the extra-bytes block.
 struct ExtGeometryLayout {
-    uint32_t start = 0;    // offset of the base byte
-    uint32_t length = 0;   // L
-    uint32_t after = 0;    // offset just past the stream
+    uint32_t start = 0;  // offset of the base byte
+    uint32_t length = 0; // L
+    uint32_t after = 0;  // offset just past the stream
 };
 // False when the fixed part or the stream does not fit in [record, end).
 bool GetExtGeometryLayout(const uint8_t* record, const uint8_t* end, ExtGeometryLayout& out);

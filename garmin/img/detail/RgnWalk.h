@@ -12,14 +12,14 @@ namespace garmin::img::detail {
 
 struct RgnSectionRef {
     bool extended;
-    int kind;   // GarminRgn::Kind, or GarminRgn::ExtKind when extended
+    int kind; // GarminRgn::Kind, or GarminRgn::ExtKind when extended
 };
 
 // Cursor is GarminRgnPoint, GarminRgnPolyline or GarminRgnPolygon.
-template <typename Cursor, int MaxSections>
-class RgnWalk {
+template <typename Cursor, int MaxSections> class RgnWalk {
 public:
-    void Begin(const GarminSubImage* image, unsigned level, uint32_t index, const RgnSectionRef* order, int count)
+    void Begin(const GarminSubImage* image, unsigned level, uint32_t index, const RgnSectionRef* order,
+               int count)
     {
         *this = RgnWalk();
         m_atEnd = true;
@@ -67,10 +67,10 @@ private:
                 return;
             }
             const RgnSectionRef& section = m_order[m_step++];
-            bool found = section.extended
-                             ? GarminRgn::GetExtSection(*m_image, m_level, m_index, section.kind, m_current, m_end)
-                             : GarminRgn::GetSection(*m_image, m_level, m_index, section.kind, m_subdivision,
-                                                     m_current, m_end);
+            bool found = section.extended ? GarminRgn::GetExtSection(*m_image, m_level, m_index, section.kind,
+                                                                     m_current, m_end)
+                                          : GarminRgn::GetSection(*m_image, m_level, m_index, section.kind,
+                                                                  m_subdivision, m_current, m_end);
             if (!found)
                 m_current = m_end = nullptr;
         }
@@ -83,7 +83,7 @@ private:
     const uint8_t* m_end = nullptr;
     uint32_t m_index = 0;
     unsigned m_level = 0;
-    int m_step = 0;   // sections opened so far
+    int m_step = 0; // sections opened so far
     int m_count = 0;
     RgnSectionRef m_order[MaxSections] = {};
     bool m_atEnd = true;

@@ -65,8 +65,9 @@ bool RoadNumberReader::ReadValue(const Width& width, int32_t& value)
     if (width.isSigned) {
         if (!m_bits.ReadBits(raw, width.bits + 1))
             return false;
-        const uint32_t sign = 1u << width.bits;   // bits <= 20, so no overflow
-        value = (raw & sign) ? static_cast<int32_t>(raw) - static_cast<int32_t>(sign << 1) : static_cast<int32_t>(raw);
+        const uint32_t sign = 1u << width.bits; // bits <= 20, so no overflow
+        value = (raw & sign) ? static_cast<int32_t>(raw) - static_cast<int32_t>(sign << 1)
+                             : static_cast<int32_t>(raw);
     } else {
         if (!m_bits.ReadBits(raw, width.bits))
             return false;
@@ -140,7 +141,8 @@ bool RoadNumberReader::NumberNode(std::vector<RoadNumberInterval>& out)
         (active == kLeft ? interval.left : interval.right) = left;
     } else {
         int32_t rightDelta = sync ? leftDelta : 0;
-        int32_t rightDifference = shared && newLeftDifference ? m_lastDifference[kLeft] : m_lastDifference[kRight];
+        int32_t rightDifference =
+            shared && newLeftDifference ? m_lastDifference[kLeft] : m_lastDifference[kRight];
         if (!sync) {
             if (!Bit(bit))
                 return false;

@@ -61,10 +61,17 @@ void RoadPlaceListReader::Read(GarminRoadAddress& address)
             if (!Number(left) || !Number(right))
                 return;
             break;
-        case 4: left = right = 0; break;
-        case 5: left = 0; break;
-        case 6: right = 0; break;
-        default: break;
+        case 4:
+            left = right = 0;
+            break;
+        case 5:
+            left = 0;
+            break;
+        case 6:
+            right = 0;
+            break;
+        default:
+            break;
         }
 
         if (firstRun) {

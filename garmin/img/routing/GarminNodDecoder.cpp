@@ -152,9 +152,15 @@ bool GarminNodDecoder::ParseGroupTables(RoutingNodeRef node, GarminNodGroupTable
     t.nodeRefs = t.roads + kRoadEntrySize * t.roadCount;
     ByteReader r(t.nodeRefs + kNodeRefEntrySize * t.nodeRefCount, m_nodeSectionEnd);
     switch (t.flags & 0x03) {
-    case 0: t.restrictionLength = 0; break;
-    case 1: t.restrictionLength = r.U8(); break;
-    default: t.restrictionLength = r.U16(); break;
+    case 0:
+        t.restrictionLength = 0;
+        break;
+    case 1:
+        t.restrictionLength = r.U8();
+        break;
+    default:
+        t.restrictionLength = r.U16();
+        break;
     }
     if (!r.Ok() || t.restrictionLength > static_cast<uint64_t>(m_nodeSectionEnd - r.Position()))
         return false;
@@ -299,7 +305,8 @@ unsigned GarminNodDecoder::WalkArcs(const uint8_t* node, const GarminNodGroupTab
             }
         }
 
-        const bool continuation = !first && arc.roadIndex == previousIndex && arc.direction == previousDirection;
+        const bool continuation =
+            !first && arc.roadIndex == previousIndex && arc.direction == previousDirection;
         if (!continuation) {
             if (!nibbleMode) {
                 arc.heading = r.U8();
@@ -378,7 +385,7 @@ unsigned GarminNodDecoder::DecodeNode(RoutingNodeRef node, RoutingEdge* out, uns
         node.Record(), tables,
         [&](const Arc& arc) {
             if (stored >= capacity)
-                return false;   // the walk goes on counting
+                return false; // the walk goes on counting
             const uint8_t* entry = tables.roads + kRoadEntrySize * arc.roadIndex;
             RoutingEdge& e = out[stored++];
             e = RoutingEdge();
@@ -439,8 +446,8 @@ unsigned GarminNodDecoder::DecodeNode(RoutingNodeRef node, RoutingEdge* out, uns
 //                group's tables block, else the value is a node-table index
 //   then  u8 * n road-table indices
 // Only n = 2 is used: from, via and to nodes, and the roads from and to.
-void GarminNodDecoder::ApplyRestriction(uint32_t offset, const GarminNodGroupTables& tables, RoutingEdge* edges,
-                                        unsigned count) const
+void GarminNodDecoder::ApplyRestriction(uint32_t offset, const GarminNodGroupTables& tables,
+                                        RoutingEdge* edges, unsigned count) const
 {
     if (!tables.restrictions || offset >= tables.restrictionLength)
         return;
@@ -503,10 +510,12 @@ bool GarminNodDecoder::ReadBoundaryRecord(uint32_t i, bool biased, int32_t& latU
 
 uint32_t GarminNodDecoder::GetBoundaryCount() const
 {
-    return m_boundaryStart ? static_cast<uint32_t>((m_boundaryEnd - m_boundaryStart) / kBoundaryRecordSize) : 0;
+    return m_boundaryStart ? static_cast<uint32_t>((m_boundaryEnd - m_boundaryStart) / kBoundaryRecordSize)
+                           : 0;
 }
 
-bool GarminNodDecoder::GetBoundaryNode(uint32_t i, RoutingNodeRef* node, double& latitude, double& longitude) const
+bool GarminNodDecoder::GetBoundaryNode(uint32_t i, RoutingNodeRef* node, double& latitude,
+                                       double& longitude) const
 {
     int32_t lat, lon;
     uint32_t offset;

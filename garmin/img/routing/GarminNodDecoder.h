@@ -18,11 +18,11 @@ class GarminSubImage;
 struct GarminNodGroupTables {
     const uint8_t* block = nullptr;
     uint8_t flags = 0;
-    int32_t centreLatitude = 0;    // map units
+    int32_t centreLatitude = 0; // map units
     int32_t centreLongitude = 0;
-    const uint8_t* roads = nullptr;            // 5 bytes each: u24 road reference, road info, access
+    const uint8_t* roads = nullptr; // 5 bytes each: u24 road reference, road info, access
     uint32_t roadCount = 0;
-    const uint8_t* nodeRefs = nullptr;         // 3 bytes each: u24 node offset in the node section
+    const uint8_t* nodeRefs = nullptr; // 3 bytes each: u24 node offset in the node section
     uint32_t nodeRefCount = 0;
     const uint8_t* restrictions = nullptr;
     uint32_t restrictionLength = 0;
@@ -35,7 +35,7 @@ struct GarminNodGroupTables {
 class GarminNodDecoder {
 public:
     // DecodeNode options.
-    static constexpr unsigned kNoHeadingLookup = 2;   // a curved arc's final heading is its curve value
+    static constexpr unsigned kNoHeadingLookup = 2; // a curved arc's final heading is its curve value
     static constexpr unsigned kNoRestrictions = 4;
     // Node flags.
     static constexpr uint8_t kBoundaryNode = 0x08;
@@ -92,7 +92,8 @@ public:
                           unsigned count) const;
 
 private:
-    bool ReadBoundaryRecord(uint32_t i, bool biased, int32_t& latUnits, int32_t& lonUnits, uint32_t& offset) const;
+    bool ReadBoundaryRecord(uint32_t i, bool biased, int32_t& latUnits, int32_t& lonUnits,
+                            uint32_t& offset) const;
     // Calls visit(arc) for every stored arc of the node (continuations left out); visit
     // returns false to stop. Returns the number of stored arcs seen and where the arcs end.
     template <typename Visit>

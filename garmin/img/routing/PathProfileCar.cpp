@@ -16,13 +16,19 @@ int32_t PathProfileCar::GetEdgeCost(const RoutingEdge& edge) const
     if (edge.RoadClass() == 4 && edge.IsOneWay())
         return Scaled(edge, 1);
     switch (edge.SpeedClass()) {
-    case 0: return Scaled(edge, 12);
-    case 1: return Scaled(edge, 6);
-    case 2: return Scaled(edge, 3);
-    case 3: return Scaled(edge, 5, 2);
+    case 0:
+        return Scaled(edge, 12);
+    case 1:
+        return Scaled(edge, 6);
+    case 2:
+        return Scaled(edge, 3);
+    case 3:
+        return Scaled(edge, 5, 2);
     case 4:
-    case 5: return Scaled(edge, 2);
-    default: return Scaled(edge, 3, 2);
+    case 5:
+        return Scaled(edge, 2);
+    default:
+        return Scaled(edge, 3, 2);
     }
 }
 

@@ -12,11 +12,15 @@ int32_t PathProfileFoot::GetEdgeCost(const RoutingEdge& edge) const
     if (edge.IsFerry())
         return Scaled(edge, 1);
     switch (edge.RoadClass()) {
-    case 1: return Scaled(edge, 2);
+    case 1:
+        return Scaled(edge, 2);
     case 2:
-    case 3: return Scaled(edge, 10);
-    case 4: return kImpassable;
-    default: return Scaled(edge, 1);
+    case 3:
+        return Scaled(edge, 10);
+    case 4:
+        return kImpassable;
+    default:
+        return Scaled(edge, 1);
     }
 }
 

@@ -18,11 +18,17 @@ class RoutingNodeRef {
 public:
     constexpr RoutingNodeRef() = default;
     explicit constexpr RoutingNodeRef(uintptr_t value) : m_value(value) {}
-    static RoutingNodeRef FromRecord(const uint8_t* record) { return RoutingNodeRef(reinterpret_cast<uintptr_t>(record)); }
+    static RoutingNodeRef FromRecord(const uint8_t* record)
+    {
+        return RoutingNodeRef(reinterpret_cast<uintptr_t>(record));
+    }
 
     constexpr uintptr_t Value() const { return m_value; }
     // The node's record; null for the start and goal points.
-    const uint8_t* Record() const { return m_value > 1 ? reinterpret_cast<const uint8_t*>(m_value) : nullptr; }
+    const uint8_t* Record() const
+    {
+        return m_value > 1 ? reinterpret_cast<const uint8_t*>(m_value) : nullptr;
+    }
     constexpr bool IsRoadNode() const { return m_value > 1; }
 
     friend constexpr auto operator<=>(RoutingNodeRef, RoutingNodeRef) = default;
@@ -49,13 +55,13 @@ struct TurnRestrictionEntry {
     static constexpr uint8_t kBicyclesExempt = 0x20;
 
     RoutingNodeRef fromNode;
-    uint32_t fromRoad = 0;   // 22-bit road reference (a 24-bit field in the map)
+    uint32_t fromRoad = 0; // 22-bit road reference (a 24-bit field in the map)
     uint8_t exemptions = 0;
 };
 
 struct RoutingEdge {
     static constexpr uint32_t kMaxRestrictions = 8;
-    static constexpr uint32_t kNoRoad = 0xFFFFFFFF;   // a connector of the router without a road
+    static constexpr uint32_t kNoRoad = 0xFFFFFFFF; // a connector of the router without a road
     static constexpr uint32_t kRoadRefMask = 0x3FFFFF;
 
     // roadInfo: bits 0-2 speed class, bit 3 one-way, bits 4-6 road class, bit 7 toll.
@@ -67,23 +73,23 @@ struct RoutingEdge {
     static constexpr uint8_t kNoPedestrians = 0x10;
     static constexpr uint8_t kNoBicycles = 0x20;
     // flags
-    static constexpr uint8_t kConnector = 0x01;    // zero-length connector (router only)
-    static constexpr uint8_t kTrack = 0x02;        // unpaved road
+    static constexpr uint8_t kConnector = 0x01; // zero-length connector (router only)
+    static constexpr uint8_t kTrack = 0x02;     // unpaved road
     static constexpr uint8_t kFerry = 0x04;
-    static constexpr uint8_t kDirection = 0x08;    // opposite directions on one road differ here
-    static constexpr uint8_t kCurve = 0x10;        // the arc record carries curve data
-    static constexpr uint8_t kFirstGroup = 0x40;   // arriving on it costs no turn
+    static constexpr uint8_t kDirection = 0x08;  // opposite directions on one road differ here
+    static constexpr uint8_t kCurve = 0x10;      // the arc record carries curve data
+    static constexpr uint8_t kFirstGroup = 0x40; // arriving on it costs no turn
 
     RoutingNodeRef source;
     RoutingNodeRef target;
-    RoutingLength length;        // saturated at 0xFFFF units
+    RoutingLength length; // saturated at 0xFFFF units
     uint8_t roadInfo = 0;
     uint8_t access = 0;
-    uint8_t initialHeading = 0;  // leaving source, clockwise from north, 256 to the circle
-    uint8_t finalHeading = 0;    // arriving at target, same units
+    uint8_t initialHeading = 0; // leaving source, clockwise from north, 256 to the circle
+    uint8_t finalHeading = 0;   // arriving at target, same units
     uint8_t flags = 0;
-    uint8_t roadIndex = 0;       // in the road table of the source's group
-    uint32_t roadRef = 0;        // the road's record in NET (22 bits), or kNoRoad
+    uint8_t roadIndex = 0; // in the road table of the source's group
+    uint32_t roadRef = 0;  // the road's record in NET (22 bits), or kNoRoad
     TurnRestrictionEntry restrictions[kMaxRestrictions];
     uint32_t restrictionCount = 0;
 

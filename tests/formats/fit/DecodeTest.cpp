@@ -72,7 +72,7 @@ TEST(FitDecode, CrcIsTheFitSixteenBitCrc)
 {
     EXPECT_EQ(fit::detail::Crc16(0, "123456789"), 0xBB3D);
     const std::string file = fit::Encode::MakeFile("abc", fit::ProtocolVersion::V10);
-    EXPECT_EQ(fit::detail::Crc16(0, file), 0);   // a whole file, its CRC included
+    EXPECT_EQ(fit::detail::Crc16(0, file), 0); // a whole file, its CRC included
 }
 
 TEST(FitDecode, HeaderAndIntegrity)
@@ -80,7 +80,7 @@ TEST(FitDecode, HeaderAndIntegrity)
     const std::string good = Fixture("activity.fit");
     EXPECT_TRUE(fit::Decode::IsFIT(good));
     EXPECT_TRUE(fit::Decode::CheckIntegrity(good));
-    EXPECT_TRUE(fit::Decode::IsFIT(good.substr(0, 12)));   // the header alone
+    EXPECT_TRUE(fit::Decode::IsFIT(good.substr(0, 12))); // the header alone
     EXPECT_FALSE(fit::Decode::IsFIT(good.substr(0, 11)));
     EXPECT_FALSE(fit::Decode::IsFIT("<?xml version=\"1.0\"?><gpx/>"));
     EXPECT_FALSE(fit::Decode::CheckIntegrity(""));
@@ -93,7 +93,7 @@ TEST(FitDecode, HeaderAndIntegrity)
     badCrc[40] ^= 0x01;
     std::string badHeaderCrc = good;
     badHeaderCrc[12] ^= 0x01;
-    std::string noHeaderCrc = good;   // 0 means "not computed"; the file CRC still covers it
+    std::string noHeaderCrc = good; // 0 means "not computed"; the file CRC still covers it
     noHeaderCrc[12] = noHeaderCrc[13] = 0;
     const Case failing[] = {
         {"a flipped bit", badCrc},
@@ -130,7 +130,8 @@ TEST(FitDecode, CompressedTimestampsRollOverEveryThirtyTwoSeconds)
         const fit::Field* timestamp = records[i]->GetField(fit::kTimestampField);
         ASSERT_NE(timestamp, nullptr) << i;
         EXPECT_EQ(timestamp->GetUINT32Value(), expected[i]) << i;
-        EXPECT_DOUBLE_EQ(records[i]->GetField(fit::RecordField::kEnhancedAltitude)->GetFLOAT64Value(), 100.0 + i);
+        EXPECT_DOUBLE_EQ(records[i]->GetField(fit::RecordField::kEnhancedAltitude)->GetFLOAT64Value(),
+                         100.0 + i);
     }
 }
 
@@ -152,7 +153,8 @@ TEST(FitDecode, BigEndianDefinitions)
     const auto records = OfKind(mesgs, fit::MesgNum::kRecord);
     ASSERT_EQ(records.size(), 2u);
     const fit::Mesg& r = *records[1];
-    EXPECT_EQ(r.GetField(fit::RecordField::kPositionLat)->GetSINT32Value(), static_cast<int32_t>(-12.345778 * 2147483648.0 / 180));
+    EXPECT_EQ(r.GetField(fit::RecordField::kPositionLat)->GetSINT32Value(),
+              static_cast<int32_t>(-12.345778 * 2147483648.0 / 180));
     EXPECT_NEAR(r.GetField(fit::RecordField::kAltitude)->GetFLOAT64Value(), 3211.0, 1e-9);
     EXPECT_EQ(r.GetField(fit::RecordField::kPower)->GetUINT16Value(), 306);
     EXPECT_EQ(r.GetField(fit::RecordField::kTemperature)->GetSINT8Value(), -8);
@@ -198,7 +200,7 @@ TEST(FitDecode, InvalidValuesOfEachBaseType)
             EXPECT_EQ(mesgs[0].IsFieldValid(7), value == &c.valid);
         }
     }
-    EXPECT_FALSE(fit::Mesg(fit::MesgNum::kRecord).IsFieldValid(0));   // absent
+    EXPECT_FALSE(fit::Mesg(fit::MesgNum::kRecord).IsFieldValid(0)); // absent
 }
 
 TEST(FitDecode, ComponentsExpandIntoTheirFields)
@@ -219,7 +221,7 @@ TEST(FitDecode, ComponentsExpandIntoTheirFields)
     EXPECT_DOUBLE_EQ(mesgs[0].GetField(kEnhancedSpeed)->GetFLOAT64Value(), 5.0);
     EXPECT_DOUBLE_EQ(mesgs[0].GetField(kDistance)->GetFLOAT64Value(), 250.0);
     EXPECT_DOUBLE_EQ(mesgs[1].GetField(kEnhancedAltitude)->GetFLOAT64Value(), 21.0);
-    EXPECT_EQ(mesgs[1].GetField(kEnhancedSpeed), nullptr);   // speed invalid: nothing to expand
+    EXPECT_EQ(mesgs[1].GetField(kEnhancedSpeed), nullptr); // speed invalid: nothing to expand
     EXPECT_DOUBLE_EQ(mesgs[1].GetField(kDistance)->GetFLOAT64Value(), (4096 + 100) / 16.0);
 }
 
@@ -228,7 +230,7 @@ TEST(FitDecode, OddDefinitionsSkipTheFieldsTheyCannotRead)
     const auto mesgs = DecodeAll(Fixture("odd_definitions.fit"));
     const auto records = OfKind(mesgs, fit::MesgNum::kRecord);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]->GetNumFields(), 3);   // timestamp and position; not the odd three
+    EXPECT_EQ(records[0]->GetNumFields(), 3); // timestamp and position; not the odd three
     EXPECT_EQ(records[0]->GetField(fit::RecordField::kHeartRate), nullptr);
 }
 
@@ -237,14 +239,14 @@ TEST(FitDecode, DamagedContentThrowsAfterTheMessagesBeforeIt)
     struct Case {
         const char* what;
         std::string bytes;
-        size_t before;   // messages handed over before the fault
+        size_t before; // messages handed over before the fault
     };
     const std::string def = Bytes({0x40, 0, 0, 20, 0, 1, 3, 1, 2});
     const Case cases[] = {
         {"a definition claiming more than the data holds", Fixture("damaged_definition.fit"), 1},
         {"data without a definition", fit::Encode::MakeFile(Bytes({0x05, 1}), fit::ProtocolVersion::V10), 0},
-        {"an unknown byte order", fit::Encode::MakeFile(Bytes({0x40, 0, 7, 20, 0, 0}), fit::ProtocolVersion::V10),
-         0},
+        {"an unknown byte order",
+         fit::Encode::MakeFile(Bytes({0x40, 0, 7, 20, 0, 0}), fit::ProtocolVersion::V10), 0},
         {"a data size past the end", Fixture("activity.fit").substr(0, 100), 0},
         {"a message cut at the end of the data",
          fit::Encode::MakeFile(def + Bytes({0, 60, 0}), fit::ProtocolVersion::V10), 1},
@@ -282,8 +284,9 @@ TEST(FitDecode, BroadcasterHandsEachKindToItsListenersInOrder)
     broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(a));
     broadcaster.AddListener(all);
     broadcaster.Run(Fixture("developer.fit"));
-    EXPECT_EQ(log, "a:file_id a:record100 b:record100 a:record101 b:record101 a:record102 b:record102 b:session ");
-    EXPECT_EQ(all.lines.size(), 8u);   // file_id, developer data id, 2 descriptions, 3 records, session
+    EXPECT_EQ(log,
+              "a:file_id a:record100 b:record100 a:record101 b:record101 a:record102 b:record102 b:session ");
+    EXPECT_EQ(all.lines.size(), 8u); // file_id, developer data id, 2 descriptions, 3 records, session
 }
 
 TEST(FitDecode, SubFieldsApplyByTheirReferenceField)
@@ -291,10 +294,10 @@ TEST(FitDecode, SubFieldsApplyByTheirReferenceField)
     fit::Mesg lap(fit::MesgNum::kLap);
     ASSERT_TRUE(lap.SetFieldRawValue(fit::LapField::kTotalCycles, 1000));
     EXPECT_EQ(lap.GetActiveSubField(fit::LapField::kTotalCycles), nullptr);
-    ASSERT_TRUE(lap.SetFieldRawValue(fit::LapField::kSport, 1));   // running
+    ASSERT_TRUE(lap.SetFieldRawValue(fit::LapField::kSport, 1)); // running
     EXPECT_TRUE(lap.IsSubFieldActive(fit::LapField::kTotalCycles, "total_strides"));
     EXPECT_TRUE(lap.IsSubFieldActive(17, "avg_running_cadence"));
-    ASSERT_TRUE(lap.SetFieldRawValue(fit::LapField::kSport, 5));   // swimming
+    ASSERT_TRUE(lap.SetFieldRawValue(fit::LapField::kSport, 5)); // swimming
     EXPECT_TRUE(lap.IsSubFieldActive(fit::LapField::kTotalCycles, "total_strokes"));
     EXPECT_FALSE(lap.IsSubFieldActive(17, "avg_running_cadence"));
 }
@@ -303,11 +306,12 @@ TEST(FitDecode, SubFieldsApplyByTheirReferenceField)
 // throws RuntimeException; nothing else (the sanitizers watch the reads).
 TEST(FitDecode, MutatedFixturesNeverCrash)
 {
-    for (const char* name : {"activity.fit", "compressed.fit", "developer.fit", "big_endian.fit", "course.fit"}) {
+    for (const char* name :
+         {"activity.fit", "compressed.fit", "developer.fit", "big_endian.fit", "course.fit"}) {
         SCOPED_TRACE(name);
         const std::string good = Fixture(name);
         auto run = [](const std::string& bytes) {
-            const std::string copy(bytes);   // exactly as long as the input
+            const std::string copy(bytes); // exactly as long as the input
             Collector collector;
             try {
                 fit::Decode().Read(copy, collector);

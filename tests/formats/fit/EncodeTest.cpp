@@ -69,8 +69,8 @@ TEST(FitEncode, ValuesComeBackInTheirUnits)
     ASSERT_TRUE(record.SetFieldRawValue(fit::kTimestampField, 1000000000));
     ASSERT_TRUE(record.SetFieldRawValue(kPositionLat, -566697074));
     ASSERT_TRUE(record.SetFieldRawValue(kPositionLong, 98426334));
-    ASSERT_TRUE(record.SetFieldValue(kAltitude, 512.4f));      // scale 5, offset 500
-    ASSERT_TRUE(record.SetFieldValue(kDistance, 36000.0));     // scale 100
+    ASSERT_TRUE(record.SetFieldValue(kAltitude, 512.4f));  // scale 5, offset 500
+    ASSERT_TRUE(record.SetFieldValue(kDistance, 36000.0)); // scale 100
     ASSERT_TRUE(record.SetFieldValue(kTemperature, -12));
     fit::Mesg course(fit::MesgNum::kCourse);
     ASSERT_TRUE(course.SetFieldSTRINGValue(fit::CourseField::kName, L"Côte d'Azur"));
@@ -119,7 +119,7 @@ TEST(FitEncode, LongTextsAreCutAtACharacterBoundary)
 {
     fit::Mesg course(fit::MesgNum::kCourse);
     ASSERT_TRUE(course.SetFieldSTRINGValue(fit::CourseField::kName, std::wstring(200, L'é')));
-    EXPECT_EQ(course.GetField(fit::CourseField::kName)->GetBytes().size(), 255u);   // 127 characters and a zero
+    EXPECT_EQ(course.GetField(fit::CourseField::kName)->GetBytes().size(), 255u); // 127 characters and a zero
     const auto back = RoundTrip({course});
     EXPECT_EQ(back.at(0).GetField(fit::CourseField::kName)->GetSTRINGValue(), std::wstring(127, L'é'));
 }
@@ -135,8 +135,8 @@ TEST(FitEncode, DefinitionsOnlyWhenTheLayoutChanges)
     onLocalOne.SetLocalNum(1);
     std::string file;
     // Defined: withTime, withoutTime, withTime again, onLocalOne; the rest reuse them.
-    const auto back = RoundTrip({withTime, withTime, withoutTime, withoutTime, withTime, onLocalOne, withTime},
-                                &file);
+    const auto back =
+        RoundTrip({withTime, withTime, withoutTime, withoutTime, withTime, onLocalOne, withTime}, &file);
     EXPECT_EQ(CountDefinitions(file), 4);
     ASSERT_EQ(back.size(), 7u);
     EXPECT_EQ(back[5].GetField(fit::RecordField::kPositionLat)->GetSINT32Value(), 3);
@@ -147,7 +147,8 @@ TEST(FitEncode, ProtocolVersionOneRefusesSixtyFourBitFields)
 {
     // A field of a 64-bit type cannot be made through the profile subset, so the
     // message comes from a decoded file.
-    const std::string data = std::string("\x40\0\0\x00\xFF\x01\x07\x08\x8F", 9) + '\0' + std::string(8, '\x01');
+    const std::string data =
+        std::string("\x40\0\0\x00\xFF\x01\x07\x08\x8F", 9) + '\0' + std::string(8, '\x01');
     Collector collector;
     fit::Decode().Read(fit::Encode::MakeFile(data, fit::ProtocolVersion::V20), collector);
     ASSERT_EQ(collector.mesgs.size(), 1u);

@@ -102,7 +102,9 @@ TEST_F(GarminImgFileTest, RefusesWhatIsNoContainer)
 TEST_F(GarminImgFileTest, MapsComeInEachReadersOrder)
 {
     ImgBuilder b;
-    for (const char* name : {"00000002", "10000000", "00000001", "\xE0" "0000000"})
+    for (const char* name : {"00000002", "10000000", "00000001",
+                             "\xE0"
+                             "0000000"})
         b.Add(name, "TRE", SubFileBytes(0x74, 0x80));
     std::string path = Write(b.Build());
     GarminImgFileComplete complete;
@@ -111,10 +113,13 @@ TEST_F(GarminImgFileTest, MapsComeInEachReadersOrder)
     ASSERT_TRUE(tiled.Open(path));
     // The whole-file reader orders by the name read as a little-endian number, the
     // mapped reader by the characters as unsigned bytes.
-    EXPECT_EQ(MapNames(complete),
-              (std::vector<std::string>{"10000000", "\xE0" "0000000", "00000001", "00000002"}));
-    EXPECT_EQ(MapNames(tiled),
-              (std::vector<std::string>{"00000001", "00000002", "10000000", "\xE0" "0000000"}));
+    EXPECT_EQ(MapNames(complete), (std::vector<std::string>{"10000000",
+                                                            "\xE0"
+                                                            "0000000",
+                                                            "00000001", "00000002"}));
+    EXPECT_EQ(MapNames(tiled), (std::vector<std::string>{"00000001", "00000002", "10000000",
+                                                         "\xE0"
+                                                         "0000000"}));
     auto f = complete.CreateFactory();
     EXPECT_EQ(f->GetMapKey(), 0x3030303030303031ull);
     EXPECT_TRUE(complete.HasSeveralMaps());
@@ -125,8 +130,8 @@ TEST_F(GarminImgFileTest, SubFilesOfAMap)
     ImgBuilder b;
     b.Description("Lom test map with a long description");
     std::string rgn = SubFileBytes(0x7D, 300, false, 'r');
-    std::string lbl = SubFileBytes(0x1AA, 600, true, 'l');   // locked
-    std::string net = SubFileBytes(0x64, 0x64, false);       // header only
+    std::string lbl = SubFileBytes(0x1AA, 600, true, 'l');    // locked
+    std::string net = SubFileBytes(0x64, 0x64, false);        // header only
     std::string big = SubFileBytes(0x1F, 130000, false, 'n'); // two table entries
     std::string typ20 = SubFileBytes(0x0E, 20, false, 't');
     std::string mps = std::string("L\x0B\x00\x01\x00\x02\x00\x81\x96\x98\x00\x00\x00\x00", 14);
@@ -138,7 +143,7 @@ TEST_F(GarminImgFileTest, SubFilesOfAMap)
     b.Add("00000001", "NOD", big);
     b.Add("00000001", "TYP", typ20);
     b.Add("00000001", "MPS", mps);
-    b.Add("00000001", "SRT", SubFileBytes(0x1D, 100));   // a type the readers leave alone
+    b.Add("00000001", "SRT", SubFileBytes(0x1D, 100)); // a type the readers leave alone
     std::string path = Write(b.Build());
 
     for (Reader& r : BothReaders()) {
@@ -153,8 +158,8 @@ TEST_F(GarminImgFileTest, SubFilesOfAMap)
         EXPECT_EQ(image.GetNameText(), "00000001");
         ASSERT_NE(image.GetTre(), nullptr);
         EXPECT_EQ(Bytes(image.GetSubFile(ImgSubFileType::Rgn)), rgn);
-        EXPECT_FALSE(image.HasSubFile(ImgSubFileType::Lbl));   // locked: not read at all
-        EXPECT_EQ(Bytes(image.GetSubFile(ImgSubFileType::Nod)), big);   // one run from part 0
+        EXPECT_FALSE(image.HasSubFile(ImgSubFileType::Lbl));          // locked: not read at all
+        EXPECT_EQ(Bytes(image.GetSubFile(ImgSubFileType::Nod)), big); // one run from part 0
         EXPECT_FALSE(image.HasSubFile(ImgSubFileType::Mdr));
         bool wholeFile = std::string(r.name) == "complete";
         // A sub-file that is nothing but its header: the mapped reader wants more.
@@ -179,7 +184,8 @@ TEST_F(GarminImgFileTest, SubFilesOfAMap)
 
 TEST_F(GarminImgFileTest, BlockSizes)
 {
-    for (auto [e1, e2, size] : {std::tuple{9, 0, 512u}, std::tuple{9, 5, 16384u}, std::tuple{12, 2, 16384u}}) {
+    for (auto [e1, e2, size] :
+         {std::tuple{9, 0, 512u}, std::tuple{9, 5, 16384u}, std::tuple{12, 2, 16384u}}) {
         SCOPED_TRACE(size);
         ImgBuilder b(static_cast<uint8_t>(e1), static_cast<uint8_t>(e2));
         std::string rgn = SubFileBytes(0x7D, 40000, false, 'r');
@@ -249,7 +255,7 @@ TEST_F(GarminImgFileTest, TableEndsWhereTheContainerSaysSo)
     // The container's entry lists the header and table blocks; cut it to the first
     // sub-file entry and the second one no longer belongs to the table.
     bytes[GarminImgFile::kTableOffset + 0x0C] = 0;
-    bytes[GarminImgFile::kTableOffset + 0x0D] = 0x08;   // 0x800: header and two entries
+    bytes[GarminImgFile::kTableOffset + 0x0D] = 0x08; // 0x800: header and two entries
     std::string path = Write(bytes);
     for (Reader& r : BothReaders()) {
         SCOPED_TRACE(r.name);
@@ -269,7 +275,7 @@ TEST_F(GarminImgFileTest, FactoriesEndWithTheirReader)
         ASSERT_TRUE(r.file->Open(path));
         auto stale = r.file->CreateFactory();
         ASSERT_TRUE(stale->HasCurrent());
-        ASSERT_TRUE(r.file->Open(path));   // closes and opens again
+        ASSERT_TRUE(r.file->Open(path)); // closes and opens again
         EXPECT_FALSE(stale->HasCurrent());
         EXPECT_EQ(stale->CreateSubImage(), nullptr);
         r.file->Close();

@@ -30,7 +30,7 @@ uint64_t WalkTre(const GarminTre& tre)
         for (uint32_t i = 0; i < tre.GetSubdivisionCount(level); ++i) {
             const uint8_t* record = tre.GetSubdivision(level, i);
             if (!record)
-                break;   // records beyond the data stay beyond it
+                break; // records beyond the data stay beyond it
             for (uint32_t k = 0; k < 14; ++k)
                 sum += record[k];
             double a, b, c, d;
@@ -53,7 +53,7 @@ uint64_t WalkImage(const GarminSubImage& image)
     for (int t = 0; t < kImgSubFileTypeCount; ++t) {
         ByteRange range = image.GetSubFile(static_cast<ImgSubFileType>(t));
         for (uint32_t i = 0; range && i < range.size; ++i)
-            sum += range.data[i];   // every byte of the range is mapped
+            sum += range.data[i]; // every byte of the range is mapped
         BitReader bits;
         bits.Init(range.data, range.size);
         uint32_t v;
@@ -103,7 +103,8 @@ std::vector<std::string> SeedContainers()
     b.Description("seed");
     b.Add("00000001", "TRE", lvtest::SubFileBytes(0x74, 0x100));
     b.Add("00000001", "RGN", lvtest::SubFileBytes(0x7D, 200000));
-    b.Add("00000002", "MPS", std::string("L\x0B\x00\x01\x00\x02\x00\x81\x96\x98\x00\x00\x00\x00", 14) + std::string(20, 'x'));
+    b.Add("00000002", "MPS",
+          std::string("L\x0B\x00\x01\x00\x02\x00\x81\x96\x98\x00\x00\x00\x00", 14) + std::string(20, 'x'));
     seeds.push_back(b.Build());
     using lvtest::GarminFixture;
     for (const auto* fixture : lvtest::InstalledGarminFixtures(
@@ -113,11 +114,12 @@ std::vector<std::string> SeedContainers()
 }
 
 // A container cut short loses the sub-files that reach past the cut, and only those.
-void ExpectCutSubFilesLeftOut(const std::filesystem::path& full, const std::filesystem::path& cut, uint64_t size)
+void ExpectCutSubFilesLeftOut(const std::filesystem::path& full, const std::filesystem::path& cut,
+                              uint64_t size)
 {
     GarminImgFileComplete original;
     ASSERT_TRUE(original.Open(full));
-    std::map<std::string, bool> fits;   // name + type -> whole within the cut
+    std::map<std::string, bool> fits; // name + type -> whole within the cut
     for (const ImgSubFileInfo& info : original.GetSubFiles()) {
         if (info.Type() == ImgSubFileType::None)
             continue;

@@ -21,15 +21,14 @@ namespace {
 
 using lvtest::GarminFixture;
 using lvtest::kMapUnit;
-using SubFileSet = std::map<std::string, std::set<std::string>>;   // map name -> types
+using SubFileSet = std::map<std::string, std::set<std::string>>; // map name -> types
 
 struct Loaded {
     std::unique_ptr<GarminImgFile> file;
     std::vector<std::unique_ptr<GarminSubImage>> images;
 };
 
-template <typename Reader>
-Loaded Load(const std::filesystem::path& path)
+template <typename Reader> Loaded Load(const std::filesystem::path& path)
 {
     Loaded loaded{std::make_unique<Reader>(), {}};
     EXPECT_TRUE(loaded.file->Open(path)) << path << ": " << static_cast<int>(loaded.file->GetError());
@@ -83,8 +82,10 @@ std::map<std::string, std::vector<double>> ReadAreas()
     std::string line;
     while (std::getline(in, line)) {
         long long name, south, west, north, east;
-        if (std::sscanf(line.c_str(), "%lld: %lld,%lld to %lld,%lld", &name, &south, &west, &north, &east) == 5)
-            areas[std::to_string(name)] = {north * kMapUnit, east * kMapUnit, south * kMapUnit, west * kMapUnit};
+        if (std::sscanf(line.c_str(), "%lld: %lld,%lld to %lld,%lld", &name, &south, &west, &north, &east) ==
+            5)
+            areas[std::to_string(name)] = {north * kMapUnit, east * kMapUnit, south * kMapUnit,
+                                           west * kMapUnit};
     }
     return areas;
 }
@@ -217,7 +218,8 @@ TEST(GarminImgMkgmapTest, MapSetWithSearchIndex)
     EXPECT_TRUE(set.file->HasSeveralMaps());
     bool sortTable = false;
     for (const ImgSubFileInfo& info : set.file->GetSubFiles())
-        sortTable = sortTable || (std::string(info.type.data(), 3) == "SRT" && info.Type() == ImgSubFileType::None);
+        sortTable =
+            sortTable || (std::string(info.type.data(), 3) == "SRT" && info.Type() == ImgSubFileType::None);
     EXPECT_TRUE(sortTable);
 
     std::vector<uint32_t> numbers;
@@ -251,7 +253,8 @@ TEST(GarminImgMkgmapTest, MapSplitIntoTwoTiles)
         ExpectBounds(*tile->GetTre(), bounds);
         ExpectLevels(*tile->GetTre());
         ExpectSubdivisionsInside(*tile->GetTre());
-        for (int t : {ToIndex(ImgSubFileType::Rgn), ToIndex(ImgSubFileType::Net), ToIndex(ImgSubFileType::Nod)})
+        for (int t :
+             {ToIndex(ImgSubFileType::Rgn), ToIndex(ImgSubFileType::Net), ToIndex(ImgSubFileType::Nod)})
             EXPECT_TRUE(tile->HasSubFile(static_cast<ImgSubFileType>(t)));
     }
     std::vector<uint32_t> numbers;

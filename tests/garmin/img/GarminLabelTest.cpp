@@ -38,16 +38,18 @@ TEST(GarminLabelTest, SixBitCodes)
         std::wstring want;
     } cases[] = {
         {SixBit({0x01, 0x1B, 0x02, 0x00, 0x03}), L"Ab C"},
-        {SixBit({0x1C, 0x00, 0x2A}), L"@"},              // a shield code later in a label is dropped
-        {SixBit({0x1B, 0x1C, 0x05}), L".E"},             // a shift applies to the very next code only
-        {SixBit({0x2A, 0x21, 0x00, 0x02}), L"\x01" L"1 B"},   // shields 1..6, as in 8-bit labels
-        {SixBit({0x2F, 0x01}), L"\x06" L"A"},
+        {SixBit({0x1C, 0x00, 0x2A}), L"@"},  // a shield code later in a label is dropped
+        {SixBit({0x1B, 0x1C, 0x05}), L".E"}, // a shift applies to the very next code only
+        {SixBit({0x2A, 0x21, 0x00, 0x02}), L"\x01"
+                                           L"1 B"}, // shields 1..6, as in 8-bit labels
+        {SixBit({0x2F, 0x01}), L"\x06"
+                               L"A"},
         {SixBit({0x1C, 0x0F, 0x1C, 0x1A, 0x1C, 0x2B, 0x1C, 0x2F}), L"/:[_"},
         {SixBit({0x1B, 0x00, 0x1B, 0x20, 0x1D, 0x1E, 0x1F, 0x1B, 0x2A}), L"`0   ."},
         {SixBit({0x0D, 0x01, 0x09, 0x0E, 0x00, 0x13, 0x14, 0x12, 0x05, 0x05, 0x14}), L"Main Street"},
-        {SixBit({}), L"<fail>"},                         // nothing before the end code
-        {SixBit({0x1B}), L"<fail>"},                     // a shift alone produces nothing
-        {std::string("\x04\x10", 2), L"Aa"},             // codes 1, 1, then 0 bits: no end code needed
+        {SixBit({}), L"<fail>"},             // nothing before the end code
+        {SixBit({0x1B}), L"<fail>"},         // a shift alone produces nothing
+        {std::string("\x04\x10", 2), L"Aa"}, // codes 1, 1, then 0 bits: no end code needed
         {std::string(), L"<fail>"},
     };
     for (const Case& c : cases) {
@@ -70,14 +72,17 @@ TEST(GarminLabelTest, EightBitTextInItsCodePage)
         std::wstring want;
     } cases[] = {
         {"CAF\xC9 Z\xDCRICH", 1252, L"Caf\u00e9 Z\u00fcrich"},
-        {"CAF\xC9", 0, L"Caf\u00e9"},                          // no code page: Windows-1252
+        {"CAF\xC9", 0, L"Caf\u00e9"}, // no code page: Windows-1252
         {"\x80 EURO", 1252, L"\u20ac Euro"},
-        {"\xCF\xE5\xEA\xE0\xF0\xED\xFF \xCB\xCE\xCC", 1251, L"\u041f\u0435\u043a\u0430\u0440\u043d\u044f \u041b\u043e\u043c"},
+        {"\xCF\xE5\xEA\xE0\xF0\xED\xFF \xCB\xCE\xCC", 1251,
+         L"\u041f\u0435\u043a\u0430\u0440\u043d\u044f \u041b\u043e\u043c"},
         {"\xD0\x9F\xD0\x95\xD0\x9A", 65001, L"\u041f\u0435\u043a"},
-        {"A\xFF" "B", 65001, L"A\ufffdB"},                     // not UTF-8: replaced, the rest kept
-        {"Kr\xC3", 65001, L"Kr\ufffd"},                        // cut inside a character
+        {"A\xFF"
+         "B",
+         65001, L"A\ufffdB"},           // not UTF-8: replaced, the rest kept
+        {"Kr\xC3", 65001, L"Kr\ufffd"}, // cut inside a character
         {"\xA5\xB3\xC1", 1250, L"\u0104\u0142\u00e1"},
-        {"ABC", 4711, L""},                                    // an unknown code page: empty text
+        {"ABC", 4711, L""}, // an unknown code page: empty text
         {std::string("ST. JOHN'S\0rest", 15), 1252, L"St. John's"},
         {"", 1252, L"<fail>"},
         {std::string("\0x", 2), 1252, L"<fail>"},
@@ -104,8 +109,14 @@ TEST(GarminLabelTest, TitleCase)
         {L"WHAT?NOW", L"What?now"},
         {L"\u00c4RGER \u00dcBER STRA\u00dfE", L"\u00c4rger \u00dcber Stra\u00dfe"},
         {L"\u041c\u041e\u0421\u041a\u0412\u0410", L"\u041c\u043e\u0441\u043a\u0432\u0430"},
-        {L"\x04" L"A1 NORD", L"\x04" L"A1 Nord"},
-        {L"COUNTRY\x1D" L"ABC", L"Country\x1D" L"Abc"},
+        {L"\x04"
+         L"A1 NORD",
+         L"\x04"
+         L"A1 Nord"},
+        {L"COUNTRY\x1D"
+         L"ABC",
+         L"Country\x1D"
+         L"Abc"},
         {L"", L""},
     };
     for (Case c : cases) {
@@ -118,14 +129,20 @@ TEST(GarminLabelTest, ShieldAndSeparator)
 {
     int code = -1;
     size_t start = 99, end = 99;
-    ASSERT_TRUE(GetLabelShield(L"\x02" L"A7 Main", &code, &start, &end));
+    ASSERT_TRUE(GetLabelShield(L"\x02"
+                               L"A7 Main",
+                               &code, &start, &end));
     EXPECT_EQ(code, 2);
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(end, 3u);
-    ASSERT_TRUE(GetLabelShield(L"\x06" L"B12", &code, &start, &end));
+    ASSERT_TRUE(GetLabelShield(L"\x06"
+                               L"B12",
+                               &code, &start, &end));
     EXPECT_EQ(end, 4u);
     ASSERT_TRUE(GetLabelShield(L"\x01", nullptr, &start, nullptr));
-    for (const wchar_t* label : {L"\x07" L"A7", L"A7", L""}) {
+    for (const wchar_t* label : {L"\x07"
+                                 L"A7",
+                                 L"A7", L""}) {
         code = -1;
         start = end = 99;
         EXPECT_FALSE(GetLabelShield(label, &code, &start, &end));
@@ -137,9 +154,13 @@ TEST(GarminLabelTest, ShieldAndSeparator)
     EXPECT_FALSE(SplitLabelAtSeparator(L"Country Abc", &after, &before));
     EXPECT_FALSE(SplitLabelAtSeparator(L"", &after, &before));
     EXPECT_EQ(after, L"x");
-    ASSERT_TRUE(SplitLabelAtSeparator(L"Country\x1D" L"Abc\x1D" L"X", &after, &before));
+    ASSERT_TRUE(SplitLabelAtSeparator(L"Country\x1D"
+                                      L"Abc\x1D"
+                                      L"X",
+                                      &after, &before));
     EXPECT_EQ(before, L"Country");
-    EXPECT_EQ(after, L"Abc\x1D" L"X");
+    EXPECT_EQ(after, L"Abc\x1D"
+                     L"X");
     EXPECT_TRUE(SplitLabelAtSeparator(L"\x1D", nullptr, &before));
     EXPECT_EQ(before, L"");
 }
@@ -158,7 +179,7 @@ TEST(GarminLabelTest, HashAndLittleEndianFields)
     EXPECT_EQ(ReadLeUInt(cursor, 3), 0x030201u);
     EXPECT_EQ(cursor, bytes + 3);
     cursor = bytes;
-    EXPECT_EQ(ReadLeUInt(cursor, 6), 0x04030201u);   // bytes past the fourth add nothing
+    EXPECT_EQ(ReadLeUInt(cursor, 6), 0x04030201u); // bytes past the fourth add nothing
     EXPECT_EQ(cursor, bytes + 6);
 }
 

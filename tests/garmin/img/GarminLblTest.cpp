@@ -15,8 +15,8 @@
 namespace {
 
 using lvtest::AddLabel;
-using lvtest::Le;
 using lvtest::LblContents;
+using lvtest::Le;
 using lvtest::MapLevel;
 using lvtest::MapSubdivision;
 using lvtest::StdPoint;
@@ -36,7 +36,8 @@ TEST(GarminLblTest, ReferencesOfEveryKind)
     contents.poiShift = 2;
     const uint32_t main = AddLabel(contents, "MAIN STREET");
     const uint32_t cafe = AddLabel(contents, "CAF\xC9 Z\xDCRICH");
-    contents.pois = Le(cafe, 3) + Le(0, 1) + Le(main | 0x400000, 3) + Le(0, 1);   // flag bits above 22 are no part
+    contents.pois =
+        Le(cafe, 3) + Le(0, 1) + Le(main | 0x400000, 3) + Le(0, 1); // flag bits above 22 are no part
     const std::string roads = Le(0, 4) + Le(main | 0x800000, 3) + Le(0, 5);
     auto map = lvtest::BuildMap({MapLevel{}}, &contents, lvtest::BuildNetBytes(roads, 2));
     GarminLbl lbl(map.image.get());
@@ -48,7 +49,7 @@ TEST(GarminLblTest, ReferencesOfEveryKind)
     EXPECT_EQ(Label(lbl, cafe, kGarminLabelText), L"Caf\u00e9 Z\u00fcrich");
     EXPECT_EQ(Label(lbl, 0, kGarminLabelPoi), L"Caf\u00e9 Z\u00fcrich");
     EXPECT_EQ(Label(lbl, 1, kGarminLabelPoi), L"Main Street");
-    EXPECT_EQ(Label(lbl, 1, kGarminLabelRoad), L"Main Street");   // record at 1 << 2
+    EXPECT_EQ(Label(lbl, 1, kGarminLabelRoad), L"Main Street"); // record at 1 << 2
     EXPECT_EQ(Label(lbl, 0, kGarminLabelText), L"<fail>");      // offset 0: no label
     EXPECT_EQ(Label(lbl, main, 3), L"<fail>");
 
@@ -87,13 +88,13 @@ TEST(GarminLblTest, OffsetsAtTheEndsOfTheirSections)
         uint32_t offset;
         int kind;
     } cases[] = {
-        {length >> 2, kGarminLabelText},         // at the end after scaling
-        {length, kGarminLabelText},              // inside the unscaled length, far past it scaled
+        {length >> 2, kGarminLabelText}, // at the end after scaling
+        {length, kGarminLabelText},      // inside the unscaled length, far past it scaled
         {length + 1, kGarminLabelText},
         {0x3FFFFF, kGarminLabelText},
-        {1, kGarminLabelPoi},                    // a POI record needs 3 bytes: 2 remain
+        {1, kGarminLabelPoi}, // a POI record needs 3 bytes: 2 remain
         {2, kGarminLabelPoi},
-        {2, kGarminLabelRoad},                   // 1 byte remains of the road record
+        {2, kGarminLabelRoad}, // 1 byte remains of the road record
         {3, kGarminLabelRoad},
     };
     for (const Case& c : cases) {
@@ -121,11 +122,11 @@ TEST(GarminLblTest, EncodingsAndCodePages)
         std::wstring want;
     } cases[] = {
         {196, 9, 1251, "\xCF\xE5\xEA\xE0\xF0\xED\xFF", L"\u041f\u0435\u043a\u0430\u0440\u043d\u044f"},
-        {171, 9, 1251, "\xCF\xE5", L"\u041f\u0435"},        // the code page field is read from 171 bytes on
-        {170, 9, 1251, "\xCF\xE5", L"\u00cf\u00e5"},        // a shorter header: Windows-1252
+        {171, 9, 1251, "\xCF\xE5", L"\u041f\u0435"}, // the code page field is read from 171 bytes on
+        {170, 9, 1251, "\xCF\xE5", L"\u00cf\u00e5"}, // a shorter header: Windows-1252
         {196, 10, 65001, "M\xC3\x9CHLE", L"M\u00fchle"},
         {196, 6, 0, lvtest::SixBitText("HAUPT STR"), L"Haupt Str"},
-        {196, 7, 1252, "ABC", L"<fail>"},                   // an encoding no decoder knows
+        {196, 7, 1252, "ABC", L"<fail>"}, // an encoding no decoder knows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.headerLength << "/" << int{c.encoding} << "/" << c.codePage);
@@ -157,11 +158,11 @@ Gazetteer MakeGazetteer(uint16_t citySize = 5)
     const uint32_t unterlom = AddLabel(contents, "UNTERLOM");
     const uint32_t zip = AddLabel(contents, "ab12");
     contents.countries = Le(land, 3);
-    contents.regions = Le(1, 2) + Le(tal, 3) + Le(9, 2) + Le(tal, 3);   // region 2 names a missing country
-    contents.cities = Le(2, 1) + Le(3, 2) + Le(0x8000 | 1, 2) +          // indexed point 2 of subdivision 3, region 1
-                  Le(unterlom, 3) + Le(0x4000 | 1, 2) +              // by its label, in country 1
-                  Le(0, 1) + Le(3, 2) + Le(0x8000 | 1, 2) +          // point 0: none
-                  Le(unterlom, 3) + Le(7, 2);                        // a region that does not exist
+    contents.regions = Le(1, 2) + Le(tal, 3) + Le(9, 2) + Le(tal, 3); // region 2 names a missing country
+    contents.cities = Le(2, 1) + Le(3, 2) + Le(0x8000 | 1, 2) + // indexed point 2 of subdivision 3, region 1
+                      Le(unterlom, 3) + Le(0x4000 | 1, 2) +     // by its label, in country 1
+                      Le(0, 1) + Le(3, 2) + Le(0x8000 | 1, 2) + // point 0: none
+                      Le(unterlom, 3) + Le(7, 2);               // a region that does not exist
     contents.citySize = citySize;
     contents.zips = Le(zip, 3);
 
@@ -191,7 +192,7 @@ TEST(GarminLblTest, CitiesRegionsCountriesAndPostalCodes)
     ASSERT_TRUE(lbl.GetRegion(region, country, 1));
     EXPECT_EQ(region, L"Lomtal");
     EXPECT_EQ(country, L"Testland\x1DTl");
-    ASSERT_TRUE(lbl.GetRegion(region, country, 2));   // its country cannot be read: emptied
+    ASSERT_TRUE(lbl.GetRegion(region, country, 2)); // its country cannot be read: emptied
     EXPECT_EQ(country, L"");
     EXPECT_FALSE(lbl.GetRegion(region, country, 3));
 
@@ -207,7 +208,7 @@ TEST(GarminLblTest, CitiesRegionsCountriesAndPostalCodes)
     EXPECT_EQ(region, L"");
     EXPECT_EQ(country, L"Testland\x1DTl");
     EXPECT_TRUE(std::isnan(at.latitude) && std::isnan(at.longitude));
-    EXPECT_FALSE(lbl.GetCity(name, region, country, 3));   // point number 0
+    EXPECT_FALSE(lbl.GetCity(name, region, country, 3)); // point number 0
     ASSERT_TRUE(lbl.GetCity(name, region, country, 4));
     EXPECT_EQ(region + country, L"");
     EXPECT_FALSE(lbl.GetCity(name, region, country, 0));
@@ -221,10 +222,10 @@ TEST(GarminLblTest, CitiesRegionsCountriesAndPostalCodes)
     ASSERT_TRUE(lbl.FindCityPoint(point, 3, 1));
     EXPECT_EQ(point.GetType(), 0x0b01u);
     EXPECT_EQ(point.GetLevel(), 0u);
-    EXPECT_FALSE(lbl.FindCityPoint(point, 3, 3));   // only two indexed points
-    EXPECT_FALSE(lbl.FindCityPoint(point, 4, 1));   // no fourth subdivision
+    EXPECT_FALSE(lbl.FindCityPoint(point, 3, 3)); // only two indexed points
+    EXPECT_FALSE(lbl.FindCityPoint(point, 4, 1)); // no fourth subdivision
     EXPECT_FALSE(lbl.FindCityPoint(point, 0, 1));
-    EXPECT_FALSE(lbl.FindCityPoint(point, 2, 1));   // level 1 has no indexed points
+    EXPECT_FALSE(lbl.FindCityPoint(point, 2, 1)); // level 1 has no indexed points
     EXPECT_EQ(point.GetRecord(), nullptr);
 
     Gazetteer wrongSize = MakeGazetteer(6);
@@ -240,7 +241,7 @@ TEST(GarminLblTest, ObjectsDecodeTheirLabels)
     GarminLatLon at;
     GarminLabel label;
     label.text = L"stale";
-    ASSERT_TRUE(it.Current().Decode(at, &label));   // no label: emptied, still decoded
+    ASSERT_TRUE(it.Current().Decode(at, &label)); // no label: emptied, still decoded
     EXPECT_EQ(label.text, L"");
     EXPECT_EQ(label.source, nullptr);
     std::wstring text;

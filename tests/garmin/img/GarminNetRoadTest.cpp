@@ -20,10 +20,10 @@
 
 namespace {
 
-using lvtest::Le;
-using lvtest::LsbBits;
 using garmin::img::detail::RoadNumberReader;
 using garmin::img::detail::RoadPlaceListReader;
+using lvtest::Le;
+using lvtest::LsbBits;
 
 constexpr double kUnit = 360.0 / 16777216.0;
 constexpr uint32_t kRoadBit = 0x800000;
@@ -52,19 +52,19 @@ std::string Segment(int polyline, int subdivision)
 LsbBits NumberStreamHead()
 {
     LsbBits bits;
-    bits.Put(0, 1).Put(0, 1).Put(0, 4);   // start width
-    bits.Put(0, 1).Put(0, 1).Put(2, 4);   // difference width
-    bits.Put(1, 1).Put(2, 5);             // first number
+    bits.Put(0, 1).Put(0, 1).Put(0, 4); // start width
+    bits.Put(0, 1).Put(0, 1).Put(2, 4); // difference width
+    bits.Put(1, 1).Put(2, 5);           // first number
     return bits;
 }
 
 // A number node on both sides: left start and difference, then the right's.
-void TwoSidedNode(LsbBits& bits, uint32_t leftStart, uint32_t leftDiff, uint32_t rightStart, uint32_t rightDiff,
-                  int diffBits = 4)
+void TwoSidedNode(LsbBits& bits, uint32_t leftStart, uint32_t leftDiff, uint32_t rightStart,
+                  uint32_t rightDiff, int diffBits = 4)
 {
-    bits.Put(1, 1);                        // number node
-    bits.Put(0, 1).Put(0, 1);              // no sync, no shared difference
-    bits.Put(0, 1).Put(leftStart, 5);      // a left start
+    bits.Put(1, 1);                   // number node
+    bits.Put(0, 1).Put(0, 1);         // no sync, no shared difference
+    bits.Put(0, 1).Put(leftStart, 5); // a left start
     bits.Put(0, 1).Put(leftDiff, diffBits);
     bits.Put(0, 1).Put(rightStart, 5);
     bits.Put(0, 1).Put(rightDiff, diffBits);
@@ -73,7 +73,8 @@ void TwoSidedNode(LsbBits& bits, uint32_t leftStart, uint32_t leftDiff, uint32_t
 std::vector<RoadNumberInterval> ReadNumbers(const std::string& bytes, uint32_t nodes, bool evenLeft = true)
 {
     RoadNumberReader reader;
-    reader.Init(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), nodes, evenLeft);
+    reader.Init(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), nodes,
+                evenLeft);
     std::vector<RoadNumberInterval> out;
     reader.ReadAll(out);
     return out;
@@ -105,24 +106,24 @@ TEST(RoadNumberReaderTest, NumberNodeOfTheExample)
 TEST(RoadNumberReaderTest, SkipStylesAndWidthChange)
 {
     LsbBits bits = NumberStreamHead();
-    bits.Put(0, 1).Put(1, 1).Put(1, 1).Put(0, 1).Put(3, 5);   // skip, short form, 3: four nodes
-    bits.Put(0, 1).Put(1, 1).Put(0, 1).Put(1, 1);              // width change of the difference:
-    bits.Put(0, 1).Put(0, 1).Put(4, 4);                        //   6 bits, for one node
+    bits.Put(0, 1).Put(1, 1).Put(1, 1).Put(0, 1).Put(3, 5); // skip, short form, 3: four nodes
+    bits.Put(0, 1).Put(1, 1).Put(0, 1).Put(1, 1);           // width change of the difference:
+    bits.Put(0, 1).Put(0, 1).Put(4, 4);                     //   6 bits, for one node
     TwoSidedNode(bits, 0, 40, 1, 40, 6);
-    TwoSidedNode(bits, 2, 4, 2, 4);                            // back to 4 bits
-    bits.Put(0, 1).Put(0, 1).Put(0, 2).Put(3, 2);              // styles: left none, right all
-    bits.Put(1, 1).Put(1, 1).Put(0, 1).Put(5, 4);              // one-sided node: no start, difference 5
+    TwoSidedNode(bits, 2, 4, 2, 4);               // back to 4 bits
+    bits.Put(0, 1).Put(0, 1).Put(0, 2).Put(3, 2); // styles: left none, right all
+    bits.Put(1, 1).Put(1, 1).Put(0, 1).Put(5, 4); // one-sided node: no start, difference 5
     auto intervals = ReadNumbers(bits.Bytes(), 10);
     ASSERT_EQ(intervals.size(), 3u);
     EXPECT_EQ(intervals[0].node, 4u);
-    ExpectSide(intervals[0].left, RoadNumberSide::kEven, 2, 40);    // 2 + 40 = 42, one step in: 41, even: 40
+    ExpectSide(intervals[0].left, RoadNumberSide::kEven, 2, 40); // 2 + 40 = 42, one step in: 41, even: 40
     ExpectSide(intervals[0].right, RoadNumberSide::kOdd, 3, 41);
     EXPECT_EQ(intervals[1].node, 5u);
-    ExpectSide(intervals[1].left, RoadNumberSide::kEven, 44, 46);   // running 42: 44 .. 48 - 1
-    ExpectSide(intervals[1].right, RoadNumberSide::kOdd, 45, 47);   // running 43: 45 .. 49 - 1
+    ExpectSide(intervals[1].left, RoadNumberSide::kEven, 44, 46); // running 42: 44 .. 48 - 1
+    ExpectSide(intervals[1].right, RoadNumberSide::kOdd, 45, 47); // running 43: 45 .. 49 - 1
     EXPECT_EQ(intervals[2].node, 6u);
     ExpectSide(intervals[2].left, RoadNumberSide::kNone, -1, -1);
-    ExpectSide(intervals[2].right, RoadNumberSide::kAll, 49, 53);   // the right's running 49 + 5, one step in
+    ExpectSide(intervals[2].right, RoadNumberSide::kAll, 49, 53); // the right's running 49 + 5, one step in
 }
 
 TEST(RoadNumberReaderTest, StopsAtTheNodeCountAndTheEndOfTheBits)
@@ -134,7 +135,7 @@ TEST(RoadNumberReaderTest, StopsAtTheNodeCountAndTheEndOfTheBits)
     EXPECT_EQ(ReadNumbers(bits.Bytes(), 5).size(), 2u);
     std::string cut = bits.Bytes();
     cut.pop_back();
-    EXPECT_EQ(ReadNumbers(cut, 5).size(), 1u);   // the second node is cut off
+    EXPECT_EQ(ReadNumbers(cut, 5).size(), 1u); // the second node is cut off
     EXPECT_TRUE(ReadNumbers("", 5).empty());
 }
 
@@ -158,7 +159,8 @@ void ReadPlaces(GarminRoadAddress& address, const std::string& bytes, uint32_t t
                 RoadPlaceListReader::Kind kind = RoadPlaceListReader::kCities)
 {
     RoadPlaceListReader reader;
-    reader.Init(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), tableSize, kind);
+    reader.Init(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                tableSize, kind);
     reader.Read(address);
 }
 
@@ -172,7 +174,7 @@ TEST(RoadPlaceListReaderTest, RunsAndCodes)
         EXPECT_EQ(address.intervals[node].right.city, 7u) << node;
     }
     EXPECT_EQ(address.intervals[6].left.city, 0u);
-    EXPECT_EQ(address.city, 0u);   // the first interval starts at node 0 with a left side
+    EXPECT_EQ(address.city, 0u); // the first interval starts at node 0 with a left side
 
     // Code 2 (right, 2-byte numbers with 300 records), then code 5 (left cleared) and 1.
     address = SevenIntervals();
@@ -181,7 +183,7 @@ TEST(RoadPlaceListReaderTest, RunsAndCodes)
     EXPECT_EQ(address.intervals[0].right.zip, 299u);
     EXPECT_EQ(address.intervals[1].right.zip, 299u);
     EXPECT_EQ(address.intervals[0].left.zip, 0u);
-    EXPECT_EQ(address.intervals[2].right.zip, 299u);   // code 5 keeps the right
+    EXPECT_EQ(address.intervals[2].right.zip, 299u); // code 5 keeps the right
     EXPECT_EQ(address.intervals[3].left.zip, 280u);
     EXPECT_EQ(address.intervals[5].left.zip, 280u);
     EXPECT_EQ(address.intervals[6].left.zip, 0u);
@@ -197,9 +199,9 @@ TEST(RoadPlaceListReaderTest, RunsAndCodes)
     address = SevenIntervals(true);
     ReadPlaces(address, Byte(0x06) + Byte(4), 10);
     EXPECT_EQ(address.city, 4u);
-    EXPECT_EQ(address.intervals[0].left.city, 0u);   // no numbers on that side
+    EXPECT_EQ(address.intervals[0].left.city, 0u); // no numbers on that side
     address.intervals.clear();
-    ReadPlaces(address, Byte(0x40) + Byte(8), 10);   // no intervals: the right when the left is 0
+    ReadPlaces(address, Byte(0x40) + Byte(8), 10); // no intervals: the right when the left is 0
     EXPECT_EQ(address.city, 8u);
 }
 
@@ -221,34 +223,38 @@ lvtest::BuiltMap BuildRoadMap(uint8_t roadDataSize = 1, uint32_t roadDataOffset 
     LblContents lbl;
     const uint32_t main = AddLabel(lbl, "Main Street");
     const uint32_t old = AddLabel(lbl, "Old Road");
-    lbl.cities = std::string(300 * 5, '\0');   // 300 cities: single city numbers take 2 bytes
+    lbl.cities = std::string(300 * 5, '\0'); // 300 cities: single city numbers take 2 bytes
     lbl.zips = Le(main, 3) + Le(old, 3);
 
     MapSubdivision top, d2, d3;
     top.polylines = StdPoly(0x06, kRoadBit, 0, 0, EncodeGeometry({{10, 0}}));
-    d2.polylines = StdPoly(0x06, kRoadBit | 0x400000, 0, 0, EncodeGeometry({{4, 0}, {0, 4}}, {false, true, false})) +
-                   StdPoly(0x06, kRoadBit, 4, 4, EncodeGeometry({{6, -4}})) + StdPoly(0x06, main, 0, 0, EncodeGeometry({{1, 1}}));
+    d2.polylines =
+        StdPoly(0x06, kRoadBit | 0x400000, 0, 0, EncodeGeometry({{4, 0}, {0, 4}}, {false, true, false})) +
+        StdPoly(0x06, kRoadBit, 4, 4, EncodeGeometry({{6, -4}})) +
+        StdPoly(0x06, main, 0, 0, EncodeGeometry({{1, 1}}));
     d3.polylines = StdPoly(0x06, kRoadBit | 0x10, 0, 0, EncodeGeometry({{3, 3}}));
 
     const std::string numbers = NumbersOfTheExample();
-    std::string road0 = Labels({main}) + Byte(0x70) + Le(0, 3) + Byte(0x02) + Byte(0x81) + Segment(1, 2) +
-                        Segment(2, 2) + Segment(1, 1)
-                        // address: A = 0 (one node), B: numbers mode 0, cities single, postal codes a list
-                        + Byte(0) + Byte(0x20) + Byte(2) + Byte(0x05) + Byte(2) + Le(299, 2) +
-                        Byte(static_cast<int>(numbers.size())) + numbers + Byte(roadDataSize) + Le(roadDataOffset, 3);
+    std::string road0 =
+        Labels({main}) + Byte(0x70) + Le(0, 3) + Byte(0x02) + Byte(0x81) + Segment(1, 2) + Segment(2, 2) +
+        Segment(1, 1)
+        // address: A = 0 (one node), B: numbers mode 0, cities single, postal codes a list
+        + Byte(0) + Byte(0x20) + Byte(2) + Byte(0x05) + Byte(2) + Le(299, 2) +
+        Byte(static_cast<int>(numbers.size())) + numbers + Byte(roadDataSize) + Le(roadDataOffset, 3);
     road0.resize(64, '\0');
     // Road 0x10: two labels; its segments lie elsewhere or nowhere.
-    std::string road16 = Labels({old, main}) + Byte(0x00) + Le(0, 3) + Byte(0x83) + Segment(0, 2) + Segment(9, 2) +
-                         Segment(1, 1);
+    std::string road16 = Labels({old, main}) + Byte(0x00) + Le(0, 3) + Byte(0x83) + Segment(0, 2) +
+                         Segment(9, 2) + Segment(1, 1);
     std::string index = Le(0x10 | (1u << 22), 3) + Le(0, 3) + Le(0x3FFFFF, 3) + Le(0x10, 2);
 
     NodTables tables;
     tables.roads = {{0x10, 0x24, 0}, {0, 0x12, 0x21}};
-    std::string nod = NodBuilder()
-                          .Node(0, 64, 0x40, 0, 0, std::string("\x40\x00\x00\x00\x10\x20\x80\x80\x00\x01\x20\x60", 12))
-                          .Tables(64, tables)
-                          .RoadData(std::string("\x4f\x00\x00\x00", 4))
-                          .Build();
+    std::string nod =
+        NodBuilder()
+            .Node(0, 64, 0x40, 0, 0, std::string("\x40\x00\x00\x00\x10\x20\x80\x80\x00\x01\x20\x60", 12))
+            .Tables(64, tables)
+            .RoadData(std::string("\x4f\x00\x00\x00", 4))
+            .Build();
     std::vector<MapLevel> levels = {MapLevel{1, 22, {top}}, MapLevel{0, 24, {d2, d3}}};
     BuiltMap map = BuildMap(levels, &lbl, BuildNetBytes(road0 + road16, 2, index, 3));
     map.nod = nod;
@@ -278,10 +284,10 @@ TEST(GarminNetRoadTest, RoadOfAPolyline)
     uint32_t offset = 99;
     EXPECT_EQ(GarminNet::GetRoadRecord(lines[0], &offset), Net1(map));
     EXPECT_EQ(offset, 0u);
-    EXPECT_EQ(GarminNet::GetRoadRecord(lines[2]), nullptr);   // its label field lacks the road bit
+    EXPECT_EQ(GarminNet::GetRoadRecord(lines[2]), nullptr); // its label field lacks the road bit
     auto other = Polylines(map.image.get(), 0, 1);
     ASSERT_EQ(other.size(), 1u);
-    EXPECT_EQ(GarminNet::GetRoadRecord(other[0], &offset), Net1(map) + 64);   // 0x10 << 2
+    EXPECT_EQ(GarminNet::GetRoadRecord(other[0], &offset), Net1(map) + 64); // 0x10 << 2
     EXPECT_EQ(offset, 0x10u);
 }
 
@@ -330,7 +336,7 @@ TEST(GarminNetRoadTest, LabelsAreBoundedByTheRecord)
     EXPECT_EQ(GetNthRoadLabel(Net1(map) + 64, end, 1), labels[1]);
     EXPECT_EQ(GetNthRoadLabel(Net1(map) + 64, end, 2), 0u);
     EXPECT_EQ(GetNthRoadLabel(nullptr, end, 0), 0u);
-    EXPECT_EQ(GetNthRoadLabel(Net1(map) + 64, Net1(map) + 66, 0), 0u);   // cut short
+    EXPECT_EQ(GetNthRoadLabel(Net1(map) + 64, Net1(map) + 66, 0), 0u); // cut short
 
     // Four label fields, none marked last: no record.
     lvtest::BuiltMap bad = BuildRoadMap();
@@ -372,7 +378,7 @@ TEST(GarminNetRoadTest, AddressAndPlaceInTheGraph)
     RoutingEdge edge;
     auto lines = Polylines(map.image.get(), 0, 0);
     ASSERT_TRUE(GarminNet::GetRoadEdge(lines[0], edge));
-    EXPECT_EQ(edge.roadRef, 0u);   // the node's second arc: the first is on road 0x10
+    EXPECT_EQ(edge.roadRef, 0u); // the node's second arc: the first is on road 0x10
     EXPECT_EQ(edge.roadIndex, 1);
     EXPECT_FALSE(GarminNet::GetRoadEdge(lines[2], edge));
 
@@ -405,7 +411,7 @@ TEST(GarminNetRoadTest, SortedRoadIndex)
     }
     // Road 0, one beyond NET1, and a cut-off last entry.
     EXPECT_EQ(records, (std::vector<const uint8_t*>{Net1(map), nullptr, nullptr}));
-    index.Begin(map.image.get(), 1000);   // limited to the end
+    index.Begin(map.image.get(), 1000); // limited to the end
     EXPECT_EQ(index.current, index.end);
     EXPECT_EQ(index.roadRecord, nullptr);
 }

@@ -78,7 +78,8 @@ int FuzzGarminObjects(const uint8_t* data, size_t size)
             GarminPolylineIterator lines;
             for (lines.Begin(&image, level, i); !lines.AtEnd(); lines.Next()) {
                 sum += WalkObject(lines.Current(), lbl, buffer) + lines.Current().IsRoad();
-                sum += lines.Current().Decode(buffer.data(), static_cast<uint32_t>(buffer.size()), nullptr, true);
+                sum += lines.Current().Decode(buffer.data(), static_cast<uint32_t>(buffer.size()), nullptr,
+                                              true);
             }
             GarminPolygonIterator areas;
             for (areas.Begin(&image, level, i); !areas.AtEnd(); areas.Next())
@@ -88,7 +89,8 @@ int FuzzGarminObjects(const uint8_t* data, size_t size)
     std::wstring a, b, c;
     GarminLatLon at;
     for (uint32_t n = 0; n < 12; ++n) {
-        sum += lbl.GetCountry(a, n) + lbl.GetRegion(a, b, n) + lbl.GetCity(a, b, c, n, &at) + lbl.GetZip(a, n);
+        sum +=
+            lbl.GetCountry(a, n) + lbl.GetRegion(a, b, n) + lbl.GetCity(a, b, c, n, &at) + lbl.GetZip(a, n);
         GarminRgnPoint point;
         sum += lbl.FindCityPoint(point, n, n % 4);
         GarminLabel label;
@@ -118,7 +120,8 @@ SubFiles HandMadeMap()
     d.extPolylines = ExtPoly(0x0e, 7, 0, 0, EncodeGeometry({{1, 1}}, {}, true), main);
     d.extPolygons = ExtPoly(0x0f, 5, 0, 0, EncodeGeometry({{9, 0}, {0, 9}}, {}, true));
     std::vector<MapLevel> levels = {MapLevel{1, 22, {top}}, MapLevel{0, 24, {d}}};
-    return {BuildTreBytes(levels), BuildRgnBytes(levels), BuildLblBytes(contents), BuildNetBytes(Le(main, 3) + "xxxx", 0)};
+    return {BuildTreBytes(levels), BuildRgnBytes(levels), BuildLblBytes(contents),
+            BuildNetBytes(Le(main, 3) + "xxxx", 0)};
 }
 
 // Packed sub-files of the hand-made map and of maps mkgmap compiled.

@@ -131,15 +131,16 @@ struct Object {
 std::string Describe(const Object& o)
 {
     std::ostringstream s;
-    s << (o.kind == Kind::Point ? "point" : o.kind == Kind::Polyline ? "polyline" : "polygon") << " 0x" << std::hex
-      << o.type << " '" << WideToUtf8(o.label) << "'";
+    s << (o.kind == Kind::Point      ? "point"
+          : o.kind == Kind::Polyline ? "polyline"
+                                     : "polygon")
+      << " 0x" << std::hex << o.type << " '" << WideToUtf8(o.label) << "'";
     for (const GarminLatLon& p : o.points)
         s << " " << p.longitude << "," << p.latitude;
     return s.str();
 }
 
-template <typename Cursor>
-std::vector<GarminLatLon> Points(const Cursor& c, GarminLabel& label)
+template <typename Cursor> std::vector<GarminLatLon> Points(const Cursor& c, GarminLabel& label)
 {
     std::vector<GarminLatLon> points(4);
     uint32_t n = c.Decode(points.data(), 4, &label);
@@ -205,7 +206,8 @@ bool SameShape(const std::vector<GarminLatLon>& decoded, const std::vector<Garmi
                double tolerance)
 {
     auto near = [tolerance](const GarminLatLon& a, const GarminLatLon& b) {
-        return std::abs(a.latitude - b.latitude) <= tolerance && std::abs(a.longitude - b.longitude) <= tolerance;
+        return std::abs(a.latitude - b.latitude) <= tolerance &&
+               std::abs(a.longitude - b.longitude) <= tolerance;
     };
     if (decoded.size() < (kind == Kind::Polygon ? 3u : kind == Kind::Polyline ? 2u : 1u))
         return false;
@@ -236,19 +238,22 @@ std::vector<Expected> ExpectedObjects(unsigned bits, Letters letters)
     const TownSource& town = Town();
     const lvtest::OsmSource& osm = town.osm;
     std::vector<Expected> out;
-    auto add = [&](Kind kind, const StyleRule* rule, const Tags& tags, std::vector<GarminLatLon> at, std::string what) {
+    auto add = [&](Kind kind, const StyleRule* rule, const Tags& tags, std::vector<GarminLatLon> at,
+                   std::string what) {
         if (!rule || rule->resolution > bits)
             return;
         Expected e{kind, rule->type, L"", true, std::move(at), std::move(what)};
         if (tags.count("name"))
             e.label = Utf8ToWide(tags.at("name"));
-        if (kind == Kind::Polyline && tags.count("ref") && tags.count("highway") && tags.at("highway") == "motorway")
-            e.label = L"\x04" + Utf8ToWide(tags.at("ref"));   // the style's box shield
+        if (kind == Kind::Polyline && tags.count("ref") && tags.count("highway") &&
+            tags.at("highway") == "motorway")
+            e.label = L"\x04" + Utf8ToWide(tags.at("ref")); // the style's box shield
         e.checkLabel = Keeps(letters, e.label);
         out.push_back(std::move(e));
     };
     for (const auto& [id, n] : osm.nodes)
-        add(Kind::Point, FirstMatch(town.points, n.tags), n.tags, {{n.lat, n.lon}}, "node " + std::to_string(id));
+        add(Kind::Point, FirstMatch(town.points, n.tags), n.tags, {{n.lat, n.lon}},
+            "node " + std::to_string(id));
     for (const OsmWay& w : osm.ways) {
         const long id = w.id;
         std::vector<GarminLatLon> at;
@@ -264,7 +269,7 @@ std::vector<Expected> ExpectedObjects(unsigned bits, Letters letters)
     return out;
 }
 
-constexpr uint32_t kBackground = 0x4b;   // the area mkgmap lays under the whole map
+constexpr uint32_t kBackground = 0x4b; // the area mkgmap lays under the whole map
 
 // Matches the decoded objects of a level one to one with those the source makes.
 void ExpectObjects(const GarminSubImage& image, unsigned level, Letters letters)
@@ -371,7 +376,8 @@ std::vector<Place> Cities(const GarminLbl& lbl)
     return cities;
 }
 
-void ExpectTownCities(const std::vector<Place>& cities, const std::wstring& region, const std::wstring& country)
+void ExpectTownCities(const std::vector<Place>& cities, const std::wstring& region,
+                      const std::wstring& country)
 {
     const lvtest::OsmSource& osm = Town().osm;
     const OsmNode& lomdorf = osm.nodes.at(901);
@@ -409,7 +415,9 @@ TEST(GarminObjectsMkgmapTest, CitiesCountriesAndPostalCodes)
     LV_REQUIRE_GARMIN_FIXTURE(latin1, GarminFixture::Latin1);
     Map latinMap = Open(latin1);
     std::vector<Place> cities = Cities(GarminLbl(latinMap.image.get()));
-    ExpectTownCities(cities, L"", L"Country\x1D" L"Abc");
+    ExpectTownCities(cities, L"",
+                     L"Country\x1D"
+                     L"Abc");
     std::wstring before, after;
     ASSERT_TRUE(SplitLabelAtSeparator(cities[0].country, &after, &before));
     EXPECT_EQ(before, L"Country");

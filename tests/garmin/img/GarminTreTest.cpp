@@ -16,7 +16,7 @@ constexpr double kUnit = 360.0 / 16777216.0;
 
 struct Subdivision {
     uint8_t kinds = 0x10;
-    int32_t lon = 0, lat = 0;   // centre in map units
+    int32_t lon = 0, lat = 0; // centre in map units
     uint16_t halfWidth = 10, halfHeight = 10;
 };
 
@@ -97,8 +97,8 @@ TEST(GarminTreTest, BoundsAndTheDateLine)
         int32_t east, west;
         double wantEast;
     } cases[] = {
-        {minus180, deg170, 180.0},     // east of the date line written as -180
-        {minus180, minus180, -180.0},  // both -180: left as they are
+        {minus180, deg170, 180.0},    // east of the date line written as -180
+        {minus180, minus180, -180.0}, // both -180: left as they are
         {deg170, minus180, 170.0},
     };
     for (const Case& c : cases) {
@@ -113,8 +113,8 @@ TEST(GarminTreTest, BoundsAndTheDateLine)
 TEST(GarminTreTest, FirstUsedLevelSkipsEmptyTopLevels)
 {
     const std::string treBytes = BuildTre({MakeLevel(4, 16, 1, 0), MakeLevel(3, 18, 2), MakeLevel(2, 20, 3),
-                                    MakeLevel(1, 22, 4), MakeLevel(0, 24, 5)},
-                                   100, 100, 0, 0);
+                                           MakeLevel(1, 22, 4), MakeLevel(0, 24, 5)},
+                                          100, 100, 0, 0);
     GarminTre tre = Parse(treBytes);
     EXPECT_EQ(tre.GetFirstUsedLevel(), 3);
     for (unsigned level = 5; level < 16; ++level) {
@@ -171,7 +171,7 @@ TEST(GarminTreTest, MissingLevelsCopyTheNearestLowerOne)
     EXPECT_TRUE(tre.IsLevelPresent(1));
     EXPECT_FALSE(tre.IsLevelPresent(2));
     EXPECT_EQ(tre.GetSubdivisionCount(0), 2u);
-    EXPECT_EQ(tre.GetSubdivisionRecordSize(2), 14u);   // a copy of the last level read
+    EXPECT_EQ(tre.GetSubdivisionRecordSize(2), 14u); // a copy of the last level read
 
     // A copied slot is never the answer: its index base is not its own.
     unsigned level = 99;
@@ -186,9 +186,9 @@ TEST(GarminTreTest, MissingLevelsCopyTheNearestLowerOne)
 TEST(GarminTreTest, SubdivisionGeometry)
 {
     Level level{0, 24, {}};
-    level.subdivisions.push_back({0x10, 1000, 2000, 0x8005, 5});           // flag bit of the width
-    level.subdivisions.push_back({0x10, 0, 0x3FFFF0, 0x100, 0x100});       // reaches past the pole
-    level.subdivisions.push_back({0x10, -0x7FFFF0, 0, 0x100, 0x100});      // past the date line
+    level.subdivisions.push_back({0x10, 1000, 2000, 0x8005, 5});      // flag bit of the width
+    level.subdivisions.push_back({0x10, 0, 0x3FFFF0, 0x100, 0x100});  // reaches past the pole
+    level.subdivisions.push_back({0x10, -0x7FFFF0, 0, 0x100, 0x100}); // past the date line
     const std::string treBytes = BuildTre({level}, 0x400000, 0x400000, -0x400000, -0x800000);
     GarminTre tre = Parse(treBytes);
 
@@ -235,8 +235,8 @@ TEST(GarminTreTest, ShortHeaderHasNoExtendedTypes)
 // outside it (AddressSanitizer watches the copies made here).
 TEST(GarminTreTest, DamagedSectionsStayInside)
 {
-    const std::string good = BuildTre({MakeLevel(2, 20, 1, 0), MakeLevel(1, 22, 3), MakeLevel(0, 24, 4)},
-                                      100, 100, 0, 0);
+    const std::string good =
+        BuildTre({MakeLevel(2, 20, 1, 0), MakeLevel(1, 22, 3), MakeLevel(0, 24, 4)}, 100, 100, 0, 0);
     struct Case {
         const char* what;
         size_t at;
@@ -254,7 +254,7 @@ TEST(GarminTreTest, DamagedSectionsStayInside)
         SCOPED_TRACE(c.what);
         std::string bytes = good;
         PutLe(bytes, c.at, c.value, 4);
-        std::vector<uint8_t> exact(bytes.begin(), bytes.end());   // no slack after the end
+        std::vector<uint8_t> exact(bytes.begin(), bytes.end()); // no slack after the end
         GarminTre tre;
         tre.Parse(exact.data(), static_cast<uint32_t>(exact.size()));
         for (unsigned level = 0; level < 16; ++level) {
@@ -285,7 +285,8 @@ TEST(GarminTreTest, DamagedSectionsStayInside)
 
 TEST(GarminTreTest, RepeatedLevelNumberEndsTheLevels)
 {
-    const std::string treBytes = BuildTre({MakeLevel(1, 22, 1), MakeLevel(0, 24, 1), MakeLevel(1, 23, 1)}, 100, 100, 0, 0);
+    const std::string treBytes =
+        BuildTre({MakeLevel(1, 22, 1), MakeLevel(0, 24, 1), MakeLevel(1, 23, 1)}, 100, 100, 0, 0);
     GarminTre tre = Parse(treBytes);
     EXPECT_EQ(tre.GetLevel(1).next, 0);
     EXPECT_EQ(tre.GetLevel(0).next, -1);

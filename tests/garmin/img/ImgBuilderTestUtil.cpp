@@ -19,8 +19,8 @@ void PutText(std::string& s, size_t at, const std::string& text, size_t width, c
 }
 
 // One table entry listing `count` blocks from `first`.
-void PutEntry(std::string& s, size_t at, const std::string& name, const std::string& type,
-              uint32_t size, bool container, uint8_t part, uint32_t first, uint32_t count)
+void PutEntry(std::string& s, size_t at, const std::string& name, const std::string& type, uint32_t size,
+              bool container, uint8_t part, uint32_t first, uint32_t count)
 {
     s[at] = 1;
     PutText(s, at + 1, name, 8, ' ');
@@ -34,8 +34,7 @@ void PutEntry(std::string& s, size_t at, const std::string& name, const std::str
 
 } // namespace
 
-ImgBuilder::ImgBuilder(uint8_t exponent1, uint8_t exponent2)
-    : m_exponent1(exponent1), m_exponent2(exponent2)
+ImgBuilder::ImgBuilder(uint8_t exponent1, uint8_t exponent2) : m_exponent1(exponent1), m_exponent2(exponent2)
 {
 }
 
@@ -63,7 +62,7 @@ uint32_t ImgBuilder::PartsOf(const std::string& bytes) const
 
 uint32_t ImgBuilder::TableEntries() const
 {
-    uint32_t entries = 1;   // the container's own
+    uint32_t entries = 1; // the container's own
     for (const SubFile& f : m_files)
         entries += PartsOf(f.bytes);
     return entries;

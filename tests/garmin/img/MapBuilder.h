@@ -18,7 +18,7 @@ std::string Le(uint32_t v, int bytes);
 
 // The objects of one subdivision as record bytes per section.
 struct MapSubdivision {
-    int32_t lon = 0, lat = 0;   // centre in map units
+    int32_t lon = 0, lat = 0; // centre in map units
     uint16_t halfWidth = 0x100, halfHeight = 0x100;
     std::string points, indexedPoints, polylines, polygons;
     std::string extPoints, extPolylines, extPolygons;
@@ -36,7 +36,7 @@ struct LblContents {
     uint16_t codePage = 1252;
     uint8_t labelShift = 0;
     uint8_t poiShift = 0;
-    std::string labels = std::string(1, '\0');   // LBL1; offset 0 is the empty label
+    std::string labels = std::string(1, '\0'); // LBL1; offset 0 is the empty label
     std::string countries, regions, cities, pois, zips;
     uint16_t countrySize = 3, regionSize = 5, citySize = 5, zipSize = 3;
 };
@@ -56,7 +56,8 @@ std::string ExtPoint(uint8_t type, uint8_t subtype, int16_t lon, int16_t lat, in
                      const std::string& extraBytes = "");
 // `stream` is the base byte followed by the bit stream; typeByte carries the direction
 // bit of polylines; the 2-byte length is used when the stream needs it.
-std::string StdPoly(uint8_t typeByte, uint32_t labelField, int16_t lon, int16_t lat, const std::string& stream);
+std::string StdPoly(uint8_t typeByte, uint32_t labelField, int16_t lon, int16_t lat,
+                    const std::string& stream);
 std::string ExtPoly(uint8_t type, uint8_t subtype, int16_t lon, int16_t lat, const std::string& stream,
                     int64_t labelField = -1, const std::string& extraBytes = "");
 
@@ -97,6 +98,7 @@ std::string BuildNetBytes(const std::string& roads, uint8_t shift, const std::st
 // A sub-image over the given sub-files (empty ones are left out). The strings must stay
 // where they are while the image is used: keep the BuiltMap.
 void MakeImage(BuiltMap& map);
-BuiltMap BuildMap(const std::vector<MapLevel>& levels, const LblContents* lbl = nullptr, const std::string& net = "");
+BuiltMap BuildMap(const std::vector<MapLevel>& levels, const LblContents* lbl = nullptr,
+                  const std::string& net = "");
 
 } // namespace lvtest

@@ -118,8 +118,8 @@ std::string StdPoint(uint8_t type, uint32_t labelField, int16_t lon, int16_t lat
 {
     if (subtype >= 0)
         labelField |= 0x800000;
-    std::string s = std::string(1, static_cast<char>(type)) + Le(labelField, 3) + Le(static_cast<uint16_t>(lon), 2) +
-                    Le(static_cast<uint16_t>(lat), 2);
+    std::string s = std::string(1, static_cast<char>(type)) + Le(labelField, 3) +
+                    Le(static_cast<uint16_t>(lon), 2) + Le(static_cast<uint16_t>(lat), 2);
     if (subtype >= 0)
         s.push_back(static_cast<char>(subtype));
     return s;
@@ -128,7 +128,8 @@ std::string StdPoint(uint8_t type, uint32_t labelField, int16_t lon, int16_t lat
 std::string ExtPoint(uint8_t type, uint8_t subtype, int16_t lon, int16_t lat, int64_t labelField,
                      const std::string& extraBytes)
 {
-    uint8_t flags = static_cast<uint8_t>((subtype & 0x1F) | (labelField >= 0 ? 0x20 : 0) | (extraBytes.empty() ? 0 : 0x80));
+    uint8_t flags = static_cast<uint8_t>((subtype & 0x1F) | (labelField >= 0 ? 0x20 : 0) |
+                                         (extraBytes.empty() ? 0 : 0x80));
     std::string s = std::string(1, static_cast<char>(type)) + std::string(1, static_cast<char>(flags)) +
                     Le(static_cast<uint16_t>(lon), 2) + Le(static_cast<uint16_t>(lat), 2);
     if (labelField >= 0)
@@ -136,27 +137,31 @@ std::string ExtPoint(uint8_t type, uint8_t subtype, int16_t lon, int16_t lat, in
     return s + extraBytes;
 }
 
-std::string StdPoly(uint8_t typeByte, uint32_t labelField, int16_t lon, int16_t lat, const std::string& stream)
+std::string StdPoly(uint8_t typeByte, uint32_t labelField, int16_t lon, int16_t lat,
+                    const std::string& stream)
 {
     uint32_t streamBytes = static_cast<uint32_t>(stream.size()) - 1;
     bool wide = streamBytes > 0xFF;
     if (wide)
         typeByte |= 0x80;
-    return std::string(1, static_cast<char>(typeByte)) + Le(labelField, 3) + Le(static_cast<uint16_t>(lon), 2) +
-           Le(static_cast<uint16_t>(lat), 2) + Le(streamBytes, wide ? 2 : 1) + stream;
+    return std::string(1, static_cast<char>(typeByte)) + Le(labelField, 3) +
+           Le(static_cast<uint16_t>(lon), 2) + Le(static_cast<uint16_t>(lat), 2) +
+           Le(streamBytes, wide ? 2 : 1) + stream;
 }
 
 std::string ExtPoly(uint8_t type, uint8_t subtype, int16_t lon, int16_t lat, const std::string& stream,
                     int64_t labelField, const std::string& extraBytes)
 {
-    uint8_t flags = static_cast<uint8_t>((subtype & 0x1F) | (labelField >= 0 ? 0x20 : 0) | (extraBytes.empty() ? 0 : 0x80));
+    uint8_t flags = static_cast<uint8_t>((subtype & 0x1F) | (labelField >= 0 ? 0x20 : 0) |
+                                         (extraBytes.empty() ? 0 : 0x80));
     std::string s = std::string(1, static_cast<char>(type)) + std::string(1, static_cast<char>(flags)) +
                     Le(static_cast<uint16_t>(lon), 2) + Le(static_cast<uint16_t>(lat), 2);
     uint32_t length = static_cast<uint32_t>(stream.size());
     if (length < 0x80)
         s.push_back(static_cast<char>((length << 1) | 1));
     else
-        s += std::string(1, static_cast<char>(((length & 0x3F) << 2) | 2)) + std::string(1, static_cast<char>(length >> 6));
+        s += std::string(1, static_cast<char>(((length & 0x3F) << 2) | 2)) +
+             std::string(1, static_cast<char>(length >> 6));
     s += stream;
     if (labelField >= 0)
         s += Le(static_cast<uint32_t>(labelField), 3);
@@ -177,8 +182,8 @@ LsbBits& LsbBits::Put(uint32_t value, int bits)
     return *this;
 }
 
-std::string EncodeGeometry(const std::vector<std::pair<int32_t, int32_t>>& deltas, const std::vector<bool>& extraBits,
-                           bool extended)
+std::string EncodeGeometry(const std::vector<std::pair<int32_t, int32_t>>& deltas,
+                           const std::vector<bool>& extraBits, bool extended)
 {
     struct Axis {
         bool same = true;
@@ -246,7 +251,8 @@ std::string BuildTreBytes(const std::vector<MapLevel>& levels)
     uint32_t rgnOffset = 0, extOffsets[3] = {};
     for (size_t k = 0; k < levels.size(); ++k) {
         const MapLevel& level = levels[k];
-        records += std::string(1, static_cast<char>(level.number)) + std::string(1, static_cast<char>(level.bits)) +
+        records += std::string(1, static_cast<char>(level.number)) +
+                   std::string(1, static_cast<char>(level.bits)) +
                    Le(static_cast<uint32_t>(level.subdivisions.size()), 2);
         for (const MapSubdivision& d : level.subdivisions) {
             uint8_t kinds;
@@ -259,7 +265,8 @@ std::string BuildTreBytes(const std::vector<MapLevel>& levels)
             subdivisions += rec;
             rgnOffset += static_cast<uint32_t>(data.size());
             bool hasExt = !d.extPolygons.empty() || !d.extPolylines.empty() || !d.extPoints.empty();
-            ext += Le(extOffsets[0], 4) + Le(extOffsets[1], 4) + Le(extOffsets[2], 4) + std::string(1, hasExt ? 1 : 0);
+            ext += Le(extOffsets[0], 4) + Le(extOffsets[1], 4) + Le(extOffsets[2], 4) +
+                   std::string(1, hasExt ? 1 : 0);
             extOffsets[0] += static_cast<uint32_t>(d.extPolygons.size());
             extOffsets[1] += static_cast<uint32_t>(d.extPolylines.size());
             extOffsets[2] += static_cast<uint32_t>(d.extPoints.size());
@@ -331,7 +338,8 @@ std::string BuildLblBytes(const LblContents& contents)
     return s + body;
 }
 
-std::string BuildNetBytes(const std::string& roads, uint8_t shift, const std::string& index, uint16_t indexRecordSize)
+std::string BuildNetBytes(const std::string& roads, uint8_t shift, const std::string& index,
+                          uint16_t indexRecordSize)
 {
     std::string s = Header(0x37, "NET");
     PutLe(s, 0x15, static_cast<uint32_t>(s.size()), 4);
@@ -352,7 +360,7 @@ void MakeImage(BuiltMap& map)
     auto attach = [&map](ImgSubFileType type, const std::string& bytes) {
         if (!bytes.empty())
             map.image->Attach(type, ByteRange{reinterpret_cast<const uint8_t*>(bytes.data()),
-                                               static_cast<uint32_t>(bytes.size())});
+                                              static_cast<uint32_t>(bytes.size())});
     };
     attach(ImgSubFileType::Tre, map.tre);
     attach(ImgSubFileType::Rgn, map.rgn);

@@ -1,8 +1,8 @@
 // Garmin maps compiled by mkgmap from the hand-written fixtures under tests/data/garmin/
 // (town.osm, twotiles.osm with areas.list, and the style folder that fixes every road
-// class and speed and labels objects with their names). Each map is compiled once for its inputs and options and kept in the
-// build tree, so every test process afterwards reads the same files; a change of an
-// input compiles it again. mkgmap writes time stamps: compare decoded content, not bytes.
+// class and speed and labels objects with their names). Each map is compiled once for its inputs and options
+// and kept in the build tree, so every test process afterwards reads the same files; a change of an input
+// compiles it again. mkgmap writes time stamps: compare decoded content, not bytes.
 //
 // Another test binary can use this helper by adding a *TestUtil.cpp that includes
 // "garmin/img/MkgmapFixtureTestUtil.cpp".
@@ -21,14 +21,14 @@
 namespace lvtest {
 
 enum class GarminFixture {
-    Plain,      // town.osm, map 10000001
-    Routable,   // town.osm with --route, map 10000002
-    Indexed,    // town.osm with --route --index --gmapsupp --tdbfile, map 10000003
-    TwoTiles,   // twotiles.osm split by mkgmap-splitter into 10000011 and 10000012, --route --gmapsupp
-    Latin1,     // town.osm with --latin1 (8-bit labels, code page 1252), map 10000004
-    Unicode,    // town.osm with --unicode (8-bit labels in UTF-8, code page 65001), map 10000005
-    Cyrillic,   // town.osm with --code-page=1251, map 10000006
-    OneLevel,   // town.osm with --levels=0:24 only (kOneLevelFixtureLevels), map 10000007
+    Plain,        // town.osm, map 10000001
+    Routable,     // town.osm with --route, map 10000002
+    Indexed,      // town.osm with --route --index --gmapsupp --tdbfile, map 10000003
+    TwoTiles,     // twotiles.osm split by mkgmap-splitter into 10000011 and 10000012, --route --gmapsupp
+    Latin1,       // town.osm with --latin1 (8-bit labels, code page 1252), map 10000004
+    Unicode,      // town.osm with --unicode (8-bit labels in UTF-8, code page 65001), map 10000005
+    Cyrillic,     // town.osm with --code-page=1251, map 10000006
+    OneLevel,     // town.osm with --levels=0:24 only (kOneLevelFixtureLevels), map 10000007
     HouseNumbers, // town.osm with --route --housenumbers, map 10000008 (number nodes add road points)
 };
 
@@ -75,8 +75,8 @@ GarminFixtureMap OpenGarminFixtureMap(const std::filesystem::path& img);
 
 // In a test: skips when mkgmap (or the splitter) is missing, fails when compiling failed,
 // and otherwise declares `const GarminFixtureFiles& var`.
-#define LV_REQUIRE_GARMIN_FIXTURE(var, which)                                          \
-    for (const std::string& lvTool_ : ::lvtest::GarminFixtureTools(which))            \
-        LV_REQUIRE_TOOL(lvTool_);                                                      \
-    const ::lvtest::GarminFixtureFiles& var = ::lvtest::GetGarminFixture(which);      \
+#define LV_REQUIRE_GARMIN_FIXTURE(var, which)                                                                \
+    for (const std::string& lvTool_ : ::lvtest::GarminFixtureTools(which))                                   \
+        LV_REQUIRE_TOOL(lvTool_);                                                                            \
+    const ::lvtest::GarminFixtureFiles& var = ::lvtest::GetGarminFixture(which);                             \
     ASSERT_TRUE(var.error.empty()) << var.error

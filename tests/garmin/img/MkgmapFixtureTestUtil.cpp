@@ -24,7 +24,7 @@ struct Recipe {
     const char* key;
     const char* osm;
     std::vector<std::string> mapNames;
-    const char* container;   // "" = the single tile
+    const char* container; // "" = the single tile
     std::string options;
     bool split;
 };
@@ -36,33 +36,70 @@ const Recipe& RecipeOf(GarminFixture which)
     static const std::string oneLevel = std::string("--levels=") + kOneLevelFixtureLevels + " --lower-case";
     static const std::map<GarminFixture, Recipe> recipes = {
         {GarminFixture::Plain,
-         {"plain", "town.osm", {"10000001"}, "", common + " --mapname=10000001 --description='Lom plain'", false}},
+         {"plain",
+          "town.osm",
+          {"10000001"},
+          "",
+          common + " --mapname=10000001 --description='Lom plain'",
+          false}},
         {GarminFixture::Routable,
-         {"routable", "town.osm", {"10000002"}, "",
-          common + " --route --mapname=10000002 --description='Lom routable'", false}},
+         {"routable",
+          "town.osm",
+          {"10000002"},
+          "",
+          common + " --route --mapname=10000002 --description='Lom routable'",
+          false}},
         {GarminFixture::Indexed,
-         {"indexed", "town.osm", {"10000003"}, "gmapsupp.img",
+         {"indexed",
+          "town.osm",
+          {"10000003"},
+          "gmapsupp.img",
           common + " --route --index --gmapsupp --tdbfile --location-autofill=is_in,nearest"
                    " --country-name=Testland --country-abbr=TL --region-name=Lomtal"
                    " --family-id=4711 --product-id=1 --family-name=Lomtest --series-name=Lomtest"
                    " --mapname=10000003 --description='Lom index'",
           false}},
         {GarminFixture::TwoTiles,
-         {"twotiles", "twotiles.osm", {"10000011", "10000012"}, "gmapsupp.img",
-          common + " --route --gmapsupp --family-id=4712 --description='Lom tiles'", true}},
+         {"twotiles",
+          "twotiles.osm",
+          {"10000011", "10000012"},
+          "gmapsupp.img",
+          common + " --route --gmapsupp --family-id=4712 --description='Lom tiles'",
+          true}},
         {GarminFixture::HouseNumbers,
-         {"housenumbers", "town.osm", {"10000008"}, "",
-          common + " --route --housenumbers --mapname=10000008 --description='Lom numbers'", false}},
+         {"housenumbers",
+          "town.osm",
+          {"10000008"},
+          "",
+          common + " --route --housenumbers --mapname=10000008 --description='Lom numbers'",
+          false}},
         {GarminFixture::Latin1,
-         {"latin1", "town.osm", {"10000004"}, "", common + " --latin1 --mapname=10000004 --description='Lom latin1'", false}},
+         {"latin1",
+          "town.osm",
+          {"10000004"},
+          "",
+          common + " --latin1 --mapname=10000004 --description='Lom latin1'",
+          false}},
         {GarminFixture::Unicode,
-         {"unicode", "town.osm", {"10000005"}, "", common + " --unicode --mapname=10000005 --description='Lom unicode'",
+         {"unicode",
+          "town.osm",
+          {"10000005"},
+          "",
+          common + " --unicode --mapname=10000005 --description='Lom unicode'",
           false}},
         {GarminFixture::Cyrillic,
-         {"cyrillic", "town.osm", {"10000006"}, "",
-          common + " --code-page=1251 --mapname=10000006 --description='Lom 1251'", false}},
+         {"cyrillic",
+          "town.osm",
+          {"10000006"},
+          "",
+          common + " --code-page=1251 --mapname=10000006 --description='Lom 1251'",
+          false}},
         {GarminFixture::OneLevel,
-         {"onelevel", "town.osm", {"10000007"}, "", oneLevel + " --mapname=10000007 --description='Lom one level'",
+         {"onelevel",
+          "town.osm",
+          {"10000007"},
+          "",
+          oneLevel + " --mapname=10000007 --description='Lom one level'",
           false}},
     };
     return recipes.at(which);
@@ -90,7 +127,7 @@ std::string InputHash(const Recipe& r)
     add(ReadFileBytes(DataPath(std::string("garmin/") + r.osm)));
     if (r.split)
         add(ReadFileBytes(DataPath("garmin/areas.list")));
-    std::map<std::string, std::string> style;   // sorted, whatever order the folder lists
+    std::map<std::string, std::string> style; // sorted, whatever order the folder lists
     for (const auto& entry : fs::directory_iterator(DataPath("garmin/style")))
         style[entry.path().filename().string()] = ReadFileBytes(entry.path());
     for (const auto& [name, bytes] : style) {
@@ -109,14 +146,16 @@ std::string Compile(const Recipe& r, const fs::path& work)
     std::string mkgmap = "mkgmap --style-file=" + Quote(DataPath("garmin/style")) + " " + r.options;
     std::string command;
     if (r.split) {
-        command = "cd " + Quote(work) + " && mkgmap-splitter --split-file=" + Quote(DataPath("garmin/areas.list")) +
+        command = "cd " + Quote(work) +
+                  " && mkgmap-splitter --split-file=" + Quote(DataPath("garmin/areas.list")) +
                   " --output=xml --output-dir=split " + Quote(osm) + " >splitter.log 2>&1 && " + mkgmap +
                   " -c split/template.args >mkgmap.log 2>&1";
     } else {
         command = "cd " + Quote(work) + " && " + mkgmap + " " + Quote(osm) + " >mkgmap.log 2>&1";
     }
     if (RunCommand(command) != 0) {
-        std::string log = ReadFileBytes(work / (r.split && !fs::exists(work / "mkgmap.log") ? "splitter.log" : "mkgmap.log"));
+        std::string log = ReadFileBytes(
+            work / (r.split && !fs::exists(work / "mkgmap.log") ? "splitter.log" : "mkgmap.log"));
         return "compiling the " + std::string(r.key) + " fixture failed: " + command + "\n" + log;
     }
     for (const std::string& name : r.mapNames) {
@@ -149,7 +188,7 @@ GarminFixtureFiles Make(GarminFixture which)
         fs::create_directories(work, ec);
         files.error = Compile(r, work);
         if (files.error.empty())
-            fs::rename(work, files.dir, ec);   // complete folders only ever appear
+            fs::rename(work, files.dir, ec); // complete folders only ever appear
         if (files.error.empty() && ec)
             files.error = "cannot keep the compiled fixture: " + ec.message();
         fs::remove_all(work, ec);

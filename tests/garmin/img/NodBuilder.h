@@ -10,7 +10,7 @@
 namespace lvtest {
 
 struct NodRoad {
-    uint32_t ref = 0;   // road reference (22 bits) and any flag bits above
+    uint32_t ref = 0; // road reference (22 bits) and any flag bits above
     uint8_t info = 0;
     uint8_t access = 0;
 };
@@ -18,9 +18,9 @@ struct NodRoad {
 // A tables block. Counts of -1 are left out; the size of the restriction-table length
 // follows from the table unless lengthBytes says otherwise (0, 1 or 2).
 struct NodTables {
-    int32_t centreLon = 0, centreLat = 0;   // map units
+    int32_t centreLon = 0, centreLat = 0; // map units
     std::vector<NodRoad> roads;
-    std::vector<uint32_t> nodeRefs;         // node offsets in the node section
+    std::vector<uint32_t> nodeRefs; // node offsets in the node section
     std::string restrictions;
     int lengthBytes = -1;
     int firstCount = -1, trackCount = -1, ferryCount = -1;

@@ -6,14 +6,19 @@ namespace lvtest {
 
 std::string NodTablesBytes(const NodTables& t)
 {
-    int lengthBytes = t.lengthBytes >= 0 ? t.lengthBytes : t.restrictions.empty() ? 0 : t.restrictions.size() < 256 ? 1 : 2;
-    uint8_t flags = static_cast<uint8_t>(lengthBytes | (t.firstCount >= 0 ? 0x04 : 0) | (t.trackCount >= 0 ? 0x08 : 0) |
-                                         (t.ferryCount >= 0 ? 0x10 : 0));
+    int lengthBytes = t.lengthBytes >= 0            ? t.lengthBytes
+                      : t.restrictions.empty()      ? 0
+                      : t.restrictions.size() < 256 ? 1
+                                                    : 2;
+    uint8_t flags = static_cast<uint8_t>(lengthBytes | (t.firstCount >= 0 ? 0x04 : 0) |
+                                         (t.trackCount >= 0 ? 0x08 : 0) | (t.ferryCount >= 0 ? 0x10 : 0));
     std::string s = std::string(1, static_cast<char>(flags)) + Le(static_cast<uint32_t>(t.centreLon), 3) +
-                    Le(static_cast<uint32_t>(t.centreLat), 3) + std::string(1, static_cast<char>(t.roads.size())) +
+                    Le(static_cast<uint32_t>(t.centreLat), 3) +
+                    std::string(1, static_cast<char>(t.roads.size())) +
                     std::string(1, static_cast<char>(t.nodeRefs.size()));
     for (const NodRoad& road : t.roads)
-        s += Le(road.ref, 3) + std::string(1, static_cast<char>(road.info)) + std::string(1, static_cast<char>(road.access));
+        s += Le(road.ref, 3) + std::string(1, static_cast<char>(road.info)) +
+             std::string(1, static_cast<char>(road.access));
     for (uint32_t ref : t.nodeRefs)
         s += Le(ref, 3);
     if (lengthBytes > 0)
@@ -42,7 +47,8 @@ NodBuilder& NodBuilder::Node(uint32_t offset, uint32_t tables, uint8_t flags, in
     if (flags & 0x20)
         s += Le(static_cast<uint16_t>(lonDelta), 2) + Le(static_cast<uint16_t>(latDelta), 2);
     else
-        s += Le((static_cast<uint32_t>(lonDelta) & 0xFFF) | ((static_cast<uint32_t>(latDelta) & 0xFFF) << 12), 3);
+        s += Le((static_cast<uint32_t>(lonDelta) & 0xFFF) | ((static_cast<uint32_t>(latDelta) & 0xFFF) << 12),
+                3);
     return Put(offset, s + rest);
 }
 
@@ -53,8 +59,8 @@ NodBuilder& NodBuilder::Tables(uint32_t offset, const NodTables& tables)
 
 NodBuilder& NodBuilder::Boundary(int32_t lon, int32_t lat, uint32_t nodeOffset, bool biased)
 {
-    m_boundary += Le(static_cast<uint32_t>(lon), 3) + Le(static_cast<uint32_t>(lat + (biased ? 0x800000 : 0)), 3) +
-                  Le(nodeOffset, 3);
+    m_boundary += Le(static_cast<uint32_t>(lon), 3) +
+                  Le(static_cast<uint32_t>(lat + (biased ? 0x800000 : 0)), 3) + Le(nodeOffset, 3);
     return *this;
 }
 

@@ -36,7 +36,8 @@ void AttachExact(GarminSubImage& image, const SubFiles& files, std::span<const I
     for (size_t i = 0; i < files.size() && i < types.size(); ++i) {
         blocks.emplace_back(files[i].begin(), files[i].end());
         if (!blocks.back().empty())
-            image.Attach(types[i], ByteRange{blocks.back().data(), static_cast<uint32_t>(blocks.back().size())});
+            image.Attach(types[i],
+                         ByteRange{blocks.back().data(), static_cast<uint32_t>(blocks.back().size())});
     }
 }
 

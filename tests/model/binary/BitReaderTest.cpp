@@ -22,8 +22,8 @@ TEST(BitReaderTest, ReadsBothBitOrders)
         uint32_t bitsInByte;
     };
     const Row rows[] = {
-        {{0xA5}, false, {{3, 5}, {5, 5}}, 0, 8},   // 101 of bits 7..5, then 00101
-        {{0xA5}, true, {{3, 5}, {5, 20}}, 0, 8},   // 101 of bits 2..0, then 10100
+        {{0xA5}, false, {{3, 5}, {5, 5}}, 0, 8}, // 101 of bits 7..5, then 00101
+        {{0xA5}, true, {{3, 5}, {5, 20}}, 0, 8}, // 101 of bits 2..0, then 10100
         {{0xAB, 0xCD}, false, {{12, 0xABC}}, 4, 4},
         {{0xAB, 0xCD}, true, {{12, 0xDAB}}, 4, 4},
         {{0xF1, 0x23, 0x45, 0x67, 0x89}, false, {{4, 0xF}, {32, 0x12345678}}, 4, 4},
@@ -33,8 +33,9 @@ TEST(BitReaderTest, ReadsBothBitOrders)
         for (bool throughName : {false, true}) {
             if (throughName && !row.lsbFirst)
                 continue;
-            SCOPED_TRACE(::testing::Message() << row.bytes.size() << " bytes, "
-                                              << (row.lsbFirst ? "lsb" : "msb") << (throughName ? ", named" : ""));
+            SCOPED_TRACE(::testing::Message()
+                         << row.bytes.size() << " bytes, " << (row.lsbFirst ? "lsb" : "msb")
+                         << (throughName ? ", named" : ""));
             BitReaderLsb named;
             named.Init(row.bytes.data(), row.bytes.size());
             BitReader& r = named.Bits();
@@ -50,7 +51,7 @@ TEST(BitReaderTest, ReadsBothBitOrders)
             }
             EXPECT_EQ(r.BitsLeft(), row.bitsLeft);
             EXPECT_EQ(named.BitsInByte(), row.bitsInByte);
-            EXPECT_FALSE(read(v, 33));   // more than a read can hold
+            EXPECT_FALSE(read(v, 33)); // more than a read can hold
         }
     }
 }
@@ -65,10 +66,10 @@ TEST(BitReaderTest, EndOfStream)
         uint32_t v = 99;
         auto read = [&](uint32_t n) { return lsbFirst ? r.ReadBitsLsb(v, n) : r.ReadBits(v, n); };
         ASSERT_TRUE(read(3));
-        EXPECT_FALSE(read(14));   // one more than remains
+        EXPECT_FALSE(read(14)); // one more than remains
         EXPECT_EQ(v, 0u);
         EXPECT_EQ(r.BitsLeft(), 13u);
-        ASSERT_TRUE(read(13));    // exactly what remains
+        ASSERT_TRUE(read(13)); // exactly what remains
         EXPECT_EQ(r.BitsLeft(), 0u);
         EXPECT_EQ(r.BytePos(), 2u);
         EXPECT_EQ(r.BitsInByte(), 8u);
@@ -87,27 +88,27 @@ TEST(BitReaderTest, SingleBitsPeekSkipAndRewind)
     BitReaderLsb lsb;
     lsb.Init(bytes, 2);
     BitReader& r = lsb.Bits();
-    EXPECT_EQ(r.PeekBit(), 1u);     // bit 7
-    EXPECT_EQ(lsb.PeekBit(), 1u);   // bit 0
+    EXPECT_EQ(r.PeekBit(), 1u);   // bit 7
+    EXPECT_EQ(lsb.PeekBit(), 1u); // bit 0
     EXPECT_EQ(r.ReadBit(), 1u);
     EXPECT_EQ(r.ReadBit(), 0u);
-    EXPECT_EQ(lsb.ReadBit(), 0u);   // LSB order continues at the same position: bit 2
+    EXPECT_EQ(lsb.ReadBit(), 0u); // LSB order continues at the same position: bit 2
 
     lsb.SkipToByteBoundary();
     EXPECT_EQ(lsb.BytePos(), 1u);
     EXPECT_EQ(lsb.BitsLeft(), 8u);
-    lsb.SkipToByteBoundary();   // at a boundary: nothing
+    lsb.SkipToByteBoundary(); // at a boundary: nothing
     EXPECT_EQ(lsb.BitsLeft(), 8u);
     EXPECT_EQ(r.ReadBit(), 0u);
     EXPECT_EQ(r.ReadBit(), 1u);
 
-    EXPECT_FALSE(lsb.Rewind(11));   // only 10 bits were consumed
+    EXPECT_FALSE(lsb.Rewind(11)); // only 10 bits were consumed
     EXPECT_EQ(lsb.BitsLeft(), 6u);
     ASSERT_TRUE(lsb.Rewind(3));
     EXPECT_EQ(lsb.BytePos(), 0u);
     EXPECT_EQ(lsb.BitsInByte(), 1u);
-    EXPECT_EQ(r.ReadBit(), 1u);   // bit 0 of 0x81
-    ASSERT_TRUE(lsb.Rewind(8));   // all consumed: back to the start
+    EXPECT_EQ(r.ReadBit(), 1u); // bit 0 of 0x81
+    ASSERT_TRUE(lsb.Rewind(8)); // all consumed: back to the start
     EXPECT_EQ(lsb.BitsLeft(), 16u);
     EXPECT_EQ(lsb.BytePos(), 0u);
     EXPECT_EQ(lsb.BitsInByte(), 8u);
@@ -115,7 +116,7 @@ TEST(BitReaderTest, SingleBitsPeekSkipAndRewind)
 
 TEST(BitReaderTest, RefusesWithoutConsuming)
 {
-    const std::uint8_t data[] = {0xB4, 0x80};  // 1011 0100 1000 0000
+    const std::uint8_t data[] = {0xB4, 0x80}; // 1011 0100 1000 0000
     BitReader r;
     r.Init(data, sizeof data);
     std::uint32_t v = 0;
@@ -126,11 +127,11 @@ TEST(BitReaderTest, RefusesWithoutConsuming)
     EXPECT_EQ(r.ReadBit(), 1u);
     EXPECT_EQ(r.PeekBit(), 0u);
     ASSERT_TRUE(r.ReadByteBits(byte, 3));
-    EXPECT_EQ(byte, 0x3);  // 011
+    EXPECT_EQ(byte, 0x3); // 011
     EXPECT_FALSE(r.Rewind(5));
     ASSERT_TRUE(r.Rewind(4));
     ASSERT_TRUE(r.ReadBits(v, 9));
-    EXPECT_EQ(v, 0x169u);  // 1 0110 1001
+    EXPECT_EQ(v, 0x169u); // 1 0110 1001
     r.SkipToByteBoundary();
     EXPECT_EQ(r.BitsLeft(), 0u);
     r.SkipToByteBoundary();

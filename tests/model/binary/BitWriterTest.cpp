@@ -15,7 +15,7 @@ TEST(BitWriterTest, PacksMostSignificantFirst)
     uint8_t buffer[4] = {0xEE, 0xEE, 0xEE, 0xEE};
     BitWriter w;
     w.Init(buffer, 4);
-    EXPECT_EQ(buffer[3], 0u);   // cleared
+    EXPECT_EQ(buffer[3], 0u); // cleared
     w.WriteBits(5, 3);
     w.WriteBits(0x1ABC, 13);
     w.AlignToByte();
@@ -30,11 +30,11 @@ TEST(BitWriterTest, PacksMostSignificantFirst)
 
     std::uint8_t three[3];
     w.Init(three, sizeof three);
-    w.WriteBits(0x5, 3);  // 101
-    w.WriteBits(0x1, 2);  // 01
+    w.WriteBits(0x5, 3); // 101
+    w.WriteBits(0x1, 2); // 01
     EXPECT_EQ(w.BytesUsed(), 1u);
     w.AlignToByte();
-    w.AlignToByte();  // nothing more at a boundary
+    w.AlignToByte(); // nothing more at a boundary
     w.WriteBits(0xABC, 12);
     EXPECT_EQ(w.BytesUsed(), 3u);
     EXPECT_EQ(three[0], 0xA8);
@@ -65,7 +65,7 @@ TEST(BitWriterTest, CountsWithoutBufferAndStopsAtCapacity)
     w.WriteBits(1, 1);
     EXPECT_EQ(w.BytesUsed(), 3u);
     EXPECT_EQ(buffer[0], 0xFF);
-    EXPECT_EQ(buffer[1], 0x22);  // untouched
+    EXPECT_EQ(buffer[1], 0x22); // untouched
     BitWriter measure;
     measure.Init(nullptr, 0);
     measure.WriteBits(0, 9);

@@ -30,8 +30,8 @@ TEST(ByteCursorTest, ReadsAtOffsetsInEitherOrder)
     ASSERT_TRUE(be.U32(2, u32));
     EXPECT_EQ(u32, 0x03FFFF80u);
     ASSERT_TRUE(le.I24(3, i24));
-    EXPECT_EQ(i24, -0x7F0001);   // 0x80FFFF
-    EXPECT_EQ(le.I24Or0(2), -253);   // 0xFFFF03
+    EXPECT_EQ(i24, -0x7F0001);     // 0x80FFFF
+    EXPECT_EQ(le.I24Or0(2), -253); // 0xFFFF03
     EXPECT_EQ(le.U8Or0(5), 0x80u);
 }
 
@@ -57,7 +57,7 @@ TEST(ByteCursorTest, RefusesWhatLiesOutside)
     EXPECT_EQ(c.At(2, 2), bytes + 2);
     EXPECT_EQ(c.At(3, 2), nullptr);
 
-    const ByteCursor empty(nullptr, 100);   // no buffer: nothing to read
+    const ByteCursor empty(nullptr, 100); // no buffer: nothing to read
     EXPECT_EQ(empty.Size(), 0u);
     EXPECT_EQ(empty.At(0, 1), nullptr);
 }
@@ -70,9 +70,9 @@ TEST(ByteCursorTest, SectionCutToTheView)
         uint64_t begin, end;
     };
     const Row rows[] = {
-        {8, 4, 8, 12},                 // inside
-        {8, 100, 8, 16},               // too long: cut at the end
-        {100, 4, 16, 16},              // past the end: empty at the end
+        {8, 4, 8, 12},    // inside
+        {8, 100, 8, 16},  // too long: cut at the end
+        {100, 4, 16, 16}, // past the end: empty at the end
         {0xFFFFFFFF, 0xFFFFFFFF, 16, 16},
     };
     for (const Row& row : rows) {

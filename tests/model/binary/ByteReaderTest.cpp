@@ -13,7 +13,8 @@ using model::binary::ByteReader;
 
 TEST(ByteReaderTest, ReadsForwardInEitherOrder)
 {
-    const uint8_t bytes[] = {0x01, 0x02, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F};
+    const uint8_t bytes[] = {0x01, 0x02, 0xFE, 0xFF, 0xFF, 0xFF, 0x00,
+                             0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F};
     ByteReader le(bytes, bytes + sizeof bytes);
     uint16_t u16 = 0;
     int32_t i32 = 0;
@@ -51,18 +52,18 @@ TEST(ByteReaderTest, ShortReadConsumesNothingAndStaysFailed)
     ByteReader r(bytes, bytes + sizeof bytes);
     uint32_t u32 = 7;
     EXPECT_FALSE(r.U32(u32));
-    EXPECT_EQ(u32, 7u);   // left alone
+    EXPECT_EQ(u32, 7u); // left alone
     EXPECT_FALSE(r.Ok());
     EXPECT_EQ(r.Remaining(), 3u);
     EXPECT_EQ(r.U24(), 0x332211u);
-    EXPECT_EQ(r.U16(), 0u);   // the value style yields 0
+    EXPECT_EQ(r.U16(), 0u); // the value style yields 0
     EXPECT_EQ(r.Remaining(), 0u);
     EXPECT_FALSE(r.Ok());
 
     ByteReader s(bytes, bytes + sizeof bytes);
     std::string out = "kept";
     const uint64_t huge = std::numeric_limits<uint64_t>::max();
-    EXPECT_FALSE(s.Skip(huge));   // no wrap of position + n
+    EXPECT_FALSE(s.Skip(huge)); // no wrap of position + n
     EXPECT_FALSE(s.Bytes(huge, out));
     EXPECT_FALSE(s.Bytes(4, out));
     EXPECT_EQ(out, "kept");
@@ -70,7 +71,7 @@ TEST(ByteReaderTest, ShortReadConsumesNothingAndStaysFailed)
     EXPECT_TRUE(s.Skip(3));
     EXPECT_FALSE(s.Ok());
 
-    ByteReader backwards(bytes + 2, bytes);   // an end before the start is an empty range
+    ByteReader backwards(bytes + 2, bytes); // an end before the start is an empty range
     EXPECT_EQ(backwards.Remaining(), 0u);
     EXPECT_EQ(backwards.U8(), 0u);
 }

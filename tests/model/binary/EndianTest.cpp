@@ -33,7 +33,7 @@ TEST(EndianTest, LoadStoreAndAppendAtEveryWidth)
         SCOPED_TRACE(row.width);
         EXPECT_EQ(LoadLe(bytes, row.width), row.little);
         EXPECT_EQ(LoadBe(bytes, row.width), row.big);
-        EXPECT_EQ(LoadLe(chars, row.width), row.little);   // high bits of char are not sign bits
+        EXPECT_EQ(LoadLe(chars, row.width), row.little); // high bits of char are not sign bits
         EXPECT_EQ(Load(bytes, row.width, ByteOrder::Big), row.big);
 
         uint8_t out[9];
@@ -41,12 +41,12 @@ TEST(EndianTest, LoadStoreAndAppendAtEveryWidth)
         StoreLe(out, row.little, row.width);
         const std::vector<uint8_t> expected(bytes, bytes + row.width);
         EXPECT_EQ(std::vector<uint8_t>(out, out + row.width), expected);
-        EXPECT_EQ(out[row.width], 0xEE);   // nothing past the width
+        EXPECT_EQ(out[row.width], 0xEE); // nothing past the width
         StoreBe(out, row.big, row.width);
         EXPECT_EQ(std::vector<uint8_t>(out, out + row.width), expected);
 
         std::string appended = "x";
-        const uint64_t above = row.width < 8 ? uint64_t{0xAB} << (8 * row.width) : 0;   // not appended
+        const uint64_t above = row.width < 8 ? uint64_t{0xAB} << (8 * row.width) : 0; // not appended
         AppendLe(appended, row.little | above, row.width);
         AppendBe(appended, row.big, row.width);
         EXPECT_EQ(appended, "x" + std::string(chars, row.width) + std::string(chars, row.width));

@@ -37,12 +37,15 @@ TEST(GarminMapConfigList, RoundTrip)
     std::vector<GarminMapListEntry> entries = {
         {L"Alps  ", Config(L"/maps/alps.img \t", 50)},
         {L"Küste", Config(L"/maps/coast", 100)},
-        {L"<Preferences...>", std::nullopt},   // ends what is written
+        {L"<Preferences...>", std::nullopt}, // ends what is written
         {L"Never", Config(L"x", 1)},
     };
     std::wstring text;
     GarminMapConfigList::Serialize(text, entries);
-    std::wstring start = L"4\0Alps  \0/maps/alps.img \t\0style.typ\0" L"0x2a\0tile\0" L"50\0" L"120\0"s;
+    std::wstring start = L"4\0Alps  \0/maps/alps.img \t\0style.typ\0"
+                         L"0x2a\0tile\0"
+                         L"50\0"
+                         L"120\0"s;
     EXPECT_EQ(text.substr(0, start.size()), start);
     std::vector<GarminMapListEntry> read = {{L"kept", GarminMapConfig()}};
     GarminMapConfigList::Parse(read, text);
@@ -62,11 +65,32 @@ TEST(GarminMapConfigList, OlderAndNewerVersions)
         const wchar_t* tileFilter;
         int fontScale;
     } rows[] = {
-        {L"2\0T\0map\0typ\0filter\0" L"60\0" L"0\0" L"7\0\0"s, 1, L"", 100},
-        {L"3\0T\0map\0typ\0filter\0tiles\0" L"60\0" L"0\0" L"7\0\0"s, 1, L"tiles", 100},
-        {L" +5\0T\0map\0typ\0filter\0tiles\0" L"60\0" L"80\0" L"0\0" L"7\0\0"s, 1, L"tiles", 80},
-        {L"1\0T\0map\0typ\0filter\0" L"60\0" L"0\0" L"7\0\0"s, 0, nullptr, 0},
-        {L"\0T\0map\0typ\0filter\0" L"60\0" L"0\0" L"7\0\0"s, 0, nullptr, 0},
+        {L"2\0T\0map\0typ\0filter\0"
+         L"60\0"
+         L"0\0"
+         L"7\0\0"s,
+         1, L"", 100},
+        {L"3\0T\0map\0typ\0filter\0tiles\0"
+         L"60\0"
+         L"0\0"
+         L"7\0\0"s,
+         1, L"tiles", 100},
+        {L" +5\0T\0map\0typ\0filter\0tiles\0"
+         L"60\0"
+         L"80\0"
+         L"0\0"
+         L"7\0\0"s,
+         1, L"tiles", 80},
+        {L"1\0T\0map\0typ\0filter\0"
+         L"60\0"
+         L"0\0"
+         L"7\0\0"s,
+         0, nullptr, 0},
+        {L"\0T\0map\0typ\0filter\0"
+         L"60\0"
+         L"0\0"
+         L"7\0\0"s,
+         0, nullptr, 0},
         {L""s, 0, nullptr, 0},
     };
     for (const Row& row : rows) {
@@ -88,15 +112,26 @@ TEST(GarminMapConfigList, OlderAndNewerVersions)
 
 TEST(GarminMapConfigList, HowReadingEnds)
 {
-    const std::wstring entry = L"map\0typ\0f\0t\0" L"1\0" L"2\0" L"3\0" L"4\0"s;
+    const std::wstring entry = L"map\0typ\0f\0t\0"
+                               L"1\0"
+                               L"2\0"
+                               L"3\0"
+                               L"4\0"s;
     struct Row {
         std::wstring text;
         size_t count;
     } rows[] = {
-        {L"4\0A\0"s + entry + L"\0B\0"s + entry, 1},          // an empty title ends the list
-        {L"4\0A\0"s + entry + L"B\0map\0typ"s, 1},            // an entry that ends early is dropped
-        {L"4\0A\0map\0typ\0f\0t\0" L"1\0" L"2\0" L"3\0" L"4"s, 1},   // last string without its NUL
-        {L"4\0A\0map\0typ\0f\0t\0x\0y\0z\0" L"12abc"s, 1},
+        {L"4\0A\0"s + entry + L"\0B\0"s + entry, 1}, // an empty title ends the list
+        {L"4\0A\0"s + entry + L"B\0map\0typ"s, 1},   // an entry that ends early is dropped
+        {L"4\0A\0map\0typ\0f\0t\0"
+         L"1\0"
+         L"2\0"
+         L"3\0"
+         L"4"s,
+         1}, // last string without its NUL
+        {L"4\0A\0map\0typ\0f\0t\0x\0y\0z\0"
+         L"12abc"s,
+         1},
     };
     for (const Row& row : rows) {
         std::vector<GarminMapListEntry> entries;
@@ -105,6 +140,6 @@ TEST(GarminMapConfigList, HowReadingEnds)
     }
     std::vector<GarminMapListEntry> entries;
     GarminMapConfigList::Parse(entries, rows[3].text);
-    EXPECT_EQ(entries[0].m_Config->m_Detail, 0);        // no digits
-    EXPECT_EQ(entries[0].m_Config->m_LabelFlags, 12);   // digits up to the first other character
+    EXPECT_EQ(entries[0].m_Config->m_Detail, 0);      // no digits
+    EXPECT_EQ(entries[0].m_Config->m_LabelFlags, 12); // digits up to the first other character
 }

@@ -39,13 +39,12 @@ TEST(IniFile, WritesUtf16LeWithCrLf)
         ini.WriteString(L"Settings", L"Name", L"Wert ä €");
         ini.WriteInt(L"Settings", L"Count", -5);
         ini.WriteString(L"Appearance\\MainWnd", L"WindowPos", L"1,2");
-        ini.WriteString(L"SETTINGS", L"count", L"7");   // same key, other case
-        EXPECT_FALSE(fs::exists(path));   // nothing written before the flush
+        ini.WriteString(L"SETTINGS", L"count", L"7"); // same key, other case
+        EXPECT_FALSE(fs::exists(path));               // nothing written before the flush
         ASSERT_TRUE(ini.Flush());
     }
-    EXPECT_EQ(lvtest::ReadFileBytes(path),
-              Utf16File(L"[Settings]\r\nName=Wert ä €\r\nCount=7\r\n\r\n"
-                        L"[Appearance\\MainWnd]\r\nWindowPos=1,2\r\n"));
+    EXPECT_EQ(lvtest::ReadFileBytes(path), Utf16File(L"[Settings]\r\nName=Wert ä €\r\nCount=7\r\n\r\n"
+                                                     L"[Appearance\\MainWnd]\r\nWindowPos=1,2\r\n"));
     IniFile again(path);
     EXPECT_EQ(again.FoundEncoding(), IniFile::Encoding::Utf16Le);
     EXPECT_EQ(again.GetString(L"settings", L"NAME", L"-"), L"Wert ä €");
@@ -80,7 +79,7 @@ TEST(IniFile, ReadsLikeThePrivateProfileFunctions)
     EXPECT_EQ(ini.GetInt(L"Sec", L"number", 9), 3);
     EXPECT_EQ(ini.GetValue(L"Sec", L"dup"), L"first");
     EXPECT_EQ(ini.GetValue(L"Sec", L"no equals sign"), std::nullopt);
-    EXPECT_EQ(ini.GetValue(L"Sec", L"later"), std::nullopt);   // a second [sec] is not looked at
+    EXPECT_EQ(ini.GetValue(L"Sec", L"later"), std::nullopt); // a second [sec] is not looked at
 
     // Rewriting keeps what it does not understand.
     ini.SetValue(L"Sec", L"plain", L"new");
@@ -109,8 +108,8 @@ TEST(IniFile, SectionNamesAndWholeSections)
 TEST(IniFile, ValuesSurviveTheReadersTrimming)
 {
     lvtest::TempDir dir;
-    const std::wstring values[] = {L" lead", L"trail\t", L"'x'", L"\"q\"", L"\"", L"a\"b'", L"", L"a=b=c",
-                                   L"[not a section]"};
+    const std::wstring values[] = {L" lead", L"trail\t", L"'x'",   L"\"q\"",          L"\"",
+                                   L"a\"b'", L"",        L"a=b=c", L"[not a section]"};
     {
         IniFile ini(dir / "a.ini");
         for (size_t i = 0; i < std::size(values); ++i)
@@ -121,7 +120,7 @@ TEST(IniFile, ValuesSurviveTheReadersTrimming)
     IniFile ini(dir / "a.ini");
     for (size_t i = 0; i < std::size(values); ++i)
         EXPECT_EQ(ini.GetValue(L"S", L"k" + std::to_wstring(i)), values[i]) << i;
-    EXPECT_EQ(ini.GetValue(L"S", L"lines"), L"one  two three");   // no key can be smuggled in
+    EXPECT_EQ(ini.GetValue(L"S", L"lines"), L"one  two three"); // no key can be smuggled in
     EXPECT_EQ(ini.GetValue(L"S", L"nul"), L"cut");
 }
 
@@ -162,8 +161,9 @@ TEST(IniFile, Integers)
         const wchar_t* text;
         int value;
     } rows[] = {
-        {L"12", 12}, {L" -5", -5}, {L"+7", 7}, {L"7 km", 7}, {L"abc", 0}, {L"0x1F", 31},
-        {L"4294967295", -1}, {L"-2147483648", -2147483647 - 1}, {L"", 99},
+        {L"12", 12}, {L" -5", -5},  {L"+7", 7},          {L"7 km", 7},
+        {L"abc", 0}, {L"0x1F", 31}, {L"4294967295", -1}, {L"-2147483648", -2147483647 - 1},
+        {L"", 99},
     };
     lvtest::TempDir dir;
     IniFile ini(dir / "a.ini");
@@ -185,7 +185,7 @@ TEST(IniFile, BinaryLetters)
     EXPECT_EQ(bytes, "\x3C\x00\xFF"s);
     ini.WriteBinary(L"S", L"empty", "");
     bytes = "unchanged";
-    EXPECT_FALSE(ini.GetBinary(L"S", L"empty", bytes));   // an empty value counts as missing
+    EXPECT_FALSE(ini.GetBinary(L"S", L"empty", bytes)); // an empty value counts as missing
     EXPECT_FALSE(ini.GetBinary(L"S", L"missing", bytes));
     EXPECT_EQ(bytes, "unchanged");
 }
@@ -219,7 +219,7 @@ TEST(IniFile, WritesOncePerFlush)
         ini.WriteInt(L"S", L"k" + std::to_wstring(i), i);
     ASSERT_TRUE(ini.Flush());
     ino_t first = Inode(path);
-    ASSERT_TRUE(ini.Flush());   // nothing changed: the file is not written again
+    ASSERT_TRUE(ini.Flush()); // nothing changed: the file is not written again
     EXPECT_EQ(Inode(path), first);
     ini.WriteInt(L"S", L"k1", -1);
     ASSERT_TRUE(ini.Flush());
@@ -257,7 +257,7 @@ TEST(IniFile, FailedWriteKeepsOldFileAndChanges)
         EXPECT_FALSE(ini.Flush());
     }
     EXPECT_EQ(lvtest::ReadFileBytes(path), before);
-    ASSERT_TRUE(ini.Flush());   // the change is still pending
+    ASSERT_TRUE(ini.Flush()); // the change is still pending
     EXPECT_EQ(IniFile(path).GetValue(L"S", L"new")->size(), 5000u);
 }
 
@@ -267,7 +267,7 @@ TEST(IniFile, NeverReplacesAFileItCouldNotRead)
     fs::path path = dir / "huge.ini";
     {
         lvtest::WriteFileBytes(path, "x");
-        fs::resize_file(path, 65u << 20);   // sparse: larger than any settings file
+        fs::resize_file(path, 65u << 20); // sparse: larger than any settings file
     }
     IniFile ini(path);
     EXPECT_EQ(ini.FoundEncoding(), IniFile::Encoding::Unreadable);

@@ -27,7 +27,7 @@ TEST_F(Profile, BinaryValuesSplitIntoParts)
 {
     struct Row {
         size_t bytes;
-        std::vector<size_t> parts;   // letters per part, the empty end part included
+        std::vector<size_t> parts; // letters per part, the empty end part included
     } rows[] = {
         {0, {0}}, {1, {2, 0}}, {1024, {2048, 0}}, {1500, {2048, 952, 0}}, {2048, {2048, 2048, 0}},
     };
@@ -47,8 +47,8 @@ TEST_F(Profile, BinaryValuesSplitIntoParts)
 
 TEST_F(Profile, EmptyEndPartHidesOlderLongerValue)
 {
-    ProfileWriteBinaryString(L"S", L"Blob", Bytes(4000));   // parts 0..3 and the end part 4
-    ProfileWriteBinaryString(L"S", L"Blob", Bytes(2048));   // parts 0, 1 and the end part 2
+    ProfileWriteBinaryString(L"S", L"Blob", Bytes(4000)); // parts 0..3 and the end part 4
+    ProfileWriteBinaryString(L"S", L"Blob", Bytes(2048)); // parts 0, 1 and the end part 2
     EXPECT_TRUE(m_ini->GetValue(L"S", L"Blob.3").has_value());
     std::string read;
     ProfileGetBinaryString(L"S", L"Blob", read);
@@ -81,8 +81,8 @@ TEST_F(Profile, Doubles)
         const wchar_t* text;
         double value;
     } rows[] = {
-        {L"1.5abc", 1.5}, {L"  -2e3", -2000}, {L"+.25", 0.25}, {L"0x10", 16}, {L"abc", 9},
-        {L"", 9}, {L"nan", 9}, {L"inf", 9}, {L"1e999", 9}, {L"+-1", 9}, {L"3,5", 3},
+        {L"1.5abc", 1.5}, {L"  -2e3", -2000}, {L"+.25", 0.25}, {L"0x10", 16}, {L"abc", 9}, {L"", 9},
+        {L"nan", 9},      {L"inf", 9},        {L"1e999", 9},   {L"+-1", 9},   {L"3,5", 3},
     };
     for (const Row& row : rows) {
         ProfileWriteString(L"S", L"d", row.text);

@@ -31,8 +31,8 @@ TEST(SettingsStoreChoice, WhereTheFileIs)
     fs::path given = f.dir / "elsewhere.ini";
     EXPECT_EQ(FindSettingsStore(Utf8ToWide(given.string()), f.program, f.appData).iniPath, given);
     // A path whose folder does not exist is ignored, and its folder is not made.
-    SettingsStoreLocation fallback = FindSettingsStore(Utf8ToWide((f.dir / "no/such.ini").string()),
-                                                       f.program, f.appData);
+    SettingsStoreLocation fallback =
+        FindSettingsStore(Utf8ToWide((f.dir / "no/such.ini").string()), f.program, f.appData);
     EXPECT_FALSE(fs::exists(f.dir / "no"));
     EXPECT_EQ(fallback.iniPath, f.appData / "Lomvarendo" / "Lomvarendo.ini");
     EXPECT_TRUE(fs::is_directory(f.appData / "Lomvarendo"));
@@ -66,7 +66,7 @@ TEST(SettingsStoreChoice, OpeningPreparesTheFile)
     EXPECT_EQ(store->GetString(L"Settings", L"Top50Dir", L""), L"C:\\Karten\\Mü nchen");
     struct stat after {};
     ::stat(path.c_str(), &after);
-    EXPECT_EQ(after.st_ino, before.st_ino);   // not written again
+    EXPECT_EQ(after.st_ino, before.st_ino); // not written again
 
     // UTF-16 without a byte-order mark is recognised and left alone.
     std::string bare = WideToUtf16Le(L"[S]\r\nk=v\r\n");

@@ -36,21 +36,43 @@ void SetOtherValue(const SettingsField& f, Settings& s, int i)
     case FieldType::Int: {
         int& v = Member<int>(f, s);
         switch (f.clamp) {
-        case Clamp::None: v = 1000 + i; break;
-        case Clamp::Method: v = 2; break;
-        case Clamp::Range: v = v == f.minimum ? f.maximum : f.minimum; break;
+        case Clamp::None:
+            v = 1000 + i;
+            break;
+        case Clamp::Method:
+            v = 2;
+            break;
+        case Clamp::Range:
+            v = v == f.minimum ? f.maximum : f.minimum;
+            break;
         case Clamp::ZeroOrOne:
-        case Clamp::TrackLine: v = 1; break;
+        case Clamp::TrackLine:
+            v = 1;
+            break;
         }
         break;
     }
-    case FieldType::Bool: Member<bool>(f, s) = !Member<bool>(f, s); break;
-    case FieldType::Colour: Member<uint32_t>(f, s) = 0x00102030u + static_cast<uint32_t>(i); break;
-    case FieldType::Double: Member<double>(f, s) = -0.125 + i; break;
-    case FieldType::String: Member<std::wstring>(f, s) = L" Wert ä \"" + std::wstring(f.key); break;
-    case FieldType::Utf8String: Member<std::wstring>(f, s) = L"4\0Alpen ä\0\0"s; break;
-    case FieldType::Bytes: Member<std::string>(f, s) = std::string(1500, '\xA5') + "\0\x01"s; break;
-    case FieldType::IntSet: Member<std::set<int32_t>>(f, s) = {-3, 8}; break;
+    case FieldType::Bool:
+        Member<bool>(f, s) = !Member<bool>(f, s);
+        break;
+    case FieldType::Colour:
+        Member<uint32_t>(f, s) = 0x00102030u + static_cast<uint32_t>(i);
+        break;
+    case FieldType::Double:
+        Member<double>(f, s) = -0.125 + i;
+        break;
+    case FieldType::String:
+        Member<std::wstring>(f, s) = L" Wert ä \"" + std::wstring(f.key);
+        break;
+    case FieldType::Utf8String:
+        Member<std::wstring>(f, s) = L"4\0Alpen ä\0\0"s;
+        break;
+    case FieldType::Bytes:
+        Member<std::string>(f, s) = std::string(1500, '\xA5') + "\0\x01"s;
+        break;
+    case FieldType::IntSet:
+        Member<std::set<int32_t>>(f, s) = {-3, 8};
+        break;
     case FieldType::Projection: {
         MapProjectionSettings& b = Member<MapProjectionSettings>(f, s);
         b.m_Parms = L"+proj=eqc +lon_0=" + std::to_wstring(i);
@@ -63,8 +85,12 @@ void SetOtherValue(const SettingsField& f, Settings& s, int i)
         break;
     }
     case FieldType::SecretUtf16:
-    case FieldType::SecretText: Member<std::wstring>(f, s) = L"Geheim ß " + std::wstring(f.key); break;
-    case FieldType::Diagnostic: Member<std::wstring>(f, s) = L"value of " + std::wstring(f.key); break;
+    case FieldType::SecretText:
+        Member<std::wstring>(f, s) = L"Geheim ß " + std::wstring(f.key);
+        break;
+    case FieldType::Diagnostic:
+        Member<std::wstring>(f, s) = L"value of " + std::wstring(f.key);
+        break;
     }
 }
 
@@ -108,7 +134,7 @@ TEST(Settings, Defaults)
 {
     Settings s;
     EXPECT_EQ(s, DefaultSettings());
-    const int elev[] = {1, 6, 8, 10, 14, 4, 13, 2};   // rank * 2 + enabled
+    const int elev[] = {1, 6, 8, 10, 14, 4, 13, 2}; // rank * 2 + enabled
     EXPECT_TRUE(std::equal(std::begin(elev), std::end(elev), std::begin(s.m_ElevSources)));
     EXPECT_EQ(s.m_WorldProj1, MapProjectionSettings());
     EXPECT_EQ(s.m_WorldProj2.m_Parms, L"+proj=moll +ellps=WGS84 +over +lon_0=0");
@@ -169,7 +195,8 @@ TEST(Settings, EachFieldChangesOnlyItsGroup)
         ASSERT_FALSE(model::detail::FieldEqual(f, older, newer));
         for (const auto& [code, keys] : kGroups) {
             auto group = static_cast<SettingsGroup>(code);
-            EXPECT_EQ(SettingsGroupChanged(group, older, newer), group == f.group && f.key != L"NmeaLogFolder"s);
+            EXPECT_EQ(SettingsGroupChanged(group, older, newer),
+                      group == f.group && f.key != L"NmeaLogFolder"s);
             EXPECT_FALSE(SettingsGroupChanged(group, newer, newer));
         }
     }
@@ -187,12 +214,12 @@ TEST_F(SettingsStore, EmptyStoreGivesDefaults)
     Settings s;
     s.Load();
     Settings expected;
-    LoadDefaultShortcutBlob(expected.m_ShortcutsV2);   // an empty value means the built-in set
+    LoadDefaultShortcutBlob(expected.m_ShortcutsV2); // an empty value means the built-in set
     EXPECT_EQ(s, expected);
     EXPECT_EQ(s.m_ShortcutsV2.size(), 198u);
-    EXPECT_TRUE(s.m_GesturesV2.empty());   // no built-in gesture set yet
+    EXPECT_TRUE(s.m_GesturesV2.empty()); // no built-in gesture set yet
 
-    s.Save();   // the built-in shortcuts are written back
+    s.Save(); // the built-in shortcuts are written back
     Reopen();
     std::string stored;
     ProfileGetBinaryString(L"Settings", L"ShortcutsV2", stored);
@@ -215,7 +242,8 @@ TEST_F(SettingsStore, EveryFieldRoundTrips)
     loaded.Load();
     EXPECT_EQ(loaded, changed);
     for (const SettingsField& f : SettingsFields())
-        EXPECT_TRUE(model::detail::FieldEqual(f, loaded, changed)) << std::string(f.key, f.key + std::wcslen(f.key));
+        EXPECT_TRUE(model::detail::FieldEqual(f, loaded, changed))
+            << std::string(f.key, f.key + std::wcslen(f.key));
 }
 
 TEST_F(SettingsStore, LoadClamps)
@@ -226,13 +254,20 @@ TEST_F(SettingsStore, LoadClamps)
         int previous;
         int expected;
     } rows[] = {
-        {L"Method", 7, 1, 0},           {L"Method", 2, 0, 2},
-        {L"Method", -1, 1, 0},          {L"DefaultTrackLine", -1, 0, 2},
-        {L"DefaultTrackLine", 1, 0, 1}, {L"RoutingTrackLine", 3, 0, 2},
-        {L"SystemOfMeasurement", 5, 0, 1}, {L"SystemOfMeasurement", -3, 1, 0},
-        {L"NmeaInterface", 3, 1, 1},    {L"NmeaInterface", 2, 0, 2},
-        {L"DeviceInterface", -1, 0, 0}, {L"DeviceInterface", 0, 1, 0},
-        {L"ConcatTrkSeg", 5, 0, 1},     {L"RoutingProfileType", 99, 1, 99},
+        {L"Method", 7, 1, 0},
+        {L"Method", 2, 0, 2},
+        {L"Method", -1, 1, 0},
+        {L"DefaultTrackLine", -1, 0, 2},
+        {L"DefaultTrackLine", 1, 0, 1},
+        {L"RoutingTrackLine", 3, 0, 2},
+        {L"SystemOfMeasurement", 5, 0, 1},
+        {L"SystemOfMeasurement", -3, 1, 0},
+        {L"NmeaInterface", 3, 1, 1},
+        {L"NmeaInterface", 2, 0, 2},
+        {L"DeviceInterface", -1, 0, 0},
+        {L"DeviceInterface", 0, 1, 0},
+        {L"ConcatTrkSeg", 5, 0, 1},
+        {L"RoutingProfileType", 99, 1, 99},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.key, row.key + std::wcslen(row.key)) + " " + std::to_string(row.stored));
@@ -352,11 +387,12 @@ TEST(SettingsTool, SaveThenDump)
         hex += digits[b & 15];
     }
     for (const std::string& line :
-         {"Method\t0\n"s, "HomeLat\t0.000000\n"s, "GarminMapProj_WorldProjParms\t+proj=merc +ellps=WGS84 +over +lon_0=0\n"s,
+         {"Method\t0\n"s, "HomeLat\t0.000000\n"s,
+          "GarminMapProj_WorldProjParms\t+proj=merc +ellps=WGS84 +over +lon_0=0\n"s,
           "CopyCsvSeparator\t\\\\t\n"s, "ElevOpenElevation\t13\n"s, "ProxyPass\t\n"s,
           "Diagnostic\\RoutingMaxFrameBytes\t\n"s, "ShortcutsV2\t" + hex + "\n"})
         EXPECT_NE(out.find("\n" + line), std::string::npos) << line;
-    size_t rows = 0;   // the inserted line break included
+    size_t rows = 0; // the inserted line break included
     for (char c : out)
         rows += c == '\n';
     // One row per field; the three projection blocks give seven each.

@@ -93,9 +93,9 @@ TEST(ShortcutTable, KeyTexts)
         {VK_F24, FVIRTKEY | FALT | FCONTROL | FSHIFT, L"Shift+Ctrl+Alt+F24"},
         {0xBA, FVIRTKEY | FCONTROL, L"Ctrl+;"},
         {VK_NUMPAD0 + 7, FVIRTKEY, L"Numeric keypad 7"},
-        {0xFF, FVIRTKEY | FCONTROL, L"Ctrl+"},   // a key without a name
+        {0xFF, FVIRTKEY | FCONTROL, L"Ctrl+"}, // a key without a name
         {0xFF, FVIRTKEY, L""},
-        {'a', FCONTROL, L"Ctrl+a"},               // a character, not a virtual key
+        {'a', FCONTROL, L"Ctrl+a"}, // a character, not a virtual key
         {0xE4, 0, L"ä"},
     };
     for (const Case& c : cases) {
@@ -124,7 +124,7 @@ TEST(ShortcutTable, CommandsAndConflicts)
     EXPECT_EQ(table.FindByCommand(12345), nullptr);
 
     // Ctrl+Z for another command: a conflict, found only with anyCommand.
-    ACCEL ctrlZ{FVIRTKEY | FCONTROL, 'Z', 1};   // FNOINVERT is not compared
+    ACCEL ctrlZ{FVIRTKEY | FCONTROL, 'Z', 1}; // FNOINVERT is not compared
     EXPECT_EQ(table.Find(ctrlZ, false), nullptr);
     const ShortcutEntry* conflict = table.Find(ctrlZ, true);
     ASSERT_NE(conflict, nullptr);
@@ -140,7 +140,7 @@ TEST(ShortcutTable, OrderOfEqualAndEmptyTexts)
     ShortcutTable table;
     table.Add({FVIRTKEY, 'B', 1});
     table.Add({FVIRTKEY, 'B', 2});
-    table.Add({FVIRTKEY, 0xFF, 3});   // empty text sorts first
+    table.Add({FVIRTKEY, 0xFF, 3}); // empty text sorts first
     table.Add({FVIRTKEY, 'A', 4});
     std::vector<int> order;
     for (size_t i = 0; i < table.GetCount(); ++i)
@@ -165,8 +165,8 @@ TEST(ShortcutTable, LoadRejectsBrokenBytes)
     defaults.Save(good);
     const std::string broken[] = {
         "",
-        "\x02" + good.substr(1),            // another version
-        good.substr(0, good.size() - 1),    // shorter than its count says
+        "\x02" + good.substr(1),             // another version
+        good.substr(0, good.size() - 1),     // shorter than its count says
         "\x01\x00\x00\x00\xFF\xFF\xFF\xFF"s, // negative count
     };
     for (const std::string& bytes : broken) {

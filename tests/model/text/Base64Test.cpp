@@ -6,7 +6,11 @@ using namespace std::string_literals;
 
 TEST(Base64, Encode)
 {
-    struct Row { std::string in; unsigned flags; const wchar_t* out; } rows[] = {
+    struct Row {
+        std::string in;
+        unsigned flags;
+        const wchar_t* out;
+    } rows[] = {
         {"abc", kBase64NoLineBreaks, L"YWJj"},
         {"ab", kBase64NoLineBreaks, L"YWI="},
         {"ab", kBase64NoLineBreaks | kBase64NoPadding, L"YWI"},
@@ -20,7 +24,7 @@ TEST(Base64, Encode)
 
 TEST(Base64, LineBreaksEvery76Characters)
 {
-    std::string bytes(57 * 2, 'x');   // exactly two lines of 76
+    std::string bytes(57 * 2, 'x'); // exactly two lines of 76
     std::wstring text = Base64EncodeBytes(bytes.data(), bytes.size(), 0);
     ASSERT_EQ(text.size(), 76u * 2 + 2);
     EXPECT_EQ(text.substr(76, 2), L"\r\n");
@@ -33,7 +37,7 @@ TEST(Base64, DecodeSkipsForeignCharacters)
 {
     EXPECT_EQ(Base64DecodeBytes(L"YW Jj\r\n"), "abc");
     EXPECT_EQ(Base64DecodeBytes(L"YWI="), "ab");
-    EXPECT_EQ(Base64DecodeBytes(L"YWJjZ"), "abc");   // trailing single character: no byte
+    EXPECT_EQ(Base64DecodeBytes(L"YWJjZ"), "abc"); // trailing single character: no byte
     EXPECT_EQ(Base64DecodeBytes(L"=Y=W=I"), "ab");
     EXPECT_EQ(Base64DecodeText(L""), L"");
 }

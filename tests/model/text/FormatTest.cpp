@@ -5,8 +5,7 @@
 
 TEST(Format, WindowsConventions)
 {
-    EXPECT_EQ(StrFormat(L"%s|%hs|%S|%c|%C", L"wide ä", "narrow ä", "N", L'ß', 'x'),
-              L"wide ä|narrow ä|N|ß|x");
+    EXPECT_EQ(StrFormat(L"%s|%hs|%S|%c|%C", L"wide ä", "narrow ä", "N", L'ß', 'x'), L"wide ä|narrow ä|N|ß|x");
     EXPECT_EQ(StrFormat(L"%Iu %I64d %I32u %5.1lf %%", size_t{42}, -5000000000LL, 7u, 2.25),
               L"42 -5000000000 7   2.2 %");
     EXPECT_EQ(StrFormatA("%s=%S %Iu", "key", L"Wert ü", size_t{3}), "key=Wert \xc3\xbc 3");

@@ -14,8 +14,7 @@ TEST(NumberTexts, FormatThousands)
     EXPECT_EQ(FormatThousands(0, L'.'), L"0");
     EXPECT_EQ(FormatThousands(999, L','), L"999");
     EXPECT_EQ(FormatThousands(100000, L'\u2009'), L"100\u2009000");
-    EXPECT_EQ(FormatThousands(std::numeric_limits<uint64_t>::max(), L'\''),
-              L"18'446'744'073'709'551'615");
+    EXPECT_EQ(FormatThousands(std::numeric_limits<uint64_t>::max(), L'\''), L"18'446'744'073'709'551'615");
 }
 
 TEST(NumberTexts, IntListRoundTrip)
@@ -37,9 +36,9 @@ TEST(NumberTexts, ParseIntList)
         std::optional<std::vector<int>> values;
     } rows[] = {
         {L"1,2,3", 3, std::vector<int>{1, 2, 3}},
-        {L"1,2,3,4", 2, std::vector<int>{1, 2}},         // items beyond the count are ignored
-        {L" 7, -8 ,+9", 3, std::vector<int>{7, -8, 9}},  // "%i" skips blanks, ignores the rest
-        {L"0x1F,010,0", 3, std::vector<int>{31, 8, 0}},  // "%i" reads hex and octal
+        {L"1,2,3,4", 2, std::vector<int>{1, 2}},        // items beyond the count are ignored
+        {L" 7, -8 ,+9", 3, std::vector<int>{7, -8, 9}}, // "%i" skips blanks, ignores the rest
+        {L"0x1F,010,0", 3, std::vector<int>{31, 8, 0}}, // "%i" reads hex and octal
         {L"12abc", 1, std::vector<int>{12}},
         {L"99999999999", 1, std::vector<int>{2147483647}},
         {L"", 0, std::vector<int>{}},
@@ -63,8 +62,7 @@ TEST(NumberTexts, NamedIndexLists)
 {
     const wchar_t* const names[] = {L"Distance", L"Time", L"Speed"};
     const int order[] = {2, 7, 0, -1, 1};
-    EXPECT_EQ(JoinIndexedTexts(order, std::size(order), names, std::size(names)),
-              L"Speed,Distance,Time");
+    EXPECT_EQ(JoinIndexedTexts(order, std::size(order), names, std::size(names)), L"Speed,Distance,Time");
     const int outside[] = {5};
     EXPECT_EQ(JoinIndexedTexts(outside, 1, names, std::size(names)), L"");
 
@@ -73,7 +71,7 @@ TEST(NumberTexts, NamedIndexLists)
     EXPECT_EQ(indexes[0], 2);
     EXPECT_EQ(indexes[1], 0);
     EXPECT_EQ(indexes[2], 1);
-    EXPECT_FALSE(ParseNamedIndexList(L"Speed,distance,Time", indexes, 3, names, 3));   // exact
+    EXPECT_FALSE(ParseNamedIndexList(L"Speed,distance,Time", indexes, 3, names, 3)); // exact
     EXPECT_FALSE(ParseNamedIndexList(L"Speed, Time", indexes, 2, names, 3));
     EXPECT_FALSE(ParseNamedIndexList(L"Speed", indexes, 2, names, 3));
 
@@ -91,11 +89,12 @@ TEST(NumberTexts, ParseDouble)
         const wchar_t* text;
         std::optional<double> value;
     } rows[] = {
-        {L"3.25", 3.25},      {L"-0.5", -0.5},      {L"+1e3", 1000.0},   {L"  42", 42.0},
-        {L"0x10", 16.0},      {L".5", 0.5},         {L"", std::nullopt}, {L"3,25", std::nullopt},
-        {L"1.5 ", std::nullopt}, {L"1.5m", std::nullopt}, {L"nan", std::nullopt},
-        {L"inf", std::nullopt},  {L"1e999", std::nullopt}, {L"--1", std::nullopt},
-        {L"+-1", std::nullopt},  {L"\u0661", std::nullopt},   // an Arabic-Indic digit
+        {L"3.25", 3.25},           {L"-0.5", -0.5},         {L"+1e3", 1000.0},
+        {L"  42", 42.0},           {L"0x10", 16.0},         {L".5", 0.5},
+        {L"", std::nullopt},       {L"3,25", std::nullopt}, {L"1.5 ", std::nullopt},
+        {L"1.5m", std::nullopt},   {L"nan", std::nullopt},  {L"inf", std::nullopt},
+        {L"1e999", std::nullopt},  {L"--1", std::nullopt},  {L"+-1", std::nullopt},
+        {L"\u0661", std::nullopt}, // an Arabic-Indic digit
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.text)));

@@ -6,11 +6,12 @@ using namespace std::string_literals;
 
 TEST(TextEncoding, UrlEncode)
 {
-    struct Row { const wchar_t* in; const char* out; } rows[] = {
-        {L"München Hbf", "M%c3%bcnchen%20Hbf"},
-        {L"a+b=c", "a%2bb%3dc"},
-        {L"-_.~AZaz09", "-_.~AZaz09"},
-        {L"", ""},
+    struct Row {
+        const wchar_t* in;
+        const char* out;
+    } rows[] = {
+        {L"München Hbf", "M%c3%bcnchen%20Hbf"}, {L"a+b=c", "a%2bb%3dc"},
+        {L"-_.~AZaz09", "-_.~AZaz09"},          {L"", ""},
         {L"\U0001F600", "%f0%9f%98%80"},
     };
     for (const auto& row : rows) {
@@ -24,19 +25,25 @@ TEST(TextEncoding, Utf8RoundTripKeepsEmbeddedZeros)
 {
     std::wstring text = L"Straße\0Köln \u20AC \U0001D11E"s;
     std::string utf8 = WideToUtf8(text);
-    EXPECT_EQ(utf8, "Stra\xc3\x9f" "e\0K\xc3\xb6ln \xe2\x82\xac \xf0\x9d\x84\x9e"s);
+    EXPECT_EQ(utf8, "Stra\xc3\x9f"
+                    "e\0K\xc3\xb6ln \xe2\x82\xac \xf0\x9d\x84\x9e"s);
     EXPECT_EQ(Utf8ToWide(utf8), text);
 }
 
 TEST(TextEncoding, MalformedUtf8BecomesReplacement)
 {
-    struct Row { std::string in; std::wstring out; } rows[] = {
-        {"a\xff" "b", L"a\uFFFDb"},
-        {"\xc3", L"\uFFFD"},                      // truncated at the end
-        {"\xc3(", L"\uFFFD("},                    // broken continuation starts the next char
-        {"\xc0\xaf", L"\uFFFD"},                  // overlong
-        {"\xed\xa0\x80", L"\uFFFD"},              // encoded surrogate
-        {"\xf4\x90\x80\x80", L"\uFFFD"},          // beyond U+10FFFF
+    struct Row {
+        std::string in;
+        std::wstring out;
+    } rows[] = {
+        {"a\xff"
+         "b",
+         L"a\uFFFDb"},
+        {"\xc3", L"\uFFFD"},             // truncated at the end
+        {"\xc3(", L"\uFFFD("},           // broken continuation starts the next char
+        {"\xc0\xaf", L"\uFFFD"},         // overlong
+        {"\xed\xa0\x80", L"\uFFFD"},     // encoded surrogate
+        {"\xf4\x90\x80\x80", L"\uFFFD"}, // beyond U+10FFFF
     };
     for (const auto& row : rows)
         EXPECT_EQ(Utf8ToWide(row.in), row.out) << row.in;
@@ -67,6 +74,8 @@ TEST(TextEncoding, Utf16Le)
     std::string bytes = WideToUtf16Le(text);
     EXPECT_EQ(bytes, "A\0\xe9\0\x3d\xd8\x00\xde"s);
     EXPECT_EQ(Utf16LeToWide(bytes), text);
-    EXPECT_EQ(Utf16LeToWide("\x00\xd8" "A\0"s), L"\uFFFDA");   // unpaired high surrogate
-    EXPECT_EQ(Utf16LeToWide("A\0B"s), L"A");                   // odd byte dropped
+    EXPECT_EQ(Utf16LeToWide("\x00\xd8"
+                            "A\0"s),
+              L"\uFFFDA");                   // unpaired high surrogate
+    EXPECT_EQ(Utf16LeToWide("A\0B"s), L"A"); // odd byte dropped
 }

@@ -43,12 +43,12 @@ TEST(TimeTexts, FormatDuration)
         const wchar_t* text;
     } rows[] = {
         {-3661.25, 1, L"-01:01:01.3"},
-        {59.999, 2, L"00:01:00.00"},    // rounding carries into the minutes
-        {90000, 0, L"25:00:00"},        // hours go past a day
+        {59.999, 2, L"00:01:00.00"}, // rounding carries into the minutes
+        {90000, 0, L"25:00:00"},     // hours go past a day
         {3599.5, 0, L"01:00:00"},
         {0, 0, L"00:00:00"},
         {-0.2, 0, L"-00:00:00"},
-        {1.23456789, 9, L"00:00:01.2345679"},   // at most seven decimals
+        {1.23456789, 9, L"00:00:01.2345679"}, // at most seven decimals
         {0.05, 1, L"00:00:00.1"},
         {7.5, -3, L"00:00:08"},
         {kNaN, 2, L""},
@@ -76,7 +76,7 @@ TEST(TimeTexts, ParseDuration)
         {L"1:60:00", std::nullopt},
         {L"1:2:03", std::nullopt},
         {L"1:02:03.", std::nullopt},
-        {L"1:02:03x5", std::nullopt},   // the point before the fraction is a point, not any character
+        {L"1:02:03x5", std::nullopt}, // the point before the fraction is a point, not any character
         {L" 1:02:03", std::nullopt},
         {L"-1:02:03", std::nullopt},
         {L"", std::nullopt},
@@ -102,7 +102,7 @@ TEST(TimeTexts, ParseTimeOffset)
         {L"+2   3:00:00", 2 * 86400 + 3 * 3600},
         {L"- 1 0:00:00", -86400},
         {L"999999999 999999999:59:59", 999999999LL * 86400 + 999999999LL * 3600 + 3599},
-        {L"1:10:00", std::nullopt},   // the day count and a blank are required
+        {L"1:10:00", std::nullopt}, // the day count and a blank are required
         {L"1234567890 0:00:00", std::nullopt},
         {L"1 0:60:00", std::nullopt},
         {L"1 0:10:00 ", std::nullopt},
@@ -130,12 +130,12 @@ TEST_F(BerlinTime, ParseDateTime)
         {L"2024-02-29 10:00:00", 1709197200},
         {L"1900-01-01 00:00:00", -2208992400},
         {L"2024-03-31 01:59:59", 1711846799},
-        {L"2024-03-31 02:30:00", std::nullopt},   // skipped when clocks go forward
+        {L"2024-03-31 02:30:00", std::nullopt}, // skipped when clocks go forward
         {L"2024-03-31 03:00:00", 1711846800},
         {L"2024-10-27 01:59:59", 1729987199},
-        {L"2024-10-27 02:30:00", 1729992600},     // occurs twice: the later, standard time
+        {L"2024-10-27 02:30:00", 1729992600}, // occurs twice: the later, standard time
         {L"2024-10-27 03:00:00", 1729994400},
-        {L"2024-02-31 10:00:00", std::nullopt},   // no such day, rather than 2 March
+        {L"2024-02-31 10:00:00", std::nullopt}, // no such day, rather than 2 March
         {L"2023-02-29 10:00:00", std::nullopt},
         {L"1899-12-31 23:59:59", std::nullopt},
         {L"2024-13-01 00:00:00", std::nullopt},
@@ -171,13 +171,13 @@ TEST_F(BerlinTime, FormatDateTime)
 
 TEST_F(BerlinTime, ParseTimeOfDay)
 {
-    int64_t time = 1719828000;   // 2024-07-01 12:00:00
+    int64_t time = 1719828000; // 2024-07-01 12:00:00
     ASSERT_TRUE(ParseTimeOfDay(L"8:05:09", time));
     EXPECT_EQ(FormatDateTimeString(time), L"2024-07-01 08:05:09");
-    ASSERT_TRUE(ParseTimeOfDay(L"25:00:00", time));   // rolls into the next day
+    ASSERT_TRUE(ParseTimeOfDay(L"25:00:00", time)); // rolls into the next day
     EXPECT_EQ(time, 1719874800);
     // Across the change to summer time the local clock, not the elapsed hours, counts.
-    time = 1711789200;   // 2024-03-30 10:00:00 CET
+    time = 1711789200; // 2024-03-30 10:00:00 CET
     ASSERT_TRUE(ParseTimeOfDay(L"36:00:00", time));
     EXPECT_EQ(FormatDateTimeString(time), L"2024-03-31 12:00:00");
     int64_t unchanged = time;

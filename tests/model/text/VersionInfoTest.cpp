@@ -10,8 +10,8 @@ TEST(VersionInfo, FromTheVersionResource)
     std::wstring description, legal, fileName;
     uint32_t version = 0, date = 0;
     ReadVersionInfo(description, &version, &date, &legal, &fileName);
-    EXPECT_EQ(version, static_cast<uint32_t>(LV_VERSION_MAJOR << 24 | LV_VERSION_MINOR << 16 |
-                                             LV_VERSION_PATCH));
+    EXPECT_EQ(version,
+              static_cast<uint32_t>(LV_VERSION_MAJOR << 24 | LV_VERSION_MINOR << 16 | LV_VERSION_PATCH));
     unsigned year = date >> 16, month = (date >> 8) & 0xFF, day = date & 0xFF;
     EXPECT_GE(year, 2024u);
     EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31) << date;
@@ -23,7 +23,7 @@ TEST(VersionInfo, FromTheVersionResource)
     EXPECT_EQ(fileName, L"lomvarendo");
 
     std::wstring alone;
-    ReadVersionInfo(alone);   // the other outputs not asked for
+    ReadVersionInfo(alone); // the other outputs not asked for
     EXPECT_EQ(alone, description);
 }
 

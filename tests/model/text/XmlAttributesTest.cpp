@@ -25,12 +25,12 @@ TEST(XmlAttributes, ParsesPairs)
     } rows[] = {
         {"lon=\"8.5\" lat='47.1'", "lat=47.1;lon=8.5;"},
         {"  a = \"1\"\n\tb\t=\t'2'  ", "a=1;b=2;"},
-        {"a=1 b=\"2\"", ""},                                  // an unquoted value ends the scan
+        {"a=1 b=\"2\"", ""}, // an unquoted value ends the scan
         {"a=\"1\" b=2 c=\"3\"", "a=1;"},
         {"a=\"1\" b", "a=1;"},
         {"a=\"1\" b=\"open", "a=1;"},
         {"a=\"1\"b=\"2\"", "a=1;b=2;"},
-        {"a=\"1\" a=\"2\"", "a=2;"},                          // the last one wins
+        {"a=\"1\" a=\"2\"", "a=2;"}, // the last one wins
         {"t=\"say &quot;hi&quot;\" u='it&apos;s' v=\"x\"", "t=say \"hi\";u=it's;v=x;"},
         {"t=\"&#34;\" q=\"'\" r='\"'", "q=';r=\";t=\";"},
         {"href=\"a?b=1&amp;c=2\" gt=\"x>y\"", "gt=x>y;href=a?b=1&c=2;"},

@@ -43,22 +43,22 @@ TEST(XmlElement, BuildsTheTree)
 {
     struct Row {
         const char* xml;
-        const char* top;        // children of the root
-        const char* children;   // children of the first element
+        const char* top;      // children of the root
+        const char* children; // children of the first element
     } rows[] = {
         {"<a><b c=\"1\"/>text<!-- note --></a>", "a", "b 'text'"},
         {"<a>  two words \n</a>", "a", "'two words'"},
         {"<a>x<b/>y<c></c>z</a>", "a", "'x' b 'y' c 'z'"},
         {"<a><![CDATA[x<y]]></a>", "a", "'<![CDATA[x<y]]>'"},
         {"<a><![CDATA[</a>]]> tail </a>", "a", "'<![CDATA[</a>]]> tail'"},
-        {"<a >x</a>", "a", "'x'"},                                  // the name ends at the blank
+        {"<a >x</a>", "a", "'x'"}, // the name ends at the blank
         {"  \n<?xml version=\"1.0\"?>\n<a/>\n<!-- end -->\n", "a", ""},
-        {"<a x=\"1>2\" y='>'>t</a>", "a", "'t'"},                    // '>' inside quoted values
-        {"<a title=don't>t</a>", "a", "'t'"},                        // a quote not after '='
+        {"<a x=\"1>2\" y='>'>t</a>", "a", "'t'"}, // '>' inside quoted values
+        {"<a title=don't>t</a>", "a", "'t'"},     // a quote not after '='
         {"<!DOCTYPE a [<!ENTITY e \"x>y\"> <!-- ]> -->]><a>t</a>", "a", "'t'"},
         {"<!DOCTYPE gpx SYSTEM \"gpx.dtd\"><a/>", "a", ""},
         {"<a/><b/>", "a b", ""},
-        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>", "a", ""},   // byte-order mark
+        {"\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>", "a", ""}, // byte-order mark
         {"", "", ""},
     };
     for (const auto& row : rows) {
@@ -76,7 +76,7 @@ TEST(XmlElement, KeepsAttributeTextRaw)
 {
     struct Row {
         const char* xml;
-        const char* attributes;   // null: none
+        const char* attributes; // null: none
     } rows[] = {
         {"<b c=\"1\"/>", "c=\"1\""},
         {"<b   c='1' d=\"&amp;\" >x</b>", "c='1' d=\"&amp;\" "},
@@ -105,13 +105,13 @@ TEST(XmlElement, ReportsErrorsWithPosition)
         long offset;
     } rows[] = {
         {"<a></b>", kXmlCloseMismatch, 3},
-        {"<a>x</a >", kXmlCloseMismatch, 4},     // a blank before '>' is part of the name compared
+        {"<a>x</a >", kXmlCloseMismatch, 4}, // a blank before '>' is part of the name compared
         {"</a>", kXmlCloseMismatch, 0},
         {"<a><!-- x </a>", kXmlCommentEnd, 3},
         {"<a><?pi x </a>", kXmlSectionEnd, 3},
         {"<a> t <![CDATA[x</a>", kXmlSectionEnd, 3},
         {"<a x=\"1></a>", kXmlTagEnd, 0},
-        {"<a><b</a>", kXmlNotClosed, 3},         // the name runs to the '>': "b</a" stays open
+        {"<a><b</a>", kXmlNotClosed, 3}, // the name runs to the '>': "b</a" stays open
         {"<a></a", kXmlTagEnd, 3},
         {"<a><!DOCTYPE x [ >", kXmlTagEnd, 3},
         {"<a><b>", kXmlNotClosed, 3},
@@ -162,17 +162,17 @@ TEST(XmlElement, FindsChildrenByName)
 
     auto collect = [&](std::string_view name, XmlMatch mode) {
         std::string out;
-        for (auto it = r.FindChild(name, r.begin(), mode); it != r.end(); it = r.FindChild(name, std::next(it), mode))
+        for (auto it = r.FindChild(name, r.begin(), mode); it != r.end();
+             it = r.FindChild(name, std::next(it), mode))
             out += std::string(it->GetText("-")) + std::string(it->GetName()) + ";";
         return out;
     };
     EXPECT_EQ(collect("w", XmlMatch::Exact), "1w;3w;");
     EXPECT_EQ(collect("w", XmlMatch::LocalName), "1w;2x:w;3w;");
     EXPECT_EQ(collect("y:w", XmlMatch::LocalName), "1w;2x:w;3w;");
-    EXPECT_EQ(collect("gpxlv:TrackExtension", XmlMatch::LocalName),
-              "-gpxx:TrackExtension;-TrackExtension;");
+    EXPECT_EQ(collect("gpxlv:TrackExtension", XmlMatch::LocalName), "-gpxx:TrackExtension;-TrackExtension;");
     EXPECT_EQ(collect("gpxlv:TrackExtension", XmlMatch::Exact), "");
-    EXPECT_EQ(collect("", XmlMatch::Exact), "");   // text nodes are never found
+    EXPECT_EQ(collect("", XmlMatch::Exact), ""); // text nodes are never found
     EXPECT_EQ(r.FindChild(std::string_view(), r.begin()), r.end());
 
     EXPECT_EQ(r.GetChild("v")->GetName(), "v");
@@ -193,7 +193,7 @@ TEST(XmlElement, FollowsPathsAndReadsTexts)
     EXPECT_EQ(root.GetPathText("gpx/metadata/name"), "M");
     EXPECT_EQ(root.GetPathText("/gpx\\metadata//name/"), "M");
     EXPECT_EQ(root.GetPathText("gpx/metadata/nothing", "dflt"), "dflt");
-    EXPECT_EQ(root.GetPathText("gpx/metadata/empty", "dflt"), "dflt");   // no text node
+    EXPECT_EQ(root.GetPathText("gpx/metadata/empty", "dflt"), "dflt"); // no text node
     EXPECT_EQ(root.FindPath("gpx/metadata/name/deeper"), nullptr);
     EXPECT_EQ(root.GetPathText("x:gpx/y:metadata/name", {}, XmlMatch::LocalName), "M");
     EXPECT_EQ(root.GetPathText("x:gpx/y:metadata/name"), "");
@@ -222,7 +222,8 @@ TEST(XmlElement, WalksInDocumentOrder)
     Parsed parsed("<a><b><c/>t</b><d/></a><e/>");
     ASSERT_TRUE(parsed.ok);
     std::string order;
-    for (const XmlElement* node = parsed.root.GetFirstChild(); node; node = node->NextInDocument(&parsed.root))
+    for (const XmlElement* node = parsed.root.GetFirstChild(); node;
+         node = node->NextInDocument(&parsed.root))
         order += node->IsText() ? std::string(node->GetContent()) : std::string(node->GetName());
     EXPECT_EQ(order, "abctde");
     const XmlElement& b = *parsed.root.FindPath("a/b");
@@ -248,7 +249,8 @@ TEST(XmlElement, DeepNestingNeitherRecursesNorCrashes)
         ASSERT_TRUE(parsed.ok);
         size_t elements = 0;
         const XmlElement* deepest = nullptr;
-        for (const XmlElement* node = parsed.root.GetFirstChild(); node; node = node->NextInDocument(&parsed.root)) {
+        for (const XmlElement* node = parsed.root.GetFirstChild(); node;
+             node = node->NextInDocument(&parsed.root)) {
             if (!node->IsText()) {
                 ++elements;
                 deepest = node;
@@ -279,10 +281,12 @@ TEST(XmlElement, ReadsAGpxFile)
     EXPECT_EQ(codec.Decode(gpx->GetPathText("metadata/desc")), "Über <Berg> & Tal");
 
     std::vector<std::string> points;
-    for (auto it = gpx->FindChild("wpt", gpx->begin()); it != gpx->end(); it = gpx->FindChild("wpt", std::next(it))) {
+    for (auto it = gpx->FindChild("wpt", gpx->begin()); it != gpx->end();
+         it = gpx->FindChild("wpt", std::next(it))) {
         AttributeMap attributes = ParseAttributes(it->GetAttributeText());
         points.push_back(attributes.Get("lat") + "," + attributes.Get("lon") + " " +
-                         codec.Decode(it->GetChildText("name")) + " " + codec.Decode(it->GetChildText("cmt")));
+                         codec.Decode(it->GetChildText("name")) + " " +
+                         codec.Decode(it->GetChildText("cmt")));
     }
     EXPECT_EQ(points, (std::vector<std::string>{"47.376887,8.541694 Zürich HB Treffpunkt €5 €",
                                                 "46.948090,7.447440 Bern \"Bärengraben\" "}));
@@ -302,5 +306,6 @@ TEST(XmlElement, ReadsAGpxFile)
     }
     EXPECT_EQ(segments, 2);
     EXPECT_EQ(trackPoints, 2);
-    EXPECT_EQ(trk->GetPathInt("trkseg/trkpt/extensions/x:TrackPointExtension/x:hr", -1, XmlMatch::LocalName), 128);
+    EXPECT_EQ(trk->GetPathInt("trkseg/trkpt/extensions/x:TrackPointExtension/x:hr", -1, XmlMatch::LocalName),
+              128);
 }

@@ -48,8 +48,8 @@ int XmlFuzzOne(const uint8_t* data, size_t size)
         bytes += codec.Decode(node->GetText()).size();
         bytes += ParseAttributes(node->GetAttributeText()).size();
         bytes += static_cast<size_t>(node->GetChildInt("a", 0, XmlMatch::LocalName));
-        if (const XmlElement* parent = node->GetParent(); parent && parent->GetChild(node->GetName()) == nullptr &&
-                                                               !node->IsText())
+        if (const XmlElement* parent = node->GetParent();
+            parent && parent->GetChild(node->GetName()) == nullptr && !node->IsText())
             return 1;
     }
     return bytes == SIZE_MAX ? 1 : 0;
@@ -60,7 +60,7 @@ std::vector<std::string> Seeds()
     std::vector<std::string> seeds;
     for (const auto& entry : std::filesystem::directory_iterator(lvtest::DataPath("xml")))
         seeds.push_back(lvtest::ReadFileBytes(entry.path()));
-    std::sort(seeds.begin(), seeds.end());   // the same order, so the same mutations, every run
+    std::sort(seeds.begin(), seeds.end()); // the same order, so the same mutations, every run
     seeds.push_back("<a b='1' c=\"x>y\"><![CDATA[<z>]]>&#x20AC;<!-- c --><?p q?><d/></a>");
     seeds.push_back("<!DOCTYPE a [<!ENTITY e 'x>y'><!-- ] -->]><a:b x:y=\"&quot;\">t<c>1</c></a:b>");
     return seeds;

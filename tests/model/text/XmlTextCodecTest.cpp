@@ -20,7 +20,9 @@ TEST(XmlTextCodec, Encode)
         {"&amp;", "&#38;amp;"},
         {"", ""},
         // Controls XML 1.0 cannot hold are left out; DEL and C1 (as UTF-8) are characters.
-        {"a\0b\x07" "c\x1f"s, "abc"},
+        {"a\0b\x07"
+         "c\x1f"s,
+         "abc"},
         {"\x7f\xc2\x85", "\x7f\xc2\x85"},
     };
     for (const auto& row : rows)
@@ -35,11 +37,13 @@ TEST(XmlTextCodec, Decode)
         const char* out;
     } rows[] = {
         {"&amp; &lt; &gt; &quot; &apos;", "& < > \" '"},
-        {"a&amp;amp;b", "a&amp;b"},               // one level only
+        {"a&amp;amp;b", "a&amp;b"}, // one level only
         {"&#60;&#62;&#38;&#34;&#13;&#10;&#9;", "<>&\"\r\n\t"},
         {"&#x20AC; &#8364; &#X20AC;", "€ € &#X20AC;"},
-        {"&#x1F600;&#xe9;&#0065;", "\xF0\x9F\x98\x80\xC3\xA9" "A"},
-        {"&#0; &#xD800; &#x110000; &#99999999999; &#; &#x; &#12 &#x41", "&#0; &#xD800; &#x110000; &#99999999999; &#; &#x; &#12 &#x41"},
+        {"&#x1F600;&#xe9;&#0065;", "\xF0\x9F\x98\x80\xC3\xA9"
+                                   "A"},
+        {"&#0; &#xD800; &#x110000; &#99999999999; &#; &#x; &#12 &#x41",
+         "&#0; &#xD800; &#x110000; &#99999999999; &#; &#x; &#12 &#x41"},
         {"&nbsp; & &am &", "&nbsp; & &am &"},
         {"<![CDATA[x<y]]>", "x<y"},
         {"a<![CDATA[&amp;\r\n\t]]>&amp;", "a&amp;   &"},

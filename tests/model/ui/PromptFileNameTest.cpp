@@ -41,9 +41,9 @@ TEST_F(PromptFileNameTest, RemembersTheFolderUnderTheKey)
     ProfileWriteString(L"Settings", L"InitialOpenDir", L"/data/tours");
     m_layer->answers = {{FileDialogEnd::Ok, L"/data/gpx/alps.gpx", 2}};
     int filterIndex = 2;
-    std::wstring path = PromptFileName(true, L"", L"", OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
-                                       L"GPX (*.gpx)|*.gpx|All Files (*.*)|*.*||", nullptr, 129,
-                                       L"InitialOpenDir", 0, &filterIndex);
+    std::wstring path = PromptFileName(
+        true, L"", L"", OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
+        L"GPX (*.gpx)|*.gpx|All Files (*.*)|*.*||", nullptr, 129, L"InitialOpenDir", 0, &filterIndex);
     EXPECT_EQ(path, L"/data/gpx/alps.gpx");
     EXPECT_EQ(filterIndex, 2);
     EXPECT_EQ(ProfileGetString(L"Settings", L"InitialOpenDir", L""), L"/data/gpx");
@@ -66,7 +66,7 @@ TEST_F(PromptFileNameTest, CancelLeavesEverythingAsItWas)
     EXPECT_EQ(PromptFileName(false, L"gpx", L"tour", OFN_OVERWRITEPROMPT, L"GPX|*.gpx||", nullptr, 130,
                              L"InitialSaveDir", 0, &filterIndex),
               L"");
-    EXPECT_EQ(m_layer->requests.size(), 1u);   // a plain cancel ends at once
+    EXPECT_EQ(m_layer->requests.size(), 1u); // a plain cancel ends at once
     EXPECT_EQ(filterIndex, 3);
     EXPECT_EQ(ProfileGetString(L"Settings", L"InitialSaveDir", L""), L"/old");
 }
@@ -82,8 +82,8 @@ TEST_F(PromptFileNameTest, RetriesOnceAfterAFailure)
 
     // Any other failure runs it once more as it was; a second failure gives up.
     m_layer->requests.clear();
-    m_layer->answers = {{FileDialogEnd::Failed, L"", 0}, {FileDialogEnd::Failed, L"", 0},
-                        {FileDialogEnd::Ok, L"/never", 1}};
+    m_layer->answers = {
+        {FileDialogEnd::Failed, L"", 0}, {FileDialogEnd::Failed, L"", 0}, {FileDialogEnd::Ok, L"/never", 1}};
     EXPECT_EQ(PromptFileName(true, L"", L"keep", 0, L"", nullptr, 129), L"");
     ASSERT_EQ(m_layer->requests.size(), 2u);
     EXPECT_EQ(m_layer->requests[1].fileName, L"keep");

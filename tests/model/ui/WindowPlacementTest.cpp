@@ -29,13 +29,13 @@ TEST(WindowPlacement, ParseAsScanfReadsIt)
         const wchar_t* normalised;
     } rows[] = {
         {L"0,1,-1,-1,-1,-1,0,0,640,480", true, L"0,1,-1,-1,-1,-1,0,0,640,480"},
-        {L" 0, 1, 2, 3, 4, 5, 6, 7, 8, 9", true, L"0,1,2,3,4,5,6,7,8,9"},   // blanks before numbers
-        {L"0,1,2,3,4,5,6,7,8,9,10,junk", true, L"0,1,2,3,4,5,6,7,8,9"},    // the rest is ignored
-        {L"-1,1,2,3,4,5,6,7,8,9", true, L"4294967295,1,2,3,4,5,6,7,8,9"},  // "%u" wraps
+        {L" 0, 1, 2, 3, 4, 5, 6, 7, 8, 9", true, L"0,1,2,3,4,5,6,7,8,9"}, // blanks before numbers
+        {L"0,1,2,3,4,5,6,7,8,9,10,junk", true, L"0,1,2,3,4,5,6,7,8,9"},   // the rest is ignored
+        {L"-1,1,2,3,4,5,6,7,8,9", true, L"4294967295,1,2,3,4,5,6,7,8,9"}, // "%u" wraps
         {L"0,1,2,3,4,5,6,7,8,99999999999", true, L"0,1,2,3,4,5,6,7,8,2147483647"},
-        {L"0,1,2,3,4,5,6,7,8", false, nullptr},   // nine numbers
+        {L"0,1,2,3,4,5,6,7,8", false, nullptr}, // nine numbers
         {L"", false, nullptr},
-        {L"0 ,1,2,3,4,5,6,7,8,9", false, nullptr},   // a comma must follow at once
+        {L"0 ,1,2,3,4,5,6,7,8,9", false, nullptr}, // a comma must follow at once
         {L"0;1;2;3;4;5;6;7;8;9", false, nullptr},
         {L"0,1,2,3,4,5,6,7,8,x", false, nullptr},
     };
@@ -59,5 +59,5 @@ TEST(WindowPlacement, FitGoesThroughTheWindowLayer)
     ASSERT_EQ(layer->fitted.size(), 1u);
     EXPECT_EQ(layer->fitted[0], reinterpret_cast<HWND>(0x1234));
     lvtest::WindowLayerScope none(nullptr);
-    FitWindowToMonitor(nullptr);   // nothing to do it with, nothing happens
+    FitWindowToMonitor(nullptr); // nothing to do it with, nothing happens
 }

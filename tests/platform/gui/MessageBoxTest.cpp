@@ -26,8 +26,7 @@ TEST(MessageBox, ScriptedBoxesAreRecordedAndAnswered)
 {
     ScriptedMessageBoxes boxes({IDYES, IDNO});
     HWND owner = reinterpret_cast<HWND>(0x10);
-    EXPECT_EQ(MessageBox(owner, L"Save map before close?", L"Import Map",
-                         MB_YESNOCANCEL | MB_ICONQUESTION),
+    EXPECT_EQ(MessageBox(owner, L"Save map before close?", L"Import Map", MB_YESNOCANCEL | MB_ICONQUESTION),
               IDYES);
     EXPECT_EQ(MessageBox(nullptr, L"Append item?", L"Lomvarendo", MB_YESNOCANCEL), IDNO);
     EXPECT_EQ(boxes.Remaining(), 0u);
@@ -70,9 +69,9 @@ TEST(MessageBox, WithoutWindowLayerTheSafeAnswer)
 {
     std::shared_ptr<IWindowLayer> previous = SetWindowLayer(nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(MessageBox(nullptr, L"Unable to open file.", L"Lomvarendo - Export",
-                         MB_YESNOCANCEL | MB_ICONWARNING),
-              IDCANCEL);
+    EXPECT_EQ(
+        MessageBox(nullptr, L"Unable to open file.", L"Lomvarendo - Export", MB_YESNOCANCEL | MB_ICONWARNING),
+        IDCANCEL);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Lomvarendo - Export: Unable to open file.\n");
     SetWindowLayer(previous);
 }

@@ -10,8 +10,7 @@
 namespace lvtest {
 
 // Polls the event loop for the active modal widget of type T, then calls `act` with it.
-template <class T>
-void WhenModal(std::function<void(T*)> act)
+template <class T> void WhenModal(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);

@@ -25,15 +25,15 @@ RECT WorkArea()
 
 TEST(Monitor, FitRectToWorkArea)
 {
-    const RECT work = {100, 50, 900, 650};   // 800 x 600
+    const RECT work = {100, 50, 900, 650}; // 800 x 600
     struct Row {
         RECT rect;
         RECT fitted;
     } rows[] = {
-        {{5000, 5000, 5200, 5100}, {400, 300, 600, 400}},   // centred
+        {{5000, 5000, 5200, 5100}, {400, 300, 600, 400}}, // centred
         {{-300, 0, -100, 40}, {400, 330, 600, 370}},
-        {{0, 0, 800, 600}, {100, 50, 900, 650}},            // exactly the work area
-        {{0, 0, 1000, 700}, {100, 50, 1100, 750}},          // larger: top-left kept on it
+        {{0, 0, 800, 600}, {100, 50, 900, 650}},   // exactly the work area
+        {{0, 0, 1000, 700}, {100, 50, 1100, 750}}, // larger: top-left kept on it
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.rect));
@@ -45,10 +45,10 @@ TEST(Monitor, ScreensAndNearest)
 {
     RECT work = WorkArea();
     EXPECT_TRUE(IsRectOnAnyMonitor({10, 10, 20, 20}));
-    EXPECT_TRUE(IsRectOnAnyMonitor({-50, -50, 20, 20}));   // partly on it is on it
+    EXPECT_TRUE(IsRectOnAnyMonitor({-50, -50, 20, 20})); // partly on it is on it
     EXPECT_FALSE(IsRectOnAnyMonitor({-500, -500, -400, -400}));
     MonitorInfo info;
-    ASSERT_TRUE(MonitorFromRect({-500, -500, -400, -400}, info));   // the nearest
+    ASSERT_TRUE(MonitorFromRect({-500, -500, -400, -400}, info)); // the nearest
     EXPECT_EQ(info.workArea, work);
 }
 

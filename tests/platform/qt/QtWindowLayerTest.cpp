@@ -53,15 +53,15 @@ TEST(QtWindowLayer, MessageBoxShowsAndAnswers)
             buttons = static_cast<int>(box->buttons().size());
             box->button(row.click)->click();
         });
-        EXPECT_EQ(layer.ShowMessageBox(nullptr, L"Save map before close?\nÄnderungen", L"Import Map",
-                                       row.type),
-                  row.answer);
+        EXPECT_EQ(
+            layer.ShowMessageBox(nullptr, L"Save map before close?\nÄnderungen", L"Import Map", row.type),
+            row.answer);
         EXPECT_EQ(caption, "Import Map");
         EXPECT_EQ(text, QString::fromUtf8("Save map before close?\nÄnderungen"));
         EXPECT_EQ(icon, row.icon);
         EXPECT_EQ(buttons, (row.type & MB_TYPEMASK) == MB_YESNOCANCEL ? 3
-                           : (row.type & MB_TYPEMASK) == MB_OK    ? 1
-                                                                  : 2);
+                           : (row.type & MB_TYPEMASK) == MB_OK        ? 1
+                                                                      : 2);
     }
 }
 
@@ -71,10 +71,9 @@ TEST(QtWindowLayer, MessageBoxDefaultButtonAndEscape)
     QMessageBox::StandardButton preset = QMessageBox::NoButton;
     WhenModal<QMessageBox>([&](QMessageBox* box) {
         preset = box->standardButton(box->defaultButton());
-        box->reject();   // Escape
+        box->reject(); // Escape
     });
-    EXPECT_EQ(layer.ShowMessageBox(nullptr, L"Append item?", L"", MB_YESNOCANCEL | MB_DEFBUTTON2),
-              IDCANCEL);
+    EXPECT_EQ(layer.ShowMessageBox(nullptr, L"Append item?", L"", MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
     EXPECT_EQ(preset, QMessageBox::No);
 }
 
@@ -169,8 +168,8 @@ TEST(QtWindowLayer, DialogItemLabels)
     auto* points = new QLineEdit("x");
     auto* orphan = new QLineEdit;
     // Added in this order, so a label without buddy sits just before its field.
-    for (QWidget* w : std::initializer_list<QWidget*>{orphan, distanceLabel, check, distance,
-                                                      plainLabel, points})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{orphan, distanceLabel, check, distance, plainLabel, points})
         layout->addWidget(w);
     SetControlId(distance, 1005);
     SetControlId(check, 1010);
@@ -179,7 +178,7 @@ TEST(QtWindowLayer, DialogItemLabels)
 
     QtWindowLayer layer;
     HWND handle = HandleFromWidget(&dialog);
-    EXPECT_EQ(layer.GetDialogItemLabel(handle, 1005), L"&Distance:");   // the buddy, not the value
+    EXPECT_EQ(layer.GetDialogItemLabel(handle, 1005), L"&Distance:"); // the buddy, not the value
     EXPECT_EQ(layer.GetDialogItemLabel(handle, 1010), L"Use &average speed");
     EXPECT_EQ(layer.GetDialogItemLabel(handle, 1027), L"Max trackpoints:");
     EXPECT_EQ(layer.GetDialogItemLabel(handle, 1030), L"");

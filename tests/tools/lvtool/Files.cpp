@@ -88,7 +88,8 @@ int Convert(const lvtool::Args& args)
     if (!lvtool::ReadItemFile(in, project, error))
         return lvtool::Fail(error);
     if (!filter->Export(Utf8ToWide(out), project))
-        return lvtool::Fail(out + ": cannot write (filter error " + std::to_string(filter->GetLastError()) + ")");
+        return lvtool::Fail(out + ": cannot write (filter error " + std::to_string(filter->GetLastError()) +
+                            ")");
     return 0;
 }
 
@@ -98,11 +99,20 @@ std::string Field(const std::wstring& text)
     std::string out;
     for (char c : WideToUtf8(text)) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

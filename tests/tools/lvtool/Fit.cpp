@@ -29,8 +29,7 @@ class Printer : public fit::MesgListener {
 public:
     void OnMesg(fit::Mesg& mesg) override
     {
-        const std::string name =
-            mesg.GetInfo() ? mesg.GetName() : "mesg_" + std::to_string(mesg.GetNum());
+        const std::string name = mesg.GetInfo() ? mesg.GetName() : "mesg_" + std::to_string(mesg.GetNum());
         for (int i = 0; i < mesg.GetNumFields(); ++i) {
             const fit::Field& field = *mesg.GetFieldByIndex(i);
             m_out += name;
@@ -63,10 +62,17 @@ private:
         std::string out;
         for (char c : text) {
             switch (c) {
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\\': out += "\\\\"; break;
-            default: out += c;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
             }
         }
         return out;

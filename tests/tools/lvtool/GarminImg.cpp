@@ -61,7 +61,8 @@ int ImgLs(const lvtool::Args& args)
     for (const std::string& name : order) {
         std::printf("map\t%s\n", name.c_str());
         for (const ImgSubFileInfo* info : byMap[name])
-            std::printf("subfile\t%s\t%.3s\t%u\t%u\n", name.c_str(), info->type.data(), info->size, info->parts);
+            std::printf("subfile\t%s\t%.3s\t%u\t%u\n", name.c_str(), info->type.data(), info->size,
+                        info->parts);
     }
     return 0;
 }
@@ -83,7 +84,8 @@ int ImgTre(const lvtool::Args& args)
         std::string name = image->GetNameText();
         std::printf("map\t%s\n", name.c_str());
         std::printf("bounds\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), Fixed(tre.GetNorth(), 7).c_str(),
-                    Fixed(tre.GetEast(), 7).c_str(), Fixed(tre.GetSouth(), 7).c_str(), Fixed(tre.GetWest(), 7).c_str());
+                    Fixed(tre.GetEast(), 7).c_str(), Fixed(tre.GetSouth(), 7).c_str(),
+                    Fixed(tre.GetWest(), 7).c_str());
         for (int level = GarminTre::kLevels - 1; level >= 0; --level) {
             if (tre.IsLevelPresent(level))
                 std::printf("level\t%s\t%d\t%u\t%u\n", name.c_str(), level, tre.GetLevelBits(level),

@@ -20,9 +20,9 @@
 namespace {
 
 using lvtool::img::Fixed;
+using lvtool::img::ForEachMap;
 using lvtool::img::Hex;
 using lvtool::img::Text;
-using lvtool::img::ForEachMap;
 
 // The road records of a map: those its polylines name on every level and those of its
 // sorted road index, in record order.
@@ -42,7 +42,8 @@ std::set<const uint8_t*> RoadRecords(const GarminSubImage& image)
         }
     }
     GarminNetIndex index;
-    for (index.Begin(&image, 0); index.current && index.current < index.end; index.current += index.recordSize) {
+    for (index.Begin(&image, 0); index.current && index.current < index.end;
+         index.current += index.recordSize) {
         index.Read();
         if (index.roadRecord)
             records.insert(index.roadRecord);
@@ -53,7 +54,9 @@ std::set<const uint8_t*> RoadRecords(const GarminSubImage& image)
 std::string RoadLabel(const GarminLbl& lbl, uint32_t roadRef)
 {
     GarminLabel label;
-    return roadRef != RoutingEdge::kNoRoad && lbl.GetLabel(label, roadRef, kGarminLabelRoad) ? Text(label.text) : "";
+    return roadRef != RoutingEdge::kNoRoad && lbl.GetLabel(label, roadRef, kGarminLabelRoad)
+               ? Text(label.text)
+               : "";
 }
 
 // Per map: node MAP OFFSET LAT LON FLAGS ARCS; edge MAP SOURCE TARGET UNITS METRES
@@ -94,7 +97,8 @@ int ImgGraph(const lvtool::Args& args)
             pending.pop_back();
             if (!decoder.Contains(node) || !nodes.insert(node).second)
                 continue;
-            unsigned n = std::min(decoder.DecodeNode(node, edges, std::size(edges)), unsigned{std::size(edges)});
+            unsigned n =
+                std::min(decoder.DecodeNode(node, edges, std::size(edges)), unsigned{std::size(edges)});
             for (unsigned k = 0; k < n; ++k)
                 pending.push_back(edges[k].target);
         }
@@ -102,16 +106,17 @@ int ImgGraph(const lvtool::Args& args)
             double lat = 0, lon = 0;
             decoder.GetNodePosition(node, lat, lon);
             const unsigned count = decoder.DecodeNode(node, edges, std::size(edges));
-            std::printf("node\t%s\t%u\t%s\t%s\t%s\t%u\n", map.c_str(), decoder.OffsetOf(node), Fixed(lat, 7).c_str(),
-                        Fixed(lon, 7).c_str(), Hex(decoder.GetNodeFlags(node)).c_str(), count);
+            std::printf("node\t%s\t%u\t%s\t%s\t%s\t%u\n", map.c_str(), decoder.OffsetOf(node),
+                        Fixed(lat, 7).c_str(), Fixed(lon, 7).c_str(), Hex(decoder.GetNodeFlags(node)).c_str(),
+                        count);
             for (unsigned k = 0; k < count && k < std::size(edges); ++k) {
                 const RoutingEdge& e = edges[k];
                 const uint32_t source = decoder.OffsetOf(e.source), target = decoder.OffsetOf(e.target);
-                std::printf("edge\t%s\t%u\t%u\t%u\t%s\t%u\t%u\t%d\t%d\t%d\t%s\t%s\t%u\t%u\t%s\t%s\n", map.c_str(),
-                            source, target, e.length.units, Fixed(e.length.Metres(), 1).c_str(), e.RoadClass(),
-                            e.SpeedClass(), e.IsOneWay(), e.HasDirectionBit(), e.IsToll(), Hex(e.access).c_str(),
-                            Hex(e.flags).c_str(), e.initialHeading, e.finalHeading, Hex(e.roadRef).c_str(),
-                            RoadLabel(lbl, e.roadRef).c_str());
+                std::printf("edge\t%s\t%u\t%u\t%u\t%s\t%u\t%u\t%d\t%d\t%d\t%s\t%s\t%u\t%u\t%s\t%s\n",
+                            map.c_str(), source, target, e.length.units, Fixed(e.length.Metres(), 1).c_str(),
+                            e.RoadClass(), e.SpeedClass(), e.IsOneWay(), e.HasDirectionBit(), e.IsToll(),
+                            Hex(e.access).c_str(), Hex(e.flags).c_str(), e.initialHeading, e.finalHeading,
+                            Hex(e.roadRef).c_str(), RoadLabel(lbl, e.roadRef).c_str());
                 for (uint32_t r = 0; r < e.restrictionCount; ++r) {
                     const TurnRestrictionEntry& entry = e.restrictions[r];
                     std::printf("restriction\t%s\t%u\t%u\t%u\t%s\t%s\n", map.c_str(), source, target,
@@ -137,8 +142,8 @@ std::string SideText(const GarminLbl& lbl, const RoadNumberSide& side)
         lbl.GetCity(city, region, country, side.city);
     if (side.zip)
         lbl.GetZip(zip, side.zip);
-    return std::to_string(side.style) + "\t" + std::to_string(side.first) + "\t" + std::to_string(side.last) + "\t" +
-           Text(city) + "\t" + Text(zip);
+    return std::to_string(side.style) + "\t" + std::to_string(side.first) + "\t" + std::to_string(side.last) +
+           "\t" + Text(city) + "\t" + Text(zip);
 }
 
 // Per road record of every map: road MAP OFFSET LABELS FIRSTNODE CITY ZIP, the labels
@@ -165,7 +170,8 @@ int ImgRoads(const lvtool::Args& args)
             uint32_t offsets[GarminNetRoad::kMaxLabels];
             for (unsigned i = 0, n = road.GetLabels(offsets, GarminNetRoad::kMaxLabels); i < n; ++i) {
                 GarminLabel label;
-                labels += (i ? "|" : "") + (lbl.GetLabel(label, offsets[i], kGarminLabelText) ? Text(label.text) : "");
+                labels += (i ? "|" : "") +
+                          (lbl.GetLabel(label, offsets[i], kGarminLabelText) ? Text(label.text) : "");
             }
             GarminRoadAddress address;
             road.GetAddress(address);
@@ -183,7 +189,8 @@ int ImgRoads(const lvtool::Args& args)
             for (unsigned level = 0; level < GarminTre::kLevels; ++level) {
                 if (!image.GetTre()->IsLevelPresent(level) || road.GetGeometry(points, level) == 0)
                     continue;
-                std::string line = "geometry\t" + map + "\t" + std::to_string(offset) + "\t" + std::to_string(level);
+                std::string line =
+                    "geometry\t" + map + "\t" + std::to_string(offset) + "\t" + std::to_string(level);
                 for (const GarminLatLon& p : points)
                     line += "\t" + Fixed(p.longitude, 7) + "," + Fixed(p.latitude, 7);
                 std::printf("%s\n", line.c_str());

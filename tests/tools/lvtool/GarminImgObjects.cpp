@@ -19,9 +19,9 @@
 namespace {
 
 using lvtool::img::Fixed;
+using lvtool::img::ForEachMap;
 using lvtool::img::Hex;
 using lvtool::img::Text;
-using lvtool::img::ForEachMap;
 
 std::string Position(const GarminLatLon& p)
 {
@@ -31,8 +31,7 @@ std::string Position(const GarminLatLon& p)
 }
 
 // Calls visit(kind, cursor) for every object of every subdivision of the level.
-template <typename Visit>
-void ForEachObject(const GarminSubImage& image, unsigned level, Visit&& visit)
+template <typename Visit> void ForEachObject(const GarminSubImage& image, unsigned level, Visit&& visit)
 {
     for (uint32_t i = 0; i < image.GetSubdivisionCount(level); ++i) {
         GarminPointIterator points;
@@ -48,8 +47,7 @@ void ForEachObject(const GarminSubImage& image, unsigned level, Visit&& visit)
 }
 
 // Points of a polyline or polygon, decoded again with a larger array when needed.
-template <typename Object>
-std::vector<GarminLatLon> DecodePoints(const Object& object, GarminLabel& label)
+template <typename Object> std::vector<GarminLatLon> DecodePoints(const Object& object, GarminLabel& label)
 {
     std::vector<GarminLatLon> points(64);
     uint32_t count = object.Decode(points.data(), static_cast<uint32_t>(points.size()), &label);
@@ -90,8 +88,8 @@ int ImgObjects(const lvtool::Args& args)
             } else {
                 auto points = DecodePoints(object, label);
                 if (!points.empty())
-                    print(std::is_same_v<Object, GarminRgnPolyline> ? "polyline" : "polygon", object.GetType(), label,
-                          points);
+                    print(std::is_same_v<Object, GarminRgnPolyline> ? "polyline" : "polygon",
+                          object.GetType(), label, points);
             }
         });
     });
@@ -111,7 +109,9 @@ int ImgLabels(const lvtool::Args& args)
         const std::string map = image.GetNameText();
         GarminLbl lbl(&image);
         std::printf("lbl\t%s\t%u\t%u\n", map.c_str(), lbl.GetEncoding(), lbl.GetCodePage());
-        auto error = [&map](const char* kind, uint32_t n) { std::printf("%s-error\t%s\t%u\n", kind, map.c_str(), n); };
+        auto error = [&map](const char* kind, uint32_t n) {
+            std::printf("%s-error\t%s\t%u\n", kind, map.c_str(), n);
+        };
         std::wstring a, b, c;
         for (uint32_t n = 1; n <= lbl.GetRecordCount(GarminLbl::kCountries); ++n) {
             if (lbl.GetCountry(a, n))
@@ -128,8 +128,8 @@ int ImgLabels(const lvtool::Args& args)
         for (uint32_t n = 1; n <= lbl.GetRecordCount(GarminLbl::kCities); ++n) {
             GarminLatLon p;
             if (lbl.GetCity(a, b, c, n, &p))
-                std::printf("city\t%s\t%u\t%s\t%s\t%s\t%s\n", map.c_str(), n, Text(a).c_str(), Text(b).c_str(),
-                            Text(c).c_str(), Position(p).c_str());
+                std::printf("city\t%s\t%u\t%s\t%s\t%s\t%s\n", map.c_str(), n, Text(a).c_str(),
+                            Text(b).c_str(), Text(c).c_str(), Position(p).c_str());
             else
                 error("city", n);
         }

@@ -45,8 +45,7 @@ inline std::string Text(const std::wstring& text)
 }
 
 // Opens FILE with the whole-file reader and calls visit(image) for each of its maps.
-template <typename Visit>
-int ForEachMap(const std::string& path, Visit&& visit)
+template <typename Visit> int ForEachMap(const std::string& path, Visit&& visit)
 {
     GarminImgFileComplete file;
     if (!file.Open(path))

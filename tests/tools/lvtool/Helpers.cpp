@@ -74,8 +74,8 @@ int DateTime(const lvtool::Args& args)
         } else {
             int64_t time;
             if (ParseDateTime(Utf8ToWide(arg), time))
-                line = StrFormat(L"%lld\t%s", static_cast<long long>(time),
-                                 FormatDateTimeString(time).c_str());
+                line =
+                    StrFormat(L"%lld\t%s", static_cast<long long>(time), FormatDateTimeString(time).c_str());
         }
         if (line.empty()) {
             status = lvtool::Fail("not a local date and time: " + arg);

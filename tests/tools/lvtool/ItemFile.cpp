@@ -156,7 +156,8 @@ bool ReadItemFile(const std::string& path, ProjectData& project, std::string& er
     }
     if (EndsWithCsv(path))
         return ReadCsvTrack(path, project, error);
-    error = path + ": no format recognises the file (filter error " + std::to_string(kFilterNotSupported) + ")";
+    error =
+        path + ": no format recognises the file (filter error " + std::to_string(kFilterNotSupported) + ")";
     return false;
 }
 

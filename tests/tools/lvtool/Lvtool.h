@@ -8,7 +8,7 @@
 
 namespace lvtool {
 
-using Args = std::vector<std::string>;   // the arguments after the subcommand's name
+using Args = std::vector<std::string>; // the arguments after the subcommand's name
 using CommandFn = int (*)(const Args& args);
 
 struct Registrar {
@@ -24,5 +24,5 @@ int Fail(const std::string& message);
 
 #define LV_TOOL_CONCAT2(a, b) a##b
 #define LV_TOOL_CONCAT(a, b) LV_TOOL_CONCAT2(a, b)
-#define LV_TOOL_COMMAND(name, usage, fn) \
+#define LV_TOOL_COMMAND(name, usage, fn)                                                                     \
     static ::lvtool::Registrar LV_TOOL_CONCAT(lvtoolRegistrar_, __LINE__)(name, usage, fn)

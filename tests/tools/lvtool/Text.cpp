@@ -26,11 +26,20 @@ void AppendEscaped(std::string& out, std::string_view text)
 {
     for (char c : text) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -53,7 +62,7 @@ int XmlDump(const lvtool::Args& args)
                             XmlErrorText(document.GetError()));
     static const XmlTextCodec codec;
     std::string path, out;
-    std::vector<size_t> pathLengths;   // of `path` at each open level
+    std::vector<size_t> pathLengths; // of `path` at each open level
     const XmlElement* node = root.GetFirstChild();
     size_t depth = 0;
     while (node) {
@@ -97,7 +106,8 @@ int Base64Encode(const lvtool::Args& args)
 {
     if (args.size() != 1)
         return lvtool::Usage("base64-encode TEXT");
-    std::printf("%s\n", WideToUtf8(Base64EncodeBytes(args[0].data(), args[0].size(), kBase64NoLineBreaks)).c_str());
+    std::printf("%s\n",
+                WideToUtf8(Base64EncodeBytes(args[0].data(), args[0].size(), kBase64NoLineBreaks)).c_str());
     return 0;
 }
 

@@ -98,8 +98,8 @@ int Info(const lvtool::Args& args)
     for (std::uint32_t i = 0; i < h.refPointCount; ++i) {
         const Top50RefPoint& p = h.refPoints[i];
         Row("ref_point", std::to_string(p.pixelX) + "\t" + std::to_string(p.pixelY) + "\t" +
-                             std::to_string(p.type) + "\t" + std::to_string(p.datum) + "\t" + Number(p.first) +
-                             "\t" + Number(p.second));
+                             std::to_string(p.type) + "\t" + std::to_string(p.datum) + "\t" +
+                             Number(p.first) + "\t" + Number(p.second));
     }
     Row("colours", h.colours);
     for (int i = 0; i < h.colours; ++i) {

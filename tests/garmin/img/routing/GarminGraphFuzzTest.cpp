@@ -48,7 +48,8 @@ uint64_t WalkRoad(const GarminSubImage& image, const GarminNodDecoder& decoder, 
     GarminRoadAddress address;
     sum += road.GetAddress(address) + address.city + address.zip;
     for (const RoadNumberInterval& interval : address.intervals)
-        sum += static_cast<uint32_t>(interval.left.first + interval.right.last) + interval.left.zip + interval.right.city;
+        sum += static_cast<uint32_t>(interval.left.first + interval.right.last) + interval.left.zip +
+               interval.right.city;
     uint32_t labels[GarminNetRoad::kMaxLabels];
     sum += road.GetLabels(labels, GarminNetRoad::kMaxLabels);
     pending.push_back(road.GetFirstNode(decoder));
@@ -139,25 +140,26 @@ SubFiles HandMadeMap()
     top.polylines = StdPoly(0x06, 0x800000, 0, 0, EncodeGeometry({{10, 0}}));
     d.polylines = StdPoly(0x06, 0xC00000, 0, 0, EncodeGeometry({{4, 0}, {0, 4}}, {false, true, false}));
     const std::string numbers = std::string("\x80\x20\x09\x15\x80\x44\x90", 7);
-    std::string road = Le(main | 0x800000, 3) + std::string("\x70", 1) + Le(0, 3) + std::string("\x01\x81", 2) +
-                       Le(1, 1) + Le(2, 2) + Le(1, 1) + Le(1, 2) + std::string("\x00\x30\x02\x05\x02", 5) +
-                       std::string(1, static_cast<char>(numbers.size())) + numbers + std::string("\x01\x00\x00", 3);
+    std::string road =
+        Le(main | 0x800000, 3) + std::string("\x70", 1) + Le(0, 3) + std::string("\x01\x81", 2) + Le(1, 1) +
+        Le(2, 2) + Le(1, 1) + Le(1, 2) + std::string("\x00\x30\x02\x05\x02", 5) +
+        std::string(1, static_cast<char>(numbers.size())) + numbers + std::string("\x01\x00\x00", 3);
     NodTables tables;
     tables.centreLat = 100;
     tables.roads = {{0, 0x24, 0}, {0x40, 0x12, 0x21}};
     tables.nodeRefs = {32};
     tables.restrictions = std::string("\x00\x48\x00\x20\x20\x80\x40\x80\x20\x80\x00\x01", 12);
     tables.firstCount = 1;
-    std::string nod = NodBuilder()
-                          .Node(0, 64, 0x58, 0, 0,
-                                std::string("\xC0\x00\x20\x00\x10\x5A\xB8\x40\x01\xC5\x01\x02\x21\x80\xC0\x01\x30\x80",
-                                            18))
-                          .Node(32, 64, 0x68, 3, -3, std::string("\x20\xBF\xE0\x00\x50\x70\x05\x77", 8))
-                          .Tables(64, tables)
-                          .Boundary(0, 100, 0)
-                          .Boundary(3, 97, 32)
-                          .RoadData(std::string("\x4f\x00\x00\x00", 4))
-                          .Build();
+    std::string nod =
+        NodBuilder()
+            .Node(0, 64, 0x58, 0, 0,
+                  std::string("\xC0\x00\x20\x00\x10\x5A\xB8\x40\x01\xC5\x01\x02\x21\x80\xC0\x01\x30\x80", 18))
+            .Node(32, 64, 0x68, 3, -3, std::string("\x20\xBF\xE0\x00\x50\x70\x05\x77", 8))
+            .Tables(64, tables)
+            .Boundary(0, 100, 0)
+            .Boundary(3, 97, 32)
+            .RoadData(std::string("\x4f\x00\x00\x00", 4))
+            .Build();
     std::vector<MapLevel> levels = {MapLevel{1, 22, {top}}, MapLevel{0, 24, {d}}};
     return {BuildTreBytes(levels), BuildRgnBytes(levels), BuildLblBytes(lbl),
             BuildNetBytes(road, 0, Le(0, 3) + Le(1u << 22, 3), 3), nod};

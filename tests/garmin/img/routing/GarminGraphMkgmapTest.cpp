@@ -73,11 +73,11 @@ struct StyleRoad {
     bool oneWay, noCars, noBicycles;
 };
 const StyleRoad kStyle[] = {
-    {"motorway", 4, 7, true, false, false},    {"trunk", 4, 6, false, false, false},
-    {"primary", 3, 5, false, false, false},    {"secondary", 2, 4, false, false, false},
-    {"tertiary", 1, 3, false, false, false},   {"residential", 0, 2, false, false, false},
-    {"service", 0, 1, false, false, false},    {"track", 0, 1, false, false, false},
-    {"cycleway", 0, 1, false, true, false},    {"footway", 0, 0, false, true, true},
+    {"motorway", 4, 7, true, false, false},  {"trunk", 4, 6, false, false, false},
+    {"primary", 3, 5, false, false, false},  {"secondary", 2, 4, false, false, false},
+    {"tertiary", 1, 3, false, false, false}, {"residential", 0, 2, false, false, false},
+    {"service", 0, 1, false, false, false},  {"track", 0, 1, false, false, false},
+    {"cycleway", 0, 1, false, true, false},  {"footway", 0, 0, false, true, true},
 };
 
 const StyleRoad& StyleOf(const OsmWay& way)
@@ -107,8 +107,8 @@ struct Graph : lvtest::GarminFixtureMap {
     GarminNodDecoder decoder;
     std::set<RoutingNodeRef> nodes;
     std::vector<RoutingEdge> edges;
-    std::map<RoutingNodeRef, long> osmNode;   // the source node at each graph node
-    std::set<long> sourceNodes;               // the source nodes that are graph nodes
+    std::map<RoutingNodeRef, long> osmNode; // the source node at each graph node
+    std::set<long> sourceNodes;             // the source nodes that are graph nodes
 };
 
 // The road records that the polylines of level 0 name.
@@ -163,7 +163,8 @@ void LoadGraph(const std::filesystem::path& img, const Osm& osm, Graph& g, bool 
         int32_t lat, lon;
         ASSERT_TRUE(g.decoder.GetNodePositionUnits(node, lat, lon));
         for (const auto& [id, n] : osm.nodes) {
-            if (std::abs(std::lround(n.lat / kMapUnit) - lat) <= 1 && std::abs(std::lround(n.lon / kMapUnit) - lon) <= 1)
+            if (std::abs(std::lround(n.lat / kMapUnit) - lat) <= 1 &&
+                std::abs(std::lround(n.lon / kMapUnit) - lon) <= 1)
                 g.osmNode[node] = id;
         }
         if (allFromSource) {
@@ -230,10 +231,11 @@ TEST(GarminGraphMkgmapTest, EdgesFollowTheWaysOfTheSource)
         const StyleRoad& style = StyleOf(*s.way);
         EXPECT_EQ(e.RoadClass(), style.roadClass);
         EXPECT_EQ(e.SpeedClass(), style.speed);
-        const bool oneWay = style.oneWay || (s.way->tags.count("oneway") && s.way->tags.at("oneway") == "yes");
+        const bool oneWay =
+            style.oneWay || (s.way->tags.count("oneway") && s.way->tags.at("oneway") == "yes");
         const bool closed = s.way->tags.count("access") != 0;
         EXPECT_EQ(e.IsOneWay(), oneWay);
-        EXPECT_EQ(e.HasDirectionBit(), s.from < s.to);   // along the way's direction
+        EXPECT_EQ(e.HasDirectionBit(), s.from < s.to); // along the way's direction
         EXPECT_EQ(e.IsAgainstOneWay(), oneWay && s.from > s.to);
         EXPECT_EQ(e.BarsCars(), style.noCars || closed);
         EXPECT_EQ(e.BarsBicycles(), style.noBicycles || closed);
@@ -243,7 +245,7 @@ TEST(GarminGraphMkgmapTest, EdgesFollowTheWaysOfTheSource)
         const std::string name = s.way->tags.count("name") ? s.way->tags.at("name") : "";
         const std::string label = RoadLabel(g, e.roadRef);
         if (style.oneWay && s.way->tags.count("ref")) {
-            EXPECT_EQ(label.substr(label.size() - 2), s.way->tags.at("ref"));   // after the shield code
+            EXPECT_EQ(label.substr(label.size() - 2), s.way->tags.at("ref")); // after the shield code
         } else if (IsAscii(name)) {
             EXPECT_EQ(label, name);
         }
@@ -274,7 +276,9 @@ TEST(GarminGraphMkgmapTest, TurnRestrictionOfTheSource)
     ASSERT_TRUE(std::regex_search(osm.text, m, relation));
     ASSERT_NE(osm.text.find("<tag k='except' v='bicycle'/>"), std::string::npos);
     const long fromWay = std::stol(m[1]), via = std::stol(m[2]), toWay = std::stol(m[3]);
-    auto way = [&osm](long id) { return *std::find_if(osm.ways.begin(), osm.ways.end(), [id](const OsmWay& w) { return w.id == id; }); };
+    auto way = [&osm](long id) {
+        return *std::find_if(osm.ways.begin(), osm.ways.end(), [id](const OsmWay& w) { return w.id == id; });
+    };
     // The from way ends at the via node, the to way starts there.
     const OsmWay from = way(fromWay), to = way(toWay);
     ASSERT_EQ(from.nodes.back(), via);
@@ -370,8 +374,9 @@ TEST(GarminGraphMkgmapTest, HouseNumbersOnTheSidesOfTheSource)
         const std::string name = WideToUtf8(label.text);
         SCOPED_TRACE(name);
         numbered.insert(name);
-        auto way = std::find_if(osm.ways.begin(), osm.ways.end(),
-                                [&](const OsmWay& w) { return w.tags.count("name") && w.tags.at("name") == name; });
+        auto way = std::find_if(osm.ways.begin(), osm.ways.end(), [&](const OsmWay& w) {
+            return w.tags.count("name") && w.tags.at("name") == name;
+        });
         ASSERT_NE(way, osm.ways.end());
         SideNumbers source[2], decoded[2];
         SourceSides(osm, *way, source);
@@ -439,7 +444,8 @@ TEST(GarminGraphMkgmapTest, RoadGeometryEdgeAndIndex)
             if (ok && i + 1 == w.nodes.size())
                 way = &w;
         }
-        ASSERT_TRUE(way) << "no way of the source has the points of road record " << (record - g.image->GetSubFile(ImgSubFileType::Net).data);
+        ASSERT_TRUE(way) << "no way of the source has the points of road record "
+                         << (record - g.image->GetSubFile(ImgSubFileType::Net).data);
         SCOPED_TRACE(way->id);
         // Coarser levels that the road reaches keep its ends within a level unit.
         for (unsigned level = 1; level < road.GetLevelCount(); ++level) {
@@ -498,7 +504,7 @@ TEST(GarminGraphMkgmapTest, TwoTilesShareTheirBoundaryNode)
     Graph tiles[2];
     for (int t = 0; t < 2; ++t)
         ASSERT_NO_FATAL_FAILURE(LoadGraph(fixture.tiles[t], osm, tiles[t], false));
-    const double split = 395264 * kMapUnit;   // areas.list
+    const double split = 395264 * kMapUnit; // areas.list
     for (int t = 0; t < 2; ++t) {
         SCOPED_TRACE(t);
         const Graph& here = tiles[t];
@@ -509,7 +515,7 @@ TEST(GarminGraphMkgmapTest, TwoTilesShareTheirBoundaryNode)
         double lat, lon;
         ASSERT_TRUE(here.decoder.GetBoundaryNode(0, &node, lat, lon));
         EXPECT_DOUBLE_EQ(lon, split);
-        EXPECT_NEAR(lat, osm.nodes.at(1).lat, kMapUnit);   // on the Landstrasse
+        EXPECT_NEAR(lat, osm.nodes.at(1).lat, kMapUnit); // on the Landstrasse
         EXPECT_TRUE(here.decoder.IsBoundaryNode(node));
         double nodeLat, nodeLon;
         ASSERT_TRUE(here.decoder.GetNodePosition(node, nodeLat, nodeLon));
@@ -526,8 +532,8 @@ TEST(GarminGraphMkgmapTest, TwoTilesShareTheirBoundaryNode)
         ASSERT_GE(n, 1u);
         double targetLat, targetLon;
         ASSERT_TRUE(there.decoder.GetNodePosition(edges[0].target, targetLat, targetLon));
-        EXPECT_EQ(targetLon > split, t == 0);   // into the neighbour's side
-        EXPECT_EQ(edges[0].RoadClass(), 3u);    // the Landstrasse is primary
+        EXPECT_EQ(targetLon > split, t == 0); // into the neighbour's side
+        EXPECT_EQ(edges[0].RoadClass(), 3u);  // the Landstrasse is primary
         EXPECT_EQ(there.decoder.FindBoundaryNode(latUnits + 1, lonUnits), RoutingNodeRef());
     }
 }

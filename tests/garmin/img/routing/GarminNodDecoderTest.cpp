@@ -30,8 +30,8 @@ struct NodImage {
     explicit NodImage(std::string bytes) : nod(std::move(bytes))
     {
         image = std::make_unique<GarminSubImage>(ImgMapName{'0', '0', '0', '0', '0', '0', '1', '6'});
-        image->Attach(ImgSubFileType::Nod,
-                      ByteRange{reinterpret_cast<const uint8_t*>(nod.data()), static_cast<uint32_t>(nod.size())});
+        image->Attach(ImgSubFileType::Nod, ByteRange{reinterpret_cast<const uint8_t*>(nod.data()),
+                                                     static_cast<uint32_t>(nod.size())});
         bound = decoder.Init(image.get());
     }
     RoutingNodeRef At(uint32_t offset) const { return decoder.NodeAt(offset); }
@@ -60,19 +60,19 @@ std::string TwoGroups()
     t2.nodeRefs = {0};
     return NodBuilder()
         .Node(0, 64, 0x40, -5, 7,
-              Bytes({0x48, 0x00, 0x20, 0x00, 0x50, 0x40,                    // to B, 10-bit length 256 + 0x50
-                     0xB8, 0x40, 0x01, 0x85, 0x02, 0x80,                    // to node table 0, long length
-                     0xB8, 0xFF, 0x01, 0x02, 0xC5, 0x01, 0x02, 0xC0, 0x21}))  // table index from the next byte
+              Bytes({0x48, 0x00, 0x20, 0x00, 0x50, 0x40,                     // to B, 10-bit length 256 + 0x50
+                     0xB8, 0x40, 0x01, 0x85, 0x02, 0x80,                     // to node table 0, long length
+                     0xB8, 0xFF, 0x01, 0x02, 0xC5, 0x01, 0x02, 0xC0, 0x21})) // table index from the next byte
         .Node(32, 64, 0x40, 0, 0,
-              Bytes({0xC0, 0x3F, 0xE0, 0x00, 0x10, 0x5A,   // nibble mode, back to A
-                     0x40, 0x00, 0x18, 0x20,               // same road and direction: a continuation
-                     0x80, 0x80, 0x18, 0x03, 0x30}))       // to C, road 3
+              Bytes({0xC0, 0x3F, 0xE0, 0x00, 0x10, 0x5A, // nibble mode, back to A
+                     0x40, 0x00, 0x18, 0x20,             // same road and direction: a continuation
+                     0x80, 0x80, 0x18, 0x03, 0x30}))     // to C, road 3
         .Node(56, 64, 0x00, 1, 1, "")
         .Tables(64, t1)
         .Node(128, 192, 0x60, 300, -400, Bytes({0x00, 0xC0, 0x00, 0x05, 0x11}))
         .Node(150, 192, 0x40, 1, -1,
-              Bytes({0x40, 0x3F, 0xEA, 0x01, 0x07, 0x50,                          // back 22 bytes to D
-                     0xB8, 0xC0, 0x01, 0xF0, 0x45, 0x04, 0x90, 0x05, 0x77}))      // 70000 units, 2-byte curve
+              Bytes({0x40, 0x3F, 0xEA, 0x01, 0x07, 0x50,                     // back 22 bytes to D
+                     0xB8, 0xC0, 0x01, 0xF0, 0x45, 0x04, 0x90, 0x05, 0x77})) // 70000 units, 2-byte curve
         .Tables(192, t2)
         .Build();
 }
@@ -103,9 +103,9 @@ TEST(GarminNodDecoderTest, ArcsOfANode)
         uint32_t roadRef;
         uint8_t info, access, initial, final, flags, roadIndex;
     } want[] = {
-        {32, 336, 0x10, 0x24, 0, 0x40, 0x40, 0x48, 0},      // first group, direction bit
-        {128, 133, 0x20, 0x35, 0x21, 0x80, 0x80, 0x02, 1},  // track
-        {150, 32837, 0x30, 0x12, 0, 0xC0, 0xD0, 0x14, 2},   // ferry with curve data: E's arc back, minus 128
+        {32, 336, 0x10, 0x24, 0, 0x40, 0x40, 0x48, 0},     // first group, direction bit
+        {128, 133, 0x20, 0x35, 0x21, 0x80, 0x80, 0x02, 1}, // track
+        {150, 32837, 0x30, 0x12, 0, 0xC0, 0xD0, 0x14, 2},  // ferry with curve data: E's arc back, minus 128
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -137,19 +137,19 @@ TEST(GarminNodDecoderTest, NibbleHeadingsContinuationsAndBackwardOffsets)
     RoutingEdge e[8];
     // B: the second arc continues the first (same road, same direction) and is left out.
     ASSERT_EQ(map.decoder.DecodeNode(map.At(32), e, 8), 2u);
-    EXPECT_EQ(e[0].target, map.At(0));   // 14-bit offset 0x3FE0 is -32
+    EXPECT_EQ(e[0].target, map.At(0)); // 14-bit offset 0x3FE0 is -32
     EXPECT_EQ(e[0].initialHeading, 0xA0);
     EXPECT_EQ(e[1].target, map.At(56));
-    EXPECT_EQ(e[1].initialHeading, 0x50);   // the high nibble of the same byte
-    EXPECT_EQ(e[1].roadRef, 0x40u);         // flag bits above the 22 bits are dropped
+    EXPECT_EQ(e[1].initialHeading, 0x50); // the high nibble of the same byte
+    EXPECT_EQ(e[1].roadRef, 0x40u);       // flag bits above the 22 bits are dropped
     EXPECT_EQ(e[1].length.units, 0x30);
     // E: a length of 70000 units saturates; a curve byte without its top bits takes the next byte.
     ASSERT_EQ(map.decoder.DecodeNode(map.At(150), e, 8), 2u);
     EXPECT_EQ(e[0].target, map.At(128));
     EXPECT_EQ(e[1].target, map.At(0));
     EXPECT_EQ(e[1].length.units, 0xFFFF);
-    EXPECT_EQ(e[1].finalHeading, 0x77);   // A has no arc back on road 0x30 in the other direction
-    EXPECT_EQ(e[0].flags, 0x08);          // no group counts: no group bits
+    EXPECT_EQ(e[1].finalHeading, 0x77); // A has no arc back on road 0x30 in the other direction
+    EXPECT_EQ(e[0].flags, 0x08);        // no group counts: no group bits
     // C has no arcs.
     EXPECT_EQ(map.decoder.DecodeNode(map.At(56), e, 8), 0u);
 }
@@ -161,7 +161,7 @@ TEST(GarminNodDecoderTest, NodePositions)
     ASSERT_TRUE(map.decoder.GetNodePositionUnits(map.At(0), lat, lon));
     EXPECT_EQ(lat, 2007);
     EXPECT_EQ(lon, 995);
-    ASSERT_TRUE(map.decoder.GetNodePositionUnits(map.At(128), lat, lon));   // long form
+    ASSERT_TRUE(map.decoder.GetNodePositionUnits(map.At(128), lat, lon)); // long form
     EXPECT_EQ(lat, 5600);
     EXPECT_EQ(lon, 5300);
     double latitude, longitude;
@@ -182,16 +182,16 @@ std::string Restricted(const std::string& references, size_t tableSize = 0)
     NodTables t;
     t.roads = {{0x100, 0x22, 0}, {0x200, 0x22, 0}, {0x300, 0x22, 0}};
     t.nodeRefs = {32};
-    t.restrictions = Bytes({0x00, 0x48, 0x00, 0x20, 0x20, 0x80, 0x40, 0x80, 0x14, 0x80, 0x00, 0x01,   // 0
+    t.restrictions = Bytes({0x00, 0x48, 0x00, 0x20, 0x20, 0x80, 0x40, 0x80, 0x14, 0x80, 0x00, 0x01, // 0
                             0x00, 0x20, 0x00, 0x20, 0x80, 0x40, 0x80, 0x00,                         // 12
                             0x00, 0x40, 0x00, 0x00, 0x00, 0x40, 0x80, 0x14, 0x80, 0x02, 0x01});     // 20
     if (tableSize > t.restrictions.size())
         t.restrictions.resize(tableSize, '\0');
     return NodBuilder()
-        .Node(0, 64, 0x50,  0, 0,
-              Bytes({0x40, 0x00, 0x2C, 0x01, 0x10, 0x00,   // to T on 0x200
-                     0x80, 0x00, 0x20, 0x00, 0x10, 0x80,   // to F on 0x100
-                     0x80, 0x80, 0x2C, 0x02, 0x10, 0x10})  // to T on 0x300
+        .Node(0, 64, 0x50, 0, 0,
+              Bytes({0x40, 0x00, 0x2C, 0x01, 0x10, 0x00,  // to T on 0x200
+                     0x80, 0x00, 0x20, 0x00, 0x10, 0x80,  // to F on 0x100
+                     0x80, 0x80, 0x2C, 0x02, 0x10, 0x10}) // to T on 0x300
                   + references)
         .Node(32, 64, 0x00, 0, 0, "")
         .Node(44, 64, 0x00, 0, 0, "")
@@ -212,7 +212,7 @@ TEST(GarminNodDecoderTest, TurnRestrictions)
     EXPECT_EQ(e[0].restrictions[1].fromRoad, 0x300u);
     EXPECT_EQ(e[0].restrictions[1].exemptions, 0);
     EXPECT_EQ(e[1].restrictionCount, 0u);
-    EXPECT_EQ(e[2].restrictionCount, 0u);   // also to T, but on another road
+    EXPECT_EQ(e[2].restrictionCount, 0u); // also to T, but on another road
     ASSERT_EQ(map.decoder.DecodeNode(map.At(0), e, 8, GarminNodDecoder::kNoRestrictions), 3u);
     EXPECT_EQ(e[0].restrictionCount, 0u);
 }

@@ -22,12 +22,18 @@ const char* const kKindNames[] = {"car", "racebike", "mountainbike", "citybike",
 std::unique_ptr<IPathProfile> Make(Kind kind, uint32_t flags)
 {
     switch (kind) {
-    case Car: return std::make_unique<PathProfileCar>(flags);
-    case Race: return std::make_unique<PathProfileRacebike>(flags);
-    case Mtb: return std::make_unique<PathProfileMountainbike>(flags);
-    case City: return std::make_unique<PathProfileCitybike>(flags);
-    case Foot: return std::make_unique<PathProfileFoot>(flags);
-    default: return std::make_unique<PathProfileDefault>(flags);
+    case Car:
+        return std::make_unique<PathProfileCar>(flags);
+    case Race:
+        return std::make_unique<PathProfileRacebike>(flags);
+    case Mtb:
+        return std::make_unique<PathProfileMountainbike>(flags);
+    case City:
+        return std::make_unique<PathProfileCitybike>(flags);
+    case Foot:
+        return std::make_unique<PathProfileFoot>(flags);
+    default:
+        return std::make_unique<PathProfileDefault>(flags);
     }
 }
 
@@ -209,8 +215,8 @@ TEST(PathProfileTest, OptionsFromRoutingProfileFlags)
     struct {
         uint32_t flags;
         bool tracks, ferry, tolls;
-    } rows[] = {{0, false, false, false}, {1, false, true, false}, {2, false, false, true}, {4, true, false, false},
-                {7, true, true, true}, {0xF8, false, false, false}};
+    } rows[] = {{0, false, false, false}, {1, false, true, false}, {2, false, false, true},
+                {4, true, false, false},  {7, true, true, true},   {0xF8, false, false, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.flags);
         PathProfileDefault profile(row.flags);
