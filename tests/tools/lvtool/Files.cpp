@@ -93,28 +93,10 @@ int Convert(const lvtool::Args& args)
     return 0;
 }
 
-// Tabs, line ends and backslashes escaped, so that a text stays in its column.
 std::string Field(const std::wstring& text)
 {
     std::string out;
-    for (char c : WideToUtf8(text)) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
+    lvtool::AppendEscaped(out, WideToUtf8(text));
     return out;
 }
 

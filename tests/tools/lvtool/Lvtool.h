@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lvtool {
@@ -19,6 +20,9 @@ struct Registrar {
 int Usage(const char* usage);
 // Prints "lvtool: <message>" to standard error and returns 1.
 int Fail(const std::string& message);
+// Appends the text with tabs, line breaks and backslashes as \t \n \r \\, so that a text
+// stays in its column and on its line.
+void AppendEscaped(std::string& out, std::string_view text);
 
 } // namespace lvtool
 

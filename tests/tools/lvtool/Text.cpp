@@ -21,29 +21,6 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Tabs, line breaks and backslashes as \t \n \r \\, so that each element stays one line.
-void AppendEscaped(std::string& out, std::string_view text)
-{
-    for (char c : text) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 // One line per element in document order: the path of names from the top, a tab, the
 // element's decoded and trimmed text.
 int XmlDump(const lvtool::Args& args)
@@ -74,9 +51,9 @@ int XmlDump(const lvtool::Args& args)
             path += node->GetName();
             pathLengths.push_back(path.size());
             out.clear();
-            AppendEscaped(out, path);
+            lvtool::AppendEscaped(out, path);
             out += '\t';
-            AppendEscaped(out, Trim(codec.Decode(node->GetText())));
+            lvtool::AppendEscaped(out, Trim(codec.Decode(node->GetText())));
             out += '\n';
             std::fwrite(out.data(), 1, out.size(), stdout);
         }
@@ -121,6 +98,28 @@ int Base64Decode(const lvtool::Args& args)
 }
 
 } // namespace
+
+void lvtool::AppendEscaped(std::string& out, std::string_view text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
 
 LV_TOOL_COMMAND("xml-dump", "xml-dump FILE", XmlDump);
 LV_TOOL_COMMAND("urlencode", "urlencode TEXT", UrlEncodeCommand);
