@@ -26,20 +26,6 @@ mode_t CurrentUmask()
     return 022;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 void SyncFolder(const std::filesystem::path& folder)
 {
     const char* name = folder.empty() ? "." : folder.c_str();
@@ -91,8 +77,9 @@ bool Replace(const std::filesystem::path& path,
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    return Replace(path,
-                   [bytes](FileDescriptor& fd, const std::string&) { return WriteAll(fd.Get(), bytes); });
+    return Replace(path, [bytes](FileDescriptor& fd, const std::string&) {
+        return fd.WriteAll(bytes.data(), bytes.size());
+    });
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path,

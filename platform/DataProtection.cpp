@@ -35,16 +35,7 @@ bool ReadKey(const std::filesystem::path& path, Key& key)
     bool ok = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
               (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(sizeof key.bytes);
     size_t got = 0;
-    while (ok && got < sizeof key.bytes) {
-        ssize_t n = ::read(fd.Get(), key.bytes + got, sizeof key.bytes - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            got += static_cast<size_t>(n);
-    }
-    return ok;
+    return ok && fd.ReadFull(key.bytes, sizeof key.bytes, got) && got == sizeof key.bytes;
 }
 
 // Makes a new key file. It is written under a temporary name and linked into place, so a
@@ -64,8 +55,7 @@ bool CreateKey(const std::filesystem::path& path)
         return false;
     Key key;
     randombytes_buf(key.bytes, sizeof key.bytes);
-    bool ok = ::write(fd.Get(), key.bytes, sizeof key.bytes) == static_cast<ssize_t>(sizeof key.bytes) &&
-              ::fsync(fd.Get()) == 0;
+    bool ok = fd.WriteAll(key.bytes, sizeof key.bytes) && ::fsync(fd.Get()) == 0;
     ok = fd.Close() && ok;
     if (ok && ::link(temp.c_str(), path.c_str()) != 0 && errno != EEXIST)
         ok = false;

@@ -55,17 +55,10 @@ bool FileBytes::Read(const std::filesystem::path& path, uint64_t maxBytes)
         return false;
     }
     size_t done = 0;
-    while (done < capacity) {
-        const ssize_t n = ::read(fd.Get(), data.get() + done, capacity - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = errno;
-            return false;
-        }
-        if (n == 0)
-            break; // truncated meanwhile: what is left is the whole file
-        done += static_cast<size_t>(n);
+    // A short count means the file was truncated meanwhile: what is left is the whole file.
+    if (!fd.ReadFull(data.get(), capacity, done)) {
+        m_error = errno;
+        return false;
     }
     m_data = std::move(data);
     m_size = done;

@@ -19,3 +19,35 @@ bool FileDescriptor::ReadAt(uint64_t offset, void* data, size_t size) const
     }
     return true;
 }
+
+bool FileDescriptor::ReadFull(void* data, size_t size, size_t& done) const
+{
+    auto* out = static_cast<unsigned char*>(data);
+    done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(m_fd, out + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool FileDescriptor::WriteAll(const void* data, size_t size) const
+{
+    const auto* in = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, in, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        in += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}

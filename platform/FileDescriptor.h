@@ -46,6 +46,11 @@ public:
     // sharing the descriptor do not disturb each other. False when the read fails (errno
     // tells why) or the file ends first (errno 0).
     bool ReadAt(uint64_t offset, void* data, size_t size) const;
+    // Reads from the file position until `size` bytes came or the file ended; `done` is the
+    // count read. False when a read fails (errno tells why).
+    bool ReadFull(void* data, size_t size, size_t& done) const;
+    // Writes all `size` bytes; false when a write fails (errno tells why).
+    bool WriteAll(const void* data, size_t size) const;
 
 private:
     int m_fd = -1;

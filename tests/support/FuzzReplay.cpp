@@ -14,6 +14,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#include "platform/FileDescriptor.h"
 #include "support/TestSupport.h"
 
 namespace lvtest {
@@ -101,29 +102,19 @@ struct Running {
 Running g_running;
 
 #if defined(__SANITIZE_ADDRESS__)
-bool WriteAll(int fd, const void* data, size_t size)
-{
-    const auto* bytes = static_cast<const char*>(data);
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void SaveRunningInput()
 {
     if (!g_running.data || !g_running.path[0])
         return;
-    const int fd = ::open(g_running.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const FileDescriptor fd(::open(g_running.path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.IsOpen())
         return;
-    const bool saved = WriteAll(fd, g_running.data, g_running.size);
-    ::close(fd);
-    if (saved)
-        WriteAll(2, g_running.message, std::char_traits<char>::length(g_running.message));
+    if (!fd.WriteAll(g_running.data, g_running.size))
+        return;
+    // Standard error stays open: it is written, not owned.
+    const size_t length = std::char_traits<char>::length(g_running.message);
+    if (::write(STDERR_FILENO, g_running.message, length) < 0)
+        return;
 }
 #endif
 
