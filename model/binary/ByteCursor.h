@@ -47,35 +47,15 @@ public:
         uint32_t v;
         if (!U24(offset, v))
             return false;
-        out = (v & 0x800000u) ? static_cast<int32_t>(v) - 0x1000000 : static_cast<int32_t>(v);
+        out = SignExtend24(v);
         return true;
     }
 
     // The same reads with 0 for what lies outside, where a missing field means "none".
-    uint8_t U8Or0(uint64_t offset) const
-    {
-        uint8_t v = 0;
-        U8(offset, v);
-        return v;
-    }
-    uint16_t U16Or0(uint64_t offset) const
-    {
-        uint16_t v = 0;
-        U16(offset, v);
-        return v;
-    }
-    uint32_t U32Or0(uint64_t offset) const
-    {
-        uint32_t v = 0;
-        U32(offset, v);
-        return v;
-    }
-    int32_t I24Or0(uint64_t offset) const
-    {
-        int32_t v = 0;
-        I24(offset, v);
-        return v;
-    }
+    uint8_t U8Or0(uint64_t offset) const { return Or0(&ByteCursor::U8, offset); }
+    uint16_t U16Or0(uint64_t offset) const { return Or0(&ByteCursor::U16, offset); }
+    uint32_t U32Or0(uint64_t offset) const { return Or0(&ByteCursor::U32, offset); }
+    int32_t I24Or0(uint64_t offset) const { return Or0(&ByteCursor::I24, offset); }
 
     // The section a header names by a u32 offset at `field` and a u32 length after it,
     // cut to the view: [begin, end) as offsets, or as addresses.
@@ -93,6 +73,13 @@ public:
     }
 
 private:
+    template <class T> T Or0(bool (ByteCursor::*read)(uint64_t, T&) const, uint64_t offset) const
+    {
+        T v = 0;
+        (this->*read)(offset, v);
+        return v;
+    }
+
     template <class T> bool Get(uint64_t offset, size_t width, T& out) const
     {
         if (!Has(offset, width))

@@ -40,30 +40,10 @@ public:
         return true;
     }
 
-    uint8_t U8()
-    {
-        uint8_t v = 0;
-        U8(v);
-        return v;
-    }
-    uint16_t U16()
-    {
-        uint16_t v = 0;
-        U16(v);
-        return v;
-    }
-    uint32_t U24()
-    {
-        uint32_t v = 0;
-        U24(v);
-        return v;
-    }
-    uint32_t U32()
-    {
-        uint32_t v = 0;
-        U32(v);
-        return v;
-    }
+    uint8_t U8() { return Or0<uint8_t>(1); }
+    uint16_t U16() { return Or0<uint16_t>(2); }
+    uint32_t U24() { return Or0<uint32_t>(3); }
+    uint32_t U32() { return Or0<uint32_t>(4); }
 
     bool Skip(uint64_t n)
     {
@@ -104,6 +84,13 @@ private:
         v = static_cast<T>(Load(m_pos, width, m_order));
         m_pos += width;
         return true;
+    }
+
+    template <class T> T Or0(size_t width)
+    {
+        T v = 0;
+        Read(width, v);
+        return v;
     }
 
     const uint8_t* m_pos;

@@ -53,11 +53,17 @@ inline constexpr FixedLoad<uint32_t, 4, ByteOrder::Little> LoadU32Le;
 inline constexpr FixedLoad<uint16_t, 2, ByteOrder::Big> LoadU16Be;
 inline constexpr FixedLoad<uint32_t, 4, ByteOrder::Big> LoadU32Be;
 
+// The low 24 bits of v as a two's complement number.
+constexpr int32_t SignExtend24(uint32_t v)
+{
+    return (v & 0x800000u) ? static_cast<int32_t>(v & 0xFFFFFFu) - 0x1000000
+                           : static_cast<int32_t>(v & 0xFFFFFFu);
+}
+
 // Three bytes as a two's complement number (Garmin map coordinates).
 template <ByteLike Byte> constexpr int32_t LoadI24Le(const Byte* p)
 {
-    const uint32_t v = LoadU24Le(p);
-    return (v & 0x800000u) ? static_cast<int32_t>(v) - 0x1000000 : static_cast<int32_t>(v);
+    return SignExtend24(LoadU24Le(p));
 }
 
 // An IEEE 754 double, lowest byte first.
