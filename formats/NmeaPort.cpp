@@ -16,7 +16,6 @@ bool NmeaPort::Open(unsigned port, unsigned baud, unsigned timeoutMs, const std:
     Close();
     if (!m_port.Open(port, baud, timeoutMs))
         return false;
-    m_portMode = true;
     if (!rawCopyPath.empty())
         m_rawCopy.reset(std::fopen(rawCopyPath.c_str(), "ab"));
     return true;
@@ -33,7 +32,6 @@ void NmeaPort::Close()
 {
     m_port.Close();
     m_file.Close();
-    m_portMode = false;
     m_reader.Reset();
     m_values = NmeaValues();
     m_rawCopy.reset();
@@ -41,7 +39,7 @@ void NmeaPort::Close()
 
 bool NmeaPort::ReadSentence(std::string* text)
 {
-    IByteSource& source = m_portMode ? static_cast<IByteSource&>(m_port) : m_file;
+    IByteSource& source = m_port.IsOpen() ? static_cast<IByteSource&>(m_port) : m_file;
     if (!m_reader.ReadSentence(source))
         return false;
     if (text || m_rawCopy) {
@@ -58,7 +56,7 @@ bool NmeaPort::ReadSentence(std::string* text)
 
 bool NmeaPort::ParseSentence()
 {
-    if (!m_portMode)
+    if (!m_port.IsOpen())
         m_values = NmeaValues();
     return ParseNmeaSentence(m_reader.GetSentence(), m_values);
 }

@@ -54,7 +54,6 @@ private:
 
     SerialByteSource m_port;
     FileByteSource m_file;
-    bool m_portMode = false;
     NmeaSentenceReader m_reader;
     NmeaValues m_values;
     std::unique_ptr<std::FILE, CloseFile> m_rawCopy;
