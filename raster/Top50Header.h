@@ -99,10 +99,12 @@ public:
 
     // Reads the whole file and parses it.
     bool ParseFile(const std::wstring& path);
-    // Reads and parses the header that a map is opened with; cleared on failure.
+    // Reads the whole file (it is closed again at once), parses it and builds the
+    // projection and the georeference; cleared on any failure.
     bool LoadFile(const std::wstring& path);
 
-    // The binary form, always little-endian.
+    // The binary form, in the header's own byte order ("MM" when bigEndian is set): that
+    // field also tells how the raster file's tile index is stored.
     std::vector<std::uint8_t> WriteBinary() const;
     // Writes the binary form to a temporary file beside the path and renames it.
     bool Save(const std::wstring& path) const;
