@@ -332,7 +332,7 @@ bool Top50Header::ParseFile(const std::wstring& path)
 
 bool Top50Header::LoadFile(const std::wstring& path)
 {
-    if (!ParseFile(path)) {
+    if (!ParseFile(path) || !InitProjection() || !InitGeoRef()) {
         Clear();
         return false;
     }

@@ -543,6 +543,7 @@ TEST(Top50Header, SaveReplacesTheFileWhole)
     const auto path = dir / "Karte.mph";
     lvtest::WriteFileBytes(path, "old contents");
     Top50Header h = BaseHeader();
+    top50test::Georeference(h);
     h.SetTitle("neu");
     ASSERT_TRUE(h.Save(path.wstring()));
     const std::string bytes = lvtest::ReadFileBytes(path);

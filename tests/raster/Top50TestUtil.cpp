@@ -60,6 +60,16 @@ std::filesystem::path WriteMap(const std::filesystem::path& stem, const Top50Hea
     return mph;
 }
 
+void Georeference(Top50Header& h)
+{
+    h.datum = Top50Header::WGS84;
+    h.projection = Top50Header::CYL_UTM;
+    h.meridian = 32;
+    h.metresPerPixelRight = h.metresPerPixelUp = 1;
+    h.refPointCount = 1;
+    h.refPoints[0] = {0, 0, Top50RefPoint::UTM_RH, Top50Header::WGS84, 500000, 5300000};
+}
+
 Top50Header SmallHeader(std::uint32_t tilesX, std::uint32_t tilesY, std::uint32_t bitsPerPixel)
 {
     Top50Header h;
@@ -75,6 +85,7 @@ Top50Header SmallHeader(std::uint32_t tilesX, std::uint32_t tilesY, std::uint32_
         const auto g = static_cast<std::uint8_t>(i * 17);
         h.palette[i] = {g, g, g, 0};
     }
+    Georeference(h);
     h.ComputeDerived();
     return h;
 }

@@ -56,7 +56,12 @@ Bytes EncodeTile(const Bytes& tile);
 std::filesystem::path WriteMap(const std::filesystem::path& stem, const Top50Header& header,
                                const std::vector<Bytes>& tiles);
 
-// A header of w x h tiles of 16 x 8 pixels at the given depth, palette of 16 greys.
+// A georeference that loads: UTM zone 32 on WGS84, 1 m a pixel, pixel (0, 0) at
+// easting 500000, northing 5300000.
+void Georeference(Top50Header& header);
+
+// A header of w x h tiles of 16 x 8 pixels at the given depth, palette of 16 greys,
+// georeferenced as above.
 Top50Header SmallHeader(std::uint32_t tilesX, std::uint32_t tilesY, std::uint32_t bitsPerPixel);
 
 } // namespace top50test
