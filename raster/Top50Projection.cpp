@@ -72,24 +72,23 @@ void Top50Projection::Reset()
 
 bool Top50Projection::Forward(double lon, double lat, double& x, double& y) const
 {
-    if (!m_handles)
-        return false;
-    const PJ_COORD c = proj_trans(m_handles->operation.get(), PJ_FWD, proj_coord(lon, lat, 0, 0));
-    if (!Usable(c))
-        return false;
-    x = c.xy.x;
-    y = c.xy.y;
-    return true;
+    return Transform(true, lon, lat, x, y);
 }
 
 bool Top50Projection::Inverse(double x, double y, double& lon, double& lat) const
 {
+    return Transform(false, x, y, lon, lat);
+}
+
+bool Top50Projection::Transform(bool forward, double a, double b, double& outA, double& outB) const
+{
     if (!m_handles)
         return false;
-    const PJ_COORD c = proj_trans(m_handles->operation.get(), PJ_INV, proj_coord(x, y, 0, 0));
+    const PJ_COORD c =
+        proj_trans(m_handles->operation.get(), forward ? PJ_FWD : PJ_INV, proj_coord(a, b, 0, 0));
     if (!Usable(c))
         return false;
-    lon = c.lp.lam;
-    lat = c.lp.phi;
+    outA = c.v[0];
+    outB = c.v[1];
     return true;
 }

@@ -27,6 +27,8 @@ public:
     bool Inverse(double x, double y, double& lon, double& lat) const;
 
 private:
+    bool Transform(bool forward, double a, double b, double& outA, double& outB) const;
+
     struct Handles;
     std::unique_ptr<Handles> m_handles;
     std::string m_definition;
