@@ -96,6 +96,11 @@ bool Top50Header::IsPolynomial() const
     return projection == POLYNOMIAL && polyRows == static_cast<int>(kPolyRows) && polyTerms >= 1;
 }
 
+bool Top50Header::IsInside(double pixelX, double pixelY) const
+{
+    return pixelX >= 0 && pixelY >= 0 && pixelX < width && pixelY < height;
+}
+
 bool Top50Header::InitProjection()
 {
     m_projection.Reset();
@@ -239,9 +244,7 @@ bool Top50Header::GeoToPixel(double& pixelX, double& pixelY, double lon, double 
     } else {
         return false;
     }
-    if (!std::isfinite(x) || !std::isfinite(y))
-        return false;
-    if (!allowOutside && (x < 0 || y < 0 || x >= width || y >= height))
+    if (!std::isfinite(x) || !std::isfinite(y) || !(allowOutside || IsInside(x, y)))
         return false;
     pixelX = x;
     pixelY = y;
@@ -250,7 +253,7 @@ bool Top50Header::GeoToPixel(double& pixelX, double& pixelY, double lon, double 
 
 bool Top50Header::PixelToGeo(double& lon, double& lat, double pixelX, double pixelY, bool allowOutside) const
 {
-    if (!allowOutside && !(pixelX >= 0 && pixelY >= 0 && pixelX < width && pixelY < height))
+    if (!allowOutside && !IsInside(pixelX, pixelY))
         return false;
     double lambda = 0, phi = 0;
     if (IsProjected()) {
