@@ -352,6 +352,17 @@ void Top50Header::ComputeDerived()
         tileBytes = 0;
 }
 
+void Top50Header::SetGeometry(std::uint32_t tileW, std::uint32_t tileH, std::uint32_t columns,
+                              std::uint32_t rows, std::uint32_t bits)
+{
+    tileWidth = tileW;
+    tileHeight = tileH;
+    tilesX = columns;
+    tilesY = rows;
+    bitsPerPixel = bits;
+    ComputeDerived();
+}
+
 bool Top50Header::Validate() const
 {
     std::uint64_t product = 0;

@@ -118,6 +118,9 @@ public:
     bool Validate() const;
     // Recomputes width, height and tile bytes from the tile geometry.
     void ComputeDerived();
+    // Sets the tile geometry and what derives from it.
+    void SetGeometry(std::uint32_t tileW, std::uint32_t tileH, std::uint32_t columns, std::uint32_t rows,
+                     std::uint32_t bits);
 
     // Bytes of a stored raw tile: bitsPerPixel * tileHeight * tileWidth / 8.
     std::uint32_t RawTileSize() const;
@@ -157,6 +160,7 @@ public:
 private:
     bool IsProjected() const;
     bool IsPolynomial() const;
+    bool IsInside(double pixelX, double pixelY) const;
 
     double m_metresX = 0;
     double m_metresY = 0;
