@@ -19,71 +19,66 @@ namespace {
 
 constexpr int kConversions = 1000000;
 
-// A 4000 x 3000 pixel sheet in strip 3 on the Potsdam datum.
-Top50Header GaussKruegerSheet()
+// Gauss-Krüger strip 3 on the Potsdam datum, pixel (0, 0) at the given easting and northing.
+void PlaceInStrip3(Top50Header& h, double easting, double northing)
 {
-    Top50Header h;
-    h.tileWidth = h.tileHeight = 250;
-    h.tilesX = 16;
-    h.tilesY = 12;
-    h.bitsPerPixel = 8;
-    h.ComputeDerived();
     h.datum = Top50Header::POTSDAM;
     h.projection = Top50Header::CYL_GK;
     h.meridian = 9;
-    h.metresPerPixelRight = h.metresPerPixelUp = 2.5;
     h.refPointCount = 1;
-    h.refPoints[0] = {0, 0, Top50RefPoint::GK_EN, Top50Header::POTSDAM, 3500000, 5400000};
-    return h;
+    h.refPoints[0] = {0, 0, Top50RefPoint::GK_EN, Top50Header::POTSDAM, easting, northing};
 }
 
-std::vector<std::pair<double, double>> RandomPixels(const Top50Header& h)
+// A 4000 x 3000 pixel sheet of 2.5 m pixels, loaded, and a million of its pixels.
+bool LoadSheet(Top50Header& h, std::vector<std::pair<double, double>>& pixels)
 {
+    h.SetGeometry(250, 250, 16, 12, 8);
+    PlaceInStrip3(h, 3500000, 5400000);
+    h.metresPerPixelRight = h.metresPerPixelUp = 2.5;
     std::mt19937 random(1);
     std::uniform_real_distribution<double> x(0, h.width), y(0, h.height);
-    std::vector<std::pair<double, double>> pixels(kConversions);
+    pixels.resize(kConversions);
     for (auto& p : pixels)
         p = {x(random), y(random)};
-    return pixels;
+    return h.InitProjection() && h.InitGeoRef();
+}
+
+// Each pair through `convert` (its two outputs, its two inputs, no positions outside).
+template <class Convert> void ConvertAll(benchmark::State& state, bool toGeo, Convert convert)
+{
+    Top50Header h;
+    std::vector<std::pair<double, double>> points;
+    if (!LoadSheet(h, points)) {
+        state.SkipWithError("the sheet does not load");
+        return;
+    }
+    if (!toGeo) {
+        for (auto& [x, y] : points)
+            h.PixelToGeo(x, y, x, y, false);
+    }
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        for (const auto& [u, v] : points) {
+            convert(h, a, b, u, v);
+            benchmark::DoNotOptimize(a);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kConversions);
 }
 
 void BM_PixelToGeo(benchmark::State& state)
 {
-    Top50Header h = GaussKruegerSheet();
-    if (!h.InitProjection() || !h.InitGeoRef()) {
-        state.SkipWithError("the sheet does not load");
-        return;
-    }
-    const auto pixels = RandomPixels(h);
-    for (auto _ : state) {
-        double lon = 0, lat = 0;
-        for (const auto& [x, y] : pixels) {
-            h.PixelToGeo(lon, lat, x, y, false);
-            benchmark::DoNotOptimize(lon);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kConversions);
+    ConvertAll(state, true, [](const Top50Header& h, double& lon, double& lat, double x, double y) {
+        return h.PixelToGeo(lon, lat, x, y, false);
+    });
 }
 BENCHMARK(BM_PixelToGeo)->Unit(benchmark::kMillisecond);
 
 void BM_GeoToPixel(benchmark::State& state)
 {
-    Top50Header h = GaussKruegerSheet();
-    if (!h.InitProjection() || !h.InitGeoRef()) {
-        state.SkipWithError("the sheet does not load");
-        return;
-    }
-    auto positions = RandomPixels(h);
-    for (auto& [x, y] : positions)
-        h.PixelToGeo(x, y, x, y, false);
-    for (auto _ : state) {
-        double px = 0, py = 0;
-        for (const auto& [lon, lat] : positions) {
-            h.GeoToPixel(px, py, lon, lat, false);
-            benchmark::DoNotOptimize(px);
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kConversions);
+    ConvertAll(state, false, [](const Top50Header& h, double& x, double& y, double lon, double lat) {
+        return h.GeoToPixel(x, y, lon, lat, false);
+    });
 }
 BENCHMARK(BM_GeoToPixel)->Unit(benchmark::kMillisecond);
 

@@ -43,13 +43,6 @@ std::unique_ptr<CountingMap> NumberedMap(const lvtest::TempDir& dir)
     return map;
 }
 
-std::unique_ptr<Top50Map> OpenMap(const std::filesystem::path& path)
-{
-    auto map = std::make_unique<Top50Map>();
-    EXPECT_TRUE(map->Open(path.wstring()));
-    return map;
-}
-
 } // namespace
 
 TEST(Top50Cache, KeepsTheMostRecentTiles)
@@ -104,7 +97,7 @@ TEST(Top50Cache, AttachAndDetach)
     Top50Map* raw = map.get();
     ASSERT_TRUE(cache.Attach(std::move(map)));
     EXPECT_EQ(cache.GetMap(), raw);
-    std::unique_ptr<Top50Map> second = OpenMap(dir / "numbered.mph");
+    std::unique_ptr<Top50Map> second = top50test::OpenMap(dir / "numbered.mph");
     EXPECT_FALSE(cache.Attach(std::move(second)));
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(cache.GetTile(2, 1)[0], 5);

@@ -16,11 +16,7 @@ namespace {
 Top50Header Sheet(std::uint32_t projection, std::uint32_t datum, int meridian)
 {
     Top50Header h;
-    h.tileWidth = h.tileHeight = 256;
-    h.tilesX = 4;
-    h.tilesY = 3;
-    h.bitsPerPixel = 8;
-    h.ComputeDerived();
+    h.SetGeometry(256, 256, 4, 3, 8);
     h.projection = projection;
     h.datum = datum;
     h.meridian = static_cast<std::int16_t>(meridian);
@@ -56,12 +52,8 @@ TEST(Top50Geo, ProjectionTextByKindAndDatum)
          "+proj=tmerc +lon_0=9 +x_0=3500000 +ellps=bessel", true},
         {"Lambert", Top50Header::CON_LAMBERT, Top50Header::WGS84, 0,
          "+proj=lcc +lon_0=10.500000 +lat_1=46.000000 +lat_2=49.000000 +ellps=WGS84", false},
-        {"BMN 28", Top50Header::CYL_BMN, Top50Header::MGI, 28,
-         "+proj=tmerc +y_0=-5000000 +lon_0=10.333333 +x_0=150000 +ellps=bessel", true},
         {"BMN 31", Top50Header::CYL_BMN, Top50Header::MGI, 31,
          "+proj=tmerc +y_0=-5000000 +lon_0=13.333333 +x_0=450000 +ellps=bessel", true},
-        {"BMN 34", Top50Header::CYL_BMN, Top50Header::MGI, 34,
-         "+proj=tmerc +y_0=-5000000 +lon_0=16.333333 +x_0=750000 +ellps=bessel", true},
         {"web Mercator", Top50Header::WEBMERCATOR_LVPRIV, Top50Header::WGS84, 0,
          "+proj=merc +a=6378137 +lon_0=0", false},
         {"unknown datum", Top50Header::CYL_UTM, 77, 32, "+proj=utm +zone=32", false},
@@ -76,6 +68,14 @@ TEST(Top50Geo, ProjectionTextByKindAndDatum)
         EXPECT_EQ(h.InitProjection(), c.text != nullptr);
         EXPECT_EQ(h.ProjectionText(), c.text ? c.text : "");
         EXPECT_EQ(h.HasDatumShift(), c.shift);
+    }
+    // The other two BMN meridians.
+    for (const auto& [meridian, centre] :
+         {std::pair{28, "10.333333 +x_0=150000"}, {34, "16.333333 +x_0=750000"}}) {
+        Top50Header h = Sheet(Top50Header::CYL_BMN, Top50Header::MGI, meridian);
+        ASSERT_TRUE(h.InitProjection());
+        EXPECT_EQ(h.ProjectionText(),
+                  std::string("+proj=tmerc +y_0=-5000000 +lon_0=") + centre + " +ellps=bessel");
     }
     EXPECT_EQ(Top50EllipsoidParam(Top50Header::MGI), "ellps=bessel");
     EXPECT_EQ(Top50EllipsoidParam(0), "");

@@ -86,11 +86,7 @@ const std::string kPixel = "[Pixel]\nKlen_XY=64 64\nKacheln_XY=1 1\nBitsProPixel
 Top50Header BaseHeader()
 {
     Top50Header h;
-    h.tileWidth = h.tileHeight = 256;
-    h.tilesX = 3;
-    h.tilesY = 2;
-    h.bitsPerPixel = 8;
-    h.ComputeDerived();
+    h.SetGeometry(256, 256, 3, 2, 8);
     return h;
 }
 

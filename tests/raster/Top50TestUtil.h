@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "raster/Top50Header.h"
+#include "raster/Top50Map.h"
 #include "raster/Top50TileIndex.h"
 
 namespace top50test {
@@ -55,6 +57,9 @@ Bytes EncodeTile(const Bytes& tile);
 // returns the .mph path.
 std::filesystem::path WriteMap(const std::filesystem::path& stem, const Top50Header& header,
                                const std::vector<Bytes>& tiles);
+
+// The map of that path, opened (a failed test when it does not open).
+std::unique_ptr<Top50Map> OpenMap(const std::filesystem::path& path);
 
 // A georeference that loads: UTM zone 32 on WGS84, 1 m a pixel, pixel (0, 0) at
 // easting 500000, northing 5300000.

@@ -58,20 +58,13 @@ std::uint16_t Slope(unsigned x, unsigned y)
     return static_cast<std::uint16_t>(100 + x + 40 * y);
 }
 
-std::unique_ptr<Top50Map> OpenMap(const std::filesystem::path& path)
-{
-    auto map = std::make_unique<Top50Map>();
-    EXPECT_TRUE(map->Open(path.wstring()));
-    return map;
-}
-
 } // namespace
 
 TEST(Top50dgm, InterpolatesOnNodesLinesAndCells)
 {
     lvtest::TempDir dir;
     Top50dgm dgm;
-    ASSERT_TRUE(dgm.Add(OpenMap(WriteGrid(dir / "a", GridHeader("A"), Slope)), 4));
+    ASSERT_TRUE(dgm.Add(top50test::OpenMap(WriteGrid(dir / "a", GridHeader("A"), Slope)), 4));
     struct Case {
         double lat, lon, elevation; // pixel (4 · lon, 4 · lat)
     };
@@ -111,8 +104,8 @@ TEST(Top50dgm, HolesFallThroughToTheNextGrid)
         return x == 31 && y == 15 ? std::uint16_t{0xFFFF} : Slope(x, y);
     };
     Top50dgm dgm;
-    ASSERT_TRUE(dgm.Add(OpenMap(WriteGrid(dir / "a", GridHeader("A"), holes)), 4));
-    ASSERT_TRUE(dgm.Add(OpenMap(WriteGrid(dir / "b", GridHeader("B"), full)), 4));
+    ASSERT_TRUE(dgm.Add(top50test::OpenMap(WriteGrid(dir / "a", GridHeader("A"), holes)), 4));
+    ASSERT_TRUE(dgm.Add(top50test::OpenMap(WriteGrid(dir / "b", GridHeader("B"), full)), 4));
     double elevation = 0;
     ASSERT_TRUE(dgm.GetElevation(elevation, 1, 5)); // pixel (20, 4): A answers
     EXPECT_EQ(dgm.Grid(0).GetMap()->Header().Title(), "A");
@@ -124,7 +117,7 @@ TEST(Top50dgm, HolesFallThroughToTheNextGrid)
     EXPECT_EQ(elevation, 65535);
     // A no-value sample in the only grid there is gives nothing.
     Top50dgm alone;
-    ASSERT_TRUE(alone.Add(OpenMap(dir / "a.mph"), 4));
+    ASSERT_TRUE(alone.Add(top50test::OpenMap(dir / "a.mph"), 4));
     EXPECT_FALSE(alone.GetElevation(elevation, 1, 1));
 }
 
@@ -150,8 +143,8 @@ TEST(Top50dgm, LoadFolderTakesEachGridOnce)
     EXPECT_TRUE(dgm.GetElevation(elevation, 0, 0));
 
     // Refused: the same map again, a map that is not a grid, none at all.
-    EXPECT_FALSE(dgm.Add(OpenMap(dir / "sub" / "three.mph"), 4));
-    EXPECT_FALSE(dgm.Add(OpenMap(dir / "sub" / "map.mph"), 4));
+    EXPECT_FALSE(dgm.Add(top50test::OpenMap(dir / "sub" / "three.mph"), 4));
+    EXPECT_FALSE(dgm.Add(top50test::OpenMap(dir / "sub" / "map.mph"), 4));
     EXPECT_FALSE(dgm.Add(nullptr, 4));
     dgm.Clear();
     EXPECT_EQ(dgm.Count(), 0u);
@@ -162,7 +155,7 @@ TEST(Top50dgm, LoadFolderTakesEachGridOnce)
     eight.bitsPerPixel = 8;
     eight.ComputeDerived();
     top50test::WriteMap(dir / "eight", eight, {Bytes(128, 1), Bytes(128, 1), Bytes(128, 1), Bytes(128, 1)});
-    ASSERT_TRUE(dgm.Add(OpenMap(dir / "eight.mph"), 4));
+    ASSERT_TRUE(dgm.Add(top50test::OpenMap(dir / "eight.mph"), 4));
     std::uint32_t sample = 0;
     EXPECT_FALSE(dgm.GetSample(sample, const_cast<Top50Cache&>(dgm.Grid(0)), 0, 0));
 }
