@@ -74,6 +74,13 @@ def metres(h):
 
 
 def origin(h):
+    """The projected corner of pixel (0, 0), from the reference point nearest the centre."""
+    if "origin" not in h:
+        h["origin"] = place(h)
+    return h["origin"]
+
+
+def place(h):
     w, hh = h["tw"] * h["tx"], h["th"] * h["ty"]
     best = min(range(len(h["points"])),
                key=lambda i: ((h["points"][i][0] - w / 2) ** 2 + (h["points"][i][1] - hh / 2) ** 2, i))
