@@ -1,6 +1,7 @@
 #include "raster/Top50Header.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 
 using model::binary::ByteOrder;
 using model::binary::ByteReader;
+using model::binary::StoreBe;
 using model::binary::StoreF64Le;
 using model::binary::StoreLe;
 
@@ -98,40 +100,59 @@ bool MulFits32(std::uint64_t a, std::uint64_t b, std::uint64_t& product)
     return !__builtin_mul_overflow(a, b, &product) && product <= UINT32_MAX;
 }
 
-// Appends records in the little-endian binary form.
-class RecordWriter {
+// Stores numbers in one byte order.
+class ByteStore {
 public:
-    explicit RecordWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
+    explicit ByteStore(ByteOrder order) : m_order(order) {}
+
+    void Put(std::uint8_t* at, std::uint64_t value, std::size_t width) const
+    {
+        if (m_order == ByteOrder::Big)
+            StoreBe(at, value, width);
+        else
+            StoreLe(at, value, width);
+    }
+
+    void PutF64(std::uint8_t* at, double value) const { Put(at, std::bit_cast<std::uint64_t>(value), 8); }
+
+    void PutRefPoint(std::uint8_t* at, const Top50RefPoint& p) const
+    {
+        Put(at, static_cast<std::uint32_t>(p.pixelX), 4);
+        Put(at + 4, static_cast<std::uint32_t>(p.pixelY), 4);
+        Put(at + 8, static_cast<std::uint32_t>(p.type), 4);
+        Put(at + 12, static_cast<std::uint32_t>(p.datum), 4);
+        PutF64(at + 16, p.first);
+        PutF64(at + 24, p.second);
+    }
+
+private:
+    ByteOrder m_order;
+};
+
+// Appends records of the binary form in one byte order.
+class RecordWriter : public ByteStore {
+public:
+    RecordWriter(std::vector<std::uint8_t>& out, ByteOrder order) : ByteStore(order), m_out(out) {}
 
     // Starts a record and returns its zeroed payload.
     std::uint8_t* Record(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::size_t size)
     {
         const std::size_t at = m_out.size();
         m_out.resize(at + 8 + size, 0);
-        StoreLe(&m_out[at], tag, 2);
-        StoreLe(&m_out[at + 2], type, 2);
-        StoreLe(&m_out[at + 4], count, 4);
+        Put(&m_out[at], tag, 2);
+        Put(&m_out[at + 2], type, 2);
+        Put(&m_out[at + 4], count, 4);
         return &m_out[at + 8];
     }
 
     void U32(std::uint16_t tag, std::uint16_t type, std::uint32_t value)
     {
-        StoreLe(Record(tag, type, 1, 4), value, 4);
+        Put(Record(tag, type, 1, 4), value, 4);
     }
 
 private:
     std::vector<std::uint8_t>& m_out;
 };
-
-void PutRefPoint(std::uint8_t* at, const Top50RefPoint& p)
-{
-    StoreLe(at, static_cast<std::uint32_t>(p.pixelX), 4);
-    StoreLe(at + 4, static_cast<std::uint32_t>(p.pixelY), 4);
-    StoreLe(at + 8, static_cast<std::uint32_t>(p.type), 4);
-    StoreLe(at + 12, static_cast<std::uint32_t>(p.datum), 4);
-    StoreF64Le(at + 16, p.first);
-    StoreF64Le(at + 24, p.second);
-}
 
 } // namespace
 
@@ -311,7 +332,7 @@ bool Top50Header::ParseFile(const std::wstring& path)
 
 bool Top50Header::LoadFile(const std::wstring& path)
 {
-    if (!ParseFile(path)) {
+    if (!ParseFile(path) || !InitProjection() || !InitGeoRef()) {
         Clear();
         return false;
     }
@@ -329,6 +350,17 @@ void Top50Header::ComputeDerived()
         tileBytes = static_cast<std::uint32_t>((bits + 7) / 8);
     else
         tileBytes = 0;
+}
+
+void Top50Header::SetGeometry(std::uint32_t tileW, std::uint32_t tileH, std::uint32_t columns,
+                              std::uint32_t rows, std::uint32_t bits)
+{
+    tileWidth = tileW;
+    tileHeight = tileH;
+    tilesX = columns;
+    tilesY = rows;
+    bitsPerPixel = bits;
+    ComputeDerived();
 }
 
 bool Top50Header::Validate() const
@@ -378,39 +410,40 @@ std::vector<std::uint8_t> Top50Header::WriteBinary() const
 {
     std::vector<std::uint8_t> out;
     out.reserve(4096); // about what a header takes; one allocation in place of many
-    out.insert(out.end(), {'I', 'I', 0, 0});
-    RecordWriter w(out);
+    const bool big = bigEndian != 0;
+    out.insert(out.end(), {std::uint8_t(big ? 'M' : 'I'), std::uint8_t(big ? 'M' : 'I'), 0, 0});
+    RecordWriter w(out, big ? ByteOrder::Big : ByteOrder::Little);
     std::uint8_t* p = w.Record(kTagGeometry, 300, 1, 20);
-    StoreLe(p, tileWidth, 4);
-    StoreLe(p + 4, tileHeight, 4);
-    StoreLe(p + 8, tilesX, 4);
-    StoreLe(p + 12, tilesY, 4);
-    StoreLe(p + 16, bitsPerPixel, 4);
+    w.Put(p, tileWidth, 4);
+    w.Put(p + 4, tileHeight, 4);
+    w.Put(p + 8, tilesX, 4);
+    w.Put(p + 12, tilesY, 4);
+    w.Put(p + 16, bitsPerPixel, 4);
     w.U32(kTagContent, 4, content);
     w.U32(kTagCompression, 4, compression);
     w.U32(kTagGeoref, 4, georef ? kGeorefSet : kGeorefNotSet);
 
     p = w.Record(kTagProjection, 200, 1, kProjectionRecordSize);
-    StoreLe(p, datum, 4);
-    StoreLe(p + 4, word78_1, 4);
-    StoreLe(p + 8, projection, 4);
+    w.Put(p, datum, 4);
+    w.Put(p + 4, word78_1, 4);
+    w.Put(p + 8, projection, 4);
     if (HasScaleFields(projection)) {
-        StoreF64Le(p + 16, metresPerPixelRight);
-        StoreF64Le(p + 24, metresPerPixelUp);
-        StoreLe(p + kMeridianOffset, static_cast<std::uint16_t>(meridian), 2);
+        w.PutF64(p + 16, metresPerPixelRight);
+        w.PutF64(p + 24, metresPerPixelUp);
+        w.Put(p + kMeridianOffset, static_cast<std::uint16_t>(meridian), 2);
     } else if (projection == CON_LAMBERT) {
-        StoreF64Le(p + 16, lat1);
-        StoreF64Le(p + 24, lat2);
-        StoreF64Le(p + 32, lon0);
+        w.PutF64(p + 16, lat1);
+        w.PutF64(p + 24, lat2);
+        w.PutF64(p + 32, lon0);
     } else if (projection == POLYNOMIAL) {
         const std::size_t rows = polyRows < 0 ? 0 : std::min<std::size_t>(polyRows, kPolyRows);
         const std::size_t terms = polyTerms < 0 ? 0 : std::min<std::size_t>(polyTerms, kPolyTerms);
         for (std::size_t r = 0; r < rows; ++r) {
             for (std::size_t t = 0; t < terms; ++t)
-                StoreF64Le(p + 16 + 80 * r + 8 * t, polynomial[r][t]);
+                w.PutF64(p + 16 + 80 * r + 8 * t, polynomial[r][t]);
         }
-        StoreLe(p + kMeridianOffset, static_cast<std::uint16_t>(polyTerms), 2);
-        StoreLe(p + kMeridianOffset + 2, static_cast<std::uint16_t>(polyRows), 2);
+        w.Put(p + kMeridianOffset, static_cast<std::uint16_t>(polyTerms), 2);
+        w.Put(p + kMeridianOffset + 2, static_cast<std::uint16_t>(polyRows), 2);
     }
 
     p = w.Record(kTagTitle, 2, 1, 256);
@@ -418,30 +451,30 @@ std::vector<std::uint8_t> Top50Header::WriteBinary() const
     if (scale != 0)
         w.U32(kTagScale, 4, scale);
     if (pxPerMm != 0)
-        StoreF64Le(w.Record(kTagPxPerMm, 5, 1, 8), pxPerMm);
+        w.PutF64(w.Record(kTagPxPerMm, 5, 1, 8), pxPerMm);
     if (dhmX != 0 || dhmY != 0) {
         p = w.Record(kTagDhm, 800, 1, 12);
-        StoreLe(p, dhmX, 4);
-        StoreLe(p + 4, dhmY, 4);
+        w.Put(p, dhmX, 4);
+        w.Put(p + 4, dhmY, 4);
     }
     const std::uint32_t points = std::min<std::uint32_t>(refPointCount, kMaxRefPoints);
     if (points != 0) {
         p = w.Record(kTagRefPoints, 101, points, points * kRefPointRecordSize);
         for (std::uint32_t i = 0; i < points; ++i)
-            PutRefPoint(p + i * kRefPointRecordSize, refPoints[i]);
+            w.PutRefPoint(p + i * kRefPointRecordSize, refPoints[i]);
     }
     const int used = colours < 0 ? 0 : std::min<int>(colours, kMaxColours);
-    StoreLe(w.Record(kTagColours, 3, 1, 2), static_cast<std::uint16_t>(used), 2);
+    w.Put(w.Record(kTagColours, 3, 1, 2), static_cast<std::uint16_t>(used), 2);
     if (used != 0) {
         p = w.Record(kTagPalette, 400, 1, kPaletteRecordSize);
         for (int i = 0; i < used; ++i) {
-            StoreLe(p + 6 * i, palette[i][2], 2);
-            StoreLe(p + 6 * i + 2, palette[i][1], 2);
-            StoreLe(p + 6 * i + 4, palette[i][0], 2);
+            w.Put(p + 6 * i, palette[i][2], 2);
+            w.Put(p + 6 * i + 2, palette[i][1], 2);
+            w.Put(p + 6 * i + 4, palette[i][0], 2);
         }
     }
     p = w.Record(kTagLayer, 700, 1, kLayerRecordSize);
-    StoreLe(p, 49, 2);
+    w.Put(p, 49, 2);
     std::memcpy(p + 8, "Single-Layer", 12);
     w.Record(kTagEnd, 1, 1, 1);
     return out;
@@ -458,6 +491,7 @@ std::array<std::uint8_t, Top50Header::kIdentitySize> Top50Header::IdentityImage(
 {
     std::array<std::uint8_t, kIdentitySize> image{};
     std::uint8_t* at = image.data();
+    const ByteStore little(ByteOrder::Little);
     std::memcpy(at, title.data(), Title().size());
     at[256] = bigEndian;
     const std::uint32_t words[] = {content,    compression, georef, sheetInfo,    tileWidth,
@@ -483,7 +517,7 @@ std::array<std::uint8_t, Top50Header::kIdentitySize> Top50Header::IdentityImage(
     StoreLe(at + 716, dhmY, 4);
     StoreLe(at + 720, refPointCount, 4);
     for (std::size_t i = 0; i < kMaxRefPoints; ++i)
-        PutRefPoint(at + 728 + 32 * i, refPoints[i]);
+        little.PutRefPoint(at + 728 + 32 * i, refPoints[i]);
     StoreLe(at + 1752, static_cast<std::uint16_t>(colours), 2);
     for (std::size_t i = 0; i < kMaxColours; ++i)
         std::memcpy(at + 1754 + 4 * i, palette[i].data(), 4);

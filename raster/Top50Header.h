@@ -1,15 +1,19 @@
 // The header of a Top50 map (".mph"): what the map holds, how its tiles are cut and
 // coded, how its pixels are georeferenced and which palette it uses. Read from the
 // binary tagged form and from the INI-like text form of map products; written in the
-// binary form only.
+// binary form only. A loaded header also converts between WGS84 and map pixels.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/geo/Molodensky.h"
+#include "raster/Top50Projection.h"
 
 struct Top50RefPoint {
     // Coordinate types.
@@ -99,10 +103,12 @@ public:
 
     // Reads the whole file and parses it.
     bool ParseFile(const std::wstring& path);
-    // Reads and parses the header that a map is opened with; cleared on failure.
+    // Reads the whole file (it is closed again at once), parses it and builds the
+    // projection and the georeference; cleared on any failure.
     bool LoadFile(const std::wstring& path);
 
-    // The binary form, always little-endian.
+    // The binary form, in the header's own byte order ("MM" when bigEndian is set): that
+    // field also tells how the raster file's tile index is stored.
     std::vector<std::uint8_t> WriteBinary() const;
     // Writes the binary form to a temporary file beside the path and renames it.
     bool Save(const std::wstring& path) const;
@@ -112,6 +118,9 @@ public:
     bool Validate() const;
     // Recomputes width, height and tile bytes from the tile geometry.
     void ComputeDerived();
+    // Sets the tile geometry and what derives from it.
+    void SetGeometry(std::uint32_t tileW, std::uint32_t tileH, std::uint32_t columns, std::uint32_t rows,
+                     std::uint32_t bits);
 
     // Bytes of a stored raw tile: bitsPerPixel * tileHeight * tileWidth / 8.
     std::uint32_t RawTileSize() const;
@@ -122,7 +131,49 @@ public:
 
     std::string_view Title() const;
     void SetTitle(std::string_view text);
+
+    // Builds the PROJ projection and the datum shift into WGS84 from the record. Legends
+    // and polynomial maps need neither; false for a projection kind or parameters that
+    // give no projection.
+    bool InitProjection();
+    // Places the pixel grid: metres per pixel, and the projected position of the top-left
+    // corner of pixel (0, 0) from the reference point nearest to the map's centre.
+    bool InitGeoRef();
+
+    // WGS84 degrees to map pixels (y downwards) and back. False for a header that cannot
+    // convert (not loaded, a legend), a position PROJ cannot project, and, unless
+    // `allowOutside`, a pixel outside 0..width, 0..height. The datum shift works at a
+    // height of 300 m and is the one-step Molodensky both ways, so a round trip closes
+    // within its own error of about 1e-6 degrees.
+    bool GeoToPixel(double& pixelX, double& pixelY, double lon, double lat, bool allowOutside) const;
+    bool PixelToGeo(double& lon, double& lat, double pixelX, double pixelY, bool allowOutside) const;
+
+    // What InitProjection and InitGeoRef derived.
+    const std::string& ProjectionText() const { return m_projection.Definition(); }
+    bool HasProjection() const { return m_projection.IsValid(); }
+    bool HasDatumShift() const { return m_datumShift.has_value(); }
+    double MetresPerPixelX() const { return m_metresX; }
+    double MetresPerPixelY() const { return m_metresY; }
+    double OriginX() const { return m_originX; }
+    double OriginY() const { return m_originY; }
+
+private:
+    bool IsProjected() const;
+    bool IsPolynomial() const;
+    bool IsInside(double pixelX, double pixelY) const;
+
+    double m_metresX = 0;
+    double m_metresY = 0;
+    double m_pixelsPerMetreX = 0;
+    double m_pixelsPerMetreY = 0;
+    double m_originX = 0; // projected metres, x to the right
+    double m_originY = 0; // projected metres, y upwards
+    Top50Projection m_projection;
+    std::optional<Molodensky> m_datumShift; // map datum to WGS84
 };
+
+// The PROJ ellipsoid parameter of a datum ("ellps=bessel"); empty for unknown datums.
+std::string Top50EllipsoidParam(std::uint32_t datum);
 
 // Datum code of a datum text of the text form; unknown texts keep `previous`.
 std::uint32_t Top50DatumFromText(std::string_view text, std::uint32_t previous);

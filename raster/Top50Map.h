@@ -15,7 +15,7 @@
 class Top50Map {
 public:
     Top50Map() = default;
-    ~Top50Map();
+    virtual ~Top50Map();
     Top50Map(const Top50Map&) = delete;
     Top50Map& operator=(const Top50Map&) = delete;
 
@@ -27,9 +27,10 @@ public:
     // Reads one tile into the buffer, decoded (rows top-down, layout by bits per pixel).
     // Returns the bytes written, at most the buffer size; 0 for a tile outside the grid,
     // an absent or unreadable one. With buffer size 0 it returns the raw tile size of a
-    // present tile without reading.
-    std::uint32_t ReadTile(std::uint8_t* buffer, std::uint32_t bufferSize, std::uint32_t column,
-                           std::uint32_t row);
+    // present tile without reading. Virtual so that a test can count what the tile
+    // cache reads.
+    virtual std::uint32_t ReadTile(std::uint8_t* buffer, std::uint32_t bufferSize, std::uint32_t column,
+                                   std::uint32_t row);
 
     // Whether the tile is stored with more than 30 bytes; shorter ones (a tile of one
     // colour, say) count as absent for outlines and coverage, though ReadTile reads them.

@@ -86,11 +86,7 @@ const std::string kPixel = "[Pixel]\nKlen_XY=64 64\nKacheln_XY=1 1\nBitsProPixel
 Top50Header BaseHeader()
 {
     Top50Header h;
-    h.tileWidth = h.tileHeight = 256;
-    h.tilesX = 3;
-    h.tilesY = 2;
-    h.bitsPerPixel = 8;
-    h.ComputeDerived();
+    h.SetGeometry(256, 256, 3, 2, 8);
     return h;
 }
 
@@ -210,15 +206,22 @@ TEST(Top50Header, BinaryRoundTripKeepsEveryWrittenField)
     };
     const std::vector<std::pair<const char*, Top50Header>> cases = {
         {"plain", BaseHeader()}, {"lambert", lambert()}, {"polynomial", polynomial()}, {"full", full()}};
-    for (const auto& [name, original] : cases) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(original.Validate());
-        const Bytes file = original.WriteBinary();
-        Top50Header back;
-        ASSERT_TRUE(ParseBytes(back, file));
-        EXPECT_EQ(back.IdentityImage(), original.IdentityImage());
-        EXPECT_EQ(back.Identity(), original.Identity());
-        EXPECT_EQ(back.WriteBinary(), file);
+    for (const auto& [name, header] : cases) {
+        // A big-endian header is written big-endian: its raster file's index is stored so.
+        for (std::uint8_t big : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << name << (big ? " MM" : " II"));
+            Top50Header original = header;
+            original.bigEndian = big;
+            ASSERT_TRUE(original.Validate());
+            const Bytes file = original.WriteBinary();
+            EXPECT_EQ(Bytes(file.begin(), file.begin() + 6),
+                      big ? (Bytes{'M', 'M', 0, 0, 0, 100}) : (Bytes{'I', 'I', 0, 0, 100, 0}));
+            Top50Header back;
+            ASSERT_TRUE(ParseBytes(back, file));
+            EXPECT_EQ(back.IdentityImage(), original.IdentityImage());
+            EXPECT_EQ(back.Identity(), original.Identity());
+            EXPECT_EQ(back.WriteBinary(), file);
+        }
     }
 }
 
@@ -536,6 +539,7 @@ TEST(Top50Header, SaveReplacesTheFileWhole)
     const auto path = dir / "Karte.mph";
     lvtest::WriteFileBytes(path, "old contents");
     Top50Header h = BaseHeader();
+    top50test::Georeference(h);
     h.SetTitle("neu");
     ASSERT_TRUE(h.Save(path.wstring()));
     const std::string bytes = lvtest::ReadFileBytes(path);

@@ -130,7 +130,9 @@ TEST(Top50Map, BigEndianMapsSwapTheirIndex)
 {
     lvtest::TempDir dir;
     const std::string text = "[General]\nEndian=MM\nKompMode=KOMP_LZW2\n[Pixel]\nKlen_XY=16 8\n"
-                             "Kacheln_XY=2 1\nBitsProPixel=8\n";
+                             "Kacheln_XY=2 1\nBitsProPixel=8\n[ProjParameter]\nGeoDatum=GER\n"
+                             "Projektion=GAUKRU\nMeterPixRechts=1\nMeterPixHoch=1\nMerid=9\n[Referenz]\n"
+                             "AnzRefPunkte=1\nRefKoord01=3500000 5300000\nKoordTyp01=GK\nRefPixXY01=0 0\n";
     lvtest::WriteFileBytes(dir / "mm.mph", text);
     const Bytes raw = Noise(128, 3);
     const Bytes plain = Stripes(128);
@@ -163,10 +165,17 @@ TEST(Top50Map, RefusesWhatItCannotOpenOrRead)
     lvtest::WriteFileBytes(dir / "short.mpr", mpr.substr(0, 31)); // index of 4 tiles needs 32
     lvtest::WriteFileBytes(dir / "badheader.mph", "[Pixel]\nKacheln_XY=2 2\n");
     std::filesystem::copy_file(dir / "good.mpr", dir / "badheader.mpr");
+    Top50Header unplaced = header;
+    unplaced.refPointCount = 0;
+    top50test::WriteMap(dir / "nopoints", unplaced, {tile, tile, tile, tile});
+    Top50Header unprojected = header;
+    unprojected.projection = Top50Header::NONE;
+    top50test::WriteMap(dir / "noprojection", unprojected, {tile, tile, tile, tile});
     const std::pair<const char*, std::string> paths[] = {
-        {"another extension", "good.tif"}, {"no stem", ".mph"},
-        {"no raster file", "nomap.mph"},   {"index cut short", "short.mph"},
-        {"bad header", "badheader.mpr"},   {"no files", "none.mph"},
+        {"another extension", "good.tif"},       {"no stem", ".mph"},
+        {"no raster file", "nomap.mph"},         {"index cut short", "short.mph"},
+        {"bad header", "badheader.mpr"},         {"no files", "none.mph"},
+        {"no reference points", "nopoints.mph"}, {"no projection", "noprojection.mph"},
     };
     for (const auto& [why, name] : paths) {
         SCOPED_TRACE(why);

@@ -60,22 +60,35 @@ std::filesystem::path WriteMap(const std::filesystem::path& stem, const Top50Hea
     return mph;
 }
 
+std::unique_ptr<Top50Map> OpenMap(const std::filesystem::path& path)
+{
+    auto map = std::make_unique<Top50Map>();
+    EXPECT_TRUE(map->Open(path.wstring())) << path;
+    return map;
+}
+
+void Georeference(Top50Header& h)
+{
+    h.datum = Top50Header::WGS84;
+    h.projection = Top50Header::CYL_UTM;
+    h.meridian = 32;
+    h.metresPerPixelRight = h.metresPerPixelUp = 1;
+    h.refPointCount = 1;
+    h.refPoints[0] = {0, 0, Top50RefPoint::UTM_RH, Top50Header::WGS84, 500000, 5300000};
+}
+
 Top50Header SmallHeader(std::uint32_t tilesX, std::uint32_t tilesY, std::uint32_t bitsPerPixel)
 {
     Top50Header h;
     h.SetTitle("small");
     h.compression = Top50Header::LZW2;
-    h.tileWidth = 16;
-    h.tileHeight = 8;
-    h.tilesX = tilesX;
-    h.tilesY = tilesY;
-    h.bitsPerPixel = bitsPerPixel;
+    h.SetGeometry(16, 8, tilesX, tilesY, bitsPerPixel);
     h.colours = 16;
     for (int i = 0; i < 16; ++i) {
         const auto g = static_cast<std::uint8_t>(i * 17);
         h.palette[i] = {g, g, g, 0};
     }
-    h.ComputeDerived();
+    Georeference(h);
     return h;
 }
 

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "raster/Top50Header.h"
+#include "raster/Top50Map.h"
 #include "raster/Top50TileIndex.h"
 
 namespace top50test {
@@ -56,7 +58,15 @@ Bytes EncodeTile(const Bytes& tile);
 std::filesystem::path WriteMap(const std::filesystem::path& stem, const Top50Header& header,
                                const std::vector<Bytes>& tiles);
 
-// A header of w x h tiles of 16 x 8 pixels at the given depth, palette of 16 greys.
+// The map of that path, opened (a failed test when it does not open).
+std::unique_ptr<Top50Map> OpenMap(const std::filesystem::path& path);
+
+// A georeference that loads: UTM zone 32 on WGS84, 1 m a pixel, pixel (0, 0) at
+// easting 500000, northing 5300000.
+void Georeference(Top50Header& header);
+
+// A header of w x h tiles of 16 x 8 pixels at the given depth, palette of 16 greys,
+// georeferenced as above.
 Top50Header SmallHeader(std::uint32_t tilesX, std::uint32_t tilesY, std::uint32_t bitsPerPixel);
 
 } // namespace top50test

@@ -1,15 +1,24 @@
-// Top50 maps: header fields with the map's identity, and one decoded tile as PNG.
+// Top50 maps: header fields with the map's identity and georeference, a saved copy of the
+// header, one decoded tile or the whole map as PNG, pixel and geographic conversions, and
+// elevations from the grids of a folder.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Lvtool.h"
+#include "raster/Top50Cache.h"
 #include "raster/Top50Header.h"
 #include "raster/Top50Map.h"
 #include "raster/Top50MapFiles.h"
 #include "raster/Top50TileImage.h"
+#include "raster/Top50dgm.h"
 #include "model/text/TextEncoding.h"
 
 namespace {
@@ -54,16 +63,28 @@ void Row(const char* key, std::int64_t value)
     Row(key, std::to_string(value));
 }
 
+const char kInfoUsage[] = "top50-info FILE [--save OUT.mph]   (with --save the header is loaded and "
+                          "written again, as a recalibration does)";
+
 int Info(const lvtool::Args& args)
 {
-    if (args.size() != 1)
-        return lvtool::Usage("top50-info FILE");
+    const bool save = args.size() == 3 && args[1] == "--save";
+    if (args.size() != 1 && !save)
+        return lvtool::Usage(kInfoUsage);
     std::wstring mph, mpr;
     if (!Top50MapFiles::MakePair(Utf8ToWide(args[0]), mph, mpr))
-        return lvtool::Usage("top50-info FILE");
+        return lvtool::Usage(kInfoUsage);
     Top50Header h;
     if (!h.ParseFile(mph))
         return lvtool::Fail("cannot read the Top50 header of " + args[0]);
+    Top50Header loaded;
+    const bool georeferenced = loaded.LoadFile(mph);
+    if (save) {
+        if (!georeferenced)
+            return lvtool::Fail("the Top50 header of " + args[0] + " does not load");
+        if (!loaded.Save(Utf8ToWide(args[2])))
+            return lvtool::Fail("cannot write " + args[2]);
+    }
     char identity[16];
     std::snprintf(identity, sizeof identity, "%08X", h.Identity());
     Row("identity", identity);
@@ -106,6 +127,13 @@ int Info(const lvtool::Args& args)
         Row("colour", std::to_string(i) + "\t" + std::to_string(h.palette[i][2]) + "\t" +
                           std::to_string(h.palette[i][1]) + "\t" + std::to_string(h.palette[i][0]));
     }
+    // What loading derives; absent for a header that does not load.
+    if (georeferenced) {
+        Row("proj", loaded.HasProjection() ? loaded.ProjectionText() : "-");
+        Row("datum_shift", loaded.HasDatumShift() ? 1 : 0);
+        Row("origin", Number(loaded.OriginX()) + "\t" + Number(loaded.OriginY()));
+        Row("pixel_metres", Number(loaded.MetresPerPixelX()) + "\t" + Number(loaded.MetresPerPixelY()));
+    }
     return 0;
 }
 
@@ -136,7 +164,143 @@ int Tile(const lvtool::Args& args)
     return 0;
 }
 
+bool ParseDouble(const std::string& text, double& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Two numbers a line in, two numbers or "-" a line out.
+template <class Convert> void ConvertLines(Convert convert)
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream fields(line);
+        std::string a, b, rest;
+        double u = 0, v = 0, x = 0, y = 0;
+        if (fields >> a >> b && !(fields >> rest) && ParseDouble(a, u) && ParseDouble(b, v) &&
+            convert(u, v, x, y))
+            std::printf("%s %s\n", Number(x).c_str(), Number(y).c_str());
+        else
+            std::printf("-\n");
+    }
+}
+
+// The header of a map given by either file, loaded with its georeference.
+bool LoadHeader(const std::string& path, Top50Header& header)
+{
+    std::wstring mph, mpr;
+    return Top50MapFiles::MakePair(Utf8ToWide(path), mph, mpr) && header.LoadFile(mph);
+}
+
+const char kGeoUsage[] = "top50-geo FILE [--outside]   (lines 'X Y' of map pixels in, 'LON LAT' in WGS84 "
+                         "degrees out, '-' where the conversion fails)";
+const char kPixelUsage[] = "top50-pixel FILE [--outside]   (lines 'LON LAT' in WGS84 degrees in, 'X Y' of "
+                           "map pixels out, '-' where the conversion fails)";
+
+int Geo(const lvtool::Args& args, bool toPixel)
+{
+    const char* usage = toPixel ? kPixelUsage : kGeoUsage;
+    const bool outside = args.size() == 2 && args[1] == "--outside";
+    if (args.size() != 1 && !outside)
+        return lvtool::Usage(usage);
+    Top50Header header;
+    if (!LoadHeader(args[0], header))
+        return lvtool::Fail("cannot load the Top50 header of " + args[0]);
+    ConvertLines([&](double u, double v, double& x, double& y) {
+        return toPixel ? header.GeoToPixel(x, y, u, v, outside) : header.PixelToGeo(x, y, u, v, outside);
+    });
+    return 0;
+}
+
+int GeoOfPixel(const lvtool::Args& args)
+{
+    return Geo(args, false);
+}
+
+int PixelOfGeo(const lvtool::Args& args)
+{
+    return Geo(args, true);
+}
+
+int Elevation(const lvtool::Args& args)
+{
+    if (args.size() != 1)
+        return lvtool::Usage("top50-elev FOLDER");
+    Top50dgm dgm;
+    dgm.LoadFolder(Utf8ToWide(args[0]), 4);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream fields(line);
+        std::string a, b;
+        double lat = 0, lon = 0, elevation = 0;
+        if (fields >> a >> b && ParseDouble(a, lat) && ParseDouble(b, lon) &&
+            dgm.GetElevation(elevation, lat, lon))
+            std::printf("%s\n", Number(elevation).c_str());
+        else
+            std::printf("-\n");
+    }
+    return 0;
+}
+
+// The whole map through its tile cache, tiles side by side; absent tiles stay 0.
+int Image(const lvtool::Args& args)
+{
+    if (args.size() != 2)
+        return lvtool::Usage("top50-image FILE OUT.png");
+    std::wstring mph, mpr;
+    Top50MapFiles::MakePair(Utf8ToWide(args[0]), mph, mpr);
+    auto map = std::make_unique<Top50Map>();
+    if (!map->Open(mph))
+        return lvtool::Fail("cannot open the Top50 map " + args[0]);
+    Top50Cache cache(std::move(map), 4);
+    Top50Header whole = cache.GetMap()->Header();
+    const std::uint32_t bits = whole.bitsPerPixel;
+    if (bits != 4 && bits != 8 && bits != 16 && bits != 24)
+        return lvtool::Fail("cannot show " + std::to_string(bits) + " bits per pixel");
+    whole.tileWidth = whole.width;
+    whole.tileHeight = whole.height;
+    whole.tilesX = whole.tilesY = 1;
+    whole.ComputeDerived();
+    // Bytes of one row of a plane: half a byte a pixel at 4 bits, one plane per colour at 24.
+    auto rowBytes = [bits](std::size_t pixels) {
+        return bits == 4 ? pixels / 2 : pixels * (bits == 16 ? 2 : 1);
+    };
+    const std::size_t planes = bits == 24 ? 3 : 1;
+    const Top50Header& h = cache.GetMap()->Header();
+    std::vector<std::uint8_t> image;
+    try {
+        image.assign(rowBytes(whole.width) * whole.height * planes, 0);
+    } catch (const std::bad_alloc&) {
+        return lvtool::Fail("the map is too large for one image");
+    }
+    for (std::uint32_t row = 0; row < h.tilesY; ++row) {
+        for (std::uint32_t column = 0; column < h.tilesX; ++column) {
+            const std::span<const std::uint8_t> tile = cache.GetTile(column, row);
+            if (tile.empty())
+                continue;
+            for (std::size_t plane = 0; plane < planes; ++plane) {
+                const std::uint8_t* from = tile.data() + plane * rowBytes(h.tileWidth) * h.tileHeight;
+                std::uint8_t* to = image.data() + plane * rowBytes(whole.width) * whole.height;
+                for (std::size_t y = 0; y < h.tileHeight; ++y) {
+                    std::memcpy(to + (std::size_t{row} * h.tileHeight + y) * rowBytes(whole.width) +
+                                    rowBytes(std::size_t{column} * h.tileWidth),
+                                from + y * rowBytes(h.tileWidth), rowBytes(h.tileWidth));
+                }
+            }
+        }
+    }
+    if (!Top50TileImage::SavePng(whole, image.data(), image.size(), Utf8ToWide(args[1])))
+        return lvtool::Fail("cannot write " + args[1]);
+    return 0;
+}
+
 } // namespace
 
-LV_TOOL_COMMAND("top50-info", "top50-info FILE", Info);
+LV_TOOL_COMMAND("top50-info", kInfoUsage, Info);
 LV_TOOL_COMMAND("top50-tile", "top50-tile FILE X Y OUT.png", Tile);
+LV_TOOL_COMMAND("top50-geo", kGeoUsage, GeoOfPixel);
+LV_TOOL_COMMAND("top50-pixel", kPixelUsage, PixelOfGeo);
+LV_TOOL_COMMAND("top50-elev", "top50-elev FOLDER   (lines 'LAT LON' in, the elevation in metres or '-' out)",
+                Elevation);
+LV_TOOL_COMMAND("top50-image", "top50-image FILE OUT.png   (the whole map, tiles side by side)", Image);
