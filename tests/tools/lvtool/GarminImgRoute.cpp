@@ -54,8 +54,10 @@ int ImgRoute(const lvtool::Args& argsIn)
     lvtool::Args args;
     std::string budget, dump;
     for (size_t i = 0; i < argsIn.size(); ++i) {
-        if ((argsIn[i] == "--budget" || argsIn[i] == "--dump") && i + 1 < argsIn.size())
-            (argsIn[i] == "--budget" ? budget : dump) = argsIn[++i];
+        if (argsIn[i] == "--budget" && i + 1 < argsIn.size())
+            budget = argsIn[++i];
+        else if (argsIn[i] == "--dump" && i + 1 < argsIn.size())
+            dump = argsIn[++i];
         else
             args.push_back(argsIn[i]);
     }
