@@ -35,7 +35,8 @@ uint64_t MemInfo(const char* key)
     std::string unit;
     while (in >> name >> kib) {
         std::getline(in, unit);
-        if (name.size() == std::char_traits<char>::length(key) + 1 && name.compare(0, name.size() - 1, key) == 0)
+        if (name.size() == std::char_traits<char>::length(key) + 1 &&
+            name.compare(0, name.size() - 1, key) == 0)
             return kib * 1024;
     }
     return 0;
@@ -67,7 +68,8 @@ uint32_t GarminRouter::ParseFrameBytes(std::wstring_view text)
 {
     size_t i = 0;
     auto blanks = [&] {
-        while (i < text.size() && (text[i] == L' ' || text[i] == L'\t' || text[i] == L'\n' || text[i] == L'\r'))
+        while (i < text.size() &&
+               (text[i] == L' ' || text[i] == L'\t' || text[i] == L'\n' || text[i] == L'\r'))
             ++i;
     };
     blanks();
@@ -122,13 +124,15 @@ bool GarminRouter::AddSubImage(const GarminSubImage* image)
         entry.south = tre->GetSouth();
         entry.west = tre->GetWest();
     }
-    if (entry.decoder.Init(image) && entry.decoder.GetNodeSectionEnd() > entry.decoder.GetNodeSectionStart()) {
+    if (entry.decoder.Init(image) &&
+        entry.decoder.GetNodeSectionEnd() > entry.decoder.GetNodeSectionStart()) {
         NodeRange range{reinterpret_cast<uintptr_t>(entry.decoder.GetNodeSectionStart()),
                         reinterpret_cast<uintptr_t>(entry.decoder.GetNodeSectionEnd()),
                         static_cast<uint32_t>(m_maps.size())};
-        m_ranges.insert(std::upper_bound(m_ranges.begin(), m_ranges.end(), range,
-                                         [](const NodeRange& a, const NodeRange& b) { return a.start < b.start; }),
-                        range);
+        m_ranges.insert(
+            std::upper_bound(m_ranges.begin(), m_ranges.end(), range,
+                             [](const NodeRange& a, const NodeRange& b) { return a.start < b.start; }),
+            range);
     }
     m_maps.push_back(entry);
     return true;
@@ -172,7 +176,8 @@ std::wstring GarminRouter::FormatMemoryStatus()
 {
     const uint64_t commitLimit = MemInfo("CommitLimit"), committed = MemInfo("Committed_AS");
     char text[160];
-    std::snprintf(text, sizeof text, "dwTotalPhys:%llu, dwAvailPhys:%llu, dwTotalVirtual:%llu, dwAvailVirtual:%llu",
+    std::snprintf(text, sizeof text,
+                  "dwTotalPhys:%llu, dwAvailPhys:%llu, dwTotalVirtual:%llu, dwAvailVirtual:%llu",
                   static_cast<unsigned long long>(MemInfo("MemTotal")),
                   static_cast<unsigned long long>(MemInfo("MemAvailable")),
                   static_cast<unsigned long long>(commitLimit),
@@ -180,8 +185,8 @@ std::wstring GarminRouter::FormatMemoryStatus()
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 
-RouteSearchResult GarminRouter::Search(const IPathProfile& profile, const double* startLat, const double* startLon,
-                                       const double* goalLat, const double* goalLon,
+RouteSearchResult GarminRouter::Search(const IPathProfile& profile, const double* startLat,
+                                       const double* startLon, const double* goalLat, const double* goalLon,
                                        std::vector<GarminLatLon>& points, const std::atomic<bool>* cancel,
                                        RouteSearchStats* stats, std::wstring* memoryStatus)
 {
@@ -202,8 +207,9 @@ RouteSearchResult GarminRouter::Search(const IPathProfile& profile, const double
     try {
         m_start.requested = GarminLatLon{*startLat, *startLon};
         m_goal.requested = GarminLatLon{*goalLat, *goalLon};
-        if (!SnapToRoad(m_start, *startLat, *startLon, true) || !SnapToRoad(m_goal, *goalLat, *goalLon, false)) {
-            result = Cancelled()        ? RouteSearchResult::Cancelled
+        if (!SnapToRoad(m_start, *startLat, *startLon, true) ||
+            !SnapToRoad(m_goal, *goalLat, *goalLon, false)) {
+            result = Cancelled()       ? RouteSearchResult::Cancelled
                      : !m_maps.empty() ? RouteSearchResult::NoPath
                                        : RouteSearchResult::NoRoutingData;
         } else {
@@ -248,9 +254,11 @@ RouteSearchResult GarminRouter::RunSearch(std::vector<GarminLatLon>& points)
         return RouteSearchResult::Found;
     }
     m_recentCount = 0;
+    m_aim = m_goal.placed;
     if (m_frames.empty())
         m_frames.emplace_back();
     m_frameCount = 1;
+    m_gapFrame.SetIndex(0xFFFF);
     for (unsigned i = 0; i < m_start.connectorCount; ++i) {
         SearchRecord* record = m_pool.Allocate();
         record->node = kRoutingStartPoint;
@@ -360,7 +368,7 @@ uint32_t GarminRouter::Heuristic(RoutingNodeRef node)
         if (!decoder || !decoder->GetNodePosition(node, lat, lon))
             return kMaxCost;
     }
-    const double metres = GreatCircleDistance(lon, lat, m_goal.placed.longitude, m_goal.placed.latitude);
+    const double metres = GreatCircleDistance(lon, lat, m_aim.longitude, m_aim.latitude);
     return static_cast<uint32_t>(std::min(metres / kRoutingUnitMetres + 0.5, 4294967295.0));
 }
 
@@ -521,8 +529,12 @@ bool GarminRouter::Prune()
     m_queue.clear();
 
     const uint32_t threshold = static_cast<uint32_t>((uint64_t{smallestH} + largestH) / 2);
-    if (m_frames.size() == m_frameCount)
+    if (m_frameCount >= 0xFFFF)
+        return false;
+    if (m_frames.size() == m_frameCount) {
         m_frames.emplace_back();
+        m_frames.back().SetIndex(static_cast<uint16_t>(m_frameCount));
+    }
     SearchFrame& newest2 = m_frames[m_frameCount - 1]; // emplace_back may move the frames
     SearchFrame& next = m_frames[m_frameCount];
     next.Clear();
@@ -538,7 +550,8 @@ bool GarminRouter::Prune()
         }
         return false;
     });
-    newest2.ForEach([](SearchRecord* record) { record->flags &= static_cast<uint8_t>(~SearchRecord::kFrozen); });
+    newest2.ForEach(
+        [](SearchRecord* record) { record->flags &= static_cast<uint8_t>(~SearchRecord::kFrozen); });
     next.ForEach([&](SearchRecord* record) {
         if (record->parent)
             record->parent->flags |= SearchRecord::kFrozen;

@@ -156,6 +156,7 @@ private:
     const IPathProfile* m_profile = nullptr;
     const std::atomic<bool>* m_cancel = nullptr;
     SnapPoint m_start, m_goal;
+    GarminLatLon m_aim; // where the heuristic measures to: the goal, or the gap being searched
     SearchRecordPool m_pool;
     std::vector<SearchFrame> m_frames;
     size_t m_frameCount = 0;
@@ -166,8 +167,8 @@ private:
     RoutingEdge m_inEdges[kMaxEdges];
     RoutingEdge m_outEdges[kMaxEdges];
     RoutingEdge m_scratchEdges[kMaxEdges];
-    std::vector<GarminLatLon> m_pointBuffer;   // road geometry while placing and building
+    std::vector<GarminLatLon> m_pointBuffer;  // road geometry while placing and building
     std::vector<GarminLatLon> m_reversedPath; // the path being built, goal first
-    const uint8_t* m_roadRecord = nullptr;     // whose geometry m_roadPoints holds
+    const uint8_t* m_roadRecord = nullptr;    // whose geometry m_roadPoints holds
     std::vector<GarminLatLon> m_roadPoints;
 };

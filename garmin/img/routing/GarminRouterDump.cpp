@@ -38,7 +38,8 @@ bool GarminRouter::GetNodeLatLon(RoutingNodeRef node, GarminLatLon& position)
 void GarminRouter::DumpQueue(uint32_t round)
 {
     std::vector<QueueEntry> entries(m_queue);
-    std::sort(entries.begin(), entries.end(), [](const QueueEntry& a, const QueueEntry& b) { return a.f < b.f; });
+    std::sort(entries.begin(), entries.end(),
+              [](const QueueEntry& a, const QueueEntry& b) { return a.f < b.f; });
     QueueDumpProject project;
     RoutingEdge* edges = m_scratchEdges;
     for (const QueueEntry& entry : entries) {
@@ -52,8 +53,8 @@ void GarminRouter::DumpQueue(uint32_t round)
         const double g = record.g * kRoutingUnitMetres, f = record.f * kRoutingUnitMetres;
         const std::wstring name =
             StrFormat(L"%s.%02x-%s %.0lf+%.0lf+%.0lf(%.0lf)=%.0lf(g)+%.0lf(h)=%.0lf f=%.0lf[m]",
-                      FormatNodeLabel(e.source).c_str(), unsigned{e.roadIndex}, FormatNodeLabel(e.target).c_str(), g,
-                      0.0, 0.0, e.length.Metres(), g, 0.0, g, f);
+                      FormatNodeLabel(e.source).c_str(), unsigned{e.roadIndex},
+                      FormatNodeLabel(e.target).c_str(), g, 0.0, 0.0, e.length.Metres(), g, 0.0, g, f);
         project.BeginTrack(name, kDefaultColor);
         GarminLatLon a, b;
         GetNodeLatLon(e.source, a);

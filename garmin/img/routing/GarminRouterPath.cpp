@@ -25,6 +25,11 @@ int IndexOfUnits(const std::vector<GarminLatLon>& points, int32_t latUnits, int3
     return -1;
 }
 
+uint32_t SaturatingAddCost(uint32_t a, uint32_t b)
+{
+    return a > 0xFFFFFFFF - b ? 0xFFFFFFFF : a + b;
+}
+
 } // namespace
 
 // The path is gathered goal first (m_reversedPath) and turned round at the end, so that
@@ -57,12 +62,25 @@ RouteSearchResult GarminRouter::BuildPath(SearchRecord& goal, std::vector<Garmin
         gap = *record;
         gap.parent = nullptr;
         SearchRecord* from = record->parent;
-        m_frames[--m_frameCount].Filter([&](SearchRecord* r) {
+        // Nothing above the frame of the gap's parent is on the path any more: the frames
+        // above it go (the gap's own among them), and the records of the last gap search.
+        auto release = [&](SearchRecord* r) {
             m_pool.Release(r);
             return false;
-        });
+        };
+        do
+            m_frames[--m_frameCount].Filter(release);
+        while (m_frameCount > 0 && m_frameCount > from->frame + 1u);
         m_queue.clear();
-        m_gapFrame.Clear();
+        m_gapFrame.Filter(release);
+        // The search for the gap aims at the gap's node, not at the goal: aimed at the goal
+        // it would wander, and a small budget would run out before it closed the gap.
+        const GarminNodDecoder* decoder = GetNodeDecoder(gap.node);
+        if (!decoder || !decoder->GetNodePosition(gap.node, m_aim.latitude, m_aim.longitude))
+            m_aim = m_goal.placed;
+        const unsigned count = GetArcs(from->node, m_inEdges, kMaxEdges);
+        if (from->edge < count)
+            from->f = SaturatingAddCost(from->g, Heuristic(m_inEdges[from->edge].target));
         Push(from);
         const Outcome outcome = ExpandNode(m_gapFrame, gap);
         if (outcome == Outcome::Full)
@@ -107,7 +125,8 @@ void GarminRouter::AddRecordPiece(const SearchRecord& record)
     if (!decoder || !decoder->GetNodePositionUnits(e.source, sLat, sLon))
         return;
     const GarminNodDecoder* targetDecoder = GetNodeDecoder(e.target);
-    if (targetDecoder && targetDecoder->GetNodePositionUnits(e.target, tLat, tLon) && ReadRoad(*decoder, e.roadRef)) {
+    if (targetDecoder && targetDecoder->GetNodePositionUnits(e.target, tLat, tLon) &&
+        ReadRoad(*decoder, e.roadRef)) {
         const int from = IndexOfUnits(m_roadPoints, sLat, sLon);
         const int to = IndexOfUnits(m_roadPoints, tLat, tLon);
         if (from >= 0 && to >= 0) {

@@ -172,7 +172,8 @@ bool GarminRouter::FindRoadNodes(SnapPoint& point, const GarminNodDecoder& decod
     unsigned visitedCount = 0;
     for (RoutingNodeRef current = first; current.IsRoadNode() && visitedCount < std::size(visited);) {
         visited[visitedCount++] = current;
-        const unsigned n = std::min(decoder.DecodeNode(current, m_scratchEdges, kMaxEdges, kPlainDecode), kMaxEdges);
+        const unsigned n =
+            std::min(decoder.DecodeNode(current, m_scratchEdges, kMaxEdges, kPlainDecode), kMaxEdges);
         RoutingNodeRef next;
         for (unsigned j = 0; j < n; ++j) {
             const RoutingNodeRef target = m_scratchEdges[j].target;
@@ -242,7 +243,8 @@ bool GarminRouter::HasPassableArc(RoutingNodeRef from, RoutingNodeRef to)
     const GarminNodDecoder* decoder = GetNodeDecoder(from);
     if (!decoder)
         return false;
-    const unsigned n = std::min(decoder->DecodeNode(from, m_scratchEdges, kMaxEdges, kPlainDecode), kMaxEdges);
+    const unsigned n =
+        std::min(decoder->DecodeNode(from, m_scratchEdges, kMaxEdges, kPlainDecode), kMaxEdges);
     for (unsigned j = 0; j < n; ++j) {
         if ((!to.IsRoadNode() || m_scratchEdges[j].target == to) &&
             m_profile->GetEdgeCost(m_scratchEdges[j]) != IPathProfile::kImpassable)
@@ -254,7 +256,8 @@ bool GarminRouter::HasPassableArc(RoutingNodeRef from, RoutingNodeRef to)
 // A connector between the placed position and `node`; with `far` (the other node of the
 // segment's stretch) it runs along the road and takes the road's data from the real edge
 // between the two nodes.
-void GarminRouter::MakeConnector(SnapPoint& point, const SnapNeighbour& node, const SnapNeighbour* far, bool isStart)
+void GarminRouter::MakeConnector(SnapPoint& point, const SnapNeighbour& node, const SnapNeighbour* far,
+                                 bool isStart)
 {
     if (point.connectorCount >= SnapPoint::kMaxConnectors)
         return;
@@ -273,8 +276,10 @@ void GarminRouter::MakeConnector(SnapPoint& point, const SnapNeighbour& node, co
         return;
     }
     const int side = far->index >= node.index ? node.index + 1 : node.index - 1;
-    const GarminLatLon& neighbour = g[static_cast<size_t>(std::clamp(side, 0, static_cast<int>(g.size()) - 1))];
-    c.initialHeading = c.finalHeading = isStart ? Heading(neighbour, nodePoint) : Heading(nodePoint, neighbour);
+    const GarminLatLon& neighbour =
+        g[static_cast<size_t>(std::clamp(side, 0, static_cast<int>(g.size()) - 1))];
+    c.initialHeading = c.finalHeading =
+        isStart ? Heading(neighbour, nodePoint) : Heading(nodePoint, neighbour);
 
     // The real edge between the two nodes: for the start the far node's edge to this node,
     // for the goal this node's edge to the far node; the nearest heading wins.
@@ -283,7 +288,8 @@ void GarminRouter::MakeConnector(SnapPoint& point, const SnapNeighbour& node, co
     const GarminNodDecoder* decoder = GetNodeDecoder(from);
     if (!decoder)
         return;
-    const unsigned n = std::min(decoder->DecodeNode(from, m_scratchEdges, kMaxEdges, kPlainDecode), kMaxEdges);
+    const unsigned n =
+        std::min(decoder->DecodeNode(from, m_scratchEdges, kMaxEdges, kPlainDecode), kMaxEdges);
     const RoutingEdge* match = nullptr;
     int bestDifference = 256;
     for (unsigned j = 0; j < n; ++j) {
@@ -311,7 +317,8 @@ void GarminRouter::MakeConnector(SnapPoint& point, const SnapNeighbour& node, co
     const GarminNodDecoder* own = GetNodeDecoder(node.node);
     if (!own)
         return;
-    const unsigned m = std::min(own->DecodeNode(node.node, m_scratchEdges, kMaxEdges, kPlainDecode), kMaxEdges);
+    const unsigned m =
+        std::min(own->DecodeNode(node.node, m_scratchEdges, kMaxEdges, kPlainDecode), kMaxEdges);
     for (unsigned j = 0; j < m; ++j) {
         const RoutingEdge& e = m_scratchEdges[j];
         for (uint32_t r = 0; r < e.restrictionCount; ++r) {
@@ -346,7 +353,8 @@ void GarminRouter::LinkSnapPoints()
     if (m_start.flags & (SnapPoint::kForward | SnapPoint::kBackward)) {
         for (unsigned gi = 0; gi < m_goal.connectorCount; ++gi) {
             RoutingEdge& goal = m_goal.connectors[gi];
-            const RoutingNodeRef far = goal.source == m_goal.before.node ? m_goal.after.node : m_goal.before.node;
+            const RoutingNodeRef far =
+                goal.source == m_goal.before.node ? m_goal.after.node : m_goal.before.node;
             for (unsigned si = 0; si < m_start.connectorCount; ++si) {
                 const RoutingEdge& start = m_start.connectors[si];
                 if (start.target != goal.source)
@@ -376,10 +384,10 @@ bool GarminRouter::SameRoadRoute(std::vector<GarminLatLon>& points)
         return false;
     const double between = GreatCircleDistance(s.requested.longitude, s.requested.latitude,
                                                g.requested.longitude, g.requested.latitude);
-    if (GreatCircleDistance(s.requested.longitude, s.requested.latitude, s.placed.longitude, s.placed.latitude) >
-            between ||
-        GreatCircleDistance(g.requested.longitude, g.requested.latitude, g.placed.longitude, g.placed.latitude) >
-            between) {
+    if (GreatCircleDistance(s.requested.longitude, s.requested.latitude, s.placed.longitude,
+                            s.placed.latitude) > between ||
+        GreatCircleDistance(g.requested.longitude, g.requested.latitude, g.placed.longitude,
+                            g.placed.latitude) > between) {
         points.clear();
         return true;
     }

@@ -30,8 +30,8 @@ RouteStatus GetRouteStatus(RouteSearchResult result)
     }
 }
 
-RouteAnswer ComputeRoute(GarminRouter& router, const double* from, const double* to, const IPathProfile* profile,
-                         RouteContinueFn callback, void* data)
+RouteAnswer ComputeRoute(GarminRouter& router, const double* from, const double* to,
+                         const IPathProfile* profile, RouteContinueFn callback, void* data)
 {
     RouteAnswer answer;
     if (!from || !to || !profile) {

@@ -41,5 +41,5 @@ RouteStatus GetRouteStatus(RouteSearchResult result);
 // `from` and `to` point at latitude then longitude. Waits for the worker, calling
 // `callback` (when given) every 20 ms until it ends; after a callback answers false the
 // search is cancelled and waited for without a limit.
-RouteAnswer ComputeRoute(GarminRouter& router, const double* from, const double* to, const IPathProfile* profile,
-                         RouteContinueFn callback, void* data);
+RouteAnswer ComputeRoute(GarminRouter& router, const double* from, const double* to,
+                         const IPathProfile* profile, RouteContinueFn callback, void* data);

@@ -36,6 +36,7 @@ void SearchFrame::Insert(SearchRecord* record)
     while (m_slots[i])
         i = (i + 1) & (m_slots.size() - 1);
     m_slots[i] = record;
+    record->frame = m_index;
     ++m_count;
 }
 

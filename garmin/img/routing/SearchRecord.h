@@ -21,6 +21,7 @@ struct SearchRecord {
     uint32_t f = 0; // priority
     uint8_t edge = 0;
     uint8_t flags = 0;
+    uint16_t frame = 0; // the frame that files it
 
     bool Has(uint8_t flag) const { return (flags & flag) != 0; }
 };

@@ -35,8 +35,8 @@ public:
 private:
     std::vector<std::unique_ptr<SearchRecord[]>> m_blocks;
     std::vector<uint32_t> m_blockSizes;
-    size_t m_block = 0; // the block being filled
-    uint32_t m_used = 0; // records taken from it
+    size_t m_block = 0;             // the block being filled
+    uint32_t m_used = 0;            // records taken from it
     SearchRecord* m_free = nullptr; // linked through `parent`
     uint64_t m_limit = 0;
     uint64_t m_live = 0;

@@ -111,8 +111,8 @@ int ImgGraph(const lvtool::Args& args)
             decoder.GetNodePositionUnits(node, latUnits, lonUnits);
             const unsigned count = decoder.DecodeNode(node, edges, std::size(edges));
             std::printf("node\t%s\t%u\t%s\t%s\t%s\t%u\t%d\t%d\n", map.c_str(), decoder.OffsetOf(node),
-                        Exact(lat).c_str(), Exact(lon).c_str(), Hex(decoder.GetNodeFlags(node)).c_str(), count,
-                        latUnits, lonUnits);
+                        Exact(lat).c_str(), Exact(lon).c_str(), Hex(decoder.GetNodeFlags(node)).c_str(),
+                        count, latUnits, lonUnits);
             for (unsigned k = 0; k < count && k < std::size(edges); ++k) {
                 const RoutingEdge& e = edges[k];
                 const uint32_t source = decoder.OffsetOf(e.source), target = decoder.OffsetOf(e.target);

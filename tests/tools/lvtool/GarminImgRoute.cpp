@@ -22,7 +22,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "img-route FILE... PROFILE LAT1 LON1 LAT2 LON2 [--budget TEXT] [--dump PREFIX] | img-route FILE... PROFILE - "
+    "img-route FILE... PROFILE LAT1 LON1 LAT2 LON2 [--budget TEXT] [--dump PREFIX] | img-route FILE... "
+    "PROFILE - "
     "[--budget TEXT] [--dump PREFIX]   (with '-' one 'LAT1 LON1 LAT2 LON2' a line from standard input, each "
     "route ended by a line 'end')";
 
@@ -52,11 +53,13 @@ bool ParseDegrees(const std::string& text, double& value)
 // status RESULT (the router's code, 0 found); cost UNITS or - (no search ran); length
 // METRES along the points; expansions N; records N (most alive at once); then point LAT
 // LON for each point of the route.
-void PrintRoute(GarminRouter& router, const IPathProfile& profile, double lat1, double lon1, double lat2, double lon2)
+void PrintRoute(GarminRouter& router, const IPathProfile& profile, double lat1, double lon1, double lat2,
+                double lon2)
 {
     std::vector<GarminLatLon> points;
     RouteSearchStats stats;
-    const RouteSearchResult result = router.Search(profile, &lat1, &lon1, &lat2, &lon2, points, nullptr, &stats);
+    const RouteSearchResult result =
+        router.Search(profile, &lat1, &lon1, &lat2, &lon2, points, nullptr, &stats);
     double length = 0;
     for (size_t i = 1; i < points.size(); ++i)
         length += GeoDistance(points[i - 1].longitude, points[i - 1].latitude, points[i].longitude,
@@ -68,7 +71,8 @@ void PrintRoute(GarminRouter& router, const IPathProfile& profile, double lat1, 
     std::printf("expansions\t%llu\n", static_cast<unsigned long long>(stats.expansions));
     std::printf("records\t%llu\n", static_cast<unsigned long long>(stats.records));
     for (const GarminLatLon& p : points)
-        std::printf("point\t%s\t%s\n", lvtool::img::Exact(p.latitude).c_str(), lvtool::img::Exact(p.longitude).c_str());
+        std::printf("point\t%s\t%s\n", lvtool::img::Exact(p.latitude).c_str(),
+                    lvtool::img::Exact(p.longitude).c_str());
 }
 
 int ImgRoute(const lvtool::Args& argsIn)
@@ -89,8 +93,9 @@ int ImgRoute(const lvtool::Args& argsIn)
     const size_t files = args.size() - (batch ? 2 : 5);
     std::unique_ptr<IPathProfile> profile = MakeProfile(args[files]);
     double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
-    if (!profile || (!batch && (!ParseDegrees(args[files + 1], lat1) || !ParseDegrees(args[files + 2], lon1) ||
-                                !ParseDegrees(args[files + 3], lat2) || !ParseDegrees(args[files + 4], lon2))))
+    if (!profile ||
+        (!batch && (!ParseDegrees(args[files + 1], lat1) || !ParseDegrees(args[files + 2], lon1) ||
+                    !ParseDegrees(args[files + 3], lat2) || !ParseDegrees(args[files + 4], lon2))))
         return lvtool::Usage(kUsage);
 
     std::vector<std::unique_ptr<GarminImgFileComplete>> containers;

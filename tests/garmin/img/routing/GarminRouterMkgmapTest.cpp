@@ -88,8 +88,8 @@ Route Find(GarminRouter& router, const IPathProfile& profile, GarminLatLon from,
            const std::atomic<bool>* cancel = nullptr)
 {
     Route r;
-    r.result = router.Search(profile, &from.latitude, &from.longitude, &to.latitude, &to.longitude, r.points, cancel,
-                             &r.stats);
+    r.result = router.Search(profile, &from.latitude, &from.longitude, &to.latitude, &to.longitude, r.points,
+                             cancel, &r.stats);
     return r;
 }
 
@@ -134,8 +134,8 @@ TEST_F(GarminRouterTown, OneWayStreetsRunForwardOnly)
         int from, to;
         double metres;
     } rows[] = {
-        {&m_car, 42, 43, 527}, {&m_car, 43, 42, 1417}, {&m_foot, 43, 42, 527}, {&m_default, 43, 42, 527},
-        {&m_bike, 43, 42, 1417},
+        {&m_car, 42, 43, 527},     {&m_car, 43, 42, 1417},  {&m_foot, 43, 42, 527},
+        {&m_default, 43, 42, 527}, {&m_bike, 43, 42, 1417},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::to_string(row.from) + " to " + std::to_string(row.to));
@@ -143,8 +143,8 @@ TEST_F(GarminRouterTown, OneWayStreetsRunForwardOnly)
         ASSERT_EQ(r.result, RouteSearchResult::Found);
         EXPECT_NEAR(r.Metres(), row.metres, 20);
         ASSERT_GE(r.points.size(), 2u);
-        EXPECT_LT(GeoDistance(r.points.front().longitude, r.points.front().latitude, Junction(row.from).longitude,
-                              Junction(row.from).latitude, 0),
+        EXPECT_LT(GeoDistance(r.points.front().longitude, r.points.front().latitude,
+                              Junction(row.from).longitude, Junction(row.from).latitude, 0),
                   2);
         EXPECT_LT(GeoDistance(r.points.back().longitude, r.points.back().latitude, Junction(row.to).longitude,
                               Junction(row.to).latitude, 0),
@@ -176,22 +176,29 @@ TEST_F(GarminRouterTown, EndpointsWithoutASearch)
 TEST_F(GarminRouterTown, CancelDuringPlacement)
 {
     std::atomic<bool> cancel{true};
-    EXPECT_EQ(Find(Router(), m_car, Junction(11), Junction(55), &cancel).result, RouteSearchResult::Cancelled);
+    EXPECT_EQ(Find(Router(), m_car, Junction(11), Junction(55), &cancel).result,
+              RouteSearchResult::Cancelled);
 }
 
 TEST_F(GarminRouterTown, BudgetPrunesAndRebuildsTheGaps)
 {
     const Route unlimited = Find(Router(), m_default, Junction(21), Junction(55));
     ASSERT_EQ(unlimited.result, RouteSearchResult::Found);
-    // 400 bytes: 11 records; the frame fills twice and the path is rebuilt.
-    Router().SetDiagnostics(L"", L"400");
-    const Route pruned = Find(Router(), m_default, Junction(21), Junction(55));
-    ASSERT_EQ(pruned.result, RouteSearchResult::Found);
-    EXPECT_GE(pruned.stats.cost, unlimited.stats.cost);
-    EXPECT_GE(pruned.stats.rounds, 2u);
-    EXPECT_LE(pruned.stats.records, 11u);
-    EXPECT_NEAR(pruned.Metres(), unlimited.Metres(), 0.01 * unlimited.Metres() + pruned.stats.cost * 4.8);
-    EXPECT_GE(pruned.Passes(Junction(21)), 0);
+    // Budgets of 8 to 13 records: the frame fills again and again, and the path is rebuilt
+    // through every gap. 300 bytes pins the records of one gap search that were never
+    // given back, which ran the next gap search out of memory.
+    for (const wchar_t* budget : {L"288", L"300", L"360", L"400", L"500"}) {
+        SCOPED_TRACE(testing::Message() << "budget " << GarminRouter::ParseFrameBytes(budget));
+        Router().SetDiagnostics(L"", budget);
+        const Route pruned = Find(Router(), m_default, Junction(21), Junction(55));
+        ASSERT_EQ(pruned.result, RouteSearchResult::Found);
+        EXPECT_GE(pruned.stats.cost, unlimited.stats.cost);
+        EXPECT_GE(pruned.stats.rounds, 1u);
+        EXPECT_LE(pruned.stats.records, GarminRouter::ParseFrameBytes(budget) / GarminRouter::kRecordBytes);
+        EXPECT_NEAR(pruned.Metres(), unlimited.Metres(), 0.01 * unlimited.Metres());
+        ASSERT_GE(pruned.Passes(Junction(21)), 0);
+        EXPECT_LT(pruned.Passes(Junction(21)), pruned.Passes(Junction(55)));
+    }
     // Two records: pruning keeps nothing.
     Router().SetDiagnostics(L"", L"72");
     EXPECT_EQ(Find(Router(), m_default, Junction(21), Junction(55)).result, RouteSearchResult::NoPath);

@@ -19,8 +19,8 @@ namespace {
 constexpr uint32_t kNo = GarminRouter::kForbidden;
 const RoutingNodeRef kA{0x1000}, kB{0x2000}, kC{0x3000};
 
-RoutingEdge Edge(RoutingNodeRef source, RoutingNodeRef target, unsigned roadClass, unsigned speed, uint32_t roadRef,
-                 uint8_t heading, uint8_t flags = 0, uint8_t access = 0)
+RoutingEdge Edge(RoutingNodeRef source, RoutingNodeRef target, unsigned roadClass, unsigned speed,
+                 uint32_t roadRef, uint8_t heading, uint8_t flags = 0, uint8_t access = 0)
 {
     RoutingEdge e;
     e.source = source;
@@ -87,7 +87,8 @@ TEST(GarminRouterTurnCost, Table)
          Edge(kB, kC, 3, 5, 2, 128, kDir, kNoWalk), 0, 0},
         // Back on the same road.
         {"same road back, car", Car, Edge(kA, kB, 0, 2, 7, 0, kDir), Edge(kB, kA, 0, 2, 7, 128), 0, kNo},
-        {"same road back, mountain bike", Mtb, Edge(kA, kB, 0, 2, 7, 0, kDir), Edge(kB, kA, 0, 2, 7, 128), 0, 20},
+        {"same road back, mountain bike", Mtb, Edge(kA, kB, 0, 2, 7, 0, kDir), Edge(kB, kA, 0, 2, 7, 128), 0,
+         20},
         // Restrictions: from node A on road 1 onto the restricted edge; bicycles exempt.
         {"restricted, car", Car, Edge(kA, kB, 0, 2, 1, 0), restricted, 0, kNo},
         {"restricted, racing bike", Race, Edge(kA, kB, 0, 2, 1, 0), restricted, 0, 0},
@@ -102,7 +103,8 @@ TEST(GarminRouterTurnCost, Table)
         edges[0] = row.out;
         for (unsigned i = 0; i < row.others; ++i)
             edges[1 + i] = Edge(kB, RoutingNodeRef(0x4000 + i), 1, 7, 20 + i, 0);
-        EXPECT_EQ(GarminRouter::TurnCost(row.in, edges[0], edges, 1 + row.others, *Make(row.profile)), row.cost);
+        EXPECT_EQ(GarminRouter::TurnCost(row.in, edges[0], edges, 1 + row.others, *Make(row.profile)),
+                  row.cost);
     }
 }
 
@@ -112,9 +114,9 @@ TEST(GarminRouterBudget, FrameBytesTexts)
         const wchar_t* text;
         uint32_t bytes;
     } rows[] = {
-        {L"64 K", 65536},   {L"64k", 65536},  {L"3M", 3u << 20}, {L"1 G", 1u << 30}, {L"4G", 0},
-        {L"5000000000", 0}, {L"2 m", 2},      {L"12x", 12},      {L"", 0},          {L"K", 0},
-        {L" 100", 100},     {L"4294967295", 0xFFFFFFFF},
+        {L"64 K", 65536}, {L"64k", 65536},    {L"3M", 3u << 20}, {L"1 G", 1u << 30},
+        {L"4G", 0},       {L"5000000000", 0}, {L"2 m", 2},       {L"12x", 12},
+        {L"", 0},         {L"K", 0},          {L" 100", 100},    {L"4294967295", 0xFFFFFFFF},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.text, row.text + std::wcslen(row.text)));
