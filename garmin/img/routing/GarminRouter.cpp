@@ -110,6 +110,7 @@ uint32_t GarminRouter::ParseFrameBytes(std::wstring_view text)
 
 bool GarminRouter::AddSubImage(const GarminSubImage* image)
 {
+    std::lock_guard<std::mutex> lock(m_searchLock);
     if (!image || !image->HasSubFile(ImgSubFileType::Nod))
         return false;
     for (const MapEntry& entry : m_maps) {
@@ -140,6 +141,7 @@ bool GarminRouter::AddSubImage(const GarminSubImage* image)
 
 void GarminRouter::Clear()
 {
+    std::lock_guard<std::mutex> lock(m_searchLock);
     m_maps.clear();
     m_ranges.clear();
     m_recentCount = 0;

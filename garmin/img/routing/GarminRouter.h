@@ -9,8 +9,7 @@
 // and the search goes on in a new frame; the stretches of the path that pruning cut out
 // are searched again when the path is built.
 //
-// Searches on one router are serialised by a lock; registering maps must not overlap a
-// search.
+// Searches on one router are serialised by a lock, which registering maps takes too.
 #pragma once
 
 #include <atomic>
@@ -141,6 +140,9 @@ private:
 
     // Queue dumps (GarminRouterDump.cpp).
     void DumpQueue(uint32_t round);
+    // The track name of one open record leaving over `edge`: labels, road index and costs
+    // in metres.
+    std::wstring FormatQueueEntry(const SearchRecord& record, const RoutingEdge& edge);
     std::wstring FormatNodeLabel(RoutingNodeRef node);
     bool GetNodeLatLon(RoutingNodeRef node, GarminLatLon& position);
 
@@ -151,7 +153,7 @@ private:
     std::wstring m_dumpPrefix;
     uint32_t m_maxFrameBytes = 0;
 
-    // One search at a time; everything below belongs to it.
+    // One search at a time; everything below belongs to it. Registering maps waits too.
     std::mutex m_searchLock;
     const IPathProfile* m_profile = nullptr;
     const std::atomic<bool>* m_cancel = nullptr;

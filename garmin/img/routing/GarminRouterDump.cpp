@@ -35,6 +35,14 @@ bool GarminRouter::GetNodeLatLon(RoutingNodeRef node, GarminLatLon& position)
     return decoder && decoder->GetNodePosition(node, position.latitude, position.longitude);
 }
 
+std::wstring GarminRouter::FormatQueueEntry(const SearchRecord& record, const RoutingEdge& edge)
+{
+    const double g = record.g * kRoutingUnitMetres, f = record.f * kRoutingUnitMetres;
+    return StrFormat(L"%s.%02x-%s %.0lf+%.0lf+%.0lf(%.0lf)=%.0lf(g)+%.0lf(h)=%.0lf f=%.0lf[m]",
+                     FormatNodeLabel(edge.source).c_str(), unsigned{edge.roadIndex},
+                     FormatNodeLabel(edge.target).c_str(), g, 0.0, 0.0, edge.length.Metres(), g, 0.0, g, f);
+}
+
 void GarminRouter::DumpQueue(uint32_t round)
 {
     std::vector<QueueEntry> entries(m_queue);

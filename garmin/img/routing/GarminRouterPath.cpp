@@ -169,8 +169,21 @@ void GarminRouter::AddGoalPiece(const SearchRecord& record)
     const unsigned count = GetArcs(record.node, m_inEdges, kMaxEdges);
     if (record.edge >= count)
         return;
-    const SnapNeighbour& node = m_goal.NeighbourOf(m_inEdges[record.edge].source);
     const std::vector<GarminLatLon>& g = m_goal.geometry;
+    // The connector leaves the goal road's node, or its twin in a neighbouring map.
+    const RoutingNodeRef source = m_inEdges[record.edge].source;
+    const SnapNeighbour* found = m_goal.HasNeighbour(source) ? &m_goal.NeighbourOf(source) : nullptr;
+    const GarminNodDecoder* decoder = GetNodeDecoder(source);
+    int32_t lat, lon;
+    if (!found && decoder && decoder->GetNodePositionUnits(source, lat, lon)) {
+        for (const SnapNeighbour* n : {&m_goal.before, &m_goal.after}) {
+            if (n->Exists() && IndexOfUnits(g, lat, lon) == n->index)
+                found = n;
+        }
+    }
+    if (!found)
+        return;
+    const SnapNeighbour& node = *found;
     const int k = static_cast<int>(m_goal.segment);
     std::vector<GarminLatLon>& piece = m_pointBuffer;
     piece.clear();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GarminImgText.h"
@@ -22,25 +23,30 @@
 namespace {
 
 constexpr const char* kUsage =
-    "img-route FILE... PROFILE LAT1 LON1 LAT2 LON2 [--budget TEXT] [--dump PREFIX] | img-route FILE... "
-    "PROFILE - "
-    "[--budget TEXT] [--dump PREFIX]   (with '-' one 'LAT1 LON1 LAT2 LON2' a line from standard input, each "
-    "route ended by a line 'end')";
+    "img-route FILE... PROFILE LAT1 LON1 LAT2 LON2 [--budget TEXT] [--dump PREFIX] | "
+    "img-route FILE... PROFILE - [--budget TEXT] [--dump PREFIX]   (PROFILE: car, racebike, mountainbike, "
+    "citybike, foot or default; with '-' one 'LAT1 LON1 LAT2 LON2' a line from standard input, each route "
+    "ended by a line 'end')";
+
+template <typename Profile> std::unique_ptr<IPathProfile> Make()
+{
+    return std::make_unique<Profile>();
+}
 
 std::unique_ptr<IPathProfile> MakeProfile(const std::string& name)
 {
-    if (name == "car")
-        return std::make_unique<PathProfileCar>();
-    if (name == "racebike")
-        return std::make_unique<PathProfileRacebike>();
-    if (name == "mountainbike")
-        return std::make_unique<PathProfileMountainbike>();
-    if (name == "citybike")
-        return std::make_unique<PathProfileCitybike>();
-    if (name == "foot")
-        return std::make_unique<PathProfileFoot>();
-    if (name == "default")
-        return std::make_unique<PathProfileDefault>();
+    static const std::pair<const char*, std::unique_ptr<IPathProfile> (*)()> kProfiles[] = {
+        {"car", Make<PathProfileCar>},
+        {"racebike", Make<PathProfileRacebike>},
+        {"mountainbike", Make<PathProfileMountainbike>},
+        {"citybike", Make<PathProfileCitybike>},
+        {"foot", Make<PathProfileFoot>},
+        {"default", Make<PathProfileDefault>},
+    };
+    for (const auto& [key, make] : kProfiles) {
+        if (name == key)
+            return make();
+    }
     return nullptr;
 }
 
