@@ -18,12 +18,15 @@ CASES = [
     ("model/geo/Bad.h", "#include <QWidget>\n", "Qt header outside"),
     ("mapview/Bad.cpp", "#include <QtGui/QImage>\n", "Qt header outside"),
     ("garmin/img/Bad.cpp", '#include "core/CmdProcessor.h"\n', "garmin/img must not include core/CmdProcessor.h"),
+    ("formats/Bad.cpp", '#include "garmin/img/routing/RouteOffer.h"\n',
+     "formats must not include garmin/img/routing/RouteOffer.h"),
     ("platform/Bad.cpp", '#include "platform/gui/Gdi.h"\n', "platform must not include platform/gui/Gdi.h"),
     ("raster/Bad.cpp", '#include "core/CmdProcessor.h"\n', "raster must not include core/CmdProcessor.h"),
     # allowed
     ("model/ui/Good.cpp", '#include "platform/gui/DC.h"\n#include "model/items/Track.h"\n', None),
     ("model/items/Good.cpp", '#include "model/detail/SettingsTable.h"\n', None),
     ("mapview/ui/Good.cpp", "#include <QWidget>\n#include \"mapview/Map.h\"\n#include \"platform/gui/DC.h\"\n", None),
+    ("garmin/img/routing/Good.cpp", '#include "formats/FilterGPX.h"\n#include "model/items/ProjectData.h"\n', None),
     ("core/Good.cpp", '#include "garmin/img/routing/IPathProfile.h"\n#include "core/services/IDocView.h"\n', None),
     ("tests/model/GoodTest.cpp", '#include "model/detail/SettingsTable.h"\n#include <QWidget>\n', None),
 ]

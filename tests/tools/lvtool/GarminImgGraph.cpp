@@ -19,6 +19,7 @@
 
 namespace {
 
+using lvtool::img::Exact;
 using lvtool::img::Fixed;
 using lvtool::img::ForEachMap;
 using lvtool::img::Hex;
@@ -59,7 +60,8 @@ std::string RoadLabel(const GarminLbl& lbl, uint32_t roadRef)
                : "";
 }
 
-// Per map: node MAP OFFSET LAT LON FLAGS ARCS; edge MAP SOURCE TARGET UNITS METRES
+// Per map: node MAP OFFSET LAT LON FLAGS ARCS LATUNITS LONUNITS (degrees in the shortest
+// form that reads back exactly, and map units); edge MAP SOURCE TARGET UNITS METRES
 // ROADCLASS SPEED ONEWAY DIRECTION TOLL ACCESS FLAGS INITIAL FINAL ROADREF LABEL;
 // restriction MAP SOURCE TARGET FROMNODE FROMROAD EXEMPTIONS for each entry on an edge;
 // boundary MAP I NODE LAT LON. Nodes are offsets in the map's node section, reached from
@@ -104,11 +106,13 @@ int ImgGraph(const lvtool::Args& args)
         }
         for (RoutingNodeRef node : nodes) {
             double lat = 0, lon = 0;
+            int32_t latUnits = 0, lonUnits = 0;
             decoder.GetNodePosition(node, lat, lon);
+            decoder.GetNodePositionUnits(node, latUnits, lonUnits);
             const unsigned count = decoder.DecodeNode(node, edges, std::size(edges));
-            std::printf("node\t%s\t%u\t%s\t%s\t%s\t%u\n", map.c_str(), decoder.OffsetOf(node),
-                        Fixed(lat, 7).c_str(), Fixed(lon, 7).c_str(), Hex(decoder.GetNodeFlags(node)).c_str(),
-                        count);
+            std::printf("node\t%s\t%u\t%s\t%s\t%s\t%u\t%d\t%d\n", map.c_str(), decoder.OffsetOf(node),
+                        Exact(lat).c_str(), Exact(lon).c_str(), Hex(decoder.GetNodeFlags(node)).c_str(),
+                        count, latUnits, lonUnits);
             for (unsigned k = 0; k < count && k < std::size(edges); ++k) {
                 const RoutingEdge& e = edges[k];
                 const uint32_t source = decoder.OffsetOf(e.source), target = decoder.OffsetOf(e.target);

@@ -21,6 +21,14 @@ inline std::string Fixed(double value, int digits)
     return std::string(buffer, result.ptr);
 }
 
+// The shortest text that reads back as the same double.
+inline std::string Exact(double value)
+{
+    char buffer[40];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 inline std::string Hex(uint32_t value)
 {
     char buffer[16];
