@@ -138,3 +138,37 @@ TEST(LatLonFormatSet, EveryPresetReadsBack)
         }
     }
 }
+
+// The help text names every placeholder of the formatter, in the order of its table, and
+// each example it gives is what the formatter writes.
+TEST(LatLonFormatSet, HelpTextListsThePlaceholdersAndItsExamplesHold)
+{
+    const std::wstring help = LoadLatLonFormatHelpText();
+    ASSERT_EQ(help.rfind(L"Longitude Latitude Format Placeholder\r\n\r\n%H, %h\t", 0), 0u);
+    size_t at = 0;
+    for (const wchar_t* placeholder : {L"%C\t", L"%D\t", L"%M\t", L"%S\t", L"%c\t", L"%p\t", L"%d\t", L"%m\t",
+                                       L"%s\t", L"%G\t", L"%U\t", L"%Z\t", L"%%\t"}) {
+        SCOPED_TRACE(placeholder);
+        const size_t next = help.find(std::wstring(L"\r\n") + placeholder, at);
+        ASSERT_NE(next, std::wstring::npos);
+        at = next + 1;
+    }
+    EXPECT_NE(help.find(L"\r\n\r\n", at), std::wstring::npos); // the table ends with a blank line
+
+    const std::wstring examples = L"Examples for latitude 52.12345678:\r\n";
+    size_t line = help.find(examples);
+    ASSERT_NE(line, std::wstring::npos);
+    int count = 0;
+    for (line += examples.size(); line < help.size(); line = help.find(L"\r\n", line) + 2) {
+        const std::wstring text = help.substr(line, help.find(L"\r\n", line) - line);
+        const size_t tab = text.find(L'\t');
+        ASSERT_NE(tab, std::wstring::npos) << text;
+        const std::wstring format = text.substr(0, tab);
+        const std::wstring shown = text.substr(tab + 1, text.find(L" (", tab) - tab - 1);
+        EXPECT_EQ(FormatLatitude(52.12345678, 13.4, format), shown) << format;
+        ++count;
+    }
+    EXPECT_EQ(count, 3);
+    for (wchar_t c : help)
+        EXPECT_LT(c, 0x80) << "ANSI text beyond ASCII";
+}
