@@ -8,7 +8,7 @@
 // holds only its date ("2026-12-14"), the newest first.
 constexpr int kVersionHistoryText = 180;
 // The help text of the coordinate formats: a title, a blank line, the placeholders "%H" to
-// "%%" one a line, a blank line, then how flags, width and precision apply, with examples.
+// "%%" one a line (the placeholder, a tab, what it gives, with an example), a blank line.
 constexpr int kLatLonFormatHelpText = 221;
 
 // False when the program holds no text of that id.

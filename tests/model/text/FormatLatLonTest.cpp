@@ -1,4 +1,5 @@
 #include <cmath>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -140,7 +141,8 @@ TEST(LatLonFormatSet, EveryPresetReadsBack)
 }
 
 // The help text names every placeholder of the formatter, in the order of its table, and
-// each example it gives is what the formatter writes.
+// each example it gives ("FORMAT" gives "TEXT", for latitude 52.12345678) is what the
+// formatter writes.
 TEST(LatLonFormatSet, HelpTextListsThePlaceholdersAndItsExamplesHold)
 {
     const std::wstring help = LoadLatLonFormatHelpText();
@@ -153,22 +155,15 @@ TEST(LatLonFormatSet, HelpTextListsThePlaceholdersAndItsExamplesHold)
         ASSERT_NE(next, std::wstring::npos);
         at = next + 1;
     }
-    EXPECT_NE(help.find(L"\r\n\r\n", at), std::wstring::npos); // the table ends with a blank line
+    EXPECT_EQ(help.find(L"\r\n", at) + 2, help.size() - 2); // then only a blank line
+    EXPECT_EQ(help.substr(help.size() - 4), L"\r\n\r\n");
 
-    const std::wstring examples = L"Examples for latitude 52.12345678:\r\n";
-    size_t line = help.find(examples);
-    ASSERT_NE(line, std::wstring::npos);
+    const std::wregex example(LR"re("([^"]+)" gives "([^"]*)")re");
     int count = 0;
-    for (line += examples.size(); line < help.size(); line = help.find(L"\r\n", line) + 2) {
-        const std::wstring text = help.substr(line, help.find(L"\r\n", line) - line);
-        const size_t tab = text.find(L'\t');
-        ASSERT_NE(tab, std::wstring::npos) << text;
-        const std::wstring format = text.substr(0, tab);
-        const std::wstring shown = text.substr(tab + 1, text.find(L" (", tab) - tab - 1);
-        EXPECT_EQ(FormatLatitude(52.12345678, 13.4, format), shown) << format;
-        ++count;
-    }
-    EXPECT_EQ(count, 3);
+    for (std::wsregex_iterator it(help.begin(), help.end(), example), end; it != end; ++it, ++count)
+        EXPECT_EQ(FormatLatitude(52.12345678, 13.4, (*it)[1].str()), (*it)[2].str()) << (*it)[1].str();
+    EXPECT_EQ(count, 9);
+    EXPECT_NE(help.find(FormatLatitude(52.5, 13.4, L"%G")), std::wstring::npos);
     for (wchar_t c : help)
         EXPECT_LT(c, 0x80) << "ANSI text beyond ASCII";
 }
