@@ -190,13 +190,11 @@ public:
         if (what < 45)
             Submit();
         else if (what < 70)
-            Undo();
+            Move(true);
         else if (what < 90)
-            Redo();
-        else if (what < 95)
-            UndoUntil();
+            Move(false);
         else
-            RedoUntil();
+            MoveUntil(what < 95);
         return Check();
     }
 
@@ -309,85 +307,54 @@ private:
         m_undo.push_back(std::move(e));
     }
 
-    // One undo of the model; `fail` arms the command to fail. False when nothing was undone.
-    bool UndoOne(bool fail)
+    // One undo (or redo) of the model; `fail` arms the command to fail, which drops the
+    // history. False when nothing was undone (redone).
+    bool ModelMove(bool undo, bool fail)
     {
-        Entry& e = m_undo.back();
+        std::vector<Entry>& from = undo ? m_undo : m_redo;
+        std::vector<Entry>& to = undo ? m_redo : m_undo;
+        Entry& e = from.back();
         if (fail) {
-            e.lastPart->failNext = true;
+            // An undo runs the parts from the last, a redo from the first: the armed part
+            // fails before anything changed.
+            (undo ? e.lastPart : e.firstPart)->failNext = true;
             m_expectedFailed = e.cmd;
             m_undo.clear();
             m_redo.clear();
             m_dropped = true;
             return false;
         }
-        m_expectedUpdates.insert(m_expectedUpdates.end(), e.undoUpdates.begin(), e.undoUpdates.end());
-        m_state = e.before;
-        m_redo.push_back(std::move(e));
-        m_undo.pop_back();
+        const std::vector<Update>& updates = undo ? e.undoUpdates : e.doUpdates;
+        m_expectedUpdates.insert(m_expectedUpdates.end(), updates.begin(), updates.end());
+        m_state = undo ? e.before : e.after;
+        to.push_back(std::move(e));
+        from.pop_back();
         return true;
     }
 
-    bool RedoOne(bool fail)
+    void Move(bool undo)
     {
-        Entry& e = m_redo.back();
-        if (fail) {
-            e.firstPart->failNext = true;
-            m_expectedFailed = e.cmd;
-            m_undo.clear();
-            m_redo.clear();
-            m_dropped = true;
-            return false;
-        }
-        m_expectedUpdates.insert(m_expectedUpdates.end(), e.doUpdates.begin(), e.doUpdates.end());
-        m_state = e.after;
-        m_undo.push_back(std::move(e));
-        m_redo.pop_back();
-        return true;
+        const std::vector<Entry>& from = undo ? m_undo : m_redo;
+        const bool expected = !from.empty() && ModelMove(undo, Pick(0, 49) == 0);
+        m_log << (undo ? "undo\n" : "redo\n");
+        Expect((undo ? m_processor.Undo() : m_processor.Redo()) == expected, "undo's or redo's result");
     }
 
-    void Undo()
+    void MoveUntil(bool undo)
     {
-        const bool expected = !m_undo.empty() && UndoOne(Pick(0, 49) == 0);
-        m_log << "undo\n";
-        Expect(m_processor.Undo() == expected, "undo's result");
-    }
-
-    void Redo()
-    {
-        const bool expected = !m_redo.empty() && RedoOne(Pick(0, 49) == 0);
-        m_log << "redo\n";
-        Expect(m_processor.Redo() == expected, "redo's result");
-    }
-
-    void UndoUntil()
-    {
-        if (m_undo.empty())
-            return Undo(); // no target to give
-        const size_t count = static_cast<size_t>(Pick(1, static_cast<int>(m_undo.size())));
-        const Cmd* target = m_undo[m_undo.size() - count].cmd;
+        const std::vector<Entry>& from = undo ? m_undo : m_redo;
+        if (from.empty())
+            return Move(undo); // no target to give
+        const size_t count = static_cast<size_t>(Pick(1, static_cast<int>(from.size())));
+        const Cmd* target = from[from.size() - count].cmd;
         const size_t failAt =
             Pick(0, 9) == 0 ? static_cast<size_t>(Pick(0, static_cast<int>(count) - 1)) : count;
         bool expected = true;
         for (size_t i = 0; i < count && expected; ++i)
-            expected = UndoOne(i == failAt);
-        m_log << "undo until " << count << (failAt < count ? " failing\n" : "\n");
-        Expect(m_processor.UndoUntil(target) == expected, "undo-until's result");
-    }
-
-    void RedoUntil()
-    {
-        if (m_redo.empty())
-            return Redo();
-        const size_t count = static_cast<size_t>(Pick(1, static_cast<int>(m_redo.size())));
-        const Cmd* target = m_redo[m_redo.size() - count].cmd;
-        const size_t failAt =
-            Pick(0, 9) == 0 ? static_cast<size_t>(Pick(0, static_cast<int>(count) - 1)) : count;
-        bool expected = true;
-        for (size_t i = 0; i < count && expected; ++i)
-            expected = RedoOne(i == failAt);
-        m_log << "redo until " << count << (failAt < count ? " failing\n" : "\n");
-        Expect(m_processor.RedoUntil(target) == expected, "redo-until's result");
+            expected = ModelMove(undo, i == failAt);
+        m_log << (undo ? "undo" : "redo") << " until " << count << (failAt < count ? " failing\n" : "\n");
+        const bool ok = undo ? m_processor.UndoUntil(target) : m_processor.RedoUntil(target);
+        Expect(ok == expected, "undo-until's or redo-until's result");
     }
 
     void Expect(bool condition, const char* what)

@@ -14,38 +14,38 @@ namespace {
 
 constexpr double kNone = kNoValue;
 
-// The plain Douglas-Peucker reduction, always split at the farthest point, with the same
-// clamped distance: what ReducePolyline must still give on real profiles.
+// The plain recursive Douglas-Peucker reduction, always split at the farthest point, with
+// the same clamped distance: what ReducePolyline must still give on real profiles.
+void ReferenceReduction(const std::vector<double>& x, const std::vector<double>& y, double tolerance,
+                        size_t a, size_t b, std::vector<char>& keep)
+{
+    if (b - a < 2)
+        return;
+    const double dx = x[b] - x[a], dy = y[b] - y[a], length2 = dx * dx + dy * dy;
+    auto squared = [&](size_t i) {
+        const double t =
+            length2 > 0 ? std::clamp(((x[i] - x[a]) * dx + (y[i] - y[a]) * dy) / length2, 0.0, 1.0) : 0.0;
+        const double ex = x[a] + t * dx - x[i], ey = y[a] + t * dy - y[i];
+        return ex * ex + ey * ey;
+    };
+    size_t at = a + 1; // the first of equals
+    for (size_t i = a + 2; i < b; ++i)
+        at = squared(i) > squared(at) ? i : at;
+    if (!(squared(at) > tolerance * tolerance))
+        return;
+    keep[at] = 1;
+    ReferenceReduction(x, y, tolerance, a, at, keep);
+    ReferenceReduction(x, y, tolerance, at, b, keep);
+}
+
 std::vector<double> ReferenceReductionX(const std::vector<double>& x, const std::vector<double>& y,
                                         double tolerance)
 {
-    const size_t n = x.size();
-    std::vector<char> keep(n, 0);
+    std::vector<char> keep(x.size(), 0);
     keep.front() = keep.back() = 1;
-    std::vector<std::pair<size_t, size_t>> spans{{0, n - 1}};
-    while (!spans.empty()) {
-        auto [a, b] = spans.back();
-        spans.pop_back();
-        const double dx = x[b] - x[a], dy = y[b] - y[a], length2 = dx * dx + dy * dy;
-        double farthest = -1;
-        size_t at = a;
-        for (size_t i = a + 1; i < b; ++i) {
-            double t = length2 > 0 ? ((x[i] - x[a]) * dx + (y[i] - y[a]) * dy) / length2 : 0;
-            t = std::clamp(t, 0.0, 1.0);
-            const double ex = x[a] + t * dx - x[i], ey = y[a] + t * dy - y[i];
-            if (ex * ex + ey * ey > farthest) {
-                farthest = ex * ex + ey * ey;
-                at = i;
-            }
-        }
-        if (at == a || !(farthest > tolerance * tolerance))
-            continue;
-        keep[at] = 1;
-        spans.push_back({at, b});
-        spans.push_back({a, at});
-    }
+    ReferenceReduction(x, y, tolerance, 0, x.size() - 1, keep);
     std::vector<double> kept;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < x.size(); ++i) {
         if (keep[i])
             kept.push_back(x[i]);
     }
