@@ -136,7 +136,8 @@ bool VincentyInverse(double lat1, double lon1, double lat2, double lon2, Inverse
 
 // The exact geodesic on the same ellipsoid (C. F. F. Karney, "Algorithms for geodesics",
 // J. Geodesy 87, 2013; accurate to 15 nm), for the near-antipodal pairs where Vincenty's
-// iteration does not converge. Its flattening gives a b within 0.05 mm of Vincenty's.
+// iteration does not converge. The semi-minor axis its flattening gives lies within
+// 0.05 mm of the published one that Vincenty uses.
 const GeographicLib::Geodesic& Wgs84Geodesic()
 {
     static const GeographicLib::Geodesic geodesic(kA, kF);
