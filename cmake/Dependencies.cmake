@@ -25,6 +25,7 @@ endif()
 pkg_check_modules(MARKDOWN REQUIRED IMPORTED_TARGET libmarkdown)   # mkdio.h lacks extern "C"
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(GEOGRAPHICLIB REQUIRED IMPORTED_TARGET geographiclib)
 if(LV_TESTS)
   find_package(GTest REQUIRED CONFIG)
   find_package(benchmark REQUIRED CONFIG)

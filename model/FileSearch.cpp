@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "model/text/TextEncoding.h"
+#include "platform/NativePath.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ bool ForEachFile(const FileCallback& callback, std::wstring_view folder, unsigne
     // that deep trees cannot exhaust the stack.
     std::vector<Level> stack;
     std::error_code ec;
-    fs::directory_iterator first(WideToUtf8(folder), ec);
+    fs::directory_iterator first(NativePath(folder), ec);
     if (ec)
         return true;
     stack.push_back({std::wstring(folder), std::move(first)});
@@ -50,7 +50,7 @@ bool ForEachFile(const FileCallback& callback, std::wstring_view folder, unsigne
             continue;
         }
         const fs::directory_entry& entry = *level.it;
-        std::wstring name = Utf8ToWide(entry.path().filename().native());
+        std::wstring name = WidePath(entry.path().filename());
         bool isLink = entry.is_symlink(ec);
         bool isFolder = !ec && !isLink && entry.is_directory(ec);
         bool isFile = !ec && !isFolder && entry.is_regular_file(ec);
@@ -72,7 +72,7 @@ bool ForEachFile(const FileCallback& callback, std::wstring_view folder, unsigne
         if (ec)
             level.it = fs::directory_iterator(); // a folder that fails midway ends there
         if (!subFolder.empty()) {
-            fs::directory_iterator sub(WideToUtf8(subFolder), ec);
+            fs::directory_iterator sub(NativePath(subFolder), ec);
             if (!ec)
                 stack.push_back({std::move(subFolder), std::move(sub)});
         }

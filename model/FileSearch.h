@@ -9,6 +9,8 @@
 #include <string_view>
 
 // What the walk knows of a file.
+// Names that are not UTF-8 keep their bytes (WidePath): NativePath of a path built from
+// them opens the file.
 struct FileFindData {
     std::wstring name;         // without folder
     uint64_t size = 0;         // bytes

@@ -27,7 +27,12 @@ template <typename Char> bool EqualNoCase(std::basic_string_view<Char> a, std::b
 
 std::filesystem::path NativePath(std::wstring_view path)
 {
-    return std::filesystem::path(EncodeUtf8(path));
+    return std::filesystem::path(EncodeFileName(path));
+}
+
+std::wstring WidePath(const std::filesystem::path& path)
+{
+    return DecodeFileName(path.native());
 }
 
 std::filesystem::path ResolveCase(const std::filesystem::path& path)

@@ -3,6 +3,11 @@
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
+// Lone surrogates that stand for the bytes 0x80..0xFF of a file name.
+constexpr uint32_t kEscapeFirst = 0xDC80;
+constexpr uint32_t kEscapeLast = 0xDCFF;
+
+enum class Malformed { kReplace, kEscape };
 
 void AppendUtf8(std::string& out, uint32_t c)
 {
@@ -25,18 +30,7 @@ void AppendUtf8(std::string& out, uint32_t c)
     }
 }
 
-} // namespace
-
-std::string EncodeUtf8(std::wstring_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t c : text)
-        AppendUtf8(out, static_cast<uint32_t>(c));
-    return out;
-}
-
-std::wstring DecodeUtf8(std::string_view text)
+std::wstring Decode(std::string_view text, Malformed malformed)
 {
     std::wstring out;
     out.reserve(text.size());
@@ -64,7 +58,7 @@ std::wstring DecodeUtf8(std::string_view text)
             c = b & 0x07;
             min = 0x10000;
         } else {
-            out += kReplacement;
+            out += malformed == Malformed::kEscape ? static_cast<wchar_t>(0xDC00 + b) : kReplacement;
             ++p;
             continue;
         }
@@ -75,10 +69,52 @@ std::wstring DecodeUtf8(std::string_view text)
             ++q;
             ++got;
         }
-        // A truncated or overlong sequence is one replacement; the bytes that broke it
-        // start the next character.
-        out += (got == extra && c >= min && IsUnicodeScalar(c)) ? static_cast<wchar_t>(c) : kReplacement;
+        // A truncated or overlong sequence is one replacement, or one escape per byte; the
+        // bytes that broke it start the next character.
+        if (got == extra && c >= min && IsUnicodeScalar(c)) {
+            out += static_cast<wchar_t>(c);
+        } else if (malformed == Malformed::kReplace) {
+            out += kReplacement;
+        } else {
+            for (const unsigned char* r = p; r < q; ++r)
+                out += static_cast<wchar_t>(0xDC00 + *r);
+        }
         p = q;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string EncodeUtf8(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text)
+        AppendUtf8(out, static_cast<uint32_t>(c));
+    return out;
+}
+
+std::wstring DecodeUtf8(std::string_view text)
+{
+    return Decode(text, Malformed::kReplace);
+}
+
+std::wstring DecodeFileName(std::string_view name)
+{
+    return Decode(name, Malformed::kEscape);
+}
+
+std::string EncodeFileName(std::wstring_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (wchar_t wc : name) {
+        const auto c = static_cast<uint32_t>(wc);
+        if (c >= kEscapeFirst && c <= kEscapeLast)
+            out += static_cast<char>(c - 0xDC00);
+        else
+            AppendUtf8(out, c);
     }
     return out;
 }

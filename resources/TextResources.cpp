@@ -16,12 +16,51 @@ constexpr char kVersionHistory[] =
     "- Common helpers: the file dialog, message boxes, window placements, duration and\r\n"
     "  date texts, serial port probe, worker threads and the folder walk.\r\n";
 
+// The placeholders of FormatCoordinate, in the order of its table; the examples are for
+// latitude 52.12345678.
+constexpr char kLatLonFormatHelp[] =
+    "Longitude Latitude Format Placeholder\r\n"
+    "\r\n"
+    "%H, %h\themisphere letter: N or S for a latitude, E or W for a longitude (flags and width are "
+    "ignored)\r\n"
+    "%C\twhole degrees with sign; for latitude 52.12345678 \"%+03C\" gives \"+52\" (+ always shows the sign, "
+    "0 pads to the width)\r\n"
+    "%D\twhole degrees without sign; \"%02D\" gives \"52\"\r\n"
+    "%M\twhole minutes; \"%02M\" gives \"07\"\r\n"
+    "%S\tseconds, rounded to whole seconds; \"%02S\" gives \"24\"\r\n"
+    "%c\tdecimal degrees with sign; \"%.8c\" gives \"52.12345678\" (.8: eight decimals)\r\n"
+    "%p\tdecimal degrees with sign, fixed or exponent form, whichever is shorter; \"%p\" gives "
+    "\"52.1235\"\r\n"
+    "%d\tdecimal degrees without sign; \"%011.8d\" gives \"52.12345678\"\r\n"
+    "%m\tdecimal minutes; \"%07.4m\" gives \"07.4074\"\r\n"
+    "%s\tdecimal seconds; \"%05.2s\" gives \"24.44\"\r\n"
+    "%G\tGEOREF (World Geographic Reference System), 4 digits per coordinate "
+    "(latitude 52.5, longitude 13.4: NKPH24003000)\r\n"
+    "%U\tUTM on WGS84: zone, band letter, easting and northing in metres; \"---\" beyond 84.5 degrees north "
+    "and 80.5 south\r\n"
+    "%Z\tnothing: as the longitude format beside %G or %U, the position stands in one text\r\n"
+    "%%\ta percent sign\r\n"
+    "\r\n";
+
+struct TextResource {
+    int id;
+    std::string_view text;
+};
+
+constexpr TextResource kTexts[] = {
+    {kVersionHistoryText, std::string_view(kVersionHistory, sizeof kVersionHistory - 1)},
+    {kLatLonFormatHelpText, std::string_view(kLatLonFormatHelp, sizeof kLatLonFormatHelp - 1)},
+};
+
 } // namespace
 
 bool FindTextResource(int id, std::string_view& text)
 {
-    if (id != kVersionHistoryText)
-        return false;
-    text = std::string_view(kVersionHistory, sizeof kVersionHistory - 1);
-    return true;
+    for (const TextResource& resource : kTexts) {
+        if (resource.id == id) {
+            text = resource.text;
+            return true;
+        }
+    }
+    return false;
 }

@@ -7,6 +7,9 @@
 // The program's own version history: one entry per release, each starting with a line that
 // holds only its date ("2026-12-14"), the newest first.
 constexpr int kVersionHistoryText = 180;
+// The help text of the coordinate formats: a title, a blank line, the placeholders "%H" to
+// "%%" one a line (the placeholder, a tab, what it gives, with an example), a blank line.
+constexpr int kLatLonFormatHelpText = 221;
 
 // False when the program holds no text of that id.
 bool FindTextResource(int id, std::string_view& text);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <GeographicLib/Geodesic.hpp>
+
 namespace {
 
 using geo::kDegToRad;
@@ -132,11 +134,33 @@ bool VincentyInverse(double lat1, double lon1, double lat2, double lon2, Inverse
     return true;
 }
 
-template <bool kWithAzimuth> Inverse VincentyOrGreatCircle(double lat1, double lon1, double lat2, double lon2)
+// The exact geodesic on the same ellipsoid (C. F. F. Karney, "Algorithms for geodesics",
+// J. Geodesy 87, 2013; accurate to 15 nm), for the near-antipodal pairs where Vincenty's
+// iteration does not converge. The semi-minor axis its flattening gives lies within
+// 0.05 mm of the published one that Vincenty uses.
+const GeographicLib::Geodesic& Wgs84Geodesic()
+{
+    static const GeographicLib::Geodesic geodesic(kA, kF);
+    return geodesic;
+}
+
+Inverse GeodesicInverse(double lat1, double lon1, double lat2, double lon2)
+{
+    double distance = 0, azi1 = 0, azi2 = 0;
+    Wgs84Geodesic().Inverse(lat1 * kRadToDeg, lon1 * kRadToDeg, lat2 * kRadToDeg, lon2 * kRadToDeg, distance,
+                            azi1, azi2);
+    Inverse r;
+    r.distance = distance;
+    // From a pole the azimuth follows the convention of the other methods.
+    r.azimuth = std::cos(lat1) < 1e-14 ? PoleAzimuth(lat1) : PositiveModulo(azi1 * kDegToRad, kTwoPi);
+    return r;
+}
+
+template <bool kWithAzimuth> Inverse VincentyOrGeodesic(double lat1, double lon1, double lat2, double lon2)
 {
     Inverse r;
     if (!VincentyInverse<kWithAzimuth>(lat1, lon1, lat2, lon2, r))
-        r = GreatCircleInverse<kWithAzimuth>(lat1, lon1, lat2, lon2);
+        r = GeodesicInverse(lat1, lon1, lat2, lon2);
     return r;
 }
 
@@ -230,6 +254,16 @@ bool VincentyDirect(double lat1, double lon1, double distance, double azimuth, P
     return true;
 }
 
+Position GeodesicDirect(double lat1, double lon1, double distance, double azimuthDeg)
+{
+    double lat2 = 0, lon2 = 0;
+    Wgs84Geodesic().Direct(lat1 * kRadToDeg, lon1 * kRadToDeg, azimuthDeg, distance, lat2, lon2);
+    Position p;
+    p.lat = lat2 * kDegToRad;
+    p.lon = PositiveModulo(lon2 * kDegToRad + kPi, kTwoPi) - kPi;
+    return p;
+}
+
 bool IsKnownMethod(int method)
 {
     return method == kGeoVincenty || method == kGeoGreatCircle || method == kGeoRhumbLine;
@@ -239,7 +273,7 @@ Inverse SolveInverseRad(double lat1, double lon1, double lat2, double lon2, int 
 {
     switch (method) {
     case kGeoVincenty:
-        return VincentyOrGreatCircle<true>(lat1, lon1, lat2, lon2);
+        return VincentyOrGeodesic<true>(lat1, lon1, lat2, lon2);
     case kGeoGreatCircle:
         return GreatCircleInverse<true>(lat1, lon1, lat2, lon2);
     default:
@@ -249,8 +283,7 @@ Inverse SolveInverseRad(double lat1, double lon1, double lat2, double lon2, int 
 
 double VincentyDistance(double lon1, double lat1, double lon2, double lat2)
 {
-    return VincentyOrGreatCircle<false>(lat1 * kDegToRad, lon1 * kDegToRad, lat2 * kDegToRad,
-                                        lon2 * kDegToRad)
+    return VincentyOrGeodesic<false>(lat1 * kDegToRad, lon1 * kDegToRad, lat2 * kDegToRad, lon2 * kDegToRad)
         .distance;
 }
 
@@ -312,8 +345,10 @@ int GeoLine::SolveDirect(double lon1, double lat1, double distance, double azimu
     Position p;
     if (method == kGeoRhumbLine)
         p = RhumbLineDirect(m_lat1, m_lon1, m_distance, m_azimuth);
-    else if (method == kGeoGreatCircle || !VincentyDirect(m_lat1, m_lon1, m_distance, m_azimuth, p))
+    else if (method == kGeoGreatCircle)
         p = GreatCircleDirect(m_lat1, m_lon1, m_distance, m_azimuth);
+    else if (!VincentyDirect(m_lat1, m_lon1, m_distance, m_azimuth, p))
+        p = GeodesicDirect(m_lat1, m_lon1, m_distance, azimuthDeg);
     m_lat2 = p.lat;
     m_lon2 = p.lon;
     return 0;

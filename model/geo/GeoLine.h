@@ -36,7 +36,7 @@ struct GeoLine {
     // geodesics on the ellipsoid with application of nested equations", Survey Review
     // 23(176), 1975), iterated until lambda changes by less than 1e-14; agrees with the
     // exact geodesic within 1 mm and 1e-7 degrees. Near-antipodal pairs that have not
-    // converged after 100 iterations get the great-circle answer instead (up to 0.5 % off).
+    // converged after 100 iterations get the exact geodesic (GeographicLib, Karney 2013).
     // Identical points give 0 and 0 by every method. From a pole the azimuth is 180
     // degrees (north pole) or 360 (south pole) by methods 0 and 1.
     int SolveInverse(double lon1, double lat1, double lon2, double lat2, int method);
@@ -46,7 +46,7 @@ struct GeoLine {
     // Same return convention as SolveInverse.
     //
     // Method 0: Vincenty's direct formula, iterated until sigma changes by less than
-    // 1e-14; when 20 iterations do not converge the great-circle destination is given.
+    // 1e-14; when 20 iterations do not converge the exact geodesic's destination is given.
     // Method 2 does not fold a latitude that runs past a pole.
     int SolveDirect(double lon1, double lat1, double distance, double azimuthDeg, int method);
 

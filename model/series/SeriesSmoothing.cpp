@@ -240,10 +240,18 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
     const double tolerance2 = tolerance * tolerance;
     std::vector<char> keep(n, 0);
     keep.front() = keep.back() = 1;
+    // Noisy profiles split unevenly too (a profile of GPS noise on the flat costs up to
+    // 30 n log2 n), but a saw-tooth makes the farthest point the next one in, span after
+    // span: quadratic work. Once the scans have cost kReductionWorkFactor n log2 n, a split
+    // that would leave less than a quarter on one side is made at the middle point instead:
+    // other points may stay, all within the tolerance, and the rest costs O(n log n).
+    const double budget = kReductionWorkFactor * static_cast<double>(n) * std::log2(static_cast<double>(n));
+    double work = 0;
     std::vector<std::pair<size_t, size_t>> spans{{0, n - 1}};
     while (!spans.empty()) {
         auto [a, b] = spans.back();
         spans.pop_back();
+        work += static_cast<double>(b - a);
         const SegmentDistance segment(points[a], points[b]);
         double farthest = -1;
         size_t at = a;
@@ -256,6 +264,8 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
         }
         if (at == a || !(farthest > tolerance2))
             continue;
+        if (work > budget && std::min(at - a, b - at) < (b - a) / 4)
+            at = a + (b - a) / 2;
         keep[at] = 1;
         spans.push_back({at, b});
         spans.push_back({a, at});

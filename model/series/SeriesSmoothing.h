@@ -46,6 +46,11 @@ struct ProfilePoint {
 // clamped to the chord) is kept when it lies more than `tolerance` from it. With fewer than
 // three points or a negative tolerance every point is kept; a result of two identical
 // points (equal within 2^-52 of their magnitude) keeps one. Works with its own stack, so
-// long inputs need no deep recursion.
+// long inputs need no deep recursion. Once the scans have cost kReductionWorkFactor
+// n log2 n (real profiles, noisy ones included, stay well below), a lopsided split (less
+// than a quarter of the span on one side) is made at the middle point instead, so that a
+// saw-tooth costs O(n log n), not O(n^2); every point dropped still lies within the
+// tolerance.
+constexpr double kReductionWorkFactor = 64;
 std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_t count, double marker,
                                          double tolerance);

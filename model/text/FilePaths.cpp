@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/text/TextEncoding.h"
+#include "platform/NativePath.h"
 
 namespace {
 
@@ -34,18 +34,18 @@ std::wstring GetFullPath(std::wstring_view path)
     if (path.empty())
         return {};
     std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(WideToUtf8(path), ec);
+    std::filesystem::path full = std::filesystem::absolute(NativePath(path), ec);
     if (ec)
         return std::wstring(path);
-    std::string text = full.lexically_normal().native();
-    if (text.size() >= kMaxFullPath)
+    const std::filesystem::path normal = full.lexically_normal();
+    if (normal.native().size() >= kMaxFullPath)
         return std::wstring(path);
-    return Utf8ToWide(text);
+    return WidePath(normal);
 }
 
 std::wstring GetModulePath()
 {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::wstring() : Utf8ToWide(exe.native());
+    return ec ? std::wstring() : WidePath(exe);
 }

@@ -1,6 +1,10 @@
 #include "model/text/LatLonFormatSet.h"
 
 #include <iterator>
+#include <string_view>
+
+#include "model/text/TextEncoding.h"
+#include "resources/TextResources.h"
 
 namespace {
 
@@ -46,4 +50,12 @@ LatLonFormat LatLonFormatSet::GetFormat(int index)
         return {};
     const Preset& p = kPresets[index];
     return {p.description, p.lat, p.lon};
+}
+
+std::wstring LoadLatLonFormatHelpText()
+{
+    std::string_view text;
+    if (!FindTextResource(kLatLonFormatHelpText, text))
+        return {};
+    return AnsiToWideString(text);
 }

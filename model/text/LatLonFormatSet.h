@@ -16,3 +16,6 @@ public:
     // Preset i, or an empty format outside 0..GetCount() - 1.
     static LatLonFormat GetFormat(int index);
 };
+
+// The help text of the format placeholders (built-in text 221), empty when missing.
+std::wstring LoadLatLonFormatHelpText();

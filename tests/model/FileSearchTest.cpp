@@ -8,6 +8,8 @@
 
 #include "model/FileSearch.h"
 #include "model/text/TextEncoding.h"
+#include "platform/FileBytes.h"
+#include "platform/NativePath.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -110,4 +112,25 @@ TEST(FileSearch, MissingOrEmptyArguments)
     std::list<std::wstring> paths;
     EXPECT_TRUE(FindFilesRecursive(L"/no/such/folder", paths));
     EXPECT_TRUE(paths.empty());
+}
+
+// Regression: names that are not UTF-8 (Latin-1 names from old archives and USB sticks)
+// came back with U+FFFD in place of their bytes, so the paths found did not exist.
+TEST(FileSearch, NamesThatAreNotUtf8ReachOpenUnchanged)
+{
+    lvtest::TempDir dir;
+    fs::create_directories(dir / "Stra\xDF"
+                                 "e");
+    lvtest::WriteFileBytes(dir / "Stra\xDF"
+                                 "e/K\xE4se.gpx",
+                           "<gpx/>");
+    std::list<std::wstring> paths;
+    ASSERT_TRUE(FindFilesRecursive(WidePath(dir.Path()), paths));
+    ASSERT_EQ(paths.size(), 1u);
+    FileBytes file;
+    ASSERT_TRUE(file.Read(NativePath(paths.front()))) << file.GetError();
+    EXPECT_EQ(file.GetBytes(), "<gpx/>");
+    // Shown to the user, the stray bytes are replacement characters.
+    EXPECT_EQ(WideToUtf8(paths.front().substr(dir.Path().native().size())), "/Stra\xEF\xBF\xBD"
+                                                                            "e/K\xEF\xBF\xBDse.gpx");
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # lvtool geo-inverse and geo-direct against GeographicLib: GeodSolve on WGS84 for Vincenty,
 # GeodSolve on the sphere for the great circle, RhumbSolve on the sphere for the rhumb line.
-# A grid of positions all over the globe, leaving out the near-antipodal pairs (where
-# Vincenty gives the great-circle answer on purpose) and rhumb lines that run past a pole;
-# tests/data/geo_reference.tsv holds those cases.
+# A grid of positions all over the globe and a sweep of near-antipodal pairs (where
+# Vincenty's iteration gives up and the exact geodesic answers), leaving out rhumb lines
+# that run past a pole; tests/data/geo_reference.tsv holds those cases.
 source "$(dirname "$0")/common.bash"
 need GeodSolve RhumbSolve awk
 
@@ -16,9 +16,15 @@ awk 'BEGIN {
   for (i in la1) for (j in la2) for (k in dl) {
     lon1 = (i * 37 + j * 11) % 360 - 180; lon2 = lon1 + dl[k]
     if (lon2 > 180) lon2 -= 360; if (lon2 < -180) lon2 += 360
-    d = dl[k] < 0 ? -dl[k] : dl[k]; s = la1[i] + la2[j]; if (s < 0) s = -s
-    if (d > 178 && s < 2) continue
     print lon1, la1[i], lon2, la2[j]
+  }
+  # Near-antipodal: the end close to the antipode of the start (half a turn apart, where
+  # both ways round tie for the rhumb line, left out).
+  split("-60 -30 -5 0 0.4 10 45 80", la); split("0 0.05 -0.3 1", dla)
+  split("179 179.4 179.7 179.9 179.99 179.999", dlo)
+  for (i in la) for (j in dla) for (k in dlo) {
+    lon1 = (i * 41) % 360 - 180; lon2 = lon1 + dlo[k]; if (lon2 > 180) lon2 -= 360
+    print lon1, la[i], lon2, -la[i] + dla[j]
   } }' > "$work/inverse"
 # Direct cases: lon lat distance azimuth.
 awk 'BEGIN {

@@ -17,6 +17,23 @@ TEST(NativePath, WidePathBecomesUtf8Name)
     EXPECT_EQ(NativePath(L"").native(), "");
 }
 
+// A name from the file system that is not UTF-8 (Latin-1 from an old archive) comes back
+// to the same bytes, and one that is shows as text.
+TEST(NativePath, WidePathKeepsTheBytesOfEveryName)
+{
+    for (const char* name : {"/tmp/K\xE4se.gpx",
+                             "/tmp/Stra\xC3\x9F"
+                             "e/\xFF\xFE",
+                             "relative/a.gpx", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(NativePath(WidePath(fs::path(name))).native(), name);
+    }
+    EXPECT_EQ(WidePath(fs::path("/tmp/Stra\xC3\x9F"
+                                "e")),
+              L"/tmp/Stra\u00DF"
+              L"e");
+}
+
 TEST(NativePath, ResolveCaseFindsTheOneNameThatDiffersInAsciiCaseOnly)
 {
     lvtest::TempDir dir;

@@ -35,3 +35,47 @@ TEST(Utf8, WideValuesWithoutUtf8FormBecomeReplacement)
                                     "b");
     }
 }
+
+// File names keep their bytes: each stray byte of a name that is not UTF-8 is one escape,
+// and the escapes encode back to the same bytes. As text they show as U+FFFD.
+TEST(Utf8, FileNamesKeepBytesThatAreNotUtf8)
+{
+    const struct {
+        const char* bytes;
+        std::wstring wide;
+    } rows[] = {
+        {"K\xE4se.gpx", L"K\xDCE4se.gpx"}, // Latin-1 ä
+        {"Stra\xC3\x9F"
+         "e",
+         L"Stra\xDF"
+         L"e"},                                            // valid UTF-8 stays text
+        {"\xE2\x82", L"\xDCE2\xDC82"},                     // truncated sequence
+        {"\xC0\xAF", L"\xDCC0\xDCAF"},                     // overlong '/'
+        {"\xED\xA0\x80", L"\xDCED\xDCA0\xDC80"},           // encoded surrogate
+        {"\xF4\x90\x80\x80", L"\xDCF4\xDC90\xDC80\xDC80"}, // beyond U+10FFFF
+        {"\xFF\x80"
+         "a",
+         L"\xDCFF\xDC80"
+         L"a"}, // never a lead byte
+        {"\xE2\x82"
+         "\xAC\xE2",
+         L"\x20AC\xDCE2"}, // € then a cut one
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::string(row.bytes)));
+        EXPECT_EQ(DecodeFileName(row.bytes), row.wide);
+        EXPECT_EQ(EncodeFileName(row.wide), row.bytes);
+    }
+    // Every pair of bytes, and a continuation byte after it, comes back unchanged.
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string bytes = {static_cast<char>(a), static_cast<char>(b), '\xA9'};
+            ASSERT_EQ(EncodeFileName(DecodeFileName(bytes)), bytes) << a << " " << b;
+        }
+    }
+    // Shown as text, an escaped byte is a replacement character; text decoding is unchanged.
+    EXPECT_EQ(EncodeUtf8(DecodeFileName("K\xE4se")), "K\xEF\xBF\xBDse");
+    EXPECT_EQ(DecodeUtf8("K\xE4se"), L"K\xFFFDse");
+    // Wide values that are no escape have no byte of their own.
+    EXPECT_EQ(EncodeFileName(L"a\xD800\xDC41"), "a\xEF\xBF\xBD\xEF\xBF\xBD");
+}

@@ -167,17 +167,18 @@ TEST(GeoLine, DistanceFunctionMatchesTheSolver)
 }
 
 // Regression: the direct problem by Vincenty used to give (0, 0) when it did not converge.
-// So far out (about 22 times round the earth) sigma keeps changing in its last bit.
-TEST(GeoLine, VincentyDirectFallsBackToTheGreatCircle)
+// So far out (about 22 times round the earth) sigma keeps changing in its last bit; the
+// exact geodesic answers.
+//   echo "47.070555074537481 44.50545646416586 343.55672511783399 886263226.26994693" |
+//   GeodSolve -p 12
+TEST(GeoLine, VincentyDirectFallsBackToTheExactGeodesic)
 {
     const double lon = 44.50545646416586, lat = 47.070555074537481;
     const double distance = 886263226.26994693, azimuth = 343.55672511783399;
-    GeoLine vincenty, sphere;
-    ASSERT_EQ(vincenty.SolveDirect(lon, lat, distance, azimuth, kGeoVincenty), 0);
-    ASSERT_EQ(sphere.SolveDirect(lon, lat, distance, azimuth, kGeoGreatCircle), 0);
-    EXPECT_EQ(vincenty.m_lat2, sphere.m_lat2);
-    EXPECT_EQ(vincenty.m_lon2, sphere.m_lon2);
-    EXPECT_NE(vincenty.m_lat2, 0);
+    double lon2 = 0, lat2 = 0;
+    GeoDestination(lon, lat, distance, azimuth, lon2, lat2, kGeoVincenty);
+    EXPECT_NEAR(lat2, 72.696944859690262, 1e-9);
+    EXPECT_NEAR(lon2, -79.125442478856442, 1e-9);
 }
 
 TEST(GeoLine, NormalizeLatLon)

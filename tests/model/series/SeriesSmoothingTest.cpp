@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +13,52 @@
 namespace {
 
 constexpr double kNone = kNoValue;
+
+// The plain recursive Douglas-Peucker reduction, always split at the farthest point, with
+// the same clamped distance: what ReducePolyline must still give on real profiles.
+void ReferenceReduction(const std::vector<double>& x, const std::vector<double>& y, double tolerance,
+                        size_t a, size_t b, std::vector<char>& keep)
+{
+    if (b - a < 2)
+        return;
+    const double dx = x[b] - x[a], dy = y[b] - y[a], length2 = dx * dx + dy * dy;
+    auto squared = [&](size_t i) {
+        const double t =
+            length2 > 0 ? std::clamp(((x[i] - x[a]) * dx + (y[i] - y[a]) * dy) / length2, 0.0, 1.0) : 0.0;
+        const double ex = x[a] + t * dx - x[i], ey = y[a] + t * dy - y[i];
+        return ex * ex + ey * ey;
+    };
+    size_t at = a + 1; // the first of equals
+    for (size_t i = a + 2; i < b; ++i)
+        at = squared(i) > squared(at) ? i : at;
+    if (!(squared(at) > tolerance * tolerance))
+        return;
+    keep[at] = 1;
+    ReferenceReduction(x, y, tolerance, a, at, keep);
+    ReferenceReduction(x, y, tolerance, at, b, keep);
+}
+
+std::vector<double> ReferenceReductionX(const std::vector<double>& x, const std::vector<double>& y,
+                                        double tolerance)
+{
+    std::vector<char> keep(x.size(), 0);
+    keep.front() = keep.back() = 1;
+    ReferenceReduction(x, y, tolerance, 0, x.size() - 1, keep);
+    std::vector<double> kept;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (keep[i])
+            kept.push_back(x[i]);
+    }
+    return kept;
+}
+
+std::vector<double> KeptX(const std::vector<double>& x, const std::vector<double>& y, double tolerance)
+{
+    std::vector<double> kept;
+    for (const ProfilePoint& p : ReducePolyline(x.data(), y.data(), x.size(), kNone, tolerance))
+        kept.push_back(p.x);
+    return kept;
+}
 
 } // namespace
 
@@ -197,4 +247,70 @@ TEST(ReducePolyline, LopsidedSplitsOfALongInput)
         y[i] = (i % 2 ? 1 : -1) * 1000 * std::pow(0.9999, static_cast<double>(i));
     }
     EXPECT_EQ(ReducePolyline(x.data(), y.data(), n, kNone, 1).size(), n);
+}
+
+// The bound on the work must not change what real profiles keep: hills with GPS noise, a
+// random walk, jitter on the flat, a climb in steps, and a saw-tooth (where every point is
+// kept either way), at the gradient's tolerance of max(range / 30, 4) m.
+TEST(ReducePolyline, BoundedWorkKeepsWhatTheFarthestSplitKeeps)
+{
+    uint32_t seed = 12345;
+    auto noise = [&seed] { // -1..1, the same on every run
+        seed = seed * 1664525 + 1013904223;
+        return static_cast<double>(seed >> 8) / (1 << 23) - 1;
+    };
+    double walk = 500;
+    const struct {
+        const char* what;
+        size_t n; // the reference is quadratic on the saw-tooth
+        std::function<double(size_t)> elevation;
+    } profiles[] = {
+        {"hills", 20000,
+         [&](size_t i) { return 600 + 150 * std::sin(i * 7e-4) + 3 * std::sin(i * 0.3) + noise(); }},
+        {"random walk", 20000, [&](size_t) { return walk += 2 * noise(); }},
+        {"jitter", 20000, [&](size_t) { return 300 + 3 * noise(); }},
+        {"steps", 20000, [&](size_t i) { return 100 + 25 * static_cast<double>(i / 700) + 0.5 * noise(); }},
+        {"saw-tooth", 1500, [&](size_t i) { return 20.0 * static_cast<double>(i % 2); }},
+    };
+    for (const auto& profile : profiles) {
+        SCOPED_TRACE(profile.what);
+        const size_t n = profile.n;
+        std::vector<double> x(n), y(n);
+        for (size_t i = 0; i < n; ++i) {
+            x[i] = 10.0 * static_cast<double>(i) + 3 * noise();
+            y[i] = profile.elevation(i);
+        }
+        const auto [low, high] = std::minmax_element(y.begin(), y.end());
+        const double tolerance = std::max((*high - *low) / 30, 4.0);
+        const std::vector<double> kept = KeptX(x, y, tolerance);
+        EXPECT_EQ(kept, ReferenceReductionX(x, y, tolerance));
+        EXPECT_GT(kept.size(), 2u);
+    }
+}
+
+// Once the work is spent, lopsided splits are made at the middle: other points may stay,
+// but every point dropped still lies within the tolerance of the kept line (a saw-tooth
+// that peels one point per split, then a flat stretch).
+TEST(ReducePolyline, BoundedSplitsStillKeepEveryPointWithinTheTolerance)
+{
+    std::vector<double> x, y;
+    for (size_t i = 0; i < 3000; ++i) {
+        x.push_back(static_cast<double>(i));
+        y.push_back(i < 2000 ? 20.0 * static_cast<double>(i % 2) : 10 + 0.01 * static_cast<double>(i % 7));
+    }
+    const double tolerance = 4;
+    const std::vector<ProfilePoint> kept = ReducePolyline(x.data(), y.data(), x.size(), kNone, tolerance);
+    EXPECT_NE(KeptX(x, y, tolerance), ReferenceReductionX(x, y, tolerance)); // the bound was reached
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_EQ(kept.front().x, x.front());
+    EXPECT_EQ(kept.back().x, x.back());
+    size_t k = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        while (kept[k + 1].x < x[i])
+            ++k;
+        const ProfilePoint a = kept[k], b = kept[k + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double t = std::clamp(((x[i] - a.x) * dx + (y[i] - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        EXPECT_LE(std::hypot(a.x + t * dx - x[i], a.y + t * dy - y[i]), tolerance) << "point " << i;
+    }
 }

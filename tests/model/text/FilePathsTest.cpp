@@ -26,6 +26,8 @@ TEST(FilePaths, FullPath)
     EXPECT_EQ(GetFullPath(L"x/../y/./z.gpx"), cwd + L"/y/z.gpx");
     EXPECT_EQ(GetFullPath(L"/a/b/../c"), L"/a/c");
     EXPECT_EQ(GetFullPath(L"/Straße/ä"), L"/Straße/ä");
+    // A name that is not UTF-8 (Latin-1 "ä", escaped by the folder walk) keeps its byte.
+    EXPECT_EQ(GetFullPath(L"/K\xDCE4se/x/../b"), L"/K\xDCE4se/b");
     EXPECT_EQ(GetFullPath(L""), L"");
     std::wstring tooLong = L"/" + std::wstring(5000, L'a');
     EXPECT_EQ(GetFullPath(tooLong), tooLong);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -137,4 +138,32 @@ TEST(LatLonFormatSet, EveryPresetReadsBack)
             }
         }
     }
+}
+
+// The help text names every placeholder of the formatter, in the order of its table, and
+// each example it gives ("FORMAT" gives "TEXT", for latitude 52.12345678) is what the
+// formatter writes.
+TEST(LatLonFormatSet, HelpTextListsThePlaceholdersAndItsExamplesHold)
+{
+    const std::wstring help = LoadLatLonFormatHelpText();
+    ASSERT_EQ(help.rfind(L"Longitude Latitude Format Placeholder\r\n\r\n%H, %h\t", 0), 0u);
+    size_t at = 0;
+    for (const wchar_t* placeholder : {L"%C\t", L"%D\t", L"%M\t", L"%S\t", L"%c\t", L"%p\t", L"%d\t", L"%m\t",
+                                       L"%s\t", L"%G\t", L"%U\t", L"%Z\t", L"%%\t"}) {
+        SCOPED_TRACE(placeholder);
+        const size_t next = help.find(std::wstring(L"\r\n") + placeholder, at);
+        ASSERT_NE(next, std::wstring::npos);
+        at = next + 1;
+    }
+    EXPECT_EQ(help.find(L"\r\n", at) + 2, help.size() - 2); // then only a blank line
+    EXPECT_EQ(help.substr(help.size() - 4), L"\r\n\r\n");
+
+    const std::wregex example(LR"re("([^"]+)" gives "([^"]*)")re");
+    int count = 0;
+    for (std::wsregex_iterator it(help.begin(), help.end(), example), end; it != end; ++it, ++count)
+        EXPECT_EQ(FormatLatitude(52.12345678, 13.4, (*it)[1].str()), (*it)[2].str()) << (*it)[1].str();
+    EXPECT_EQ(count, 9);
+    EXPECT_NE(help.find(FormatLatitude(52.5, 13.4, L"%G")), std::wstring::npos);
+    for (wchar_t c : help)
+        EXPECT_LT(c, 0x80) << "ANSI text beyond ASCII";
 }
