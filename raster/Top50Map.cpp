@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "model/text/TextEncoding.h"
 #include "platform/NativePath.h"
 #include "platform/RegularFile.h"
 
@@ -27,7 +26,7 @@ bool Top50Map::Open(const std::wstring& path)
         return false;
     std::wstring headerPath = path;
     headerPath.back() = L'h';
-    if (!m_header.LoadFile(Utf8ToWide(ResolveCase(NativePath(headerPath)).string())))
+    if (!m_header.LoadFile(WidePath(ResolveCase(NativePath(headerPath)))))
         return false;
     m_identity = m_header.Identity();
 
