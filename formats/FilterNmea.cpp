@@ -10,6 +10,25 @@
 #include "model/text/Format.h"
 #include "platform/NativePath.h"
 
+namespace {
+
+// The moment of a time of day nearest to a known moment: the date of a fix that has only a
+// time, from the date and time that came before it (across midnight when the time of day
+// went back by more than half a day).
+int64_t NearestMoment(int64_t known, double timeOfDay)
+{
+    constexpr int64_t kDay = 86400;
+    const int64_t midnight = known - ((known % kDay) + kDay) % kDay;
+    int64_t moment = midnight + static_cast<int64_t>(std::floor(timeOfDay));
+    if (moment < known - kDay / 2)
+        moment += kDay;
+    else if (moment > known + kDay / 2)
+        moment -= kDay;
+    return moment;
+}
+
+} // namespace
+
 FilterNmea::FilterNmea(const DeviceTraits* traits) : Filter(traits) {}
 
 bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
@@ -20,6 +39,10 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
     auto segment = std::make_unique<TrkSeg>();
     bool haveKey = false;
     double lastKey = 0;
+    // The date and time of the last ZDA sentence, for the fixes with only a time of day
+    // that follow it (GGA); an RMC dates only its own fix.
+    bool haveDate = false;
+    int64_t lastDateTime = 0;
     // A damaged sentence costs only itself: reading goes on at the next one.
     for (;;) {
         if (!port.ReadSentence()) {
@@ -27,9 +50,22 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
                 break;
             continue;
         }
-        if (!port.ParseSentence())
+        if (!port.ParseSentence()) {
+            int64_t zda = 0;
+            if (ParseNmeaZda(port.GetSentence(), zda)) {
+                lastDateTime = zda;
+                haveDate = true;
+            }
             continue;
+        }
         const NmeaValues& v = port.GetValues();
+        int64_t time = kNoTime;
+        if (v.m_hasDateTime) {
+            time = v.m_dateTime;
+        } else if (haveDate && v.m_hasTimeOfDay) {
+            time = NearestMoment(lastDateTime, v.m_timeOfDay);
+            lastDateTime = time; // carries the date on over midnight
+        }
         if (!v.m_hasLat || !v.m_hasLon)
             continue;
         SmartArray<Waypoint>& points = segment->m_points;
@@ -37,8 +73,7 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
             auto point = std::make_unique<Waypoint>();
             point->m_lat = v.m_lat;
             point->m_lon = v.m_lon;
-            if (v.m_hasDateTime)
-                point->m_time = v.m_dateTime;
+            point->m_time = time;
             if (v.m_hasAltitude)
                 point->m_ele = v.m_altitude;
             points.Add(std::move(point));
