@@ -223,9 +223,11 @@ bool ParseNmeaZda(std::string_view body, int64_t& dateTime)
     double seconds = 0;
     unsigned day = 0, month = 0, year = 0;
     int64_t midnight = 0;
-    if (ReadTimeOfDay(fields[1], seconds) != 3 || ReadTwoDigits(fields[2], 0, day) == std::string_view::npos ||
+    if (ReadTimeOfDay(fields[1], seconds) != 3 ||
+        ReadTwoDigits(fields[2], 0, day) == std::string_view::npos ||
         ReadTwoDigits(fields[3], 0, month) == std::string_view::npos ||
-        ReadDigits(fields[4], 0, 4, year) != 4 || day < 1 || day > 31 || !Midnight(year, month, day, midnight))
+        ReadDigits(fields[4], 0, 4, year) != 4 || day < 1 || day > 31 ||
+        !Midnight(year, month, day, midnight))
         return false;
     dateTime = midnight + static_cast<int64_t>(std::floor(seconds));
     return true;
