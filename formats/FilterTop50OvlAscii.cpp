@@ -250,9 +250,12 @@ std::string FilterTop50OvlAscii::ExportText(const ProjectData& project) const
                        "Area=2"});
         AddLines(out, {x.c_str(), y.c_str()});
     }
-    // No 16-bit count here: every item is one polyline.
-    for (const formats::detail::OvlLine& line : formats::detail::OvlProjectLines(project, SIZE_MAX))
-        AddPolyline(out, symbol, line.points, line.color);
+    // No 16-bit count here: every item is one polyline. A line needs two points: the
+    // reader refuses the whole file for a shorter one, so it is not written.
+    for (const formats::detail::OvlLine& line : formats::detail::OvlProjectLines(project, SIZE_MAX)) {
+        if (line.points.size() >= 2)
+            AddPolyline(out, symbol, line.points, line.color);
+    }
     AddLine(out, "[Overlay]");
     AddLine(out, StrFormatA("Symbols=%Iu", symbol));
     if (!m_mapPosition.empty()) {
