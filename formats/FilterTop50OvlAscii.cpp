@@ -283,8 +283,9 @@ bool FilterTop50OvlAscii::Probe(const std::wstring& path)
         return false;
     const std::filesystem::path native = NativePath(path);
     // Most files offered are no overlays at all: a large log is not parsed whole to learn
-    // that. The word test also turns away anything that is not a regular file.
-    return formats::detail::MentionsWord(native, "overlay") &&
+    // that, nor is a file that merely mentions the word. The header test also turns away
+    // anything that is not a regular file.
+    return formats::detail::HasSectionHeader(native, "Overlay") &&
            OverlayIni(native).GetInt(L"Overlay", L"Symbols", -1) >= 0;
 }
 

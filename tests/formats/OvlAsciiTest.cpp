@@ -289,6 +289,10 @@ TEST(FilterTop50OvlAscii, ProbesAndErrorCodes)
         {"[Overlay]\nSymbols=-1\n", false},
         {"[Overlay]\nSymbols=\n", false},
         {"[Overlay]\n", false},
+        {" [ Overlay ] \nSymbols=1\n", true},
+        {"[Overlay\nSymbols=1\n", true}, // the reader takes the line's rest as the name
+        // The word alone is not the section: no ini parse for a file that mentions it.
+        {"an overlay\n[Overlays]\nSymbols=1\n[x]overlay]\n", false},
         {std::string("DOMGVCRD Ovlfile V2.0:") + '\0' + "\x60", false},
         {"", false},
         // UTF-16 either way, with and without a byte-order mark.
