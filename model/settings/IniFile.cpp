@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "model/text/TextEncoding.h"
 #include "model/text/WideChars.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 
 namespace {
 
@@ -171,15 +171,14 @@ bool IniFile::Read(const std::filesystem::path& path, Contents& contents, Encodi
         return true;
     }
     encoding = Encoding::Unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !stamp.exists || stamp.size > kMaxFileSize)
+    // A FIFO, a device or a folder is refused at once, never waited on; so is a file too
+    // large to be settings. A file that changes after the stamp was taken no longer
+    // matches it, so the next flush reads it again.
+    FileBytes file;
+    if (!stamp.exists || !file.Read(path, kMaxFileSize + 1) || file.GetSize() > kMaxFileSize)
         return false;
-    std::string bytes(static_cast<size_t>(stamp.size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<uint64_t>(in.gcount()) != stamp.size || in.peek() != EOF)
-        return false; // changed while being read: try again on the next flush
-    size = bytes.size();
-    Parse(Decode(bytes, encoding), contents);
+    size = file.GetSize();
+    Parse(Decode(file.GetBytes(), encoding), contents);
     return true;
 }
 
