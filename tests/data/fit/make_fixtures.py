@@ -121,9 +121,10 @@ class Fit:
         return bytes(body + struct.pack("<H", crc16(body)))
 
 
-def file_id(fit, kind, big_endian=False):
+def file_id(fit, kind, big_endian=False, created="2021-05-01T07:59:00"):
+    """created: a time text, or a FIT time as a number (None: invalid)."""
     fit.define(0, FILE_ID, [(0, ENUM), (1, UINT16), (2, UINT16), (3, UINT32Z), (4, UINT32)], big_endian)
-    fit.write(0, kind, 1, 20119, 3912345678, fit_time("2021-05-01T07:59:00"))
+    fit.write(0, kind, 1, 20119, 3912345678, fit_time(created) if isinstance(created, str) else created)
 
 
 RECORD_FIELDS = [(253, UINT32), (0, SINT32), (1, SINT32), (2, UINT16), (3, UINT8), (4, UINT8), (7, UINT16),
@@ -343,12 +344,13 @@ def odd_definitions():
     return fit.bytes()
 
 
-def system_time():
+def system_time(created=fit_time("2021-05-01T08:00:00") - 1000):
     """A device whose clock counts from power-on: every time below 0x10000000 ("system
     time"), some records before the timestamp_correlation that ties system time 1000.25 s
-    to 2021-05-01T08:00:00.5 UTC, laps, a session and the activity in system time too."""
+    to 2021-05-01T08:00:00.5 UTC, laps, a session and the activity in system time too.
+    The file was created at power-on, in UTC (`created`, a FIT time)."""
     fit = Fit()
-    file_id(fit, 4)
+    file_id(fit, 4, created=created)
     fit.define(1, RECORD, RECORD_FIELDS)
     fit.define(2, EVENT, [(253, UINT32), (0, ENUM), (1, ENUM)])
     fit.write(2, 990, 0, 0)
