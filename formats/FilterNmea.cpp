@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "formats/NmeaPort.h"
 #include "formats/NmeaWriter.h"
@@ -40,9 +42,12 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
     bool haveKey = false;
     double lastKey = 0;
     // The date and time of the last ZDA sentence, for the fixes with only a time of day
-    // that follow it (GGA); an RMC dates only its own fix.
+    // that follow it (GGA); an RMC dates only its own fix. A receiver that sends ZDA last
+    // in each second leaves the fixes before the first ZDA waiting for it: they are dated
+    // backwards from it.
     bool haveDate = false;
     int64_t lastDateTime = 0;
+    std::vector<std::pair<unsigned, double>> undated; // point index, time of day
     // A damaged sentence costs only itself: reading goes on at the next one.
     for (;;) {
         if (!port.ReadSentence()) {
@@ -55,6 +60,11 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
             if (ParseNmeaZda(port.GetSentence(), zda)) {
                 lastDateTime = zda;
                 haveDate = true;
+                for (auto it = undated.rbegin(); it != undated.rend(); ++it) {
+                    zda = NearestMoment(zda, it->second);
+                    segment->m_points.GetAt(it->first)->m_time = zda;
+                }
+                undated.clear();
             }
             continue;
         }
@@ -76,6 +86,8 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
             point->m_time = time;
             if (v.m_hasAltitude)
                 point->m_ele = v.m_altitude;
+            if (!haveDate && time == kNoTime && v.m_hasTimeOfDay)
+                undated.emplace_back(points.GetCount(), v.m_timeOfDay);
             points.Add(std::move(point));
             haveKey = v.m_hasTimeOfDay;
             lastKey = v.m_timeOfDay;

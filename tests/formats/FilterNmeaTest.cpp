@@ -75,9 +75,10 @@ TEST(FilterNmeaTest, ImportJoinsSentencesOfOneSecond)
 }
 
 // A receiver that logs GGA fixes and its date only in ZDA sentences: each fix after a ZDA
-// takes its date, on over midnight; fixes before the first ZDA stay without a time, and
-// an RMC still dates only its own fix. Times with a leading blank read as "%02u" reads.
-TEST(FilterNmeaTest, ZdaDatesTheGgaFixesAfterIt)
+// takes its date, on over midnight, and the fixes before the first ZDA are dated back
+// from it; an RMC still dates only its own fix. Times with a leading blank read as
+// "%02u" reads.
+TEST(FilterNmeaTest, ZdaDatesTheGgaFixesAroundIt)
 {
     lvtest::TempDir dir;
     const auto log = dir / "zda.log";
@@ -94,12 +95,23 @@ TEST(FilterNmeaTest, ZdaDatesTheGgaFixesAfterIt)
     ASSERT_EQ(project.m_tracks.GetCount(), 1u);
     const auto& points = project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
     ASSERT_EQ(points.GetCount(), 5u);
-    EXPECT_FALSE(points.GetAt(0)->HasTime());
-    const char* times[] = {"2023-12-31T23:59:58Z", "2024-01-01T00:00:01Z", "2024-06-15T00:00:02Z",
-                           "2024-01-01T00:00:03Z"};
-    for (unsigned i = 1; i < 5; ++i)
-        EXPECT_EQ(FormatIsoTime(points.GetAt(i)->m_time), times[i - 1]) << i;
+    const char* times[] = {"2023-12-31T23:59:57Z", "2023-12-31T23:59:58Z", "2024-01-01T00:00:01Z",
+                           "2024-06-15T00:00:02Z", "2024-01-01T00:00:03Z"};
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_EQ(FormatIsoTime(points.GetAt(i)->m_time), times[i]) << i;
     EXPECT_DOUBLE_EQ(points.GetAt(4)->m_ele, 503);
+
+    // Before a ZDA of the next day, a fix of the evening is dated back over midnight; a
+    // fix without a time of day stays without one.
+    lvtest::WriteFileBytes(log, Sentence("GPGGA,235959,4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,") +
+                                    Sentence("GPGGA,,4730.100,N,00815.000,E,1,08,0.9,501,M,,M,,") +
+                                    Sentence("GPZDA,000001,01,01,2024,,"));
+    ProjectData back;
+    ASSERT_TRUE(filter.Import(Wide(log), back));
+    const auto& dated = back.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
+    ASSERT_EQ(dated.GetCount(), 2u);
+    EXPECT_EQ(FormatIsoTime(dated.GetAt(0)->m_time), "2023-12-31T23:59:59Z");
+    EXPECT_FALSE(dated.GetAt(1)->HasTime());
 }
 
 // Each kind of damage costs only its own line: every good fix before and after it stays.
