@@ -201,6 +201,7 @@ TEST(FilterNmeaTest, MutatedLogsReplay)
             Sentence("GPRMC,1000" + std::to_string(10 + i) + ",A,4730.000,N,00815.000,E,1.0,90.0,040723,,") +
             Sentence("GPGGA,1000" + std::to_string(10 + i) +
                      ",4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,");
+    seed += lvtest::ReadFileBytes(lvtest::DataPath("nmea/zda_gga.log")); // dates from ZDA
     std::mt19937 random(11);
     FilterNmea filter;
     for (int round = 0; round < 300; ++round) {
