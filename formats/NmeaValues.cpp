@@ -52,16 +52,18 @@ size_t ReadTwoDigits(std::string_view text, size_t at, unsigned& value)
     return n == 0 ? std::string_view::npos : at + n;
 }
 
-// "ddmmyy" as "%02u%02u%02u" reads it: the count of numbers read (3 for a date).
-int ReadDayMonthYear(std::string_view field, unsigned& day, unsigned& month, unsigned& year)
+// Three numbers as "%02u%02u%02u" reads them ("ddmmyy", "hhmmss"): the count read (3 for
+// all) and the position after the last.
+int ReadThreeNumbers(std::string_view field, unsigned (&numbers)[3], size_t& end)
 {
-    size_t at = ReadTwoDigits(field, 0, day);
-    if (at == std::string_view::npos)
-        return 0;
-    at = ReadTwoDigits(field, at, month);
-    if (at == std::string_view::npos)
-        return 1;
-    return ReadTwoDigits(field, at, year) == std::string_view::npos ? 2 : 3;
+    end = 0;
+    for (int n = 0; n < 3; ++n) {
+        const size_t at = ReadTwoDigits(field, end, numbers[n]);
+        if (at == std::string_view::npos)
+            return n;
+        end = at;
+    }
+    return 3;
 }
 
 // Midnight UTC of a date in seconds since 1970; false for a month that is none.
@@ -81,17 +83,12 @@ bool Midnight(unsigned year, unsigned month, unsigned day, int64_t& time)
 int ReadTimeOfDay(std::string_view field, double& seconds)
 {
     // Each number may follow blanks, as with "%02u" (a receiver that writes " 222519").
-    unsigned h = 0, m = 0, s = 0;
-    size_t at = ReadTwoDigits(field, 0, h);
-    if (at == std::string_view::npos)
-        return 0;
-    at = ReadTwoDigits(field, at, m);
-    if (at == std::string_view::npos)
-        return 1;
-    at = ReadTwoDigits(field, at, s);
-    if (at == std::string_view::npos)
-        return 2;
-    seconds = h * 3600.0 + m * 60.0 + s;
+    unsigned hms[3] = {};
+    size_t at = 0;
+    const int read = ReadThreeNumbers(field, hms, at);
+    if (read < 3)
+        return read;
+    seconds = hms[0] * 3600.0 + hms[1] * 60.0 + hms[2];
     if (at < field.size() && field[at] == '.') {
         double scale = 0.1;
         for (++at; at < field.size() && field[at] >= '0' && field[at] <= '9' && scale > 1e-9; ++at) {
@@ -149,10 +146,11 @@ void ParseRmc(const std::string_view* fields, NmeaValues& v)
     if (read == 3) {
         v.m_timeOfDay = seconds;
         v.m_hasTimeOfDay = true;
-        unsigned day = 0, month = 0, year = 0;
+        unsigned dmy[3] = {};
+        size_t end = 0;
         int64_t midnight = 0;
-        if (ReadDayMonthYear(fields[9], day, month, year) == 3 &&
-            Midnight(year > 69 ? 1900 + year : 2000 + year, month, day, midnight)) {
+        if (ReadThreeNumbers(fields[9], dmy, end) == 3 &&
+            Midnight(dmy[2] > 69 ? 1900 + dmy[2] : 2000 + dmy[2], dmy[1], dmy[0], midnight)) {
             v.m_dateTime = midnight + static_cast<int64_t>(std::floor(seconds));
             v.m_hasDateTime = true;
         }
