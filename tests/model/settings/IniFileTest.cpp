@@ -330,9 +330,9 @@ TEST(IniFile, ManySectionsStayWithinAFewTimesTheFile)
 {
     lvtest::TempDir dir;
     const fs::path brackets = dir / "brackets.ini";
-    std::string text;
-    for (size_t i = 0; i < (8u << 20); ++i)
-        text += "[\n";
+    std::string text(16u << 20, '[');
+    for (size_t i = 1; i < text.size(); i += 2)
+        text[i] = '\n';
     lvtest::WriteFileBytes(brackets, text);
     IniFile::Encoding found = IniFile::Encoding::Missing;
     auto read = [&] {
