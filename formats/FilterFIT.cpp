@@ -4,6 +4,7 @@
 
 #include "formats/FitActivityListener.h"
 #include "formats/FitCourseListener.h"
+#include "formats/FitSystemTime.h"
 #include "formats/fit/Decode.h"
 #include "formats/fit/MesgBroadcaster.h"
 #include "model/items/ProjectData.h"
@@ -41,8 +42,13 @@ int FilterFIT::Read(std::string_view bytes, ProjectData& project) const
         return kFilterParseError;
     project.Clear();
 
-    FitActivityListener activity(&project, m_indoorSupport);
+    // A correlation may come after the records it converts: it is looked for first.
+    FitSystemTime systemTime = FitSystemTime::Find(bytes);
     fit::MesgBroadcaster broadcaster;
+    if (systemTime.HasCorrelation())
+        broadcaster.AddListener(static_cast<fit::MesgListener&>(systemTime));
+
+    FitActivityListener activity(&project, m_indoorSupport);
     broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(activity));
     broadcaster.AddListener(static_cast<fit::ActivityMesgListener&>(activity));
     broadcaster.AddListener(static_cast<fit::SessionMesgListener&>(activity));

@@ -7,8 +7,31 @@
 #include "formats/detail/ExportFile.h"
 #include "formats/detail/RootTag.h"
 #include "model/items/ProjectData.h"
+#include "model/text/XmlAttributes.h"
 #include "model/text/XmlIndent.h"
 #include "platform/NativePath.h"
+
+namespace {
+
+// A root "gpx" element of version 1.0 or 1.1 that declares no default namespace at all,
+// as some loggers and converters write it. The reader takes it as it is.
+bool IsGpxWithoutNamespace(std::string_view tag)
+{
+    constexpr std::string_view kStart = "<gpx";
+    if (!tag.starts_with(kStart) || tag.size() <= kStart.size())
+        return false;
+    std::string_view rest = tag.substr(kStart.size());
+    const char next = rest.front();
+    if (next != ' ' && next != '\t' && next != '\r' && next != '\n')
+        return false;
+    while (!rest.empty() && (rest.back() == '>' || rest.back() == '/'))
+        rest.remove_suffix(1);
+    const AttributeMap attributes = ParseAttributes(rest);
+    const std::string* version = attributes.Find("version");
+    return version && (*version == "1.0" || *version == "1.1") && !attributes.Find("xmlns");
+}
+
+} // namespace
 
 const char FilterGPX::kOwnNamespace[] = "http://lomvarendo.invalid/Lomvarendo/xmlschemas/gpx/v1";
 
@@ -45,7 +68,7 @@ bool FilterGPX::Probe(const std::wstring& path)
     static const boost::regex kGpxNamespace("xmlns=([\"'])http://www.topografix.com/GPX/1/[01]\\1",
                                             boost::regex::perl | boost::regex::icase);
     try {
-        return boost::regex_search(tag, kGpxNamespace);
+        return boost::regex_search(tag, kGpxNamespace) || IsGpxWithoutNamespace(tag);
     } catch (const std::runtime_error&) {
         return false; // the matcher gave up (a pathological tag); not a file of ours
     }

@@ -138,8 +138,9 @@ bool GpxReader::ReadTrackPointExtensions(const XmlElement& extensions, Waypoint&
     const int power = extensions.GetChildInt("PowerInWatts", -1, kLocal);
     if (power >= 0 && power <= 0xFFFF)
         point.m_power = static_cast<uint16_t>(power);
-    // Garmin's TrackPointExtension exists in two namespaces (gpxtpx with heart rate and
-    // cadence, gpxx with the temperature); both answer to the local name.
+    // Garmin's TrackPointExtension exists in two namespaces (gpxtpx with heart rate,
+    // cadence and air temperature, gpxx with the temperature); both answer to the local
+    // name.
     for (auto it = extensions.FindChild("TrackPointExtension", extensions.begin(), kLocal);
          it != extensions.end(); it = extensions.FindChild("TrackPointExtension", std::next(it), kLocal)) {
         const int heartRate = it->GetChildInt("hr", -1, kLocal);
@@ -148,7 +149,11 @@ bool GpxReader::ReadTrackPointExtensions(const XmlElement& extensions, Waypoint&
         const int cadence = it->GetChildInt("cad", -1, kLocal);
         if (cadence >= 0 && cadence <= 254)
             point.m_cadence = static_cast<uint16_t>(cadence);
-        if (const XmlElement* temperature = it->GetChild("Temperature", kLocal)) {
+        // gpxx names it Temperature; gpxtpx (gpsbabel, devices) atemp, the air's.
+        for (const char* name : {"atemp", "Temperature"}) {
+            const XmlElement* temperature = it->GetChild(name, kLocal);
+            if (!temperature)
+                continue;
             double value = 0;
             Number read = ReadNumber(temperature->GetText(), value);
             if (read == Number::NonFinite)

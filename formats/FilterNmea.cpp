@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "formats/NmeaPort.h"
 #include "formats/NmeaWriter.h"
@@ -9,6 +11,25 @@
 #include "model/items/ProjectData.h"
 #include "model/text/Format.h"
 #include "platform/NativePath.h"
+
+namespace {
+
+// The moment of a time of day nearest to a known moment: the date of a fix that has only a
+// time, from the date and time that came before it (across midnight when the time of day
+// went back by more than half a day).
+int64_t NearestMoment(int64_t known, double timeOfDay)
+{
+    constexpr int64_t kDay = 86400;
+    const int64_t midnight = known - ((known % kDay) + kDay) % kDay;
+    int64_t moment = midnight + static_cast<int64_t>(std::floor(timeOfDay));
+    if (moment < known - kDay / 2)
+        moment += kDay;
+    else if (moment > known + kDay / 2)
+        moment -= kDay;
+    return moment;
+}
+
+} // namespace
 
 FilterNmea::FilterNmea(const DeviceTraits* traits) : Filter(traits) {}
 
@@ -20,6 +41,13 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
     auto segment = std::make_unique<TrkSeg>();
     bool haveKey = false;
     double lastKey = 0;
+    // The date and time of the last ZDA sentence, for the fixes with only a time of day
+    // that follow it (GGA); an RMC dates only its own fix. A receiver that sends ZDA last
+    // in each second leaves the fixes before the first ZDA waiting for it: they are dated
+    // backwards from it.
+    bool haveDate = false;
+    int64_t lastDateTime = 0;
+    std::vector<std::pair<unsigned, double>> undated; // point index, time of day
     // A damaged sentence costs only itself: reading goes on at the next one.
     for (;;) {
         if (!port.ReadSentence()) {
@@ -27,9 +55,27 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
                 break;
             continue;
         }
-        if (!port.ParseSentence())
+        if (!port.ParseSentence()) {
+            int64_t zda = 0;
+            if (ParseNmeaZda(port.GetSentence(), zda)) {
+                lastDateTime = zda;
+                haveDate = true;
+                for (auto it = undated.rbegin(); it != undated.rend(); ++it) {
+                    zda = NearestMoment(zda, it->second);
+                    segment->m_points.GetAt(it->first)->m_time = zda;
+                }
+                undated.clear();
+            }
             continue;
+        }
         const NmeaValues& v = port.GetValues();
+        int64_t time = kNoTime;
+        if (v.m_hasDateTime) {
+            time = v.m_dateTime;
+        } else if (haveDate && v.m_hasTimeOfDay) {
+            time = NearestMoment(lastDateTime, v.m_timeOfDay);
+            lastDateTime = time; // carries the date on over midnight
+        }
         if (!v.m_hasLat || !v.m_hasLon)
             continue;
         SmartArray<Waypoint>& points = segment->m_points;
@@ -37,10 +83,11 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
             auto point = std::make_unique<Waypoint>();
             point->m_lat = v.m_lat;
             point->m_lon = v.m_lon;
-            if (v.m_hasDateTime)
-                point->m_time = v.m_dateTime;
+            point->m_time = time;
             if (v.m_hasAltitude)
                 point->m_ele = v.m_altitude;
+            if (!haveDate && time == kNoTime && v.m_hasTimeOfDay)
+                undated.emplace_back(points.GetCount(), v.m_timeOfDay);
             points.Add(std::move(point));
             haveKey = v.m_hasTimeOfDay;
             lastKey = v.m_timeOfDay;

@@ -250,9 +250,12 @@ std::string FilterTop50OvlAscii::ExportText(const ProjectData& project) const
                        "Area=2"});
         AddLines(out, {x.c_str(), y.c_str()});
     }
-    // No 16-bit count here: every item is one polyline.
-    for (const formats::detail::OvlLine& line : formats::detail::OvlProjectLines(project, SIZE_MAX))
-        AddPolyline(out, symbol, line.points, line.color);
+    // No 16-bit count here: every item is one polyline. A line needs two points: the
+    // reader refuses the whole file for a shorter one, so it is not written.
+    for (const formats::detail::OvlLine& line : formats::detail::OvlProjectLines(project, SIZE_MAX)) {
+        if (line.points.size() >= 2)
+            AddPolyline(out, symbol, line.points, line.color);
+    }
     AddLine(out, "[Overlay]");
     AddLine(out, StrFormatA("Symbols=%Iu", symbol));
     if (!m_mapPosition.empty()) {
@@ -280,8 +283,9 @@ bool FilterTop50OvlAscii::Probe(const std::wstring& path)
         return false;
     const std::filesystem::path native = NativePath(path);
     // Most files offered are no overlays at all: a large log is not parsed whole to learn
-    // that. The word test also turns away anything that is not a regular file.
-    return formats::detail::MentionsWord(native, "overlay") &&
+    // that, nor is a file that merely mentions the word. The header test also turns away
+    // anything that is not a regular file.
+    return formats::detail::HasSectionHeader(native, "Overlay") &&
            OverlayIni(native).GetInt(L"Overlay", L"Symbols", -1) >= 0;
 }
 

@@ -42,23 +42,53 @@ size_t ReadDigits(std::string_view text, size_t at, size_t width, unsigned& valu
     return n;
 }
 
+// As "%02u" reads: blanks first, then up to two digits. The position after them, or npos
+// when there are none.
+size_t ReadTwoDigits(std::string_view text, size_t at, unsigned& value)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    const size_t n = ReadDigits(text, at, 2, value);
+    return n == 0 ? std::string_view::npos : at + n;
+}
+
+// Three numbers as "%02u%02u%02u" reads them ("ddmmyy", "hhmmss"): the count read (3 for
+// all) and the position after the last.
+int ReadThreeNumbers(std::string_view field, unsigned (&numbers)[3], size_t& end)
+{
+    end = 0;
+    for (int n = 0; n < 3; ++n) {
+        const size_t at = ReadTwoDigits(field, end, numbers[n]);
+        if (at == std::string_view::npos)
+            return n;
+        end = at;
+    }
+    return 3;
+}
+
+// Midnight UTC of a date in seconds since 1970; false for a month that is none.
+bool Midnight(unsigned year, unsigned month, unsigned day, int64_t& time)
+{
+    if (month < 1 || month > 12)
+        return false;
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(year) - 1900;
+    tm.tm_mon = static_cast<int>(month) - 1;
+    tm.tm_mday = static_cast<int>(day);
+    return UtcTmToTime(tm, time);
+}
+
 // "hhmmss[.fff]": the number of fields read (at least 3 for a time) and the seconds since
 // midnight, the digits after the point a decimal fraction.
 int ReadTimeOfDay(std::string_view field, double& seconds)
 {
-    unsigned h = 0, m = 0, s = 0;
-    size_t at = ReadDigits(field, 0, 2, h);
-    if (at == 0)
-        return 0;
-    size_t n = ReadDigits(field, at, 2, m);
-    if (n == 0)
-        return 1;
-    at += n;
-    n = ReadDigits(field, at, 2, s);
-    if (n == 0)
-        return 2;
-    at += n;
-    seconds = h * 3600.0 + m * 60.0 + s;
+    // Each number may follow blanks, as with "%02u" (a receiver that writes " 222519").
+    unsigned hms[3] = {};
+    size_t at = 0;
+    const int read = ReadThreeNumbers(field, hms, at);
+    if (read < 3)
+        return read;
+    seconds = hms[0] * 3600.0 + hms[1] * 60.0 + hms[2];
     if (at < field.size() && field[at] == '.') {
         double scale = 0.1;
         for (++at; at < field.size() && field[at] >= '0' && field[at] <= '9' && scale > 1e-9; ++at) {
@@ -116,22 +146,13 @@ void ParseRmc(const std::string_view* fields, NmeaValues& v)
     if (read == 3) {
         v.m_timeOfDay = seconds;
         v.m_hasTimeOfDay = true;
-        unsigned day = 0, month = 0, year = 0;
-        const std::string_view date = fields[9];
-        size_t at = ReadDigits(date, 0, 2, day);
-        size_t n2 = at ? ReadDigits(date, at, 2, month) : 0;
-        size_t n3 = n2 ? ReadDigits(date, at + n2, 2, year) : 0;
-        if (n3 && month >= 1 && month <= 12) {
-            std::tm tm{};
-            tm.tm_year = static_cast<int>(year > 69 ? 1900 + year : 2000 + year) - 1900;
-            tm.tm_mon = static_cast<int>(month) - 1;
-            tm.tm_mday = static_cast<int>(day);
-            tm.tm_hour = 0;
-            int64_t midnight = 0;
-            if (UtcTmToTime(tm, midnight)) {
-                v.m_dateTime = midnight + static_cast<int64_t>(std::floor(seconds));
-                v.m_hasDateTime = true;
-            }
+        unsigned dmy[3] = {};
+        size_t end = 0;
+        int64_t midnight = 0;
+        if (ReadThreeNumbers(fields[9], dmy, end) == 3 &&
+            Midnight(dmy[2] > 69 ? 1900 + dmy[2] : 2000 + dmy[2], dmy[1], dmy[0], midnight)) {
+            v.m_dateTime = midnight + static_cast<int64_t>(std::floor(seconds));
+            v.m_hasDateTime = true;
         }
     }
 }
@@ -155,21 +176,28 @@ void ParseGga(const std::string_view* fields, NmeaValues& v)
         v.m_hasAltitude = true;
 }
 
-} // namespace
-
-bool ParseNmeaSentence(std::string_view body, NmeaValues& values)
+// Views into the body, those past the last field empty; the count of fields, 0 when the
+// body has too many.
+size_t SplitFields(std::string_view body, std::string_view (&fields)[kMaxFields])
 {
-    // Views into the body; those past the last field stay empty.
-    std::string_view fields[kMaxFields];
     size_t count = 0;
     for (size_t start = 0, at = 0; at <= body.size(); ++at) {
         if (at < body.size() && body[at] != ',')
             continue;
         if (count == kMaxFields)
-            return false;
+            return 0;
         fields[count++] = body.substr(start, at - start);
         start = at + 1;
     }
+    return count;
+}
+
+} // namespace
+
+bool ParseNmeaSentence(std::string_view body, NmeaValues& values)
+{
+    std::string_view fields[kMaxFields];
+    const size_t count = SplitFields(body, fields);
     if (count < 2 || fields[0].size() <= 4)
         return false;
     const std::string_view type = fields[0].substr(2, 3);
@@ -182,4 +210,23 @@ bool ParseNmeaSentence(std::string_view body, NmeaValues& values)
         return true;
     }
     return false;
+}
+
+bool ParseNmeaZda(std::string_view body, int64_t& dateTime)
+{
+    std::string_view fields[kMaxFields];
+    const size_t count = SplitFields(body, fields);
+    if (count < 5 || fields[0].size() <= 4 || fields[0].substr(2, 3) != "ZDA")
+        return false;
+    double seconds = 0;
+    unsigned day = 0, month = 0, year = 0;
+    int64_t midnight = 0;
+    if (ReadTimeOfDay(fields[1], seconds) != 3 ||
+        ReadTwoDigits(fields[2], 0, day) == std::string_view::npos ||
+        ReadTwoDigits(fields[3], 0, month) == std::string_view::npos ||
+        ReadDigits(fields[4], 0, 4, year) != 4 || day < 1 || day > 31 ||
+        !Midnight(year, month, day, midnight))
+        return false;
+    dateTime = midnight + static_cast<int64_t>(std::floor(seconds));
+    return true;
 }

@@ -30,3 +30,8 @@ struct NmeaValues {
 // values it can carry and sets those it has, so that the values of an RMC and a GGA
 // combine; values without a usable field, or a position outside ±90°/±180°, stay unset.
 bool ParseNmeaSentence(std::string_view body, NmeaValues& values);
+
+// A ZDA sentence of any talker ("hhmmss.ss,dd,mm,yyyy,..."): its UTC date and time in
+// seconds since 1970, to the whole second. False for anything else, or without a usable
+// time and date.
+bool ParseNmeaZda(std::string_view body, int64_t& dateTime);

@@ -53,28 +53,62 @@ bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic)
     return bytes[magic.size()] == '\0';
 }
 
-bool MentionsWord(const std::filesystem::path& path, std::string_view word)
+bool HasSectionHeader(const std::filesystem::path& path, std::string_view name)
 {
     FileBytes file;
-    if (word.empty() || !file.Read(path))
+    if (name.empty() || !file.Read(path))
         return false;
     const std::string_view bytes = file.GetBytes();
-    // Each letter of the word, then (UTF-16) an optional zero byte before the next one.
-    const char first = LowerAscii(word[0]);
+    // Zero bytes are passed over, so that UTF-16 text of either order reads as 8-bit; a
+    // byte-order mark is no blank, but harmless before the first line's '['.
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    enum class State { LineStart, Name, AfterName, SkipLine } state = State::LineStart;
+    size_t matched = 0;
     for (size_t at = 0; at < bytes.size(); ++at) {
-        if (LowerAscii(bytes[at]) != first)
+        const char c = bytes[at];
+        if (c == '\0')
             continue;
-        for (size_t step : {size_t{1}, size_t{2}}) {
-            size_t i = 1;
-            while (i < word.size() && at + i * step < bytes.size() &&
-                   LowerAscii(bytes[at + i * step]) == LowerAscii(word[i]) &&
-                   (step == 1 || bytes[at + i * step - 1] == '\0'))
-                ++i;
-            if (i == word.size())
+        if (c == '\n') {
+            if (state == State::AfterName || (state == State::Name && matched == name.size()))
+                return true; // "[name" with no ']' names the section too
+            state = State::LineStart;
+            continue;
+        }
+        switch (state) {
+        case State::LineStart:
+            if (c == '[') {
+                state = State::Name;
+                matched = 0;
+            } else if (!isBlank(c) && static_cast<unsigned char>(c) < 0x80) {
+                state = State::SkipLine;
+            }
+            break;
+        case State::Name:
+            if (matched == 0 && isBlank(c))
+                break;
+            if (matched < name.size() && LowerAscii(c) == LowerAscii(name[matched])) {
+                ++matched;
+                break;
+            }
+            if (matched == name.size() && (c == ']' || isBlank(c))) {
+                if (c == ']')
+                    return true;
+                state = State::AfterName;
+                break;
+            }
+            state = State::SkipLine;
+            break;
+        case State::AfterName:
+            if (c == ']')
                 return true;
+            if (!isBlank(c))
+                state = State::SkipLine;
+            break;
+        case State::SkipLine:
+            break;
         }
     }
-    return false;
+    return state == State::AfterName || (state == State::Name && matched == name.size());
 }
 
 } // namespace formats::detail

@@ -25,8 +25,9 @@ int ImportOvlFile(const std::wstring& path, ProjectData& project,
 // regard to case) and a zero byte.
 bool StartsWithOvlMagic(const std::wstring& path, std::string_view magic);
 
-// Whether the regular file holds the word `word` (ASCII letters, compared without regard
-// to case) in 8-bit or UTF-16 text: a cheap test before a text file is parsed whole.
-bool MentionsWord(const std::filesystem::path& path, std::string_view word);
+// Whether the regular file holds the ini section header "[name]" (ASCII letters compared
+// without regard to case, blanks around the name) on a line of its own, in 8-bit or
+// UTF-16 text: a cheap test before a text file is parsed whole as an ini file.
+bool HasSectionHeader(const std::filesystem::path& path, std::string_view name);
 
 } // namespace formats::detail

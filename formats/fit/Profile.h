@@ -73,6 +73,7 @@ constexpr uint16_t kDeviceInfo = 23;
 constexpr uint16_t kCourse = 31;
 constexpr uint16_t kCoursePoint = 32;
 constexpr uint16_t kActivity = 34;
+constexpr uint16_t kTimestampCorrelation = 162;
 constexpr uint16_t kFieldDescription = 206;
 constexpr uint16_t kDeveloperDataId = 207;
 } // namespace MesgNum
@@ -105,6 +106,10 @@ constexpr uint8_t kTimestamp = 1, kPositionLat = 2, kPositionLong = 3, kDistance
 }
 namespace DeviceInfoField {
 constexpr uint8_t kDeviceIndex = 0;
+}
+// timestamp_correlation lies outside the profile subset: its fields are read raw.
+namespace TimestampCorrelationField {
+constexpr uint8_t kFractionalTimestamp = 0, kSystemTimestamp = 1, kFractionalSystemTimestamp = 2;
 }
 
 // Values of the enumerations the importer and the course writer test.

@@ -3,16 +3,18 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "model/text/TextEncoding.h"
 #include "model/text/WideChars.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileBytes.h"
 
 namespace {
 
 // Larger files are not settings files; they are left alone rather than read whole.
 constexpr uintmax_t kMaxFileSize = 64u << 20;
+// Searching a section's keys in turn is cheaper than a map up to this many keys.
+constexpr size_t kIndexFrom = 16;
 
 bool IsBlank(wchar_t c)
 {
@@ -92,25 +94,25 @@ std::wstring DecodeUtf16Be(std::string_view bytes)
     return Utf16LeToWide(swapped);
 }
 
-// Decodes the file's bytes and says how they were encoded.
-std::wstring Decode(std::string_view bytes, IniFile::Encoding& encoding)
+// Where the text of the file starts, and how it is encoded.
+size_t DetectEncoding(std::string_view bytes, IniFile::Encoding& encoding)
 {
     using E = IniFile::Encoding;
     if (bytes.size() < 2) {
         encoding = E::Empty;
-        return {};
+        return bytes.size();
     }
     if (bytes.substr(0, 2) == "\xFF\xFE") {
         encoding = E::Utf16Le;
-        return Utf16LeToWide(bytes.substr(2, (bytes.size() - 2) & ~size_t{1}));
+        return 2;
     }
     if (bytes.substr(0, 2) == "\xFE\xFF") {
         encoding = E::Utf16Be;
-        return DecodeUtf16Be(bytes.substr(2));
+        return 2;
     }
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         encoding = E::Utf8;
-        return Utf8ToWide(bytes.substr(3));
+        return 3;
     }
     // Without a byte-order mark, UTF-16 shows itself by an "=" beside a zero byte; the
     // first such "=" on an even offset is little-endian.
@@ -121,15 +123,54 @@ std::wstring Decode(std::string_view bytes, IniFile::Encoding& encoding)
         bool zeroBefore = i > 0 && bytes[i - 1] == '\0';
         if (!zeroAfter && !zeroBefore)
             continue;
-        if (zeroAfter && i % 2 == 0) {
-            encoding = E::Utf16LeNoBom;
-            return Utf16LeToWide(bytes.substr(0, bytes.size() & ~size_t{1}));
-        }
-        encoding = E::Utf16Be;
-        return DecodeUtf16Be(bytes);
+        encoding = zeroAfter && i % 2 == 0 ? E::Utf16LeNoBom : E::Utf16Be;
+        return 0;
     }
     encoding = E::Ansi;
-    return AnsiToWideString(bytes);
+    return 0;
+}
+
+bool IsUtf16(IniFile::Encoding encoding)
+{
+    using E = IniFile::Encoding;
+    return encoding == E::Utf16Le || encoding == E::Utf16LeNoBom || encoding == E::Utf16Be;
+}
+
+std::wstring DecodePiece(std::string_view piece, IniFile::Encoding encoding)
+{
+    using E = IniFile::Encoding;
+    switch (encoding) {
+    case E::Utf16Le:
+    case E::Utf16LeNoBom:
+        return Utf16LeToWide(piece.substr(0, piece.size() & ~size_t{1}));
+    case E::Utf16Be:
+        return DecodeUtf16Be(piece);
+    case E::Utf8:
+        return Utf8ToWide(piece);
+    default:
+        return AnsiToWideString(piece);
+    }
+}
+
+// The end of a piece of about `size` bytes from `start`: just after a line feed, so that
+// no line and no character is split between two pieces.
+size_t PieceEnd(std::string_view text, size_t start, size_t size, bool utf16, bool bigEndian)
+{
+    size_t at = start + size;
+    if (at >= text.size())
+        return text.size();
+    if (!utf16) {
+        const size_t feed = text.find('\n', at);
+        return feed == std::string_view::npos ? text.size() : feed + 1;
+    }
+    at = start + ((at - start) & ~size_t{1});
+    for (; at + 1 < text.size(); at += 2) {
+        const char low = bigEndian ? text[at + 1] : text[at];
+        const char high = bigEndian ? text[at] : text[at + 1];
+        if (low == '\n' && high == '\0')
+            return at + 2;
+    }
+    return text.size();
 }
 
 } // namespace
@@ -171,21 +212,47 @@ bool IniFile::Read(const std::filesystem::path& path, Contents& contents, Encodi
         return true;
     }
     encoding = Encoding::Unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !stamp.exists || stamp.size > kMaxFileSize)
+    // A FIFO, a device or a folder is refused at once, never waited on; so is a file too
+    // large to be settings. A file that changes after the stamp was taken no longer
+    // matches it, so the next flush reads it again.
+    FileBytes file;
+    if (!stamp.exists || !file.Read(path, kMaxFileSize + 1) || file.GetSize() > kMaxFileSize)
         return false;
-    std::string bytes(static_cast<size_t>(stamp.size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<uint64_t>(in.gcount()) != stamp.size || in.peek() != EOF)
-        return false; // changed while being read: try again on the next flush
-    size = bytes.size();
-    Parse(Decode(bytes, encoding), contents);
+    size = file.GetSize();
+    Encoding found;
+    if (!ParseBytes(file.GetBytes(), contents, found)) {
+        contents = Contents{};
+        return false;
+    }
+    encoding = found;
     return true;
 }
 
-void IniFile::Parse(std::wstring_view text, Contents& contents)
+bool IniFile::ParseBytes(std::string_view bytes, Contents& contents, Encoding& encoding)
 {
-    contents.sections.push_back(Section{L"", false, {}, {}});
+    // Pieces of this size keep the decoded text small beside the contents it becomes.
+    constexpr size_t kPiece = 64 * 1024;
+    const size_t start = DetectEncoding(bytes, encoding);
+    const std::string_view text = bytes.substr(start);
+    const bool utf16 = IsUtf16(encoding);
+    if (!Parse({}, contents))
+        return false;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = PieceEnd(text, at, kPiece, utf16, encoding == Encoding::Utf16Be);
+        if (!Parse(DecodePiece(text.substr(at, end - at), encoding), contents))
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+bool IniFile::Parse(std::wstring_view text, Contents& contents)
+{
+    // Settings files hold tens of sections and overlays one per symbol; a file of
+    // hundreds of thousands is no such file, and each section costs memory.
+    constexpr size_t kMaxSections = 1u << 18;
+    if (contents.sections.empty())
+        contents.sections.push_back(Section{L"", {}, nullptr, false});
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(L'\n', start);
@@ -199,8 +266,10 @@ void IniFile::Parse(std::wstring_view text, Contents& contents)
             size_t close = line.find(L']');
             std::wstring_view name =
                 Trim(line.substr(1, close == std::wstring_view::npos ? std::wstring_view::npos : close - 1));
+            if (contents.sections.size() >= kMaxSections)
+                return false;
             contents.names.emplace(FoldCase(name), contents.sections.size());
-            contents.sections.push_back(Section{std::wstring(name), true, {}, {}});
+            contents.sections.push_back(Section{std::wstring(name), {}, nullptr, true});
             continue;
         }
         Section& section = contents.sections.back();
@@ -210,8 +279,42 @@ void IniFile::Parse(std::wstring_view text, Contents& contents)
             continue;
         }
         std::wstring_view key = Trim(line.substr(0, eq));
-        section.keys.emplace(FoldCase(key), section.entries.size());
-        section.entries.push_back(Entry{std::wstring(key), std::wstring(Trim(line.substr(eq + 1))), true});
+        section.Append(Entry{std::wstring(key), std::wstring(Trim(line.substr(eq + 1))), true});
+    }
+    return true;
+}
+
+size_t IniFile::Section::Find(const std::wstring& folded) const
+{
+    if (keys) {
+        auto k = keys->find(folded);
+        return k == keys->end() ? std::wstring::npos : k->second;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].hasValue && FoldCase(entries[i].key) == folded)
+            return i;
+    }
+    return std::wstring::npos;
+}
+
+void IniFile::Section::Append(Entry entry)
+{
+    entries.push_back(std::move(entry));
+    if (keys)
+        keys->emplace(FoldCase(entries.back().key), entries.size() - 1); // keeps the first
+    else if (entries.size() > kIndexFrom)
+        Reindex();
+}
+
+void IniFile::Section::Reindex()
+{
+    keys.reset();
+    if (entries.size() <= kIndexFrom)
+        return;
+    keys = std::make_unique<std::unordered_map<std::wstring, size_t>>();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].hasValue)
+            keys->emplace(FoldCase(entries[i].key), i); // keeps the first
     }
 }
 
@@ -243,8 +346,8 @@ const IniFile::Entry* IniFile::Lookup(const Contents& contents, std::wstring_vie
     if (s == contents.names.end())
         return nullptr;
     const Section& sec = contents.sections[s->second];
-    auto k = sec.keys.find(FoldCase(key));
-    return k == sec.keys.end() ? nullptr : &sec.entries[k->second];
+    const size_t k = sec.Find(FoldCase(key));
+    return k == std::wstring::npos ? nullptr : &sec.entries[k];
 }
 
 void IniFile::Apply(Contents& contents, const struct Change& change)
@@ -266,28 +369,21 @@ void IniFile::Apply(Contents& contents, const struct Change& change)
         if (change.kind == Change::kDeleteKey)
             return;
         s = contents.names.emplace(name, contents.sections.size()).first;
-        contents.sections.push_back(Section{change.section, true, {}, {}});
+        contents.sections.push_back(Section{change.section, {}, nullptr, true});
     }
     Section& section = contents.sections[s->second];
-    std::wstring key = FoldCase(change.key);
-    auto k = section.keys.find(key);
+    const size_t k = section.Find(FoldCase(change.key));
     if (change.kind == Change::kSet) {
-        if (k != section.keys.end()) {
-            section.entries[k->second].value = change.value;
-        } else {
-            section.keys.emplace(key, section.entries.size());
-            section.entries.push_back(Entry{change.key, change.value, true});
-        }
+        if (k != std::wstring::npos)
+            section.entries[k].value = change.value;
+        else
+            section.Append(Entry{change.key, change.value, true});
         return;
     }
-    if (k == section.keys.end())
+    if (k == std::wstring::npos)
         return;
-    section.entries.erase(section.entries.begin() + static_cast<ptrdiff_t>(k->second));
-    section.keys.clear();
-    for (size_t i = 0; i < section.entries.size(); ++i) {
-        if (section.entries[i].hasValue)
-            section.keys.emplace(FoldCase(section.entries[i].key), i); // keeps the first
-    }
+    section.entries.erase(section.entries.begin() + static_cast<ptrdiff_t>(k));
+    section.Reindex();
 }
 
 bool IniFile::Record(struct Change change)

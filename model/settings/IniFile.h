@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -78,11 +79,19 @@ private:
         std::wstring value; // as in the file: quotes are removed on reading
         bool hasValue;
     };
+    // Most sections hold a few keys: they are searched in turn, and only a section that
+    // grows large gets an index, so that a file of many small sections stays small.
     struct Section {
         std::wstring name;
-        bool hasHeader; // false only for the lines before the first section
         std::vector<Entry> entries;
-        std::unordered_map<std::wstring, size_t> keys; // folded key -> first entry
+        std::unique_ptr<std::unordered_map<std::wstring, size_t>> keys; // folded key -> first entry
+        bool hasHeader = true; // false only for the lines before the first section
+
+        // The first entry with a value whose key folds to `folded`; npos when none.
+        size_t Find(const std::wstring& folded) const;
+        void Append(Entry entry);
+        // After entries were removed.
+        void Reindex();
     };
     struct Contents {
         std::vector<Section> sections;
@@ -101,7 +110,11 @@ private:
     static bool Read(const std::filesystem::path& path, Contents& contents, Encoding& encoding,
                      uintmax_t& size, Stamp& stamp);
     static Stamp StampOf(const std::filesystem::path& path);
-    static void Parse(std::wstring_view text, Contents& contents);
+    // Appends the lines of the text; false past the section count of any real file.
+    static bool Parse(std::wstring_view text, Contents& contents);
+    // Decodes the file's bytes piece by piece into the contents (never the whole text at
+    // once) and says how they were encoded.
+    static bool ParseBytes(std::string_view bytes, Contents& contents, Encoding& encoding);
     static std::wstring Serialize(const Contents& contents);
     static void Apply(Contents& contents, const Change& change);
     static const Entry* Lookup(const Contents& contents, std::wstring_view section, std::wstring_view key);

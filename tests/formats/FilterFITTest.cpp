@@ -270,6 +270,32 @@ TEST(FilterFIT, RecordsWithoutAnySessionStillMakeATrack)
     EXPECT_EQ(project.m_tracks.GetAt(0)->CountPoints(), 2u);
 }
 
+// A device clock counting from power-on ("system time", below 0x10000000) reads through
+// the file's timestamp_correlation, also for the records before it; without one, system
+// times stay as they are rather than being guessed at.
+TEST(FilterFIT, SystemTimeTurnsIntoUtcThroughTheCorrelation)
+{
+    const ProjectData project = Import("system_time.fit", {.laps = true});
+    EXPECT_EQ(project.m_name, L"2021-05-01T08:00:21Z");
+    ASSERT_EQ(project.m_tracks.GetCount(), 1u);
+    EXPECT_EQ(project.m_tracks.GetAt(0)->m_name, L"2021-05-01T07:59:50Z Running");
+    const SmartArray<Waypoint>& points = Segment(project, 0, 0).m_points;
+    ASSERT_EQ(points.GetCount(), 5u);
+    const char* times[] = {"2021-05-01T07:59:50Z", "2021-05-01T07:59:55Z", "2021-05-01T08:00:00Z",
+                           "2021-05-01T08:00:10Z", "2021-05-01T08:00:20Z"};
+    for (unsigned i = 0; i < points.GetCount(); ++i)
+        EXPECT_EQ(Time(points.GetAt(i)->m_time), times[i]) << i;
+    ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 1u);
+    EXPECT_EQ(Time(project.m_waypoints.m_points.GetAt(0)->m_time), "2021-05-01T08:00:20Z");
+
+    const std::string uncorrelated = Encoded({FileId(fit::FileType::kActivity), Record(47, 8, 1000)});
+    FilterFIT filter;
+    ProjectData kept;
+    ASSERT_EQ(filter.Read(uncorrelated, kept), 0);
+    ASSERT_EQ(kept.m_tracks.GetCount(), 1u);
+    EXPECT_EQ(Time(Segment(kept, 0, 0).m_points.GetAt(0)->m_time), "1989-12-31T00:16:40Z");
+}
+
 TEST(FilterFIT, IndoorRecordsAreLaidOutByTheirDistances)
 {
     const ProjectData indoor = Import("indoor.fit");
@@ -400,8 +426,9 @@ TEST(FilterFIT, ProbeCloneAndDirections)
 TEST(FilterFIT, MutatedFilesKeepTheProjectSound)
 {
     std::vector<std::string> seeds; // the data of each fixture, without header and CRC
-    for (const char* name : {"activity.fit", "compressed.fit", "developer.fit", "big_endian.fit",
-                             "two_sessions.fit", "summary_first.fit", "indoor.fit", "course.fit"}) {
+    for (const char* name :
+         {"activity.fit", "compressed.fit", "developer.fit", "big_endian.fit", "two_sessions.fit",
+          "summary_first.fit", "indoor.fit", "course.fit", "system_time.fit"}) {
         const std::string file = lvtest::ReadFileBytes(lvtest::DataPath(std::string("fit/") + name));
         ASSERT_GT(file.size(), 16u) << name;
         seeds.push_back(file.substr(14, file.size() - 16));

@@ -136,6 +136,39 @@ TEST(FilterGPXFile, ExportThenImport)
     EXPECT_EQ(gpx.GetLastError(), kFilterOk);
 }
 
+// The root decides: GPX 1.0 or 1.1 by its namespace, or a bare "gpx" root of either
+// version that declares no namespace (some loggers write one) and reads as GPX.
+TEST(FilterGPXFile, ProbeTakesTheGpxRootWithOrWithoutNamespace)
+{
+    lvtest::TempDir dir;
+    const struct {
+        const char* root;
+        bool accepted;
+    } rows[] = {
+        {"<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">", true},
+        {"<gpx creator='x' version='1.0'>", true},
+        {"<gpx\n  version=\"1.1\"\n  creator=\"logger\">", true},
+        {"<gpx version=\"1.2\">", false},
+        {"<gpx creator=\"x\">", false},
+        {"<gpx version=\"1.1\" xmlns=\"http://example.com/other\">", false},
+        {"<gpxx version=\"1.1\">", false},
+        {"<trk version=\"1.1\">", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.root);
+        const auto path = dir / "probe.gpx";
+        lvtest::WriteFileBytes(path, std::string("<?xml version=\"1.0\"?>\n") + row.root +
+                                         "<trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></gpx>\n");
+        FilterGPX gpx;
+        EXPECT_EQ(gpx.Probe(Wide(path)), row.accepted);
+        if (row.accepted) {
+            ProjectData project;
+            ASSERT_TRUE(gpx.Import(Wide(path), project));
+            EXPECT_EQ(project.m_tracks.GetAt(0)->CountPoints(), 1u);
+        }
+    }
+}
+
 TEST(FilterGPXFile, ErrorCodes)
 {
     lvtest::TempDir dir;

@@ -238,7 +238,7 @@ TEST(FilterGPX, ReadsGpsbabelGarminFile)
     EXPECT_EQ(t.m_name, L"Bärengrube & <2>");
     EXPECT_EQ(t.m_heartRate, 121);
     EXPECT_EQ(t.m_cadence, 81);
-    EXPECT_FALSE(t.HasTemperature()); // gpsbabel writes gpxtpx:atemp, which is not ours
+    EXPECT_EQ(t.m_temperature, 22.0); // gpsbabel writes Garmin's gpxtpx:atemp
     EXPECT_EQ(project.m_routes.GetAt(0)->m_points.GetCount(), 2u);
 }
 

@@ -74,6 +74,46 @@ TEST(FilterNmeaTest, ImportJoinsSentencesOfOneSecond)
     EXPECT_FALSE(points.GetAt(3)->HasElevation());
 }
 
+// A receiver that logs GGA fixes and its date only in ZDA sentences: each fix after a ZDA
+// takes its date, on over midnight, and the fixes before the first ZDA are dated back
+// from it; an RMC still dates only its own fix. Times with a leading blank read as
+// "%02u" reads.
+TEST(FilterNmeaTest, ZdaDatesTheGgaFixesAroundIt)
+{
+    lvtest::TempDir dir;
+    const auto log = dir / "zda.log";
+    lvtest::WriteFileBytes(log, Sentence("GPGGA,235957,4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,") +
+                                    Sentence("GPZDA,235958.00,31,12,2023,00,00") +
+                                    Sentence("GPGGA,235958.50,4730.100,N,00815.000,E,1,08,0.9,501,M,,M,,") +
+                                    Sentence("GPGGA, 000001,4730.200,N,00815.000,E,1,08,0.9,502,M,,M,,") +
+                                    Sentence("GPZDA,garbage,,,,,") +
+                                    Sentence("GPRMC,000002,A,4730.300,N,00815.000,E,,,150624,,") +
+                                    Sentence("GPGGA,000003,4730.400,N,00815.000,E,1,08,0.9,503,M,,M,,"));
+    FilterNmea filter;
+    ProjectData project;
+    ASSERT_TRUE(filter.Import(Wide(log), project));
+    ASSERT_EQ(project.m_tracks.GetCount(), 1u);
+    const auto& points = project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
+    ASSERT_EQ(points.GetCount(), 5u);
+    const char* times[] = {"2023-12-31T23:59:57Z", "2023-12-31T23:59:58Z", "2024-01-01T00:00:01Z",
+                           "2024-06-15T00:00:02Z", "2024-01-01T00:00:03Z"};
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_EQ(FormatIsoTime(points.GetAt(i)->m_time), times[i]) << i;
+    EXPECT_DOUBLE_EQ(points.GetAt(4)->m_ele, 503);
+
+    // Before a ZDA of the next day, a fix of the evening is dated back over midnight; a
+    // fix without a time of day stays without one.
+    lvtest::WriteFileBytes(log, Sentence("GPGGA,235959,4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,") +
+                                    Sentence("GPGGA,,4730.100,N,00815.000,E,1,08,0.9,501,M,,M,,") +
+                                    Sentence("GPZDA,000001,01,01,2024,,"));
+    ProjectData back;
+    ASSERT_TRUE(filter.Import(Wide(log), back));
+    const auto& dated = back.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
+    ASSERT_EQ(dated.GetCount(), 2u);
+    EXPECT_EQ(FormatIsoTime(dated.GetAt(0)->m_time), "2023-12-31T23:59:59Z");
+    EXPECT_FALSE(dated.GetAt(1)->HasTime());
+}
+
 // Each kind of damage costs only its own line: every good fix before and after it stays.
 TEST(FilterNmeaTest, DamagedLogKeepsEveryGoodFix)
 {
@@ -161,6 +201,7 @@ TEST(FilterNmeaTest, MutatedLogsReplay)
             Sentence("GPRMC,1000" + std::to_string(10 + i) + ",A,4730.000,N,00815.000,E,1.0,90.0,040723,,") +
             Sentence("GPGGA,1000" + std::to_string(10 + i) +
                      ",4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,");
+    seed += lvtest::ReadFileBytes(lvtest::DataPath("nmea/zda_gga.log")); // dates from ZDA
     std::mt19937 random(11);
     FilterNmea filter;
     for (int round = 0; round < 300; ++round) {

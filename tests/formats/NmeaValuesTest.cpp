@@ -46,6 +46,41 @@ TEST(NmeaValuesTest, ParsesRmcAndGga)
     EXPECT_EQ(v.m_dateTime, ParseIsoTime("1999-12-31T23:59:59Z"));
 }
 
+// A time or date field with blanks before its numbers reads as "%02u%02u%02u" reads it;
+// ZDA gives a date with a four-digit year.
+TEST(NmeaValuesTest, BlanksBeforeNumbersAndZda)
+{
+    NmeaValues v;
+    ASSERT_TRUE(ParseNmeaSentence("GPRMC, 222519,A,4807.038,N,01131.000,E,,, 010524,,", v));
+    ASSERT_TRUE(v.m_hasTimeOfDay && v.m_hasDateTime);
+    EXPECT_DOUBLE_EQ(v.m_timeOfDay, 22 * 3600 + 25 * 60 + 19);
+    EXPECT_EQ(v.m_dateTime, ParseIsoTime("2024-05-01T22:25:19Z"));
+    ASSERT_TRUE(ParseNmeaSentence("GPGGA, 222519.5,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", v));
+    EXPECT_DOUBLE_EQ(v.m_timeOfDay, 22 * 3600 + 25 * 60 + 19.5);
+
+    const struct {
+        const char* body;
+        const char* time; // null: refused
+    } rows[] = {
+        {"GPZDA,201530.00,04,07,2023,00,00", "2023-07-04T20:15:30Z"},
+        {"GNZDA, 201530,4,7,2023,,", "2023-07-04T20:15:30Z"},
+        {"GPZDA,201530.00,04,07,23,00,00", nullptr}, // the year has four digits
+        {"GPZDA,201530.00,04,13,2023,00,00", nullptr},
+        {"GPZDA,201530.00,00,07,2023,00,00", nullptr},
+        {"GPZDA,,04,07,2023,00,00", nullptr},
+        {"GPZDA,201530.00,04,07", nullptr},
+        {"GPRMC,201530.00,04,07,2023,00,00", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.body);
+        int64_t time = 0;
+        ASSERT_EQ(ParseNmeaZda(row.body, time), row.time != nullptr);
+        if (row.time) {
+            EXPECT_EQ(time, ParseIsoTime(row.time));
+        }
+    }
+}
+
 TEST(NmeaValuesTest, CountsFields)
 {
     const struct {

@@ -103,6 +103,34 @@ TEST(FilterTop50OvlAscii, WritesTheDocumentedText)
     EXPECT_EQ(back.m_tracks.GetAt(1)->m_segments.GetAt(0)->m_points.GetAt(2)->m_name, L"W008");
 }
 
+// The reader refuses a polyline of fewer than two points with the whole file, so an empty
+// or one-point route or track is not written: what is saved always opens again.
+TEST(FilterTop50OvlAscii, ShortLinesAreNotWritten)
+{
+    ProjectData project;
+    gpxtest::AddPoint(project.m_waypoints, 47.5, 8.25, L"kept");
+    project.m_routes.Add(std::make_unique<Route>());
+    gpxtest::AddPoint(*project.m_routes.Add(std::make_unique<Route>()), 1, 2);
+    auto track = std::make_unique<Track>();
+    gpxtest::AddPoint(*track->m_segments.Add(std::make_unique<TrkSeg>()), 3, 4);
+    project.m_tracks.Add(std::move(track));
+    auto two = std::make_unique<Track>();
+    gpxtest::AddPoint(*two->m_segments.Add(std::make_unique<TrkSeg>()), 5, 6);
+    gpxtest::AddPoint(*two->m_segments.Add(std::make_unique<TrkSeg>()), 7, 8);
+    project.m_tracks.Add(std::move(two));
+
+    FilterTop50OvlAscii filter;
+    const std::string text = filter.ExportText(project);
+    EXPECT_NE(text.find("[Symbol 3]\r\nTyp=3"), std::string::npos);
+    EXPECT_EQ(text.find("Punkte=0"), std::string::npos);
+    EXPECT_EQ(text.find("Punkte=1\r"), std::string::npos);
+    EXPECT_NE(text.find("Symbols=3\r\n"), std::string::npos);
+    const Imported back = ImportText(filter, text);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(Summary(back.project),
+              "kept 47.500000 8.250000\nT0 #0000ff: 5.000000 6.000000, 7.000000 8.000000\n");
+}
+
 TEST(FilterTop50OvlAscii, ReadsFixtures)
 {
     FilterTop50OvlAscii filter;
@@ -261,6 +289,10 @@ TEST(FilterTop50OvlAscii, ProbesAndErrorCodes)
         {"[Overlay]\nSymbols=-1\n", false},
         {"[Overlay]\nSymbols=\n", false},
         {"[Overlay]\n", false},
+        {" [ Overlay ] \nSymbols=1\n", true},
+        {"[Overlay\nSymbols=1\n", true}, // the reader takes the line's rest as the name
+        // The word alone is not the section: no ini parse for a file that mentions it.
+        {"an overlay\n[Overlays]\nSymbols=1\n[x]overlay]\n", false},
         {std::string("DOMGVCRD Ovlfile V2.0:") + '\0' + "\x60", false},
         {"", false},
         // UTF-16 either way, with and without a byte-order mark.

@@ -73,9 +73,28 @@ check "$work/long.fit" "3000 points from gpsbabel"
 # Our fixtures, written from the protocol, read the same by gpsbabel. gpsbabel 1.8 adds a
 # compressed timestamp's offset to the last full timestamp instead of rolling the low five
 # bits over, so the times of compressed.fit are ours alone (the C++ tests pin them).
-for f in activity developer big_endian two_sessions summary_first course odd_definitions; do
+for f in activity developer big_endian two_sessions summary_first course odd_definitions system_time; do
   check "$fixtures/$f.fit" "fixture $f.fit"
 done
+
+# A device clock counting from power-on ("system time", below 0x10000000) reads here
+# through the file's timestamp_correlation. gpsbabel adds file_id's time_created instead:
+# right while the file was created at power-on in UTC (system_time.fit, above), wrong when
+# time_created is system time too. Then only the positions agree, and our times stay
+# those the correlation gives.
+python3 - "$fixtures" "$work/created_in_system_time.fit" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import make_fixtures
+with open(sys.argv[2], "wb") as out:
+    out.write(make_fixtures.system_time(created=5))
+PY
+check "$work/created_in_system_time.fit" "system time, time_created in system time" notimes
+gpsbabel -t -i garmin_fit -f "$work/created_in_system_time.fit" -o unicsv,utc=0 -F "$work/babel.csv"
+grep -q ',1989/12/31,' "$work/babel.csv" || { echo "FAIL: gpsbabel now reads the correlation: compare times"; exit 1; }
+"$LVTOOL" dump "$fixtures/system_time.fit" | cut -f5-8 > "$work/correlated.tsv"
+"$LVTOOL" dump "$work/created_in_system_time.fit" | cut -f5-8 > "$work/created.tsv"
+diff -u "$work/correlated.tsv" "$work/created.tsv" || { echo "FAIL: system times not from the correlation"; exit 1; }
 check "$fixtures/compressed.fit" "fixture compressed.fit" notimes
 
 # FIT to GPX here, read by gpsbabel with the same points.

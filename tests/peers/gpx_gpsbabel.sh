@@ -7,13 +7,13 @@ source "$(dirname "$0")/common.bash"
 need gpsbabel python3 xmllint
 
 # Markup characters, quotes, characters beyond ASCII (up to four bytes), both hemispheres,
-# a point without a time, heart rate and cadence.
+# a point without a time, heart rate, cadence and temperature (gpsbabel: gpxtpx:atemp).
 cat > "$work/in.csv" <<'CSV'
-lat,lon,alt,name,date,time,heartrate,cadence
-47.5,8.25,512.5,"Café & Bar <1>",2024/05/01,10:00:00,120,80
--33.875,151.2125,3.5,"東京 € 😀",2024/05/01,10:05:05,121,81
-0.5,-0.25,-12,"""quoted"" it's",2024/05/01,10:07:30,,
--89.9,-179.99,8848.8,"Pol",,,,
+lat,lon,alt,name,date,time,heartrate,cadence,temp
+47.5,8.25,512.5,"Café & Bar <1>",2024/05/01,10:00:00,120,80,21.5
+-33.875,151.2125,3.5,"東京 € 😀",2024/05/01,10:05:05,121,81,-3.25
+0.5,-0.25,-12,"""quoted"" it's",2024/05/01,10:07:30,,,
+-89.9,-179.99,8848.8,"Pol",,,,,
 CSV
 
 # Our dump against gpsbabel's unicsv of the same file, kind by kind.
@@ -38,6 +38,8 @@ for i, (x, y) in enumerate(zip(a, b)):
     for ours_key, their_key in (("hr", "Heartrate"), ("cad", "Cadence")):
         if their_key in y and x[ours_key] != y[their_key]:
             sys.exit(f"{where}: {ours_key} {x[ours_key]!r} vs {y[their_key]!r}")
+    if kind == "trkpt" and y.get("Temperature", "") != "" and (x["temp"] == "" or abs(float(x["temp"]) - float(y["Temperature"])) > 1e-3):
+        sys.exit(f"{where}: temperature {x['temp']!r} vs {y['Temperature']!r}")
 print(f"{kind}: {len(a)} points agree")
 PY
 
@@ -64,4 +66,12 @@ for variant in "gpx" "gpx,gpxver=1.1,garminextensions"; do
   "$LVTOOL" dump "$work/ours.gpx" > "$work/dump_ours.tsv"
   diff -u "$work/dump_babel.tsv" "$work/dump_ours.tsv" || { echo "FAIL: convert changed points"; exit 1; }
 done
+# A root without any namespace, as some loggers write it: gpsbabel reads it, and so does
+# the probe here (lvtool dump finds the format by probing).
+gpsbabel -i unicsv -f "$work/in.csv" -x transform,trk=wpt -o gpx -F "$work/babel.gpx"
+sed 's/ xmlns="[^"]*"//' "$work/babel.gpx" > "$work/bare.gpx"
+grep -q '<gpx version="1.0"' "$work/bare.gpx" && ! grep -q 'xmlns=' "$work/bare.gpx" ||
+  { echo "FAIL: no GPX without a namespace to try"; exit 1; }
+check "$work/bare.gpx" "GPX without a namespace"
+
 echo "OK: GPX from gpsbabel reads here, GPX from here reads in gpsbabel, with the same points"

@@ -31,6 +31,7 @@ BYTE = (0x0D, "B", 0xFF)
 # Global message numbers.
 FILE_ID, SESSION, LAP, RECORD, EVENT, DEVICE_INFO = 0, 18, 19, 20, 21, 23
 COURSE, COURSE_POINT, ACTIVITY, FIELD_DESCRIPTION, DEVELOPER_DATA_ID = 31, 32, 34, 206, 207
+TIMESTAMP_CORRELATION = 162
 
 
 def crc16(data, crc=0):
@@ -120,9 +121,10 @@ class Fit:
         return bytes(body + struct.pack("<H", crc16(body)))
 
 
-def file_id(fit, kind, big_endian=False):
+def file_id(fit, kind, big_endian=False, created="2021-05-01T07:59:00"):
+    """created: a time text, or a FIT time as a number (None: invalid)."""
     fit.define(0, FILE_ID, [(0, ENUM), (1, UINT16), (2, UINT16), (3, UINT32Z), (4, UINT32)], big_endian)
-    fit.write(0, kind, 1, 20119, 3912345678, fit_time("2021-05-01T07:59:00"))
+    fit.write(0, kind, 1, 20119, 3912345678, fit_time(created) if isinstance(created, str) else created)
 
 
 RECORD_FIELDS = [(253, UINT32), (0, SINT32), (1, SINT32), (2, UINT16), (3, UINT8), (4, UINT8), (7, UINT16),
@@ -342,6 +344,34 @@ def odd_definitions():
     return fit.bytes()
 
 
+def system_time(created=fit_time("2021-05-01T08:00:00") - 1000):
+    """A device whose clock counts from power-on: every time below 0x10000000 ("system
+    time"), some records before the timestamp_correlation that ties system time 1000.25 s
+    to 2021-05-01T08:00:00.5 UTC, laps, a session and the activity in system time too.
+    The file was created at power-on, in UTC (`created`, a FIT time)."""
+    fit = Fit()
+    file_id(fit, 4, created=created)
+    fit.define(1, RECORD, RECORD_FIELDS)
+    fit.define(2, EVENT, [(253, UINT32), (0, ENUM), (1, ENUM)])
+    fit.write(2, 990, 0, 0)
+    for i, t in enumerate([990, 995]):
+        fit.write(1, t, semicircles(46.5), semicircles(7.5 + i * 0.001), round((600 + 500) * 5), 110 + i,
+                  None, None, None, None)
+    fit.define(3, TIMESTAMP_CORRELATION, [(253, UINT32), (0, UINT16), (1, UINT32), (2, UINT16)])
+    fit.write(3, fit_time("2021-05-01T08:00:00"), 16384, 1000, 8192)
+    for i, t in enumerate([1000, 1010, 1020]):
+        fit.write(1, t, semicircles(46.5), semicircles(7.502 + i * 0.001), round((601 + i + 500) * 5), 112 + i,
+                  None, None, None, None)
+    fit.write(2, 1020, 0, 4)
+    fit.define(4, LAP, LAP_FIELDS)
+    fit.write(4, 1020, 990, semicircles(46.5), semicircles(7.504), 30000, 50000, 1)
+    fit.define(5, SESSION, SESSION_FIELDS)
+    fit.write(5, 1020, 990, 1, 0, 30000, 50000, 1666, 114)
+    fit.define(6, ACTIVITY, [(253, UINT32), (1, UINT16)])
+    fit.write(6, 1021, 1)
+    return fit.bytes()
+
+
 FIXTURES = {
     "activity.fit": activity,
     "compressed.fit": compressed,
@@ -353,6 +383,7 @@ FIXTURES = {
     "course.fit": course,
     "damaged_definition.fit": damaged_definition,
     "odd_definitions.fit": odd_definitions,
+    "system_time.fit": system_time,
 }
 
 

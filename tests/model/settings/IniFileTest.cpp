@@ -1,9 +1,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator interface (its header is not installed with g++).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
 
 #include "model/settings/IniFile.h"
 #include "model/text/TextEncoding.h"
@@ -26,6 +34,45 @@ ino_t Inode(const fs::path& path)
     ::stat(path.c_str(), &st);
     return st.st_ino;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The peak of the bytes allocated beyond those held when Measure starts, counted by the
+// sanitizer's allocator hooks (installed once, counting only while a measure runs).
+class HeapPeak {
+public:
+    template <typename F> static size_t Measure(F&& run)
+    {
+        static const bool installed = (__sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree), true);
+        (void)installed;
+        s_current = 0;
+        s_peak = 0;
+        s_on = true;
+        run();
+        s_on = false;
+        return s_peak;
+    }
+
+private:
+    static void OnMalloc(const volatile void*, size_t size)
+    {
+        if (!s_on)
+            return;
+        const size_t now = s_current += size;
+        size_t peak = s_peak;
+        while (now > peak && !s_peak.compare_exchange_weak(peak, now)) {
+        }
+    }
+    static void OnFree(const volatile void* p)
+    {
+        if (s_on)
+            s_current -= __sanitizer_get_allocated_size(p);
+    }
+
+    static inline std::atomic<bool> s_on{false};
+    static inline std::atomic<size_t> s_current{0};
+    static inline std::atomic<size_t> s_peak{0};
+};
+#endif
 
 } // namespace
 
@@ -274,4 +321,52 @@ TEST(IniFile, NeverReplacesAFileItCouldNotRead)
     ini.SetValue(L"S", L"k", L"v");
     EXPECT_FALSE(ini.Flush());
     EXPECT_EQ(fs::file_size(path), 65u << 20);
+}
+
+// Each section costs memory, and a file can hold a section per two bytes: 16 MB of "["
+// lines are read within a few times their size, refused past the sections of any real
+// file (and then never replaced). A file of many small sections still reads whole.
+TEST(IniFile, ManySectionsStayWithinAFewTimesTheFile)
+{
+    lvtest::TempDir dir;
+    const fs::path brackets = dir / "brackets.ini";
+    std::string text(16u << 20, '[');
+    for (size_t i = 1; i < text.size(); i += 2)
+        text[i] = '\n';
+    lvtest::WriteFileBytes(brackets, text);
+    IniFile::Encoding found = IniFile::Encoding::Missing;
+    auto read = [&] {
+        IniFile ini(brackets);
+        found = ini.FoundEncoding();
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t peak = HeapPeak::Measure(read);
+    EXPECT_LT(peak, 3 * text.size()) << peak << " bytes at the peak";
+#else
+    read();
+#endif
+    EXPECT_EQ(found, IniFile::Encoding::Unreadable);
+
+    // 100,000 symbol sections, one with more keys than are searched in turn.
+    const fs::path overlay = dir / "overlay.ovl";
+    std::string many;
+    for (int i = 1; i <= 100000; ++i)
+        many += "[Symbol " + std::to_string(i) + "]\nTyp=6\n";
+    for (int i = 0; i < 40; ++i)
+        many += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    many += "key7=late\n[Overlay]\nSymbols=100000\n";
+    lvtest::WriteFileBytes(overlay, many);
+    IniFile ini(overlay);
+    EXPECT_EQ(ini.FoundEncoding(), IniFile::Encoding::Ansi);
+    EXPECT_EQ(ini.GetInt(L"overlay", L"symbols", -1), 100000);
+    EXPECT_EQ(ini.GetInt(L"Symbol 99999", L"Typ", -1), 6);
+    EXPECT_EQ(ini.GetString(L"Symbol 100000", L"KEY7", L""), L"7"); // the first of equal keys
+    EXPECT_EQ(ini.GetString(L"Symbol 100000", L"Key39", L""), L"39");
+    ini.SetValue(L"Symbol 100000", L"Key39", L"x");
+    ini.SetValue(L"Symbol 100000", L"New", L"y");
+    ini.DeleteKey(L"Symbol 100000", L"Key0");
+    EXPECT_EQ(ini.GetString(L"Symbol 100000", L"key39", L""), L"x");
+    EXPECT_EQ(ini.GetString(L"Symbol 100000", L"new", L""), L"y");
+    EXPECT_FALSE(ini.GetValue(L"Symbol 100000", L"Key0"));
+    EXPECT_EQ(ini.GetString(L"Symbol 100000", L"Key1", L""), L"1");
 }

@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -73,4 +77,29 @@ TEST(SettingsStoreChoice, OpeningPreparesTheFile)
     lvtest::WriteFileBytes(path, bare);
     OpenSettingsStore({false, path});
     EXPECT_EQ(lvtest::ReadFileBytes(path), bare);
+}
+
+// A FIFO (or any file that is not a regular one) as the settings file: opening fails at
+// once instead of waiting for a writer, and the FIFO is never replaced.
+TEST(SettingsStoreChoice, FifoFailsAtOnce)
+{
+    lvtest::TempDir dir;
+    const fs::path fifo = dir / "settings.ini";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto opened = std::async(std::launch::async, [&] {
+        auto store = OpenSettingsStore({false, fifo});
+        store->WriteString(L"Settings", L"k", L"v");
+        return std::make_pair(dynamic_cast<IniFile&>(*store).FoundEncoding(), store->Flush());
+    });
+    if (opened.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // A writer that comes and goes frees the reader stuck in the FIFO (its reads then
+        // end), so that the test ends with its failure.
+        ::close(::open(fifo.c_str(), O_RDWR));
+        opened.wait();
+        FAIL() << "opening the FIFO blocked";
+    }
+    const auto [encoding, flushed] = opened.get();
+    EXPECT_EQ(encoding, IniFile::Encoding::Unreadable);
+    EXPECT_FALSE(flushed);
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
