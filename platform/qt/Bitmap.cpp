@@ -1,6 +1,13 @@
 #include "platform/qt/Bitmap.h"
 
 #include "platform/qt/detail/Pixels.h"
+#include "platform/qt/detail/Surface.h"
+
+CQtBitmap::~CQtBitmap()
+{
+    if (m_surface)
+        m_surface->SelectBitmap(nullptr);
+}
 
 COLORREF CQtBitmap::GetPixel(int x, int y) const
 {

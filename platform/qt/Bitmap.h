@@ -6,9 +6,15 @@
 
 #include "platform/gui/Bitmap.h"
 
+namespace platform::qt::detail {
+struct Surface;
+} // namespace platform::qt::detail
+
 class CQtBitmap final : public CBitmap {
 public:
     explicit CQtBitmap(QImage image, bool dibSection) : m_image(std::move(image)), m_dibSection(dibSection) {}
+    // A bitmap going away while selected leaves its device context without one.
+    ~CQtBitmap() override;
 
     int GetWidth() const override { return m_image.width(); }
     int GetHeight() const override { return m_image.height(); }
@@ -18,8 +24,11 @@ public:
     QImage& Image() { return m_image; }
     const QImage& Image() const { return m_image; }
     bool IsDibSection() const { return m_dibSection; }
+    // The memory surface it is selected into, or null.
+    void SetSurface(platform::qt::detail::Surface* surface) { m_surface = surface; }
 
 private:
     QImage m_image;
     bool m_dibSection;
+    platform::qt::detail::Surface* m_surface = nullptr;
 };

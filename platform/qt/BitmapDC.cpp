@@ -29,7 +29,7 @@ CBitmapDC::CBitmapDC(int width, int height, const CDC* reference, COLORREF backg
 
 CBitmapDC::~CBitmapDC()
 {
-    GetSurface().Attach(nullptr);
+    GetSurface().SelectBitmap(nullptr);
 }
 
 bool CBitmapDC::IsValid() const
@@ -39,7 +39,7 @@ bool CBitmapDC::IsValid() const
 
 std::unique_ptr<CBitmap> CBitmapDC::DetachBitmap()
 {
-    GetSurface().Attach(nullptr);
+    GetSurface().SelectBitmap(nullptr);
     return std::move(m_bitmap);
 }
 

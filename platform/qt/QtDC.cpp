@@ -38,6 +38,16 @@ QRect Surface::Bounds() const
 
 namespace platform::qt::detail {
 
+void Surface::SelectBitmap(CQtBitmap* selected)
+{
+    if (bitmap)
+        bitmap->SetSurface(nullptr);
+    bitmap = selected;
+    if (bitmap)
+        bitmap->SetSurface(this);
+    Attach(bitmap ? &bitmap->Image() : nullptr);
+}
+
 bool PixelSource::At(int x, int y, uint32_t& out) const
 {
     if (solid) {
@@ -390,7 +400,6 @@ CQtDC::CQtDC(const CQtDC& other)
     m_impl->saved.clear();
     m_impl->inPath = false;
     m_impl->path = QPainterPath();
-    m_impl->bitmap = nullptr;
 }
 
 CQtDC::CQtDC(std::shared_ptr<Surface> surface)
@@ -445,9 +454,8 @@ CBitmap* CQtDC::SelectBitmap(CBitmap* bitmap)
     auto* qt = dynamic_cast<CQtBitmap*>(bitmap);
     if (!m_surface->memory || !qt)
         return nullptr;
-    CBitmap* previous = m_impl->bitmap;
-    m_impl->bitmap = bitmap;
-    m_surface->Attach(&qt->Image());
+    CBitmap* previous = m_surface->bitmap;
+    m_surface->SelectBitmap(qt);
     return previous;
 }
 

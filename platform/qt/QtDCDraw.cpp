@@ -112,8 +112,19 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
     if (surface.printer) {
         QPainterPath line(Centre(a));
         line.lineTo(Centre(b));
-        QPen pen = impl.ToQPen();
-        pen.setWidthF(0);
+        QPen pen(ToQColor(impl.PenColor()), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        if (dashes.count) {
+            // Gaps in the background colour first, under the dashes.
+            if (s.bkMode == OPAQUE) {
+                QPen back = pen;
+                back.setColor(ToQColor(s.bkColor));
+                PaintShape(surface, s, line, back, Qt::NoBrush, impl.PenSource());
+            }
+            QList<qreal> pattern;
+            for (int i = 0; i < dashes.count; ++i)
+                pattern.append(dashes.lengths[i]);
+            pen.setDashPattern(pattern);
+        }
         PaintShape(surface, s, line, pen, Qt::NoBrush, impl.PenSource());
         return;
     }

@@ -64,7 +64,6 @@ struct PixelSource {
 struct CQtDC::Impl {
     platform::qt::detail::DCState state;
     std::vector<platform::qt::detail::DCState> saved;
-    CBitmap* bitmap = nullptr; // selected into a memory device context
     bool inPath = false;
     bool pathDone = false;
     QPainterPath path; // device pixels

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRect>
 
+class CQtBitmap;
 class QPrinter;
 
 namespace platform::qt::detail {
@@ -24,15 +25,12 @@ struct Surface {
     QRect layerRect;
     QImage layerWhite;
     QImage layerBlack;
+    CQtBitmap* bitmap = nullptr;
 
     Surface() = default;
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
-    ~Surface()
-    {
-        if (painter.isActive())
-            painter.end();
-    }
+    ~Surface() { SelectBitmap(nullptr); }
 
     void Attach(QImage* target)
     {
@@ -42,6 +40,8 @@ struct Surface {
         if (image && !image->isNull())
             painter.begin(image);
     }
+    // A memory surface draws into the bitmap it selects (null: none).
+    void SelectBitmap(CQtBitmap* bitmap);
     bool IsReady() const { return painter.isActive(); }
     // Device pixels of the image or the printable area.
     QRect Bounds() const;
