@@ -529,10 +529,10 @@ void CQtDC::DrawFocusRect(const CRect& rect)
     LPtoDP(d);
     const QRect area(QPoint(std::min(d.left, d.right), std::min(d.top, d.bottom)),
                      QPoint(std::max(d.left, d.right) - 1, std::max(d.top, d.bottom) - 1));
-    // Every other pixel of the outline, from the top-left corner.
+    // Every other pixel of the outline, the dots on the device origin.
     InvertArea(*m_surface, m_impl->state, area, [&](int x, int y) {
         const bool edge = x == area.left() || x == area.right() || y == area.top() || y == area.bottom();
-        return edge && ((x + y - area.left() - area.top()) % 2 == 0);
+        return edge && ((x + y) & 1) == 0;
     });
 }
 
@@ -549,7 +549,7 @@ void CQtDC::DrawDragRect(const CRect& rect, CSize size, const CRect* last, CSize
             const bool edge = x < area.left() + s.cx || x > area.right() - s.cx || y < area.top() + s.cy ||
                               y > area.bottom() - s.cy;
             // The half-tone pattern: a chequerboard on the device origin.
-            return edge && ((x + y) % 2 == 0);
+            return edge && ((x + y) & 1) == 0;
         });
     };
     if (last)
