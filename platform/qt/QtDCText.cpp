@@ -161,8 +161,9 @@ bool CQtDC::TextOut(int x, int y, std::wstring_view text)
 CSize CQtDC::GetTextExtent(std::wstring_view text) const
 {
     const QFontMetricsF metrics(CurrentFont(*m_impl));
+    // As tall as the cell of GetTextMetrics.
     return CSize(int(std::lround(metrics.horizontalAdvance(ToQString(text)))),
-                 int(std::lround(metrics.ascent() + metrics.descent())));
+                 int(std::lround(metrics.ascent()) + std::lround(metrics.descent())));
 }
 
 bool CQtDC::GetTextMetrics(TEXTMETRIC& tm) const
