@@ -116,6 +116,7 @@ void FlushLayer(Surface& surface)
         surface.painter.save();
         surface.painter.resetTransform();
         surface.painter.setClipping(false);
+        surface.painter.setRenderHint(QPainter::LosslessImageRendering, true);
         surface.painter.drawImage(rect.topLeft(), out);
         surface.painter.restore();
     }
@@ -156,6 +157,8 @@ QPainter* ReadyPainter(Surface& surface, const DCState& state)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Pages keep images exact (PDF would otherwise store them as JPEG).
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setBrushOrigin(0, 0);
     p.setOpacity(1);

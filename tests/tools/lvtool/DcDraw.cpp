@@ -42,8 +42,9 @@ const char kUsage[] =
     "SelectClipRgn (removes the clip). Blits read the second bitmap (a W x H DIB section, white): "
     "Source and Destination switch drawing to it and back; SetDIBPixel x y 0xAARRGGBB writes it "
     "raw; BitBlt x y w h sx sy rop; StretchBlt x y w h sx sy sw sh rop; PatBlt x y w h rop; "
-    "AlphaBlend x y w h sx sy sw sh constantAlpha alphaFormat. NewPage starts a page of the PDF. "
-    "The PDF is A4 at 96 dpi with margins of half an inch.)";
+    "AlphaBlend x y w h sx sy sw sh constantAlpha alphaFormat. NewPage starts a page of the PDF; the PNG "
+    "shows the first page. "
+    "The PDF is Letter (a whole number of pixels) at 96 dpi with margins of half an inch.)";
 
 const std::map<std::string, long long>& Names()
 {
@@ -206,6 +207,7 @@ struct Script {
     CQtDC* source = nullptr;
     CBitmap* sourceBitmap = nullptr;
     CPrinterDC* printer = nullptr;
+    bool done = false;
     std::vector<std::unique_ptr<CGdiObject>> objects;
 };
 
@@ -406,8 +408,12 @@ bool Run(Script& s, CQtDC*& dc, const std::string& line, std::string& error)
         blend.AlphaFormat = uint8_t(n[9]);
         dc->AlphaBlend(i(0), i(1), i(2), i(3), s.source, i(4), i(5), i(6), i(7), blend);
     } else if (f == "NewPage" && need(0)) {
-        if (s.printer)
-            s.printer->NewPage();
+        // The bitmap holds the first page.
+        if (!s.printer) {
+            s.done = true;
+            return true;
+        }
+        s.printer->NewPage();
     } else {
         if (error.empty())
             error = "unknown call " + f;
@@ -420,7 +426,7 @@ bool RunScript(const std::vector<std::string>& lines, CQtDC& destination, Script
 {
     s.destination = &destination;
     CQtDC* dc = &destination;
-    for (size_t k = 0; k < lines.size(); ++k) {
+    for (size_t k = 0; k < lines.size() && !s.done; ++k) {
         std::string line = lines[k];
         const size_t hash = line.find('#');
         if (hash != std::string::npos && line.compare(0, 8, "TextOut ") != 0 &&
@@ -461,8 +467,9 @@ int DcDrawCommand(const lvtool::Args& args)
     const int width = int(w), height = int(h);
 
     // Each run draws with a second bitmap of its own, compatible with its destination.
-    auto run = [&](CQtDC& destination) {
+    auto run = [&](CQtDC& destination, CPrinterDC* printer) {
         Script s;
+        s.printer = printer;
         std::unique_ptr<CDC> second = destination.CreateCompatibleDC();
         std::unique_ptr<CBitmap> bitmap = destination.CreateDIBSection(width, height);
         if (!second || !bitmap)
@@ -478,7 +485,7 @@ int DcDrawCommand(const lvtool::Args& args)
         CBitmapDC dc(width, height, nullptr, RGB(255, 255, 255));
         if (!dc.IsValid())
             return lvtool::Fail("cannot make a bitmap of that size");
-        if (!run(dc))
+        if (!run(dc, nullptr))
             return 1;
         const std::string temporary = args[3] + ".tmp";
         if (!dc.GetImage()->save(QString::fromStdString(temporary), "PNG") ||
@@ -493,14 +500,14 @@ int DcDrawCommand(const lvtool::Args& args)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(temporary));
         printer.setResolution(96);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                           QMarginsF(36, 36, 36, 36), QPageLayout::Point));
         bool ok;
         {
             CPrinterDC dc(&printer);
             if (!dc.IsValid())
                 return lvtool::Fail("cannot start " + args[5]);
-            ok = run(dc) && dc.EndDoc();
+            ok = run(dc, &dc) && dc.EndDoc();
         }
         if (!ok || std::rename(temporary.c_str(), args[5].c_str()) != 0) {
             std::remove(temporary.c_str());
