@@ -53,6 +53,38 @@ void RopArea(Surface& surface, const DCState& state, const QRect& area, const QI
         QImage& image = *targets[t].image;
         const bool opaque = image.format() == QImage::Format_RGB32;
         const QRect local = rect.translated(-targets[t].origin) & image.rect();
+        if (source && !complexClip && !usesPattern &&
+            (code == 0xCC || code == 0x88 || code == 0xEE || code == 0xBB)) {
+            // The blits of masks and images, row by row.
+            const uint32_t alpha = opaque ? 0xFF000000u : 0;
+            const int from = local.left() + targets[t].origin.x() - sourceOrigin.x();
+            for (int y = local.top(); y <= local.bottom(); ++y) {
+                auto* d = reinterpret_cast<uint32_t*>(image.scanLine(y)) + local.left();
+                const auto* sp = reinterpret_cast<const uint32_t*>(
+                                     source->constScanLine(y + targets[t].origin.y() - sourceOrigin.y())) +
+                                 from;
+                const int count = local.width();
+                switch (code) {
+                case 0xCC:
+                    for (int i = 0; i < count; ++i)
+                        d[i] = sp[i] | alpha;
+                    break;
+                case 0x88:
+                    for (int i = 0; i < count; ++i)
+                        d[i] = (sp[i] & d[i]) | alpha;
+                    break;
+                case 0xEE:
+                    for (int i = 0; i < count; ++i)
+                        d[i] = sp[i] | d[i] | alpha;
+                    break;
+                default:
+                    for (int i = 0; i < count; ++i)
+                        d[i] = ~sp[i] | d[i] | alpha;
+                    break;
+                }
+            }
+            continue;
+        }
         for (int y = local.top(); y <= local.bottom(); ++y) {
             auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
             const int dy = y + targets[t].origin.y();

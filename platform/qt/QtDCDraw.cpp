@@ -133,6 +133,36 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
     const QRect bounds = ClipBounds(surface, s);
     if (bounds.isEmpty())
         return;
+    QImage& image = *surface.image;
+    const bool keepAlpha = image.format() != QImage::Format_RGB32;
+    const uint32_t pen = ToPixel(impl.PenColor());
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const bool complexClip = s.clipped && s.clip.rectCount() > 1;
+    if (!dashes.count && s.rop2 == R2_COPYPEN && !complexClip && bounds.contains(a.x, a.y) &&
+        bounds.contains(b.x, b.y)) {
+        // The common case, a solid line within what may be drawn.
+        int x = a.x, y = a.y;
+        const int dx = std::abs(b.x - x), dy = -std::abs(b.y - y);
+        const int sx = x < b.x ? 1 : -1, sy = y < b.y ? 1 : -1;
+        int error = dx + dy;
+        const uint32_t value = keepAlpha ? (pen & 0x00FFFFFFu) : pen;
+        const uint32_t alphaMask = keepAlpha ? 0xFF000000u : 0;
+        while (x != b.x || y != b.y) {
+            auto* pixel = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
+            *pixel = value | (*pixel & alphaMask);
+            const int e2 = 2 * error;
+            if (e2 >= dy) {
+                error += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                error += dx;
+                y += sy;
+            }
+        }
+        return;
+    }
     double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     if (!ClipLine(ax, ay, bx, by, bounds.left() - 1, bounds.top() - 1, bounds.right() + 1,
                   bounds.bottom() + 1))
@@ -148,15 +178,9 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
     const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
     const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
     int error = dx + dy;
-    QImage& image = *surface.image;
-    const uint32_t pen = ToPixel(impl.PenColor());
     const uint32_t back = ToPixel(s.bkColor);
     const bool opaqueGaps = s.bkMode == OPAQUE;
-    const bool complexClip = s.clipped && s.clip.rectCount() > 1;
-    const bool keepAlpha = image.format() != QImage::Format_RGB32;
     const int rop = s.rop2;
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
     while (x != x1 || y != y1) {
         if (bounds.contains(x, y) && (!complexClip || s.clip.contains(QPoint(x, y)))) {
             const bool on = !dashes.count || DashOn(dashes, dashPos);
@@ -184,6 +208,81 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
 
 namespace {
 
+// A round pen of an odd number of pixels, drawn by laying its disc on every pixel of the
+// line, ends included: the fast way for long polylines, where the painter's stroker slows
+// down with the length of the path. Only for copying a solid colour within a rectangle.
+struct Disc {
+    int radius = 0;
+    int halfWidth[16] = {}; // of row dy + radius
+};
+
+bool StampablePen(const Surface& surface, const CQtDC::Impl& impl, Disc& disc)
+{
+    const DCState& s = impl.state;
+    const CPen& pen = impl.Pen();
+    if (!surface.image || s.rop2 != R2_COPYPEN || (s.clipped && s.clip.rectCount() > 1) ||
+        pen.GetStyle() != PS_SOLID || (pen.GetFullStyle() & (PS_ENDCAP_MASK | PS_JOIN_MASK)) != 0)
+        return false;
+    const double width = pen.GetWidth() * impl.DeviceScale();
+    const int w = int(std::lround(width));
+    if (std::abs(width - w) > 1e-9 || w % 2 == 0 || w > 15)
+        return false;
+    disc.radius = w / 2;
+    const double r2 = (w / 2.0) * (w / 2.0);
+    for (int dy = -disc.radius; dy <= disc.radius; ++dy) {
+        int h = 0;
+        while ((h + 1) * (h + 1) + dy * dy <= r2)
+            ++h;
+        disc.halfWidth[dy + disc.radius] = h;
+    }
+    return true;
+}
+
+void StampLine(Surface& surface, const CQtDC::Impl& impl, const Disc& disc, CPoint a, CPoint b)
+{
+    const QRect bounds = platform::qt::detail::ClipBounds(surface, impl.state);
+    const int r = disc.radius;
+    double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    if (bounds.isEmpty() || !ClipLine(ax, ay, bx, by, bounds.left() - r - 1, bounds.top() - r - 1,
+                                      bounds.right() + r + 1, bounds.bottom() + r + 1))
+        return;
+    int x = static_cast<int>(std::lround(ax)), y = static_cast<int>(std::lround(ay));
+    const int x1 = static_cast<int>(std::lround(bx)), y1 = static_cast<int>(std::lround(by));
+    QImage& image = *surface.image;
+    const bool keepAlpha = image.format() != QImage::Format_RGB32;
+    const uint32_t pen = ToPixel(impl.PenColor());
+    const uint32_t value = keepAlpha ? (pen & 0x00FFFFFFu) : pen;
+    const uint32_t alphaMask = keepAlpha ? 0xFF000000u : 0;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
+    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+    int error = dx + dy;
+    while (true) {
+        for (int row = -r; row <= r; ++row) {
+            const int py = y + row;
+            if (py < bounds.top() || py > bounds.bottom())
+                continue;
+            const int h = disc.halfWidth[row + r];
+            const int from = std::max(x - h, bounds.left()), to = std::min(x + h, bounds.right());
+            auto* line = reinterpret_cast<uint32_t*>(bits + py * stride);
+            for (int px = from; px <= to; ++px)
+                line[px] = value | (line[px] & alphaMask);
+        }
+        if (x == x1 && y == y1)
+            break;
+        const int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
 // A polyline in device pixels with the selected pen.
 void StrokeDevice(Surface& surface, CQtDC::Impl& impl, const std::vector<CPoint>& points, bool closed)
 {
@@ -195,6 +294,14 @@ void StrokeDevice(Surface& surface, CQtDC::Impl& impl, const std::vector<CPoint>
             platform::qt::detail::ThinLine(surface, impl, points[i], points[i + 1]);
         if (closed)
             platform::qt::detail::ThinLine(surface, impl, points.back(), points.front());
+        return;
+    }
+    Disc disc;
+    if (StampablePen(surface, impl, disc)) {
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            StampLine(surface, impl, disc, points[i], points[i + 1]);
+        if (closed)
+            StampLine(surface, impl, disc, points.back(), points.front());
         return;
     }
     QPainterPath path(Centre(points[0]));
