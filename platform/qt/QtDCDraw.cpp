@@ -489,7 +489,7 @@ bool DeviceBox(const CQtDC::Impl& impl, const CRect& rect, QRectF& box)
         std::swap(a.x, b.x);
     if (a.y > b.y)
         std::swap(a.y, b.y);
-    box = QRectF(a.x, a.y, b.x - a.x, b.y - a.y);
+    box = QRectF(a.x, a.y, double(b.x) - a.x, double(b.y) - a.y);
     return true;
 }
 
@@ -508,7 +508,8 @@ static bool DrawShape(Surface& surface, CQtDC::Impl& impl, const CRect& rect, Sh
     // at the bottom.
     const QRectF outline =
         axes ? QRectF(box.left(), box.top(), std::max(0.0, box.width() - 1), std::max(0.0, box.height() - 1))
-             : QRectF(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+             : QRectF(rect.left, rect.top, double(rect.right) - rect.left - 1,
+                      double(rect.bottom) - rect.top - 1);
     switch (kind) {
     case Shape::Rectangle:
         path.addRect(outline);

@@ -471,3 +471,31 @@ TEST(QtDC, DeviceIndependentBitmaps)
     EXPECT_EQ(pixels[4] & 0xFFFFFF, 0xFF0000u); // red, as BGRA bytes
     EXPECT_EQ(pixels[12] & 0xFFFFFF, 0xFF0000u);
 }
+
+// Coordinates far beyond the bitmap are cut, never wrapped, for every kind of drawing and
+// under a mapping that scales them further.
+TEST(QtDC, HugeCoordinatesAreClipped)
+{
+    constexpr int kFar = 1 << 30;
+    for (int scale : {1, 4}) {
+        SCOPED_TRACE(scale);
+        CBitmapDC dc(20, 10, nullptr, kWhite);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetViewportExt({scale, scale});
+        CPen wide(PS_SOLID, 3, kBlack);
+        dc.SelectObject(&wide);
+        dc.MoveTo({-kFar, 1});
+        dc.LineTo({kFar, 1});
+        EXPECT_EQ(dc.GetPixel(0, scale), kBlack);
+        EXPECT_EQ(dc.GetPixel(19, scale), kBlack);
+        CBrush red(kRed);
+        dc.SelectObject(&red);
+        dc.SelectStockObject(NULL_PEN);
+        const CPoint huge[] = {{-kFar, 2}, {kFar, 2}, {kFar, kFar}, {-kFar, kFar}};
+        dc.Polygon(huge, 4);
+        EXPECT_EQ(dc.GetPixel(0, 9), kRed);
+        EXPECT_EQ(dc.GetPixel(19, 9), kRed);
+        dc.Rectangle(CRect(-kFar, -kFar, kFar, 2));
+        EXPECT_EQ(dc.GetPixel(10, 0), kRed);
+    }
+}
