@@ -59,6 +59,29 @@ bool ClipLine(double& ax, double& ay, double& bx, double& by, double left, doubl
     return true;
 }
 
+// Walks the pixels of a line from (x, y) towards (x1, y1) (Bresenham), the end itself
+// only when `withEnd`, calling pixel(x, y) on each.
+template <class Pixel> inline void WalkLine(int x, int y, int x1, int y1, bool withEnd, Pixel&& pixel)
+{
+    const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
+    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+    int error = dx + dy;
+    while (x != x1 || y != y1) {
+        pixel(x, y);
+        const int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+    if (withEnd)
+        pixel(x, y);
+}
+
 // The dashes and gaps of the cosmetic pen styles, in pixels.
 struct Dashes {
     const int* lengths = nullptr;
@@ -142,25 +165,12 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
     if (!dashes.count && s.rop2 == R2_COPYPEN && !complexClip && bounds.contains(a.x, a.y) &&
         bounds.contains(b.x, b.y)) {
         // The common case, a solid line within what may be drawn.
-        int x = a.x, y = a.y;
-        const int dx = std::abs(b.x - x), dy = -std::abs(b.y - y);
-        const int sx = x < b.x ? 1 : -1, sy = y < b.y ? 1 : -1;
-        int error = dx + dy;
         const uint32_t value = keepAlpha ? (pen & 0x00FFFFFFu) : pen;
         const uint32_t alphaMask = keepAlpha ? 0xFF000000u : 0;
-        while (x != b.x || y != b.y) {
+        WalkLine(a.x, a.y, b.x, b.y, false, [&](int x, int y) {
             auto* pixel = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
             *pixel = value | (*pixel & alphaMask);
-            const int e2 = 2 * error;
-            if (e2 >= dy) {
-                error += dy;
-                x += sx;
-            }
-            if (e2 <= dx) {
-                error += dx;
-                y += sy;
-            }
-        }
+        });
         return;
     }
     double ax = a.x, ay = a.y, bx = b.x, by = b.y;
@@ -175,33 +185,21 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
     };
     int dashPos = (impl.dashPos + steps(a, x, y)) % 24;
     impl.dashPos = (impl.dashPos + steps(a, b.x, b.y)) % 24;
-    const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
-    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-    int error = dx + dy;
     const uint32_t back = ToPixel(s.bkColor);
     const bool opaqueGaps = s.bkMode == OPAQUE;
     const int rop = s.rop2;
-    while (x != x1 || y != y1) {
-        if (bounds.contains(x, y) && (!complexClip || s.clip.contains(QPoint(x, y)))) {
+    WalkLine(x, y, x1, y1, false, [&](int px, int py) {
+        if (bounds.contains(px, py) && (!complexClip || s.clip.contains(QPoint(px, py)))) {
             const bool on = !dashes.count || DashOn(dashes, dashPos);
             if (on || opaqueGaps) {
-                auto* pixel = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
+                auto* pixel = reinterpret_cast<uint32_t*>(bits + py * stride) + px;
                 const uint32_t color = on ? pen : back;
                 const uint32_t result = rop == R2_COPYPEN ? color : Rop2(rop, color, *pixel);
                 *pixel = keepAlpha ? (result & 0x00FFFFFFu) | (*pixel & 0xFF000000u) : (result | 0xFF000000u);
             }
         }
         ++dashPos;
-        const int e2 = 2 * error;
-        if (e2 >= dy) {
-            error += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            error += dx;
-            y += sy;
-        }
-    }
+    });
 }
 
 } // namespace platform::qt::detail
@@ -255,32 +253,18 @@ void StampLine(Surface& surface, const CQtDC::Impl& impl, const Disc& disc, CPoi
     const uint32_t alphaMask = keepAlpha ? 0xFF000000u : 0;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
-    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-    int error = dx + dy;
-    while (true) {
+    WalkLine(x, y, x1, y1, true, [&](int cx, int cy) {
         for (int row = -r; row <= r; ++row) {
-            const int py = y + row;
+            const int py = cy + row;
             if (py < bounds.top() || py > bounds.bottom())
                 continue;
             const int h = disc.halfWidth[row + r];
-            const int from = std::max(x - h, bounds.left()), to = std::min(x + h, bounds.right());
+            const int from = std::max(cx - h, bounds.left()), to = std::min(cx + h, bounds.right());
             auto* line = reinterpret_cast<uint32_t*>(bits + py * stride);
             for (int px = from; px <= to; ++px)
                 line[px] = value | (line[px] & alphaMask);
         }
-        if (x == x1 && y == y1)
-            break;
-        const int e2 = 2 * error;
-        if (e2 >= dy) {
-            error += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            error += dx;
-            y += sy;
-        }
-    }
+    });
 }
 
 // A polyline in device pixels with the selected pen.
