@@ -499,3 +499,43 @@ TEST(QtDC, HugeCoordinatesAreClipped)
         EXPECT_EQ(dc.GetPixel(10, 0), kRed);
     }
 }
+
+// Curves keep both end points; rounded rectangles stay inside their box and leave the
+// corners out.
+TEST(QtDC, BezierAndRoundRect)
+{
+    CBitmapDC dc(60, 40, nullptr, kWhite);
+    const CPoint curve[] = {{5, 30}, {15, 0}, {45, 0}, {55, 30}};
+    ASSERT_TRUE(dc.PolyBezier(curve, 4));
+    EXPECT_EQ(dc.GetPixel(5, 30), kBlack);
+    EXPECT_EQ(dc.GetPixel(55, 30), kBlack);
+    EXPECT_EQ(InkBox(dc), CRect(5, 8, 56, 31)); // the top at 7.5
+    EXPECT_FALSE(dc.PolyBezier(curve, 3));
+
+    CBitmapDC box(40, 30, nullptr, kWhite);
+    CBrush red(kRed);
+    box.SelectObject(&red);
+    ASSERT_TRUE(box.RoundRect(CRect(5, 5, 35, 25), CPoint(10, 10)));
+    EXPECT_EQ(InkBox(box), CRect(5, 5, 35, 25));
+    EXPECT_EQ(box.GetPixel(5, 5), kWhite);
+    EXPECT_EQ(box.GetPixel(20, 5), kBlack);
+    EXPECT_EQ(box.GetPixel(20, 15), kRed);
+}
+
+// Shrinking with HALFTONE averages the source; COLORONCOLOR keeps some of its pixels.
+TEST(QtDC, StretchBltModes)
+{
+    CBitmapDC source(2, 2, nullptr, kWhite);
+    source.SetPixel({0, 0}, kBlack);
+    source.SetPixel({1, 1}, kBlack);
+    for (int mode : {HALFTONE, COLORONCOLOR}) {
+        CBitmapDC dc(1, 1, nullptr, kRed);
+        dc.SetStretchBltMode(mode);
+        ASSERT_TRUE(dc.StretchBlt(0, 0, 1, 1, &source, 0, 0, 2, 2, SRCCOPY));
+        const COLORREF c = dc.GetPixel(0, 0);
+        if (mode == HALFTONE)
+            EXPECT_NEAR(GetRValue(c), 128, 2);
+        else
+            EXPECT_TRUE(c == kWhite || c == kBlack);
+    }
+}

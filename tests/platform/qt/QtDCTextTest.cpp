@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -167,4 +168,64 @@ TEST(QtDCText, ImageListMaskColour)
     EXPECT_EQ(dc.GetPixel(0, 0), kRed);
     EXPECT_EQ(dc.GetPixel(3, 2), kBlack);
     EXPECT_EQ(dctest::CountNot(dc, RGB(40, 40, 40)), 2);
+}
+
+// Text becomes a path: stroked with a wide pen its outline inks beyond the glyphs, which
+// a halo of the label drawing relies on.
+TEST(QtDCText, StrokedTextPath)
+{
+    auto font = Font(-20);
+    CBitmapDC plain(200, 50, nullptr, kWhite), halo(200, 50, nullptr, kWhite);
+    for (CBitmapDC* dc : {&plain, &halo}) {
+        dc->SelectFont(font.get());
+        dc->SetBkMode(TRANSPARENT);
+    }
+    plain.TextOut(20, 10, L"Halo");
+    CPen wide;
+    ASSERT_TRUE(wide.ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, 3, kRed));
+    halo.SelectObject(&wide);
+    ASSERT_TRUE(halo.BeginPath());
+    halo.TextOut(20, 10, L"Halo");
+    ASSERT_TRUE(halo.EndPath());
+    EXPECT_EQ(dctest::CountNot(halo), 0); // a path draws nothing by itself
+    ASSERT_TRUE(halo.StrokePath());
+    EXPECT_FALSE(halo.StrokePath()); // the path is used up
+    const CRect inner = InkBox(plain), outer = InkBox(halo);
+    EXPECT_LT(outer.left, inner.left);
+    EXPECT_GT(outer.right, inner.right);
+    EXPECT_LT(outer.top, inner.top);
+}
+
+// "Courier New" stands for a monospace family; other faces for proportional ones.
+TEST(QtDCText, FaceFamilies)
+{
+    CBitmapDC dc(10, 10, nullptr, kWhite);
+    auto courier = Font(-14, 0, L"Courier New");
+    auto arial = Font(-14, 0, L"Arial");
+    dc.SelectFont(courier.get());
+    EXPECT_EQ(dc.GetTextExtent(L"iiii").cx, dc.GetTextExtent(L"MMMM").cx);
+    dc.SelectFont(arial.get());
+    EXPECT_LT(dc.GetTextExtent(L"iiii").cx, dc.GetTextExtent(L"MMMM").cx);
+}
+
+// A memory device context draws on the thread that uses it (the map renderer's).
+TEST(QtDCText, DrawsOnAnotherThread)
+{
+    COLORREF inked = CLR_INVALID;
+    CRect ink;
+    std::thread worker([&] {
+        CBitmapDC dc(120, 40, nullptr, kWhite);
+        auto font = Font(-16);
+        dc.SelectFont(font.get());
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(5, 5, L"Worker");
+        CBrush red(kRed);
+        dc.SelectObject(&red);
+        dc.Ellipse(CRect(90, 5, 110, 25));
+        inked = dc.GetPixel(100, 15);
+        ink = InkBox(dc);
+    });
+    worker.join();
+    EXPECT_EQ(inked, kRed);
+    EXPECT_LT(ink.left, 10);
 }
