@@ -217,8 +217,10 @@ void PaintShape(Surface& surface, const DCState& state, const QPainterPath& shap
         return;
     }
     const double grow = pen.style() == Qt::NoPen ? 1 : pen.widthF() / 2 + 2;
-    const QRect area =
-        shape.boundingRect().adjusted(-grow, -grow, grow, grow).toAlignedRect() & ClipBounds(surface, state);
+    // Cut in floating point first: a shape may reach far beyond what ints hold.
+    const QRectF box =
+        shape.boundingRect().adjusted(-grow, -grow, grow, grow) & QRectF(ClipBounds(surface, state));
+    const QRect area = box.isEmpty() ? QRect() : box.toAlignedRect() & ClipBounds(surface, state);
     if (area.isEmpty())
         return;
     QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
