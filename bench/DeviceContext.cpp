@@ -39,7 +39,8 @@ void Polyline(benchmark::State& state)
         dc.Polyline(points.data(), int(points.size()));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(points.size()));
 }
-BENCHMARK(Polyline)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+// 4 wide goes through the painter's stroker rather than the round-pen stamp.
+BENCHMARK(Polyline)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void SrcAndBlit(benchmark::State& state)
 {

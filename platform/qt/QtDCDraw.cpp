@@ -288,12 +288,29 @@ void StrokeDevice(Surface& surface, CQtDC::Impl& impl, const std::vector<CPoint>
             StampLine(surface, impl, disc, points.back(), points.front());
         return;
     }
+    const QPen pen = impl.ToQPen();
+    // The painter's stroker slows down far more than linearly with the length of a path:
+    // long solid lines go in pieces, which look the same when copied.
+    constexpr size_t kPiece = 256;
+    if (points.size() > 2 * kPiece && impl.state.rop2 == R2_COPYPEN && pen.style() == Qt::SolidLine) {
+        std::vector<CPoint> all = points;
+        if (closed)
+            all.push_back(points.front());
+        for (size_t first = 0; first + 1 < all.size(); first += kPiece) {
+            const size_t last = std::min(first + kPiece, all.size() - 1);
+            QPainterPath piece(Centre(all[first]));
+            for (size_t i = first + 1; i <= last; ++i)
+                piece.lineTo(Centre(all[i]));
+            PaintShape(surface, impl.state, piece, pen, Qt::NoBrush, impl.PenSource());
+        }
+        return;
+    }
     QPainterPath path(Centre(points[0]));
     for (size_t i = 1; i < points.size(); ++i)
         path.lineTo(Centre(points[i]));
     if (closed)
         path.closeSubpath();
-    PaintShape(surface, impl.state, path, impl.ToQPen(), Qt::NoBrush, impl.PenSource());
+    PaintShape(surface, impl.state, path, pen, Qt::NoBrush, impl.PenSource());
 }
 
 void FillDevice(Surface& surface, CQtDC::Impl& impl, const CBrush& brush, const QPainterPath& shape)
