@@ -1,24 +1,22 @@
 #include "platform/qt/Bitmap.h"
 
-#include "platform/qt/detail/BitmapPrivate.h"
+#include "platform/qt/detail/Pixels.h"
+#include "platform/qt/detail/Surface.h"
 
-CBitmap::CBitmap(std::unique_ptr<Private> p) : m_p(std::move(p)) {}
-
-CBitmap::~CBitmap() = default;
-
-int CBitmap::GetWidth() const
+CQtBitmap::~CQtBitmap()
 {
-    return m_p->image.width();
+    if (m_surface)
+        m_surface->SelectBitmap(nullptr);
 }
 
-int CBitmap::GetHeight() const
+COLORREF CQtBitmap::GetPixel(int x, int y) const
 {
-    return m_p->image.height();
-}
-
-COLORREF CBitmap::GetPixel(int x, int y) const
-{
-    if (!m_p->image.valid(x, y))
+    if (!m_image.valid(x, y))
         return CLR_INVALID;
-    return platform::qt::detail::ToColorRef(m_p->image.pixel(x, y));
+    return platform::qt::detail::ToColorRef(m_image.pixel(x, y));
+}
+
+uint32_t* CQtBitmap::GetBits()
+{
+    return m_dibSection ? reinterpret_cast<uint32_t*>(m_image.bits()) : nullptr;
 }

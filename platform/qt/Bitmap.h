@@ -1,28 +1,34 @@
-// A bitmap: an image in memory that a memory device context draws into (CBitmapDC) and
-// hands out. The image itself stays inside platform/qt.
+// The bitmap behind CBitmap: a QImage, RGB32 for a compatible bitmap and premultiplied
+// ARGB32 for a DIB section (whose words are the DIB's BGRA bytes).
 #pragma once
 
-#include <memory>
+#include <QImage>
 
-#include "platform/gui/Gdi.h"
+#include "platform/gui/Bitmap.h"
 
-class CBitmap {
+namespace platform::qt::detail {
+struct Surface;
+} // namespace platform::qt::detail
+
+class CQtBitmap final : public CBitmap {
 public:
-    struct Private;
+    explicit CQtBitmap(QImage image, bool dibSection) : m_image(std::move(image)), m_dibSection(dibSection) {}
+    // A bitmap going away while selected leaves its device context without one.
+    ~CQtBitmap() override;
 
-    explicit CBitmap(std::unique_ptr<Private> p);
-    ~CBitmap();
-    CBitmap(const CBitmap&) = delete;
-    CBitmap& operator=(const CBitmap&) = delete;
+    int GetWidth() const override { return m_image.width(); }
+    int GetHeight() const override { return m_image.height(); }
+    COLORREF GetPixel(int x, int y) const override;
+    uint32_t* GetBits() override;
 
-    int GetWidth() const;
-    int GetHeight() const;
-    // The colour of a pixel, CLR_INVALID outside the bitmap.
-    COLORREF GetPixel(int x, int y) const;
-
-    // For platform/qt: the image.
-    Private& GetPrivate() { return *m_p; }
+    QImage& Image() { return m_image; }
+    const QImage& Image() const { return m_image; }
+    bool IsDibSection() const { return m_dibSection; }
+    // The memory surface it is selected into, or null.
+    void SetSurface(platform::qt::detail::Surface* surface) { m_surface = surface; }
 
 private:
-    std::unique_ptr<Private> m_p;
+    QImage m_image;
+    bool m_dibSection;
+    platform::qt::detail::Surface* m_surface = nullptr;
 };

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "platform/gui/DC.h"
 #include "platform/gui/Gdi.h"
 #include "platform/qt/Bitmap.h"
+#include "platform/qt/QtDC.h"
 
-class CBitmapDC : public CDC {
+class CBitmapDC : public CQtDC {
 public:
     // A bitmap of width x height pixels in the format of the screen, filled with the
     // background colour; the mapping mode is taken from `reference` when given. When the
@@ -18,24 +18,17 @@ public:
     CBitmapDC(const CBitmapDC&) = delete;
     CBitmapDC& operator=(const CBitmapDC&) = delete;
 
+    using CQtDC::GetPixel;
+
     bool IsValid() const;
     // Hands the bitmap to the caller; the device context then holds none. Null when it
     // held none.
     std::unique_ptr<CBitmap> DetachBitmap();
     // The colour of a pixel of the bitmap, CLR_INVALID outside it or without a bitmap.
     COLORREF GetPixel(int x, int y) const;
-
-    CPoint MoveTo(CPoint point) override;
-    CPoint GetCurrentPosition() const override;
-    bool LineTo(CPoint point) override;
-    bool Polygon(const CPoint* points, int count) override;
-    void FillSolidRect(const CRect& rect, COLORREF color) override;
-    CPen* SelectObject(CPen* pen) override;
-    CBrush* SelectObject(CBrush* brush) override;
-    int SetMapMode(int mode) override;
-    int GetMapMode() const override;
+    // The bitmap's image, null without one.
+    const QImage* GetImage() const;
 
 private:
-    struct Private;
-    std::unique_ptr<Private> m_p;
+    std::unique_ptr<CQtBitmap> m_bitmap;
 };

@@ -164,7 +164,7 @@ TEST(BitmapDC, SelectedObjectsAndMappingMode)
     CBitmapDC reference(4, 4, nullptr, kWhite);
     CBitmapDC dc(4, 4, &reference, kWhite);
     EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
-    EXPECT_EQ(dc.SetMapMode(3), 0); // only pixels are drawn so far
+    EXPECT_EQ(dc.SetMapMode(99), 0); // no such mode
     EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
 
     CPen red(PS_SOLID, 1, kRed);

@@ -1,0 +1,316 @@
+// Text of CQtDC: fonts from LOGFONTs, TextOut with its alignments, DrawText, extents.
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <string>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+#include "platform/qt/QtDC.h"
+#include "platform/qt/detail/DCImpl.h"
+#include "platform/qt/detail/Pixels.h"
+
+using platform::qt::detail::DCState;
+using platform::qt::detail::Surface;
+
+namespace {
+
+QString ToQString(std::wstring_view text)
+{
+    return QString::fromWCharArray(text.data(), qsizetype(text.size()));
+}
+
+bool FaceIs(const std::wstring& face, std::initializer_list<const wchar_t*> names)
+{
+    for (const wchar_t* name : names) {
+        if (face.size() == std::wcslen(name) &&
+            std::equal(face.begin(), face.end(), name,
+                       [](wchar_t a, wchar_t b) { return towlower(a) == towlower(b); }))
+            return true;
+    }
+    return false;
+}
+
+// The family standing in for a Windows face.
+QString Family(const LOGFONT& font)
+{
+    const std::wstring face(font.lfFaceName);
+    constexpr uint8_t kFixedPitch = 1;
+    if ((font.lfPitchAndFamily & 3) == kFixedPitch ||
+        FaceIs(face, {L"Courier New", L"Courier", L"Consolas", L"Lucida Console", L"Terminal", L"Fixedsys"}))
+        return QStringLiteral("DejaVu Sans Mono");
+    if (FaceIs(face, {L"Times New Roman", L"Times", L"Georgia", L"Cambria"}))
+        return QStringLiteral("DejaVu Serif");
+    return QStringLiteral("DejaVu Sans");
+}
+
+} // namespace
+
+namespace platform::qt::detail {
+
+QFont ToQFont(const LOGFONT& logFont)
+{
+    QFont font(Family(logFont));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setWeight(QFont::Weight(std::clamp(logFont.lfWeight ? int(logFont.lfWeight) : FW_NORMAL, 100, 900)));
+    font.setItalic(logFont.lfItalic != 0);
+    font.setUnderline(logFont.lfUnderline != 0);
+    font.setStrikeOut(logFont.lfStrikeOut != 0);
+    // A negative height is the em size; a positive one the cell, ascent and descent.
+    int height = logFont.lfHeight;
+    if (height == 0)
+        height = -12;
+    if (height < 0) {
+        font.setPixelSize(std::max(1, -height));
+    } else {
+        font.setPixelSize(100);
+        const QFontMetricsF m(font);
+        font.setPixelSize(std::max(1, int(std::lround(height * 100 / (m.ascent() + m.descent())))));
+    }
+    return font;
+}
+
+} // namespace platform::qt::detail
+
+namespace {
+
+QFont CurrentFont(const CQtDC::Impl& impl)
+{
+    return platform::qt::detail::ToQFont(impl.state.font->GetLogFont());
+}
+
+// The painter turned so that text runs along the escapement from the reference point, in
+// logical units.
+QTransform TextTransform(const CQtDC::Impl& impl, int x, int y)
+{
+    QTransform t;
+    t.translate(x, y);
+    const int escapement = impl.state.font->GetLogFont().lfEscapement;
+    if (escapement)
+        t.rotate(-escapement / 10.0);
+    return t * impl.ToDevice();
+}
+
+} // namespace
+
+bool CQtDC::TextOut(int x, int y, std::wstring_view text)
+{
+    DCState& s = m_impl->state;
+    const bool updateCp = s.textAlign & TA_UPDATECP;
+    if (updateCp) {
+        x = s.position.x;
+        y = s.position.y;
+    }
+    const QFont font = CurrentFont(*m_impl);
+    const QFontMetricsF metrics(font);
+    const QString string = ToQString(text);
+    const double width = metrics.horizontalAdvance(string);
+    double dx = 0;
+    switch (s.textAlign & TA_CENTER) {
+    case TA_RIGHT:
+        dx = -width;
+        break;
+    case TA_CENTER:
+        dx = -width / 2;
+        break;
+    default:
+        break;
+    }
+    double baseline = metrics.ascent();
+    switch (s.textAlign & TA_BASELINE) {
+    case TA_BASELINE:
+        baseline = 0;
+        break;
+    case TA_BOTTOM:
+        baseline = -metrics.descent();
+        break;
+    default:
+        break;
+    }
+    if (updateCp && (s.textAlign & TA_CENTER) != TA_CENTER)
+        s.position.x =
+            (s.textAlign & TA_CENTER) == TA_RIGHT ? int(std::lround(x - width)) : int(std::lround(x + width));
+    const QTransform transform = TextTransform(*m_impl, x, y);
+    const double dxRounded = std::round(dx);
+    const double baseRounded = std::round(baseline);
+    if (m_impl->inPath) {
+        QPainterPath glyphs;
+        glyphs.addText(QPointF(dxRounded, baseRounded), font, string);
+        m_impl->path.addPath(transform.map(glyphs));
+        return true;
+    }
+    QPainter* p = platform::qt::detail::ReadyPainter(*m_surface, s);
+    if (!p)
+        return false;
+    p->setTransform(transform);
+    if (s.bkMode == OPAQUE) {
+        const QRectF cell(dxRounded, baseRounded - metrics.ascent(), std::round(width),
+                          std::round(metrics.ascent() + metrics.descent()));
+        p->fillRect(cell, platform::qt::detail::ToQColor(s.bkColor));
+    }
+    p->setFont(font);
+    p->setPen(platform::qt::detail::ToQColor(s.textColor));
+    p->drawText(QPointF(dxRounded, baseRounded), string);
+    return true;
+}
+
+CSize CQtDC::GetTextExtent(std::wstring_view text) const
+{
+    const QFontMetricsF metrics(CurrentFont(*m_impl));
+    // As tall as the cell of GetTextMetrics.
+    return CSize(int(std::lround(metrics.horizontalAdvance(ToQString(text)))),
+                 int(std::lround(metrics.ascent()) + std::lround(metrics.descent())));
+}
+
+bool CQtDC::GetTextMetrics(TEXTMETRIC& tm) const
+{
+    const QFont font = CurrentFont(*m_impl);
+    const QFontMetricsF m(font);
+    tm = TEXTMETRIC();
+    tm.tmAscent = int(std::lround(m.ascent()));
+    tm.tmDescent = int(std::lround(m.descent()));
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - font.pixelSize());
+    tm.tmExternalLeading = std::max(0, int(std::lround(m.leading())));
+    tm.tmAveCharWidth = int(std::lround(m.averageCharWidth()));
+    tm.tmMaxCharWidth = int(std::lround(m.maxWidth()));
+    tm.tmWeight = m_impl->state.font->GetLogFont().lfWeight;
+    tm.tmItalic = m_impl->state.font->GetLogFont().lfItalic;
+    tm.tmUnderlined = m_impl->state.font->GetLogFont().lfUnderline;
+    return true;
+}
+
+namespace {
+
+// "&x" marks a mnemonic and "&&" is an ampersand.
+std::wstring StripPrefix(std::wstring_view text)
+{
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == L'&')
+            continue;
+        out += text[i];
+    }
+    return out;
+}
+
+// Breaks a paragraph into lines no wider than `width`, at blanks where it can.
+std::vector<std::wstring> WrapWords(const std::wstring& paragraph, double width, const CDC& dc)
+{
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    size_t i = 0;
+    while (i < paragraph.size()) {
+        size_t end = paragraph.find(L' ', i);
+        if (end == std::wstring::npos)
+            end = paragraph.size();
+        const std::wstring word = paragraph.substr(i, end - i);
+        const std::wstring candidate = line.empty() ? word : line + L' ' + word;
+        if (!line.empty() && dc.GetTextExtent(candidate).cx > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = candidate;
+        }
+        i = end + 1;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// The line cut to fit `width` with "..." at its end.
+std::wstring EndEllipsis(const std::wstring& line, int width, const CDC& dc)
+{
+    if (dc.GetTextExtent(line).cx <= width)
+        return line;
+    std::wstring cut = line;
+    while (!cut.empty()) {
+        cut.pop_back();
+        if (dc.GetTextExtent(cut + L"...").cx <= width)
+            return cut + L"...";
+    }
+    return L"...";
+}
+
+} // namespace
+
+int CQtDC::DrawText(std::wstring_view text, CRect& rect, unsigned format)
+{
+    std::wstring all = (format & DT_NOPREFIX) ? std::wstring(text) : StripPrefix(text);
+    if (format & DT_EXPANDTABS) {
+        std::wstring expanded;
+        for (wchar_t c : all)
+            expanded += c == L'\t' ? std::wstring(8, L' ') : std::wstring(1, c);
+        all = expanded;
+    }
+    std::vector<std::wstring> lines;
+    if (format & DT_SINGLELINE) {
+        std::wstring line;
+        for (wchar_t c : all)
+            line += (c == L'\n' || c == L'\r') ? L' ' : c;
+        lines.push_back(line);
+    } else {
+        size_t start = 0;
+        while (true) {
+            size_t end = all.find(L'\n', start);
+            std::wstring paragraph =
+                all.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+            if (!paragraph.empty() && paragraph.back() == L'\r')
+                paragraph.pop_back();
+            if (format & DT_WORDBREAK) {
+                for (auto& l : WrapWords(paragraph, rect.Width(), *this))
+                    lines.push_back(l);
+            } else {
+                lines.push_back(paragraph);
+            }
+            if (end == std::wstring::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    if (format & DT_END_ELLIPSIS) {
+        for (auto& line : lines)
+            line = EndEllipsis(line, rect.Width(), *this);
+    }
+    TEXTMETRIC tm;
+    GetTextMetrics(tm);
+    const int lineHeight = tm.tmHeight;
+    const int height = lineHeight * int(lines.size());
+    int widest = 0;
+    for (const auto& line : lines)
+        widest = std::max(widest, GetTextExtent(line).cx);
+    if (format & DT_CALCRECT) {
+        rect.right = rect.left + widest;
+        rect.bottom = rect.top + height;
+        return height;
+    }
+    int y = rect.top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            y = rect.top + (rect.Height() - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect.bottom - lineHeight;
+    }
+    const int saved = SaveDC();
+    if (!(format & DT_NOCLIP))
+        IntersectClipRect(rect);
+    SetTextAlign(TA_LEFT | TA_TOP);
+    for (const auto& line : lines) {
+        const int w = GetTextExtent(line).cx;
+        int x = rect.left;
+        if (format & DT_CENTER)
+            x = rect.left + (rect.Width() - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rect.right - w;
+        TextOut(x, y, line);
+        y += lineHeight;
+    }
+    RestoreDC(saved);
+    return height;
+}
