@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QThread>
 
+#include "platform/qt/MenuTree.h"
 #include "platform/qt/QtText.h"
 
 CommandActions::CommandActions(CommandRouter& router, QObject* parent) : QObject(parent), m_router(router)
@@ -71,24 +72,20 @@ void CommandActions::UpdateAll()
 
 void CommandActions::FillMenu(QMenu* into, const CMenu& menu)
 {
-    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
-        const CMenu::Item* item = menu.GetItem(pos);
-        if (item->separator) {
-            into->addSeparator();
-        } else if (item->popup) {
-            QMenu* sub = into->addMenu(ActionText(item->text));
-            FillMenu(sub, *item->popup);
-        } else {
-            QAction* action = Action(item->id);
-            action->setText(ActionText(item->text));
-            into->addAction(action);
-        }
-    }
-    connect(into, &QMenu::aboutToShow, this, [this, into] {
-        for (QAction* action : into->actions())
-            if (!action->menu() && !action->isSeparator())
-                Update(action->data().toUInt());
-    });
+    MenuTreeBuilder builder;
+    builder.command = [this](QMenu*, const CMenu::Item& item) {
+        QAction* action = Action(item.id);
+        action->setText(ActionText(item.text));
+        return action;
+    };
+    builder.filled = [this](QMenu* filled) {
+        connect(filled, &QMenu::aboutToShow, this, [this, filled] {
+            for (QAction* action : filled->actions())
+                if (!action->menu() && !action->isSeparator())
+                    Update(action->data().toUInt());
+        });
+    };
+    builder.Fill(into, menu);
 }
 
 QMenu* CommandActions::BuildMenu(const CMenu& menu, QWidget* parent)

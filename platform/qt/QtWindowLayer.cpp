@@ -11,6 +11,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/UPDialog.h"
 #include "platform/qt/ControlId.h"
+#include "platform/qt/MenuTree.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtProgressWindow.h"
@@ -122,36 +123,21 @@ bool QtWindowLayer::RunUPDialog(CUPDialog& dialog, UPDialogEnd& end)
     return true;
 }
 
-namespace {
-
-void FillPopup(QMenu* into, const CMenu& menu)
-{
-    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
-        const CMenu::Item* item = menu.GetItem(pos);
-        if (item->separator) {
-            into->addSeparator();
-        } else if (item->popup) {
-            QMenu* sub = into->addMenu(ToQString(item->text));
-            sub->setEnabled(!(item->state & (MF_GRAYED | MF_DISABLED)));
-            FillPopup(sub, *item->popup);
-        } else {
-            QAction* action = into->addAction(ToQString(item->text));
-            action->setData(item->id);
-            action->setEnabled(!(item->state & (MF_GRAYED | MF_DISABLED)));
-            if (item->state & MF_CHECKED) {
-                action->setCheckable(true);
-                action->setChecked(true);
-            }
-        }
-    }
-}
-
-} // namespace
-
 QMenu* PopupFromMenu(const CMenu& menu, QWidget* parent)
 {
     auto* popup = new QMenu(parent);
-    FillPopup(popup, menu);
+    MenuTreeBuilder builder;
+    builder.command = [](QMenu* into, const CMenu::Item& item) {
+        auto* action = new QAction(ToQString(item.text), into);
+        action->setData(item.id);
+        action->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
+        if (item.state & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        return action;
+    };
+    builder.Fill(popup, menu);
     return popup;
 }
 
