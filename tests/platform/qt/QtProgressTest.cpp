@@ -147,13 +147,14 @@ TEST_F(QtUPDialogTest, WorkerIgnoringCancelLetsTheDialogCloseInTime)
 {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     bool buttonDisabled = false;
+    std::chrono::steady_clock::time_point clicked;
     lvtest::WhenModal<QDialog>([&](QDialog* modal) {
         auto* dlg = dynamic_cast<QtUPDialog*>(modal);
         ASSERT_TRUE(dlg);
         QTimer::singleShot(0, dlg, [&, dlg] {
-            // Cancel runs the waits inside the click; the button is off by then.
-            QTimer::singleShot(100, dlg, [&, dlg] { buttonDisabled = !dlg->GetCancelButton()->isEnabled(); });
-            dlg->GetCancelButton()->click();
+            clicked = std::chrono::steady_clock::now();
+            dlg->GetCancelButton()->click(); // the waits run inside the click
+            buttonDisabled = !dlg->GetCancelButton()->isEnabled();
         });
     });
     CUPDialog kit(
@@ -165,16 +166,15 @@ TEST_F(QtUPDialogTest, WorkerIgnoringCancelLetsTheDialogCloseInTime)
             return !state.IsCancelled();
         },
         nullptr, L"Search Data Transfer Device", true);
-    auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(kit.DoModal(), UPDialogEnd::Cancelled);
-    auto took = std::chrono::steady_clock::now() - started;
+    auto took = std::chrono::steady_clock::now() - clicked;
     EXPECT_LT(took, std::chrono::milliseconds(1500));
     EXPECT_GE(took, std::chrono::milliseconds(1000)) << "it gave the worker twice 500 ms";
+    EXPECT_TRUE(buttonDisabled);
     EXPECT_TRUE(kit.GetState()->IsCancelled());
     EXPECT_TRUE(kit.GetState()->IsRunning()) << "left running, not terminated";
     std::shared_ptr<UPDialogState> state = kit.GetState();
     *stop = true;
     while (state->IsRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    (void)buttonDisabled;
 }
