@@ -1,6 +1,7 @@
 #include "platform/qt/MainWindowKeys.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -58,8 +59,19 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     if (m_preTranslate && vk != 0 && m_preTranslate(vk, AccelModifiersFromQt(key->modifiers()), true))
         return true;
     int cmd = Match(*key);
-    if (cmd < 0)
+    if (cmd < 0) {
+        // The menu key and Shift+F10 ask the focus window for its context menu, from the
+        // keyboard: it opens at the window's corner, not at the mouse.
+        bool shiftOnly = (key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier;
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && shiftOnly)) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                   widget->mapToGlobal(QPoint(0, 0)));
+            QApplication::sendEvent(widget, &menu);
+            return true;
+        }
         return false;
+    }
     // A bound key is used even when its command is disabled, as the table says it is taken.
     m_router.Execute(static_cast<unsigned>(cmd));
     return true;

@@ -1,7 +1,8 @@
 // The main window's key handling: a key pressed anywhere in the main window goes first to
 // the active view's pre-translate hook, then to the accelerator table (in table order, the
 // first match wins), and only then to Qt's shortcuts and mnemonics, so that a user's
-// binding on Alt+F beats the File menu's mnemonic.
+// binding on Alt+F beats the File menu's mnemonic. An unbound menu key or Shift+F10 asks the
+// focus window for its context menu from the keyboard.
 #pragma once
 
 #include <functional>

@@ -146,3 +146,40 @@ TEST(KeyStateFeeder, TracksKeysAndForgetsOnFocusLoss)
     EXPECT_EQ(GetKeyState(VK_UP), 0);
     EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
 }
+
+namespace {
+
+// A view that records where its context menus were asked for.
+class MenuView : public QWidget {
+public:
+    std::vector<POINT> asked;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override { asked.push_back(ContextMenuPoint(*event)); }
+};
+
+} // namespace
+
+TEST(ContextMenu, MenuKeyAndRightClick)
+{
+    MenuView view;
+    view.resize(200, 100);
+    view.show();
+    view.activateWindow();
+    view.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    CommandRouter router;
+    MainWindowKeys keys(&view, router);
+    QTest::keyClick(&view, Qt::Key_Menu);
+    QTest::keyClick(&view, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_F10);
+    ASSERT_EQ(view.asked.size(), 2u);
+    for (const POINT& p : view.asked) {
+        EXPECT_EQ(p.x, -1);
+        EXPECT_EQ(p.y, -1);
+    }
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(7, 9), view.mapToGlobal(QPoint(7, 9)));
+    QApplication::sendEvent(&view, &click);
+    ASSERT_EQ(view.asked.size(), 3u);
+    EXPECT_EQ(view.asked.back().x, view.mapToGlobal(QPoint(7, 9)).x());
+}
