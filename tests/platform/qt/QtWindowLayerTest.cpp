@@ -231,3 +231,19 @@ TEST(QtWindowLayer, PopupMenuReturnsTheChosenId)
         EXPECT_FALSE(pasteEnabled) << "greyed items stay greyed";
     }
 }
+
+TEST(QtWindowLayer, WaitCursorNests)
+{
+    QtWindowLayer layer;
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    layer.BeginWaitCursor();
+    layer.BeginWaitCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    layer.EndWaitCursor();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr) << "one Begin still open";
+    layer.EndWaitCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    layer.EndWaitCursor(); // an End too many changes nothing
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
