@@ -7,14 +7,14 @@ StatusPanes::StatusPanes(QStatusBar* bar) : m_bar(bar), m_message(new QLabel(bar
     m_bar->addWidget(m_message, 1);
 }
 
-void StatusPanes::AddPane(unsigned id, const std::wstring& widthText, const std::wstring& tooltip)
+void StatusPanes::AddPane(unsigned id, const std::wstring& widthText, const std::wstring& tooltip,
+                          bool stretch)
 {
     auto* pane = new QLabel(m_bar);
     pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pane->setToolTip(ToQString(tooltip));
-    if (!widthText.empty())
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(ToQString(widthText)) + 8);
-    m_bar->addPermanentWidget(pane, widthText.empty() ? 1 : 0);
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(ToQString(widthText)) + 8);
+    m_bar->addPermanentWidget(pane, stretch ? 1 : 0);
     m_panes[id] = pane;
 }
 

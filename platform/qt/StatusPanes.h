@@ -16,8 +16,9 @@ class StatusPanes {
 public:
     explicit StatusPanes(QStatusBar* bar);
 
-    // `widthText` sizes the pane; an empty one makes it stretch.
-    void AddPane(unsigned id, const std::wstring& widthText, const std::wstring& tooltip);
+    // `widthText` sizes the pane (its least width when it stretches).
+    void AddPane(unsigned id, const std::wstring& widthText, const std::wstring& tooltip,
+                 bool stretch = false);
     void SetPaneText(unsigned id, const std::wstring& text);
     std::wstring GetPaneText(unsigned id) const;
     void SetPaneWidth(unsigned id, int pixels);

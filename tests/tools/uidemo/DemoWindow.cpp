@@ -31,7 +31,8 @@ struct PaneSpec {
     const wchar_t* text;
 };
 
-// The map status bar: panes in their order, sized by their sample texts.
+// The map status bar: panes in their order, sized by their sample texts; the map name
+// stretches.
 const PaneSpec kPanes[] = {
     {35000, L"----------------------------------", L"Map info (click)", L"World Map"},
     {35001, L"-888.888888 E, -888.888888 N, 888m (############)", L"Current position",
@@ -76,7 +77,7 @@ DemoWindow::DemoWindow(std::string_view shortcuts, std::function<void(unsigned i
     setCentralWidget(text);
     m_panes = std::make_unique<StatusPanes>(statusBar());
     for (const PaneSpec& pane : kPanes) {
-        m_panes->AddPane(pane.id, pane.widthText, pane.tooltip);
+        m_panes->AddPane(pane.id, pane.widthText, pane.tooltip, pane.id == 35000);
         m_panes->SetPaneText(pane.id, pane.text);
     }
     m_panes->SetMessage(L"Ready");

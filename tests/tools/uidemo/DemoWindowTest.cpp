@@ -77,6 +77,14 @@ TEST_F(Demo, StatusPanesFollowTheirUpdateHandlers)
     panes.Update(window.GetRouter());
     EXPECT_EQ(panes.GetPaneText(35004), L" MAP LOCKED");
     EXPECT_EQ(panes.Pane(35001)->toolTip(), "Current position");
+    // The routing pane shows an icon, which an update keeps.
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    panes.SetPaneIcon(35005, QIcon(icon));
+    panes.Update(window.GetRouter());
+    EXPECT_FALSE(panes.Pane(35005)->pixmap().isNull());
+    panes.SetPaneWidth(35005, 40);
+    EXPECT_EQ(panes.Pane(35005)->minimumWidth(), 40);
     window.GetRouter().SetTarget(CommandRouter::Slot::View, nullptr);
 }
 
