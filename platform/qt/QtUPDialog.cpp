@@ -3,10 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QVBoxLayout>
 
+#include "platform/qt/ProgressLayout.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -24,23 +23,12 @@ QtUPDialog::QtUPDialog(CUPDialog& kit, QWidget* parent) : QDialog(parent), m_kit
 {
     setWindowTitle(ToQString(kit.m_caption));
     setModal(true);
-    m_text = new QLabel(this);
-    m_text->setMinimumWidth(m_text->fontMetrics().averageCharWidth() * 48);
-    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 2);
-    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_bar = new QProgressBar(this);
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ProgressLayout parts = BuildProgressLayout(this, QStringLiteral("Cancel"), 2);
+    m_text = parts.text;
+    m_bar = parts.bar;
+    m_cancel = parts.cancel;
     m_cancel->setVisible(kit.m_allowCancel);
     connect(m_cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_cancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_text);
-    layout->addWidget(m_bar);
-    layout->addLayout(buttons);
     setFixedSize(sizeHint());
 }
 
