@@ -3,13 +3,31 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/ProgressLayout.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
+
+namespace {
+
+// Closing the window (Esc, the title bar) is the Cancel button, and leaves it open: the
+// operation ends it.
+class CancelOnClose : public QDialog {
+public:
+    using QDialog::QDialog;
+    std::function<void()> onClose;
+
+protected:
+    void reject() override
+    {
+        if (onClose)
+            onClose();
+    }
+};
+
+} // namespace
 
 QtProgressWindow::QtProgressWindow() = default;
 
@@ -23,35 +41,23 @@ bool QtProgressWindow::Create(HWND owner, bool resizable, std::wstring_view plac
     if (m_dialog)
         return false;
     m_owner = WidgetFromHandle(owner);
-    m_dialog = new QDialog(m_owner ? m_owner->window() : nullptr);
+    auto* dialog = new CancelOnClose(m_owner ? m_owner->window() : nullptr);
+    dialog->onClose = [this] {
+        if (onCancel)
+            onCancel();
+    };
+    m_dialog = dialog;
     m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     m_dialog->setWindowModality(Qt::NonModal);
-    m_text = new QLabel(m_dialog);
-    m_text->setWordWrap(true);
-    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 3);
-    m_text->setMinimumWidth(m_text->fontMetrics().averageCharWidth() * 48);
-    m_bar = new QProgressBar(m_dialog);
-    m_bar->setRange(0, 100);
-    m_bar->setValue(0);
+    ProgressLayout parts = BuildProgressLayout(m_dialog, QStringLiteral("&Cancel"), 3);
+    m_text = parts.text;
+    m_bar = parts.bar;
     m_bar->setTextVisible(false);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), m_dialog);
+    m_cancel = parts.cancel;
     QObject::connect(m_cancel, &QPushButton::clicked, m_dialog, [this] {
         if (onCancel)
             onCancel();
     });
-    // Closing the window (Esc, the title bar) is the Cancel button, and leaves it open.
-    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, [this] {
-        if (m_dialog && onCancel)
-            onCancel();
-    });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_cancel);
-    auto* layout = new QVBoxLayout(m_dialog);
-    layout->addWidget(m_text);
-    layout->addWidget(m_bar);
-    layout->addLayout(buttons);
     m_timers = new WindowTimers(
         [this](unsigned id) {
             if (onTimer)

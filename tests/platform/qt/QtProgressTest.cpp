@@ -178,3 +178,15 @@ TEST_F(QtUPDialogTest, WorkerIgnoringCancelLetsTheDialogCloseInTime)
     while (state->IsRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
+
+TEST_F(QtPumpProgress, EscapeIsCancelAndKeepsTheDialog)
+{
+    CDlgPumpProgress dlg(0);
+    Prepare(dlg);
+    ASSERT_TRUE(dlg.Start(HandleFromWidget(&owner), L"Search", 0));
+    QDialog* box = window->GetDialog();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(box->isVisible()) << "the operation ends it, not the key";
+    EXPECT_TRUE(dlg.Pump());
+    dlg.Stop();
+}
