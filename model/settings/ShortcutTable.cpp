@@ -203,6 +203,13 @@ std::vector<ACCEL> ShortcutTable::GetAccelerators() const
     return out;
 }
 
+std::shared_ptr<AcceleratorTable> ShortcutTable::CreateAcceleratorTable() const
+{
+    if (m_entries.empty())
+        return nullptr;
+    return std::make_shared<AcceleratorTable>(GetAccelerators());
+}
+
 bool ShortcutTable::Save(std::string& bytes) const
 {
     std::string out;

@@ -13,7 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Accel.h"
+#include "platform/AcceleratorTable.h"
+
+// A menu of the GUI faces; only model/ui, which may include them, writes into one.
+class CMenu;
 
 struct ShortcutEntry {
     uint8_t fVirt;
@@ -45,6 +48,13 @@ public:
     const ShortcutEntry& GetAt(size_t index) const { return *m_entries[index]; }
     // The entries as accelerators, in list order (what an accelerator table is made from).
     std::vector<ACCEL> GetAccelerators() const;
+    // The entries as the main window's accelerator table, in list order; null when the
+    // table is empty.
+    std::shared_ptr<AcceleratorTable> CreateAcceleratorTable() const;
+    // Writes each command's joined key texts behind a tab into its menu caption. A command
+    // without a binding loses the key text it showed: with shortcuts off or rebound, a menu
+    // must not show keys that do nothing. Defined in model/ui, beside the menu walk.
+    bool UpdateMenuTexts(CMenu& menu) const;
 
     bool Save(std::string& bytes) const;
     // Clears, then reads the byte form; false and an empty table when it is empty, of

@@ -6,6 +6,7 @@ namespace {
 
 std::mutex g_mutex;
 std::shared_ptr<IWindowLayer> g_layer;
+PlacementStore g_placements;
 
 } // namespace
 
@@ -20,4 +21,16 @@ std::shared_ptr<IWindowLayer> SetWindowLayer(std::shared_ptr<IWindowLayer> layer
     std::lock_guard lock(g_mutex);
     std::swap(g_layer, layer);
     return layer;
+}
+
+PlacementStore GetPlacementStore()
+{
+    std::lock_guard lock(g_mutex);
+    return g_placements;
+}
+
+void SetPlacementStore(PlacementStore store)
+{
+    std::lock_guard lock(g_mutex);
+    g_placements = std::move(store);
 }

@@ -1,14 +1,22 @@
 // What the code below the GUI asks of windows: message boxes, the file dialog, the label of
-// a dialog control and moving a window onto a monitor. platform/qt implements it; the
+// a dialog control, moving a window onto a monitor, the clipboard, the progress dialogs,
+// pop-up menus and the wait cursor. platform/qt implements it; the
 // program installs that implementation at start-up, tests may install their own.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/gui/ProgressWindow.h"
 #include "platform/gui/WindowTypes.h"
+
+class CMenu;
+class CUPDialog;
+class IClipboard;
+enum class UPDialogEnd;
 
 // The file dialog's flags, as Windows numbers them.
 constexpr uint32_t OFN_READONLY = 0x1;
@@ -64,7 +72,32 @@ public:
     // When the window lies on no monitor, centres it on the work area of its parent's
     // monitor (the main window's without a parent) and keeps it inside that work area.
     virtual void FitWindowToMonitor(HWND window) = 0;
+
+    // The services below have stand-ins that do nothing, for layers of tests that need none.
+
+    // The system clipboard; null when there is none.
+    virtual IClipboard* GetClipboard() { return nullptr; }
+    // The window of a message-pumping progress dialog; null when none can be made.
+    virtual std::unique_ptr<IProgressWindow> CreateProgressWindow() { return nullptr; }
+    // Runs the modal dialog of a CUPDialog with its worker; false when no dialog can be
+    // shown (the caller then runs the worker alone).
+    virtual bool RunUPDialog(CUPDialog& /*dialog*/, UPDialogEnd& /*end*/) { return false; }
+    // Shows a pop-up menu at a screen point (-1, -1: at the focus window's top-left corner)
+    // and returns the chosen command id, 0 when nothing was chosen.
+    virtual unsigned TrackPopupMenu(const CMenu& /*menu*/, POINT /*screen*/, HWND /*owner*/) { return 0; }
+    // Nested: each Begin needs its End.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };
+
+// Where windows keep their placement by key (the settings store, installed by the
+// program); without one, placements are not kept.
+struct PlacementStore {
+    std::function<bool(std::wstring_view key, WINDOWPLACEMENT& placement)> load;
+    std::function<void(std::wstring_view key, const WINDOWPLACEMENT& placement)> save;
+};
+PlacementStore GetPlacementStore();
+void SetPlacementStore(PlacementStore store);
 
 // Null until a layer is installed.
 std::shared_ptr<IWindowLayer> GetWindowLayer();

@@ -3,14 +3,20 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 
+#include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/gui/UPDialog.h"
 #include "platform/qt/ControlId.h"
+#include "platform/qt/MenuTree.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtFileDialog.h"
+#include "platform/qt/QtProgressWindow.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtUPDialog.h"
 #include "platform/qt/WindowHandle.h"
 
 namespace {
@@ -103,6 +109,61 @@ std::wstring QtWindowLayer::GetDialogItemLabel(HWND dialog, int controlId)
 void QtWindowLayer::FitWindowToMonitor(HWND window)
 {
     ::FitWindowToMonitor(WidgetFromHandle(window));
+}
+
+std::unique_ptr<IProgressWindow> QtWindowLayer::CreateProgressWindow()
+{
+    return std::make_unique<QtProgressWindow>();
+}
+
+bool QtWindowLayer::RunUPDialog(CUPDialog& dialog, UPDialogEnd& end)
+{
+    QtUPDialog window(dialog, WidgetFromHandle(dialog.m_parent));
+    end = window.Run();
+    return true;
+}
+
+QMenu* PopupFromMenu(const CMenu& menu, QWidget* parent)
+{
+    auto* popup = new QMenu(parent);
+    MenuTreeBuilder builder;
+    builder.command = [](QMenu* into, const CMenu::Item& item) {
+        auto* action = new QAction(ToQString(item.text), into);
+        action->setData(item.id);
+        action->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
+        if (item.state & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        return action;
+    };
+    builder.Fill(popup, menu);
+    return popup;
+}
+
+unsigned QtWindowLayer::TrackPopupMenu(const CMenu& menu, POINT screen, HWND owner)
+{
+    QWidget* parent = WidgetFromHandle(owner);
+    QPoint at(screen.x, screen.y);
+    if (screen.x == -1 && screen.y == -1) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : parent;
+        at = focus ? focus->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+    }
+    std::unique_ptr<QMenu> popup(PopupFromMenu(menu, parent));
+    QAction* chosen = popup->exec(at);
+    return chosen ? chosen->data().toUInt() : 0;
+}
+
+void QtWindowLayer::BeginWaitCursor()
+{
+    if (m_waitCursors++ == 0)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtWindowLayer::EndWaitCursor()
+{
+    if (m_waitCursors > 0 && --m_waitCursors == 0)
+        QApplication::restoreOverrideCursor();
 }
 
 std::shared_ptr<IWindowLayer> InstallQtWindowLayer()

@@ -4,7 +4,10 @@
 
 #include <memory>
 
+#include <QMenu>
+
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/QtClipboard.h"
 
 class QtWindowLayer : public IWindowLayer {
 public:
@@ -14,7 +17,21 @@ public:
     // else of the QLabel just before it among its parent's children.
     std::wstring GetDialogItemLabel(HWND dialog, int controlId) override;
     void FitWindowToMonitor(HWND window) override;
+    IClipboard* GetClipboard() override { return &m_clipboard; }
+    std::unique_ptr<IProgressWindow> CreateProgressWindow() override;
+    bool RunUPDialog(CUPDialog& dialog, UPDialogEnd& end) override;
+    unsigned TrackPopupMenu(const CMenu& menu, POINT screen, HWND owner) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+
+private:
+    QtClipboard m_clipboard;
+    int m_waitCursors = 0;
 };
+
+// A QMenu showing the tree as it stands (texts, greyed and checked items); each command's
+// action carries its id as data. The caller owns the menu.
+QMenu* PopupFromMenu(const CMenu& menu, QWidget* parent);
 
 // Installs a QtWindowLayer; returns the layer it replaced.
 std::shared_ptr<IWindowLayer> InstallQtWindowLayer();

@@ -1,5 +1,6 @@
 // A window layer for tests of the code below the GUI: file dialogs answered as scripted and
-// recorded, control labels from a table, window moves recorded. Installed while it lives.
+// recorded, control labels from a table, window moves recorded, a clipboard in memory.
+// Installed while it lives.
 #pragma once
 
 #include <map>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Clipboard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 
@@ -33,11 +35,13 @@ public:
         return it == labels.end() ? std::wstring() : it->second;
     }
     void FitWindowToMonitor(HWND window) override { fitted.push_back(window); }
+    IClipboard* GetClipboard() override { return &clipboard; }
 
     std::vector<FileDialogAnswer> answers;
     std::vector<FileDialogRequest> requests;
     std::map<int, std::wstring> labels;
     std::vector<HWND> fitted;
+    MemoryClipboard clipboard;
 };
 
 // Installs a layer (null: none) for the scope's life.

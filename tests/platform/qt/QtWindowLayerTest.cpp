@@ -10,11 +10,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "platform/gui/HelpContext.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/ControlId.h"
 #include "platform/qt/ModalHelper.h"
@@ -184,4 +188,62 @@ TEST(QtWindowLayer, DialogItemLabels)
     EXPECT_EQ(layer.GetDialogItemLabel(handle, 1030), L"");
     EXPECT_EQ(layer.GetDialogItemLabel(handle, 4711), L"");
     EXPECT_EQ(FindControl(&dialog, 1027), points);
+}
+
+TEST(QtWindowLayer, PopupMenuReturnsTheChosenId)
+{
+    QtWindowLayer layer;
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    auto edit = CMenu::Create();
+    edit->AppendMenu(MF_STRING, 57634, L"&Copy\tCtrl+C");
+    edit->AppendMenu(MF_STRING | MF_GRAYED, 57637, L"&Paste");
+    auto map = CMenu::Create();
+    map->AppendPopup(edit, L"&Edit");
+    map->AppendMenu(MF_SEPARATOR);
+    map->AppendMenu(MF_STRING, 32903, L"Copy C&oordinates");
+    struct Row {
+        QString pick; // the action to trigger; empty closes the menu
+        unsigned id;
+    } rows[] = {{"Copy C&oordinates", 32903}, {"", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        bool pasteEnabled = true;
+        QTimer::singleShot(50, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            QList<QAction*> all = popup->findChildren<QAction*>();
+            for (QAction* action : all)
+                if (action->text() == "&Paste")
+                    pasteEnabled = action->isEnabled();
+            if (row.pick.isEmpty()) {
+                popup->close();
+                return;
+            }
+            for (QAction* action : popup->actions())
+                if (action->text() == row.pick)
+                    popup->setActiveAction(action);
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        EXPECT_EQ(layer.TrackPopupMenu(*map, {-1, -1}, HandleFromWidget(&owner)), row.id);
+        EXPECT_FALSE(pasteEnabled) << "greyed items stay greyed";
+    }
+}
+
+TEST(QtWindowLayer, WaitCursorNests)
+{
+    QtWindowLayer layer;
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    layer.BeginWaitCursor();
+    layer.BeginWaitCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    layer.EndWaitCursor();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr) << "one Begin still open";
+    layer.EndWaitCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    layer.EndWaitCursor(); // an End too many changes nothing
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

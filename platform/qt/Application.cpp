@@ -1,0 +1,20 @@
+#include "platform/qt/Application.h"
+
+#include <clocale>
+
+#include "platform/gui/WindowLayer.h"
+#include "platform/qt/MainWindowKeys.h"
+#include "platform/qt/QtWindowLayer.h"
+
+ApplicationSetup::ApplicationSetup(int& argc, char** argv) : m_app(std::make_unique<QApplication>(argc, argv))
+{
+    std::setlocale(LC_NUMERIC, "C");
+    InstallQtWindowLayer();
+    m_keys = std::make_unique<KeyStateFeeder>();
+}
+
+ApplicationSetup::~ApplicationSetup()
+{
+    m_keys.reset();
+    SetWindowLayer(nullptr);
+}

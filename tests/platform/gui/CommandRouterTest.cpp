@@ -1,0 +1,92 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/CommandRouter.h"
+
+TEST(CommandRouter, FirstTargetInOrderTakesTheCommand)
+{
+    CommandRouter router;
+    CommandTarget view, doc, frame, app;
+    std::vector<int> ran;
+    view.OnCommand(1, [&](unsigned) { ran.push_back(10); });
+    doc.OnCommand(1, [&](unsigned) { ran.push_back(20); });
+    doc.OnCommandRange(100, 105, [&](unsigned id) { ran.push_back(static_cast<int>(id)); });
+    frame.OnCommand(2, [&](unsigned) { ran.push_back(30); });
+    app.OnCommand(2, [&](unsigned) { ran.push_back(40); });
+    router.SetTarget(CommandRouter::Slot::Application, &app);
+    router.SetTarget(CommandRouter::Slot::Frame, &frame);
+    router.SetTarget(CommandRouter::Slot::Document, &doc);
+    router.SetTarget(CommandRouter::Slot::View, &view);
+
+    EXPECT_TRUE(router.Execute(1));
+    EXPECT_TRUE(router.Execute(2));
+    EXPECT_TRUE(router.Execute(103));
+    EXPECT_FALSE(router.Execute(106));
+    EXPECT_EQ(ran, (std::vector<int>{10, 30, 103}));
+
+    // Without a view the document gets it.
+    router.SetTarget(CommandRouter::Slot::View, nullptr);
+    ran.clear();
+    router.Execute(1);
+    EXPECT_EQ(ran, (std::vector<int>{20}));
+}
+
+TEST(CommandRouter, UpdateStatesAndDisabledCommands)
+{
+    CommandRouter router;
+    CommandTarget doc, frame;
+    int runs = 0;
+    bool canUndo = false;
+    doc.OnCommand(57643, [&](unsigned) { ++runs; });
+    doc.OnUpdate(57643, [&](CCmdUI& ui) { ui.Enable(canUndo); });
+    doc.OnCommandRange(33202, 33207, [](unsigned) {});
+    doc.OnCommand(33208, [](unsigned) {});
+    doc.OnUpdateRange(33202, 33207, [](CCmdUI& ui) {
+        ui.SetRadio(ui.GetID() == 33204);
+        ui.SetText(L"Profile");
+    });
+    frame.OnUpdate(35001, [](CCmdUI& ui) { ui.SetCheck(2); });
+    router.SetTarget(CommandRouter::Slot::Document, &doc);
+    router.SetTarget(CommandRouter::Slot::Frame, &frame);
+
+    EXPECT_FALSE(router.Execute(57643));
+    EXPECT_EQ(runs, 0);
+    canUndo = true;
+    EXPECT_TRUE(router.Execute(57643));
+    EXPECT_EQ(runs, 1);
+
+    CCmdUI radio(33204), other(33205);
+    router.Update(radio);
+    router.Update(other);
+    EXPECT_EQ(radio.GetRadio(), true);
+    EXPECT_EQ(other.GetRadio(), false);
+    EXPECT_EQ(radio.GetText(), L"Profile");
+    EXPECT_FALSE(radio.GetEnabled().has_value()) << "untouched parts stay unset";
+
+    CCmdUI check(35001);
+    EXPECT_TRUE(router.Update(check));
+    EXPECT_EQ(check.GetCheck(), 2);
+    EXPECT_FALSE(router.IsEnabled(35001)) << "an update handler alone runs nothing";
+
+    // Handled without an update handler: enabled; handled by nobody: greyed.
+    CCmdUI plain(33208), unknown(4242);
+    EXPECT_TRUE(router.Update(plain));
+    EXPECT_EQ(plain.GetEnabled(), true);
+    EXPECT_FALSE(router.Update(unknown));
+    EXPECT_EQ(unknown.GetEnabled(), false);
+}
+
+TEST(CommandRouter, ObserverSeesRoutedIds)
+{
+    CommandRouter router;
+    CommandTarget app;
+    app.OnCommandRange(0, 65535, [](unsigned) {});
+    app.OnUpdate(7, [](CCmdUI& ui) { ui.Enable(false); });
+    router.SetTarget(CommandRouter::Slot::Application, &app);
+    std::vector<unsigned> seen;
+    router.SetExecuteObserver([&](unsigned id) { seen.push_back(id); });
+    router.Execute(5);
+    router.Execute(7);
+    EXPECT_EQ(seen, (std::vector<unsigned>{5}));
+}
