@@ -42,7 +42,7 @@ TEST(GarminUnits, DeviceTimes)
     EXPECT_EQ(GarminTimeToTime(0xFFFFFFFEu), 631065600 + int64_t{0xFFFFFFFE});
     EXPECT_EQ(TimeToGarminTime(631065601), 1u);
     EXPECT_EQ(TimeToGarminTime(1714557600), 1714557600u - 631065600u);
-    EXPECT_EQ(TimeToGarminTime(0), 0xFFFFFFFFu);          // no time
-    EXPECT_EQ(TimeToGarminTime(631065600), 0xFFFFFFFFu);  // the epoch itself reads as none
-    EXPECT_EQ(TimeToGarminTime(100000), 0xFFFFFFFFu);     // before the epoch
+    EXPECT_EQ(TimeToGarminTime(0), 0xFFFFFFFFu);         // no time
+    EXPECT_EQ(TimeToGarminTime(631065600), 0xFFFFFFFFu); // the epoch itself reads as none
+    EXPECT_EQ(TimeToGarminTime(100000), 0xFFFFFFFFu);    // before the epoch
 }
