@@ -169,3 +169,15 @@ bool SerialByteSource::IsCancelled() const
     pollfd fd{m_cancel.Get(), POLLIN, 0};
     return m_cancel.IsOpen() && ::poll(&fd, 1, 0) > 0;
 }
+
+bool SerialByteSource::Sleep(unsigned ms) const
+{
+    pollfd fd{m_cancel.Get(), POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const int n = ::poll(&fd, m_cancel.IsOpen() ? 1 : 0, RemainingMs(deadline));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n == 0;
+    }
+}

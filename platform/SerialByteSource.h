@@ -33,6 +33,8 @@ public:
     void Cancel();
     void ResetCancel();
     bool IsCancelled() const;
+    // Sleeps `ms` unless a cancel ends it first; false when cancelled.
+    bool Sleep(unsigned ms) const;
 
 private:
     // Waits up to `timeoutMs` (-1: no limit) for `events` on the port; false on time-out,
