@@ -4,12 +4,14 @@
 #include "device/GarminUsbLayer.h"
 #include "model/binary/ByteCursor.h"
 
-namespace {
-
-// Ids by link protocol: L001, L002.
-struct LinkIds {
+// Ids by link protocol.
+struct GarminDevice::LinkIds {
     int commandData, xferCmplt, records, rteHdr, rteWptData, wptData;
 };
+
+namespace {
+
+using LinkIds = GarminDevice::LinkIds;
 constexpr LinkIds kL001{10, 12, 27, 29, 30, 35};
 constexpr LinkIds kL002{11, 12, 35, 37, 39, 43};
 
@@ -123,34 +125,35 @@ void GarminDevice::AbortTransfer()
         SendPacket(packet);
 }
 
-int GarminDevice::RecordsPid() const
+int GarminDevice::LinkPid(int LinkIds::*field) const
 {
     const LinkIds* ids = IdsOf(LinkProtocol());
-    return ids ? ids->records : 0;
+    return ids ? ids->*field : 0;
+}
+
+int GarminDevice::RecordsPid() const
+{
+    return LinkPid(&LinkIds::records);
 }
 
 int GarminDevice::RteHdrPid() const
 {
-    const LinkIds* ids = IdsOf(LinkProtocol());
-    return ids ? ids->rteHdr : 0;
+    return LinkPid(&LinkIds::rteHdr);
 }
 
 int GarminDevice::RteWptPid() const
 {
-    const LinkIds* ids = IdsOf(LinkProtocol());
-    return ids ? ids->rteWptData : 0;
+    return LinkPid(&LinkIds::rteWptData);
 }
 
 int GarminDevice::WptPid() const
 {
-    const LinkIds* ids = IdsOf(LinkProtocol());
-    return ids ? ids->wptData : 0;
+    return LinkPid(&LinkIds::wptData);
 }
 
 int GarminDevice::XferCmpltPid() const
 {
-    const LinkIds* ids = IdsOf(LinkProtocol());
-    return ids ? ids->xferCmplt : 0;
+    return LinkPid(&LinkIds::xferCmplt);
 }
 
 int GarminDevice::ReadPvt(PvtCallback callback, void* context)

@@ -148,9 +148,13 @@ public:
     // ANSI, cut to size - 1 bytes, NUL-terminated.
     static void CopyFixedString(char* buffer, size_t size, std::wstring_view text);
 
+    struct LinkIds;
+
 private:
     bool OpenWith(std::unique_ptr<GarminPhysicalLayer> link);
     int LinkProtocol() const { return m_link ? m_protocols.GetLinkProtocol() : 0; }
+    // The id of the packet `field` names for the link protocol; 0 for another protocol.
+    int LinkPid(int LinkIds::*field) const;
 
     std::unique_ptr<GarminPhysicalLayer> m_link;
     GarminProtocolTable m_protocols;

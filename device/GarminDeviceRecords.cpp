@@ -268,6 +268,10 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
     case 100:
     case 101:
     case 102:
+    case 151:
+    case 152:
+    case 154:
+    case 155:
         r.Fixed(0, 6, w.m_name);
         r.Position(6, w.m_lat, w.m_lon);
         r.Fixed(18, 40, w.m_comment);
@@ -275,6 +279,12 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
             r.U8(62, static_cast<unsigned>(byteNumber));
         if (dataType == 102)
             r.U16(62, static_cast<unsigned>(number));
+        if (dataType >= 151)
+            r.U16(118, static_cast<uint16_t>(ShortAltitude(w.m_ele)));
+        if (dataType >= 154)
+            r.U16(124, static_cast<unsigned>(number));
+        if (dataType == 155)
+            r.U8(126, static_cast<unsigned>(DisplayCode(w, 3)));
         break;
     case 103:
     case 107:
@@ -335,19 +345,6 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
         r.Position(9, w.m_lat, w.m_lon);
         r.U16(17, static_cast<uint16_t>(ShortAltitude(w.m_ele)));
         r.Fixed(75, 40, w.m_comment);
-        break;
-    case 151:
-    case 152:
-    case 154:
-    case 155:
-        r.Fixed(0, 6, w.m_name);
-        r.Position(6, w.m_lat, w.m_lon);
-        r.Fixed(18, 40, w.m_comment);
-        r.U16(118, static_cast<uint16_t>(ShortAltitude(w.m_ele)));
-        if (dataType >= 154)
-            r.U16(124, static_cast<unsigned>(number));
-        if (dataType == 155)
-            r.U8(126, static_cast<unsigned>(DisplayCode(w, 3)));
         break;
     default:
         return false;

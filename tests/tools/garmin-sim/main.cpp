@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "GarminTool.h"
 #include "ItemFile.h"
 #include "device/FakeUsbTransport.h"
 #include "device/GarminDevice.h"
@@ -57,17 +58,6 @@ struct Options {
 struct LinkIds {
     int command, xferCmplt, records, rteHdr, rteWpt, wpt;
 };
-
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
 
 std::string U16(unsigned v)
 {
@@ -119,8 +109,8 @@ public:
         out << "# garmin-sim: session start and product request\n"
             << "int pkt 0 6 00000000\n"
             << "int pkt 0 2\n"
-            << "bulk pkt 20 255 " << Hex(ProductData().GetData()) << "\n"
-            << "bulk pkt 20 253 " << Hex(ProtocolArray().GetData()) << "\n"
+            << "bulk pkt 20 255 " << lvtool::HexBytes(ProductData().GetData()) << "\n"
+            << "bulk pkt 20 253 " << lvtool::HexBytes(ProtocolArray().GetData()) << "\n"
             << "bulk\n";
         return out ? 0 : 1;
     }
@@ -296,7 +286,7 @@ private:
             Waypoint w;
             Log(GarminDevice::DecodeWaypoint(packet, type, w)
                     ? WaypointLine(id == m_ids.wpt ? "wpt" : "rte_wpt", w)
-                    : "bad_record\t" + Hex(packet.GetData()));
+                    : "bad_record\t" + lvtool::HexBytes(packet.GetData()));
         } else if (id == m_ids.records) {
             Log("records\t" + std::to_string(data.U16(0)));
         } else if (id == m_ids.xferCmplt) {
@@ -319,11 +309,11 @@ private:
                     std::to_string(point.time) + "\t" + (HasValue(point.ele) ? Number(point.ele) : "") +
                     "\t" + (point.newSegment ? "1" : "0"));
             else
-                Log("bad_record\t" + Hex(packet.GetData()));
+                Log("bad_record\t" + lvtool::HexBytes(packet.GetData()));
         } else if (id == m_ids.command) {
             Log("command\t" + std::to_string(data.U16(0)));
         } else {
-            Log("packet\t" + std::to_string(id) + "\t" + Hex(packet.GetData()));
+            Log("packet\t" + std::to_string(id) + "\t" + lvtool::HexBytes(packet.GetData()));
         }
     }
 
@@ -452,21 +442,11 @@ private:
                 if (!Send(packet))
                     return;
             }
-            for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
-                const TrkSeg& segment = *track.m_segments.GetAt(s);
-                for (unsigned i = 0; i < segment.m_points.GetCount(); ++i) {
-                    const Waypoint& w = *segment.m_points.GetAt(i);
-                    GarminTrackPoint point;
-                    point.lat = w.m_lat;
-                    point.lon = w.m_lon;
-                    point.time = w.m_time;
-                    point.ele = w.m_ele;
-                    point.newSegment = i == 0;
-                    GarminPacket packet;
-                    GarminDevice::EncodeTrackPoint(packet, pointType, point);
-                    if (!Send(Shortened(packet)))
-                        return;
-                }
+            for (const GarminTrackPoint& point : lvtool::TrackPoints(track)) {
+                GarminPacket packet;
+                GarminDevice::EncodeTrackPoint(packet, pointType, point);
+                if (!Send(Shortened(packet)))
+                    return;
             }
         }
         Send(GarminPacket(m_ids.xferCmplt, U16(6)));

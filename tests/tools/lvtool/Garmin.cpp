@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "GarminTool.h"
 #include "ItemFile.h"
 #include "Lvtool.h"
 #include "device/FakeUsbTransport.h"
@@ -170,17 +171,6 @@ int GarminPvt(const Args& args)
                : Fail("the position stream ended with code " + std::to_string(result));
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 int GarminEncode(const Args& args)
 {
     if (args.size() != 2)
@@ -195,7 +185,7 @@ int GarminEncode(const Args& args)
     const auto emit = [&](bool ok) {
         if (!ok)
             return false;
-        out += Hex(packet.GetData()) + "\n";
+        out += HexBytes(packet.GetData()) + "\n";
         return true;
     };
     if (type >= 100 && type < 200) {
@@ -221,20 +211,9 @@ int GarminEncode(const Args& args)
                     return Fail("D" + args[0] + " cannot be written");
                 continue;
             }
-            for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
-                const TrkSeg& segment = *track.m_segments.GetAt(s);
-                for (unsigned i = 0; i < segment.m_points.GetCount(); ++i) {
-                    const Waypoint& w = *segment.m_points.GetAt(i);
-                    GarminTrackPoint point;
-                    point.lat = w.m_lat;
-                    point.lon = w.m_lon;
-                    point.time = w.m_time;
-                    point.ele = w.m_ele;
-                    point.newSegment = i == 0;
-                    if (!emit(GarminDevice::EncodeTrackPoint(packet, type, point)))
-                        return Fail("D" + args[0] + " cannot be written");
-                }
-            }
+            for (const GarminTrackPoint& point : TrackPoints(track))
+                if (!emit(GarminDevice::EncodeTrackPoint(packet, type, point)))
+                    return Fail("D" + args[0] + " cannot be written");
         }
     }
     std::fputs(out.c_str(), stdout);
