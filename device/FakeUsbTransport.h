@@ -15,6 +15,7 @@
 // replies are used up answers 0 bytes, as a device that says nothing until the time-out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -60,7 +61,7 @@ private:
     bool m_openFails = false;
     int m_writeErrors = 0;
     bool m_open = false;
-    bool m_cancelled = false;
+    std::atomic<bool> m_cancelled{false};
     size_t m_interruptReads = 0;
     size_t m_bulkReads = 0;
 };

@@ -78,7 +78,7 @@ public:
             const char tag = word[0];
             int number = 0;
             if (word.size() < 2 || std::sscanf(word.c_str() + 1, "%d", &number) != 1)
-                return error = "bad capability " + word, false;
+                return lvtool::Failed(error, "bad capability " + word);
             m_caps.push_back(tag);
             m_caps += U16(static_cast<unsigned>(number));
         }
@@ -90,7 +90,7 @@ public:
         if (!m_options.log.empty()) {
             m_log = std::fopen(m_options.log.c_str(), "w");
             if (!m_log)
-                return error = "cannot write " + m_options.log, false;
+                return lvtool::Failed(error, "cannot write " + m_options.log);
         }
         return true;
     }

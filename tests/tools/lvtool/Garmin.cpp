@@ -76,21 +76,21 @@ bool OpenDevice(const Args& args, GarminDevice& device, std::string& error)
 {
     if (args.size() >= 2 && args[0] == "--tty") {
         if (!MapTty(args[1]) || !device.OpenCom(kToolPort))
-            return error = "no Garmin device answered on " + args[1], false;
+            return Failed(error, "no Garmin device answered on " + args[1]);
         return true;
     }
     if (args.size() >= 2 && args[0] == "--usb-fake") {
         FileBytes script;
         if (!script.Read(args[1]))
-            return error = "cannot read " + args[1], false;
+            return Failed(error, "cannot read " + args[1]);
         auto fake = std::make_unique<FakeUsbTransport>();
         if (!fake->Load(std::string(script.GetBytes()), error))
             return false;
         if (!device.OpenUsb(false, std::move(fake)))
-            return error = "no Garmin device answered on the USB fake", false;
+            return Failed(error, "no Garmin device answered on the USB fake");
         return true;
     }
-    return error = "give --tty PATH or --usb-fake SCRIPT", false;
+    return Failed(error, "give --tty PATH or --usb-fake SCRIPT");
 }
 
 int GarminInfo(const Args& args)

@@ -1,5 +1,7 @@
 #include "GarminTool.h"
 
+#include <utility>
+
 #include "model/items/Track.h"
 
 namespace lvtool {
@@ -14,6 +16,12 @@ std::string HexBytes(std::string_view bytes)
         out += digits[c & 15];
     }
     return out;
+}
+
+bool Failed(std::string& error, std::string message)
+{
+    error = std::move(message);
+    return false;
 }
 
 std::vector<GarminTrackPoint> TrackPoints(const Track& track)

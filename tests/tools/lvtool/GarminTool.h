@@ -14,6 +14,8 @@ namespace lvtool {
 
 // Two lower-case hexadecimal digits a byte.
 std::string HexBytes(std::string_view bytes);
+// Sets `error` to `message` and answers false.
+bool Failed(std::string& error, std::string message);
 // The points of every segment in order, the first of each segment flagged as a new one.
 std::vector<GarminTrackPoint> TrackPoints(const Track& track);
 
