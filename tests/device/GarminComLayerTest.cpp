@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "device/GarminComLayer.h"
+#include "device/GarminDevice.h"
 #include "device/GarminFrame.h"
 #include "support/PseudoTerminal.h"
 #include "device/DeviceTestUtil.h"
@@ -188,4 +189,44 @@ TEST_F(GarminComLayerTest, CancelEndsAWaitAtOnce)
     ASSERT_TRUE(m_link.Open(kPort));
     ASSERT_TRUE(m_terminal.Write(BuildGarminFrame(GarminPacket(51, "x"))));
     EXPECT_TRUE(m_link.Receive(packet));
+}
+
+TEST_F(GarminComLayerTest, DeviceOverTheLineEndsOnCancel)
+{
+    // The device answers the product request, each packet after the host's ACK of the one
+    // before, then falls silent.
+    std::thread device([&] {
+        GarminPacket request, ack;
+        ASSERT_TRUE(lvtest::ReadFrame(Master(), request, 5000));
+        const std::string frames[] = {
+            BuildGarminAck(request.GetId()),
+            BuildGarminFrame(GarminPacket(255, Bytes({0x37, 0x01, 0x2C, 0x01, 'S', 0}))),
+            BuildGarminFrame(GarminPacket(253, Bytes({'L', 1, 0, 'A', 10, 0, 'A', 0x20, 0x03}))),
+        };
+        for (const std::string& frame : frames) {
+            ASSERT_EQ(::write(Master(), frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+            if (&frame != &frames[0]) {
+                ASSERT_TRUE(lvtest::ReadFrame(Master(), ack, 5000));
+            }
+        }
+    });
+    m_link.Close();
+    GarminDevice garmin;
+    ASSERT_TRUE(garmin.OpenCom(kPort));
+    device.join();
+    EXPECT_EQ(garmin.GetProductId(), 0x137);
+    EXPECT_TRUE(garmin.GetProtocolTable().Has(800));
+
+    Clock::time_point cancelled;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancelled = Clock::now();
+        garmin.Cancel();
+    });
+    // Unanswered, the start of the stream waits out both ACK waits.
+    EXPECT_EQ(garmin.ReadPvt([](const uint8_t*, const uint8_t*, void*) { return true; }, nullptr),
+              GarminDevice::kFailed);
+    const auto ended = Clock::now();
+    canceller.join();
+    EXPECT_LT(ended - cancelled, std::chrono::milliseconds(1000));
 }

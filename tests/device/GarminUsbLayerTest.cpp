@@ -117,6 +117,9 @@ TEST(GarminUsbLayer, BulkPacketsInSeparateReads)
     EXPECT_EQ(packet.GetData(), "A");
     ASSERT_TRUE(open.link->Receive(packet));
     EXPECT_EQ(packet.GetData(), "B");
+    // Strict: the empty read ends the bulk data, and nothing came.
+    OpenLink strict = Open("int pkt 0 2\nbulk\nbulk pkt 20 255 41", true);
+    EXPECT_FALSE(strict.link->Receive(packet));
 }
 
 TEST(GarminUsbLayer, RefusesWhatNoDeviceSends)
