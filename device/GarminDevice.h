@@ -11,6 +11,7 @@
 #include "device/GarminPacket.h"
 #include "device/GarminPhysicalLayer.h"
 #include "device/GarminProtocolTable.h"
+#include "model/items/NoValue.h"
 
 struct Waypoint;
 class GarminUsbTransport;
@@ -19,9 +20,8 @@ class GarminUsbTransport;
 struct GarminTrackPoint {
     double lat = 0, lon = 0; // degrees
     int64_t time = 0;        // seconds since 1970; 0 = none
-    double ele;              // metres; kNoValue = none
+    double ele = kNoValue;   // metres
     bool newSegment = false;
-    GarminTrackPoint();
 };
 
 // A track header record (D310, D312: display flag, colour code, name; D311: an index).

@@ -12,8 +12,6 @@
 #include "model/text/TextEncoding.h"
 #include "model/text/WideChars.h"
 
-GarminTrackPoint::GarminTrackPoint() : ele(kNoValue) {}
-
 namespace {
 
 using model::binary::ByteCursor;
