@@ -20,23 +20,6 @@ int64_t FitEpoch()
 
 } // namespace
 
-double SemicirclesToDegrees(int32_t semicircles)
-{
-    return semicircles * (180.0 / 2147483648.0);
-}
-
-int32_t DegreesToSemicircles(double degrees)
-{
-    const double semicircles = std::trunc(degrees * (2147483648.0 / 180.0));
-    if (std::isnan(semicircles))
-        return INT32_MAX; // the invalid value: no position
-    if (!(semicircles > -2147483648.0))
-        return INT32_MIN;
-    if (!(semicircles < 2147483647.0))
-        return INT32_MAX - 1; // INT32_MAX itself is the invalid value
-    return static_cast<int32_t>(semicircles);
-}
-
 int64_t FromFitTime(uint32_t fitTime)
 {
     static const int64_t epoch = FitEpoch();

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-// n * 180 / 2^31 degrees.
-double SemicirclesToDegrees(int32_t semicircles);
-// degrees * 2^31 / 180, truncated toward zero (and held within the 32 bits).
-int32_t DegreesToSemicircles(double degrees);
+#include "model/geo/GarminUnits.h"
+
 // Seconds since 1970 of a FIT time.
 int64_t FromFitTime(uint32_t fitTime);
 // The FIT time of seconds since 1970: the low 32 bits of the difference.

@@ -1,0 +1,108 @@
+// Stand-ins for a Garmin device in tests: a link that plays packets from a list, and the
+// far end of a pseudo-terminal that reads and writes serial frames.
+#pragma once
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <deque>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/GarminFrame.h"
+#include "device/GarminPhysicalLayer.h"
+
+namespace lvtest {
+
+// Receives the packets it was given, in order, then fails; a packet with id kPause fails
+// one receive, as a device that says nothing until asked. Records what is sent.
+class ScriptedLink : public GarminPhysicalLayer {
+public:
+    explicit ScriptedLink(std::deque<GarminPacket> replies, bool endless = false)
+        : m_replies(std::move(replies)), m_endless(endless)
+    {
+    }
+
+    bool IsOpen() const override { return m_open; }
+    void Close() override { m_open = false; }
+    bool Send(const GarminPacket& packet) override
+    {
+        m_sent->push_back(packet);
+        return m_open;
+    }
+    static constexpr int kPause = -1;
+
+    bool Receive(GarminPacket& packet) override
+    {
+        if (!m_open || m_replies.empty())
+            return false;
+        if (m_replies.front().GetId() == kPause) {
+            m_replies.pop_front();
+            return false;
+        }
+        packet = m_replies.front();
+        if (!m_endless)
+            m_replies.pop_front();
+        ++*m_received;
+        return true;
+    }
+    bool HasPending() override { return true; }
+    size_t GetMaxDataSize() const override { return 255; }
+    void Cancel() override {}
+
+    // Shared with the test, which keeps them after the device deleted the link.
+    std::shared_ptr<std::vector<GarminPacket>> m_sent = std::make_shared<std::vector<GarminPacket>>();
+    std::shared_ptr<int> m_received = std::make_shared<int>(0);
+
+private:
+    std::deque<GarminPacket> m_replies;
+    bool m_endless;
+    bool m_open = true;
+};
+
+// Reads one frame from `fd` (the master side of a pseudo-terminal); false when none came
+// within `timeoutMs`. `raw` gets the bytes as they came.
+inline bool ReadFrame(int fd, GarminPacket& packet, int timeoutMs, std::string* raw = nullptr)
+{
+    GarminFrameReader reader;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char byte;
+        if (::read(fd, &byte, 1) != 1)
+            return false;
+        if (raw)
+            raw->push_back(byte);
+        const GarminFrameReader::Step step = reader.Feed(static_cast<uint8_t>(byte));
+        if (step == GarminFrameReader::Step::Done) {
+            packet = reader.GetPacket();
+            return true;
+        }
+        if (step == GarminFrameReader::Step::Failed)
+            return false;
+    }
+}
+
+// Whether anything arrives on `fd` within `ms`.
+inline bool Silent(int fd, int ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) == 0;
+}
+
+inline std::string Bytes(std::initializer_list<int> bytes)
+{
+    std::string out;
+    for (int b : bytes)
+        out.push_back(static_cast<char>(b));
+    return out;
+}
+
+} // namespace lvtest
