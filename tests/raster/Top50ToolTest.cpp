@@ -1,5 +1,12 @@
 // lvtool's top50-info and top50-tile, and the PNG a tile becomes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +30,31 @@ using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
 int Lvtool(const std::string& args, std::string* output = nullptr)
 {
     return lvtest::RunCommand("'" + lvtest::LvtoolPath() + "' " + args + " 2>/dev/null", output);
+}
+
+// Runs lvtool with the arguments; its exit code, and its peak resident memory in bytes.
+int LvtoolPeak(const std::vector<std::string>& args, long& peakBytes)
+{
+    std::vector<std::string> all = {lvtest::LvtoolPath()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+        return -1;
+    peakBytes = usage.ru_maxrss * 1024L;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
@@ -95,4 +127,42 @@ TEST(Top50Tool, TileBecomesAPngOfItsPixels)
     }
     EXPECT_EQ(Lvtool("top50-tile x.mph 0"), 2);
     EXPECT_EQ(Lvtool("top50-tile x.mph a 0 out.png"), 2);
+}
+
+TEST(Top50Tool, ImpossibleDepthIsRefusedAtLoad)
+{
+    // A 3 KB map whose depth of 16,776,968 bits per pixel makes a tile of 16 x 32 pixels
+    // 1 GB: refused when it is opened, not after a tile buffer of that size was filled.
+    lvtest::TempDir dir;
+    Top50Header header = top50test::SmallHeader(1, 1, 8);
+    header.tileWidth = 16;
+    header.tileHeight = 32;
+    header.bitsPerPixel = 16776968;
+    header.ComputeDerived();
+    EXPECT_GT(header.tileBytes, 1000000000u);
+    const Bytes mph = header.WriteBinary();
+    lvtest::WriteFileBytes(dir / "deep.mph", std::string(mph.begin(), mph.end()));
+    Bytes mpr = Top50TileIndex::Encode({{8, 1000}});
+    mpr.resize(1008, 0x55);
+    lvtest::WriteFileBytes(dir / "deep.mpr", std::string(mpr.begin(), mpr.end()));
+    EXPECT_LT(mph.size() + mpr.size(), 4000u);
+
+    Top50Header parsed;
+    EXPECT_FALSE(parsed.Parse(mph.data(), mph.data() + mph.size()));
+    for (std::uint32_t depth : {1u, 4u, 8u, 16u, 24u, 32u}) {
+        Top50Header ok = header;
+        ok.bitsPerPixel = depth;
+        EXPECT_TRUE(ok.Validate()) << depth;
+    }
+    for (std::uint32_t depth : {0u, 2u, 12u, 48u, 64u, 16776968u}) {
+        Top50Header bad = header;
+        bad.bitsPerPixel = depth;
+        EXPECT_FALSE(bad.Validate()) << depth;
+    }
+
+    long peak = 0;
+    EXPECT_EQ(LvtoolPeak({"top50-tile", (dir / "deep.mph").string(), "0", "0", (dir / "t.png").string()}, peak),
+              1);
+    EXPECT_LT(peak, 100L << 20);
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.png"));
 }
