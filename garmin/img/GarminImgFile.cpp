@@ -168,7 +168,12 @@ bool IsGarminImgFile(const std::filesystem::path& path, bool requireImgExtension
     if (path.empty())
         return false;
     if (requireImgExtension) {
-        std::string ext = path.extension().string();
+        // The last four characters of the name, not extension(): a file named ".img"
+        // has none in std::filesystem's sense, yet is a container.
+        std::string name = path.filename().string();
+        if (name.size() < 4)
+            return false;
+        std::string ext = name.substr(name.size() - 4);
         std::transform(ext.begin(), ext.end(), ext.begin(),
                        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
         if (ext != ".img")

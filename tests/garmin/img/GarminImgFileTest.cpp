@@ -293,6 +293,9 @@ TEST_F(GarminImgFileTest, RecognisesContainersByContentAndName)
     std::string bytes = b.Build();
     EXPECT_TRUE(IsGarminImgFile(Write(bytes, "upper.IMG"), true));
     EXPECT_TRUE(IsGarminImgFile(Write(bytes, "mixed.Img"), true));
+    EXPECT_TRUE(IsGarminImgFile(Write(bytes, ".img"), true));
+    EXPECT_TRUE(IsGarminImgFile(Write(bytes, ".IMG"), true));
+    EXPECT_FALSE(IsGarminImgFile(Write(bytes, "img"), true));
     EXPECT_FALSE(IsGarminImgFile(Write(bytes, "other.bin"), true));
     EXPECT_TRUE(IsGarminImgFile(m_dir / "other.bin", false));
     EXPECT_FALSE(IsGarminImgFile(Write(std::string(4096, 'x'), "text.img"), true));
