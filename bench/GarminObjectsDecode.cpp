@@ -52,7 +52,8 @@ void WriteOsm(const std::filesystem::path& path, uint32_t nodes)
             uint64_t first = id;
             for (int k = 0; k < 4; ++k) {
                 std::snprintf(line, sizeof line, "<node id='%llu' lat='%.7f' lon='%.7f' version='1'/>\n",
-                              static_cast<unsigned long long>(id++), a + (k / 2) * 0.0002, b + ((k + k / 2) % 2) * 0.0003);
+                              static_cast<unsigned long long>(id++), a + (k / 2) * 0.0002,
+                              b + ((k + k / 2) % 2) * 0.0003);
                 out << line;
             }
             out << "<way id='" << id++ << "' version='1'>";
@@ -88,8 +89,9 @@ const Map* GetMap()
         double seconds = 0;
         long peakKb = 0;
         const std::string log = (m->folder.Path() / "mkgmap.log").string();
-        if (!bench::Run({"mkgmap", "--output-dir=" + m->folder.Path().string(), "--mapname=63240001", osm.string()},
-                        seconds, peakKb, log.c_str())) {
+        if (!bench::Run(
+                {"mkgmap", "--output-dir=" + m->folder.Path().string(), "--mapname=63240001", osm.string()},
+                seconds, peakKb, log.c_str())) {
             std::fprintf(stderr, "mkgmap failed or is missing; see %s\n", log.c_str());
             return std::unique_ptr<Map>();
         }
@@ -105,8 +107,7 @@ const Map* GetMap()
     return map.get();
 }
 
-template <typename Object>
-uint64_t DecodeWithLabel(const Object& object, std::vector<GarminLatLon>& points)
+template <typename Object> uint64_t DecodeWithLabel(const Object& object, std::vector<GarminLatLon>& points)
 {
     GarminLabel label;
     uint32_t n = object.Decode(points.data(), static_cast<uint32_t>(points.size()), &label);

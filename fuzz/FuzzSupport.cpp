@@ -47,8 +47,8 @@ int Check(int result, const char* entry)
 
 std::wstring ScratchFile(const uint8_t* data, size_t size, const char* extension)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("lvfuzz-" + std::to_string(::getpid()) + extension);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("lvfuzz-" + std::to_string(::getpid()) + extension);
     lvtest::WriteFileBytes(path, std::string(reinterpret_cast<const char*>(data), size));
     return path.wstring();
 }

@@ -151,11 +151,11 @@ void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
         pos += ImgDirectoryEntry::kSize;
     }
     if (sized && pos < limit && !FitsIn(pos, ImgDirectoryEntry::kSize, m_fileSize)) {
-        m_damage.push_back({"", "table",
-                            StrFormat(L"the file allocation table is cut short: it should reach byte %llu, "
-                                      L"the file ends at %llu",
-                                      static_cast<unsigned long long>(limit),
-                                      static_cast<unsigned long long>(m_fileSize))});
+        m_damage.push_back(
+            {"", "table",
+             StrFormat(L"the file allocation table is cut short: it should reach byte %llu, "
+                       L"the file ends at %llu",
+                       static_cast<unsigned long long>(limit), static_cast<unsigned long long>(m_fileSize))});
     }
     CheckListing();
 }
@@ -168,15 +168,18 @@ void GarminImgFile::CheckListing()
             continue;
         std::string map(info.name.data(), info.name.size());
         if (!info.hasPart0) {
-            m_damage.push_back({map, GetImgSubFileTypeName(type), L"its first part is missing from the table"});
+            m_damage.push_back(
+                {map, GetImgSubFileTypeName(type), L"its first part is missing from the table"});
             continue;
         }
         const uint64_t offset = uint64_t{info.firstBlock} * m_blockSize;
-        if (info.size != 0 && (offset + 2 >= m_fileSize || !model::binary::FitsIn(offset, info.size, m_fileSize))) {
-            m_damage.push_back({map, GetImgSubFileTypeName(type),
-                                StrFormat(L"its %u bytes at offset %llu lie past the end of the file (%llu bytes)",
-                                          info.size, static_cast<unsigned long long>(offset),
-                                          static_cast<unsigned long long>(m_fileSize))});
+        if (info.size != 0 &&
+            (offset + 2 >= m_fileSize || !model::binary::FitsIn(offset, info.size, m_fileSize))) {
+            m_damage.push_back(
+                {map, GetImgSubFileTypeName(type),
+                 StrFormat(L"its %u bytes at offset %llu lie past the end of the file (%llu bytes)",
+                           info.size, static_cast<unsigned long long>(offset),
+                           static_cast<unsigned long long>(m_fileSize))});
         }
     }
 }

@@ -84,8 +84,9 @@ std::unique_ptr<GarminSubImage> GarminImgFileComplete::BuildSubImage(const MapTa
             }
             uint64_t headerLength = LoadU16Le(data);
             if (offset + headerLength >= m_fileSize || headerLength > part.size) {
-                image->AddDamage(type, StrFormat(L"its header (%u bytes) is longer than the sub-file (%u bytes)",
-                                                 static_cast<unsigned>(headerLength), part.size));
+                image->AddDamage(type,
+                                 StrFormat(L"its header (%u bytes) is longer than the sub-file (%u bytes)",
+                                           static_cast<unsigned>(headerLength), part.size));
                 continue;
             }
             if (data[0x0D] != 0) {

@@ -113,8 +113,9 @@ std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable
         const uint8_t* data = mapping.GetView();
         if (type != ImgSubFileType::Mps) {
             if (LoadU16Le(data) >= slot.size) {
-                image->AddDamage(type, StrFormat(L"its header (%u bytes) is longer than the sub-file (%u bytes)",
-                                                 static_cast<unsigned>(LoadU16Le(data)), slot.size));
+                image->AddDamage(type,
+                                 StrFormat(L"its header (%u bytes) is longer than the sub-file (%u bytes)",
+                                           static_cast<unsigned>(LoadU16Le(data)), slot.size));
                 continue;
             }
             if (data[0x0D] != 0) {

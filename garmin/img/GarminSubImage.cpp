@@ -50,6 +50,7 @@ void GarminSubImage::CheckSections()
 {
     const std::string name = GetNameText();
     for (int t = 0; t < kImgSubFileTypeCount; ++t)
-        garmin::img::detail::CheckSubFileSections(name, static_cast<ImgSubFileType>(t), m_subFiles[t], m_damage);
+        garmin::img::detail::CheckSubFileSections(name, static_cast<ImgSubFileType>(t), m_subFiles[t],
+                                                  m_damage);
     garmin::img::detail::CheckSubdivisions(*this, m_damage);
 }

@@ -271,8 +271,9 @@ TEST(Top50Map, IndexPast4GiBOutOfOrderIsRefused)
         SCOPED_TRACE(c.what);
         const Bytes stored = Top50TileIndex::Encode(c.stored);
         std::vector<Top50TileEntry> back;
-        EXPECT_EQ(Top50TileIndex::Decode(stored.data(), stored.size(), c.stored.size(), false, fileSize, back),
-                  c.accepted);
+        EXPECT_EQ(
+            Top50TileIndex::Decode(stored.data(), stored.size(), c.stored.size(), false, fileSize, back),
+            c.accepted);
         if (c.accepted) {
             EXPECT_EQ(back, c.stored);
         } else {

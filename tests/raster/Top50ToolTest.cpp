@@ -161,8 +161,8 @@ TEST(Top50Tool, ImpossibleDepthIsRefusedAtLoad)
     }
 
     long peak = 0;
-    EXPECT_EQ(LvtoolPeak({"top50-tile", (dir / "deep.mph").string(), "0", "0", (dir / "t.png").string()}, peak),
-              1);
+    EXPECT_EQ(
+        LvtoolPeak({"top50-tile", (dir / "deep.mph").string(), "0", "0", (dir / "t.png").string()}, peak), 1);
     EXPECT_LT(peak, 100L << 20);
     EXPECT_FALSE(std::filesystem::exists(dir / "t.png"));
 }

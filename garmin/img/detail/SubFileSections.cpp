@@ -14,8 +14,8 @@ namespace {
 
 struct Section {
     ImgSubFileType type;
-    uint32_t field;        // u32 offset here, u32 length after it
-    uint16_t minHeader;    // the field exists only in headers at least this long
+    uint32_t field;     // u32 offset here, u32 length after it
+    uint16_t minHeader; // the field exists only in headers at least this long
     const char* name;
 };
 

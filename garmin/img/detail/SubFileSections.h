@@ -10,7 +10,8 @@
 namespace garmin::img::detail {
 
 // Adds a record for every section of the sub-file that does not lie inside it.
-void CheckSubFileSections(const std::string& map, ImgSubFileType type, ByteRange range, ImgDamageList& damage);
+void CheckSubFileSections(const std::string& map, ImgSubFileType type, ByteRange range,
+                          ImgDamageList& damage);
 
 // Adds records for a tile directory that lists more subdivisions than it holds, and for
 // subdivisions whose objects would start past the end of the object data.

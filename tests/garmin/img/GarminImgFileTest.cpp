@@ -218,7 +218,8 @@ TEST_F(GarminImgFileTest, DamagedEntriesAreLeftOut)
         {"part 1 without part 0", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1)] = 0; },
          Named::Table},
         {"beyond the end",
-         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFF0, 2); }, Named::Table},
+         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFF0, 2); },
+         Named::Table},
         {"size past the end",
          [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x0C, 0xFFFFFFF0u, 4); },
          Named::Table},
@@ -232,7 +233,8 @@ TEST_F(GarminImgFileTest, DamagedEntriesAreLeftOut)
         {"lower-case type", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1) + 9] = 'n'; },
          Named::Table},
         {"no block list",
-         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFFF, 2); }, Named::Table},
+         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFFF, 2); },
+         Named::Table},
     };
     for (const Case& c : cases) {
         ImgBuilder b;
@@ -295,12 +297,18 @@ TEST_F(GarminImgFileTest, DamageIsNamed)
     } cases[] = {
         {"intact", intact, {}, {}},
         {"cut after the table", cut, {}, {}},
-        {"sections past the end", sections, {}, {{"00000001", "RGN object data"},
-                                                 {"00000001", "TRE subdivision records"},
-                                                 {"00000002", "LBL POI records"}}},
+        {"sections past the end",
+         sections,
+         {},
+         {{"00000001", "RGN object data"},
+          {"00000001", "TRE subdivision records"},
+          {"00000002", "LBL POI records"}}},
     };
-    for (auto [map, type] : {std::pair{"00000001", "TRE"}, {"00000001", "RGN"}, {"00000002", "TRE"},
-                             {"00000002", "RGN"}, {"00000002", "LBL"}})
+    for (auto [map, type] : {std::pair{"00000001", "TRE"},
+                             {"00000001", "RGN"},
+                             {"00000002", "TRE"},
+                             {"00000002", "RGN"},
+                             {"00000002", "LBL"}})
         cases[1].table.push_back({map, type, {}});
 
     for (const Case& c : cases) {
@@ -312,7 +320,8 @@ TEST_F(GarminImgFileTest, DamageIsNamed)
             for (size_t i = 0; i < c.table.size(); ++i) {
                 EXPECT_EQ(r.file->GetDamage()[i].map, c.table[i].map);
                 EXPECT_EQ(r.file->GetDamage()[i].part, c.table[i].part);
-                EXPECT_NE(r.file->GetDamage()[i].reason.find(L"past the end of the file"), std::wstring::npos);
+                EXPECT_NE(r.file->GetDamage()[i].reason.find(L"past the end of the file"),
+                          std::wstring::npos);
             }
             std::vector<std::pair<std::string, std::string>> maps;
             for (const auto& image : AllSubImages(*r.file)) {

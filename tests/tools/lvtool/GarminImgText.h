@@ -66,8 +66,8 @@ inline int DamageStatus(const std::string& path, size_t damaged)
 {
     if (damaged == 0)
         return 0;
-    return Fail(path + ": the map is damaged; " + std::to_string(damaged) + " part" + (damaged == 1 ? "" : "s") +
-                " skipped");
+    return Fail(path + ": the map is damaged; " + std::to_string(damaged) + " part" +
+                (damaged == 1 ? "" : "s") + " skipped");
 }
 
 // Opens FILE with the whole-file reader and calls visit(image) for each of its maps; the
