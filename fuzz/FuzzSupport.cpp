@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,21 +56,22 @@ std::wstring ScratchFile(const uint8_t* data, size_t size, const char* extension
 
 int CheckPoints(const ProjectData& project)
 {
-    bool sound = true;
-    auto check = [&sound](const Wpts& list) {
-        for (unsigned i = 0; i < list.m_points.GetCount(); ++i) {
-            const Waypoint& p = *list.m_points.GetAt(i);
-            sound = sound && std::fabs(p.m_lat) <= 90 && std::fabs(p.m_lon) <= 180 && std::isfinite(p.m_ele);
-        }
-    };
-    check(project.m_waypoints);
+    std::vector<const Wpts*> lists = {&project.m_waypoints};
     for (unsigned r = 0; r < project.m_routes.GetCount(); ++r)
-        check(*project.m_routes.GetAt(r));
+        lists.push_back(project.m_routes.GetAt(r));
     for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
-        for (unsigned s = 0; s < project.m_tracks.GetAt(t)->m_segments.GetCount(); ++s)
-            check(*project.m_tracks.GetAt(t)->m_segments.GetAt(s));
+        const Track& track = *project.m_tracks.GetAt(t);
+        for (unsigned s = 0; s < track.m_segments.GetCount(); ++s)
+            lists.push_back(track.m_segments.GetAt(s));
     }
-    return sound ? 0 : 1;
+    for (const Wpts* list : lists) {
+        for (unsigned i = 0; i < list->m_points.GetCount(); ++i) {
+            const Waypoint& p = *list->m_points.GetAt(i);
+            if (!(std::fabs(p.m_lat) <= 90 && std::fabs(p.m_lon) <= 180 && std::isfinite(p.m_ele)))
+                return 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace lvfuzz
