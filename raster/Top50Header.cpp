@@ -368,6 +368,19 @@ bool Top50Header::Validate() const
     std::uint64_t product = 0;
     if (tileWidth == 0 || tileHeight == 0)
         return false;
+    // Only the depths a tile can be coded in: any other makes every tile decode allocate
+    // and fill up to the 32-bit size limit before it fails.
+    switch (bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return false;
+    }
     if (!MulFits32(tileWidth, tilesX, product) || !MulFits32(tileHeight, tilesY, product))
         return false;
     std::uint64_t pixels = 0, bits = 0;

@@ -113,7 +113,8 @@ public:
     // Writes the binary form to a temporary file beside the path and renames it.
     bool Save(const std::wstring& path) const;
 
-    // Whether the record can be used: tile sizes present, derived sizes within 32 bits,
+    // Whether the record can be used: tile sizes present, a depth of 1, 4, 8, 16, 24 or
+    // 32 bits per pixel, derived sizes within 32 bits,
     // counts within their arrays and numbers finite. Parse refuses what fails this.
     bool Validate() const;
     // Recomputes width, height and tile bytes from the tile geometry.

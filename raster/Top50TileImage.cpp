@@ -1,6 +1,7 @@
 #include "raster/Top50TileImage.h"
 
 #include <memory>
+#include <string_view>
 
 #include <FreeImage.h>
 
@@ -15,6 +16,10 @@ struct BitmapDeleter {
     void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
 };
 using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+struct MemoryDeleter {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
 
 // Bytes a decoded tile of this layout holds.
 std::size_t LayoutBytes(const Top50Header& h)
@@ -125,10 +130,17 @@ bool SavePng(const Top50Header& header, const std::uint8_t* tile, std::size_t le
     }
     if (!bitmap)
         return false;
-    // FreeImage's wide-path functions do nothing on Linux: it gets the UTF-8 name.
-    return WriteFileAtomically(NativePath(path), [&](const std::filesystem::path& temp) {
-        return FreeImage_Save(FIF_PNG, bitmap.get(), temp.c_str(), PNG_DEFAULT) != FALSE;
-    });
+    // Encoded in memory and written by us: FreeImage's file writer ignores the results of
+    // its writes and of the close, so a full disk would leave an empty file that
+    // replaces a good one.
+    std::unique_ptr<FIMEMORY, MemoryDeleter> memory(FreeImage_OpenMemory());
+    if (!memory || !FreeImage_SaveToMemory(FIF_PNG, bitmap.get(), memory.get(), PNG_DEFAULT))
+        return false;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || !data)
+        return false;
+    return WriteFileAtomically(NativePath(path), std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 } // namespace Top50TileImage

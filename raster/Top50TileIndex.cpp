@@ -17,6 +17,8 @@ bool Decode(const std::uint8_t* data, std::size_t size, std::size_t count, bool 
     const bool wraps = fileSize > UINT32_MAX;
     std::uint64_t high = 0;
     std::uint64_t previous = 0;
+    // Where the index or the previous tile ends: the next tile may not start before it.
+    std::uint64_t previousEnd = std::uint64_t{count} * kEntrySize;
     for (Top50TileEntry& e : entries) {
         std::uint32_t offset = 0;
         c.U32(offset);
@@ -30,6 +32,14 @@ bool Decode(const std::uint8_t* data, std::size_t size, std::size_t count, bool 
             e.offset += std::uint64_t{1} << 32;
         }
         previous = e.offset;
+        // Tiles stored in another order than the index make the wraps count wrong: a tile
+        // then overlaps the one before it or lies past the end. Better no map than tiles
+        // read from the wrong place.
+        if (e.offset < previousEnd || e.offset > fileSize || e.length > fileSize - e.offset) {
+            entries.clear();
+            return false;
+        }
+        previousEnd = e.offset + e.length;
     }
     return true;
 }

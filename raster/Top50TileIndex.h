@@ -4,7 +4,9 @@
 //
 // Offsets are held in 64 bits. A file past 4 GiB stores only their low 32 bits, as a
 // 32-bit writer's running sum does; since tiles follow the index in entry order, the
-// reader restores the high part by counting the wraps between consecutive tiles.
+// reader restores the high part by counting the wraps between consecutive tiles, and
+// refuses an index whose tiles then overlap or leave the file (they were not stored in
+// index order).
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,8 @@ namespace Top50TileIndex {
 constexpr std::size_t kEntrySize = 8;
 
 // Reads `count` entries from the bytes at the start of a raster file of `fileSize`
-// bytes; false when the bytes are too few.
+// bytes; false when the bytes are too few, or, in a file past 4 GiB, when the tiles are
+// not stored in index order.
 bool Decode(const std::uint8_t* data, std::size_t size, std::size_t count, bool bigEndian,
             std::uint64_t fileSize, std::vector<Top50TileEntry>& entries);
 

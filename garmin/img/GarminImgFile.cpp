@@ -9,6 +9,7 @@
 
 #include "garmin/img/GarminImgFileTiled.h"
 #include "model/binary/ByteCursor.h"
+#include "model/text/Format.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void GarminImgFile::ResetCommon()
     m_fileSize = 0;
     m_subFiles.clear();
     m_subFileIndex.clear();
+    m_damage.clear();
     ++m_generation;
 }
 
@@ -118,10 +120,14 @@ void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
     uint64_t limit = m_fileSize;
     uint64_t largestBlock = 0;
     bool inSubFiles = false;
-    for (uint64_t pos = kTableOffset; pos < limit && FitsIn(pos, ImgDirectoryEntry::kSize, m_fileSize);) {
+    bool sized = false; // whether the container's entry gave the table's size
+    uint64_t pos = kTableOffset;
+    for (; pos < limit && FitsIn(pos, ImgDirectoryEntry::kSize, m_fileSize);) {
         const uint8_t* bytes = fetch(pos);
-        if (!bytes)
+        if (!bytes) {
+            m_damage.push_back({"", "table", L"the file allocation table cannot be read"});
             break;
+        }
         ImgDirectoryEntry entry = ImgDirectoryEntry::Read(bytes);
         if (!inSubFiles) {
             if (entry.inUse != 0 && entry.containerFlag == 0) {
@@ -132,8 +138,10 @@ void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
             }
             if (entry.inUse != 0) {
                 largestBlock = std::max<uint64_t>(largestBlock, entry.largestBlock);
-                if (entry.part == 0 && entry.size != 0)
+                if (entry.part == 0 && entry.size != 0) {
                     limit = entry.size;
+                    sized = true;
+                }
             }
         } else if (entry.inUse == 1) {
             if (entry.containerFlag == 0)
@@ -141,6 +149,38 @@ void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
             visit(entry);
         }
         pos += ImgDirectoryEntry::kSize;
+    }
+    if (sized && pos < limit && !FitsIn(pos, ImgDirectoryEntry::kSize, m_fileSize)) {
+        m_damage.push_back(
+            {"", "table",
+             StrFormat(L"the file allocation table is cut short: it should reach byte %llu, "
+                       L"the file ends at %llu",
+                       static_cast<unsigned long long>(limit), static_cast<unsigned long long>(m_fileSize))});
+    }
+    CheckListing();
+}
+
+void GarminImgFile::CheckListing()
+{
+    for (const ImgSubFileInfo& info : m_subFiles) {
+        ImgSubFileType type = info.Type();
+        if (type == ImgSubFileType::None)
+            continue;
+        std::string map(info.name.data(), info.name.size());
+        if (!info.hasPart0) {
+            m_damage.push_back(
+                {map, GetImgSubFileTypeName(type), L"its first part is missing from the table"});
+            continue;
+        }
+        const uint64_t offset = uint64_t{info.firstBlock} * m_blockSize;
+        if (info.size != 0 &&
+            (offset + 2 >= m_fileSize || !model::binary::FitsIn(offset, info.size, m_fileSize))) {
+            m_damage.push_back(
+                {map, GetImgSubFileTypeName(type),
+                 StrFormat(L"its %u bytes at offset %llu lie past the end of the file (%llu bytes)",
+                           info.size, static_cast<unsigned long long>(offset),
+                           static_cast<unsigned long long>(m_fileSize))});
+        }
     }
 }
 
@@ -160,6 +200,7 @@ void GarminImgFile::AddToListing(const ImgDirectoryEntry& entry)
     if (entry.part == 0) {
         info.size = entry.size;
         info.firstBlock = entry.firstBlock;
+        info.hasPart0 = true;
     }
 }
 
@@ -168,7 +209,12 @@ bool IsGarminImgFile(const std::filesystem::path& path, bool requireImgExtension
     if (path.empty())
         return false;
     if (requireImgExtension) {
-        std::string ext = path.extension().string();
+        // The last four characters of the name, not extension(): a file named ".img"
+        // has none in std::filesystem's sense, yet is a container.
+        std::string name = path.filename().string();
+        if (name.size() < 4)
+            return false;
+        std::string ext = name.substr(name.size() - 4);
         std::transform(ext.begin(), ext.end(), ext.begin(),
                        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
         if (ext != ".img")

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "garmin/img/GarminSubImage.h"
+#include "garmin/img/ImgDamage.h"
 #include "garmin/img/ImgDirectoryEntry.h"
 
 // Why a container did not open.
@@ -42,6 +43,7 @@ struct ImgSubFileInfo {
     uint32_t size = 0;       // of part 0; 0 when there is no part 0
     uint32_t parts = 0;      // table entries of the sub-file
     uint16_t firstBlock = 0; // of part 0
+    bool hasPart0 = false;
     ImgSubFileType Type() const { return GetImgSubFileType(type.data()); }
 };
 
@@ -82,6 +84,10 @@ public:
     uint64_t GetFileSize() const { return m_fileSize; }
     // The sub-files of the table in table order (entries in use, container entries left out).
     const std::vector<ImgSubFileInfo>& GetSubFiles() const { return m_subFiles; }
+    // What the table lost, found while opening: a table cut short, sub-files whose blocks
+    // lie past the end of the file or that lack their first part. Each map's own losses
+    // are with its sub-image (GarminSubImage::GetDamage).
+    const ImgDamageList& GetDamage() const { return m_damage; }
     // Changes whenever the reader opens or closes.
     uint64_t GetGeneration() const { return m_generation; }
 
@@ -113,9 +119,11 @@ private:
     // Size of a regular file, or the reason it cannot be one.
     ImgError StatFile(const std::filesystem::path& path, uint64_t& size);
     void AddToListing(const ImgDirectoryEntry& entry);
+    void CheckListing();
 
     std::vector<ImgSubFileInfo> m_subFiles;
     std::map<std::string, size_t> m_subFileIndex; // name + type -> m_subFiles
+    ImgDamageList m_damage;
 };
 
 // Whether the path names a Garmin IMG container (the mapped reader opens it). With

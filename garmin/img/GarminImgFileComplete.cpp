@@ -4,6 +4,7 @@
 
 #include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
+#include "model/text/Format.h"
 
 using model::binary::FitsIn;
 using model::binary::LoadU16Le;
@@ -77,15 +78,24 @@ std::unique_ptr<GarminSubImage> GarminImgFileComplete::BuildSubImage(const MapTa
         const uint8_t* data = m_view + offset;
         auto type = static_cast<ImgSubFileType>(t);
         if (type != ImgSubFileType::Mps) {
-            if (part.size < kCommonHeaderBytes)
+            if (part.size < kCommonHeaderBytes) {
+                image->AddDamage(type, StrFormat(L"%u bytes are too few for its header", part.size));
                 continue;
+            }
             uint64_t headerLength = LoadU16Le(data);
-            if (offset + headerLength >= m_fileSize || headerLength > part.size)
+            if (offset + headerLength >= m_fileSize || headerLength > part.size) {
+                image->AddDamage(type,
+                                 StrFormat(L"its header (%u bytes) is longer than the sub-file (%u bytes)",
+                                           static_cast<unsigned>(headerLength), part.size));
                 continue;
-            if (data[0x0D] != 0)
-                continue; // locked (encrypted): not read at all
+            }
+            if (data[0x0D] != 0) {
+                image->AddDamage(type, L"locked (encrypted): not read");
+                continue;
+            }
         }
         image->Attach(type, ByteRange{data, part.size});
     }
+    image->CheckSections();
     return image;
 }

@@ -7,6 +7,7 @@
 #include "garmin/img/detail/AddressSpace.h"
 #include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
+#include "model/text/Format.h"
 #include "platform/FileDescriptor.h"
 #include "platform/MappedFile.h"
 #include "platform/RegularFile.h"
@@ -96,16 +97,34 @@ std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable
     auto image = std::make_unique<GarminSubImage>(map.first);
     for (int t = 0; t < kImgSubFileTypeCount; ++t) {
         const Slot& slot = slots[t];
-        if (slot.size <= kMinSubFileSize || !FitsIn(slot.offset, slot.size, m_fileSize))
-            continue;
-        MappedFile mapping;
-        if (!mapping.Open(m_path, slot.offset, slot.size))
-            continue;
-        const uint8_t* data = mapping.GetView();
         auto type = static_cast<ImgSubFileType>(t);
-        if (type != ImgSubFileType::Mps && (LoadU16Le(data) >= slot.size || data[0x0D] != 0))
-            continue; // header longer than the sub-file, or locked (encrypted)
+        // Sub-files past the end of the file are in the container's list already.
+        if (slot.size == 0 || !FitsIn(slot.offset, slot.size, m_fileSize))
+            continue;
+        if (slot.size <= kMinSubFileSize) {
+            image->AddDamage(type, StrFormat(L"%u bytes are too few for its header", slot.size));
+            continue;
+        }
+        MappedFile mapping;
+        if (!mapping.Open(m_path, slot.offset, slot.size)) {
+            image->AddDamage(type, L"cannot be mapped into memory");
+            continue;
+        }
+        const uint8_t* data = mapping.GetView();
+        if (type != ImgSubFileType::Mps) {
+            if (LoadU16Le(data) >= slot.size) {
+                image->AddDamage(type,
+                                 StrFormat(L"its header (%u bytes) is longer than the sub-file (%u bytes)",
+                                           static_cast<unsigned>(LoadU16Le(data)), slot.size));
+                continue;
+            }
+            if (data[0x0D] != 0) {
+                image->AddDamage(type, L"locked (encrypted): not read");
+                continue;
+            }
+        }
         image->Attach(type, ByteRange{data, slot.size}, std::move(mapping));
     }
+    image->CheckSections();
     return image;
 }

@@ -98,10 +98,11 @@ bool GarminLbl::GetLabel(GarminLabel& out, uint32_t offset, int kind) const
         return false;
     switch (kind) {
     case kGarminLabelText: {
-        // Offset 0 is the empty label every map begins its labels with; in 6-bit maps its
-        // zero bytes would otherwise decode as blanks running into the next label.
+        // mkgmap begins the labels with an empty one, a zero byte, at offset 0; in 6-bit
+        // maps its zero bits would otherwise decode as blanks running into the next label.
+        // A map whose labels begin with a real one names it at offset 0 like any other.
         uint64_t at = Scaled(offset, m_labelShift);
-        if (offset == 0 || at >= m_labels.Size())
+        if (at >= m_labels.Size() || (offset == 0 && m_labels.begin[0] == 0))
             return false;
         return DecodeAt(out, m_labels.begin + at, m_labels);
     }

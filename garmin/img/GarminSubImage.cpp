@@ -1,5 +1,7 @@
 #include "garmin/img/GarminSubImage.h"
 
+#include "garmin/img/detail/SubFileSections.h"
+
 GarminSubImage::GarminSubImage(const ImgMapName& name) : m_name(name) {}
 
 GarminSubImage::~GarminSubImage() = default;
@@ -37,4 +39,18 @@ bool GarminSubImage::Attach(ImgSubFileType type, ByteRange range, MappedFile map
         m_tre->Parse(range.data, range.size);
     }
     return true;
+}
+
+void GarminSubImage::AddDamage(ImgSubFileType type, std::wstring reason)
+{
+    m_damage.push_back({GetNameText(), GetImgSubFileTypeName(type), std::move(reason)});
+}
+
+void GarminSubImage::CheckSections()
+{
+    const std::string name = GetNameText();
+    for (int t = 0; t < kImgSubFileTypeCount; ++t)
+        garmin::img::detail::CheckSubFileSections(name, static_cast<ImgSubFileType>(t), m_subFiles[t],
+                                                  m_damage);
+    garmin::img::detail::CheckSubdivisions(*this, m_damage);
 }

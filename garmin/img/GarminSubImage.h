@@ -9,6 +9,7 @@
 #include <string>
 
 #include "garmin/img/GarminTre.h"
+#include "garmin/img/ImgDamage.h"
 #include "garmin/img/ImgDirectoryEntry.h"
 #include "platform/MappedFile.h"
 
@@ -43,10 +44,20 @@ public:
     // Used by the readers: sets a sub-file not set before (a TRE is parsed), keeping the
     // mapping that holds it, if any. False when the type was already set.
     bool Attach(ImgSubFileType type, ByteRange range, MappedFile mapping = {});
+    // Used by the readers: a sub-file of this map that was skipped, and why.
+    void AddDamage(ImgSubFileType type, std::wstring reason);
+    // Used by the readers once every sub-file is attached: records the sections and
+    // subdivisions that lie past the end of their sub-files.
+    void CheckSections();
+
+    // What was skipped of this map; empty for an intact one. The container's own list
+    // (GarminImgFile::GetDamage) holds what its table lost.
+    const ImgDamageList& GetDamage() const { return m_damage; }
 
 private:
     ImgMapName m_name;
     std::unique_ptr<GarminTre> m_tre;
     std::array<ByteRange, kImgSubFileTypeCount> m_subFiles{};
     std::array<MappedFile, kImgSubFileTypeCount> m_mappings;
+    ImgDamageList m_damage;
 };

@@ -78,6 +78,18 @@ void GarminTre::Parse(const uint8_t* data, uint32_t size)
     }
     m_firstUsedLevel = firstUsed == 255 ? 0 : firstUsed;
 
+    // Subdivisions the level records list whose records the section does not hold.
+    uint64_t at = subdivBegin;
+    for (uint32_t k = 0; k < recordCount; ++k) {
+        const uint64_t count = LoadU16Le(m_data + levelsBegin + 4ull * k + 2);
+        const uint64_t stride = (k + 1 == recordCount) ? kSubdivisionFieldBytes : 16;
+        uint64_t held = 0;
+        if (at + kSubdivisionFieldBytes <= subdivEnd)
+            held = std::min(count, (subdivEnd - at - kSubdivisionFieldBytes) / stride + 1);
+        m_missingSubdivisions += static_cast<uint32_t>(count - held);
+        at += 16 * count;
+    }
+
     if (previous >= 0) {
         GarminTreLevel last = m_levels[previous];
         for (GarminTreLevel& level : m_levels) {

@@ -60,6 +60,10 @@ public:
     // store a subdivision number, less 1), over every level the map has.
     bool LocateSubdivision(uint32_t globalIndex, unsigned& level, uint32_t& index) const;
 
+    // Subdivisions the level records list that lie past the end of the subdivision
+    // records (0 for an intact directory); the levels they belong to are cut short.
+    uint32_t GetMissingSubdivisions() const { return m_missingSubdivisions; }
+
 private:
     const uint8_t* m_data = nullptr;
     uint32_t m_size = 0;
@@ -68,4 +72,5 @@ private:
     const uint8_t* m_lastLevelRecord = nullptr;
     const uint8_t* m_subdivisionsEnd = nullptr;
     uint8_t m_firstUsedLevel = 0;
+    uint32_t m_missingSubdivisions = 0;
 };

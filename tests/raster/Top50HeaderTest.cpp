@@ -396,10 +396,11 @@ TEST(Top50Header, TextFormKeysAndValues)
     };
     const Case cases[] = {
         {"value texts keep their case, section names do not",
-         "[general]\nKompMode=komp_lzw2\n[PIXEL]\nklen_xy=64 64\n",
+         "[general]\nKompMode=komp_lzw2\n[PIXEL]\nklen_xy=64 64\nbitsPROpixel=8\n",
          [](const Top50Header& h) {
              EXPECT_EQ(h.compression, 0u);
              EXPECT_EQ(h.tileWidth, 64u);
+             EXPECT_EQ(h.bitsPerPixel, 8u);
          }},
         {"a point with only its pixel position", kPixel + "[Referenz]\nAnzRefPunkte=3\nRefPixXY02=5 6\n",
          [](const Top50Header& h) {
@@ -436,7 +437,7 @@ TEST(Top50Header, TextFormKeysAndValues)
              EXPECT_EQ(h.datum, 0u);
          }},
         {"a bracket line with text after it ends the section",
-         "[Pixel] x\nKlen_XY=1 1\n[Pixel]\nKlen_XY=64 64\n[Option] junk\nKartentyp=3\n",
+         "[Pixel] x\nKlen_XY=1 1\n[Pixel]\nKlen_XY=64 64\nBitsProPixel=8\n[Option] junk\nKartentyp=3\n",
          [](const Top50Header& h) {
              EXPECT_EQ(h.tileWidth, 64u);
              EXPECT_EQ(h.content, 0u);

@@ -257,6 +257,40 @@ TEST(Top50Map, IndexWithinFourGiBIsReadAsStored)
     EXPECT_FALSE(Top50TileIndex::Decode(stored.data(), stored.size() - 1, 4, false, 1000, back));
 }
 
+TEST(Top50Map, IndexPast4GiBOutOfOrderIsRefused)
+{
+    // Past 4 GiB the high bits of an offset come from the order of the tiles; an index
+    // whose tiles were stored in another order reads as overlapping tiles or tiles past
+    // the end, and the map is refused rather than read at wrong offsets.
+    const std::uint64_t fourGiB = std::uint64_t{1} << 32;
+    const std::uint64_t fileSize = fourGiB + 1000;
+    struct Case {
+        const char* what;
+        std::vector<Top50TileEntry> stored; // true offsets; the index keeps their low 32 bits
+        bool accepted;
+    } cases[] = {
+        {"in order across the mark", {{32, 100}, {fourGiB - 50, 100}, {fourGiB + 50, 100}}, true},
+        {"in order with a hole", {{32, 100}, {}, {fourGiB - 50, 100}, {fourGiB + 50, 100}}, true},
+        {"reversed", {{fourGiB + 300, 100}, {fourGiB + 100, 100}, {32, 50}}, false},
+        {"overlapping", {{32, 100}, {fourGiB - 50, 100}, {fourGiB + 20, 100}, {fourGiB + 10, 100}}, false},
+        {"inside the index", {{8, 100}, {fourGiB + 50, 100}}, false},
+        {"past the end", {{32, 100}, {fourGiB - 50, 100}, {fourGiB + 950, 100}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes stored = Top50TileIndex::Encode(c.stored);
+        std::vector<Top50TileEntry> back;
+        EXPECT_EQ(
+            Top50TileIndex::Decode(stored.data(), stored.size(), c.stored.size(), false, fileSize, back),
+            c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(back, c.stored);
+        } else {
+            EXPECT_TRUE(back.empty());
+        }
+    }
+}
+
 TEST(Top50MapFiles, NamesOfThePair)
 {
     const std::tuple<const wchar_t*, const wchar_t*, const wchar_t*> pairs[] = {

@@ -207,24 +207,34 @@ TEST_F(GarminImgFileTest, BlockSizes)
 // of the map still loads.
 TEST_F(GarminImgFileTest, DamagedEntriesAreLeftOut)
 {
+    // Where the loss is named: the container's list (table) or the map's (header). An
+    // entry the table does not count leaves the second part of NOD without its first.
+    enum class Named { Table, Map };
     struct Case {
         const char* what;
         std::function<void(std::string&, const ImgBuilder&)> damage;
+        Named named;
     } cases[] = {
-        {"part 1 without part 0", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1)] = 0; }},
+        {"part 1 without part 0", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1)] = 0; },
+         Named::Table},
         {"beyond the end",
-         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFF0, 2); }},
+         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFF0, 2); },
+         Named::Table},
         {"size past the end",
-         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x0C, 0xFFFFFFF0u, 4); }},
+         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x0C, 0xFFFFFFF0u, 4); },
+         Named::Table},
         {"header longer than the sub-file",
          [](std::string& s, const ImgBuilder& b) {
              PutLe(s, b.EntryOffset(1) + 0x0C, 0x200, 4);
              PutLe(s, b.DataOffset(1), 0x300, 2);
-         }},
-        {"in use byte 2", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1)] = 2; }},
-        {"lower-case type", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1) + 9] = 'n'; }},
+         },
+         Named::Map},
+        {"in use byte 2", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1)] = 2; }, Named::Table},
+        {"lower-case type", [](std::string& s, const ImgBuilder& b) { s[b.EntryOffset(1) + 9] = 'n'; },
+         Named::Table},
         {"no block list",
-         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFFF, 2); }},
+         [](std::string& s, const ImgBuilder& b) { PutLe(s, b.EntryOffset(1) + 0x20, 0xFFFF, 2); },
+         Named::Table},
     };
     for (const Case& c : cases) {
         ImgBuilder b;
@@ -242,7 +252,122 @@ TEST_F(GarminImgFileTest, DamagedEntriesAreLeftOut)
             EXPECT_FALSE(images[0]->HasSubFile(ImgSubFileType::Nod));
             EXPECT_TRUE(images[0]->HasSubFile(ImgSubFileType::Tre));
             EXPECT_TRUE(images[0]->HasSubFile(ImgSubFileType::Rgn));
+            const ImgDamageList& named =
+                c.named == Named::Table ? r.file->GetDamage() : images[0]->GetDamage();
+            const ImgDamageList& other =
+                c.named == Named::Table ? images[0]->GetDamage() : r.file->GetDamage();
+            EXPECT_TRUE(other.empty());
+            ASSERT_EQ(named.size(), 1u);
+            EXPECT_EQ(named[0].map, "00000001");
+            EXPECT_EQ(named[0].part, "NOD");
+            EXPECT_FALSE(named[0].reason.empty());
         }
+    }
+}
+
+// A map cut after its table, a sub-file pointing past the end and sections pointing past
+// the end of their sub-file are named; an intact map beside them has no damage.
+TEST_F(GarminImgFileTest, DamageIsNamed)
+{
+    ImgBuilder b;
+    b.Add("00000001", "TRE", SubFileBytes(0x74, 0x80));
+    b.Add("00000001", "RGN", SubFileBytes(0x7D, 300));
+    b.Add("00000002", "TRE", SubFileBytes(0x74, 0x80));
+    b.Add("00000002", "RGN", SubFileBytes(0x7D, 300));
+    b.Add("00000002", "LBL", SubFileBytes(0xAA, 300));
+    const std::string intact = b.Build();
+
+    std::string cut = intact.substr(0, b.DataOffset(0)); // the table and nothing after it
+    std::string sections = intact;
+    PutLe(sections, b.DataOffset(1) + 0x15, 250, 4); // RGN object data: 100 bytes from 250
+    PutLe(sections, b.DataOffset(1) + 0x19, 100, 4);
+    PutLe(sections, b.DataOffset(4) + 0x57, 0x100, 4); // LBL POI records: 0x100 bytes from 0x100
+    PutLe(sections, b.DataOffset(4) + 0x5B, 0x100, 4);
+    PutLe(sections, b.DataOffset(0) + 0x21, 0x74, 4); // TRE: one level of 9 subdivisions,
+    PutLe(sections, b.DataOffset(0) + 0x25, 4, 4);    // records for fewer than one
+    PutLe(sections, b.DataOffset(0) + 0x29, 0x78, 4);
+    PutLe(sections, b.DataOffset(0) + 0x2D, 8, 4);
+    PutLe(sections, b.DataOffset(0) + 0x74, 0x00090000, 4);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        ImgDamageList table;
+        std::vector<std::pair<std::string, std::string>> maps; // map, part
+    } cases[] = {
+        {"intact", intact, {}, {}},
+        {"cut after the table", cut, {}, {}},
+        {"sections past the end",
+         sections,
+         {},
+         {{"00000001", "RGN object data"},
+          {"00000001", "TRE subdivision records"},
+          {"00000002", "LBL POI records"}}},
+    };
+    for (auto [map, type] : {std::pair{"00000001", "TRE"},
+                             {"00000001", "RGN"},
+                             {"00000002", "TRE"},
+                             {"00000002", "RGN"},
+                             {"00000002", "LBL"}})
+        cases[1].table.push_back({map, type, {}});
+
+    for (const Case& c : cases) {
+        std::string path = Write(c.bytes);
+        for (Reader& r : BothReaders()) {
+            SCOPED_TRACE(std::string(c.what) + ", " + r.name);
+            ASSERT_TRUE(r.file->Open(path));
+            ASSERT_EQ(r.file->GetDamage().size(), c.table.size());
+            for (size_t i = 0; i < c.table.size(); ++i) {
+                EXPECT_EQ(r.file->GetDamage()[i].map, c.table[i].map);
+                EXPECT_EQ(r.file->GetDamage()[i].part, c.table[i].part);
+                EXPECT_NE(r.file->GetDamage()[i].reason.find(L"past the end of the file"),
+                          std::wstring::npos);
+            }
+            std::vector<std::pair<std::string, std::string>> maps;
+            for (const auto& image : AllSubImages(*r.file)) {
+                for (const ImgDamage& d : image->GetDamage())
+                    maps.emplace_back(d.map, d.part);
+            }
+            EXPECT_EQ(maps, c.maps);
+        }
+    }
+
+    // The warning an info text carries.
+    GarminImgFileComplete file;
+    ASSERT_TRUE(file.Open(Write(cut)));
+    const std::wstring warning = GetImgDamageWarning(file.GetDamage());
+    EXPECT_EQ(warning.rfind(L"Warning: ", 0), 0u);
+    EXPECT_NE(warning.find(L"\n00000002 LBL: "), std::wstring::npos) << warning;
+    EXPECT_EQ(GetImgDamageWarning({}), L"");
+}
+
+// lvtool names the damage and fails, so that an empty answer means an empty map; an
+// intact neighbour map of the same set still decodes and succeeds.
+TEST_F(GarminImgFileTest, LvtoolFailsOnDamage)
+{
+    ImgBuilder b;
+    b.Add("00000001", "TRE", SubFileBytes(0x74, 0x80));
+    b.Add("00000001", "RGN", SubFileBytes(0x7D, 300));
+    const std::string intact = b.Build();
+    std::string pointing = intact;
+    PutLe(pointing, b.EntryOffset(1) + 0x20, 0x4000, 2); // RGN's first block far past the end
+    const std::string damaged = Write(pointing, "damaged.img");
+    const std::string cut = Write(intact.substr(0, b.DataOffset(0)), "cut.img");
+    const std::string neighbour = Write(intact, "neighbour.img");
+    auto lvtool = [](const std::string& args, std::string* out) {
+        out->clear();
+        return lvtest::RunCommand("'" + lvtest::LvtoolPath() + "' " + args + " 2>/dev/null", out);
+    };
+    for (const char* command : {"img-ls", "img-tre", "img-objects", "img-labels", "img-graph"}) {
+        SCOPED_TRACE(command);
+        std::string level = std::string(command) == "img-objects" ? " 0" : "";
+        std::string out;
+        EXPECT_EQ(lvtool(std::string(command) + " '" + damaged + "'" + level, &out), 1);
+        EXPECT_NE(out.find("damage\t00000001\tRGN\t"), std::string::npos) << out;
+        EXPECT_EQ(lvtool(std::string(command) + " '" + cut + "'" + level, &out), 1);
+        EXPECT_NE(out.find("damage\t00000001\tTRE\t"), std::string::npos) << out;
+        EXPECT_EQ(lvtool(std::string(command) + " '" + neighbour + "'" + level, &out), 0);
+        EXPECT_EQ(out.find("damage"), std::string::npos) << out;
     }
 }
 
@@ -293,6 +418,9 @@ TEST_F(GarminImgFileTest, RecognisesContainersByContentAndName)
     std::string bytes = b.Build();
     EXPECT_TRUE(IsGarminImgFile(Write(bytes, "upper.IMG"), true));
     EXPECT_TRUE(IsGarminImgFile(Write(bytes, "mixed.Img"), true));
+    EXPECT_TRUE(IsGarminImgFile(Write(bytes, ".img"), true));
+    EXPECT_TRUE(IsGarminImgFile(Write(bytes, ".IMG"), true));
+    EXPECT_FALSE(IsGarminImgFile(Write(bytes, "img"), true));
     EXPECT_FALSE(IsGarminImgFile(Write(bytes, "other.bin"), true));
     EXPECT_TRUE(IsGarminImgFile(m_dir / "other.bin", false));
     EXPECT_FALSE(IsGarminImgFile(Write(std::string(4096, 'x'), "text.img"), true));

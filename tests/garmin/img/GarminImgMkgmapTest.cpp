@@ -32,9 +32,14 @@ template <typename Reader> Loaded Load(const std::filesystem::path& path)
 {
     Loaded loaded{std::make_unique<Reader>(), {}};
     EXPECT_TRUE(loaded.file->Open(path)) << path << ": " << static_cast<int>(loaded.file->GetError());
+    // Maps mkgmap compiled are whole: nothing of them may be reported as damaged.
+    EXPECT_TRUE(loaded.file->GetDamage().empty()) << path;
     for (auto f = loaded.file->CreateFactory(); f->HasCurrent(); f->Next()) {
         loaded.images.push_back(f->CreateSubImage());
         EXPECT_NE(loaded.images.back(), nullptr);
+        if (loaded.images.back()) {
+            EXPECT_EQ(GetImgDamageWarning(loaded.images.back()->GetDamage()), L"") << path;
+        }
     }
     return loaded;
 }

@@ -58,6 +58,19 @@ TEST(GarminLabelTest, SixBitCodes)
     }
 }
 
+// Both forms of one map agree: the 6-bit shield codes 0x2A..0x2F give the shields 1..6
+// that 8-bit labels store as the bytes 1..6.
+TEST(GarminLabelTest, SixBitShieldsMatchEightBitOnes)
+{
+    for (uint8_t code = 0x2A; code <= 0x2F; ++code) {
+        SCOPED_TRACE(code);
+        const char shield = static_cast<char>(code - 0x29);
+        const std::wstring six = Decode6(lvtest::SixBit({code, 0x21, 0x00, 0x01}));
+        EXPECT_EQ(six, Decode8(std::string(1, shield) + "1 A", 1252));
+        EXPECT_EQ(six, std::wstring(1, static_cast<wchar_t>(shield)) + L"1 A");
+    }
+}
+
 TEST(GarminLabelTest, LabelsAreCutTo255Characters)
 {
     EXPECT_EQ(Decode8(std::string(300, 'x'), 1252), std::wstring(255, L'x'));

@@ -71,6 +71,32 @@ TEST(GarminLblTest, ReferencesOfEveryKind)
     EXPECT_EQ(Label(GarminLbl(nullptr), main, kGarminLabelText), L"<fail>");
 }
 
+// Offset 0 is refused only where it holds mkgmap's empty label (a zero byte); labels that
+// begin with a real one, as other compilers write them, name it at offset 0.
+TEST(GarminLblTest, OffsetZeroIsRefusedOnlyForTheEmptyLabel)
+{
+    struct Case {
+        const char* what;
+        uint8_t encoding;
+        std::string labels;
+        const wchar_t* atZero;
+    } cases[] = {
+        {"8-bit, empty label first", 9, std::string("\0MAIN\0", 6), L"<fail>"},
+        {"8-bit, real label first", 9, std::string("MAIN\0", 5), L"Main"},
+        {"6-bit, empty label first", 6, std::string(1, '\0') + lvtest::SixBitText("HAUPT"), L"<fail>"},
+        {"6-bit, real label first", 6, lvtest::SixBitText("HAUPT"), L"Haupt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LblContents contents;
+        contents.encoding = c.encoding;
+        contents.labels = c.labels;
+        auto map = lvtest::BuildMap({MapLevel{}}, &contents);
+        GarminLbl lbl(map.image.get());
+        EXPECT_EQ(Label(lbl, 0, kGarminLabelText), c.atZero);
+    }
+}
+
 TEST(GarminLblTest, OffsetsAtTheEndsOfTheirSections)
 {
     LblContents contents;

@@ -64,7 +64,7 @@ int ImgLs(const lvtool::Args& args)
             std::printf("subfile\t%s\t%.3s\t%u\t%u\n", name.c_str(), info->type.data(), info->size,
                         info->parts);
     }
-    return 0;
+    return lvtool::img::DamageStatus(args.back(), lvtool::img::PrintDamage(file->GetDamage()));
 }
 
 // Per map with a tile directory: map NAME / bounds NAME NORTH EAST SOUTH WEST (degrees) /
@@ -76,8 +76,11 @@ int ImgTre(const lvtool::Args& args)
     auto file = OpenContainer(args, "img-tre [--mapped] FILE", status);
     if (!file)
         return status;
+    ImgDamageList damage = file->GetDamage();
     for (auto factory = file->CreateFactory(); factory->HasCurrent(); factory->Next()) {
         auto image = factory->CreateSubImage();
+        if (image)
+            damage.insert(damage.end(), image->GetDamage().begin(), image->GetDamage().end());
         if (!image || !image->GetTre())
             continue;
         const GarminTre& tre = *image->GetTre();
@@ -93,7 +96,7 @@ int ImgTre(const lvtool::Args& args)
         }
         std::printf("firstused\t%s\t%u\n", name.c_str(), tre.GetFirstUsedLevel());
     }
-    return 0;
+    return lvtool::img::DamageStatus(args.back(), lvtool::img::PrintDamage(damage));
 }
 
 } // namespace

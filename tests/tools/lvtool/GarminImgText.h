@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "Lvtool.h"
@@ -52,17 +53,46 @@ inline std::string Text(const std::wstring& text)
     return out;
 }
 
-// Opens FILE with the whole-file reader and calls visit(image) for each of its maps.
+// Prints damage MAP PART REASON for each record; the number of records.
+inline size_t PrintDamage(const ImgDamageList& damage)
+{
+    for (const ImgDamage& d : damage) {
+        std::string line = "damage\t";
+        AppendEscaped(line, d.map);
+        line += "\t";
+        AppendEscaped(line, d.part);
+        line += "\t";
+        AppendEscaped(line, WideToUtf8(d.reason));
+        std::printf("%s\n", line.c_str());
+    }
+    return damage.size();
+}
+
+// The exit status of a command that read a container: 0, or 1 with a message when parts
+// of it were skipped, so that an empty answer is not taken for an empty map.
+inline int DamageStatus(const std::string& path, size_t damaged)
+{
+    if (damaged == 0)
+        return 0;
+    return Fail(path + ": the map is damaged; " + std::to_string(damaged) + " part" +
+                (damaged == 1 ? "" : "s") + " skipped");
+}
+
+// Opens FILE with the whole-file reader and calls visit(image) for each of its maps; the
+// damage of the container and its maps is printed after them and fails the command.
 template <typename Visit> int ForEachMap(const std::string& path, Visit&& visit)
 {
     GarminImgFileComplete file;
     if (!file.Open(path))
         return Fail(path + ": " + WideToUtf8(GetImgErrorText(file.GetError())));
+    ImgDamageList damage = file.GetDamage();
     for (auto factory = file.CreateFactory(); factory->HasCurrent(); factory->Next()) {
-        if (auto image = factory->CreateSubImage())
+        if (auto image = factory->CreateSubImage()) {
             visit(*image);
+            damage.insert(damage.end(), image->GetDamage().begin(), image->GetDamage().end());
+        }
     }
-    return 0;
+    return DamageStatus(path, PrintDamage(damage));
 }
 
 } // namespace lvtool::img

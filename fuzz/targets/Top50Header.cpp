@@ -1,0 +1,9 @@
+// Top50 map headers in both forms.
+#include "raster/Top50FuzzTest.cpp"
+
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return lvfuzz::Check(FuzzTop50Header(data, size), "FuzzTop50Header");
+}

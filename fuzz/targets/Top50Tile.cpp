@@ -1,0 +1,9 @@
+// Top50 tiles as stored (the LZW codes).
+#include "raster/Top50FuzzTest.cpp"
+
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return lvfuzz::Check(FuzzTop50TileDecode(data, size), "FuzzTop50TileDecode");
+}
