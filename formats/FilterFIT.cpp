@@ -42,11 +42,21 @@ int FilterFIT::Read(std::string_view bytes, ProjectData& project) const
         return kFilterParseError;
     project.Clear();
 
-    // A correlation may come after the records it converts: it is looked for first.
-    FitSystemTime systemTime = FitSystemTime::Find(bytes);
+    FitSystemTime systemTime; // learns the correlation on the way
+    int error = Decode(bytes, systemTime, project);
+    // A correlation after the system times it converts: read again, knowing it from the start.
+    if (systemTime.MissedSystemTime() && systemTime.HasCorrelation()) {
+        project.Clear();
+        FitSystemTime known = systemTime.WithLearnedCorrelation();
+        error = Decode(bytes, known, project);
+    }
+    return error;
+}
+
+int FilterFIT::Decode(std::string_view bytes, FitSystemTime& systemTime, ProjectData& project) const
+{
     fit::MesgBroadcaster broadcaster;
-    if (systemTime.HasCorrelation())
-        broadcaster.AddListener(static_cast<fit::MesgListener&>(systemTime));
+    broadcaster.AddListener(static_cast<fit::MesgListener&>(systemTime));
 
     FitActivityListener activity(&project, m_indoorSupport);
     broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(activity));

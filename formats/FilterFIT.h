@@ -8,6 +8,8 @@
 
 #include "formats/Filter.h"
 
+class FitSystemTime;
+
 class FilterFIT : public Filter {
 public:
     // The options come from the settings FitImportLapToWaypoint, FitImportCptToWaypoint
@@ -36,6 +38,9 @@ public:
     bool GetIndoorSupport() const { return m_indoorSupport; }
 
 private:
+    // One reading of the file into the project, through the system-time converter.
+    int Decode(std::string_view bytes, FitSystemTime& systemTime, ProjectData& project) const;
+
     bool m_lapToWaypoint;
     bool m_cptToWaypoint;
     bool m_indoorSupport;

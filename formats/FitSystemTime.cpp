@@ -1,8 +1,6 @@
 #include "formats/FitSystemTime.h"
 
-#include <new>
-
-#include "formats/fit/Decode.h"
+#include "formats/fit/Profile.h"
 
 namespace {
 
@@ -28,39 +26,26 @@ std::optional<int64_t> Raw(const fit::Mesg& mesg, uint8_t num)
     return static_cast<int64_t>(field->GetUINT32Value());
 }
 
-class CorrelationFinder : public fit::MesgListener {
-public:
-    void OnMesg(fit::Mesg& mesg) override
-    {
-        using namespace fit::TimestampCorrelationField;
-        if (m_offset || mesg.GetNum() != fit::MesgNum::kTimestampCorrelation)
-            return;
-        const std::optional<int64_t> utc = Raw(mesg, fit::kTimestampField);
-        const std::optional<int64_t> system = Raw(mesg, kSystemTimestamp);
-        if (!utc || !system || *utc < FitSystemTime::kSystemTimeLimit)
-            return;
-        const int64_t utcFraction = Raw(mesg, kFractionalTimestamp).value_or(0) % kFractions;
-        const int64_t systemFraction = Raw(mesg, kFractionalSystemTimestamp).value_or(0) % kFractions;
-        m_offset = (*utc * kFractions + utcFraction) - (*system * kFractions + systemFraction);
-    }
-
-    std::optional<int64_t> m_offset;
-};
+// UTC minus system time in 1/32768 s from a valid timestamp_correlation message.
+std::optional<int64_t> CorrelationOffset(const fit::Mesg& mesg)
+{
+    using namespace fit::TimestampCorrelationField;
+    const std::optional<int64_t> utc = Raw(mesg, fit::kTimestampField);
+    const std::optional<int64_t> system = Raw(mesg, kSystemTimestamp);
+    if (!utc || !system || *utc < FitSystemTime::kSystemTimeLimit)
+        return std::nullopt;
+    const int64_t utcFraction = Raw(mesg, kFractionalTimestamp).value_or(0) % kFractions;
+    const int64_t systemFraction = Raw(mesg, kFractionalSystemTimestamp).value_or(0) % kFractions;
+    return (*utc * kFractions + utcFraction) - (*system * kFractions + systemFraction);
+}
 
 } // namespace
 
-FitSystemTime FitSystemTime::Find(std::string_view bytes)
+FitSystemTime FitSystemTime::WithLearnedCorrelation() const
 {
-    CorrelationFinder finder;
-    try {
-        fit::Decode().Read(bytes, finder);
-    } catch (const fit::RuntimeException&) {
-        // what came before the damage still counts; the import reports the damage
-    } catch (const std::bad_alloc&) {
-    }
-    FitSystemTime systemTime;
-    systemTime.m_offset = finder.m_offset;
-    return systemTime;
+    FitSystemTime known;
+    known.m_offset = m_offset;
+    return known;
 }
 
 uint32_t FitSystemTime::ToUtc(uint32_t fitTime) const
@@ -76,12 +61,19 @@ uint32_t FitSystemTime::ToUtc(uint32_t fitTime) const
 
 void FitSystemTime::OnMesg(fit::Mesg& mesg)
 {
-    if (!m_offset || mesg.GetNum() == fit::MesgNum::kTimestampCorrelation)
+    if (mesg.GetNum() == fit::MesgNum::kTimestampCorrelation) {
+        if (!m_offset)
+            m_offset = CorrelationOffset(mesg);
         return;
+    }
     auto convert = [&](uint8_t num) {
         const std::optional<int64_t> time = Raw(mesg, num);
-        if (time && *time < kSystemTimeLimit)
+        if (!time || *time >= kSystemTimeLimit)
+            return;
+        if (m_offset)
             mesg.SetFieldRawValue(num, ToUtc(static_cast<uint32_t>(*time)));
+        else
+            m_missedSystemTime = true;
     };
     convert(fit::kTimestampField);
     for (const DateTimeField& dateTime : kDateTimeFields) {
