@@ -46,8 +46,11 @@ public:
 private:
     static std::string Value(const fit::Field& field)
     {
-        if (field.GetType() == fit::kString)
-            return Escape(WideToUtf8(field.GetSTRINGValue()));
+        if (field.GetType() == fit::kString) {
+            std::string text;
+            lvtool::AppendEscaped(text, WideToUtf8(field.GetSTRINGValue()));
+            return text;
+        }
         std::string text;
         for (uint8_t e = 0; e < field.GetNumValues(); ++e) {
             if (e > 0)
@@ -55,27 +58,6 @@ private:
             text += field.IsValueValid(e) ? Number(field.GetFLOAT64Value(e)) : "invalid";
         }
         return text;
-    }
-
-    static std::string Escape(const std::string& text)
-    {
-        std::string out;
-        for (char c : text) {
-            switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-            }
-        }
-        return out;
     }
 };
 
