@@ -40,7 +40,7 @@ public:
     virtual void EndWaitCursor() = 0;
     // The desktop's own style when on, the plain built-in one when off.
     virtual void ApplyVisualStyles(bool on) = 0;
-    // The caption of a command: its menu path ("Project - Convert to Route"); empty for an
-    // id that is not in the menu.
+    // The caption of a command as the main menu names it ("Convert to Route" for "&0 Convert
+    // to Route"); empty for an id that is not in the menu.
     virtual std::wstring GetCommandName(unsigned id) const = 0;
 };
