@@ -255,12 +255,12 @@ void CAppDoc::RebuildElevationSources()
         options.proxyPass = m_settings.m_ProxyPass;
         // The bits above bit 0 rank the enabled sources; of equal ranks the lower kind wins.
         std::vector<std::pair<int, std::unique_ptr<GeoElevServer>>> ranked;
-        for (int kind = 0; kind < kElevServerKindCount; ++kind) {
+        for (int kind = 0; kind < kElevSourceCount; ++kind) {
             const int value = m_settings.m_ElevSources[kind];
             if (!(value & 1))
                 continue;
             auto server =
-                m_services.elevServers->CreateElevServer(static_cast<ElevServerKind>(kind), options);
+                m_services.elevServers->CreateElevServer(static_cast<ElevationSourceKind>(kind), options);
             if (server)
                 ranked.emplace_back(value, std::move(server));
         }

@@ -6,20 +6,9 @@
 #include <memory>
 #include <string>
 
-class ITop50ElevationModel;
+#include "model/settings/Settings.h"
 
-// The kinds, in the order of the eight elevation-source settings.
-enum class ElevServerKind : int {
-    Top50 = 0,
-    GeonamesSrtm3 = 1,
-    GeonamesAsterGdem = 2,
-    GeonamesGtopo30 = 3,
-    Usgs = 4,
-    Srtm3Local = 5,
-    OpenElevation = 6,
-    Srtm1Local = 7,
-};
-inline constexpr int kElevServerKindCount = 8;
+class ITop50ElevationModel;
 
 class GeoElevServer {
 public:
@@ -53,8 +42,8 @@ struct ElevServerOptions {
 class IElevServerFactory {
 public:
     virtual ~IElevServerFactory() = default;
-    // A new source of the kind; null when it cannot be made (an unknown kind, a missing
-    // folder).
-    virtual std::unique_ptr<GeoElevServer> CreateElevServer(ElevServerKind kind,
+    // A new source of the kind (the index of its setting in Settings::m_ElevSources); null
+    // when it cannot be made (an unknown kind, a missing folder).
+    virtual std::unique_ptr<GeoElevServer> CreateElevServer(ElevationSourceKind kind,
                                                             const ElevServerOptions& options) = 0;
 };

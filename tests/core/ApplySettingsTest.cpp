@@ -1,7 +1,5 @@
 #include <cwchar>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,50 +16,15 @@ namespace {
 
 using lvtest::EventLog;
 
-// The settings of each change code, as the preference pages group them.
-const std::map<int, const wchar_t*> kGroups = {
-    {1, L"LabelsShow DefaultWptColor DefaultRouteColor DefaultTrackColor DefaultTrackLine"},
-    {2, L"NmeaInterface NmeaComPort NmeaBaudRate NmeaIntervalmsec NmeaTmgThreshold NmeaEnableLog"},
-    {3, L"Method AscDscDist AscDscThreshold"},
-    {4, L"ElevShowWaypoints ElevProximity ElevProximityLimit ElevProximityLabel"},
-    {5, L"ElevTop50 ElevGeonamesSrtm3 ElevGeonamesAstergdem ElevGeonamesGtopo30 ElevUsgs ElevSrtm3Local "
-        L"ElevOpenElevation ElevSrtm1Local ElevTimeoutSecs ElevGeonamesUsername RegEntrySrtm1Path "
-        L"RegEntrySrtm3Path ProxyHost ProxyUser ProxyPass"},
-    {6, L"GarminMapPath GarminTypPath GarminTypFilter GarminTileFilter GarminMapDetails GarminMapFontScale "
-        L"GarminTypMode GarminMapFlags GarminMapProj"},
-    {7, L"SearchNominatim SearchGeonames SearchGoogleMaps SearchGeonamesUsername SearchGoogleMapsKey"},
-    {8, L"GesturesEnable GesturesV2"},
-    {9,
-     L"RegEntryElevHistogramInc RegEntryBpmHistogramInc RegEntryCadHistogramInc RegEntryPowerHistogramInc"},
-    {10, L"HomeLon HomeLat HomeShowIcon"},
-    {11, L"FitImportLapToWaypoint FitImportCptToWaypoint FitImportIndoorSupport"},
-    {12, L"MapTipsShow"},
-    {13, L"MapMouseLButtonKeyEnabled MapMouseMButtonKeyEnabled MapMouseRButtonKeyEnabled "
-         L"MapMouseLButtonKeyCode MapMouseMButtonKeyCode MapMouseRButtonKeyCode MouseMoveZoomMode"},
-    {14, L"PosTrackerLook PosTrackerColor"},
-    {15, L"RoutingProfileType RoutingProfileFlags"},
-    {16, L"ScaleBarEnable"},
-    {17, L"ShadingEnable ShadingMapEnable ShadingAltitude ShadingAzimuth ShadingZFactor ShadingQuality"},
-    {19, L"SheetlinesShow"},
-    {20, L"ShortcutsEnable ShortcutsV2"},
-    {21, L"SymbolsShow DirectionalArrowsShow MapDrawItemsTimeout"},
-    {22, L"Top50Dir Top50TileGrid MapAutoSwitch"},
-    {23, L"SystemOfMeasurement UnitsLatFormat UnitsLonFormat UnitsSwapLatLon"},
-    {24, L"WorldProj1 WorldProj2"},
-};
-
-// The code of a stored key; 0 for keys of no group. A projection's keys are "<field>_…".
-int CodeOfKey(const std::wstring& key)
+// The change codes of the groups in which the two records differ (VisualStyles has none).
+std::vector<int> ChangedGroups(const Settings& older, const Settings& newer)
 {
-    const std::wstring field = key.substr(0, key.find(L'_'));
-    for (const auto& [code, keys] : kGroups) {
-        std::wistringstream in(keys);
-        for (std::wstring k; in >> k;) {
-            if (k == field)
-                return code;
-        }
+    std::vector<int> codes;
+    for (int code = 1; code <= 24; ++code) {
+        if (code != 18 && SettingsGroupChanged(static_cast<SettingsGroup>(code), older, newer))
+            codes.push_back(code);
     }
-    return 0;
+    return codes;
 }
 
 // Values to try for a field, from the text DumpSettings shows for it: the first that
@@ -84,19 +47,6 @@ std::vector<std::wstring> Candidates(const std::wstring& shown)
         out.push_back(v);
     return out;
 }
-
-class Recorder : public IAppView {
-public:
-    explicit Recorder(EventLog& log) : m_log(log) {}
-    void OnUpdate(const void*, int code, CUpdateHint*) override
-    {
-        m_log.push_back("update " + std::to_string(code));
-    }
-    bool IsWindowVisible() const override { return true; }
-
-private:
-    EventLog& m_log;
-};
 
 class ApplySettingsTest : public ::testing::Test {
 protected:
@@ -133,7 +83,7 @@ protected:
     lvtest::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
     std::shared_ptr<lvtest::TextProfileStore> store = std::make_shared<lvtest::TextProfileStore>();
     lvtest::DocFakes fakes;
-    Recorder recorder{fakes.log};
+    lvtest::RecordingView recorder{fakes.log};
     std::unique_ptr<CAppDoc> doc;
 
 private:
@@ -166,12 +116,15 @@ TEST_F(ApplySettingsTest, EachStoredFieldChangedAloneBroadcastsExactlyItsCode)
         }
         ASSERT_TRUE(found) << "no value changes this field alone";
 
-        const int code = CodeOfKey(key);
+        // A field belongs to one group at most; the sources are rebuilt (18) before 5.
+        const std::vector<int> groups = ChangedGroups(base, changed);
+        ASSERT_LE(groups.size(), 1u);
         std::vector<std::string> expected;
-        if (code == 5)
-            expected.push_back("18");
-        if (code != 0 && key != L"NmeaLogFolder")
+        for (int code : groups) {
+            if (code == 5)
+                expected.push_back("18");
             expected.push_back(std::to_string(code));
+        }
         EXPECT_EQ(Codes(Apply(changed)), expected);
         EXPECT_TRUE(DumpSettings(doc->GetSettings()) == DumpSettings(changed));
         Apply(base);

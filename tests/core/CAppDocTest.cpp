@@ -26,16 +26,6 @@ protected:
     void TearDown() override { SetActiveProfileStore(m_previous); }
 
     std::unique_ptr<CAppDoc> MakeDoc() { return std::make_unique<CAppDoc>(fakes.Services()); }
-    // The broadcasts the log holds, as "update CODE".
-    std::vector<std::string> Updates() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& line : fakes.log) {
-            if (line.starts_with("update "))
-                out.push_back(line);
-        }
-        return out;
-    }
 
     lvtest::TempDir dir;
     lvtest::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
@@ -82,20 +72,6 @@ public:
 private:
     EventLog& m_log;
     std::string m_name;
-};
-
-// Logs broadcasts into the fakes' log, so they interleave with the fakes' own events.
-class UpdateRecorder : public IAppView {
-public:
-    explicit UpdateRecorder(EventLog& log) : m_log(log) {}
-    void OnUpdate(const void*, int code, CUpdateHint*) override
-    {
-        m_log.push_back("update " + std::to_string(code));
-    }
-    bool IsWindowVisible() const override { return true; }
-
-private:
-    EventLog& m_log;
 };
 
 // Adds an element to a list of numbers; fails when told to.
@@ -329,16 +305,15 @@ TEST_F(DocTest, ElevationSourcesByRankWithEqualRanksKeepingTheLowerKind)
     fakes.elevServers.failing = {kElevOpenElevation};
     doc->ApplySettings(s);
 
-    std::vector<ElevServerKind> kinds;
+    std::vector<ElevationSourceKind> kinds;
     for (const auto& source : doc->GetElevationSources())
         kinds.push_back(static_cast<lvtest::FakeElevServer&>(*source).kind);
-    EXPECT_EQ(kinds,
-              (std::vector<ElevServerKind>{ElevServerKind::GeonamesAsterGdem, ElevServerKind::GeonamesSrtm3,
-                                           ElevServerKind::Srtm1Local}));
+    EXPECT_EQ(kinds, (std::vector<ElevationSourceKind>{kElevGeonamesAstergdem, kElevGeonamesSrtm3,
+                                                       kElevSrtm1Local}));
     // The map view shades with the first local one.
     ASSERT_NE(doc->FindActiveElevationProvider(), nullptr);
     EXPECT_EQ(static_cast<lvtest::FakeElevServer*>(doc->FindActiveElevationProvider())->kind,
-              ElevServerKind::Srtm1Local);
+              kElevSrtm1Local);
 
     // The sources see the document's current Top50 model.
     auto& first = static_cast<lvtest::FakeElevServer&>(*doc->GetElevationSources()[0]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/DocumentServices.h"
+#include "core/IAppView.h"
 #include "core/services/GeoElevServer.h"
 #include "core/services/IMainFrame.h"
 #include "core/services/IMapImportWindow.h"
@@ -102,14 +103,13 @@ private:
 
 class FakeElevServer : public GeoElevServer {
 public:
-    FakeElevServer(ElevServerKind serverKind, ElevServerOptions serverOptions)
+    FakeElevServer(ElevationSourceKind serverKind, ElevServerOptions serverOptions)
         : kind(serverKind), options(std::move(serverOptions))
     {
     }
     bool IsLocal() const override
     {
-        return kind == ElevServerKind::Top50 || kind == ElevServerKind::Srtm3Local ||
-               kind == ElevServerKind::Srtm1Local;
+        return kind == kElevTop50 || kind == kElevSrtm3Local || kind == kElevSrtm1Local;
     }
     std::wstring GetName() const override { return L"source " + std::to_wstring(static_cast<int>(kind)); }
     bool GetElevation(double& elevation, double, double) override
@@ -120,21 +120,21 @@ public:
     double GetResolution() const override { return 3; }
     bool IsAvailable() const override { return true; }
 
-    ElevServerKind kind;
+    ElevationSourceKind kind;
     ElevServerOptions options;
 };
 
 class FakeElevServerFactory : public IElevServerFactory {
 public:
     explicit FakeElevServerFactory(EventLog* log = nullptr) : m_log(log) {}
-    std::unique_ptr<GeoElevServer> CreateElevServer(ElevServerKind kind,
+    std::unique_ptr<GeoElevServer> CreateElevServer(ElevationSourceKind kind,
                                                     const ElevServerOptions& options) override
     {
         const int number = static_cast<int>(kind);
         if (m_log)
             m_log->push_back("create source " + std::to_string(number) + " timeout " +
                              std::to_string(options.timeoutSecs));
-        if (number < 0 || number >= kElevServerKindCount || failing.count(number))
+        if (number < 0 || number >= kElevSourceCount || failing.count(number))
             return nullptr;
         return std::make_unique<FakeElevServer>(kind, options);
     }
@@ -202,6 +202,20 @@ public:
 
 private:
     EventLog* m_log;
+};
+
+// A shown view that logs each broadcast as "update CODE".
+class RecordingView : public IAppView {
+public:
+    explicit RecordingView(EventLog& log) : m_log(log) {}
+    void OnUpdate(const void*, int code, CUpdateHint*) override
+    {
+        m_log.push_back("update " + std::to_string(code));
+    }
+    bool IsWindowVisible() const override { return true; }
+
+private:
+    EventLog& m_log;
 };
 
 // The fakes together, wired into the services a document is made with.
