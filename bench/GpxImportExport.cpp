@@ -118,9 +118,10 @@ int main(int argc, char** argv)
     const std::string childOutput = (folder / "child.txt").string();
 
     // The text alone, in this process: best of three.
+    double writeSeconds = 0;
     {
         const ProjectData project = MakeProject(points, plain);
-        const double writeSeconds = bench::Best([&] {
+        writeSeconds = bench::Best([&] {
             std::string text;
             XmlIndent indent(0, 2);
             FilterGPX::Write(text, indent, project);
@@ -143,7 +144,7 @@ int main(int argc, char** argv)
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     Series ourImport, ourExport, ourWall, ourImportPeak, ourPeak;
     Series babelRead, babelReadWrite, babelReadPeak, babelPeak;
-    Series importRatio, readWriteRatio, processRatio;
+    Series importRatio, readWriteRatio, processRatio, textRatio;
     for (int run = 0; run < runs; ++run) {
         double wall = 0;
         long peakKb = 0;
@@ -191,6 +192,7 @@ int main(int argc, char** argv)
         importRatio.values.push_back(readSeconds / importSeconds);
         readWriteRatio.values.push_back(readWriteSeconds / (importSeconds + exportSeconds));
         processRatio.values.push_back(readWriteSeconds / wall);
+        textRatio.values.push_back(readWriteSeconds / (importSeconds + writeSeconds));
     }
 
     std::printf("runs\t%d, by turns; medians\n", runs);

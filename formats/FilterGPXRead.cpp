@@ -1,9 +1,11 @@
 // Reading GPX documents (FilterGPX::Parse).
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
 #include "formats/FilterGPX.h"
 #include "formats/IsoTime.h"
@@ -220,8 +222,16 @@ private:
     // The document's gpx element is the first "gpx" child of the root. Known by where its
     // name lies in the source: nodes move as the tree grows, the source does not.
     bool IsDocument(const XmlElement* element);
-    bool IsIn(const XmlElement* element, std::string_view parentName, const XmlElement** parent) const;
+    // Whether the element's parent, grandparent ... bear these names and the last of them
+    // lies directly in the document's gpx element.
+    bool IsItemOf(const XmlElement& element, std::initializer_list<std::string_view> ancestors);
     XmlVerdict ReadPoint(const XmlElement& element, PointKind kind, SmartArray<Waypoint>& list) const;
+    // The open item, made when it has none yet.
+    template <class Item> static Item& Started(std::unique_ptr<Item>& item);
+    // A route or track that ends: its name, comment and extensions from what is left of
+    // its element, then into `items`.
+    template <class Item>
+    void Finish(std::unique_ptr<Item>& open, const XmlElement& element, SmartArray<Item>& items);
 
     const XmlElement& m_root;
     const GpxReader& m_reader;
@@ -245,11 +255,15 @@ bool GpxItems::IsDocument(const XmlElement* element)
     return element->GetName().data() == m_documentName;
 }
 
-// Whether the element's parent has the name; the parent in `parent`.
-bool GpxItems::IsIn(const XmlElement* element, std::string_view parentName, const XmlElement** parent) const
+bool GpxItems::IsItemOf(const XmlElement& element, std::initializer_list<std::string_view> ancestors)
 {
-    *parent = element->GetParent();
-    return *parent && (*parent)->GetName() == parentName;
+    const XmlElement* up = element.GetParent();
+    for (std::string_view name : ancestors) {
+        if (!up || up->GetName() != name)
+            return false;
+        up = up->GetParent();
+    }
+    return IsDocument(up);
 }
 
 XmlVerdict GpxItems::ReadPoint(const XmlElement& element, PointKind kind, SmartArray<Waypoint>& list) const
@@ -261,56 +275,58 @@ XmlVerdict GpxItems::ReadPoint(const XmlElement& element, PointKind kind, SmartA
     return XmlVerdict::Drop;
 }
 
+template <class Item> Item& GpxItems::Started(std::unique_ptr<Item>& item)
+{
+    if (!item)
+        item = std::make_unique<Item>();
+    return *item;
+}
+
+template <class Item>
+void GpxItems::Finish(std::unique_ptr<Item>& open, const XmlElement& element, SmartArray<Item>& items)
+{
+    Item& item = Started(open);
+    item.m_name = m_reader.Text(element.GetChildText("name"));
+    item.m_comment = m_reader.Text(element.GetChildText("cmt"));
+    if constexpr (std::is_same_v<Item, Track>)
+        m_reader.ReadLineExtensions(element, "TrackExtension", item.m_color, item.m_visible,
+                                    &item.m_lineType);
+    else
+        m_reader.ReadLineExtensions(element, "RouteExtension", item.m_color, item.m_visible, nullptr);
+    items.Add(std::move(open));
+}
+
 XmlVerdict GpxItems::OnElementEnd(const XmlElement& element)
 {
     const std::string_view tag = element.GetName();
-    const XmlElement* parent = nullptr;
-    const XmlElement* grandparent = nullptr;
     if (tag == "trkpt") {
-        if (!IsIn(&element, "trkseg", &parent) || !IsIn(parent, "trk", &grandparent) ||
-            !IsDocument(grandparent->GetParent()))
-            return XmlVerdict::Keep;
-        if (!m_segment)
-            m_segment = std::make_unique<TrkSeg>();
-        return ReadPoint(element, PointKind::TrackPoint, m_segment->m_points);
+        return IsItemOf(element, {"trkseg", "trk"})
+                   ? ReadPoint(element, PointKind::TrackPoint, Started(m_segment).m_points)
+                   : XmlVerdict::Keep;
     }
     if (tag == "rtept") {
-        if (!IsIn(&element, "rte", &parent) || !IsDocument(parent->GetParent()))
-            return XmlVerdict::Keep;
-        if (!m_route)
-            m_route = std::make_unique<Route>();
-        return ReadPoint(element, PointKind::RoutePoint, m_route->m_points);
+        return IsItemOf(element, {"rte"})
+                   ? ReadPoint(element, PointKind::RoutePoint, Started(m_route).m_points)
+                   : XmlVerdict::Keep;
     }
     if (tag == "trkseg") {
-        if (!IsIn(&element, "trk", &parent) || !IsDocument(parent->GetParent()))
+        if (!IsItemOf(element, {"trk"}))
             return XmlVerdict::Keep;
-        if (!m_track)
-            m_track = std::make_unique<Track>();
-        m_track->m_segments.Add(m_segment ? std::move(m_segment) : std::make_unique<TrkSeg>());
+        Started(m_segment); // a segment without points stays
+        Started(m_track).m_segments.Add(std::move(m_segment));
         return XmlVerdict::Drop;
     }
-    if (!IsDocument(element.GetParent()))
+    if (tag != "wpt" && tag != "rte" && tag != "trk")
+        return XmlVerdict::Keep;
+    if (!IsItemOf(element, {}))
         return XmlVerdict::Keep;
     if (tag == "wpt")
         return ReadPoint(element, PointKind::Waypoint, m_waypoints);
-    if (tag == "rte") {
-        std::unique_ptr<Route> route = m_route ? std::move(m_route) : std::make_unique<Route>();
-        route->m_name = m_reader.Text(element.GetChildText("name"));
-        route->m_comment = m_reader.Text(element.GetChildText("cmt"));
-        m_reader.ReadLineExtensions(element, "RouteExtension", route->m_color, route->m_visible, nullptr);
-        m_routes.Add(std::move(route));
-        return XmlVerdict::Drop;
-    }
-    if (tag == "trk") {
-        std::unique_ptr<Track> track = m_track ? std::move(m_track) : std::make_unique<Track>();
-        track->m_name = m_reader.Text(element.GetChildText("name"));
-        track->m_comment = m_reader.Text(element.GetChildText("cmt"));
-        m_reader.ReadLineExtensions(element, "TrackExtension", track->m_color, track->m_visible,
-                                    &track->m_lineType);
-        m_tracks.Add(std::move(track));
-        return XmlVerdict::Drop;
-    }
-    return XmlVerdict::Keep;
+    if (tag == "rte")
+        Finish(m_route, element, m_routes);
+    else
+        Finish(m_track, element, m_tracks);
+    return XmlVerdict::Drop;
 }
 
 bool ParseDocument(ProjectData& project, const char* begin, const char* end)

@@ -114,7 +114,9 @@ public:
 
     // Parses [begin, end) into children of `root`, after those it holds. On failure the
     // document holds the code and the position, and the tree built so far stays (it goes
-    // with the root). An element still open at the end is a failure (kXmlNotClosed).
+    // with the root). An element still open at the end is a failure (kXmlNotClosed). A
+    // parse may move the nodes the root holds already: pointers into the tree are good
+    // until the next parse into the same root.
     static bool Parse(XmlDocument& document, XmlElement& root, const char* begin, const char* end,
                       Handler* handler = nullptr);
     // On a root: drops every node and the memory of the tree.
