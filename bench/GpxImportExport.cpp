@@ -211,7 +211,8 @@ int main(int argc, char** argv)
         babelPeak.Median(), babelPeak.Median() / fileMb);
     std::printf(
         "ratio\timport %.1f x faster than gpsbabel's read\tread and write %.1f x faster (whole processes "
-        "%.1f x)\n",
-        importRatio.Median(), readWriteRatio.Median(), processRatio.Median());
+        "%.1f x; the import and the text alone, without the flush to disk that gpsbabel does not do, %.1f "
+        "x)\n",
+        importRatio.Median(), readWriteRatio.Median(), processRatio.Median(), textRatio.Median());
     return 0;
 }
