@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -97,5 +98,47 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The median of a few measurements (the mean of the middle two for an even count): on a
+// shared machine it ignores the runs another process slowed down.
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Run, with the peak memory the program's own: GNU time forks it from a small process and
+// reports its peak. A program started from this process directly is charged with this
+// process's peak, since its memory is the child's until the child's exec. `peakKb` is -1
+// when /usr/bin/time is missing.
+inline bool RunAlone(const std::vector<std::string>& argv, double& seconds, long& peakKb,
+                     const char* output = nullptr)
+{
+    if (access("/usr/bin/time", X_OK) != 0) {
+        peakKb = -1;
+        long ignored = 0;
+        return Run(argv, seconds, ignored, output);
+    }
+    char report[] = "/tmp/lv_bench_time_XXXXXX";
+    const int fd = mkstemp(report);
+    if (fd < 0)
+        return false;
+    close(fd);
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+    timed.insert(timed.end(), argv.begin(), argv.end());
+    long ignored = 0;
+    const bool ok = Run(timed, seconds, ignored, output);
+    peakKb = -1;
+    if (std::FILE* file = std::fopen(report, "r")) {
+        if (std::fscanf(file, "%ld", &peakKb) != 1)
+            peakKb = -1;
+        std::fclose(file);
+    }
+    unlink(report);
+    return ok;
+}
 
 } // namespace bench

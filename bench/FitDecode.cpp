@@ -1,16 +1,20 @@
-// Decoding a FIT activity of 200,000 records (position, altitude, heart rate, cadence,
+// Decoding a FIT activity of 1,000,000 records (position, altitude, heart rate, cadence,
 // power, distance and speed, as a device records them once a second, with timer stops
 // and laps), beside gpsbabel reading the same file. Reports the decoder alone (every
-// message handed to a listener that does nothing), the whole import into a project,
-// and gpsbabel's read, each the best of three.
-//   bench_FitDecode [records]
+// message handed to a listener that does nothing; best of three), and, by turns in
+// processes of their own, our whole import into a project and gpsbabel's read: medians
+// of their times, of the ratios of each turn, and of their peak memory against the
+// file's size.
+//   bench_FitDecode [records [runs]]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "formats/FilterFIT.h"
@@ -91,11 +95,40 @@ public:
     size_t fields = 0;
 };
 
+// The child process: imports the file; prints the import's seconds, the resident memory
+// before it and the peak after it, and the points read.
+int ImportChild(const char* path)
+{
+    auto kilobytes = [](const char* key) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind(key, 0) == 0)
+                return std::atol(line.c_str() + std::strlen(key));
+        }
+        return 0L;
+    };
+    const long baseKb = kilobytes("VmRSS:");
+    FilterFIT filter;
+    ProjectData project;
+    const auto start = Clock::now();
+    if (!filter.Import(Utf8ToWide(path), project) || project.m_tracks.GetCount() != 1) {
+        std::fprintf(stderr, "import failed: %d\n", filter.GetLastError());
+        return 1;
+    }
+    std::printf("%.4f %ld %ld %u\n", Seconds(start), baseKb, kilobytes("VmHWM:"),
+                project.m_tracks.GetAt(0)->CountPoints());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const long records = argc > 1 ? std::atol(argv[1]) : 200000;
+    if (argc == 3 && std::strcmp(argv[1], "--import-child") == 0)
+        return ImportChild(argv[2]);
+    const long records = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const bench::TempFolder folder("lv_bench_fit_");
     if (folder.Path().empty()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
@@ -107,44 +140,70 @@ int main(int argc, char** argv)
     const double mb = static_cast<double>(bytes.size()) / 1e6;
     std::printf("file\t%ld records\t%.1f MB\n", records, mb);
 
-    double decodeSeconds = 1e9, importSeconds = 1e9;
-    for (int run = 0; run < 3; ++run) {
+    const double decodeSeconds = bench::Best([&] {
         Nothing nothing;
-        auto start = Clock::now();
         fit::Decode().Read(bytes, nothing);
-        decodeSeconds = std::min(decodeSeconds, Seconds(start));
+    });
+    std::printf("ours\tdecode %.3f s (%.0f MB/s), best of 3\n", decodeSeconds, mb / decodeSeconds);
 
-        FilterFIT filter;
-        ProjectData project;
-        start = Clock::now();
-        if (!filter.Import(Utf8ToWide(path.string()), project) || project.m_tracks.GetCount() != 1 ||
-            project.m_tracks.GetAt(0)->CountPoints() != static_cast<unsigned>(records)) {
-            std::fprintf(stderr, "import failed: %d\n", filter.GetLastError());
+    const bool babel = std::system("command -v gpsbabel >/dev/null 2>&1") == 0;
+    if (!babel)
+        std::printf("gpsbabel\tnot installed\n");
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string childOutput = (folder.Path() / "child.txt").string();
+    std::vector<double> importSeconds, importPeakMb, processSeconds, processPeakMb;
+    std::vector<double> babelSeconds, babelPeakMb, ratios, processRatios;
+    for (int run = 0; run < runs; ++run) {
+        double wall = 0;
+        long peakKb = 0;
+        if (!bench::RunAlone({self, "--import-child", path.string()}, wall, peakKb, childOutput.c_str())) {
+            std::fprintf(stderr, "import child failed\n");
             return 1;
         }
-        importSeconds = std::min(importSeconds, Seconds(start));
-    }
-    std::printf("ours\tdecode %.3f s (%.0f MB/s)\timport into a project %.3f s (%.0f MB/s)\n", decodeSeconds,
-                mb / decodeSeconds, importSeconds, mb / importSeconds);
-
-    if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) {
-        std::printf("gpsbabel\tnot installed\n");
-        return 0;
-    }
-    double babelSeconds = 1e9;
-    for (int run = 0; run < 3; ++run) {
         double seconds = 0;
-        long peakKb = 0;
-        if (!bench::Run({"gpsbabel", "-t", "-i", "garmin_fit", "-f", path.string(), "-x",
-                         "nuketypes,waypoints,routes,tracks", "-o", "gpx", "-F", "/dev/null"},
-                        seconds, peakKb)) {
+        long baseKb = 0, importPeakKb = 0;
+        unsigned read = 0;
+        std::FILE* f = std::fopen(childOutput.c_str(), "r");
+        const bool figures =
+            f && std::fscanf(f, "%lf %ld %ld %u", &seconds, &baseKb, &importPeakKb, &read) == 4;
+        if (f)
+            std::fclose(f);
+        if (!figures || read != static_cast<unsigned>(records)) {
+            std::fprintf(stderr, "import child gave no figures\n");
+            return 1;
+        }
+        importSeconds.push_back(seconds);
+        importPeakMb.push_back(static_cast<double>(importPeakKb - baseKb) / 1024.0);
+        processSeconds.push_back(wall);
+        processPeakMb.push_back(static_cast<double>(peakKb) / 1024.0);
+        if (!babel)
+            continue;
+        double babelWall = 0;
+        long babelKb = 0;
+        if (!bench::RunAlone({"gpsbabel", "-t", "-i", "garmin_fit", "-f", path.string(), "-x",
+                              "nuketypes,waypoints,routes,tracks", "-o", "gpx", "-F", "/dev/null"},
+                             babelWall, babelKb)) {
             std::printf("gpsbabel\tfailed\n");
             return 1;
         }
-        babelSeconds = std::min(babelSeconds, seconds);
+        babelSeconds.push_back(babelWall);
+        babelPeakMb.push_back(static_cast<double>(babelKb) / 1024.0);
+        ratios.push_back(babelWall / seconds);
+        processRatios.push_back(babelWall / wall);
     }
-    std::printf("gpsbabel\tread %.3f s (%.0f MB/s)\n", babelSeconds, mb / babelSeconds);
-    std::printf("ratio\tdecode %.1f x and import %.1f x faster than gpsbabel's read\n",
-                babelSeconds / decodeSeconds, babelSeconds / importSeconds);
+    const double fileMb = static_cast<double>(bytes.size()) / 1048576.0;
+    using bench::Median;
+    std::printf("runs\t%d, by turns; medians\n", runs);
+    std::printf("ours\timport into a project %.3f s (%.0f MB/s), its peak memory %.1f MB = %.2f x file\t"
+                "process %.3f s, peak %.1f MB = %.2f x file\n",
+                Median(importSeconds), mb / Median(importSeconds), Median(importPeakMb),
+                Median(importPeakMb) / fileMb, Median(processSeconds), Median(processPeakMb),
+                Median(processPeakMb) / fileMb);
+    if (!babel)
+        return 0;
+    std::printf("gpsbabel\tread %.3f s (%.0f MB/s), peak %.1f MB = %.2f x file\n", Median(babelSeconds),
+                mb / Median(babelSeconds), Median(babelPeakMb), Median(babelPeakMb) / fileMb);
+    std::printf("ratio\timport %.1f x faster than gpsbabel's read (whole processes %.1f x)\n", Median(ratios),
+                Median(processRatios));
     return 0;
 }

@@ -1,9 +1,11 @@
-// Export and import of a generated GPX track of 500,000 points (elevation, time, heart
+// Import and export of a generated GPX track of 200,000 points (elevation, time, heart
 // rate and cadence, as a device records them; with "plain", elevation and time only),
-// beside gpsbabel reading and writing the same file. Reports times, the import's peak
-// memory over the file size, and the ratios.
-//   bench_GpxImportExport [points] [plain]
-// The import runs in a child process of its own, so that its peak memory is its own.
+// beside gpsbabel reading and writing the same file.
+//   bench_GpxImportExport [points [runs [plain]]]
+// Each run, by turns: our import and export in a process of their own (the import's peak
+// memory is the process's before it exports), gpsbabel reading only, and gpsbabel reading
+// and writing. Reported are medians over the runs, and the medians of the ratios of each
+// run, against the file's size.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "formats/FilterGPX.h"
@@ -22,16 +25,17 @@
 namespace {
 
 using bench::Clock;
-using bench::PeakKilobytes;
+using bench::Median;
 using bench::Seconds;
 
-long ResidentKilobytes()
+// VmRSS or VmHWM of this process, in kB.
+long StatusKilobytes(const char* key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
     }
     return 0;
 }
@@ -61,30 +65,46 @@ ProjectData MakeProject(long points, bool plain)
     return project;
 }
 
-int ImportChild(const char* path)
+// The child process: imports the file, then exports what it read to `copy`. Prints the
+// seconds of each, the resident memory before the import, the peak after it, and the
+// points read.
+int ImportExportChild(const char* path, const char* copy)
 {
-    const long baseKb = ResidentKilobytes();
+    const long baseKb = StatusKilobytes("VmRSS:");
     FilterGPX filter;
     ProjectData project;
-    const auto start = Clock::now();
+    auto start = Clock::now();
     if (!filter.Import(Utf8ToWide(path), project)) {
         std::fprintf(stderr, "import failed: %d\n", filter.GetLastError());
         return 1;
     }
-    const double seconds = Seconds(start);
-    std::printf("%.3f %ld %ld %u\n", seconds, baseKb, PeakKilobytes(),
-                project.m_tracks.GetAt(0)->CountPoints());
+    const double importSeconds = Seconds(start);
+    const long importPeakKb = StatusKilobytes("VmHWM:");
+    start = Clock::now();
+    if (!filter.Export(Utf8ToWide(copy), project)) {
+        std::fprintf(stderr, "export failed: %d\n", filter.GetLastError());
+        return 1;
+    }
+    const double exportSeconds = Seconds(start);
+    std::printf("%.4f %.4f %ld %ld %u\n", importSeconds, exportSeconds, baseKb, importPeakKb,
+                project.m_tracks.IsEmpty() ? 0u : project.m_tracks.GetAt(0)->CountPoints());
     return 0;
 }
+
+struct Series {
+    std::vector<double> values;
+    double Median() const { return bench::Median(values); }
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--import-child") == 0)
-        return ImportChild(argv[2]);
-    const long points = argc > 1 ? std::atol(argv[1]) : 500000;
-    const bool plain = argc > 2 && std::strcmp(argv[2], "plain") == 0;
+    if (argc == 4 && std::strcmp(argv[1], "--import-export-child") == 0)
+        return ImportExportChild(argv[2], argv[3]);
+    const long points = argc > 1 ? std::atol(argv[1]) : 200000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool plain = argc > 3 && std::strcmp(argv[3], "plain") == 0;
 
     const bench::TempFolder tempFolder("lv_bench_gpx_");
     if (tempFolder.Path().empty()) {
@@ -92,100 +112,107 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::filesystem::path& folder = tempFolder.Path();
-    const std::filesystem::path path = folder / "bench.gpx";
+    const std::string path = (folder / "bench.gpx").string();
+    const std::string ourCopy = (folder / "ours.gpx").string();
+    const std::string babelCopy = (folder / "gpsbabel.gpx").string();
+    const std::string childOutput = (folder / "child.txt").string();
 
-    double exportSeconds = 1e9, writeSeconds = 1e9;
+    // The text alone, in this process: best of three.
+    double writeSeconds = 0;
     {
         const ProjectData project = MakeProject(points, plain);
-        FilterGPX filter;
-        for (int run = 0; run < 3; ++run) {
+        writeSeconds = bench::Best([&] {
             std::string text;
             XmlIndent indent(0, 2);
-            const auto start = Clock::now();
             FilterGPX::Write(text, indent, project);
-            writeSeconds = std::min(writeSeconds, Seconds(start));
+        });
+        FilterGPX filter;
+        if (!filter.Export(Utf8ToWide(path), project)) {
+            std::fprintf(stderr, "export failed: %d\n", filter.GetLastError());
+            return 1;
         }
-        for (int run = 0; run < 3; ++run) {
-            const auto start = Clock::now();
-            if (!filter.Export(Utf8ToWide(path.string()), project)) {
-                std::fprintf(stderr, "export failed: %d\n", filter.GetLastError());
-                return 1;
-            }
-            exportSeconds = std::min(exportSeconds, Seconds(start));
-        }
+        const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+        std::printf("file\t%ld points%s\t%.1f MB\n", points, plain ? " (elevation and time only)" : "", mb);
+        std::printf("ours\tthe text alone %.3f s (%.0f MB/s), best of 3\n", writeSeconds, mb / writeSeconds);
     }
     const double mb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    std::printf("file\t%ld points%s\t%.1f MB\n", points, plain ? " (elevation and time only)" : "", mb);
+    const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / 1048576.0;
+    const bool babel = std::system("command -v gpsbabel >/dev/null 2>&1") == 0;
+    if (!babel)
+        std::printf("gpsbabel\tnot installed\n");
 
-    // Import: best of three child processes.
-    double importSeconds = 1e9;
-    long memoryKb = 0, fileKb = static_cast<long>(mb * 1e6 / 1024);
-    const std::string output = (folder / "child.txt").string();
-    for (int run = 0; run < 3; ++run) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    Series ourImport, ourExport, ourWall, ourImportPeak, ourPeak;
+    Series babelRead, babelReadWrite, babelReadPeak, babelPeak;
+    Series importRatio, readWriteRatio, processRatio, textRatio;
+    for (int run = 0; run < runs; ++run) {
         double wall = 0;
-        long childPeak = 0;
-        if (!bench::Run({"/proc/self/exe", "--import-child", path.string()}, wall, childPeak,
-                        output.c_str())) {
+        long peakKb = 0;
+        if (!bench::RunAlone({self, "--import-export-child", path, ourCopy}, wall, peakKb,
+                             childOutput.c_str())) {
             std::fprintf(stderr, "import child failed\n");
             return 1;
         }
-        double seconds = 0;
-        long baseKb = 0, peakKb = 0;
+        double importSeconds = 0, exportSeconds = 0;
+        long baseKb = 0, importPeakKb = 0;
         unsigned read = 0;
-        std::FILE* f = std::fopen(output.c_str(), "r");
-        if (!f || std::fscanf(f, "%lf %ld %ld %u", &seconds, &baseKb, &peakKb, &read) != 4 ||
-            read != static_cast<unsigned>(points)) {
+        std::FILE* f = std::fopen(childOutput.c_str(), "r");
+        const bool figures = f && std::fscanf(f, "%lf %lf %ld %ld %u", &importSeconds, &exportSeconds,
+                                              &baseKb, &importPeakKb, &read) == 5;
+        if (f)
+            std::fclose(f);
+        if (!figures || read != static_cast<unsigned>(points)) {
             std::fprintf(stderr, "import child gave no figures\n");
-            if (f)
-                std::fclose(f);
             return 1;
         }
-        std::fclose(f);
-        importSeconds = std::min(importSeconds, seconds);
-        memoryKb = peakKb - baseKb;
-    }
-    std::printf("ours\texport %.3f s (%.0f MB/s; the text alone %.3f s, the rest is the file's write, flush "
-                "to disk and rename)\n",
-                exportSeconds, mb / exportSeconds, writeSeconds);
-    std::printf("ours\timport %.3f s (%.0f MB/s)\tpeak memory %.0f MB = %.2f x file\n", importSeconds,
-                mb / importSeconds, memoryKb / 1024.0,
-                static_cast<double>(memoryKb) / static_cast<double>(fileKb));
+        ourImport.values.push_back(importSeconds);
+        ourExport.values.push_back(exportSeconds);
+        ourWall.values.push_back(wall);
+        ourImportPeak.values.push_back(static_cast<double>(importPeakKb - baseKb) / 1024.0);
+        ourPeak.values.push_back(static_cast<double>(peakKb) / 1024.0);
+        if (!babel)
+            continue;
 
-    if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) {
-        std::printf("gpsbabel\tnot installed\n");
-        return 0;
-    }
-    // gpsbabel reading only (everything dropped before the output) and reading and writing.
-    // Best of three each; its write is the difference, as gpsbabel cannot write without reading.
-    double readSeconds = 1e9, readWriteSeconds = 1e9;
-    long readKb = 0;
-    const std::string copy = (folder / "gpsbabel.gpx").string();
-    for (int run = 0; run < 3; ++run) {
-        double seconds = 0;
-        long kb = 0;
-        if (!bench::Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-x",
-                         "nuketypes,waypoints,routes,tracks", "-o", "gpx", "-F", "/dev/null"},
-                        seconds, kb)) {
+        // gpsbabel reading only (everything dropped before the output), then reading and
+        // writing: it cannot write without reading.
+        double readSeconds = 0, readWriteSeconds = 0;
+        long readKb = 0, readWriteKb = 0;
+        if (!bench::RunAlone({"gpsbabel", "-i", "gpx", "-f", path, "-x", "nuketypes,waypoints,routes,tracks",
+                              "-o", "gpx", "-F", "/dev/null"},
+                             readSeconds, readKb) ||
+            !bench::RunAlone({"gpsbabel", "-i", "gpx", "-f", path, "-o", "gpx", "-F", babelCopy},
+                             readWriteSeconds, readWriteKb)) {
             std::printf("gpsbabel\tfailed\n");
             return 1;
         }
-        readSeconds = std::min(readSeconds, seconds);
-        readKb = kb;
-        if (!bench::Run({"gpsbabel", "-i", "gpx", "-f", path.string(), "-o", "gpx", "-F", copy}, seconds,
-                        kb)) {
-            std::printf("gpsbabel\tfailed\n");
-            return 1;
-        }
-        readWriteSeconds = std::min(readWriteSeconds, seconds);
+        babelRead.values.push_back(readSeconds);
+        babelReadWrite.values.push_back(readWriteSeconds);
+        babelReadPeak.values.push_back(static_cast<double>(readKb) / 1024.0);
+        babelPeak.values.push_back(static_cast<double>(readWriteKb) / 1024.0);
+        importRatio.values.push_back(readSeconds / importSeconds);
+        readWriteRatio.values.push_back(readWriteSeconds / (importSeconds + exportSeconds));
+        processRatio.values.push_back(readWriteSeconds / wall);
+        textRatio.values.push_back(readWriteSeconds / (importSeconds + writeSeconds));
     }
-    const double babelWriteSeconds = std::max(readWriteSeconds - readSeconds, 1e-3);
+
+    std::printf("runs\t%d, by turns; medians\n", runs);
+    std::printf("ours\timport %.3f s (%.0f MB/s)\texport %.3f s (with the file's flush to disk and rename)\n",
+                ourImport.Median(), mb / ourImport.Median(), ourExport.Median());
     std::printf(
-        "gpsbabel\tread %.3f s\twrite %.3f s (read and write %.3f s)\tpeak memory %.0f MB = %.2f x file\n",
-        readSeconds, babelWriteSeconds, readWriteSeconds, readKb / 1024.0,
-        static_cast<double>(readKb) / static_cast<double>(fileKb));
-    std::printf("ratio\timport %.1f x faster than gpsbabel's read\texport %.1f x (the text alone %.1f x) "
-                "faster than its write\n",
-                readSeconds / importSeconds, babelWriteSeconds / exportSeconds,
-                babelWriteSeconds / writeSeconds);
+        "ours\timport's peak memory %.1f MB = %.2f x file\tprocess %.3f s, peak %.1f MB = %.2f x file\n",
+        ourImportPeak.Median(), ourImportPeak.Median() / fileMb, ourWall.Median(), ourPeak.Median(),
+        ourPeak.Median() / fileMb);
+    if (!babel)
+        return 0;
+    std::printf(
+        "gpsbabel\tread %.3f s, peak %.1f MB = %.2f x file\tread and write %.3f s, peak %.1f MB = %.2f x "
+        "file\n",
+        babelRead.Median(), babelReadPeak.Median(), babelReadPeak.Median() / fileMb, babelReadWrite.Median(),
+        babelPeak.Median(), babelPeak.Median() / fileMb);
+    std::printf(
+        "ratio\timport %.1f x faster than gpsbabel's read\tread and write %.1f x faster (whole processes "
+        "%.1f x; the import and the text alone, without the flush to disk that gpsbabel does not do, %.1f "
+        "x)\n",
+        importRatio.Median(), readWriteRatio.Median(), processRatio.Median(), textRatio.Median());
     return 0;
 }

@@ -1,11 +1,16 @@
-// Parses a generated 100 MB GPX file and reports throughput and peak memory, beside the
-// time xmllint's streaming reader takes for the same file.
-//   bench_XmlParse [megabytes]
+// Parses a generated 100 MB GPX file and reports throughput and peak memory; then, as
+// whole processes run by turns (reading the file and parsing it), our parse into a tree,
+// our parse that drops each element as it ends (as the GPX reader drops its points), and
+// xmllint's streaming reader: medians of the wall times and of the peak memory against
+// the file's size.
+//   bench_XmlParse [megabytes [runs]]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "model/text/XmlAttributes.h"
@@ -67,11 +72,65 @@ size_t WriteGpx(const std::filesystem::path& path, size_t targetBytes)
     return ok ? written : 0;
 }
 
+// Drops every element as it ends: the tree holds only the open elements.
+class DropAll : public XmlElement::Handler {
+public:
+    XmlVerdict OnElementEnd(const XmlElement&) override
+    {
+        ++elements;
+        return XmlVerdict::Drop;
+    }
+    size_t elements = 0;
+};
+
+// The child process of the whole-process runs: reads the file and parses it.
+int ParseChild(const char* path, bool drop)
+{
+    FileBytes file;
+    if (!file.Read(path))
+        return 1;
+    const std::string_view bytes = file.GetBytes();
+    XmlDocument document;
+    XmlElement root;
+    DropAll dropAll;
+    return XmlElement::Parse(document, root, bytes.data(), bytes.data() + bytes.size(),
+                             drop ? &dropAll : nullptr)
+               ? 0
+               : 1;
+}
+
+struct Process {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<double> seconds, peakMb;
+};
+
+// Runs the processes by turns, `runs` times; false when one fails.
+bool RunByTurns(std::vector<Process>& processes, int runs)
+{
+    for (int run = 0; run < runs; ++run) {
+        for (Process& process : processes) {
+            double seconds = 0;
+            long peakKb = 0;
+            if (!bench::RunAlone(process.argv, seconds, peakKb, "/dev/null")) {
+                std::fprintf(stderr, "%s failed\n", process.name);
+                return false;
+            }
+            process.seconds.push_back(seconds);
+            process.peakMb.push_back(static_cast<double>(peakKb) / 1024.0);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--parse-child") == 0)
+        return ParseChild(argv[2], std::strcmp(argv[3], "drop") == 0);
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 100.0;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const bench::TempFolder folder("lv_bench_xml_");
     if (folder.Path().empty()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
@@ -137,15 +196,34 @@ int main(int argc, char** argv)
                 peakKb / 1024.0, peakKb / 1024.0 / (static_cast<double>(bytes.size()) / 1048576.0),
                 baseKb / 1024.0);
 
-    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-        std::string command = "xmllint --noout --stream '" + path.string() + "'";
-        start = Clock::now();
-        int status = std::system(command.c_str());
-        double seconds = Seconds(start);
-        if (status == 0)
-            std::printf("xmllint\t%.3f s\t%.0f MB/s\t(--noout --stream)\n", seconds, mb / seconds);
-        else
-            std::printf("xmllint\tfailed with status %d\n", status);
+    // Whole processes by turns, so that a busy moment of the machine slows all alike.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<Process> processes = {
+        {"ours, tree", {self, "--parse-child", path.string(), "tree"}, {}, {}},
+        {"ours, dropping", {self, "--parse-child", path.string(), "drop"}, {}, {}},
+    };
+    const bool xmllint = std::system("command -v xmllint >/dev/null 2>&1") == 0;
+    if (xmllint)
+        processes.push_back({"xmllint --stream", {"xmllint", "--noout", "--stream", path.string()}, {}, {}});
+    else
+        std::printf("xmllint\tnot installed\n");
+    if (!RunByTurns(processes, runs))
+        return 1;
+    const double fileMb = static_cast<double>(bytes.size()) / 1048576.0;
+    std::printf("processes\tmedians of %d runs by turns (wall time with start-up; peak memory)\n", runs);
+    for (const Process& process : processes) {
+        const double seconds = bench::Median(process.seconds);
+        const double peak = bench::Median(process.peakMb);
+        std::printf("%s\t%.3f s\t%.0f MB/s\tpeak %.1f MB = %.2f x file", process.name, seconds, mb / seconds,
+                    peak, peak / fileMb);
+        if (xmllint && &process != &processes.back()) {
+            std::vector<double> ratios;
+            for (size_t i = 0; i < process.seconds.size(); ++i)
+                ratios.push_back(processes.back().seconds[i] / process.seconds[i]);
+            std::printf("\t%.2f x xmllint's speed, %.1f x its memory", bench::Median(ratios),
+                        peak / bench::Median(processes.back().peakMb));
+        }
+        std::printf("\n");
     }
     return 0;
 }

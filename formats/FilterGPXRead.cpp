@@ -1,9 +1,11 @@
 // Reading GPX documents (FilterGPX::Parse).
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
 #include "formats/FilterGPX.h"
 #include "formats/IsoTime.h"
@@ -38,6 +40,19 @@ bool ReadHexColor(std::string_view text, uint32_t& color)
     return true;
 }
 
+// The number of attribute `name`, when it has a finite one. Read without a copy unless the
+// value holds an escape.
+bool ReadCoordinate(std::string_view attributes, std::string_view name, double& value)
+{
+    static const XmlTextCodec codec;
+    std::string_view raw;
+    if (!FindRawAttribute(attributes, name, raw))
+        return false;
+    if (raw.find_first_of("&<") != std::string_view::npos)
+        return ReadNumber(codec.Decode(raw), value) == Number::Finite;
+    return ReadNumber(raw, value) == Number::Finite;
+}
+
 class GpxReader {
 public:
     explicit GpxReader(bool utf8) : m_text(utf8) {}
@@ -59,14 +74,11 @@ private:
 
 bool GpxReader::ReadPoint(const XmlElement& element, PointKind kind, Waypoint& point) const
 {
-    const AttributeMap attributes = ParseAttributes(element.GetAttributeText());
-    const std::string* lat = attributes.Find("lat");
-    const std::string* lon = attributes.Find("lon");
     // Positions outside the globe are refused like text that is no number: a point there
     // would break every distance computed through it.
-    if (!lat || !lon || ReadNumber(*lat, point.m_lat) != Number::Finite ||
-        ReadNumber(*lon, point.m_lon) != Number::Finite || std::fabs(point.m_lat) > 90 ||
-        std::fabs(point.m_lon) > 180)
+    const std::string_view attributes = element.GetAttributeText();
+    if (!ReadCoordinate(attributes, "lat", point.m_lat) || !ReadCoordinate(attributes, "lon", point.m_lon) ||
+        std::fabs(point.m_lat) > 90 || std::fabs(point.m_lon) > 180)
         return false;
 
     const XmlElement* name = nullptr;
@@ -191,14 +203,144 @@ void GpxReader::ReadLineExtensions(const XmlElement& item, std::string_view exte
     }
 }
 
+// Reads the items of the document as their elements end, and drops them from the tree:
+// the tree then holds one point at a time, however long the file. The items are those a
+// reader of the whole tree takes: wpt, rte and trk children of the document's gpx element,
+// rtept children of such an rte, trkseg children of such a trk and their trkpt children.
+class GpxItems : public XmlElement::Handler {
+public:
+    GpxItems(const XmlElement& root, const GpxReader& reader) : m_root(root), m_reader(reader) {}
+
+    XmlVerdict OnElementEnd(const XmlElement& element) override;
+
+    // Read into lists of our own first: a file that fails halfway adds nothing to the project.
+    SmartArray<Waypoint> m_waypoints;
+    SmartArray<Route> m_routes;
+    SmartArray<Track> m_tracks;
+
+private:
+    // The document's gpx element is the first "gpx" child of the root. Known by where its
+    // name lies in the source: nodes move as the tree grows, the source does not.
+    bool IsDocument(const XmlElement* element);
+    // Whether the element's parent, grandparent ... bear these names and the last of them
+    // lies directly in the document's gpx element.
+    bool IsItemOf(const XmlElement& element, std::initializer_list<std::string_view> ancestors);
+    XmlVerdict ReadPoint(const XmlElement& element, PointKind kind, SmartArray<Waypoint>& list) const;
+    // The open item, made when it has none yet.
+    template <class Item> static Item& Started(std::unique_ptr<Item>& item);
+    // A route or track that ends: its name, comment and extensions from what is left of
+    // its element, then into `items`.
+    template <class Item>
+    void Finish(std::unique_ptr<Item>& open, const XmlElement& element, SmartArray<Item>& items);
+
+    const XmlElement& m_root;
+    const GpxReader& m_reader;
+    const char* m_documentName = nullptr;
+    // The items whose elements are open: their points are read before they end.
+    std::unique_ptr<Route> m_route;
+    std::unique_ptr<Track> m_track;
+    std::unique_ptr<TrkSeg> m_segment;
+};
+
+bool GpxItems::IsDocument(const XmlElement* element)
+{
+    if (!element || element->GetParent() != &m_root || element->GetName() != "gpx")
+        return false;
+    if (!m_documentName) {
+        const XmlElement* gpx = m_root.GetChild("gpx");
+        if (!gpx)
+            return false;
+        m_documentName = gpx->GetName().data();
+    }
+    return element->GetName().data() == m_documentName;
+}
+
+bool GpxItems::IsItemOf(const XmlElement& element, std::initializer_list<std::string_view> ancestors)
+{
+    const XmlElement* up = element.GetParent();
+    for (std::string_view name : ancestors) {
+        if (!up || up->GetName() != name)
+            return false;
+        up = up->GetParent();
+    }
+    return IsDocument(up);
+}
+
+XmlVerdict GpxItems::ReadPoint(const XmlElement& element, PointKind kind, SmartArray<Waypoint>& list) const
+{
+    auto point = std::make_unique<Waypoint>();
+    if (!m_reader.ReadPoint(element, kind, *point))
+        return XmlVerdict::Stop;
+    list.Add(std::move(point));
+    return XmlVerdict::Drop;
+}
+
+template <class Item> Item& GpxItems::Started(std::unique_ptr<Item>& item)
+{
+    if (!item)
+        item = std::make_unique<Item>();
+    return *item;
+}
+
+template <class Item>
+void GpxItems::Finish(std::unique_ptr<Item>& open, const XmlElement& element, SmartArray<Item>& items)
+{
+    Item& item = Started(open);
+    item.m_name = m_reader.Text(element.GetChildText("name"));
+    item.m_comment = m_reader.Text(element.GetChildText("cmt"));
+    if constexpr (std::is_same_v<Item, Track>)
+        m_reader.ReadLineExtensions(element, "TrackExtension", item.m_color, item.m_visible,
+                                    &item.m_lineType);
+    else
+        m_reader.ReadLineExtensions(element, "RouteExtension", item.m_color, item.m_visible, nullptr);
+    items.Add(std::move(open));
+}
+
+XmlVerdict GpxItems::OnElementEnd(const XmlElement& element)
+{
+    const std::string_view tag = element.GetName();
+    if (tag == "trkpt") {
+        return IsItemOf(element, {"trkseg", "trk"})
+                   ? ReadPoint(element, PointKind::TrackPoint, Started(m_segment).m_points)
+                   : XmlVerdict::Keep;
+    }
+    if (tag == "rtept") {
+        return IsItemOf(element, {"rte"})
+                   ? ReadPoint(element, PointKind::RoutePoint, Started(m_route).m_points)
+                   : XmlVerdict::Keep;
+    }
+    if (tag == "trkseg") {
+        if (!IsItemOf(element, {"trk"}))
+            return XmlVerdict::Keep;
+        Started(m_segment); // a segment without points stays
+        Started(m_track).m_segments.Add(std::move(m_segment));
+        return XmlVerdict::Drop;
+    }
+    if (tag != "wpt" && tag != "rte" && tag != "trk")
+        return XmlVerdict::Keep;
+    if (!IsItemOf(element, {}))
+        return XmlVerdict::Keep;
+    if (tag == "wpt")
+        return ReadPoint(element, PointKind::Waypoint, m_waypoints);
+    if (tag == "rte")
+        Finish(m_route, element, m_routes);
+    else
+        Finish(m_track, element, m_tracks);
+    return XmlVerdict::Drop;
+}
+
 bool ParseDocument(ProjectData& project, const char* begin, const char* end)
 {
-    bool utf8 = true;
+    begin = formats::detail::SkipByteOrderMark(begin, end);
+    const GpxReader reader(formats::detail::DeclaresUtf8(begin, end));
     XmlElement root;
-    const XmlElement* gpx = formats::detail::ParseDocumentElement(root, begin, end, "gpx", utf8);
+    GpxItems items(root, reader);
+    XmlDocument document;
+    if (!XmlElement::Parse(document, root, begin, end, &items))
+        return false;
+    const XmlElement* gpx = root.GetChild("gpx");
     if (!gpx)
         return false;
-    const GpxReader reader(utf8);
     const AttributeMap attributes = ParseAttributes(gpx->GetAttributeText());
     const std::string& version = attributes.Get("version");
     if (version != "1.1" && version != "1.0")
@@ -222,61 +364,15 @@ bool ParseDocument(ProjectData& project, const char* begin, const char* end)
         }
     }
 
-    // Everything is read into lists of our own first: a file that fails halfway adds
-    // nothing to the project.
-    SmartArray<Waypoint> waypoints;
-    SmartArray<Route> routes;
-    SmartArray<Track> tracks;
-    auto readPoints = [&](const XmlElement& parent, std::string_view tag, PointKind kind, Wpts& list) {
-        for (auto it = parent.FindChild(tag, parent.begin()); it != parent.end();
-             it = parent.FindChild(tag, std::next(it))) {
-            auto point = std::make_unique<Waypoint>();
-            if (!reader.ReadPoint(*it, kind, *point))
-                return false;
-            list.m_points.Add(std::move(point));
-        }
-        return true;
-    };
-    for (const XmlElement& child : *gpx) {
-        const std::string_view tag = child.GetName();
-        if (tag == "wpt") {
-            auto point = std::make_unique<Waypoint>();
-            if (!reader.ReadPoint(child, PointKind::Waypoint, *point))
-                return false;
-            waypoints.Add(std::move(point));
-        } else if (tag == "rte") {
-            auto route = std::make_unique<Route>();
-            route->m_name = reader.Text(child.GetChildText("name"));
-            route->m_comment = reader.Text(child.GetChildText("cmt"));
-            reader.ReadLineExtensions(child, "RouteExtension", route->m_color, route->m_visible, nullptr);
-            if (!readPoints(child, "rtept", PointKind::RoutePoint, *route))
-                return false;
-            routes.Add(std::move(route));
-        } else if (tag == "trk") {
-            auto track = std::make_unique<Track>();
-            track->m_name = reader.Text(child.GetChildText("name"));
-            track->m_comment = reader.Text(child.GetChildText("cmt"));
-            reader.ReadLineExtensions(child, "TrackExtension", track->m_color, track->m_visible,
-                                      &track->m_lineType);
-            for (auto it = child.FindChild("trkseg", child.begin()); it != child.end();
-                 it = child.FindChild("trkseg", std::next(it))) {
-                TrkSeg* segment = track->m_segments.Add(std::make_unique<TrkSeg>());
-                if (!readPoints(*it, "trkpt", PointKind::TrackPoint, *segment))
-                    return false;
-            }
-            tracks.Add(std::move(track));
-        }
-    }
-
     if (!name.empty())
         project.m_name = std::move(name);
     if (!description.empty())
         project.m_description = std::move(description);
     if (!waypointsVisible)
         project.m_waypoints.m_visible = false;
-    project.m_waypoints.m_points.MoveAllFrom(waypoints, -1);
-    project.m_routes.MoveAllFrom(routes, -1);
-    project.m_tracks.MoveAllFrom(tracks, -1);
+    project.m_waypoints.m_points.MoveAllFrom(items.m_waypoints, -1);
+    project.m_routes.MoveAllFrom(items.m_routes, -1);
+    project.m_tracks.MoveAllFrom(items.m_tracks, -1);
     return true;
 }
 

@@ -45,6 +45,11 @@ Number ReadNumber(std::string_view text, double& value)
     return std::isfinite(read) ? Number::Finite : Number::NonFinite;
 }
 
+const char* SkipByteOrderMark(const char* begin, const char* end)
+{
+    return end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0 ? begin + 3 : begin;
+}
+
 bool DeclaresUtf8(const char* begin, const char* end)
 {
     std::string_view text(begin, static_cast<size_t>(end - begin));
@@ -69,8 +74,7 @@ bool DeclaresUtf8(const char* begin, const char* end)
 const XmlElement* ParseDocumentElement(XmlElement& root, const char* begin, const char* end,
                                        std::string_view name, bool& utf8)
 {
-    if (end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0)
-        begin += 3;
+    begin = SkipByteOrderMark(begin, end);
     utf8 = DeclaresUtf8(begin, end);
     XmlDocument document;
     if (!XmlElement::Parse(document, root, begin, end))

@@ -16,6 +16,9 @@ enum class Number { None, Finite, NonFinite };
 // skipped, and whatever follows the number is ignored. Locale-independent.
 Number ReadNumber(std::string_view text, double& value);
 
+// After a UTF-8 byte-order mark, when the text starts with one.
+const char* SkipByteOrderMark(const char* begin, const char* end);
+
 // The encoding the XML declaration names: UTF-8 unless it names another one.
 bool DeclaresUtf8(const char* begin, const char* end);
 

@@ -127,8 +127,8 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
     definition.bigEndian = architecture == 1;
     definition.mesgNum = data.Uint16(definition.bigEndian);
     definition.info = Profile::GetMesg(definition.mesgNum);
-    definition.hasComponents = false;
     definition.fields.clear();
+    definition.targets.clear();
     const uint8_t count = data.Byte();
     for (uint8_t i = 0; i < count; ++i) {
         FieldDef field{};
@@ -138,12 +138,21 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
         // A type that names nothing, or a size that is no whole number of its elements,
         // leaves the field unread: its bytes are skipped like those of an empty field.
         const int elementSize = BaseTypeSize(field.type);
+        field.elementSize = static_cast<uint8_t>(elementSize);
         if (elementSize == 0 || field.size % elementSize != 0)
             field.skip = true;
+        field.swap = definition.bigEndian && elementSize > 1;
         field.index = Field::kNoIndex;
         field.info = Profile::GetField(definition.info, field.num, &field.index);
-        if (field.info && !field.info->components.empty())
-            definition.hasComponents = true;
+        field.expands = field.info && !field.info->components.empty();
+        if (field.expands) {
+            field.firstTarget = static_cast<uint16_t>(definition.targets.size());
+            for (const ComponentInfo& component : field.info->components) {
+                ComponentTarget target{nullptr, Field::kNoIndex};
+                target.info = Profile::GetField(definition.info, component.field, &target.index);
+                definition.targets.push_back(target);
+            }
+        }
         definition.fields.push_back(field);
     }
     definition.developerSize = 0;
@@ -166,17 +175,19 @@ void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t t
         throw RuntimeException("FIT data message without a definition");
     m_mesg.Clear(definition.mesgNum);
     m_mesg.SetLocalNum(localNum);
+    m_expanding.clear();
     for (const FieldDef& def : definition.fields) {
         const char* bytes = data.Take(def.size);
         if (def.size == 0 || def.skip)
             continue;
+        if (def.expands)
+            m_expanding.emplace_back(m_mesg.GetNumFields(), &def);
         Field& field = m_mesg.AddField(def.num, def.type, def.info, def.index);
         std::string& out = m_mesg.FieldBytes(field);
-        const int elementSize = BaseTypeSize(def.type);
-        if (definition.bigEndian && elementSize > 1) {
+        if (def.swap) {
             out.resize(def.size);
-            for (size_t at = 0; at < def.size; at += static_cast<size_t>(elementSize))
-                std::reverse_copy(bytes + at, bytes + at + elementSize,
+            for (size_t at = 0; at < def.size; at += def.elementSize)
+                std::reverse_copy(bytes + at, bytes + at + def.elementSize,
                                   out.begin() + static_cast<std::ptrdiff_t>(at));
         } else {
             out.assign(bytes, def.size);
@@ -196,18 +207,16 @@ void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t t
         std::string& out = m_mesg.FieldBytes(field);
         model::binary::AppendLe(out, m_lastTimestamp, 4);
     }
-    if (definition.hasComponents) {
-        const int count = m_mesg.GetNumFields();
-        for (int i = 0; i < count; ++i)
-            ExpandComponents(*m_mesg.GetFieldByIndex(i));
-    }
+    for (const auto& [fieldIndex, def] : m_expanding)
+        ExpandComponents(fieldIndex, &definition.targets[def->firstTarget]);
     listener.OnMesg(m_mesg);
 }
 
-void Decode::ExpandComponents(const Field& source)
+void Decode::ExpandComponents(int fieldIndex, const ComponentTarget* targets)
 {
+    const Field& source = *m_mesg.GetFieldByIndex(fieldIndex);
     const FieldInfo* info = source.GetInfo();
-    if (!info || info->components.empty() || !source.IsValid())
+    if (!source.IsValid())
         return;
     // Components read the value's bits from the lowest up, across the bytes in order.
     // Copied first: adding fields may move the source.
@@ -217,6 +226,7 @@ void Decode::ExpandComponents(const Field& source)
     const uint16_t mesgNum = m_mesg.GetNum();
     unsigned offset = 0;
     for (const ComponentInfo& component : info->components) {
+        const ComponentTarget& planned = *targets++;
         if (offset + component.bits > available * 8)
             return;
         const uint64_t mask = (uint64_t(1) << component.bits) - 1;
@@ -226,8 +236,7 @@ void Decode::ExpandComponents(const Field& source)
             continue; // all bits set: no value
         if (component.accumulate)
             raw = Accumulate(mesgNum, component.field, raw, component.bits);
-        uint16_t index = Field::kNoIndex;
-        const FieldInfo* target = Profile::GetField(m_mesg.GetInfo(), component.field, &index);
+        const FieldInfo* target = planned.info;
         if (!target || m_mesg.GetField(component.field))
             continue;
         const double value = static_cast<double>(raw) / component.scale - component.offset;
@@ -236,7 +245,7 @@ void Decode::ExpandComponents(const Field& source)
         if (IsFloatType(target->type) || IsSignedType(target->type) || targetRaw < 0 ||
             targetRaw >= std::ldexp(1.0, 8 * size) - 1)
             continue;
-        Field& field = m_mesg.AddField(component.field, target->type, target, index);
+        Field& field = m_mesg.AddField(component.field, target->type, target, planned.index);
         std::string& out = m_mesg.FieldBytes(field);
         model::binary::AppendLe(out, static_cast<uint64_t>(targetRaw), size);
     }

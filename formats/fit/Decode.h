@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/fit/Mesg.h"
@@ -35,21 +36,32 @@ public:
     void Read(std::string_view bytes, MesgListener& listener);
 
 private:
+    // What a definition says of one field, and what the profile adds, worked out once
+    // for all the data messages that follow it.
     struct FieldDef {
         uint8_t num;
         uint8_t size;
         uint8_t type;
-        bool skip; // a type or size that cannot be read
+        uint8_t elementSize;
+        bool skip;    // a type or size that cannot be read
+        bool swap;    // elements of more than one byte in big-endian order
+        bool expands; // a profile field with components
         const FieldInfo* info;
+        uint16_t index;
+        uint16_t firstTarget; // its components' targets in Definition::targets
+    };
+    // The field a component gives its value to.
+    struct ComponentTarget {
+        const FieldInfo* info; // null outside the profile subset
         uint16_t index;
     };
     struct Definition {
         bool defined = false;
         bool bigEndian = false;
-        bool hasComponents = false;
         uint16_t mesgNum = 0;
         const MesgInfo* info = nullptr;
         std::vector<FieldDef> fields;
+        std::vector<ComponentTarget> targets;
         uint32_t developerSize = 0; // bytes of developer fields after the fields
     };
     struct Accumulator {
@@ -63,10 +75,12 @@ private:
     void ReadDefinition(Cursor& data, uint8_t header);
     void ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t timeOffset,
                   MesgListener& listener);
-    void ExpandComponents(const Field& field);
+    void ExpandComponents(int fieldIndex, const ComponentTarget* targets);
     uint64_t Accumulate(uint16_t mesgNum, uint8_t field, uint64_t raw, uint8_t bits);
 
     std::array<Definition, 16> m_definitions;
+    // Of the message being read: the fields with components, with their definitions.
+    std::vector<std::pair<int, const FieldDef*>> m_expanding;
     std::vector<Accumulator> m_accumulators;
     uint32_t m_lastTimestamp = 0;
     Mesg m_mesg;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -30,15 +31,64 @@ enum BaseType : uint8_t {
     kUint64z = 0x90,
 };
 
-// Bytes per element; 0 for a byte that names no base type.
-int BaseTypeSize(uint8_t type);
+namespace detail {
+
+struct TypeTraits {
+    uint8_t size;
+    uint64_t invalid;
+};
+
+// By the type number in the low five bits. Inline: the decoder asks for every field.
+inline constexpr TypeTraits kTypes[] = {
+    {1, 0xFF},               // enum
+    {1, 0x7F},               // sint8
+    {1, 0xFF},               // uint8
+    {2, 0x7FFF},             // sint16
+    {2, 0xFFFF},             // uint16
+    {4, 0x7FFFFFFF},         // sint32
+    {4, 0xFFFFFFFF},         // uint32
+    {1, 0x00},               // string
+    {4, 0xFFFFFFFF},         // float32
+    {8, 0xFFFFFFFFFFFFFFFF}, // float64
+    {1, 0x00},               // uint8z
+    {2, 0x0000},             // uint16z
+    {4, 0x00000000},         // uint32z
+    {1, 0xFF},               // byte
+    {8, 0x7FFFFFFFFFFFFFFF}, // sint64
+    {8, 0xFFFFFFFFFFFFFFFF}, // uint64
+    {8, 0x0000000000000000}, // uint64z
+};
+
+} // namespace detail
+
 // Whether the byte names one of the base types above.
-bool IsKnownBaseType(uint8_t type);
-bool IsSignedType(uint8_t type);
-bool IsFloatType(uint8_t type);
+constexpr bool IsKnownBaseType(uint8_t type)
+{
+    const unsigned number = type & 0x1F;
+    if (number >= std::size(detail::kTypes) || (type & 0x60) != 0)
+        return false;
+    // Bit 7 is set exactly on the types of more than one byte.
+    return ((type & 0x80) != 0) == (detail::kTypes[number].size > 1);
+}
+// Bytes per element; 0 for a byte that names no base type.
+constexpr int BaseTypeSize(uint8_t type)
+{
+    return IsKnownBaseType(type) ? detail::kTypes[type & 0x1F].size : 0;
+}
+constexpr bool IsSignedType(uint8_t type)
+{
+    return type == kSint8 || type == kSint16 || type == kSint32 || type == kSint64;
+}
+constexpr bool IsFloatType(uint8_t type)
+{
+    return type == kFloat32 || type == kFloat64;
+}
 // The invalid value of an integer type as the bits of one element (0xFF for enum and
 // uint8, 0x7FFF for sint16, 0 for the z types ...); for floats the all-ones bit pattern.
-uint64_t InvalidBits(uint8_t type);
+constexpr uint64_t InvalidBits(uint8_t type)
+{
+    return IsKnownBaseType(type) ? detail::kTypes[type & 0x1F].invalid : 0xFF;
+}
 
 // The first version writes no 64-bit types and no developer fields.
 enum class ProtocolVersion : uint8_t { V10 = 0, V20 = 1 };

@@ -37,10 +37,12 @@ void AttributeMap::Set(std::string name, std::string value)
         m_pairs.emplace(it, std::move(name), std::move(value));
 }
 
-AttributeMap ParseAttributes(std::string_view text)
+namespace {
+
+// Calls onPair(name, raw value) for each pair, in order, until the text ends or holds
+// something else where a blank, '=' or a quote is expected.
+template <class OnPair> void ScanPairs(std::string_view text, OnPair&& onPair)
 {
-    static const XmlTextCodec codec;
-    AttributeMap map;
     size_t i = 0;
     const size_t n = text.size();
     auto skipBlanks = [&] {
@@ -65,8 +67,31 @@ AttributeMap ParseAttributes(std::string_view text)
         size_t close = text.find(text[i], i + 1);
         if (close == std::string_view::npos)
             break;
-        map.Set(std::string(name), codec.Decode(text.substr(i + 1, close - i - 1)));
+        onPair(name, text.substr(i + 1, close - i - 1));
         i = close + 1;
     }
+}
+
+} // namespace
+
+AttributeMap ParseAttributes(std::string_view text)
+{
+    static const XmlTextCodec codec;
+    AttributeMap map;
+    ScanPairs(text, [&](std::string_view name, std::string_view value) {
+        map.Set(std::string(name), codec.Decode(value));
+    });
     return map;
+}
+
+bool FindRawAttribute(std::string_view text, std::string_view name, std::string_view& value)
+{
+    bool found = false;
+    ScanPairs(text, [&](std::string_view pairName, std::string_view pairValue) {
+        if (pairName == name) {
+            value = pairValue;
+            found = true;
+        }
+    });
+    return found;
 }

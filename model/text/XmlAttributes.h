@@ -32,3 +32,7 @@ private:
 // escaped quote stays inside its value. Anything else where a blank, '=' or a quote is
 // expected (an unquoted value, say) ends the scan; the pairs before it stand.
 AttributeMap ParseAttributes(std::string_view text);
+
+// The value of one attribute as ParseAttributes reads it (the last of a repeated name), but
+// raw: not decoded, pointing into `text`. False when the attribute is absent.
+bool FindRawAttribute(std::string_view text, std::string_view name, std::string_view& value);

@@ -24,6 +24,7 @@ constexpr const char* kErrorTexts[] = {
     "tag without a name",
     "source too large",
     "out of memory",
+    "stopped by the reader",
 };
 static_assert(std::size(kErrorTexts) == kXmlErrorCount);
 
@@ -122,106 +123,203 @@ const char* XmlErrorText(int code)
     return code >= 0 && code < kXmlErrorCount ? kErrorTexts[code] : "unknown error";
 }
 
-// Blocks of nodes, growing to a cap so that a small answer costs little and a large file
-// few allocations. Nodes are never destroyed one by one: they own nothing.
-//
-// A large file makes millions of nodes, and faulting in their memory page by page cost more
-// than the parse itself; the large blocks are therefore aligned and offered as huge pages
-// (a hint the kernel may ignore).
-struct XmlElement::Pool {
-    static constexpr size_t kFirstBlock = 2048; // bytes
+static_assert(sizeof(XmlElement) == 24);
+
+// The array of a root's nodes while a parse appends to it, with the open elements. Slots
+// are counted, not pointed to: the array grows by remapping, which moves it. The memory is
+// mapped, not allocated: the kernel hands out zeroed pages, so nothing zeroes a node that
+// is written anyway, and growing it moves page tables rather than copying nodes.
+class XmlElement::Builder {
+public:
+    static constexpr size_t kFirstSlots = 4096 / sizeof(XmlElement);
     static constexpr size_t kHugePage = size_t(2) << 20;
-    static constexpr size_t kLargestBlock = 2 * kHugePage;
+    // Deltas between slots keep a bit for flags.
+    static constexpr size_t kMaxSlots = kDistance;
 
-    std::vector<void*> blocks;
-    char* next = nullptr;
-    char* limit = nullptr;
-    size_t blockBytes = kFirstBlock;
+    explicit Builder(XmlElement& root) : m_root(root) {}
 
-    Pool() = default;
-    Pool(const Pool&) = delete;
-    Pool& operator=(const Pool&) = delete;
-    ~Pool()
+    // Maps the array of an empty root, or finds the last child of the root.
+    bool Open()
     {
-        for (void* block : blocks)
-            std::free(block);
-    }
-
-    void* Allocate()
-    {
-        if (static_cast<size_t>(limit - next) < sizeof(XmlElement)) {
-            if (blocks.size() == blocks.capacity())
-                blocks.reserve(2 * blocks.size() + 8); // so that push_back cannot throw and leak
-            void* block =
-                blockBytes >= kHugePage ? std::aligned_alloc(kHugePage, blockBytes) : std::malloc(blockBytes);
-            if (!block)
-                throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-            if (blockBytes >= kHugePage)
-                madvise(block, blockBytes, MADV_HUGEPAGE);
-#endif
-            blocks.push_back(block);
-            next = static_cast<char*>(block);
-            limit = next + blockBytes;
-            blockBytes = std::min(blockBytes * 2, kLargestBlock);
+        if (!m_root.m_slots) {
+            void* map = mmap(nullptr, kFirstSlots * sizeof(XmlElement), PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED)
+                return false;
+            m_root.m_slots = static_cast<XmlElement*>(map);
+            XmlElement& header = *new (map) XmlElement();
+            header.m_root = &m_root;
+            header.m_length = 1;
+            header.m_extent = kFirstSlots;
         }
-        void* node = next;
-        next += sizeof(XmlElement);
-        return node;
+        // A second parse appends after the root's last child.
+        for (const XmlElement* child = m_root.GetFirstChild(); child; child = child->GetNextSibling())
+            m_last = Slot(child);
+        return true;
     }
+
+    XmlElement& At(uint32_t slot) const { return m_root.m_slots[slot]; }
+    uint32_t Slot(const XmlElement* node) const { return static_cast<uint32_t>(node - m_root.m_slots); }
+    uint32_t Current() const { return m_current; }
+    bool AtRoot() const { return m_current == 0; }
+
+    // Appends a node as the last child of the current element; its slot, or 0 when the
+    // array cannot grow.
+    uint32_t Append(bool text, const char* start, const char* stop)
+    {
+        XmlElement& header = At(0);
+        if (header.m_length == header.m_extent && !Grow())
+            return 0;
+        const uint32_t slot = At(0).m_length++;
+        new (&At(slot)) XmlElement(start, static_cast<uint32_t>(stop - start),
+                                   (slot - m_current) | (text ? kTextBit : 0));
+        if (m_last)
+            At(m_last).m_next |= slot - m_last;
+        else
+            At(m_current).m_next |= kChildrenBit;
+        m_beforeLast = m_last;
+        m_last = slot;
+        return slot;
+    }
+
+    // The last node appended becomes the current element.
+    void Enter()
+    {
+        m_open.push_back({m_last, m_beforeLast});
+        m_current = m_last;
+        m_last = m_beforeLast = 0;
+    }
+    // Back to the parent of the current element, whose last child it is.
+    void Leave()
+    {
+        m_current -= At(m_current).m_up & kDistance;
+        m_last = m_open.back().last;
+        m_beforeLast = m_open.back().beforeLast;
+        m_open.pop_back();
+    }
+    // Removes the last child of the current element with everything after it.
+    void DropLast()
+    {
+        At(0).m_length = m_last;
+        if (m_beforeLast)
+            At(m_beforeLast).m_next &= kChildrenBit;
+        else
+            At(m_current).m_next &= ~kChildrenBit;
+        m_last = m_beforeLast;
+        m_beforeLast = 0; // only ever needed right after an append
+    }
+
+private:
+    struct OpenElement {
+        uint32_t last;
+        uint32_t beforeLast;
+    };
+
+    bool Grow()
+    {
+        XmlElement& header = At(0);
+        const size_t slots = header.m_extent;
+        if (slots >= kMaxSlots)
+            return false;
+        const size_t grown = std::min(2 * slots, kMaxSlots);
+        void* map =
+            mremap(m_root.m_slots, slots * sizeof(XmlElement), grown * sizeof(XmlElement), MREMAP_MAYMOVE);
+        if (map == MAP_FAILED)
+            return false;
+#ifdef MADV_HUGEPAGE
+        if (grown * sizeof(XmlElement) >= 2 * kHugePage)
+            madvise(map, grown * sizeof(XmlElement), MADV_HUGEPAGE);
+#endif
+        m_root.m_slots = static_cast<XmlElement*>(map);
+        At(0).m_extent = static_cast<uint32_t>(grown);
+        return true;
+    }
+
+    XmlElement& m_root;
+    uint32_t m_current = 0;          // the open element, 0 for the root
+    uint32_t m_last = 0;             // its last child, 0 for none
+    uint32_t m_beforeLast = 0;       // the child before that, when known
+    std::vector<OpenElement> m_open; // the parents' m_last and m_beforeLast
 };
 
-XmlElement::XmlElement() : m_pool(nullptr), m_kind(Kind::Root) {}
+XmlElement::XmlElement() : m_slots(nullptr) {}
 
-XmlElement::XmlElement(Kind kind, XmlElement* parent, const char* start, uint32_t length)
-    : m_parent(parent), m_start(start), m_length(length), m_kind(kind)
+XmlElement::XmlElement(const char* start, uint32_t length, uint32_t up)
+    : m_start(start), m_length(length), m_up(up)
 {
 }
 
 XmlElement::~XmlElement()
 {
-    if (m_kind == Kind::Root)
-        delete m_pool;
+    if (IsRoot())
+        Clear();
 }
 
 void XmlElement::Clear()
 {
-    m_first = nullptr;
-    if (m_kind == Kind::Root) {
-        delete m_pool;
-        m_pool = nullptr;
-    }
+    if (!IsRoot() || !m_slots)
+        return;
+    munmap(m_slots, static_cast<size_t>(m_slots[0].m_extent) * sizeof(XmlElement));
+    m_slots = nullptr;
 }
 
 std::string_view XmlElement::GetName() const
 {
-    return m_kind == Kind::Element ? std::string_view(m_start, m_length) : std::string_view();
+    return IsRoot() || IsText() ? std::string_view() : std::string_view(m_start, m_length);
 }
 
 std::string_view XmlElement::GetAttributeText() const
 {
-    if (m_attributeOffset == 0)
+    if (IsRoot() || IsText())
         return {};
-    return std::string_view(m_start + m_attributeOffset, m_attributeLength);
+    const char* attributes = m_start + m_length;
+    const char* tagEnd = m_start + m_extent;
+    while (attributes != tagEnd && IsBlank(*attributes))
+        ++attributes;
+    if (attributes == tagEnd)
+        return {};
+    return std::string_view(attributes, static_cast<size_t>(tagEnd - attributes));
 }
 
 std::string_view XmlElement::GetContent() const
 {
-    return m_kind == Kind::Text ? std::string_view(m_start, m_length) : std::string_view();
+    return IsText() ? std::string_view(m_start, m_length) : std::string_view();
+}
+
+const XmlElement* XmlElement::GetParent() const
+{
+    if (IsRoot())
+        return nullptr;
+    const XmlElement* parent = this - (m_up & kDistance);
+    return parent->IsRoot() ? parent->m_root : parent; // the header stands for the root
+}
+
+const XmlElement* XmlElement::GetFirstChild() const
+{
+    if (IsRoot())
+        return m_slots && m_slots[0].m_length > 1 ? m_slots + 1 : nullptr;
+    return (m_next & kChildrenBit) ? this + 1 : nullptr;
+}
+
+const XmlElement* XmlElement::GetNextSibling() const
+{
+    const uint32_t distance = m_next & kDistance;
+    return IsRoot() || distance == 0 ? nullptr : this + distance;
 }
 
 const XmlElement* XmlElement::NextInDocument(const XmlElement* scope) const
 {
-    if (m_first)
-        return m_first;
+    if (const XmlElement* child = GetFirstChild())
+        return child;
     for (const XmlElement* node = this; node && node != scope; node = node->GetParent()) {
-        if (node->m_next)
-            return node->m_next;
+        if (const XmlElement* next = node->GetNextSibling())
+            return next;
     }
     return nullptr;
 }
 
-bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begin, const char* end)
+bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begin, const char* end,
+                       Handler* handler)
 {
     document = XmlDocument();
     document.m_end = end;
@@ -235,28 +333,23 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
     if (static_cast<size_t>(end - begin) > UINT32_MAX)
         return fail(kXmlTooLarge, begin);
 
-    XmlElement* owner = &root;
-    while (owner->m_kind != Kind::Root)
-        owner = owner->m_parent;
-    XmlElement* current = &root;
-    XmlElement* last = root.m_first; // the last child of `current`
-    while (last && last->m_next)
-        last = last->m_next;
-
     try {
-        if (!owner->m_pool)
-            owner->m_pool = new Pool;
-        Pool& pool = *owner->m_pool;
-        auto append = [&](Kind kind, const char* start, const char* stop) {
-            auto* node =
-                new (pool.Allocate()) XmlElement(kind, current, start, static_cast<uint32_t>(stop - start));
-            (last ? last->m_next : current->m_first) = node;
-            last = node;
-            return node;
+        const bool firstParse = !root.GetFirstChild();
+        Builder tree(root);
+        if (!tree.Open())
+            return fail(kXmlOutOfMemory, begin);
+        // What the handler says of an element that has just ended; false to stop.
+        auto ended = [&](uint32_t slot) {
+            if (!handler)
+                return true;
+            const XmlVerdict verdict = handler->OnElementEnd(tree.At(slot));
+            if (verdict == XmlVerdict::Drop)
+                tree.DropLast();
+            return verdict != XmlVerdict::Stop;
         };
 
         // A UTF-8 byte-order mark, as editors on Windows write it, is not text.
-        if (root.m_kind == Kind::Root && !root.m_first && StartsWith(begin, end, "\xEF\xBB\xBF"))
+        if (firstParse && StartsWith(begin, end, "\xEF\xBB\xBF"))
             begin += 3;
         const char* p = begin;
         const char* run = begin; // where the text after the last markup begins
@@ -273,12 +366,13 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
             while (text != lt && IsBlank(*text))
                 ++text;
             if (text != lt) {
-                if (current == &root)
+                if (tree.AtRoot())
                     return fail(kXmlTextOutside, run);
                 const char* stop = lt;
                 while (IsBlank(stop[-1]))
                     --stop;
-                append(Kind::Text, text, stop);
+                if (!tree.Append(true, text, stop))
+                    return fail(kXmlOutOfMemory, text);
             }
             if (lt == end)
                 break;
@@ -304,11 +398,13 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
                     return fail(kXmlTagEnd, lt);
                 if (gt == lt + 2)
                     return fail(kXmlEmptyTag, lt);
-                if (current == &root ||
-                    std::string_view(lt + 2, static_cast<size_t>(gt - lt - 2)) != current->GetName())
+                if (tree.AtRoot() || std::string_view(lt + 2, static_cast<size_t>(gt - lt - 2)) !=
+                                         tree.At(tree.Current()).GetName())
                     return fail(kXmlCloseMismatch, lt);
-                last = current;
-                current = current->m_parent;
+                const uint32_t closed = tree.Current();
+                tree.Leave();
+                if (!ended(closed))
+                    return fail(kXmlStopped, lt);
             } else {
                 gt = FindTagEnd(lt + 1, end);
                 if (!gt)
@@ -322,30 +418,26 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
                 const char* nameEnd = lt + 1;
                 while (nameEnd != tagEnd && !IsBlank(*nameEnd))
                     ++nameEnd;
-                XmlElement* element = append(Kind::Element, lt + 1, nameEnd);
-                const char* attributes = nameEnd;
-                while (attributes != tagEnd && IsBlank(*attributes))
-                    ++attributes;
-                if (attributes != tagEnd) {
-                    element->m_attributeOffset = static_cast<uint32_t>(attributes - element->m_start);
-                    element->m_attributeLength = static_cast<uint32_t>(tagEnd - attributes);
-                }
-                if (!selfClosing) {
-                    current = element;
-                    last = nullptr;
-                }
+                const uint32_t slot = tree.Append(false, lt + 1, nameEnd);
+                if (!slot)
+                    return fail(kXmlOutOfMemory, lt);
+                tree.At(slot).m_extent = static_cast<uint32_t>(tagEnd - (lt + 1));
+                if (!selfClosing)
+                    tree.Enter();
+                else if (!ended(slot))
+                    return fail(kXmlStopped, lt);
             }
             p = run = gt + 1;
         }
+
+        // An element still open at the end fails the parse, whatever it holds: a file cut
+        // short must not pass for a whole one. The tree read so far stays for a caller that
+        // wants to salvage it. The position is the '<' of the innermost open element.
+        if (!tree.AtRoot())
+            return fail(kXmlNotClosed, tree.At(tree.Current()).m_start - 1);
     } catch (const std::bad_alloc&) {
         return fail(kXmlOutOfMemory, begin);
     }
-
-    // An element still open at the end fails the parse, whatever it holds: a file cut
-    // short must not pass for a whole one. The tree read so far stays for a caller that
-    // wants to salvage it. The position is the '<' of the innermost open element.
-    if (current != &root)
-        return fail(kXmlNotClosed, current->m_start - 1);
     return true;
 }
 
@@ -354,7 +446,7 @@ XmlElement::Iterator XmlElement::FindChild(std::string_view name, Iterator from,
     if (!name.data())
         return end();
     for (; from != end(); ++from) {
-        if (from->m_kind == Kind::Element && NameMatches(from->GetName(), name, mode))
+        if (!from->IsText() && NameMatches(from->GetName(), name, mode))
             return from;
     }
     return end();
@@ -383,8 +475,8 @@ const XmlElement* XmlElement::FindPath(std::string_view path, XmlMatch mode) con
 
 const XmlElement* XmlElement::FirstTextNode() const
 {
-    for (const XmlElement* child = m_first; child; child = child->m_next) {
-        if (child->m_kind == Kind::Text)
+    for (const XmlElement* child = GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->IsText())
             return child;
     }
     return nullptr;

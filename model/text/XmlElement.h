@@ -24,6 +24,7 @@ enum XmlError : int {
     kXmlNoName = 9,      // a blank right after '<'
     kXmlTooLarge = 10,   // a source of 4 GiB or more
     kXmlOutOfMemory = 11,
+    kXmlStopped = 12, // the element handler stopped the parse
     kXmlErrorCount
 };
 const char* XmlErrorText(int code);
@@ -46,10 +47,23 @@ private:
 // everything up to and including the first ':' of both names is ignored.
 enum class XmlMatch { Exact, LocalName };
 
+// What a parse's element handler wants done with an element that has just ended.
+enum class XmlVerdict {
+    Keep, // it stays in the tree
+    Drop, // it goes, with everything below it: the handler has read what it needs
+    Stop  // the parse ends here and fails (kXmlStopped)
+};
+
 // One node of the tree: an element, or a text node (an unnamed child holding one text run).
 // The root is an unnamed element that the caller owns; it owns every node below it, and
 // the buffer parsed into it must outlive it. The text of an element is its first text
 // node; further runs of mixed content become further text nodes, which no lookup returns.
+//
+// Nodes lie in document order in one array that the root owns, so a node is 24 bytes: its
+// first child is the node after it, and its parent and next sibling are counted in slots
+// from it. A node keeps a pointer to its name or text, not an offset, because a root may
+// hold the trees of several buffers (a parse appends) and a node must find its text
+// without its root. The attribute text is found from the tag's extent when asked for.
 class XmlElement {
 public:
     // Forward iterator over the children of an element, text nodes included.
@@ -67,13 +81,13 @@ public:
         pointer operator->() const { return m_node; }
         Iterator& operator++()
         {
-            m_node = m_node->m_next;
+            m_node = m_node->GetNextSibling();
             return *this;
         }
         Iterator operator++(int)
         {
             Iterator old = *this;
-            m_node = m_node->m_next;
+            m_node = m_node->GetNextSibling();
             return old;
         }
         bool operator==(const Iterator&) const = default;
@@ -82,20 +96,33 @@ public:
         const XmlElement* m_node = nullptr;
     };
 
+    // Told of each element as it ends (at its closing tag, or at once when it closes
+    // itself), with everything below it read. A reader of a long document reads each item
+    // here and drops it, so that the tree never holds more than one item. Nodes may move
+    // between calls: a handler keeps no pointer to a node from one call to the next.
+    class Handler {
+    public:
+        virtual ~Handler() = default;
+        virtual XmlVerdict OnElementEnd(const XmlElement& element) = 0;
+    };
+
     // An empty root.
     XmlElement();
     ~XmlElement();
     XmlElement(const XmlElement&) = delete;
     XmlElement& operator=(const XmlElement&) = delete;
 
-    // Parses [begin, end) into children of `root`. On failure the document holds the code
-    // and the position, and the tree built so far stays (it goes with the root). An element
-    // still open at the end is a failure (kXmlNotClosed).
-    static bool Parse(XmlDocument& document, XmlElement& root, const char* begin, const char* end);
-    // Drops every child (and, on a root, the memory of the whole tree).
+    // Parses [begin, end) into children of `root`, after those it holds. On failure the
+    // document holds the code and the position, and the tree built so far stays (it goes
+    // with the root). An element still open at the end is a failure (kXmlNotClosed). A
+    // parse may move the nodes the root holds already: pointers into the tree are good
+    // until the next parse into the same root.
+    static bool Parse(XmlDocument& document, XmlElement& root, const char* begin, const char* end,
+                      Handler* handler = nullptr);
+    // On a root: drops every node and the memory of the tree.
     void Clear();
 
-    bool IsText() const { return m_kind == Kind::Text; }
+    bool IsText() const { return (m_up & kTextBit) != 0; }
     // Empty for the root and for text nodes.
     std::string_view GetName() const;
     // The raw text after the name up to the end of the tag (without a closing "/"), from
@@ -104,14 +131,14 @@ public:
     // The text of a text node (trimmed, raw); empty for elements.
     std::string_view GetContent() const;
 
-    const XmlElement* GetParent() const { return m_kind == Kind::Root ? nullptr : m_parent; }
-    const XmlElement* GetFirstChild() const { return m_first; }
-    const XmlElement* GetNextSibling() const { return m_next; }
+    const XmlElement* GetParent() const;
+    const XmlElement* GetFirstChild() const;
+    const XmlElement* GetNextSibling() const;
     // The node after this one in document order (children first), staying below `scope`;
     // null at the end. Walks any depth without recursion.
     const XmlElement* NextInDocument(const XmlElement* scope) const;
 
-    Iterator begin() const { return Iterator(m_first); }
+    Iterator begin() const { return Iterator(GetFirstChild()); }
     Iterator end() const { return Iterator(); }
 
     // The first element child at or after `from` whose name matches; end() when none does
@@ -135,24 +162,25 @@ public:
     int GetPathInt(std::string_view path, int fallback, XmlMatch mode = XmlMatch::Exact) const;
 
 private:
-    enum class Kind : uint8_t { Root, Element, Text };
-    struct Pool;
+    class Builder;
+    static constexpr uint32_t kTextBit = 0x80000000u;     // in m_up
+    static constexpr uint32_t kChildrenBit = 0x80000000u; // in m_next
+    static constexpr uint32_t kDistance = 0x7FFFFFFFu;
 
-    XmlElement(Kind kind, XmlElement* parent, const char* start, uint32_t length);
+    XmlElement(const char* start, uint32_t length, uint32_t up);
+    bool IsRoot() const { return m_up == 0; }
     const XmlElement* FirstTextNode() const;
     static int ReadInt(const XmlElement* element, int fallback);
 
-    // Nodes live in their root's pool, so a tree costs a few large allocations, is freed
-    // at once without walking it, and a node stays small.
+    // Slot 0 of a root's array is a header: m_root names the root, m_length counts the
+    // slots in use and m_extent those mapped; its m_up is 0, which no node's is.
     union {
-        XmlElement* m_parent; // Element and Text
-        Pool* m_pool;         // Root: null until the first parse
+        const char* m_start; // a node: its name, or its text
+        XmlElement* m_slots; // a root: its array (null before the first parse)
+        XmlElement* m_root;  // the header: its root
     };
-    XmlElement* m_first = nullptr;
-    XmlElement* m_next = nullptr;
-    const char* m_start = nullptr; // the name, or the text of a text node
-    uint32_t m_length = 0;
-    uint32_t m_attributeOffset = 0; // from m_start; 0 when there is no attribute text
-    uint32_t m_attributeLength = 0;
-    Kind m_kind;
+    uint32_t m_length = 0; // of the name or the text
+    uint32_t m_extent = 0; // an element: from the name to the tag's end (before a closing "/")
+    uint32_t m_up = 0;     // slots back to the parent; 0 on a root and the header; kTextBit
+    uint32_t m_next = 0;   // slots on to the next sibling, 0 for none; kChildrenBit
 };

@@ -290,3 +290,55 @@ TEST(FilterGPX, AcceptsPositionsOnTheEdges)
     ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 2u);
     EXPECT_EQ(project.m_waypoints.m_points.GetAt(1)->m_lon, -180);
 }
+
+// Items are read where they belong and nowhere else, and items elsewhere (even broken
+// ones) are ignored: wpt, rte and trk directly in the first gpx element, rtept directly in
+// such an rte, trkseg directly in such a trk and trkpt directly in such a trkseg.
+TEST(FilterGPX, ReadsItemsOnlyWhereTheyBelong)
+{
+    const std::string p = "lat=\"1\" lon=\"2\"";
+    const struct {
+        const char* why;
+        std::string text;
+        const char* items; // waypoints, then "r" and the points of each route, "t" and each segment's
+    } rows[] = {
+        {"trkpt outside a trkseg", Gpx("<trk><trkpt " + p + "/></trk>"), "0 t()"},
+        {"rtept in a trkseg", Gpx("<trk><trkseg><rtept " + p + "/></trkseg></trk>"), "0 t(0)"},
+        {"wpt in a route", Gpx("<rte><wpt " + p + "/><rtept " + p + "/></rte>"), "0 r1"},
+        {"nested segment",
+         Gpx("<trk><trkseg><trkpt " + p + "/><trkseg><trkpt " + p + "/></trkseg></trkseg></trk>"), "0 t(1)"},
+        {"items in extensions",
+         Gpx("<extensions><wpt lat=\"x\"/><trk><trkseg/></trk></extensions><wpt " + p + "/>"), "1"},
+        {"a second gpx element", Gpx("<wpt " + p + "/>") + Gpx("<wpt " + p + "/><rte/>"), "1"},
+        {"gpx after another element",
+         "<other><gpx version=\"1.1\"><wpt " + p + "/></gpx></other><gpx version=\"1.1\"><wpt " + p +
+             "/><wpt " + p + "/></gpx>",
+         "2"},
+        {"names after the points",
+         Gpx("<rte><rtept " + p + "/><name>R</name></rte><trk><trkseg/><name>T</name></trk>"), "0 r1 t(0)"},
+        {"items in order",
+         Gpx("<trk><trkseg/><trkseg><trkpt " + p + "/><trkpt " + p + "/></trkseg></trk><wpt " + p +
+             "/><rte><rtept " + p + "/></rte><rte/><trk/>"),
+         "1 r1 r0 t(0,2) t()"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const ProjectData project = Read(row.text);
+        std::string items = std::to_string(project.m_waypoints.m_points.GetCount());
+        for (unsigned i = 0; i < project.m_routes.GetCount(); ++i)
+            items += " r" + std::to_string(project.m_routes.GetAt(i)->m_points.GetCount());
+        for (unsigned i = 0; i < project.m_tracks.GetCount(); ++i) {
+            const Track& track = *project.m_tracks.GetAt(i);
+            items += " t(";
+            for (unsigned s = 0; s < track.m_segments.GetCount(); ++s)
+                items += (s ? "," : "") + std::to_string(track.m_segments.GetAt(s)->m_points.GetCount());
+            items += ")";
+        }
+        EXPECT_EQ(items, row.items);
+    }
+    // The names stay with their items when they follow the points.
+    const ProjectData named =
+        Read(Gpx("<rte><rtept " + p + "/><name>R</name></rte><trk><trkseg/><name>T</name></trk>"));
+    EXPECT_EQ(named.m_routes.GetAt(0)->m_name, L"R");
+    EXPECT_EQ(named.m_tracks.GetAt(0)->m_name, L"T");
+}

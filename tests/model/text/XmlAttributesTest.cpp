@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/text/XmlAttributes.h"
+#include "model/text/XmlTextCodec.h"
 
 namespace {
 
@@ -37,8 +38,20 @@ TEST(XmlAttributes, ParsesPairs)
         {"version=\"1.0\" encoding=\"UTF-8\" ", "encoding=UTF-8;version=1.0;"},
         {"", ""},
     };
-    for (const auto& row : rows)
-        EXPECT_EQ(Pairs(ParseAttributes(row.text)), row.pairs) << row.text;
+    static const XmlTextCodec codec;
+    for (const auto& row : rows) {
+        const AttributeMap map = ParseAttributes(row.text);
+        EXPECT_EQ(Pairs(map), row.pairs) << row.text;
+        // The raw lookup finds the same values, undecoded, and nothing else.
+        for (const auto& [name, value] : map) {
+            std::string_view raw;
+            ASSERT_TRUE(FindRawAttribute(row.text, name, raw)) << row.text << " " << name;
+            EXPECT_EQ(codec.Decode(raw), value) << row.text << " " << name;
+        }
+        std::string_view raw;
+        EXPECT_FALSE(FindRawAttribute(row.text, "b", raw) && !map.Find("b")) << row.text;
+        EXPECT_FALSE(FindRawAttribute(row.text, "zz", raw)) << row.text;
+    }
 }
 
 TEST(XmlAttributes, GetGivesEmptyForAbsentNames)

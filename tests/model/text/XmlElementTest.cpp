@@ -154,6 +154,88 @@ TEST(XmlElement, ParsesMoreIntoTheSameRootAndClears)
     EXPECT_EQ(Children(root), "b");
 }
 
+// Drops or stops at the elements named in its lists, and notes every element that ended.
+class Verdicts : public XmlElement::Handler {
+public:
+    Verdicts(std::string drop, std::string stop) : m_drop(std::move(drop)), m_stop(std::move(stop)) {}
+    XmlVerdict OnElementEnd(const XmlElement& element) override
+    {
+        const std::string name(element.GetName());
+        ended += name + "(" + std::string(element.GetText()) + ")";
+        if (m_stop == name)
+            return XmlVerdict::Stop;
+        return m_drop.find(name) != std::string::npos ? XmlVerdict::Drop : XmlVerdict::Keep;
+    }
+    std::string ended;
+
+private:
+    std::string m_drop, m_stop;
+};
+
+TEST(XmlElement, HandlerDropsOrStopsAtEndedElements)
+{
+    struct Row {
+        const char* xml;
+        const char* drop;  // names of elements dropped
+        const char* stop;  // the name of the element that stops the parse
+        const char* ended; // what the handler was told, in order
+        const char* tree;  // the elements left, in document order
+        long stopOffset;   // where a stopped parse reports the stop, or -1
+    } rows[] = {
+        {"<s><p>1</p>x<p/><q>2</q><p><p>3</p></p></s>", "p", "", "p(1)p()q(2)p(3)p()s(x)", "s 'x' q '2'", -1},
+        {"<s><p>1</p><p>2</p></s><p/>", "p", "", "p(1)p(2)s()p()", "s", -1},
+        {"<s><q><p/></q><p/></s>", "q", "", "p()q()p()s()", "s p", -1},
+        {"<s><p>1</p><q/><p>2</p></s>", "", "q", "p(1)q()", "s p '1' q", 11},
+        {"<s><p>1</p><q>2</q></s>", "", "q", "p(1)q(2)", "s p '1' q '2'", 15},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.xml);
+        const std::string source = row.xml;
+        XmlDocument document;
+        XmlElement root;
+        Verdicts verdicts(row.drop, row.stop);
+        const bool ok =
+            XmlElement::Parse(document, root, source.data(), source.data() + source.size(), &verdicts);
+        EXPECT_EQ(ok, row.stopOffset < 0);
+        if (!ok) {
+            EXPECT_EQ(document.GetError(), kXmlStopped);
+            EXPECT_EQ(document.GetErrorPosition() - source.data(), row.stopOffset);
+        }
+        EXPECT_EQ(verdicts.ended, row.ended);
+        std::string tree;
+        for (const XmlElement* node = root.GetFirstChild(); node; node = node->NextInDocument(&root)) {
+            if (!tree.empty())
+                tree += ' ';
+            tree +=
+                node->IsText() ? "'" + std::string(node->GetContent()) + "'" : std::string(node->GetName());
+            // Links stay whole after a drop: every child's parent is the element it is under.
+            for (const XmlElement& child : *node)
+                EXPECT_EQ(child.GetParent(), node);
+        }
+        EXPECT_EQ(tree, row.tree);
+    }
+}
+
+// A tree that outgrows its first pages keeps every link when its array moves.
+TEST(XmlElement, KeepsLinksWhenTheTreeGrows)
+{
+    std::string source = "<r>";
+    for (int i = 0; i < 20000; ++i)
+        source += "<p n=\"" + std::to_string(i) + "\">t</p>";
+    source += "</r>";
+    Parsed parsed(source);
+    ASSERT_TRUE(parsed.ok);
+    const XmlElement& r = *parsed.root.GetChild("r");
+    EXPECT_EQ(r.GetParent(), &parsed.root);
+    int count = 0;
+    for (auto it = r.FindChild("p", r.begin()); it != r.end();
+         it = r.FindChild("p", std::next(it)), ++count) {
+        ASSERT_EQ(ParseAttributes(it->GetAttributeText()).Get("n"), std::to_string(count));
+        ASSERT_EQ(it->GetParent(), &r);
+    }
+    EXPECT_EQ(count, 20000);
+}
+
 TEST(XmlElement, FindsChildrenByName)
 {
     Parsed parsed("<r>t<w>1</w><x:w>2</x:w><v/><w>3</w><gpxx:TrackExtension/><TrackExtension/></r>");
