@@ -33,6 +33,16 @@ unsigned LengthWidth(unsigned length)
     return std::min(8u, digits + 1);
 }
 
+// The n bytes (sizeof(Word) <= n <= 2 sizeof(Word)) as two words that may overlap.
+template <typename Word> void CopyHeadAndTail(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n)
+{
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies n bytes from earlier output, exactly (no byte past n is touched): the strings of
 // map tiles are mostly a few bytes long, shorter than a call of memcpy is worth.
 inline void CopyEarlier(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n)
@@ -40,17 +50,9 @@ inline void CopyEarlier(std::uint8_t* to, const std::uint8_t* from, std::uint32_
     if (n > 16) {
         std::memcpy(to, from, n);
     } else if (n >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
+        CopyHeadAndTail<std::uint64_t>(to, from, n);
     } else if (n >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
+        CopyHeadAndTail<std::uint32_t>(to, from, n);
     } else {
         for (std::uint32_t i = 0; i < n; ++i)
             to[i] = from[i];
