@@ -1,7 +1,8 @@
 // Decoding every level-0 object of a large Garmin map: a generated .osm of about a million
 // nodes (LV_BENCH_NODES overrides the number) is compiled by mkgmap when the program
 // starts; each run walks every subdivision of level 0 and decodes every point, polyline
-// and polygon with its label, as drawing the whole map at full detail does.
+// and polygon, as drawing the whole map at full detail does: with its label (arg 1) or
+// without (arg 0), so the two rates show what the labels cost.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -107,13 +108,15 @@ const Map* GetMap()
     return map.get();
 }
 
-template <typename Object> uint64_t DecodeWithLabel(const Object& object, std::vector<GarminLatLon>& points)
+template <typename Object>
+uint64_t DecodeObject(const Object& object, std::vector<GarminLatLon>& points, bool withLabel)
 {
     GarminLabel label;
-    uint32_t n = object.Decode(points.data(), static_cast<uint32_t>(points.size()), &label);
+    GarminLabel* wanted = withLabel ? &label : nullptr;
+    uint32_t n = object.Decode(points.data(), static_cast<uint32_t>(points.size()), wanted);
     if (n > points.size()) {
         points.resize(n);
-        n = object.Decode(points.data(), n, &label);
+        n = object.Decode(points.data(), n, wanted);
     }
     return n + label.text.size();
 }
@@ -126,6 +129,7 @@ void DecodeLevel0(benchmark::State& state)
         return;
     }
     const GarminSubImage& image = *map->image;
+    const bool withLabels = state.range(0) != 0;
     std::vector<GarminLatLon> points(1000); // as the map set keeps it
     uint64_t objects = 0, coordinates = 0;
     for (auto _ : state) {
@@ -135,14 +139,15 @@ void DecodeLevel0(benchmark::State& state)
             for (pois.Begin(&image, 0, i); !pois.AtEnd(); pois.Next(), ++objects) {
                 GarminLatLon at;
                 GarminLabel label;
-                coordinates += pois.Current().Decode(at, &label) ? 1 + label.text.size() : 0;
+                coordinates +=
+                    pois.Current().Decode(at, withLabels ? &label : nullptr) ? 1 + label.text.size() : 0;
             }
             GarminPolylineIterator lines;
             for (lines.Begin(&image, 0, i); !lines.AtEnd(); lines.Next(), ++objects)
-                coordinates += DecodeWithLabel(lines.Current(), points);
+                coordinates += DecodeObject(lines.Current(), points, withLabels);
             GarminPolygonIterator areas;
             for (areas.Begin(&image, 0, i); !areas.AtEnd(); areas.Next(), ++objects)
-                coordinates += DecodeWithLabel(areas.Current(), points);
+                coordinates += DecodeObject(areas.Current(), points, withLabels);
         }
         benchmark::DoNotOptimize(coordinates);
     }
@@ -155,6 +160,6 @@ void DecodeLevel0(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(DecodeLevel0)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeLevel0)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

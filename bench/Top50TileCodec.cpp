@@ -1,10 +1,13 @@
 // Top50 tile codec: one 256 x 256 tile at 8 bits per pixel, as drawing decodes it
-// tile by tile and the map creator encodes it.
+// tile by tile and the map creator encodes it; zstd at level 1 on the same tile is the
+// peer (BM_ZstdDecode), in the same run.
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <zstd.h>
 
 #include "raster/Top50TileCodec.h"
 
@@ -55,6 +58,22 @@ void BM_Decode(benchmark::State& state)
     state.counters["stored"] = static_cast<double>(code.size());
 }
 BENCHMARK(BM_Decode);
+
+void BM_ZstdDecode(benchmark::State& state)
+{
+    const auto tile = MapTile();
+    std::vector<std::uint8_t> code(ZSTD_compressBound(tile.size()));
+    code.resize(ZSTD_compress(code.data(), code.size(), tile.data(), tile.size(), 1));
+    std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    std::vector<std::uint8_t> out(tile.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            ZSTD_decompressDCtx(context.get(), out.data(), out.size(), code.data(), code.size()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tile.size()));
+    state.counters["stored"] = static_cast<double>(code.size());
+}
+BENCHMARK(BM_ZstdDecode);
 
 } // namespace
 

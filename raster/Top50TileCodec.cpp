@@ -33,6 +33,32 @@ unsigned LengthWidth(unsigned length)
     return std::min(8u, digits + 1);
 }
 
+// The n bytes (sizeof(Word) <= n <= 2 sizeof(Word)) as two words that may overlap.
+template <typename Word> void CopyHeadAndTail(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n)
+{
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies n bytes from earlier output, exactly (no byte past n is touched): the strings of
+// map tiles are mostly a few bytes long, shorter than a call of memcpy is worth.
+inline void CopyEarlier(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n)
+{
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        CopyHeadAndTail<std::uint64_t>(to, from, n);
+    } else if (n >= 4) {
+        CopyHeadAndTail<std::uint32_t>(to, from, n);
+    } else {
+        for (std::uint32_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
 } // namespace
 
 struct Top50TileCodec::EncodeState {
@@ -67,7 +93,49 @@ struct Top50TileCodec::DecodeState {
     std::array<std::uint16_t, kDictionarySize> last{};
     std::array<std::uint16_t, kDictionarySize> first{};
     std::array<std::uint32_t, kDictionarySize> length{};
+    // Per code above the roots: where its string was first written out.
+    std::array<std::uint32_t, kDictionarySize> start{};
     std::array<std::uint16_t, kDictionarySize> stack{};
+    unsigned roots = 256;
+
+    // Writes the string of `code` at `at`. Every code's string is an earlier code's string
+    // and one symbol more, so while all of it fits it stands in the output already and is
+    // copied from there; only the code that crosses the capacity walks its chain.
+    void Write(std::uint8_t* out, std::uint32_t capacity, unsigned code, std::uint64_t at)
+    {
+        const std::uint32_t n = length[code];
+        if (at + n > capacity)
+            WriteCut(out, capacity, code, at);
+        else if (code >= roots)
+            CopyEarlier(out + at, out + start[code], n);
+        else if (code < 256)
+            out[at] = static_cast<std::uint8_t>(code);
+        else
+            std::memset(out + at, symbols[code - 256].byte, n);
+    }
+
+    // As Write, the part below the capacity.
+    void WriteCut(std::uint8_t* out, std::uint32_t capacity, unsigned code, std::uint64_t at)
+    {
+        std::size_t depth = 0;
+        while (code >= roots) {
+            stack[depth++] = last[code];
+            code = prefix[code];
+        }
+        for (;;) {
+            if (at >= capacity)
+                return;
+            const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(length[code], capacity - at));
+            if (code < 256)
+                out[at] = static_cast<std::uint8_t>(code);
+            else
+                std::memset(out + at, symbols[code - 256].byte, n);
+            at += n;
+            if (depth == 0)
+                return;
+            code = stack[--depth];
+        }
+    }
 };
 
 Top50TileCodec::Top50TileCodec() = default;
@@ -251,52 +319,32 @@ std::uint32_t Top50TileCodec::Decode(std::uint8_t* out, std::uint32_t capacity, 
         s.length[256 + j] = s.symbols[j].length;
     }
 
-    std::uint64_t total = 0;
-    std::uint32_t written = 0;
-    auto emitSymbol = [&](unsigned symbol) {
-        if (symbol < 256) {
-            if (written < capacity)
-                out[written++] = static_cast<std::uint8_t>(symbol);
-            return;
-        }
-        const RunSymbol& run = s.symbols[symbol - 256];
-        const std::uint32_t n = std::min<std::uint32_t>(run.length, capacity - written);
-        std::memset(out + written, run.byte, n);
-        written += n;
-    };
-    auto emitCode = [&](unsigned code) {
-        total += s.length[code];
-        if (written >= capacity)
-            return;
-        std::size_t depth = 0;
-        while (code >= roots) {
-            s.stack[depth++] = s.last[code];
-            code = s.prefix[code];
-        }
-        emitSymbol(code);
-        while (depth > 0 && written < capacity)
-            emitSymbol(s.stack[--depth]);
-    };
-
+    s.roots = roots;
+    std::uint64_t total = 0; // bytes the codes describe; all written while within capacity
     unsigned next = roots;
     unsigned k = kFirstWidth;
     std::uint32_t code = 0;
     if (!r.ReadBits(code, k) || code >= next)
         return 0;
-    emitCode(code);
+    s.Write(out, capacity, code, 0);
+    total = s.length[code];
     unsigned previous = code;
+    std::uint64_t previousStart = 0;
     while (r.BitsLeft() >= k) {
         r.ReadBits(code, k);
+        const std::uint64_t codeStart = total;
         unsigned firstSymbol = 0;
         if (code < next) {
-            emitCode(code);
+            s.Write(out, capacity, code, total);
             firstSymbol = s.first[code];
+            total += s.length[code];
         } else if (code == next) {
-            emitCode(previous);
+            // The previous string and its own first symbol.
             firstSymbol = s.first[previous];
+            s.Write(out, capacity, previous, total);
+            total += s.length[previous];
+            s.Write(out, capacity, firstSymbol, total);
             total += s.length[firstSymbol];
-            if (written < capacity)
-                emitSymbol(firstSymbol);
         } else {
             break;
         }
@@ -305,6 +353,8 @@ std::uint32_t Top50TileCodec::Decode(std::uint8_t* out, std::uint32_t capacity, 
             s.last[next] = static_cast<std::uint16_t>(firstSymbol);
             s.first[next] = s.first[previous];
             s.length[next] = s.length[previous] + s.length[firstSymbol];
+            // Read only while everything fits, when the start is below the capacity.
+            s.start[next] = static_cast<std::uint32_t>(previousStart);
             ++next;
         }
         if (k < kMaxWidth && next >= (1u << k)) {
@@ -312,6 +362,7 @@ std::uint32_t Top50TileCodec::Decode(std::uint8_t* out, std::uint32_t capacity, 
             ++k;
         }
         previous = code;
+        previousStart = codeStart;
     }
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX));
 }

@@ -94,8 +94,43 @@ bool GarminLbl::DecodeAt(GarminLabel& out, const uint8_t* address, const Section
 
 bool GarminLbl::GetLabel(GarminLabel& out, uint32_t offset, int kind) const
 {
-    if (!m_lbl)
+    if (!m_lbl || kind < kGarminLabelText || kind > kGarminLabelRoad)
         return false;
+    if (FindCached(out, offset, kind))
+        return true;
+    // Only labels found are kept: a failed look-up may have written part of `out`.
+    if (!Look(out, offset, kind))
+        return false;
+    Cache(out, offset, kind);
+    return true;
+}
+
+bool GarminLbl::FindCached(GarminLabel& out, uint32_t offset, int kind) const
+{
+    std::lock_guard lock(m_cacheMutex);
+    for (const CachedLabel& entry : m_cache) {
+        if (entry.kind == kind && entry.offset == offset) {
+            out.text.assign(entry.label.text);
+            out.source = entry.label.source;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GarminLbl::Cache(const GarminLabel& label, uint32_t offset, int kind) const
+{
+    std::lock_guard lock(m_cacheMutex);
+    CachedLabel& entry = m_cache[m_cacheNext];
+    m_cacheNext = (m_cacheNext + 1) % kCachedLabels;
+    entry.offset = offset;
+    entry.kind = kind;
+    entry.label.text.assign(label.text);
+    entry.label.source = label.source;
+}
+
+bool GarminLbl::Look(GarminLabel& out, uint32_t offset, int kind) const
+{
     switch (kind) {
     case kGarminLabelText: {
         // mkgmap begins the labels with an empty one, a zero byte, at offset 0; in 6-bit

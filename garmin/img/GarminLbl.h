@@ -1,10 +1,13 @@
 // The label reader of one sub-image: label references of map objects, POI records and
 // road records as wide text, and the country, region, city and postal-code records of
-// the LBL sub-file. Reads the mapped sub-files in place; cheap to make, so a decoder
-// makes one per look-up. Every offset is checked against its section after scaling.
+// the LBL sub-file. Reads the mapped sub-files in place; every offset is checked against
+// its section after scaling. The sub-image keeps one (GarminSubImage::GetLbl) for its
+// decoders, which also keeps the last few labels looked up.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "garmin/img/GarminLabel.h"
@@ -19,6 +22,8 @@ public:
     enum Table : int { kCountries, kRegions, kCities, kZips, kTableCount };
 
     explicit GarminLbl(const GarminSubImage* image);
+    GarminLbl(const GarminLbl&) = delete;
+    GarminLbl& operator=(const GarminLbl&) = delete;
 
     bool HasLabels() const { return m_lbl != nullptr; }
     // 6, or 9 and 10 for 8-bit text; other values decode nothing.
@@ -30,7 +35,7 @@ public:
 
     // The label of a reference of GarminLabelKind. False when the map has no LBL (or NET
     // for kind 2), the offset lies outside its section, a label offset is 0 (no label),
-    // or nothing decodes.
+    // or nothing decodes. Safe to call from several threads.
     bool GetLabel(GarminLabel& out, uint32_t offset, int kind) const;
     // The label of a record in [record, end) that begins with a 3-byte label field; the
     // source becomes the record.
@@ -58,6 +63,18 @@ private:
         // Record `number` when it lies whole in the section, else null.
         const uint8_t* Record(uint32_t number) const;
     };
+    // The last labels found, by reference: the pieces of one road (cut at subdivision
+    // edges and every 250 points) follow one another and share their label.
+    struct CachedLabel {
+        uint32_t offset = 0;
+        int kind = -1; // -1: empty
+        GarminLabel label;
+    };
+    static constexpr size_t kCachedLabels = 8;
+
+    bool FindCached(GarminLabel& out, uint32_t offset, int kind) const;
+    void Cache(const GarminLabel& label, uint32_t offset, int kind) const;
+    bool Look(GarminLabel& out, uint32_t offset, int kind) const;
     bool DecodeAt(GarminLabel& out, const uint8_t* address, const Section& section) const;
     bool ReadRecordLabel(std::wstring& out, const Section& section, uint32_t number) const;
 
@@ -68,4 +85,7 @@ private:
     uint8_t m_labelShift = 0, m_poiShift = 0, m_roadShift = 0;
     uint8_t m_encoding = 0;
     uint16_t m_codePage = 0;
+    mutable std::mutex m_cacheMutex;
+    mutable std::array<CachedLabel, kCachedLabels> m_cache;
+    mutable size_t m_cacheNext = 0; // the entry replaced next
 };

@@ -1,6 +1,7 @@
 #include "garmin/img/GarminRgnPoint.h"
 
 #include "garmin/img/GarminLbl.h"
+#include "garmin/img/GarminSubImage.h"
 #include "garmin/img/detail/RgnRecord.h"
 #include "model/binary/Endian.h"
 
@@ -69,7 +70,7 @@ bool GarminRgnPoint::Decode(GarminLatLon& position, GarminLabel* label) const
     if (label) {
         uint32_t offset;
         int kind;
-        if (!GetLabelRef(offset, kind) || !GarminLbl(GetSubImage()).GetLabel(*label, offset, kind))
+        if (!GetLabelRef(offset, kind) || !GetSubImage()->GetLbl().GetLabel(*label, offset, kind))
             label->Clear();
     }
     return true;
@@ -81,7 +82,8 @@ bool GarminRgnPoint::GetLabelText(std::wstring& text) const
     uint32_t offset;
     int kind;
     GarminLabel label;
-    if (!GetRecord() || !GetLabelRef(offset, kind) || !GarminLbl(GetSubImage()).GetLabel(label, offset, kind))
+    if (!GetRecord() || !GetSubImage() || !GetLabelRef(offset, kind) ||
+        !GetSubImage()->GetLbl().GetLabel(label, offset, kind))
         return false;
     text = std::move(label.text);
     return true;

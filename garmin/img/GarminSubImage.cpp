@@ -1,5 +1,6 @@
 #include "garmin/img/GarminSubImage.h"
 
+#include "garmin/img/GarminLbl.h"
 #include "garmin/img/detail/SubFileSections.h"
 
 GarminSubImage::GarminSubImage(const ImgMapName& name) : m_name(name) {}
@@ -25,6 +26,12 @@ bool GarminSubImage::GetTyp(const uint8_t*& data, uint32_t& size) const
 uint32_t GarminSubImage::GetSubdivisionCount(unsigned level) const
 {
     return m_tre ? m_tre->GetSubdivisionCount(level) : 0;
+}
+
+const GarminLbl& GarminSubImage::GetLbl() const
+{
+    std::call_once(m_lblMade, [this] { m_lbl = std::make_unique<GarminLbl>(this); });
+    return *m_lbl;
 }
 
 bool GarminSubImage::Attach(ImgSubFileType type, ByteRange range, MappedFile mapping)

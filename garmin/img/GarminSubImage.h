@@ -6,12 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "garmin/img/GarminTre.h"
 #include "garmin/img/ImgDamage.h"
 #include "garmin/img/ImgDirectoryEntry.h"
 #include "platform/MappedFile.h"
+
+class GarminLbl;
 
 // A sub-file in memory; data is null when it is absent.
 struct ByteRange {
@@ -40,6 +43,9 @@ public:
     bool GetTyp(const uint8_t*& data, uint32_t& size) const;
     // 0 without a tile directory or for a level above 15.
     uint32_t GetSubdivisionCount(unsigned level) const;
+    // The label reader of this map, made on first use (after the readers attached every
+    // sub-file) and shared by every decoder and thread.
+    const GarminLbl& GetLbl() const;
 
     // Used by the readers: sets a sub-file not set before (a TRE is parsed), keeping the
     // mapping that holds it, if any. False when the type was already set.
@@ -60,4 +66,6 @@ private:
     std::array<ByteRange, kImgSubFileTypeCount> m_subFiles{};
     std::array<MappedFile, kImgSubFileTypeCount> m_mappings;
     ImgDamageList m_damage;
+    mutable std::once_flag m_lblMade;
+    mutable std::unique_ptr<GarminLbl> m_lbl;
 };

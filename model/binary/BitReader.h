@@ -7,7 +7,11 @@
 // bit count 8 * size cannot wrap because Init caps the size.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
+
+#include "model/binary/Endian.h"
 
 namespace model::binary {
 
@@ -18,6 +22,10 @@ inline constexpr uint8_t kLowMask[9] = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F
 
 // Reads bits in either order from one position. Never reads outside [data, data + size)
 // and never owns the buffer.
+//
+// The position is one bit count, and a read takes the 64 bits around it in one load, so a
+// field costs the same whatever byte boundaries it crosses (a read of up to 32 bits needs
+// at most 39 of them); only the last 7 bytes of a stream are gathered byte by byte.
 class BitReader {
 public:
     // The most bytes a stream may have: 8 times this still fits in 64 bits.
@@ -28,9 +36,7 @@ public:
     {
         m_data = data;
         m_size = data ? (size < kMaxSize ? size : kMaxSize) : 0;
-        m_bitsLeft = m_size * 8;
-        m_bytePos = 0;
-        m_bitsInByte = 8;
+        m_bitPos = 0;
     }
 
     // Most significant bit first: the next n (0..32) bits, the first read becoming the
@@ -53,66 +59,63 @@ public:
     // Drops the unread rest of a partly read byte.
     void SkipToByteBoundary()
     {
-        if (m_bitsLeft == 0 || m_bitsInByte == 8)
-            return;
-        m_bitsLeft -= m_bitsInByte;
-        ++m_bytePos;
-        m_bitsInByte = 8;
+        if (m_bitPos % 8 != 0)
+            m_bitPos = (m_bitPos | 7) + 1;
     }
 
     // Moves back by n bits; fails, changing nothing, when fewer than n have been read.
     bool Rewind(uint64_t n)
     {
-        const uint64_t total = m_size * 8;
-        const uint64_t consumed = total - m_bitsLeft;
-        if (n > consumed)
+        if (n > m_bitPos)
             return false;
-        const uint64_t c = consumed - n;
-        m_bytePos = c / 8;
-        m_bitsInByte = static_cast<uint8_t>(8 - c % 8);
-        m_bitsLeft = total - c;
+        m_bitPos -= n;
         return true;
     }
 
-    uint64_t BitsLeft() const { return m_bitsLeft; }
-    uint64_t BytePos() const { return m_bytePos; }
-    uint32_t BitsInByte() const { return m_bitsInByte; }
+    uint64_t BitsLeft() const { return m_size * 8 - m_bitPos; }
+    uint64_t BytePos() const { return m_bitPos / 8; }
+    // Unread bits of the current byte, 1..8 (8 at a byte boundary and at the end).
+    uint32_t BitsInByte() const { return 8 - static_cast<uint32_t>(m_bitPos % 8); }
     const uint8_t* Data() const { return m_data; }
     uint64_t Size() const { return m_size; }
 
 private:
-    // Least significant first, the unread bits of the current byte are its high bits and
-    // each chunk lands above the bits already gathered; most significant first, they are
-    // its low bits and each chunk lands below.
+    // The 8 bytes from the current one in the stream's order (the current byte's bits
+    // are the most significant most significant first, the least significant else);
+    // bytes past the end read as 0. Called with at least one bit left.
+    template <bool LsbFirst> uint64_t Window() const
+    {
+        using model::binary::LoadBe;
+        using model::binary::LoadLe;
+        const uint64_t at = m_bitPos / 8;
+        const uint8_t* p = m_data + at;
+        const uint64_t available = m_size - at;
+        if (available >= 8) {
+            // One unaligned load; the byte loops below are not merged into one by g++.
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if constexpr (std::endian::native == std::endian::little)
+                return LsbFirst ? word : __builtin_bswap64(word);
+            else
+                return LsbFirst ? __builtin_bswap64(word) : word;
+        }
+        return LsbFirst ? LoadLe(p, available) : LoadBe(p, available) << (64 - 8 * available);
+    }
+
     template <bool LsbFirst> bool Read(uint32_t& out, uint32_t n)
     {
-        using model::binary::kLowMask;
         out = 0;
-        if (n > 32 || n > m_bitsLeft)
+        if (n > 32 || n > BitsLeft())
             return false;
-        uint32_t value = 0;
-        uint32_t gathered = 0;
-        while (n > m_bitsInByte) {
-            const uint32_t byte = m_data[m_bytePos];
-            n -= m_bitsInByte;
-            if constexpr (LsbFirst)
-                value |= (byte >> (8 - m_bitsInByte)) << gathered;
-            else
-                value |= (byte & kLowMask[m_bitsInByte]) << n;
-            gathered += m_bitsInByte;
-            m_bitsLeft -= m_bitsInByte;
-            ++m_bytePos;
-            m_bitsInByte = 8;
-        }
-        if (n != 0) {
-            const uint32_t byte = m_data[m_bytePos];
-            if constexpr (LsbFirst)
-                value |= ((byte >> (8 - m_bitsInByte)) & kLowMask[n]) << gathered;
-            else
-                value |= (byte & kLowMask[m_bitsInByte]) >> (m_bitsInByte - n);
-            Consume(n);
-        }
-        out = value;
+        if (n == 0)
+            return true;
+        const uint64_t window = Window<LsbFirst>();
+        const uint32_t used = static_cast<uint32_t>(m_bitPos % 8);
+        if constexpr (LsbFirst)
+            out = static_cast<uint32_t>((window >> used) & ((uint64_t{1} << n) - 1));
+        else
+            out = static_cast<uint32_t>((window << used) >> (64 - n));
+        m_bitPos += n;
         return true;
     }
 
@@ -127,35 +130,23 @@ private:
 
     template <bool LsbFirst> uint32_t Peek() const
     {
-        if (m_bitsLeft == 0)
+        if (BitsLeft() == 0)
             return 0;
-        const int shift = LsbFirst ? 8 - m_bitsInByte : m_bitsInByte - 1;
-        return (m_data[m_bytePos] >> shift) & 1u;
+        const uint32_t used = static_cast<uint32_t>(m_bitPos % 8);
+        return (m_data[m_bitPos / 8] >> (LsbFirst ? used : 7 - used)) & 1u;
     }
 
     template <bool LsbFirst> uint32_t TakeBit()
     {
         const uint32_t bit = Peek<LsbFirst>();
-        if (m_bitsLeft != 0)
-            Consume(1);
+        if (BitsLeft() != 0)
+            ++m_bitPos;
         return bit;
-    }
-
-    void Consume(uint32_t n) // n <= m_bitsInByte
-    {
-        m_bitsLeft -= n;
-        m_bitsInByte = static_cast<uint8_t>(m_bitsInByte - n);
-        if (m_bitsInByte == 0) {
-            ++m_bytePos;
-            m_bitsInByte = 8;
-        }
     }
 
     const uint8_t* m_data = nullptr;
     uint64_t m_size = 0;
-    uint64_t m_bitsLeft = 0; // 8 * size - (8 * bytePos + 8 - bitsInByte)
-    uint64_t m_bytePos = 0;
-    uint8_t m_bitsInByte = 8; // unread bits of the current byte, 1..8
+    uint64_t m_bitPos = 0; // bits consumed, 0..8 * size
 };
 
 // The least-significant-first reads under the plain names, for streams read only in that

@@ -218,9 +218,9 @@ void PointSeries::ComputeGradient()
     const Column& total = Values(kDistance);
     const Column& elevation = Values(kElevation);
     const size_t n = m_records.size();
-    Column& reduced = Fill(kReducedElevation);
+    Column& reduced = m_columns[kReducedElevation];
+    reduced.assign(elevation.begin(), elevation.end());
     Column& gradient = Fill(kGradient);
-    reduced = elevation;
     Mark({kReducedElevation, kGradient});
     m_minGradient = m_maxGradient = kNoValue;
     if (n < 2)
@@ -260,10 +260,15 @@ void PointSeries::ComputeGradient()
         gradient.assign(n, kNoValue);
         return;
     }
-    // A median of three takes out the single-point spikes at the knots.
-    const Column raw = gradient;
-    for (size_t i = 1; i + 1 < n; ++i)
-        gradient[i] = Median(raw[i - 1], raw[i], raw[i + 1]);
+    // A median of three takes out the single-point spikes at the knots; in place, the
+    // unfiltered values of a point and the one before it carried along.
+    double before = gradient[0], here = gradient[1];
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double after = gradient[i + 1];
+        gradient[i] = Median(before, here, after);
+        before = here;
+        here = after;
+    }
     m_minGradient = *std::min_element(gradient.begin(), gradient.end());
     m_maxGradient = *std::max_element(gradient.begin(), gradient.end());
 }

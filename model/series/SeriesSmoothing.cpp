@@ -15,6 +15,8 @@ namespace {
 void UsablePairs(const double* values, const double* distances, size_t count, double marker,
                  std::vector<double>& x, std::vector<double>& y)
 {
+    x.reserve(count);
+    y.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (values[i] == marker || (!x.empty() && !(distances[i] > x.back())))
             continue;
@@ -23,33 +25,34 @@ void UsablePairs(const double* values, const double* distances, size_t count, do
     }
 }
 
-// The cubic spline through (x, y) with parabolically terminated ends (boundary type 0 on
-// both sides), evaluated at the ascending `at`: ALGLIB's conversion gives what building
-// the spline and evaluating it point by point gives, in one pass. Throws alglib::ap_error.
-std::vector<double> CubicAt(const std::vector<double>& x, const std::vector<double>& y,
-                            const std::vector<double>& at)
+// Makes `array` a view of our own doubles, which ALGLIB only reads: no copy of a million
+// points going in.
+void Attach(alglib::real_1d_array& array, std::vector<double>& values)
 {
-    alglib::real_1d_array ax, ay, ax2, ay2;
-    ax.setcontent(static_cast<alglib::ae_int_t>(x.size()), x.data());
-    ay.setcontent(static_cast<alglib::ae_int_t>(y.size()), y.data());
-    ax2.setcontent(static_cast<alglib::ae_int_t>(at.size()), at.data());
-    alglib::spline1dconvcubic(ax, ay, static_cast<alglib::ae_int_t>(x.size()), 0, 0.0, 0, 0.0, ax2,
-                              static_cast<alglib::ae_int_t>(at.size()), ay2);
-    return std::vector<double>(ay2.getcontent(), ay2.getcontent() + at.size());
+    array.attach_to_ptr(static_cast<alglib::ae_int_t>(values.size()), values.data());
 }
 
-// Centred moving average of `samples` over `m` of them (m odd); beyond the ends the end
-// samples repeat. Prefix sums make it one pass whatever the width; the counts are doubles
-// because a fine grid and a wide window give m far beyond the samples.
-void MovingAverage(std::vector<double>& samples, double m)
+// The cubic spline through (x, y) with parabolically terminated ends (boundary type 0 on
+// both sides), evaluated at the ascending `at`: ALGLIB's conversion gives what building
+// the spline and evaluating it point by point gives, in one pass, into `result`. Throws
+// alglib::ap_error.
+void CubicAt(const alglib::real_1d_array& x, const alglib::real_1d_array& y, const alglib::real_1d_array& at,
+             alglib::real_1d_array& result)
 {
-    const size_t n = samples.size();
+    alglib::spline1dconvcubic(x, y, x.length(), 0, 0.0, 0, 0.0, at, at.length(), result);
+}
+
+// Centred moving average of the n `samples` over `m` of them (m odd); beyond the ends the
+// end samples repeat. Prefix sums make it one pass whatever the width; the counts are
+// doubles because a fine grid and a wide window give m far beyond the samples.
+void MovingAverage(double* samples, size_t n, double m)
+{
     std::vector<double> prefix(n + 1, 0.0);
     for (size_t j = 0; j < n; ++j)
         prefix[j + 1] = prefix[j] + samples[j];
     const double half = (m - 1) / 2;
     const double last = static_cast<double>(n - 1);
-    const double first = samples.front(), final = samples.back();
+    const double first = samples[0], final = samples[n - 1];
     for (size_t k = 0; k < n; ++k) {
         double lo = static_cast<double>(k) - half;
         double hi = static_cast<double>(k) + half;
@@ -176,19 +179,28 @@ bool SmoothByDistance(double* out, const double* values, const double* distances
         std::vector<double> grid(n);
         for (size_t k = 0; k < n; ++k)
             grid[k] = first + static_cast<double>(k) * step;
-        std::vector<double> samples = CubicAt(x, y, grid);
+        alglib::real_1d_array ax, ay, aGrid, aAt;
+        Attach(ax, x);
+        Attach(ay, y);
+        Attach(aGrid, grid);
+        // The samples stay in ALGLIB's vector, averaged there and read in place.
+        alglib::real_1d_array samples, smoothed;
+        CubicAt(ax, ay, aGrid, samples);
         if (mode == kSmoothAverage)
-            MovingAverage(samples, WindowSamples(window, step));
+            MovingAverage(samples.getcontent(), n, WindowSamples(window, step));
         // The points within the usable distances, in their (ascending) order.
         std::vector<double> at;
+        at.reserve(count);
         for (size_t i = 0; i < count; ++i) {
             if (distances[i] >= first && distances[i] <= last)
                 at.push_back(distances[i]);
         }
-        std::vector<double> smoothed = at.empty() ? at : CubicAt(grid, samples, at);
-        size_t next = 0;
+        Attach(aAt, at);
+        if (!at.empty())
+            CubicAt(aGrid, samples, aAt, smoothed);
+        const double* next = smoothed.getcontent();
         for (size_t i = 0; i < count; ++i)
-            out[i] = distances[i] >= first && distances[i] <= last ? smoothed[next++] : marker;
+            out[i] = distances[i] >= first && distances[i] <= last ? *next++ : marker;
     } catch (const alglib::ap_error&) {
         return false;
     }
@@ -227,6 +239,7 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
                                          double tolerance)
 {
     std::vector<ProfilePoint> points;
+    points.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (y[i] != marker)
             points.push_back({x[i], y[i]});

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -194,6 +195,30 @@ TEST(Top50TileCodec, DecodeIntoAShortBufferCountsTheFullLength)
     const Bytes part = Decode(code, 7, &full);
     EXPECT_EQ(full, tile.size());
     EXPECT_EQ(part, Bytes(tile.begin(), tile.begin() + 7));
+}
+
+// Output cut at any length is the tile's beginning, and nothing past the capacity is
+// touched, whether the cut falls in a run, a plain byte or a long string.
+TEST(Top50TileCodec, DecodeCutAnywhereWritesTheTilesBeginningOnly)
+{
+    Bytes tile;
+    std::mt19937 random(5);
+    while (tile.size() < 3000) {
+        if (random() % 4 == 0)
+            tile.insert(tile.end(), 2 + random() % 40, static_cast<std::uint8_t>(random() % 3));
+        else
+            tile.push_back(static_cast<std::uint8_t>(random() % 5));
+    }
+    const Bytes code = EncodeTile(tile);
+    Top50TileCodec codec;
+    for (std::uint32_t capacity = 0; capacity <= tile.size(); ++capacity) {
+        Bytes out(tile.size() + 16, 0xEE);
+        ASSERT_EQ(codec.Decode(out.data(), capacity, code.data(), static_cast<std::uint32_t>(code.size())),
+                  tile.size());
+        ASSERT_TRUE(std::equal(tile.begin(), tile.begin() + capacity, out.begin())) << capacity;
+        ASSERT_TRUE(std::all_of(out.begin() + capacity, out.end(), [](std::uint8_t b) { return b == 0xEE; }))
+            << capacity;
+    }
 }
 
 TEST(Top50TileCodec, MalformedInputDecodesToNothing)

@@ -2,6 +2,7 @@
 
 #include "garmin/img/GarminGeometry.h"
 #include "garmin/img/GarminLbl.h"
+#include "garmin/img/GarminSubImage.h"
 #include "garmin/img/detail/GeometryReader.h"
 #include "garmin/img/detail/RgnRecord.h"
 #include "model/binary/Endian.h"
@@ -73,7 +74,7 @@ uint32_t DecodePolyRecord(const GarminRgnCursor& cursor, GarminLatLon* points, u
         uint32_t offset;
         int kind;
         if (!GetPolyLabelRef(cursor, offset, kind) ||
-            !GarminLbl(cursor.GetSubImage()).GetLabel(*label, offset, kind))
+            !cursor.GetSubImage()->GetLbl().GetLabel(*label, offset, kind))
             label->Clear();
     }
 

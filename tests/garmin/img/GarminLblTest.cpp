@@ -3,13 +3,17 @@
 // postal-code records.
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "garmin/img/GarminLbl.h"
 #include "garmin/img/GarminPointIterator.h"
+#include "garmin/img/GarminSubImage.h"
 #include "garmin/img/MapBuilder.h"
 
 namespace {
@@ -69,6 +73,57 @@ TEST(GarminLblTest, ReferencesOfEveryKind)
     EXPECT_EQ(Label(GarminLbl(noNet.image.get()), 1, kGarminLabelRoad), L"<fail>");
     EXPECT_FALSE(GarminLbl(nullptr).HasLabels());
     EXPECT_EQ(Label(GarminLbl(nullptr), main, kGarminLabelText), L"<fail>");
+}
+
+// The reader keeps the last few labels found: asked again, in any order and from several
+// threads at once, every reference gives what a fresh reader gives, the same offset of
+// another kind included, and a failed look-up stays failed.
+TEST(GarminLblTest, RepeatedLookUpsGiveWhatAFreshReaderGives)
+{
+    LblContents contents;
+    std::vector<uint32_t> labels;
+    for (int i = 0; i < 20; ++i)
+        labels.push_back(AddLabel(contents, "STREET " + std::to_string(i)));
+    for (uint32_t label : labels)
+        contents.pois += Le(label, 3);
+    auto map = lvtest::BuildMap({MapLevel{}}, &contents);
+    struct Ref {
+        uint32_t offset;
+        int kind;
+    };
+    std::vector<Ref> refs;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        refs.push_back({labels[i], kGarminLabelText});
+        refs.push_back({static_cast<uint32_t>(3 * i), kGarminLabelPoi});
+        refs.push_back({static_cast<uint32_t>(i), kGarminLabelText}); // mostly inside a label
+    }
+    refs.push_back({0x3FFFFF, kGarminLabelText});
+    auto fresh = [&](const Ref& ref, GarminLabel& out) {
+        return GarminLbl(map.image.get()).GetLabel(out, ref.offset, ref.kind);
+    };
+
+    const GarminLbl& shared = map.image->GetLbl();
+    auto check = [&](unsigned seed, int& mismatches) {
+        std::mt19937 random(seed);
+        for (int n = 0; n < 2000; ++n) {
+            // Neighbours repeat often, so that both hits and replacements happen.
+            const Ref& ref = refs[random() % 4 == 0 ? random() % refs.size() : random() % 12];
+            GarminLabel got, want;
+            const bool found = shared.GetLabel(got, ref.offset, ref.kind);
+            if (found != fresh(ref, want) || (found && (got.text != want.text || got.source != want.source)))
+                ++mismatches;
+        }
+    };
+    int alone = 0;
+    check(1, alone);
+    EXPECT_EQ(alone, 0);
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (unsigned t = 0; t < 4; ++t)
+        threads.emplace_back(check, 10 + t, std::ref(mismatches[t]));
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 // Offset 0 is refused only where it holds mkgmap's empty label (a zero byte); labels that

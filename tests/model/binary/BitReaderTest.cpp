@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -159,6 +161,43 @@ TEST(BitReaderTest, NullBufferAndHugeSize)
     EXPECT_EQ(r.ReadBit(), 1u);
     EXPECT_TRUE(r.Rewind(1));
     EXPECT_EQ(r.BitsLeft(), BitReader::kMaxSize * 8);
+}
+
+// Reads of every width at every offset, through the middle of a stream (whole 64-bit
+// loads) and through its last 7 bytes (gathered byte by byte), against the stream taken
+// apart one bit at a time.
+TEST(BitReaderTest, LongStreamsMatchBitByBitReading)
+{
+    std::mt19937 random(64);
+    for (size_t size : {1u, 7u, 8u, 9u, 15u, 40u}) {
+        std::vector<uint8_t> bytes(size);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random());
+        for (bool lsbFirst : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << size << " bytes, " << (lsbFirst ? "lsb" : "msb"));
+            auto bit = [&](uint64_t at) {
+                const uint32_t shift = lsbFirst ? at % 8 : 7 - at % 8;
+                return (bytes[at / 8] >> shift) & 1u;
+            };
+            for (uint32_t n = 0; n <= 32; ++n) {
+                for (uint64_t start = 0; start + n <= 8 * size; ++start) {
+                    uint32_t expected = 0;
+                    for (uint32_t i = 0; i < n; ++i)
+                        expected |= lsbFirst ? bit(start + i) << i : bit(start + i) << (n - 1 - i);
+                    BitReader r;
+                    r.Init(bytes.data(), bytes.size());
+                    uint32_t skipped = 0, v = 0;
+                    for (uint64_t left = start; left > 0; left -= std::min<uint64_t>(left, 32))
+                        ASSERT_TRUE(
+                            r.ReadBitsLsb(skipped, static_cast<uint32_t>(std::min<uint64_t>(left, 32))));
+                    ASSERT_TRUE(lsbFirst ? r.ReadBitsLsb(v, n) : r.ReadBits(v, n));
+                    ASSERT_EQ(v, expected) << n << " bits at bit " << start;
+                    ASSERT_EQ(r.BitsLeft(), 8 * size - start - n);
+                    ASSERT_EQ(r.BytePos(), (start + n) / 8);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

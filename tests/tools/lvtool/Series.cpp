@@ -1,4 +1,5 @@
 // Per-point series, unit texts and the cycling model: series, unit-text, power, speed.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -109,14 +110,23 @@ int Series(const lvtool::Args& args)
     }
     line += '\n';
     std::fputs(line.c_str(), stdout);
+    // A million points make 26 million numbers: std::to_chars writes the same digits as
+    // "%.6f" without a format string parsed per number.
+    char number[400];
+    auto append = [&](auto value, auto... format) {
+        line.append(number, std::to_chars(number, number + sizeof number, value, format...).ptr);
+    };
     for (unsigned i = 0; i < count; ++i) {
         const PointSeries::Record& record = series.GetRecord(i);
-        line = StrFormatA("%d\t%d", record.m_segment, record.m_index);
+        line.clear();
+        append(record.m_segment);
+        line += '\t';
+        append(record.m_index);
         for (int c = 0; c < PointSeries::kChannelCount; ++c) {
             double value = series.GetValue(i, c);
             line += '\t';
             if (HasValue(value))
-                line += StrFormatA("%.6f", value);
+                append(value, std::chars_format::fixed, 6);
         }
         line += '\n';
         std::fputs(line.c_str(), stdout);
