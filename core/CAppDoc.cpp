@@ -214,6 +214,8 @@ void CAppDoc::OnPreferences(int page)
 
 bool CAppDoc::ExecuteCommand(Cmd* cmd, int marker, bool quiet)
 {
+    if (!cmd)
+        return false;
     if (m_services.frame)
         m_services.frame->BeginWaitCursor();
     const bool done = m_cmdProcessor.Submit(cmd, marker);
@@ -395,6 +397,11 @@ BoxAnswer CAppDoc::MessageBox(std::wstring_view text, BoxIcon icon, BoxButtons b
     if (!m_services.frame)
         return SafeAnswer(buttons);
     return m_services.frame->MessageBox(text, GetAppName(), icon, buttons);
+}
+
+std::wstring CAppDoc::GetCommandName(unsigned id) const
+{
+    return m_services.frame ? m_services.frame->GetCommandName(id) : std::wstring();
 }
 
 void CAppDoc::SetCurrentFilter(Filter* filter, bool chosen)
