@@ -133,7 +133,8 @@ public:
     void SetMapUpdateRunning(bool running) { m_mapUpdateRunning = running; }
 
 private:
-    void ReloadTop50Model();
+    // Adds the Top50 elevation grids below the folder; nothing for an empty one.
+    void LoadTop50Model(const std::wstring& folder);
 
     DocumentServices m_services;
     CmdProcessor m_cmdProcessor;
