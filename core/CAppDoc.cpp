@@ -42,8 +42,7 @@ CAppDoc::CAppDoc(DocumentServices services) : m_services(std::move(services))
     m_deviceTraits = std::make_unique<Geko201>();
     if (m_services.createTop50Model)
         m_top50 = m_services.createTop50Model();
-    if (m_top50 && !m_settings.m_Top50Dir.empty())
-        m_top50->LoadFolder(m_settings.m_Top50Dir, kTop50CacheTiles);
+    LoadTop50Model(m_settings.m_Top50Dir);
     RebuildElevationSources();
     RebuildFilters();
 }
@@ -137,13 +136,10 @@ bool CAppDoc::CanCloseFrame()
     return SaveModified();
 }
 
-void CAppDoc::ReloadTop50Model()
+void CAppDoc::LoadTop50Model(const std::wstring& folder)
 {
-    if (!m_top50)
-        return;
-    m_top50->Clear();
-    if (!m_settings.m_Top50Dir.empty())
-        m_top50->LoadFolder(m_settings.m_Top50Dir, kTop50CacheTiles);
+    if (m_top50 && !folder.empty())
+        m_top50->LoadFolder(folder, kTop50CacheTiles);
 }
 
 void CAppDoc::ApplySettings(const Settings& settings)
@@ -153,11 +149,9 @@ void CAppDoc::ApplySettings(const Settings& settings)
     // The Top50 folder is read at once, from the new record, before anybody hears of it.
     if (SettingsGroupChanged(G::Top50Maps, m_settings, settings)) {
         codes.insert(static_cast<int>(G::Top50Maps));
-        if (m_top50) {
+        if (m_top50)
             m_top50->Clear();
-            if (!settings.m_Top50Dir.empty())
-                m_top50->LoadFolder(settings.m_Top50Dir, kTop50CacheTiles);
-        }
+        LoadTop50Model(settings.m_Top50Dir);
     }
     static constexpr G kCompared[] = {
         G::GarminMap,        G::Distances,   G::ElevationProfile, G::Histograms,       G::Home,
@@ -214,6 +208,8 @@ void CAppDoc::OnPreferences(int page)
 
 bool CAppDoc::ExecuteCommand(Cmd* cmd, int marker, bool quiet)
 {
+    if (!cmd)
+        return false;
     if (m_services.frame)
         m_services.frame->BeginWaitCursor();
     const bool done = m_cmdProcessor.Submit(cmd, marker);
@@ -395,6 +391,11 @@ BoxAnswer CAppDoc::MessageBox(std::wstring_view text, BoxIcon icon, BoxButtons b
     if (!m_services.frame)
         return SafeAnswer(buttons);
     return m_services.frame->MessageBox(text, GetAppName(), icon, buttons);
+}
+
+std::wstring CAppDoc::GetCommandName(unsigned id) const
+{
+    return m_services.frame ? m_services.frame->GetCommandName(id) : std::wstring();
 }
 
 void CAppDoc::SetCurrentFilter(Filter* filter, bool chosen)

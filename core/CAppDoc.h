@@ -98,6 +98,10 @@ public:
     // the safe answer (Cancel, else No, else OK).
     BoxAnswer MessageBox(std::wstring_view text, BoxIcon icon, BoxButtons buttons = BoxButtons::Ok);
 
+    // The caption of a command as the main menu names it ("Convert to Route"); empty
+    // without a frame.
+    std::wstring GetCommandName(unsigned id) const;
+
     ProjectData& GetProject() { return m_project; }
     const ProjectData& GetProject() const { return m_project; }
     CmdProcessor& GetCmdProcessor() { return m_cmdProcessor; }
@@ -129,7 +133,8 @@ public:
     void SetMapUpdateRunning(bool running) { m_mapUpdateRunning = running; }
 
 private:
-    void ReloadTop50Model();
+    // Adds the Top50 elevation grids below the folder; nothing for an empty one.
+    void LoadTop50Model(const std::wstring& folder);
 
     DocumentServices m_services;
     CmdProcessor m_cmdProcessor;

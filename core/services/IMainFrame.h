@@ -24,8 +24,6 @@ public:
                                  BoxButtons buttons) = 0;
     // The title shows whether the project is modified; asked after each change of the flag.
     virtual void OnUpdateFrameTitle() = 0;
-    // Whether the window's views are shown (the title is updated only then).
-    virtual bool IsVisible() const = 0;
     // Writes each command's key texts into the main menu; false when there is no menu.
     virtual bool UpdateMenuTexts(const ShortcutTable& shortcuts) = 0;
     // The accelerators the window matches keys against. Null means none at all: the

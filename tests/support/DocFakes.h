@@ -52,7 +52,6 @@ public:
         return answer;
     }
     void OnUpdateFrameTitle() override { ++titleUpdates; }
-    bool IsVisible() const override { return true; }
     bool UpdateMenuTexts(const ShortcutTable& shortcuts) override
     {
         menuShortcuts = shortcuts.GetCount();

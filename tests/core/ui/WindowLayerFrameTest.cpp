@@ -9,7 +9,6 @@ namespace {
 class TestFrame : public WindowLayerFrame {
 public:
     void OnUpdateFrameTitle() override {}
-    bool IsVisible() const override { return true; }
     bool UpdateMenuTexts(const ShortcutTable&) override { return false; }
     void SetAcceleratorTable(std::shared_ptr<const AcceleratorTable>) override {}
     void SendCommand(unsigned) override {}

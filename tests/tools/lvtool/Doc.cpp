@@ -92,12 +92,8 @@ private:
 
 bool Load(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() != 2)
         return false;
-    if (words.size() != 2) {
-        error = "usage: load FILE";
-        return false;
-    }
     CAppDoc& doc = *s.doc;
     if (!doc.SaveModified()) {
         DocSession::Print("load\trefused");
@@ -127,12 +123,8 @@ bool Load(DocSession& s, const Words& words, const std::string&, std::string& er
 
 bool New(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() != 1)
         return false;
-    if (words.size() != 1) {
-        error = "usage: new";
-        return false;
-    }
     if (!s.doc->OnFileNew())
         DocSession::Print("new\trefused");
     return true;
@@ -140,12 +132,8 @@ bool New(DocSession& s, const Words& words, const std::string&, std::string& err
 
 bool Set(DocSession& s, const Words& words, const std::string& rest, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() < 2)
         return false;
-    if (words.size() < 2) {
-        error = "usage: set KEY VALUE";
-        return false;
-    }
     // The value is the rest of the line after the key, blanks inside kept.
     std::string value = rest.substr(std::min(rest.size(), rest.find(words[1]) + words[1].size()));
     value.erase(0, value.find_first_not_of(" \t"));
@@ -160,12 +148,8 @@ bool Set(DocSession& s, const Words& words, const std::string& rest, std::string
 
 bool UndoRedo(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() != 1)
         return false;
-    if (words.size() != 1) {
-        error = "usage: " + words[0];
-        return false;
-    }
     CmdProcessor& processor = s.doc->GetCmdProcessor();
     const bool undo = words[0] == "undo";
     if (undo ? !processor.CanUndo() : !processor.CanRedo()) {
@@ -179,12 +163,8 @@ bool UndoRedo(DocSession& s, const Words& words, const std::string&, std::string
 
 bool Close(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() != 1)
         return false;
-    if (words.size() != 1) {
-        error = "usage: close";
-        return false;
-    }
     if (!s.doc->CanCloseFrame()) {
         DocSession::Print("close\trefused");
         return true;
@@ -195,12 +175,8 @@ bool Close(DocSession& s, const Words& words, const std::string&, std::string& e
 
 bool Dump(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() != 1)
         return false;
-    if (words.size() != 1) {
-        error = "usage: dump";
-        return false;
-    }
     std::string out = DumpProject(s.doc->GetProject());
     if (!out.empty() && out.back() == '\n')
         out.pop_back();
@@ -210,12 +186,8 @@ bool Dump(DocSession& s, const Words& words, const std::string&, std::string& er
 
 bool PrintSettings(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() != 1)
         return false;
-    if (words.size() != 1) {
-        error = "usage: settings";
-        return false;
-    }
     for (const auto& [key, value] : DumpSettings(s.doc->GetSettings()))
         DocSession::Print(WideToUtf8(key) + "\t" + WideToUtf8(value));
     return true;
@@ -223,12 +195,8 @@ bool PrintSettings(DocSession& s, const Words& words, const std::string&, std::s
 
 bool History(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() != 1)
         return false;
-    if (words.size() != 1) {
-        error = "usage: history";
-        return false;
-    }
     std::list<Cmd*> commands;
     s.doc->GetCmdProcessor().GetUndoList(commands);
     for (const Cmd* cmd : commands)
@@ -240,15 +208,13 @@ bool History(DocSession& s, const Words& words, const std::string&, std::string&
     return true;
 }
 
-bool Answer(DocSession& s, const Words& words, const std::string&, std::string& error)
+bool Answer(DocSession& s, const Words& words, const std::string&, std::string&)
 {
     static const std::map<std::string, BoxAnswer> kAnswers = {
         {"1", BoxAnswer::Ok}, {"2", BoxAnswer::Cancel}, {"6", BoxAnswer::Yes}, {"7", BoxAnswer::No}};
     auto it = words.size() == 2 ? kAnswers.find(words[1]) : kAnswers.end();
-    if (it == kAnswers.end()) {
-        error = "usage: answer N   (1 OK, 2 Cancel, 6 Yes, 7 No)";
+    if (it == kAnswers.end())
         return false;
-    }
     s.fakes.frame.answers.push_back(it->second);
     return true;
 }
@@ -260,10 +226,8 @@ bool Notify(DocSession& s, const Words& words, const std::string&, std::string& 
     if (!NeedDocument(s, error))
         return false;
     int code = -1;
-    if (words.size() < 2 || !ParseCode(words[1], code)) {
-        error = "usage: notify CODE [ITEM [INDICES]]";
+    if (words.size() < 2 || !ParseCode(words[1], code))
         return false;
-    }
     if (words.size() == 2) {
         s.doc->Notify(code, nullptr);
         return true;
@@ -287,12 +251,8 @@ bool Notify(DocSession& s, const Words& words, const std::string&, std::string& 
 // Sets the modified flag as a command does.
 bool Modified(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
+    if (!NeedDocument(s, error) || words.size() != 2 || (words[1] != "0" && words[1] != "1"))
         return false;
-    if (words.size() != 2 || (words[1] != "0" && words[1] != "1")) {
-        error = "usage: modified 0|1";
-        return false;
-    }
     s.doc->SetModifiedFlag(words[1] == "1");
     return true;
 }
@@ -315,6 +275,8 @@ int RunScript(std::istream& in, DocSession& session)
             error = "unknown verb '" + words[0] + "'";
         else if (it->second.fn(session, words, line, error))
             continue;
+        else if (error.empty())
+            error = std::string("usage: ") + it->second.usage;
         return Fail("line " + std::to_string(number) + ": " + error);
     }
     return 0;
@@ -402,6 +364,6 @@ LV_DOC_VERB("close", "close", lvtool::Close);
 LV_DOC_VERB("dump", "dump", lvtool::Dump);
 LV_DOC_VERB("settings", "settings", lvtool::PrintSettings);
 LV_DOC_VERB("history", "history", lvtool::History);
-LV_DOC_VERB("answer", "answer N", lvtool::Answer);
+LV_DOC_VERB("answer", "answer N   (1 OK, 2 Cancel, 6 Yes, 7 No)", lvtool::Answer);
 LV_DOC_VERB("notify", "notify CODE [ITEM [INDICES]]", lvtool::Notify);
 LV_DOC_VERB("modified", "modified 0|1", lvtool::Modified);

@@ -2,8 +2,9 @@
 // verbs registers them with LV_DOC_VERB; the core verbs are in Doc.cpp.
 //
 // A verb gets the session and its words (the verb itself first) and the rest of the line
-// after the verb, and prints tab-separated lines through Print. It returns false with a
-// message on bad input, which stops the script with exit status 1.
+// after the verb, and prints tab-separated lines through Print. It returns false on bad
+// input, with a message or, with none, for its usage line; that stops the script with
+// exit status 1.
 #pragma once
 
 #include <deque>
