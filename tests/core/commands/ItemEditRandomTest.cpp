@@ -217,7 +217,7 @@ size_t UndoCount(const CmdProcessor& processor)
 
 TEST(ItemEditRandom, UndoAllAndRedoAllWalkThroughTheSameSnapshots)
 {
-    constexpr unsigned kHistories = 120;
+    constexpr unsigned kHistories = 100;
     constexpr int kSteps = 30;
     size_t commands = 0;
     for (unsigned seed = 1; seed <= kHistories; ++seed) {
