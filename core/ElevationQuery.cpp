@@ -59,7 +59,8 @@ bool ElevationQuery::End(bool cancelled, size_t sourceCount)
     if (cancelled)
         return false;
     if (m_done < m_total) {
-        m_message = StrFormat(L"Unable to obtain elevation for %Iu of %Iu points.", m_total - m_done, m_total);
+        m_message =
+            StrFormat(L"Unable to obtain elevation for %Iu of %Iu points.", m_total - m_done, m_total);
         if (sourceCount < 2)
             m_message += L"\n\nConsider enabling additional data sources in Preferences (Elevation).";
     }

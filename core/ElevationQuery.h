@@ -57,7 +57,8 @@ public:
     // still open. Without `localOnly` a progress dialog shows the source, the counts and
     // Cancel; afterwards GetMessage holds the text to tell the user when points stayed open
     // (empty otherwise). False only when the user cancelled.
-    template <class Sources> bool Run(const Sources& sources, Wpts& points, const IndexSet& indices, bool localOnly)
+    template <class Sources>
+    bool Run(const Sources& sources, Wpts& points, const IndexSet& indices, bool localOnly)
     {
         m_message.clear();
         SmartArray<Waypoint>& list = points.m_points;

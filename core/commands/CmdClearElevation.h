@@ -7,7 +7,8 @@
 
 class CmdClearElevation : public ViewCmd {
 public:
-    CmdClearElevation(const std::wstring& name, IDocView* view, const MetaItem& item, const IndexSet& indices);
+    CmdClearElevation(const std::wstring& name, IDocView* view, const MetaItem& item,
+                      const IndexSet& indices);
 
     bool Do() override;
     bool Undo() override;

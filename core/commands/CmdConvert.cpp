@@ -27,8 +27,8 @@ void ClearSensorValues(SmartArray<Waypoint>& points)
 
 } // namespace
 
-CmdConvert::CmdConvert(const std::wstring& name, IDocView* view, const MetaItem& target, const MetaItem& source,
-                       const IndexSet& indices, bool removeSources)
+CmdConvert::CmdConvert(const std::wstring& name, IDocView* view, const MetaItem& target,
+                       const MetaItem& source, const IndexSet& indices, bool removeSources)
     : ViewCmd(name, view), m_macro(std::wstring()), m_target(target), m_source(source), m_indices(indices),
       m_removeSources(removeSources)
 {
@@ -66,7 +66,8 @@ bool CmdConvert::Convert()
                 track->m_name = kFromWpts;
                 track->m_segments.Add(std::make_unique<TrkSeg>());
             }
-            tracks->GetAt(0)->m_segments.GetAt(0)->m_points.Add(std::make_unique<Waypoint>(*element.GetPoint()));
+            tracks->GetAt(0)->m_segments.GetAt(0)->m_points.Add(
+                std::make_unique<Waypoint>(*element.GetPoint()));
         } else {
             return false;
         }

@@ -9,7 +9,8 @@
 
 class CmdDeleteItems : public ViewCmd {
 public:
-    CmdDeleteItems(const std::wstring& name, IDocView* view, const MetaItem& container, const IndexSet& indices);
+    CmdDeleteItems(const std::wstring& name, IDocView* view, const MetaItem& container,
+                   const IndexSet& indices);
     ~CmdDeleteItems() override;
 
     // Every index must name an element of the container, else Do fails with the project

@@ -40,7 +40,8 @@ CmdImportProj::CmdImportProj(const std::wstring& name, IDocView* view, ProjectDa
 bool CmdImportProj::Do()
 {
     if (!FitsAtEnd(m_target.m_waypoints.m_points.GetCount(), m_waypoints) ||
-        !FitsAtEnd(m_target.m_routes.GetCount(), m_routes) || !FitsAtEnd(m_target.m_tracks.GetCount(), m_tracks))
+        !FitsAtEnd(m_target.m_routes.GetCount(), m_routes) ||
+        !FitsAtEnd(m_target.m_tracks.GetCount(), m_tracks))
         return Finish(false, kDone);
     MetaItem list;
     list.SetWaypointList(&m_target.m_waypoints);

@@ -10,7 +10,8 @@
 class CmdImportProj : public ViewCmd {
 public:
     // Takes over `source`. Nothing to do when it holds no waypoint, route or track.
-    CmdImportProj(const std::wstring& name, IDocView* view, ProjectData& target, std::unique_ptr<ProjectData> source);
+    CmdImportProj(const std::wstring& name, IDocView* view, ProjectData& target,
+                  std::unique_ptr<ProjectData> source);
 
     bool Do() override;
     bool Undo() override;

@@ -12,7 +12,8 @@ namespace {
 
 // Copies of the source's elements at the indices into the holder, an empty container of
 // the source's kind.
-template <class T> void CopyChosen(SmartArray<T>* holder, const SmartArray<T>* source, const IndexSet& indices)
+template <class T>
+void CopyChosen(SmartArray<T>* holder, const SmartArray<T>* source, const IndexSet& indices)
 {
     if (holder && source)
         holder->CopyFrom(*source, indices, 0);

@@ -8,11 +8,11 @@
 class CmdInsertItems : public ViewCmd {
 public:
     // Copies of the source's elements at the indices.
-    CmdInsertItems(const std::wstring& name, IDocView* view, const MetaItem& container, const MetaItem& source,
-                   const IndexSet& indices, int position);
+    CmdInsertItems(const std::wstring& name, IDocView* view, const MetaItem& container,
+                   const MetaItem& source, const IndexSet& indices, int position);
     // Copies of all of the source's elements.
-    CmdInsertItems(const std::wstring& name, IDocView* view, const MetaItem& container, const MetaItem& source,
-                   int position);
+    CmdInsertItems(const std::wstring& name, IDocView* view, const MetaItem& container,
+                   const MetaItem& source, int position);
 
     bool Do() override;
     bool Undo() override;

@@ -8,7 +8,8 @@
 class CmdMergeItems : public ViewCmd {
 public:
     // Nothing to do with fewer than two indices.
-    CmdMergeItems(const std::wstring& name, IDocView* view, const MetaItem& container, const IndexSet& indices);
+    CmdMergeItems(const std::wstring& name, IDocView* view, const MetaItem& container,
+                  const IndexSet& indices);
 
     bool Do() override;
     bool Undo() override;

@@ -37,7 +37,8 @@ bool CmdObtainElevation::Query()
             asked.m_points.Add(std::move(p));
         }
     }
-    if (!m_provider->QueryElevations(asked, IndexSet(0, static_cast<int32_t>(asked.m_points.GetCount())), false))
+    if (!m_provider->QueryElevations(asked, IndexSet(0, static_cast<int32_t>(asked.m_points.GetCount())),
+                                     false))
         return false;
     unsigned next = 0;
     for (int32_t s : m_indices) {

@@ -9,8 +9,8 @@ class IElevationProvider;
 
 class CmdObtainElevation : public CmdClearElevation {
 public:
-    CmdObtainElevation(const std::wstring& name, IDocView* view, IElevationProvider* provider, const MetaItem& item,
-                       const IndexSet& indices);
+    CmdObtainElevation(const std::wstring& name, IDocView* view, IElevationProvider* provider,
+                       const MetaItem& item, const IndexSet& indices);
 
     bool Do() override;
 

@@ -8,7 +8,8 @@
 
 namespace {
 
-template <class T> bool Move(SmartArray<T>* target, SmartArray<T>* source, const IndexSet& indices, int position)
+template <class T>
+bool Move(SmartArray<T>* target, SmartArray<T>* source, const IndexSet& indices, int position)
 {
     if (!target || !source || target == source || !source->CheckIndices(indices))
         return false;
@@ -69,8 +70,7 @@ template <class Fn> bool ForArrays(const MetaItem& a, const MetaItem& b, Fn&& fn
 
 bool MoveElements(const MetaItem& target, const MetaItem& source, const IndexSet& indices, int position)
 {
-    return ForArrays(target, source,
-                     [&](auto* to, auto* from) { return Move(to, from, indices, position); });
+    return ForArrays(target, source, [&](auto* to, auto* from) { return Move(to, from, indices, position); });
 }
 
 bool ReturnElements(const MetaItem& container, const MetaItem& parked, const IndexSet& indices)

@@ -13,7 +13,8 @@ public:
     // `placementKey` names the settings key of the window's placement (empty: not kept);
     // `marqueePeriodMs` 0 shows a bar of positions. False when no window can be made: the
     // operation then runs without one.
-    virtual bool Start(std::wstring_view caption, std::wstring_view placementKey, unsigned marqueePeriodMs) = 0;
+    virtual bool Start(std::wstring_view caption, std::wstring_view placementKey,
+                       unsigned marqueePeriodMs) = 0;
     // The text and the bar position 0..100.
     virtual void SetText(std::wstring_view text, int pos) = 0;
     // The text only.

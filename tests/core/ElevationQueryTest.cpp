@@ -88,7 +88,8 @@ struct Query : ::testing::Test {
     ScriptedProgress::Log log;
     std::chrono::steady_clock::time_point now{};
     std::chrono::milliseconds tick{60}; // the clock moves this much per reading
-    ElevationQuery query{[this] { return std::make_unique<ScriptedProgress>(log); }, L"Obtain Elevation Data"};
+    ElevationQuery query{[this] { return std::make_unique<ScriptedProgress>(log); },
+                         L"Obtain Elevation Data"};
 
     void SetUp() override
     {
@@ -110,7 +111,8 @@ TEST_F(Query, LaterSourcesAreAskedOnlyForWhatTheEarlierLeftOpen)
     AddSource(sources, L"GeoNames", [](int n) { return n == 7 || n == 8; });
     Wpts points = MakePoints(10);
     ASSERT_TRUE(query.Run(sources, points, IndexSet(0, 10), false));
-    EXPECT_EQ(query.GetMessage(), L"Unable to obtain elevation for 1 of 10 points.") << "two sources: no hint";
+    EXPECT_EQ(query.GetMessage(), L"Unable to obtain elevation for 1 of 10 points.")
+        << "two sources: no hint";
     EXPECT_EQ(sources.front()->asked, 10);
     EXPECT_EQ(sources.back()->asked, 3);
     EXPECT_EQ(query.GetDone(), 9u);
@@ -194,8 +196,10 @@ TEST_F(Query, LocalOnlyAsksLocalSourcesWithoutDialog)
 {
     Sources sources;
     AddSource(sources, L"Web", [](int) { return true; });
-    AddSource(sources, L"SRTM1", [](int n) { return n < 2; }, true);
-    AddSource(sources, L"SRTM3", [](int) { return true; }, true);
+    AddSource(
+        sources, L"SRTM1", [](int n) { return n < 2; }, true);
+    AddSource(
+        sources, L"SRTM3", [](int) { return true; }, true);
     Wpts points = MakePoints(4);
     ASSERT_TRUE(query.Run(sources, points, IndexSet(0, 4), true));
     EXPECT_FALSE(log.started);

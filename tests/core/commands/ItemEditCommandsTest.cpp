@@ -258,7 +258,11 @@ TEST_F(Commands, SplitNamesPiecesWithWidthOfTheirCount)
     };
     const Case cases[] = {
         {25, 10, false, "X X_1 X_2 X_3 Y", {10, 10, 5}, "31 rtes {1,2,3}"},
-        {100, 10, true, "X_01 X_02 X_03 X_04 X_05 X_06 X_07 X_08 X_09 X_10 Y", {10, 10, 10, 10, 10, 10, 10, 10, 10, 10},
+        {100,
+         10,
+         true,
+         "X_01 X_02 X_03 X_04 X_05 X_06 X_07 X_08 X_09 X_10 Y",
+         {10, 10, 10, 10, 10, 10, 10, 10, 10, 10},
          "31 rtes {1,2,3,4,5,6,7,8,9,10}; 30 rtes {0}; 29 rtes {0}"},
         {11, 10, true, "X_1 X_2 Y", {10, 1}, "31 rtes {1,2}; 30 rtes {0}; 29 rtes {0}"},
     };
@@ -320,7 +324,8 @@ TEST_F(Commands, ImportAppendsAndUndoTakesBack)
     EXPECT_EQ(Names(project.m_waypoints.m_points), "W0 W1 V0 V1 V2");
     EXPECT_TRUE(project.m_name.empty()) << "the name is not imported";
     ASSERT_TRUE(cmd.Undo());
-    EXPECT_EQ(view.Take(), "30 wpts {2,3,4}; 29 wpts {2,3,4}; 30 rtes {}; 29 rtes {}; 30 trks {0}; 29 trks {0}");
+    EXPECT_EQ(view.Take(),
+              "30 wpts {2,3,4}; 29 wpts {2,3,4}; 30 rtes {}; 29 rtes {}; 30 trks {0}; 29 trks {0}");
     EXPECT_EQ(Snapshot(project), before);
     ASSERT_TRUE(cmd.Do());
     EXPECT_EQ(project.m_tracks.GetCount(), 1u);
@@ -386,26 +391,47 @@ TEST_F(Commands, StaleIndicesFailWithTheProjectUnchanged)
     };
     const Case cases[] = {
         {"delete past the end",
-         [&] { return std::make_unique<CmdDeleteItems>(L"", &view, RouteItem(route), Set({1, 5})); }},
-        {"delete negative", [&] { return std::make_unique<CmdDeleteItems>(L"", &view, RouteItem(route), Set({-1})); }},
-        {"delete segment", [&] { return std::make_unique<CmdDeleteItems>(L"", &view, TrackItem(track), Set({1})); }},
+         [&] {
+             return std::make_unique<CmdDeleteItems>(L"", &view, RouteItem(route), Set({1, 5}));
+         }},
+        {"delete negative",
+         [&] { return std::make_unique<CmdDeleteItems>(L"", &view, RouteItem(route), Set({-1})); }},
+        {"delete segment",
+         [&] { return std::make_unique<CmdDeleteItems>(L"", &view, TrackItem(track), Set({1})); }},
         {"delete from a point",
          [&] {
              MetaItem point;
              point.SetPoint(route->m_points.GetAt(0));
              return std::make_unique<CmdDeleteItems>(L"", &view, point, Set({0}));
          }},
-        {"merge", [&] { return std::make_unique<CmdMergeItems>(L"", &view, RoutesOf(project), Set({0, 2})); }},
-        {"merge points", [&] { return std::make_unique<CmdMergeItems>(L"", &view, RouteItem(route), Set({0, 1})); }},
+        {"merge",
+         [&] {
+             return std::make_unique<CmdMergeItems>(L"", &view, RoutesOf(project), Set({0, 2}));
+         }},
+        {"merge points",
+         [&] {
+             return std::make_unique<CmdMergeItems>(L"", &view, RouteItem(route), Set({0, 1}));
+         }},
         {"convert",
-         [&] { return std::make_unique<CmdConvert>(L"", &view, RoutesOf(project), WaypointsOf(project), Set({3}), true); }},
+         [&] {
+             return std::make_unique<CmdConvert>(L"", &view, RoutesOf(project), WaypointsOf(project),
+                                                 Set({3}), true);
+         }},
         {"convert routes to routes' points",
-         [&] { return std::make_unique<CmdConvert>(L"", &view, RouteItem(route), TracksOf(project), Set({0}), false); }},
-        {"split", [&] { return std::make_unique<CmdMultiSplitItem>(L"", &view, RoutesOf(project), 4, 2, true); }},
-        {"clear", [&] { return std::make_unique<CmdClearElevation>(L"", &view, RouteItem(route), Set({7})); }},
-        {"clear a list", [&] { return std::make_unique<CmdClearElevation>(L"", &view, RoutesOf(project), Set({0})); }},
+         [&] {
+             return std::make_unique<CmdConvert>(L"", &view, RouteItem(route), TracksOf(project), Set({0}),
+                                                 false);
+         }},
+        {"split",
+         [&] { return std::make_unique<CmdMultiSplitItem>(L"", &view, RoutesOf(project), 4, 2, true); }},
+        {"clear",
+         [&] { return std::make_unique<CmdClearElevation>(L"", &view, RouteItem(route), Set({7})); }},
+        {"clear a list",
+         [&] { return std::make_unique<CmdClearElevation>(L"", &view, RoutesOf(project), Set({0})); }},
         {"insert routes into points",
-         [&] { return std::make_unique<CmdInsertItems>(L"", &view, RouteItem(route), RoutesOf(project), 0); }},
+         [&] {
+             return std::make_unique<CmdInsertItems>(L"", &view, RouteItem(route), RoutesOf(project), 0);
+         }},
     };
     const std::string before = Snapshot(project);
     for (const Case& c : cases) {

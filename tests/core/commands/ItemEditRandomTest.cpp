@@ -90,7 +90,8 @@ public:
         case 4: {
             const MetaItem source = AnyContainer(m_project);
             const MetaItem target = List(m_project, Chance(2) ? 3 : 5);
-            return std::make_unique<CmdConvert>(L"Convert", &m_view, target, source, Subset(source), Chance(2));
+            return std::make_unique<CmdConvert>(L"Convert", &m_view, target, source, Subset(source),
+                                                Chance(2));
         }
         case 5: {
             const MetaItem list = List(m_project, Chance(2) ? 3 : 5);
@@ -232,7 +233,8 @@ TEST(ItemEditRandom, UndoAllAndRedoAllWalkThroughTheSameSnapshots)
             const bool ok = processor.Submit(cmd.release());
             const std::string now = itemtest::Snapshot(history.Project());
             if (!ok || !undoable) {
-                ASSERT_EQ(now, snapshots.back()) << "step " << step << ": a failed or empty command changed the project";
+                ASSERT_EQ(now, snapshots.back())
+                    << "step " << step << ": a failed or empty command changed the project";
                 ASSERT_EQ(UndoCount(processor), before);
                 continue;
             }

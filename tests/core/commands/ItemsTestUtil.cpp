@@ -61,10 +61,11 @@ void PointLines(std::string& out, const char* indent, const SmartArray<Waypoint>
 {
     for (unsigned i = 0; i < points.GetCount(); ++i) {
         const Waypoint& p = *points.GetAt(i);
-        out += StrFormatA("%s%u %s|%s %.9f %.9f %.17g %lld %d %d %u %u %u %.17g\n", indent, i,
-                          WideToUtf8(p.m_name).c_str(), WideToUtf8(p.m_comment).c_str(), p.m_lat, p.m_lon,
-                          p.m_ele, static_cast<long long>(p.m_time), p.m_symbol, p.m_displayMode,
-                          unsigned{p.m_heartRate}, unsigned{p.m_cadence}, unsigned{p.m_power}, p.m_temperature);
+        out +=
+            StrFormatA("%s%u %s|%s %.9f %.9f %.17g %lld %d %d %u %u %u %.17g\n", indent, i,
+                       WideToUtf8(p.m_name).c_str(), WideToUtf8(p.m_comment).c_str(), p.m_lat, p.m_lon,
+                       p.m_ele, static_cast<long long>(p.m_time), p.m_symbol, p.m_displayMode,
+                       unsigned{p.m_heartRate}, unsigned{p.m_cadence}, unsigned{p.m_power}, p.m_temperature);
     }
 }
 
@@ -72,7 +73,8 @@ void PointLines(std::string& out, const char* indent, const SmartArray<Waypoint>
 
 std::string Snapshot(const ProjectData& project)
 {
-    std::string out = "project " + WideToUtf8(project.m_name) + "|" + WideToUtf8(project.m_description) + "\n";
+    std::string out =
+        "project " + WideToUtf8(project.m_name) + "|" + WideToUtf8(project.m_description) + "\n";
     out += StrFormatA("wpts visible=%d\n", project.m_waypoints.m_visible ? 1 : 0);
     PointLines(out, "  ", project.m_waypoints.m_points);
     for (unsigned r = 0; r < project.m_routes.GetCount(); ++r) {
@@ -106,7 +108,8 @@ std::string Names(const SmartArray<Waypoint>& points)
 
 void RecordingView::Notify(int code, CUpdateHint* hint)
 {
-    static const char* const kKinds[] = {"none", "project", "wpts", "rtes", "rte", "trks", "trk", "seg", "pt"};
+    static const char* const kKinds[] = {"none", "project", "wpts", "rtes", "rte",
+                                         "trks", "trk",     "seg",  "pt"};
     std::string text = std::to_string(code);
     if (hint) {
         const int kind = hint->GetItem().GetKind();
