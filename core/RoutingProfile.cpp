@@ -9,6 +9,7 @@
 #include "garmin/img/routing/PathProfileFoot.h"
 #include "garmin/img/routing/PathProfileMountainbike.h"
 #include "garmin/img/routing/PathProfileRacebike.h"
+#include "model/settings/Settings.h"
 
 std::unique_ptr<IPathProfile> CreatePathProfile(int routingProfileType, int routingProfileFlags)
 {
@@ -29,6 +30,11 @@ std::unique_ptr<IPathProfile> CreatePathProfile(int routingProfileType, int rout
     default:
         return std::make_unique<PathProfileDefault>(flags);
     }
+}
+
+std::unique_ptr<IPathProfile> CreatePathProfile(const Settings& settings)
+{
+    return CreatePathProfile(settings.m_RoutingProfileType, settings.m_RoutingProfileFlags);
 }
 
 bool RoutingCancelCallback(int, int, void* data)

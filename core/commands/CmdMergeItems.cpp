@@ -7,6 +7,22 @@
 #include "model/items/Route.h"
 #include "model/items/Track.h"
 
+namespace {
+
+// A copy of the first parked item (its properties and elements) with copies of the
+// elements of every further one appended: points for routes and segments, segments
+// (boundaries kept) for tracks. The parked items stay as they are.
+template <class T, class Elements>
+void Merge(SmartArray<T>& merged, const SmartArray<T>& parked, Elements elements)
+{
+    auto item = std::make_unique<T>(*parked.GetAt(0));
+    for (unsigned i = 1; i < parked.GetCount(); ++i)
+        ((*item).*elements).CopyAllFrom((*parked.GetAt(i)).*elements, -1);
+    merged.Add(std::move(item));
+}
+
+} // namespace
+
 CmdMergeItems::CmdMergeItems(const std::wstring& name, IDocView* view, const MetaItem& container,
                              const IndexSet& indices)
     : ViewCmd(name, view), m_container(container), m_indices(indices)
@@ -27,30 +43,15 @@ void CmdMergeItems::BuildMerged()
     const MetaItem& parked = m_parked.GetItem();
     const MetaItem& merged = m_merged.GetItem();
     switch (parked.GetKind()) {
-    case MetaItem::kRouteList: {
-        const SmartArray<Route>& routes = *parked.GetRouteList();
-        auto route = std::make_unique<Route>(*routes.GetAt(0));
-        for (unsigned i = 1; i < routes.GetCount(); ++i)
-            route->m_points.CopyAllFrom(routes.GetAt(i)->m_points, -1);
-        merged.GetRouteList()->Add(std::move(route));
+    case MetaItem::kRouteList:
+        Merge(*merged.GetRouteList(), *parked.GetRouteList(), &Route::m_points);
         break;
-    }
-    case MetaItem::kTrackList: {
-        const SmartArray<Track>& tracks = *parked.GetTrackList();
-        auto track = std::make_unique<Track>(*tracks.GetAt(0));
-        for (unsigned i = 1; i < tracks.GetCount(); ++i)
-            track->m_segments.CopyAllFrom(tracks.GetAt(i)->m_segments, -1);
-        merged.GetTrackList()->Add(std::move(track));
+    case MetaItem::kTrackList:
+        Merge(*merged.GetTrackList(), *parked.GetTrackList(), &Track::m_segments);
         break;
-    }
-    case MetaItem::kTrack: {
-        const SmartArray<TrkSeg>& segments = parked.GetTrack()->m_segments;
-        auto segment = std::make_unique<TrkSeg>(*segments.GetAt(0));
-        for (unsigned i = 1; i < segments.GetCount(); ++i)
-            segment->m_points.CopyAllFrom(segments.GetAt(i)->m_points, -1);
-        merged.GetTrack()->m_segments.Add(std::move(segment));
+    case MetaItem::kTrack:
+        Merge(merged.GetTrack()->m_segments, parked.GetTrack()->m_segments, &TrkSeg::m_points);
         break;
-    }
     default:
         break;
     }

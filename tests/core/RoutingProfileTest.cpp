@@ -6,6 +6,7 @@
 #include "core/RoutingProfile.h"
 #include "core/services/IPumpProgress.h"
 #include "garmin/img/routing/PathRestrictedProfile.h"
+#include "model/settings/Settings.h"
 
 TEST(RoutingProfile, TypeChoosesTheProfileAndFlagsCloseRoads)
 {
@@ -32,6 +33,12 @@ TEST(RoutingProfile, TypeChoosesTheProfileAndFlagsCloseRoads)
     EXPECT_EQ(CreatePathProfile(0, 7), nullptr) << "type 0: no routing";
     const auto ferry = CreatePathProfile(5, 1);
     EXPECT_TRUE(dynamic_cast<const PathRestrictedProfile&>(*ferry).noFerry);
+    Settings settings = DefaultSettings();
+    settings.m_RoutingProfileType = 2;
+    settings.m_RoutingProfileFlags = 4;
+    const auto fromSettings = CreatePathProfile(settings);
+    EXPECT_EQ(std::wstring(fromSettings->GetName()), L"RacingBike");
+    EXPECT_TRUE(dynamic_cast<const PathRestrictedProfile&>(*fromSettings).noTracks);
 }
 
 TEST(RoutingProfile, CancelCallbackPumpsTheDialogAndStopsOnCancel)

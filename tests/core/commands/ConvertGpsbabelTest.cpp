@@ -59,34 +59,38 @@ std::string Convert(const lvtest::TempDir& dir, const std::string& input, int ta
 
 } // namespace
 
-TEST(ConvertGpsbabel, RoutesToTracksWithRemovalMatchTransformTrkDel)
+// Each row: what the command converts, the transform that does the same, the gpsbabel
+// data type whose points must match, and the type that must stay as gpsbabel leaves it.
+TEST(ConvertGpsbabel, ConversionsMatchTheTransformFilter)
 {
     LV_REQUIRE_TOOL("gpsbabel");
     LV_REQUIRE_TOOL("xmllint");
-    lvtest::TempDir dir;
-    ASSERT_TRUE(FilterGPX().Export((dir / "in.gpx").wstring(), MakeProject()));
-    const std::string ours = Convert(dir, "in.gpx", MetaItem::kTrackList, MetaItem::kRouteList, true);
-    const std::string in = (dir / "in.gpx").string();
-    const std::string expected = Gpsbabel("-t -i gpx -f " + in + " -x transform,trk=R,del -o unicsv -F -");
-    EXPECT_EQ(Gpsbabel("-t -i gpx -f " + ours + " -o unicsv -F -"), expected);
-    EXPECT_NE(expected.find("R0.2"), std::string::npos) << "the converted route points are there";
-    EXPECT_EQ(Gpsbabel("-r -i gpx -f " + ours + " -o unicsv -F -"),
-              Gpsbabel("-r -i gpx -f " + in + " -x transform,trk=R,del -o unicsv -F -"))
-        << "no routes left";
-}
-
-TEST(ConvertGpsbabel, WaypointsToARouteMatchTransformRte)
-{
-    LV_REQUIRE_TOOL("gpsbabel");
-    LV_REQUIRE_TOOL("xmllint");
-    lvtest::TempDir dir;
-    ASSERT_TRUE(FilterGPX().Export((dir / "in.gpx").wstring(), MakeProject()));
-    const std::string ours = Convert(dir, "in.gpx", MetaItem::kRouteList, MetaItem::kWaypointList, false);
-    const std::string in = (dir / "in.gpx").string();
-    const std::string expected = Gpsbabel("-r -i gpx -f " + in + " -x transform,rte=W -o unicsv -F -");
-    EXPECT_EQ(Gpsbabel("-r -i gpx -f " + ours + " -o unicsv -F -"), expected);
-    EXPECT_NE(expected.find("W2"), std::string::npos);
-    EXPECT_EQ(Gpsbabel("-w -i gpx -f " + ours + " -o unicsv -F -"),
-              Gpsbabel("-w -i gpx -f " + in + " -x transform,rte=W -o unicsv -F -"))
-        << "the waypoints stay";
+    struct Row {
+        int target, source;
+        bool remove;
+        const char* transform;
+        const char* converted; // gpsbabel's selector of the converted points
+        const char* other;     // and of the points that stay (or vanish) alike
+        const char* mustHold;  // a point name the converted points include
+    };
+    const Row rows[] = {
+        {MetaItem::kTrackList, MetaItem::kRouteList, true, "transform,trk=R,del", "-t", "-r", "R0.2"},
+        {MetaItem::kRouteList, MetaItem::kWaypointList, false, "transform,rte=W", "-r", "-w", "W2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.transform);
+        lvtest::TempDir dir;
+        ASSERT_TRUE(FilterGPX().Export((dir / "in.gpx").wstring(), MakeProject()));
+        const std::string ours = Convert(dir, "in.gpx", row.target, row.source, row.remove);
+        const std::string in = (dir / "in.gpx").string();
+        for (const char* selector : {row.converted, row.other}) {
+            const std::string expected = Gpsbabel(std::string(selector) + " -i gpx -f " + in + " -x " +
+                                                  row.transform + " -o unicsv -F -");
+            EXPECT_EQ(Gpsbabel(std::string(selector) + " -i gpx -f " + ours + " -o unicsv -F -"), expected)
+                << selector;
+            if (selector == row.converted) {
+                EXPECT_NE(expected.find(row.mustHold), std::string::npos);
+            }
+        }
+    }
 }
