@@ -1,7 +1,7 @@
 // The lookup of elevations through an ordered list of elevation sources, as the document's
 // IElevationProvider runs it. A source is anything with IsLocal(), GetName() and
-// GetElevation(double* out, latitude, longitude) -> bool, reached through a pointer or
-// smart pointer held in a list.
+// GetElevation(double& out, latitude, longitude) -> bool (GeoElevServer's shape), reached through a pointer
+// or smart pointer held in a list.
 #pragma once
 
 #include <chrono>
@@ -47,7 +47,7 @@ public:
                                bool localOnly)
     {
         for (const auto& source : sources) {
-            if ((!localOnly || source->IsLocal()) && source->GetElevation(out, latitude, longitude))
+            if ((!localOnly || source->IsLocal()) && source->GetElevation(*out, latitude, longitude))
                 return true;
         }
         return false;
@@ -73,7 +73,7 @@ public:
                 for (int32_t i : indices) {
                     Waypoint& p = *list.GetAt(static_cast<size_t>(i));
                     if (!HasValue(p.m_ele))
-                        source->GetElevation(&p.m_ele, p.m_lat, p.m_lon);
+                        source->GetElevation(p.m_ele, p.m_lat, p.m_lon);
                 }
             }
             return true;
@@ -96,7 +96,7 @@ public:
                     cancelled = true;
                     break;
                 }
-                (*source)->GetElevation(&p.m_ele, p.m_lat, p.m_lon);
+                (*source)->GetElevation(p.m_ele, p.m_lat, p.m_lon);
                 Count(HasValue(p.m_ele), pass);
             }
         }

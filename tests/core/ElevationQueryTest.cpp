@@ -26,13 +26,13 @@ struct ScriptedSource {
 
     bool IsLocal() const { return local; }
     const std::wstring& GetName() const { return name; }
-    bool GetElevation(double* out, double, double longitude)
+    bool GetElevation(double& out, double, double longitude)
     {
         ++asked;
         const int n = static_cast<int>(longitude + 0.5);
         if (!knows(n))
             return false;
-        *out = 1000 + n;
+        out = 1000 + n;
         return true;
     }
 };

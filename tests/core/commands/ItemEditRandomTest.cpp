@@ -30,11 +30,11 @@ namespace {
 struct HalfMapSource {
     bool IsLocal() const { return true; }
     std::wstring GetName() const { return L"half"; }
-    bool GetElevation(double* out, double latitude, double longitude) const
+    bool GetElevation(double& out, double latitude, double longitude) const
     {
         if (static_cast<long>(longitude * 1000) % 2 != 0)
             return false;
-        *out = latitude * 10 + longitude;
+        out = latitude * 10 + longitude;
         return true;
     }
 };
