@@ -1,7 +1,7 @@
 // The lookup of elevations through an ordered list of elevation sources, as the document's
-// IElevationProvider runs it. A source is anything with IsLocal(), GetName() and
-// GetElevation(double& out, latitude, longitude) -> bool (GeoElevServer's shape), reached through a pointer
-// or smart pointer held in a list.
+// IElevationProvider runs it. A source is anything shaped like GeoElevServer, reached
+// through a pointer or smart pointer held in a container: IsLocal(), GetName() and
+// GetElevation(double& out, latitude, longitude) -> bool.
 #pragma once
 
 #include <chrono>
