@@ -8,8 +8,11 @@
 #include "formats/FilterTop50Ovl2.h"
 #include "formats/FilterTop50Ovl34.h"
 #include "formats/FilterTop50OvlAscii.h"
+#include "model/settings/Settings.h"
 
-FilterList CreateFilterList(const DeviceTraits* traits)
+namespace {
+
+FilterList MakeFilters(const DeviceTraits* traits, std::unique_ptr<FilterFIT> fit)
 {
     // The order matters: probes that accept more (any image) come after stricter ones.
     FilterList filters;
@@ -20,9 +23,23 @@ FilterList CreateFilterList(const DeviceTraits* traits)
     filters.push_back(std::make_unique<FilterTop50Ovl34>(traits, 4));
     filters.push_back(std::make_unique<FilterNmea>(traits));
     filters.push_back(std::make_unique<FilterTCX>(traits));
-    filters.push_back(std::make_unique<FilterFIT>(traits));
+    filters.push_back(std::move(fit));
     filters.push_back(std::make_unique<FilterJPG>(traits));
     return filters;
+}
+
+} // namespace
+
+FilterList CreateFilterList(const DeviceTraits* traits)
+{
+    return MakeFilters(traits, std::make_unique<FilterFIT>(traits));
+}
+
+FilterList CreateFilterList(const DeviceTraits* traits, const Settings& settings)
+{
+    return MakeFilters(traits, std::make_unique<FilterFIT>(traits, settings.m_FitImportLapToWaypoint,
+                                                           settings.m_FitImportCptToWaypoint,
+                                                           settings.m_FitImportIndoorSupport));
 }
 
 Filter* FindImportFilter(const FilterList& filters, const std::wstring& path)

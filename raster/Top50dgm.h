@@ -31,8 +31,7 @@ public:
     bool Add(std::unique_ptr<Top50Map> map, std::uint32_t capacity);
     void Clear() override;
 
-    // Metres at a WGS84 position; false when no grid has a value there.
-    bool GetElevation(double& elevation, double latitude, double longitude);
+    bool GetElevation(double& elevation, double latitude, double longitude) override;
     // The sample at a pixel of the cache's grid; false outside the grid, for a grid of
     // other than 16 bits per pixel, an absent tile and a sample without value.
     bool GetSample(std::uint32_t& value, Top50Cache& cache, std::int64_t x, std::int64_t y);

@@ -16,4 +16,6 @@ public:
     virtual std::size_t LoadFolder(const std::wstring& folder, std::uint32_t capacity) = 0;
     // Forgets every grid.
     virtual void Clear() = 0;
+    // Metres at a WGS84 position; false when no grid has a value there.
+    virtual bool GetElevation(double& elevation, double latitude, double longitude) = 0;
 };

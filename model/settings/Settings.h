@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/items/NoValue.h"
 #include "model/settings/GarminMapConfig.h"
 #include "model/geo/MapProjectionSettings.h"
 
@@ -60,9 +61,6 @@ enum ElevationSourceKind {
     kElevSrtm1Local,
     kElevSourceCount
 };
-
-// A colour of the default kind of item.
-constexpr uint32_t kDefaultColor = 0xFF000000;
 
 class Settings {
 public:

@@ -34,3 +34,10 @@ void SetPlacementStore(PlacementStore store)
     std::lock_guard lock(g_mutex);
     g_placements = std::move(store);
 }
+
+bool ApplyVisualStyles(bool on)
+{
+    if (auto layer = GetWindowLayer())
+        layer->SetVisualStyles(on);
+    return true;
+}

@@ -88,6 +88,9 @@ public:
     // Nested: each Begin needs its End.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
+    // Themed controls (the desktop's style) when on, plain unthemed ones when off; every
+    // window shown takes the change at once.
+    virtual void SetVisualStyles(bool /*on*/) {}
 };
 
 // Where windows keep their placement by key (the settings store, installed by the
@@ -98,6 +101,10 @@ struct PlacementStore {
 };
 PlacementStore GetPlacementStore();
 void SetPlacementStore(PlacementStore store);
+
+// Switches the visual styles of every window through the installed layer (nothing without
+// one). Always true.
+bool ApplyVisualStyles(bool on);
 
 // Null until a layer is installed.
 std::shared_ptr<IWindowLayer> GetWindowLayer();

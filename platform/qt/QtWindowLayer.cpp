@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
@@ -164,6 +166,22 @@ void QtWindowLayer::EndWaitCursor()
 {
     if (m_waitCursors > 0 && --m_waitCursors == 0)
         QApplication::restoreOverrideCursor();
+}
+
+QtWindowLayer::QtWindowLayer()
+{
+    if (QApplication::style())
+        m_desktopStyle = QApplication::style()->name();
+}
+
+void QtWindowLayer::SetVisualStyles(bool on)
+{
+    const QString name = on ? m_desktopStyle : QStringLiteral("Windows");
+    if (name.isEmpty() || !qApp || QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0)
+        return;
+    // setStyle repolishes every widget, as a theme change message would.
+    if (QStyle* style = QStyleFactory::create(name))
+        QApplication::setStyle(style);
 }
 
 std::shared_ptr<IWindowLayer> InstallQtWindowLayer()

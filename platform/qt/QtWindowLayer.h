@@ -5,12 +5,14 @@
 #include <memory>
 
 #include <QMenu>
+#include <QString>
 
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/QtClipboard.h"
 
 class QtWindowLayer : public IWindowLayer {
 public:
+    QtWindowLayer();
     int ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, unsigned type) override;
     FileDialogAnswer RunFileDialog(const FileDialogRequest& request) override;
     // A button's own text; for another control the text of the QLabel whose buddy it is,
@@ -23,9 +25,13 @@ public:
     unsigned TrackPopupMenu(const CMenu& menu, POINT screen, HWND owner) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    // On: the style Qt chose for the desktop when the layer was made; off: Qt's built-in
+    // unthemed "Windows" style.
+    void SetVisualStyles(bool on) override;
 
 private:
     QtClipboard m_clipboard;
+    QString m_desktopStyle;
     int m_waitCursors = 0;
 };
 

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -246,4 +248,26 @@ TEST(QtWindowLayer, WaitCursorNests)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     layer.EndWaitCursor(); // an End too many changes nothing
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtWindowLayer, VisualStylesSwitchShownWindowsBetweenDesktopAndPlainStyle)
+{
+    const QString desktop = QApplication::style()->name();
+    auto previous = SetWindowLayer(std::make_shared<QtWindowLayer>());
+    QPushButton button("OK");
+    button.show();
+
+    EXPECT_TRUE(ApplyVisualStyles(false));
+    EXPECT_EQ(QApplication::style()->name().toLower(), "windows");
+    EXPECT_EQ(button.style()->name().toLower(), "windows");
+    const char* shots = std::getenv("LV_SHOTS");
+    if (shots)
+        button.grab().save(QString::fromUtf8(shots) + "/visual-styles-off.png");
+
+    EXPECT_TRUE(ApplyVisualStyles(true));
+    EXPECT_EQ(QApplication::style()->name(), desktop);
+    EXPECT_EQ(button.style()->name(), desktop);
+    if (shots)
+        button.grab().save(QString::fromUtf8(shots) + "/visual-styles-on.png");
+    SetWindowLayer(previous);
 }

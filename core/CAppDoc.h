@@ -1,0 +1,153 @@
+// The single document: it owns the project, the command processor, the live settings, the
+// file filters, the device traits, the keyboard shortcuts with their accelerators, the
+// elevation sources and the Top50 elevation model. Views and panes reach it only through
+// the interfaces it implements; it tells them of every change by BroadcastUpdate.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Cmd.h"
+#include "core/CmdProcessor.h"
+#include "core/DocumentServices.h"
+#include "formats/FilterList.h"
+#include "model/items/DeviceTraits.h"
+#include "model/items/MetaItem.h"
+#include "model/items/ProjectData.h"
+#include "model/settings/Settings.h"
+#include "model/settings/ShortcutTable.h"
+
+class CExView;
+class CUpdateHint;
+class IAppView;
+class IMapImportWindow;
+
+class CAppDoc : public IDocView {
+public:
+    // Loads the settings from the active store, makes the device traits, loads the Top50
+    // elevation model and builds the elevation sources and the filters.
+    explicit CAppDoc(DocumentServices services = {});
+    // Detaches every pane and saves the settings to the active store.
+    ~CAppDoc() override;
+    CAppDoc(const CAppDoc&) = delete;
+    CAppDoc& operator=(const CAppDoc&) = delete;
+
+    // The document's life, as the program's commands drive it.
+    bool IsModified() const { return m_modified; }
+    // Stores the flag and lets the frame show it in its title while a view is shown.
+    void SetModifiedFlag(bool modified = true);
+    // Empties the project and resets every filter; no filter is current afterwards.
+    virtual void DeleteContents();
+    // A new, empty project named "Project"; broadcasts 0 and clears the history.
+    virtual bool OnNewDocument();
+    // New: asks whether to save first, then OnNewDocument. False when that was refused.
+    bool OnFileNew();
+    // May the project be replaced or closed? Asks the views and panes (code 45), then,
+    // for a modified project, the user whether to save it.
+    virtual bool SaveModified();
+    // Refused while a map update of the map import window runs; otherwise SaveModified.
+    virtual bool CanCloseFrame();
+    // Saves the project under its path: opening and saving come with the file commands;
+    // until then a project cannot be saved, and the question above keeps it.
+    virtual bool DoFileSave() { return false; }
+
+    // Compares `settings` with the live record, rebuilds what depends on the groups that
+    // changed, takes the new record and broadcasts one code per changed group, ascending.
+    virtual void ApplySettings(const Settings& settings);
+    // Shows the Preferences sheet on `page` (negative: the page last confirmed) over a
+    // copy of the settings and applies the copy on OK.
+    void OnPreferences(int page);
+
+    // Submits the command (the processor owns it from here on, also on failure) under a
+    // wait cursor; unless quiet, a failure shows "Error in command <name>.".
+    bool ExecuteCommand(Cmd* cmd, int marker = 0, bool quiet = false);
+
+    void ApplyShortcuts();
+    void RebuildElevationSources();
+    // The nine file filters in the order their probes are asked. A current filter becomes
+    // the new filter at its place.
+    void RebuildFilters();
+    // The first local source: the map view shades relief with it. Null when none.
+    GeoElevServer* FindActiveElevationProvider() const;
+    std::wstring GetMapCoverageMessage() const;
+    // The text of a device transfer's result: false with a text for codes 1 and 2.
+    static bool DeviceErrorText(int code, std::wstring& text);
+    // Sets the visible flag (when `visible` is 0 or 1) and the colour (unless it is the
+    // default marker) of every route and track of `items`.
+    static void SetItemsVisibleAndColour(std::vector<MetaItem>& items, int visible, uint32_t colour);
+
+    // Views and panes.
+    void AddView(IAppView* view);
+    void RemoveView(IAppView* view);
+    // Attaches the pane (once) and calls its OnInitialUpdate (each time).
+    void AddObserver(CExView* pane);
+    // Detaches the pane, also one that was never added.
+    void RemoveObserver(CExView* pane);
+    // Every view, then every pane in set order, except the sender.
+    void BroadcastUpdate(const void* sender, int code, CUpdateHint* hint);
+
+    // IDocView: what commands call.
+    void Notify(int code, CUpdateHint* hint) override;
+    void SetModified() override;
+
+    // A box titled with the application name, owned by the main window; without a frame
+    // the safe answer (Cancel, else No, else OK).
+    BoxAnswer MessageBox(std::wstring_view text, BoxIcon icon, BoxButtons buttons = BoxButtons::Ok);
+
+    ProjectData& GetProject() { return m_project; }
+    const ProjectData& GetProject() const { return m_project; }
+    CmdProcessor& GetCmdProcessor() { return m_cmdProcessor; }
+    const Settings& GetSettings() const { return m_settings; }
+    const FilterList& GetFilters() const { return m_filters; }
+    Filter* GetCurrentFilter() const { return m_currentFilter; }
+    bool IsFilterChosen() const { return m_filterChosen; }
+    // `filter` must be one of GetFilters() or null.
+    void SetCurrentFilter(Filter* filter, bool chosen);
+    const DeviceTraits* GetDeviceTraits() const { return m_deviceTraits.get(); }
+    const ShortcutTable& GetShortcuts() const { return m_shortcuts; }
+    // The accelerators built from the shortcuts; null when there are none, and then no key
+    // works as a shortcut.
+    std::shared_ptr<const AcceleratorTable> GetDefaultAccelerator() const { return m_accelerators; }
+    ITop50ElevationModel* GetTop50Model() const { return m_top50.get(); }
+    const std::vector<std::unique_ptr<GeoElevServer>>& GetElevationSources() const { return m_elevSources; }
+    const std::wstring& GetPathName() const { return m_pathName; }
+    void SetPathName(const std::wstring& path) { m_pathName = path; }
+    // The file name of the path; "Untitled" without one.
+    std::wstring GetTitle() const;
+    IMainFrame* GetFrame() const { return m_services.frame; }
+
+    int GetPreferencesPage() const { return m_preferencesPage; }
+    void SetPreferencesPage(int page) { m_preferencesPage = page; }
+    // The map import window the document keeps; null when none is open.
+    IMapImportWindow* GetMapImportWindow() const { return m_mapImport.get(); }
+    void SetMapImportWindow(std::unique_ptr<IMapImportWindow> window);
+    bool IsMapUpdateRunning() const { return m_mapUpdateRunning; }
+    void SetMapUpdateRunning(bool running) { m_mapUpdateRunning = running; }
+
+private:
+    void ReloadTop50Model();
+
+    DocumentServices m_services;
+    CmdProcessor m_cmdProcessor;
+    ProjectData m_project;
+    Settings m_settings;
+    std::unique_ptr<ITop50ElevationModel> m_top50;
+    ShortcutTable m_shortcuts;
+    std::shared_ptr<const AcceleratorTable> m_accelerators;
+    FilterList m_filters;
+    Filter* m_currentFilter = nullptr;
+    std::unique_ptr<DeviceTraits> m_deviceTraits;
+    bool m_filterChosen = false;
+    std::unique_ptr<IMapImportWindow> m_mapImport;
+    bool m_mapUpdateRunning = false;
+    int m_preferencesPage = -1;
+    std::vector<IAppView*> m_views;                            // in the order they were added
+    std::set<CExView*> m_observers;                            // ordered by address
+    std::vector<std::unique_ptr<GeoElevServer>> m_elevSources; // in priority order
+    bool m_modified = false;
+    std::wstring m_pathName;
+};

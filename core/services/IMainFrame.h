@@ -1,0 +1,46 @@
+// What the document asks of the main window: message boxes, its title, the menu's key
+// texts, the keyboard accelerators, a command, a repaint, the wait cursor, the visual
+// styles and the captions of commands. The shell's main frame implements it; without a
+// frame the document shows nothing and answers every question safely.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class AcceleratorTable;
+class ShortcutTable;
+
+enum class BoxIcon { Warning, Information, Question, Error };
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class BoxAnswer { Ok, Cancel, Yes, No };
+
+class IMainFrame {
+public:
+    virtual ~IMainFrame() = default;
+
+    // A modal box owned by the main window; `caption` is its title.
+    virtual BoxAnswer MessageBox(std::wstring_view text, std::wstring_view caption, BoxIcon icon,
+                                 BoxButtons buttons) = 0;
+    // The title shows whether the project is modified; asked after each change of the flag.
+    virtual void OnUpdateFrameTitle() = 0;
+    // Whether the window's views are shown (the title is updated only then).
+    virtual bool IsVisible() const = 0;
+    // Writes each command's key texts into the main menu; false when there is no menu.
+    virtual bool UpdateMenuTexts(const ShortcutTable& shortcuts) = 0;
+    // The accelerators the window matches keys against. Null means none at all: the
+    // window must not fall back to built-in keys.
+    virtual void SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> table) = 0;
+    // Runs a menu command as if chosen.
+    virtual void SendCommand(unsigned id) = 0;
+    // Repaints the window at once.
+    virtual void RedrawNow() = 0;
+    // Nested: each Begin needs its End.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    // The desktop's own style when on, the plain built-in one when off.
+    virtual void ApplyVisualStyles(bool on) = 0;
+    // The caption of a command as the main menu names it ("Convert to Route" for "&0 Convert
+    // to Route"); empty for an id that is not in the menu.
+    virtual std::wstring GetCommandName(unsigned id) const = 0;
+};

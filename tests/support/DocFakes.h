@@ -1,0 +1,239 @@
+// Fakes of the services the document calls: a main frame that records what it is asked and
+// answers boxes from a queue, elevation sources by kind, a Top50 model, a Preferences
+// sheet and a map import window. Each writes a line into a shared event log, so tests can
+// check the order of rebuilds and broadcasts.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/DocumentServices.h"
+#include "core/IAppView.h"
+#include "core/services/GeoElevServer.h"
+#include "core/services/IMainFrame.h"
+#include "core/services/IMapImportWindow.h"
+#include "core/services/IPreferencesSheet.h"
+#include "core/services/ITop50ElevationModel.h"
+#include "model/settings/Settings.h"
+#include "model/settings/ShortcutTable.h"
+#include "model/text/TextEncoding.h"
+#include "platform/AcceleratorTable.h"
+
+namespace lvtest {
+
+using EventLog = std::vector<std::string>;
+
+class FakeFrame : public IMainFrame {
+public:
+    struct Box {
+        std::wstring text;
+        std::wstring caption;
+        BoxIcon icon;
+        BoxButtons buttons;
+    };
+
+    explicit FakeFrame(EventLog* log = nullptr) : m_log(log) {}
+
+    BoxAnswer MessageBox(std::wstring_view text, std::wstring_view caption, BoxIcon icon,
+                         BoxButtons buttons) override
+    {
+        boxes.push_back({std::wstring(text), std::wstring(caption), icon, buttons});
+        Log("box " + WideToUtf8(text));
+        if (onBox)
+            onBox(boxes.back());
+        if (answers.empty())
+            return SafeAnswer(buttons);
+        const BoxAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void OnUpdateFrameTitle() override { ++titleUpdates; }
+    bool IsVisible() const override { return true; }
+    bool UpdateMenuTexts(const ShortcutTable& shortcuts) override
+    {
+        menuShortcuts = shortcuts.GetCount();
+        return true;
+    }
+    void SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> table) override
+    {
+        accelerators = std::move(table);
+        ++acceleratorUpdates;
+    }
+    void SendCommand(unsigned id) override { commands.push_back(id); }
+    void RedrawNow() override { Log("redraw"); }
+    void BeginWaitCursor() override { ++waitCursors; }
+    void EndWaitCursor() override { --waitCursors; }
+    void ApplyVisualStyles(bool on) override
+    {
+        visualStyles.push_back(on);
+        Log(on ? "styles on" : "styles off");
+    }
+    std::wstring GetCommandName(unsigned id) const override { return L"Command " + std::to_wstring(id); }
+
+    static BoxAnswer SafeAnswer(BoxButtons buttons)
+    {
+        if (buttons == BoxButtons::OkCancel || buttons == BoxButtons::YesNoCancel)
+            return BoxAnswer::Cancel;
+        return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    }
+
+    std::deque<BoxAnswer> answers;
+    std::vector<Box> boxes;
+    std::function<void(const Box&)> onBox;
+    int titleUpdates = 0;
+    size_t menuShortcuts = 0;
+    std::shared_ptr<const AcceleratorTable> accelerators;
+    int acceleratorUpdates = 0;
+    std::vector<unsigned> commands;
+    int waitCursors = 0;
+    std::vector<bool> visualStyles;
+
+private:
+    void Log(const std::string& line)
+    {
+        if (m_log)
+            m_log->push_back(line);
+    }
+    EventLog* m_log;
+};
+
+class FakeElevServer : public GeoElevServer {
+public:
+    FakeElevServer(ElevationSourceKind serverKind, ElevServerOptions serverOptions)
+        : kind(serverKind), options(std::move(serverOptions))
+    {
+    }
+    bool IsLocal() const override
+    {
+        return kind == kElevTop50 || kind == kElevSrtm3Local || kind == kElevSrtm1Local;
+    }
+    std::wstring GetName() const override { return L"source " + std::to_wstring(static_cast<int>(kind)); }
+    bool GetElevation(double& elevation, double, double) override
+    {
+        elevation = static_cast<int>(kind);
+        return true;
+    }
+    double GetResolution() const override { return 3; }
+    bool IsAvailable() const override { return true; }
+
+    ElevationSourceKind kind;
+    ElevServerOptions options;
+};
+
+class FakeElevServerFactory : public IElevServerFactory {
+public:
+    explicit FakeElevServerFactory(EventLog* log = nullptr) : m_log(log) {}
+    std::unique_ptr<GeoElevServer> CreateElevServer(ElevationSourceKind kind,
+                                                    const ElevServerOptions& options) override
+    {
+        const int number = static_cast<int>(kind);
+        if (m_log)
+            m_log->push_back("create source " + std::to_string(number) + " timeout " +
+                             std::to_string(options.timeoutSecs));
+        if (number < 0 || number >= kElevSourceCount || failing.count(number))
+            return nullptr;
+        return std::make_unique<FakeElevServer>(kind, options);
+    }
+    std::set<int> failing; // kinds whose creation yields nothing
+
+private:
+    EventLog* m_log;
+};
+
+class FakeTop50Model : public ITop50ElevationModel {
+public:
+    explicit FakeTop50Model(EventLog* log = nullptr) : m_log(log) {}
+    std::size_t LoadFolder(const std::wstring& folder, std::uint32_t capacity) override
+    {
+        Log("top50 load " + WideToUtf8(folder) + " " + std::to_string(capacity));
+        return 1;
+    }
+    void Clear() override { Log("top50 clear"); }
+    bool GetElevation(double&, double, double) override { return false; }
+
+private:
+    void Log(const std::string& line)
+    {
+        if (m_log)
+            m_log->push_back(line);
+    }
+    EventLog* m_log;
+};
+
+// Runs `edit` over the copy; OK unless `cancel`. The page it was opened on is kept, and
+// `endPage` (when set) becomes the page active at the end.
+class FakePreferencesSheet : public IPreferencesSheet {
+public:
+    struct Script {
+        std::function<void(Settings&)> edit;
+        bool cancel = false;
+        int endPage = -1;
+        std::vector<int> openedOn;
+    };
+    explicit FakePreferencesSheet(Script* script) : m_script(script) {}
+    bool DoModal(Settings& copy, int& page) override
+    {
+        m_script->openedOn.push_back(page);
+        if (m_script->edit)
+            m_script->edit(copy);
+        if (m_script->endPage >= 0)
+            page = m_script->endPage;
+        return !m_script->cancel;
+    }
+
+private:
+    Script* m_script;
+};
+
+class FakeMapImportWindow : public IMapImportWindow {
+public:
+    explicit FakeMapImportWindow(EventLog* log = nullptr) : m_log(log) {}
+    bool OpenImageFile(const std::wstring&) override { return false; }
+    void Activate() override {}
+    void Destroy() override
+    {
+        if (m_log)
+            m_log->push_back("map import destroyed");
+    }
+
+private:
+    EventLog* m_log;
+};
+
+// A shown view that logs each broadcast as "update CODE".
+class RecordingView : public IAppView {
+public:
+    explicit RecordingView(EventLog& log) : m_log(log) {}
+    void OnUpdate(const void*, int code, CUpdateHint*) override
+    {
+        m_log.push_back("update " + std::to_string(code));
+    }
+    bool IsWindowVisible() const override { return true; }
+
+private:
+    EventLog& m_log;
+};
+
+// The fakes together, wired into the services a document is made with.
+struct DocFakes {
+    EventLog log;
+    FakeFrame frame{&log};
+    FakeElevServerFactory elevServers{&log};
+    FakePreferencesSheet::Script sheet;
+
+    DocumentServices Services()
+    {
+        DocumentServices services;
+        services.frame = &frame;
+        services.elevServers = &elevServers;
+        services.createTop50Model = [this] { return std::make_unique<FakeTop50Model>(&log); };
+        services.createPreferencesSheet = [this] { return std::make_unique<FakePreferencesSheet>(&sheet); };
+        return services;
+    }
+};
+
+} // namespace lvtest

@@ -1,0 +1,407 @@
+// doc [--ini FILE] SCRIPT|-: a document with fake services runs the script's verbs, one a
+// line ('#' starts a comment). Printed, tab-separated, in the order it happens:
+//   update CODE NAME ITEM INDICES   every broadcast the views receive
+//   box ICON CAPTION TEXT           every message box (answered by the queued "answer N",
+//                                   else with the answer that changes nothing)
+// and what the verbs print. With --ini the settings load from FILE and are saved to it
+// when the document is destroyed ("close", or the end of the script).
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "DocTool.h"
+#include "ProjectDump.h"
+#include "core/IAppView.h"
+#include "core/UpdateCodes.h"
+#include "core/UpdateHint.h"
+#include "model/settings/IniFile.h"
+#include "model/text/TextEncoding.h"
+#include "support/SettingsText.h"
+
+namespace lvtool {
+namespace {
+
+const char kUsage[] = "doc [--ini FILE] SCRIPT|-   (verbs: lvtool doc --verbs)";
+
+struct Verb {
+    const char* usage;
+    DocVerbFn fn;
+};
+
+std::map<std::string, Verb>& Verbs()
+{
+    static std::map<std::string, Verb> verbs;
+    return verbs;
+}
+
+std::string Escaped(const std::wstring& text)
+{
+    std::string out;
+    AppendEscaped(out, WideToUtf8(text));
+    return out;
+}
+
+bool ParseCode(const std::string& text, int& code)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, code);
+    return ec == std::errc() && ptr == end && code >= 0 && code < kUpdateCodeCount;
+}
+
+const char* IconName(BoxIcon icon)
+{
+    switch (icon) {
+    case BoxIcon::Warning:
+        return "warning";
+    case BoxIcon::Information:
+        return "information";
+    case BoxIcon::Question:
+        return "question";
+    case BoxIcon::Error:
+        return "error";
+    }
+    return "?";
+}
+
+// Prints every broadcast as the views receive it.
+class PrintingView : public IAppView {
+public:
+    explicit PrintingView(DocSession& session) : m_session(session) {}
+    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    {
+        std::string line = "update\t" + std::to_string(code) + "\t" + UpdateCodeName(code) + "\t";
+        if (hint && m_session.doc) {
+            line += FormatItem(m_session.doc->GetProject(), hint->GetItem()) + "\t";
+            if (!hint->GetIndices().IsEmpty())
+                line += FormatIndices(hint->GetIndices());
+            else if (hint->GetIndex() >= 0)
+                line += std::to_string(hint->GetIndex());
+        } else {
+            line += "\t";
+        }
+        DocSession::Print(line);
+    }
+    bool IsWindowVisible() const override { return true; }
+
+private:
+    DocSession& m_session;
+};
+
+bool Load(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() != 2) {
+        error = "usage: load FILE";
+        return false;
+    }
+    CAppDoc& doc = *s.doc;
+    if (!doc.SaveModified()) {
+        DocSession::Print("load\trefused");
+        return true;
+    }
+    doc.DeleteContents();
+    const std::wstring path = Utf8ToWide(words[1]);
+    Filter* filter = FindImportFilter(doc.GetFilters(), path);
+    if (!filter) {
+        error = words[1] + ": no filter reads it";
+        return false;
+    }
+    ProjectData project;
+    if (!filter->Import(path, project)) {
+        error = words[1] + ": cannot read (filter error " + std::to_string(filter->GetLastError()) + ")";
+        return false;
+    }
+    // As opening will: moved in directly, not as a command.
+    doc.GetProject().MoveFrom(project);
+    doc.SetCurrentFilter(filter, false);
+    doc.BroadcastUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+    doc.GetCmdProcessor().Clear();
+    doc.SetPathName(path);
+    doc.SetModifiedFlag(false);
+    return true;
+}
+
+bool New(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() != 1) {
+        error = "usage: new";
+        return false;
+    }
+    if (!s.doc->OnFileNew())
+        DocSession::Print("new\trefused");
+    return true;
+}
+
+bool Set(DocSession& s, const Words& words, const std::string& rest, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() < 2) {
+        error = "usage: set KEY VALUE";
+        return false;
+    }
+    // The value is the rest of the line after the key, blanks inside kept.
+    std::string value = rest.substr(std::min(rest.size(), rest.find(words[1]) + words[1].size()));
+    value.erase(0, value.find_first_not_of(" \t"));
+    Settings copy = s.doc->GetSettings();
+    if (!lvtest::SetSettingFromText(copy, Utf8ToWide(words[1]), Utf8ToWide(value))) {
+        error = "no setting '" + words[1] + "'";
+        return false;
+    }
+    s.doc->ApplySettings(copy);
+    return true;
+}
+
+bool UndoRedo(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() != 1) {
+        error = "usage: " + words[0];
+        return false;
+    }
+    CmdProcessor& processor = s.doc->GetCmdProcessor();
+    const bool undo = words[0] == "undo";
+    if (undo ? !processor.CanUndo() : !processor.CanRedo()) {
+        DocSession::Print(words[0] + "\tnothing");
+        return true;
+    }
+    if (!(undo ? processor.Undo() : processor.Redo()))
+        DocSession::Print(words[0] + "\tfailed");
+    return true;
+}
+
+bool Close(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() != 1) {
+        error = "usage: close";
+        return false;
+    }
+    if (!s.doc->CanCloseFrame()) {
+        DocSession::Print("close\trefused");
+        return true;
+    }
+    s.doc.reset();
+    return true;
+}
+
+bool Dump(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() != 1) {
+        error = "usage: dump";
+        return false;
+    }
+    std::string out = DumpProject(s.doc->GetProject());
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    DocSession::Print(out);
+    return true;
+}
+
+bool PrintSettings(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() != 1) {
+        error = "usage: settings";
+        return false;
+    }
+    for (const auto& [key, value] : DumpSettings(s.doc->GetSettings()))
+        DocSession::Print(WideToUtf8(key) + "\t" + WideToUtf8(value));
+    return true;
+}
+
+bool History(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() != 1) {
+        error = "usage: history";
+        return false;
+    }
+    std::list<Cmd*> commands;
+    s.doc->GetCmdProcessor().GetUndoList(commands);
+    for (const Cmd* cmd : commands)
+        DocSession::Print("undo\t" + Escaped(cmd->GetName()));
+    commands.clear();
+    s.doc->GetCmdProcessor().GetRedoList(commands);
+    for (const Cmd* cmd : commands)
+        DocSession::Print("redo\t" + Escaped(cmd->GetName()));
+    return true;
+}
+
+bool Answer(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    static const std::map<std::string, BoxAnswer> kAnswers = {
+        {"1", BoxAnswer::Ok}, {"2", BoxAnswer::Cancel}, {"6", BoxAnswer::Yes}, {"7", BoxAnswer::No}};
+    auto it = words.size() == 2 ? kAnswers.find(words[1]) : kAnswers.end();
+    if (it == kAnswers.end()) {
+        error = "usage: answer N   (1 OK, 2 Cancel, 6 Yes, 7 No)";
+        return false;
+    }
+    s.fakes.frame.answers.push_back(it->second);
+    return true;
+}
+
+// Broadcasts a code as a command announces its change, with a hint of the item and
+// indices when given.
+bool Notify(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    int code = -1;
+    if (words.size() < 2 || !ParseCode(words[1], code)) {
+        error = "usage: notify CODE [ITEM [INDICES]]";
+        return false;
+    }
+    if (words.size() == 2) {
+        s.doc->Notify(code, nullptr);
+        return true;
+    }
+    size_t pos = 2;
+    MetaItem item;
+    if (!ParseItem(s.doc->GetProject(), words, pos, item, error))
+        return false;
+    IndexSet indices;
+    if (pos < words.size() && !ParseIndices(words[pos++], item, indices, error))
+        return false;
+    if (pos != words.size()) {
+        error = "unexpected '" + words[pos] + "'";
+        return false;
+    }
+    CUpdateHint hint(item, indices);
+    s.doc->Notify(code, &hint);
+    return true;
+}
+
+// Sets the modified flag as a command does.
+bool Modified(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error))
+        return false;
+    if (words.size() != 2 || (words[1] != "0" && words[1] != "1")) {
+        error = "usage: modified 0|1";
+        return false;
+    }
+    s.doc->SetModifiedFlag(words[1] == "1");
+    return true;
+}
+
+int RunScript(std::istream& in, DocSession& session)
+{
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream split(line);
+        Words words;
+        for (std::string word; split >> word;)
+            words.push_back(word);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        auto it = Verbs().find(words[0]);
+        std::string error;
+        if (it == Verbs().end())
+            error = "unknown verb '" + words[0] + "'";
+        else if (it->second.fn(session, words, line, error))
+            continue;
+        return Fail("line " + std::to_string(number) + ": " + error);
+    }
+    return 0;
+}
+
+int RunDoc(const Args& args)
+{
+    std::string ini, script;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--verbs") {
+            for (const auto& [name, verb] : Verbs())
+                std::printf("%s\n", verb.usage);
+            return 0;
+        }
+        if (args[i] == "--ini" && i + 1 < args.size())
+            ini = args[++i];
+        else if (script.empty())
+            script = args[i];
+        else
+            return Usage(kUsage);
+    }
+    if (script.empty())
+        return Usage(kUsage);
+    std::ifstream file;
+    if (script != "-") {
+        file.open(script);
+        if (!file)
+            return Fail("cannot read " + script);
+    }
+    std::shared_ptr<IniFile> store;
+    if (!ini.empty()) {
+        store = std::make_shared<IniFile>(ini);
+        if (store->FoundEncoding() == IniFile::Encoding::Unreadable)
+            return Fail("cannot read " + ini);
+    }
+    auto previous = SetActiveProfileStore(store);
+
+    DocSession session;
+    session.fakes.frame.onBox = [](const lvtest::FakeFrame::Box& box) {
+        DocSession::Print(std::string("box\t") + IconName(box.icon) + "\t" + Escaped(box.caption) + "\t" +
+                          Escaped(box.text));
+    };
+    PrintingView view(session);
+    session.doc = std::make_unique<CAppDoc>(session.fakes.Services());
+    session.doc->AddView(&view);
+    session.doc->OnNewDocument();
+    int status = RunScript(script == "-" ? std::cin : file, session);
+    session.doc.reset();
+    if (store && !store->Flush() && status == 0)
+        status = Fail("cannot write " + ini);
+    SetActiveProfileStore(previous);
+    return status;
+}
+
+} // namespace
+
+void DocSession::Print(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+DocVerbRegistrar::DocVerbRegistrar(const char* name, const char* usage, DocVerbFn fn)
+{
+    Verbs()[name] = Verb{usage, fn};
+}
+
+bool NeedDocument(const DocSession& session, std::string& error)
+{
+    if (session.doc)
+        return true;
+    error = "the document was closed";
+    return false;
+}
+
+} // namespace lvtool
+
+LV_TOOL_COMMAND("doc", lvtool::kUsage, lvtool::RunDoc);
+LV_DOC_VERB("load", "load FILE", lvtool::Load);
+LV_DOC_VERB("new", "new", lvtool::New);
+LV_DOC_VERB("set", "set KEY VALUE", lvtool::Set);
+LV_DOC_VERB("undo", "undo", lvtool::UndoRedo);
+LV_DOC_VERB("redo", "redo", lvtool::UndoRedo);
+LV_DOC_VERB("close", "close", lvtool::Close);
+LV_DOC_VERB("dump", "dump", lvtool::Dump);
+LV_DOC_VERB("settings", "settings", lvtool::PrintSettings);
+LV_DOC_VERB("history", "history", lvtool::History);
+LV_DOC_VERB("answer", "answer N", lvtool::Answer);
+LV_DOC_VERB("notify", "notify CODE [ITEM [INDICES]]", lvtool::Notify);
+LV_DOC_VERB("modified", "modified 0|1", lvtool::Modified);

@@ -1,0 +1,41 @@
+// `lvtool doc`: a document with fake services runs a script, one verb a line. Each file of
+// verbs registers them with LV_DOC_VERB; the core verbs are in Doc.cpp.
+//
+// A verb gets the session and its words (the verb itself first) and the rest of the line
+// after the verb, and prints tab-separated lines through Print. It returns false with a
+// message on bad input, which stops the script with exit status 1.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "DocItems.h"
+#include "Lvtool.h"
+#include "core/CAppDoc.h"
+#include "support/DocFakes.h"
+
+namespace lvtool {
+
+struct DocSession {
+    lvtest::DocFakes fakes;
+    std::unique_ptr<CAppDoc> doc; // null after "close"
+
+    // Standard output, in the order things happen.
+    static void Print(const std::string& line);
+};
+
+using DocVerbFn = bool (*)(DocSession& session, const Words& words, const std::string& rest,
+                           std::string& error);
+
+struct DocVerbRegistrar {
+    DocVerbRegistrar(const char* name, const char* usage, DocVerbFn fn);
+};
+
+// Fails unless the session still has its document.
+bool NeedDocument(const DocSession& session, std::string& error);
+
+} // namespace lvtool
+
+#define LV_DOC_VERB(name, usage, fn)                                                                         \
+    static ::lvtool::DocVerbRegistrar LV_TOOL_CONCAT(lvtoolDocVerb_, __LINE__)(name, usage, fn)
