@@ -157,6 +157,8 @@ private:
     void ReloadTop50Model();
     // The caption of a menu command as the frame names it; empty without a frame.
     std::wstring GetCommandCaption(unsigned id) const;
+    bool Convert(const MetaItem& target, const MetaItem& source, const IndexSet& items, bool removeSources,
+                 unsigned captionCommand);
 
     DocumentServices m_services;
     CmdProcessor m_cmdProcessor;

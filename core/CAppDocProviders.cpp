@@ -103,20 +103,23 @@ std::unique_ptr<IPathProfile> CAppDoc::CreatePathProfile() const
 
 bool CAppDoc::ConvertToRoute(const MetaItem& source, const IndexSet& items, bool removeSources)
 {
-    if (source.GetKind() == MetaItem::kRouteList || items.IsEmpty())
-        return false;
     MetaItem routes;
     routes.SetRouteList(&m_project.m_routes);
-    return ExecuteCommand(
-        new CmdConvert(GetCommandCaption(kCmdConvertToRoute), this, routes, source, items, removeSources));
+    return Convert(routes, source, items, removeSources, kCmdConvertToRoute);
 }
 
 bool CAppDoc::ConvertToTrack(const MetaItem& source, const IndexSet& items, bool removeSources)
 {
-    if (source.GetKind() == MetaItem::kTrackList || items.IsEmpty())
-        return false;
     MetaItem tracks;
     tracks.SetTrackList(&m_project.m_tracks);
+    return Convert(tracks, source, items, removeSources, kCmdConvertToTrack);
+}
+
+bool CAppDoc::Convert(const MetaItem& target, const MetaItem& source, const IndexSet& items,
+                      bool removeSources, unsigned captionCommand)
+{
+    if (source.GetKind() == target.GetKind() || items.IsEmpty())
+        return false;
     return ExecuteCommand(
-        new CmdConvert(GetCommandCaption(kCmdConvertToTrack), this, tracks, source, items, removeSources));
+        new CmdConvert(GetCommandCaption(captionCommand), this, target, source, items, removeSources));
 }

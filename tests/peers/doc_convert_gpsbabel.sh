@@ -26,22 +26,15 @@ GPX
 # Our points of a kind, after a script, against gpsbabel's unicsv.
 cat > "$work/compare.py" <<'PY'
 import sys
-from peer_csv import dump_rows, position_error, unicsv_rows, unicsv_time
+from peer_csv import dump_rows, point_mismatch, unicsv_rows
 
 dump, babel, kind = sys.argv[1:4]
 a, b = dump_rows(dump, kind), unicsv_rows(babel)
 if len(a) != len(b) or not a:
     sys.exit(f"{kind}: {len(a)} points here, {len(b)} in gpsbabel")
 for i, (x, y) in enumerate(zip(a, b)):
-    where = f"{kind} {i}"
-    if error := position_error(x, y):
-        sys.exit(f"{where}: {error}")
-    if (x["ele"] == "") != (y.get("Altitude", "") == "") or (x["ele"] and abs(float(x["ele"]) - float(y["Altitude"])) > 0.051):
-        sys.exit(f"{where}: elevation {x['ele']} vs {y.get('Altitude')}")
-    if x["time"] != unicsv_time(y):
-        sys.exit(f"{where}: time {x['time']} vs {unicsv_time(y)}")
-    if x["name"] != y["Name"]:
-        sys.exit(f"{where}: name {x['name']!r} vs {y['Name']!r}")
+    if error := point_mismatch(x, y):
+        sys.exit(f"{kind} {i}: {error}")
 PY
 
 # doc_dump SCRIPT OUT: runs the script and keeps the last dump's lines.

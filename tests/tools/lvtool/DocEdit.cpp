@@ -108,28 +108,36 @@ bool Insert(DocSession& s, const Words& words, const std::string&, std::string& 
     return true;
 }
 
-bool Delete(DocSession& s, const Words& words, const std::string&, std::string& error)
+// A verb of the form "VERB ITEM INDICES" that submits one command made of them.
+template <class Make>
+bool SubmitOnIndices(DocSession& s, const Words& words, const char* usage, Make make, std::string& error,
+                     bool quiet = false)
 {
     size_t pos = 1;
-    MetaItem container;
+    MetaItem item;
     IndexSet indices;
-    if (!ItemAndIndices(s, words, pos, container, &indices, error) ||
-        !NoMore(words, pos, "delete CONTAINER INDICES", error))
+    if (!ItemAndIndices(s, words, pos, item, &indices, error) || !NoMore(words, pos, usage, error))
         return false;
-    Result(words, s.doc->ExecuteCommand(new CmdDeleteItems(L"Delete", s.doc.get(), container, indices)));
+    Result(words, s.doc->ExecuteCommand(make(item, indices), 0, quiet));
     return true;
+}
+
+bool Delete(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    return SubmitOnIndices(
+        s, words, "delete CONTAINER INDICES",
+        [&](const MetaItem& c, const IndexSet& i) {
+            return new CmdDeleteItems(L"Delete", s.doc.get(), c, i);
+        },
+        error);
 }
 
 bool Merge(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    size_t pos = 1;
-    MetaItem container;
-    IndexSet indices;
-    if (!ItemAndIndices(s, words, pos, container, &indices, error) ||
-        !NoMore(words, pos, "merge CONTAINER INDICES", error))
-        return false;
-    Result(words, s.doc->ExecuteCommand(new CmdMergeItems(L"Merge", s.doc.get(), container, indices)));
-    return true;
+    return SubmitOnIndices(
+        s, words, "merge CONTAINER INDICES",
+        [&](const MetaItem& c, const IndexSet& i) { return new CmdMergeItems(L"Merge", s.doc.get(), c, i); },
+        error);
 }
 
 bool Invert(DocSession& s, const Words& words, const std::string&, std::string& error)
@@ -212,30 +220,23 @@ bool ImportProj(DocSession& s, const Words& words, const std::string&, std::stri
 
 bool ClearEle(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    size_t pos = 1;
-    MetaItem item;
-    IndexSet indices;
-    if (!ItemAndIndices(s, words, pos, item, &indices, error) ||
-        !NoMore(words, pos, "clear-ele ITEM INDICES", error))
-        return false;
-    Result(words,
-           s.doc->ExecuteCommand(new CmdClearElevation(L"Clear Elevation Data", s.doc.get(), item, indices)));
-    return true;
+    return SubmitOnIndices(
+        s, words, "clear-ele ITEM INDICES",
+        [&](const MetaItem& item, const IndexSet& i) {
+            return new CmdClearElevation(L"Clear Elevation Data", s.doc.get(), item, i);
+        },
+        error);
 }
 
 bool ObtainEle(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    size_t pos = 1;
-    MetaItem item;
-    IndexSet indices;
-    if (!ItemAndIndices(s, words, pos, item, &indices, error) ||
-        !NoMore(words, pos, "obtain-ele ITEM INDICES", error))
-        return false;
     // Submitted silently: a cancelled lookup shows no error box.
-    Result(words, s.doc->ExecuteCommand(new CmdObtainElevation(L"Obtain Elevation Data", s.doc.get(),
-                                                               s.doc.get(), item, indices),
-                                        0, true));
-    return true;
+    return SubmitOnIndices(
+        s, words, "obtain-ele ITEM INDICES",
+        [&](const MetaItem& item, const IndexSet& i) {
+            return new CmdObtainElevation(L"Obtain Elevation Data", s.doc.get(), s.doc.get(), item, i);
+        },
+        error, true);
 }
 
 // Elevation A + B·lat + C·lon, none inside the box (latitude and longitude ranges).
