@@ -14,6 +14,9 @@
 #include "core/Cmd.h"
 #include "core/CmdProcessor.h"
 #include "core/DocumentServices.h"
+#include "core/services/IElevationProvider.h"
+#include "core/services/IMapListController.h"
+#include "core/services/IMapUpdate.h"
 #include "formats/FilterList.h"
 #include "model/items/DeviceTraits.h"
 #include "model/items/MetaItem.h"
@@ -25,8 +28,9 @@ class CExView;
 class CUpdateHint;
 class IAppView;
 class IMapImportWindow;
+class IPathProfile;
 
-class CAppDoc : public IDocView {
+class CAppDoc : public IDocView, public IElevationProvider, public IMapListController, public IMapUpdate {
 public:
     // Loads the settings from the active store, makes the device traits, loads the Top50
     // elevation model and builds the elevation sources and the filters.
@@ -94,6 +98,27 @@ public:
     void Notify(int code, CUpdateHint* hint) override;
     void SetModified() override;
 
+    // IElevationProvider, over the elevation sources (CAppDocProviders.cpp). A lookup
+    // that leaves points open tells the user how many.
+    bool HasSource(bool localOnly) override;
+    bool QueryElevation(double* out, double latitude, double longitude, bool localOnly) override;
+    bool QueryElevations(Wpts& points, const IndexSet& indices, bool localOnly) override;
+    // IMapListController, over the settings' Garmin map configurations.
+    bool SelectGarminMap(const GarminMapConfig* config) override;
+    bool GetGarminMap(GarminMapConfig* out) override;
+    const std::wstring* GetRecentGarminMaps() override;
+    // IMapUpdate: codes 39 and 40; between them CanCloseFrame refuses while the map
+    // import window is open.
+    bool BeginMapUpdate(int value) override;
+    bool EndMapUpdate(int value, bool changed) override;
+    // The routing profile of the settings; null when routing is off.
+    std::unique_ptr<IPathProfile> CreatePathProfile() const;
+    // Runs a conversion of the chosen elements of `source` into routes (tracks); with
+    // `removeSources` they are deleted in the same step. False, nothing run, for the
+    // route list (track list) itself or no element chosen.
+    bool ConvertToRoute(const MetaItem& source, const IndexSet& items, bool removeSources);
+    bool ConvertToTrack(const MetaItem& source, const IndexSet& items, bool removeSources);
+
     // A box titled with the application name, owned by the main window; without a frame
     // the safe answer (Cancel, else No, else OK).
     BoxAnswer MessageBox(std::wstring_view text, BoxIcon icon, BoxButtons buttons = BoxButtons::Ok);
@@ -135,6 +160,8 @@ public:
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.
     void LoadTop50Model(const std::wstring& folder);
+    bool Convert(const MetaItem& target, const MetaItem& source, const IndexSet& items, bool removeSources,
+                 unsigned captionCommand);
 
     DocumentServices m_services;
     CmdProcessor m_cmdProcessor;

@@ -1,6 +1,6 @@
 // The services that higher folders give the document when they make it: the main window,
-// the elevation-source factory, and makers of the Top50 elevation model and the
-// Preferences sheet. Any of them may be missing: the document then does without.
+// the elevation-source factory, and makers of the Top50 elevation model, the Preferences
+// sheet and the progress dialog. Any of them may be missing: the document then does without.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include "core/services/GeoElevServer.h"
 #include "core/services/IMainFrame.h"
 #include "core/services/IPreferencesSheet.h"
+#include "core/services/IPumpProgress.h"
 #include "core/services/ITop50ElevationModel.h"
 
 struct DocumentServices {
@@ -16,4 +17,6 @@ struct DocumentServices {
     IElevServerFactory* elevServers = nullptr;
     std::function<std::unique_ptr<ITop50ElevationModel>()> createTop50Model;
     std::function<std::unique_ptr<IPreferencesSheet>()> createPreferencesSheet;
+    // A progress dialog over the main window, hidden for the first `showDelayMs`.
+    std::function<std::unique_ptr<IPumpProgress>(unsigned showDelayMs)> createProgress;
 };

@@ -25,3 +25,18 @@ def position_error(x, y, tolerance=6e-7):
     if abs(float(x["lat"]) - float(y["Latitude"])) > tolerance or abs(float(x["lon"]) - float(y["Longitude"])) > tolerance:
         return f"position {x['lat']} {x['lon']} vs {y['Latitude']} {y['Longitude']}"
     return None
+
+
+def point_mismatch(x, y):
+    """What to say where our dumped point x and gpsbabel's unicsv row y differ in position,
+    elevation (±0.051 m, gpsbabel prints one decimal), time or name; None where they agree."""
+    if error := position_error(x, y):
+        return error
+    theirs = y.get("Altitude", "")
+    if (x["ele"] == "") != (theirs == "") or (x["ele"] and abs(float(x["ele"]) - float(theirs)) > 0.051):
+        return f"elevation {x['ele']} vs {theirs}"
+    if x["time"] != unicsv_time(y):
+        return f"time {x['time']} vs {unicsv_time(y)}"
+    if x["name"] != y["Name"]:
+        return f"name {x['name']!r} vs {y['Name']!r}"
+    return None

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/DocumentServices.h"
@@ -17,6 +18,7 @@
 #include "core/services/IMainFrame.h"
 #include "core/services/IMapImportWindow.h"
 #include "core/services/IPreferencesSheet.h"
+#include "core/services/IPumpProgress.h"
 #include "core/services/ITop50ElevationModel.h"
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
@@ -135,9 +137,13 @@ public:
                              std::to_string(options.timeoutSecs));
         if (number < 0 || number >= kElevSourceCount || failing.count(number))
             return nullptr;
+        if (make)
+            return make(kind);
         return std::make_unique<FakeElevServer>(kind, options);
     }
     std::set<int> failing; // kinds whose creation yields nothing
+    // When set, makes the sources in place of FakeElevServer (scripted answers).
+    std::function<std::unique_ptr<GeoElevServer>(ElevationSourceKind)> make;
 
 private:
     EventLog* m_log;
@@ -217,12 +223,37 @@ private:
     EventLog& m_log;
 };
 
+// A progress dialog that logs its texts and reports Cancel at the pump the script names.
+class FakeProgress : public IPumpProgress {
+public:
+    struct Script {
+        int cancelAtPump = -1; // counting from 1 over every dialog of the script
+        int pumps = 0;
+        int started = 0;
+        std::vector<std::wstring> texts;
+    };
+    explicit FakeProgress(Script* script) : m_script(script) {}
+    bool Start(std::wstring_view, std::wstring_view, unsigned) override
+    {
+        ++m_script->started;
+        return true;
+    }
+    void SetText(std::wstring_view text, int) override { m_script->texts.emplace_back(text); }
+    void SetMessage(std::wstring_view text) override { m_script->texts.emplace_back(text); }
+    bool Pump() override { return ++m_script->pumps == m_script->cancelAtPump; }
+    void Stop() override {}
+
+private:
+    Script* m_script;
+};
+
 // The fakes together, wired into the services a document is made with.
 struct DocFakes {
     EventLog log;
     FakeFrame frame{&log};
     FakeElevServerFactory elevServers{&log};
     FakePreferencesSheet::Script sheet;
+    FakeProgress::Script progress;
 
     DocumentServices Services()
     {
@@ -231,6 +262,7 @@ struct DocFakes {
         services.elevServers = &elevServers;
         services.createTop50Model = [this] { return std::make_unique<FakeTop50Model>(&log); };
         services.createPreferencesSheet = [this] { return std::make_unique<FakePreferencesSheet>(&sheet); };
+        services.createProgress = [this](unsigned) { return std::make_unique<FakeProgress>(&progress); };
         return services;
     }
 };

@@ -1,0 +1,80 @@
+#include "core/commands/CmdImportProj.h"
+
+#include "core/UpdateCodes.h"
+
+namespace {
+
+IndexSet Places(unsigned existing, unsigned added)
+{
+    return IndexSet(static_cast<int32_t>(existing), static_cast<int32_t>(existing + added));
+}
+
+// Whether the imported items would land exactly on their places: the target still ends
+// where it ended when the command was made.
+bool FitsAtEnd(unsigned count, const IndexSet& places)
+{
+    return places.IsEmpty() || static_cast<unsigned>(places.First()) == count;
+}
+
+// Whether the imported items are the last of the target.
+bool AtEnd(unsigned count, const IndexSet& places)
+{
+    return places.IsEmpty() || static_cast<unsigned>(places.Last()) + 1 == count;
+}
+
+} // namespace
+
+CmdImportProj::CmdImportProj(const std::wstring& name, IDocView* view, ProjectData& target,
+                             std::unique_ptr<ProjectData> source)
+    : ViewCmd(name, view), m_target(target), m_source(std::move(source))
+{
+    if (!m_source)
+        m_source = std::make_unique<ProjectData>();
+    m_waypoints = Places(target.m_waypoints.m_points.GetCount(), m_source->m_waypoints.m_points.GetCount());
+    m_routes = Places(target.m_routes.GetCount(), m_source->m_routes.GetCount());
+    m_tracks = Places(target.m_tracks.GetCount(), m_source->m_tracks.GetCount());
+    if (m_waypoints.IsEmpty() && m_routes.IsEmpty() && m_tracks.IsEmpty())
+        m_kind = kNothingToDo;
+}
+
+bool CmdImportProj::Do()
+{
+    if (!FitsAtEnd(m_target.m_waypoints.m_points.GetCount(), m_waypoints) ||
+        !FitsAtEnd(m_target.m_routes.GetCount(), m_routes) ||
+        !FitsAtEnd(m_target.m_tracks.GetCount(), m_tracks))
+        return Finish(false, kDone);
+    MetaItem list;
+    list.SetWaypointList(&m_target.m_waypoints);
+    m_target.m_waypoints.m_points.MoveAllFrom(m_source->m_waypoints.m_points, -1);
+    Announce(kUpdateInserted, list, m_waypoints);
+    list.SetRouteList(&m_target.m_routes);
+    m_target.m_routes.MoveAllFrom(m_source->m_routes, -1);
+    Announce(kUpdateInserted, list, m_routes);
+    list.SetTrackList(&m_target.m_tracks);
+    m_target.m_tracks.MoveAllFrom(m_source->m_tracks, -1);
+    Announce(kUpdateInserted, list, m_tracks);
+    SetModified();
+    return Finish(true, kDone);
+}
+
+bool CmdImportProj::Undo()
+{
+    if (!AtEnd(m_target.m_waypoints.m_points.GetCount(), m_waypoints) ||
+        !AtEnd(m_target.m_routes.GetCount(), m_routes) || !AtEnd(m_target.m_tracks.GetCount(), m_tracks))
+        return Finish(false, kUndone);
+    MetaItem list;
+    list.SetWaypointList(&m_target.m_waypoints);
+    Announce(kUpdateRemoving, list, m_waypoints);
+    m_source->m_waypoints.m_points.MoveFrom(m_target.m_waypoints.m_points, m_waypoints, -1);
+    Announce(kUpdateRemoved, list, m_waypoints);
+    list.SetRouteList(&m_target.m_routes);
+    Announce(kUpdateRemoving, list, m_routes);
+    m_source->m_routes.MoveFrom(m_target.m_routes, m_routes, -1);
+    Announce(kUpdateRemoved, list, m_routes);
+    list.SetTrackList(&m_target.m_tracks);
+    Announce(kUpdateRemoving, list, m_tracks);
+    m_source->m_tracks.MoveFrom(m_target.m_tracks, m_tracks, -1);
+    Announce(kUpdateRemoved, list, m_tracks);
+    SetModified();
+    return Finish(true, kUndone);
+}
