@@ -30,8 +30,9 @@ public:
     // Client coordinates are held within -2^24 .. 2^24 - 1.
     static constexpr double kClientMin = -16777216.0;
     static constexpr double kClientMax = 16777215.0;
-    // A longitude window reaches at most this many world copies beyond -180..180 each way.
-    static constexpr int kMaxWorldCopies = 2;
+    // A longitude window reaches at most this many world copies beyond -180..180 each way
+    // (PROJ takes no longitude beyond 10 radians, 573 degrees).
+    static constexpr int kMaxWorldCopies = 1;
     static constexpr int kBufferPoints = 1024;
 
     ProjMapServer();
