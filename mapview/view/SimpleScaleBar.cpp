@@ -32,11 +32,11 @@ bool CSimpleScaleBar::MeasureView(IMapServer& server, Measure& out) const
     GeoLine line;
     if (line.SolveInverse(lon1, lat1, lon2, lat2, kGeoVincenty) != 0 || !(line.m_distance < kMaxDistance))
         return false;
-    out.metres = line.m_distance;
+    // To the millimetre: a round 100 km measured a hair short (99.999999 km) would
+    // otherwise fall to the step below and show a 50 km bar.
+    out.metres = std::round(line.m_distance * 1000) / 1000;
     const double ratio = m_units.NiceScaleLength(out.metres, &out.label);
-    // A hair above the exact product keeps a bar of exactly 100 pixels from coming out as
-    // 99 when the distance is measured a rounding error long.
-    out.length = static_cast<int>(std::floor(ratio * kMeasuredPixels + 1e-9));
+    out.length = static_cast<int>(std::floor(ratio * kMeasuredPixels));
     return true;
 }
 
