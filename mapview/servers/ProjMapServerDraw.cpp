@@ -71,12 +71,19 @@ void ProjMapServer::DrawOutlines(CDC* dc)
             for (int part = 0; part < outline.GetPartCount(); ++part) {
                 const int points = outline.GetPartPointCount(part);
                 int count = 0;
+                double previous = 0;
                 for (int i = 0; i < points; ++i) {
                     double lon = 0, lat = 0;
-                    if (outline.GetPartPoint(part, i, lon, lat))
-                        AddPosition(dc, count, lon + shift, lat);
-                    else
+                    if (!outline.GetPartPoint(part, i, lon, lat)) {
                         EndPolyline(dc, count);
+                        continue;
+                    }
+                    // A step of more than half the world wraps round the antimeridian;
+                    // drawn as it stands it would cross the whole map.
+                    if (i > 0 && std::abs(lon - previous) > 180)
+                        EndPolyline(dc, count);
+                    previous = lon;
+                    AddPosition(dc, count, lon + shift, lat);
                 }
                 EndPolyline(dc, count);
             }

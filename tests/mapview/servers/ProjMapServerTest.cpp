@@ -363,10 +363,10 @@ TEST(ProjMapServer, OutlinesBreakAtTheWindowAndRepeatPerCopy)
         double lonMin, lonMax;
         size_t polylines;
     };
-    // One part leaving the window at 180 and coming back at -180.
+    // One part leaving the window at 180 and coming back at -180; the step from 190 to
+    // -175 wraps round the world and breaks the line in every copy.
     const PartsOutline::Part part = {{170, 0}, {175, 1}, {185, 2}, {190, 3}, {-175, 4}, {-170, 5}};
-    // In a copy the whole part lies in the window: one polyline.
-    const Case cases[] = {{-180, 180, 2}, {-540, 180, 3}, {-180, 540, 3}};
+    const Case cases[] = {{-180, 180, 2}, {-540, 180, 4}, {-180, 540, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lonMin);
         Server server;
