@@ -97,8 +97,12 @@ echo "0 45" | "$LVTOOL" world-conv "+proj=eqc +ellps=WGS84 +over +lat_0=0 +lon_0
 
 # The scale bar at 1 and 1.3 km a pixel on the equator measures between the client points
 # 50 pixels either side of the middle, as geod does between their positions.
+# Their round lengths: 100 km over 100 pixels, and 130 km rounded to 150 km over 115.
+declare -A expected=([3]="100000.000	100 km	100" [3.9]="130000.000	150 km	115")
 for zoom in 3 3.9; do
-  IFS=$'\t' read -r metres label length < <("$LVTOOL" scalebar 800 600 0 0 1000000 $zoom)
+  line=$("$LVTOOL" scalebar 800 600 0 0 1000000 $zoom)
+  [ "$line" = "${expected[$zoom]}" ] || { echo "FAIL: scale bar at zoom $zoom: $line"; status=1; }
+  IFS=$'\t' read -r metres label length <<< "$line"
   half=$(awk -v z=$zoom 'BEGIN { printf "%.9f", 50 * z * 1000000 / 3000 }')
   centre=$(echo "0 0" | proj -f %.9f +proj=eqc +ellps=WGS84 +over +lat_0=0 +lon_0=-90)
   read -r cx cy <<< "$centre"
@@ -108,8 +112,4 @@ for zoom in 3 3.9; do
   echo "scale bar at zoom $zoom: ours $metres m, '$label', $length px; geod $peer m"
   awk -v a="$metres" -v b="$peer" 'BEGIN { d = a - b; exit (d < 0 ? -d : d) > 0.001 }' || status=1
 done
-[ "$("$LVTOOL" scalebar 800 600 0 0 1000000 3)" = "100000.000	100 km	100" ] ||
-  { echo "FAIL: 1 km a pixel is not a 100 km bar of 100 px"; status=1; }
-[ "$("$LVTOOL" scalebar 800 600 0 0 1000000 3.9)" = "130000.000	150 km	115" ] ||
-  { echo "FAIL: 1.3 km a pixel is not a 150 km bar of 115 px"; status=1; }
 exit $status
