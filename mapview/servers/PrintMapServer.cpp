@@ -1,16 +1,16 @@
 #include "mapview/servers/PrintMapServer.h"
 
 PrintMapServer::PrintMapServer(int left, int top, int right, int bottom, IMapServer* inner)
-    : m_printer(left, top, right, bottom), m_inner(inner)
+    : ForwardingMapServer(inner), m_printer(left, top, right, bottom)
 {
 }
 
 bool PrintMapServer::GeoToClient(double lon, double lat, double* x, double* y, int flags)
 {
     double x0 = 0, y0 = 0;
-    if (!m_inner->GeoToClient(lon, lat, &x0, &y0, flags))
+    if (!GetInner()->GeoToClient(lon, lat, &x0, &y0, flags))
         return false;
-    const CRect& c = *m_inner->GetClientRect();
+    const CRect& c = *GetInner()->GetClientRect();
     const CRect& p = m_printer;
     *x = p.left + double(p.right - p.left) * (x0 - c.left) / (c.right - c.left);
     *y = p.top + double(p.bottom - p.top) * (y0 - c.top) / (c.bottom - c.top);
@@ -19,14 +19,9 @@ bool PrintMapServer::GeoToClient(double lon, double lat, double* x, double* y, i
 
 bool PrintMapServer::ClientToGeo(double x, double y, double* lon, double* lat, int flags)
 {
-    const CRect& c = *m_inner->GetClientRect();
+    const CRect& c = *GetInner()->GetClientRect();
     const CRect& p = m_printer;
     const double x0 = c.left + double(c.right - c.left) * (x - p.left) / (p.right - p.left);
     const double y0 = c.top + double(c.bottom - c.top) * (y - p.top) / (p.bottom - p.top);
-    return m_inner->ClientToGeo(x0, y0, lon, lat, flags);
-}
-
-RouteAnswer PrintMapServer::ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn, void*)
-{
-    return NoRoute();
+    return GetInner()->ClientToGeo(x0, y0, lon, lat, flags);
 }

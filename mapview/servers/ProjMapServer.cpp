@@ -389,8 +389,3 @@ bool ProjMapServer::SetViewState(const MapViewState& state)
     m_nScale = scale;
     return false;
 }
-
-RouteAnswer ProjMapServer::ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn, void*)
-{
-    return NoRoute();
-}

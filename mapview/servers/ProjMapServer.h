@@ -109,7 +109,10 @@ public:
     void EndPixelAccess() override {}
     int GetMapList(std::list<Sheetline*>&) override { return 0; }
     bool SelectMapSheet(Sheetline*) override { return false; }
-    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn, void*) override;
+    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn, void*) override
+    {
+        return NoRoute();
+    }
 
     // The zoom normalisation: keeps z within 1..10 of a table denominator (0.1..1 at
     // 2,500 and 10..100 at 50,000,000) for the same screen scale d x z.
