@@ -16,7 +16,10 @@ public:
     void Close() override { m_inner->Close(); }
     bool GetName(std::wstring& out) override { return m_inner->GetName(out); }
     bool GetInfo(MapInfo& out) override { return m_inner->GetInfo(out); }
-    bool GetTooltip(const CPoint* point, std::wstring& out) override { return m_inner->GetTooltip(point, out); }
+    bool GetTooltip(const CPoint* point, std::wstring& out) override
+    {
+        return m_inner->GetTooltip(point, out);
+    }
     bool SetCenter(double lon, double lat) override { return m_inner->SetCenter(lon, lat); }
     bool GetCenter(double* lon, double* lat) override { return m_inner->GetCenter(lon, lat); }
     bool MoveTo(double lon, double lat) override { return m_inner->MoveTo(lon, lat); }
@@ -55,8 +58,14 @@ public:
     bool GetMapPixelRect(CRect* out) override { return m_inner->GetMapPixelRect(out); }
     bool GetViewPixelRect(CRect* out) override { return m_inner->GetViewPixelRect(out); }
     unsigned GetPalette(RGBQUAD* out, unsigned max) override { return m_inner->GetPalette(out, max); }
-    bool GetPixelIndex(unsigned x, unsigned y, uint8_t* out) override { return m_inner->GetPixelIndex(x, y, out); }
-    bool GetPixelColor(unsigned x, unsigned y, uint32_t* out) override { return m_inner->GetPixelColor(x, y, out); }
+    bool GetPixelIndex(unsigned x, unsigned y, uint8_t* out) override
+    {
+        return m_inner->GetPixelIndex(x, y, out);
+    }
+    bool GetPixelColor(unsigned x, unsigned y, uint32_t* out) override
+    {
+        return m_inner->GetPixelColor(x, y, out);
+    }
     void EndPixelAccess() override { m_inner->EndPixelAccess(); }
     int GetMapList(std::list<Sheetline*>& out) override { return m_inner->GetMapList(out); }
     bool SelectMapSheet(Sheetline* sheet) override { return m_inner->SelectMapSheet(sheet); }

@@ -37,7 +37,8 @@ public:
     bool GetPixelColor(unsigned, unsigned, uint32_t*) override { return false; }
     void EndPixelAccess() override {}
     bool SelectMapSheet(Sheetline*) override { return false; }
-    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn, void*) override
+    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn,
+                             void*) override
     {
         return NoRoute();
     }

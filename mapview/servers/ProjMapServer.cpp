@@ -110,7 +110,8 @@ bool ProjMapServer::SetProjection(const wchar_t* definition, double lonMin, doub
     // Failures are answered by return values; PROJ is not to print them.
     proj_log_level(projection->context.get(), PJ_LOG_NONE);
     if (argv.GetCount() > 0)
-        projection->operation.reset(proj_create_argv(projection->context.get(), argv.GetCount(), argv.GetArgv()));
+        projection->operation.reset(
+            proj_create_argv(projection->context.get(), argv.GetCount(), argv.GetArgv()));
     // A definition that makes a coordinate system rather than an operation has no inverse
     // either; every operation has a forward.
     if (!projection->operation || !proj_pj_info(projection->operation.get()).has_inverse)
@@ -134,7 +135,8 @@ bool ProjMapServer::SetProjection(const wchar_t* definition, double lonMin, doub
     return true;
 }
 
-void ProjMapServer::AddOutline(std::unique_ptr<Outline> outline, double minUnits, double maxUnits, COLORREF color)
+void ProjMapServer::AddOutline(std::unique_ptr<Outline> outline, double minUnits, double maxUnits,
+                               COLORREF color)
 {
     if (outline)
         m_outlines.push_back(OutlineEntry{std::move(outline), minUnits, maxUnits, color});

@@ -23,8 +23,8 @@ class ProjMapServer : public MapServerBase {
 public:
     static constexpr const wchar_t* kDefaultProjection = L"+proj=eqc +ellps=WGS84 +over +lat_0=0 +lon_0=-90";
     static constexpr int kScaleCount = 13;
-    static constexpr int kScales[kScaleCount] = {2500,    5000,    12500,   25000,    50000,    100000,  200000,
-                                                 500000,  1000000, 2000000, 5000000, 10000000, 50000000};
+    static constexpr int kScales[kScaleCount] = {2500,   5000,    12500,   25000,   50000,    100000,  200000,
+                                                 500000, 1000000, 2000000, 5000000, 10000000, 50000000};
     static constexpr double kMinZoom = 0.1;
     static constexpr double kMaxZoom = 100.0;
     // Client coordinates are held within -2^24 .. 2^24 - 1.
@@ -109,7 +109,8 @@ public:
     void EndPixelAccess() override {}
     int GetMapList(std::list<Sheetline*>&) override { return 0; }
     bool SelectMapSheet(Sheetline*) override { return false; }
-    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn, void*) override
+    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn,
+                             void*) override
     {
         return NoRoute();
     }

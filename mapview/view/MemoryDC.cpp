@@ -11,7 +11,8 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 CMemoryDC::CMemoryDC(CDC* target) : CMemoryDC(target, nullptr, false) {}
 
 CMemoryDC::CMemoryDC(CDC* target, const CRect* area, bool overlay)
-    : m_target(target), m_dc(target), m_fill(overlay ? kWhite : target->GetBkColor()), m_copyOnDestroy(!overlay)
+    : m_target(target), m_dc(target), m_fill(overlay ? kWhite : target->GetBkColor()),
+      m_copyOnDestroy(!overlay)
 {
     SetUp(area);
     // Straight onto the target, a mask's white would wipe what lies there already.
@@ -35,7 +36,8 @@ void CMemoryDC::SetUp(const CRect* area)
     m_target->LPtoDP(device);
     std::unique_ptr<CDC> buffer = m_target->CreateCompatibleDC();
     std::unique_ptr<CBitmap> bitmap =
-        buffer ? m_target->CreateCompatibleBitmap(std::abs(device.Width()), std::abs(device.Height())) : nullptr;
+        buffer ? m_target->CreateCompatibleBitmap(std::abs(device.Width()), std::abs(device.Height()))
+               : nullptr;
     if (!bitmap)
         return;
     m_oldBitmap = buffer->SelectBitmap(bitmap.get());
@@ -63,9 +65,8 @@ bool CMemoryDC::Flush(DWORD rop, bool refill)
 {
     if (!m_drawing)
         return false;
-    const bool copied =
-        m_target->BitBlt(m_area.left, m_area.top, m_area.Width(), m_area.Height(), Unwrap(m_dc), m_area.left,
-                         m_area.top, rop);
+    const bool copied = m_target->BitBlt(m_area.left, m_area.top, m_area.Width(), m_area.Height(),
+                                         Unwrap(m_dc), m_area.left, m_area.top, rop);
     if (refill)
         m_dc->FillSolidRect(m_area, m_fill);
     return copied;

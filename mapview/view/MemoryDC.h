@@ -156,7 +156,8 @@ public:
     {
         return m_dc->StretchDIBits(x, y, width, height, sx, sy, sw, sh, bits, info, usage, rop);
     }
-    int GetDIBits(CBitmap& bitmap, unsigned start, unsigned lines, void* bits, BITMAPINFO& info) const override
+    int GetDIBits(CBitmap& bitmap, unsigned start, unsigned lines, void* bits,
+                  BITMAPINFO& info) const override
     {
         return m_dc->GetDIBits(bitmap, start, lines, bits, info);
     }
@@ -175,7 +176,7 @@ private:
     std::unique_ptr<CDC> m_buffer;
     std::unique_ptr<CBitmap> m_bitmap;
     CBitmap* m_oldBitmap = nullptr;
-    CDC* m_dc;          // the buffer, or the target when there is none
+    CDC* m_dc; // the buffer, or the target when there is none
     bool m_drawing = false;
     CRect m_area;
     COLORREF m_fill;

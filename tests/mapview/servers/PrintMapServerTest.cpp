@@ -58,7 +58,8 @@ TEST(PrintMapServer, NeitherMovesNorDraws)
     EXPECT_FALSE(server.ScrollBy(10, 10));
     EXPECT_FALSE(server.SelectMapSheet(nullptr));
     EXPECT_EQ(server.GetPalette(nullptr, 0), 0u);
-    EXPECT_EQ(server.ComputeRoute(nullptr, nullptr, nullptr, nullptr, nullptr).status, RouteStatus::NoRoutingData);
+    EXPECT_EQ(server.ComputeRoute(nullptr, nullptr, nullptr, nullptr, nullptr).status,
+              RouteStatus::NoRoutingData);
     MapViewState now;
     ASSERT_TRUE(server.GetViewState(now));
     EXPECT_TRUE(now.IsEqual({0, 0, 3, 50000000, 0}));

@@ -56,7 +56,8 @@ TEST(ProjMapServer, InitialStateProjectsAroundTheCentre)
     EXPECT_EQ(info.m_bitsPerPixel, 24);
     EXPECT_EQ(info.m_scale, 50000000);
     EXPECT_EQ(server.GetKind(), L"cbc6bb23-034d-4bf8-9d0c-d25a586c3cb1");
-    EXPECT_EQ(server.ComputeRoute(nullptr, nullptr, nullptr, nullptr, nullptr).status, RouteStatus::NoRoutingData);
+    EXPECT_EQ(server.ComputeRoute(nullptr, nullptr, nullptr, nullptr, nullptr).status,
+              RouteStatus::NoRoutingData);
 }
 
 TEST(ProjMapServer, WorldCopiesBothWays)
@@ -67,7 +68,7 @@ TEST(ProjMapServer, WorldCopiesBothWays)
         double same; // the longitude it projects as
     };
     const Case cases[] = {
-        {-180, 180, 190, false, 0},  {-540, 180, 190, true, -170}, {-180, 540, -200, true, 160},
+        {-180, 180, 190, false, 0},  {-540, 180, 190, true, -170},  {-180, 540, -200, true, 160},
         {-180, 540, 400, true, 400}, {-180, 180, -180, true, -180}, {-180, 180, -181, false, 0},
     };
     for (const Case& c : cases) {
@@ -95,8 +96,8 @@ TEST(ProjMapServer, InverseFoldsIntoTheWorld)
         bool ok;
         double lon;
     };
-    const Case cases[] = {{180 * degree, true, -180}, {400 * degree, true, 40},  {-90 * degree, true, -90},
-                          {539 * degree, true, 179}, {541 * degree, false, 0}, {-181 * degree, false, 0}};
+    const Case cases[] = {{180 * degree, true, -180}, {400 * degree, true, 40}, {-90 * degree, true, -90},
+                          {539 * degree, true, 179},  {541 * degree, false, 0}, {-181 * degree, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x / degree);
         double lon = 0, lat = 0;
@@ -117,10 +118,10 @@ TEST(ProjMapServer, ZoomNormalisation)
         double zoomAfter;
     };
     const Case cases[] = {
-        {2500, 1, 0.05, false, 2500, 1},            {2500, 1, 0.5, true, 2500, 0.5},
-        {25000, 1, 25, true, 100000, 6.25},         {25000, 1, 0.5, true, 2500, 5},
-        {50000000, 3, 100, true, 50000000, 100},    {50000000, 3, 150, false, 50000000, 3},
-        {50000000, 3, NAN, false, 50000000, 3},     {1000000, 2, 20, true, 2000000, 10},
+        {2500, 1, 0.05, false, 2500, 1},         {2500, 1, 0.5, true, 2500, 0.5},
+        {25000, 1, 25, true, 100000, 6.25},      {25000, 1, 0.5, true, 2500, 5},
+        {50000000, 3, 100, true, 50000000, 100}, {50000000, 3, 150, false, 50000000, 3},
+        {50000000, 3, NAN, false, 50000000, 3},  {1000000, 2, 20, true, 2000000, 10},
         {3000, 2, 0.5, true, 3000, 0.5},
     };
     for (const Case& c : cases) {
@@ -145,8 +146,9 @@ TEST(ProjMapServer, NextScale)
         bool larger, ok;
         int next;
     };
-    const Case cases[] = {{50000000, true, false, 0}, {2500, false, false, 0},  {3000, true, true, 5000},
-                          {3000, false, true, 2500},  {5000, true, true, 12500}, {5000, false, true, 2500},
+    const Case cases[] = {{50000000, true, false, 0}, {2500, false, false, 0},
+                          {3000, true, true, 5000},   {3000, false, true, 2500},
+                          {5000, true, true, 12500},  {5000, false, true, 2500},
                           {1, true, true, 2500},      {60000000, false, true, 50000000}};
     Server server;
     for (const Case& c : cases) {
@@ -257,8 +259,10 @@ TEST(ProjMapServer, FarPointsAreClamped)
         bool clampX;
         double limit;
     };
-    const Case cases[] = {
-        {20, 10, true, 16777215}, {-20, -5, true, -16777216}, {1, 60, false, -16777216}, {-2, -50, false, 16777215}};
+    const Case cases[] = {{20, 10, true, 16777215},
+                          {-20, -5, true, -16777216},
+                          {1, 60, false, -16777216},
+                          {-2, -50, false, 16777215}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lon << " " << c.lat);
         double px = 0, py = 0, cx = 0, cy = 0;
@@ -286,12 +290,18 @@ TEST(ProjMapServer, RefusedDefinitionsAndWindowsKeepTheProjection)
         double lonMin, lonMax, latMin, latMax;
     };
     const Case refused[] = {
-        {L"+proj=merc", nan, 180, -90, 90},       {L"+proj=merc", -180, 180, -90, inf},
-        {L"+proj=merc", 10, 10, -90, 90},         {L"+proj=merc", 20, 10, -90, 90},
-        {L"+proj=merc", -180, 180, 0, 0},         {L"+proj=merc", -1e9, 180, -90, 90},
-        {L"+proj=merc", -180, 540.5, -90, 90},    {L"+proj=bogus", -180, 180, -90, 90},
-        {L"", -180, 180, -90, 90},                {L"  \t ", -180, 180, -90, 90},
-        {L"EPSG:4326", -180, 180, -90, 90},       {L"+proj=isea", -180, 180, -90, 90},
+        {L"+proj=merc", nan, 180, -90, 90},
+        {L"+proj=merc", -180, 180, -90, inf},
+        {L"+proj=merc", 10, 10, -90, 90},
+        {L"+proj=merc", 20, 10, -90, 90},
+        {L"+proj=merc", -180, 180, 0, 0},
+        {L"+proj=merc", -1e9, 180, -90, 90},
+        {L"+proj=merc", -180, 540.5, -90, 90},
+        {L"+proj=bogus", -180, 180, -90, 90},
+        {L"", -180, 180, -90, 90},
+        {L"  \t ", -180, 180, -90, 90},
+        {L"EPSG:4326", -180, 180, -90, 90},
+        {L"+proj=isea", -180, 180, -90, 90},
         {L"+proj=eqc +lat_ts=95", -180, 180, -90, 90},
     };
     for (const Case& c : refused) {
@@ -445,7 +455,8 @@ TEST(ProjMapServer, FitToOutlinesFillsNinetyPercent)
 TEST(ProjMapServer, ConversionsFromTwoThreadsAtOnce)
 {
     Server server;
-    ASSERT_TRUE(server.SetProjection(L"+proj=ortho +ellps=WGS84 +over +lat_0=45 +lon_0=0", -180, 180, -90, 90));
+    ASSERT_TRUE(
+        server.SetProjection(L"+proj=ortho +ellps=WGS84 +over +lat_0=45 +lon_0=0", -180, 180, -90, 90));
     ASSERT_TRUE(server.SetScale(10000000, 3));
     std::vector<std::pair<double, double>> positions;
     for (int i = 0; i < 4000; ++i)

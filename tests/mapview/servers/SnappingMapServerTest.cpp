@@ -64,5 +64,6 @@ TEST(SnappingMapServer, SnapsClientToGeoOnly)
     EXPECT_EQ(clon, 5);
     EXPECT_EQ(server.GetClientRect(), inner.GetClientRect());
     EXPECT_TRUE(server.Draw(nullptr, nullptr));
-    EXPECT_EQ(server.ComputeRoute(nullptr, nullptr, nullptr, nullptr, nullptr).status, RouteStatus::NoRoutingData);
+    EXPECT_EQ(server.ComputeRoute(nullptr, nullptr, nullptr, nullptr, nullptr).status,
+              RouteStatus::NoRoutingData);
 }

@@ -48,11 +48,11 @@ TEST(MemoryDC, CoversTheClipBoxInTheTargetsCoordinates)
         EXPECT_EQ(buffer.GetArea(), CRect(20, 20, 60, 50));
         buffer.FillSolidRect(CRect(30, 30, 35, 35), kRed);
     }
-    EXPECT_EQ(target.GetPixel(40, 35), kRed);      // logical (30, 30)
-    EXPECT_EQ(target.GetPixel(44, 39), kRed);      // logical (34, 34)
-    EXPECT_EQ(target.GetPixel(45, 40), kWhite);    // logical (35, 35)
-    EXPECT_EQ(target.GetPixel(29, 24), kWhite);    // outside the clip box: untouched
-    EXPECT_EQ(target.GetPixel(31, 26), kWhite);    // inside: the buffer's white background
+    EXPECT_EQ(target.GetPixel(40, 35), kRed);   // logical (30, 30)
+    EXPECT_EQ(target.GetPixel(44, 39), kRed);   // logical (34, 34)
+    EXPECT_EQ(target.GetPixel(45, 40), kWhite); // logical (35, 35)
+    EXPECT_EQ(target.GetPixel(29, 24), kWhite); // outside the clip box: untouched
+    EXPECT_EQ(target.GetPixel(31, 26), kWhite); // inside: the buffer's white background
 }
 
 TEST(MemoryDC, OverlayFlushedWithSrcAndIsWhiteAgain)
@@ -77,14 +77,15 @@ TEST(MemoryDC, OverlayFlushedWithSrcAndIsWhiteAgain)
 
 TEST(MemoryDC, DrawsStraightOntoAPrinter)
 {
-    const std::filesystem::path path = std::filesystem::path(LV_BINARY_DIR) / "tests" / "memory-dc-printer.pdf";
+    const std::filesystem::path path =
+        std::filesystem::path(LV_BINARY_DIR) / "tests" / "memory-dc-printer.pdf";
     std::filesystem::remove(path);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path.string()));
     printer.setResolution(96);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
-                                      QPageLayout::Point));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(36, 36, 36, 36), QPageLayout::Point));
     {
         CPrinterDC dc(&printer);
         ASSERT_TRUE(dc.IsValid());

@@ -85,7 +85,8 @@ TEST(SimpleScaleBar, NothingWithoutPositions)
     ProjMapServer server;
     const CRect client(0, 0, 800, 600);
     server.SetClientRect(&client);
-    ASSERT_TRUE(server.SetProjection(L"+proj=ortho +ellps=WGS84 +over +lat_0=45 +lon_0=0", -180, 180, -90, 90));
+    ASSERT_TRUE(
+        server.SetProjection(L"+proj=ortho +ellps=WGS84 +over +lat_0=45 +lon_0=0", -180, 180, -90, 90));
     ASSERT_TRUE(server.SetCenter(0, 45));
     ASSERT_TRUE(server.SetScale(50000000, 100));
     CBitmapDC dc(800, 600, nullptr, kWhite);

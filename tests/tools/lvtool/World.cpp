@@ -63,7 +63,8 @@ bool ApplyView(ProjMapServer& server, const lvtool::Args& args, size_t first, st
             return false;
         }
     }
-    if (!(v[0] >= 1 && v[0] <= 20000 && v[1] >= 1 && v[1] <= 20000) || v[0] != int(v[0]) || v[1] != int(v[1])) {
+    if (!(v[0] >= 1 && v[0] <= 20000 && v[1] >= 1 && v[1] <= 20000) || v[0] != int(v[0]) ||
+        v[1] != int(v[1])) {
         error = "the view must be 1 to 20000 whole pixels each way";
         return false;
     }
@@ -104,7 +105,8 @@ int Conv(const lvtool::Args& args)
         if (!(fields >> a))
             continue;
         double lon = 0, lat = 0;
-        if (!(fields >> b) || (fields >> rest) || !lvtool::ParseNumber(a, lon) || !lvtool::ParseNumber(b, lat))
+        if (!(fields >> b) || (fields >> rest) || !lvtool::ParseNumber(a, lon) ||
+            !lvtool::ParseNumber(b, lat))
             return lvtool::Fail("line " + std::to_string(number) + ": expected 'lon lat'");
         double x = 0, y = 0, lon2 = 0, lat2 = 0;
         if (!server.GeoToClient(lon, lat, &x, &y, 0)) {
@@ -112,7 +114,8 @@ int Conv(const lvtool::Args& args)
             continue;
         }
         out += Number(x) + "\t" + Number(y) + "\t";
-        out += server.ClientToGeo(x, y, &lon2, &lat2, 0) ? Number(lon2) + "\t" + Number(lat2) + "\n" : "-\t-\n";
+        out +=
+            server.ClientToGeo(x, y, &lon2, &lat2, 0) ? Number(lon2) + "\t" + Number(lat2) + "\n" : "-\t-\n";
     }
     std::fputs(out.c_str(), stdout);
     return 0;
@@ -182,8 +185,8 @@ int Render(const lvtool::Args& args)
     }
     MapViewState state;
     server.GetViewState(state);
-    std::printf("%s\t%s\t%d\t%s\t%s\n", Number(state.m_lon).c_str(), Number(state.m_lat).c_str(), state.m_scale,
-                Number(state.m_zoom).c_str(), scaleBar ? "scale bar" : "no scale bar");
+    std::printf("%s\t%s\t%d\t%s\t%s\n", Number(state.m_lon).c_str(), Number(state.m_lat).c_str(),
+                state.m_scale, Number(state.m_zoom).c_str(), scaleBar ? "scale bar" : "no scale bar");
     return 0;
 }
 
