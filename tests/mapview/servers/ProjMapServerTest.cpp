@@ -193,6 +193,26 @@ TEST(ProjMapServer, ZoomToRect)
     EXPECT_FALSE(empty.ZoomToRect(&kClient));
 }
 
+TEST(ProjMapServer, ScrollByMovesTheCentreUnderAPixel)
+{
+    Server server;
+    ASSERT_TRUE(server.SetScale(5000000, 3)); // 5 km per pixel
+    double lon = 0, lat = 0, x = 0, y = 0;
+    ASSERT_TRUE(server.ClientToGeo(500, 250, &lon, &lat, 0));
+    ASSERT_TRUE(server.ScrollBy(100, -50));
+    double clon = 0, clat = 0;
+    ASSERT_TRUE(server.GetCenter(&clon, &clat));
+    EXPECT_NEAR(clon, lon, 1e-9);
+    EXPECT_NEAR(clat, lat, 1e-9);
+    ASSERT_TRUE(server.GeoToClient(lon, lat, &x, &y, 0));
+    EXPECT_NEAR(x, 400, 1e-6);
+    EXPECT_NEAR(y, 300, 1e-6);
+    // Beyond the pole there is no position: nothing moves.
+    EXPECT_FALSE(server.ScrollBy(0, -5000));
+    ASSERT_TRUE(server.GetCenter(&clon, &clat));
+    EXPECT_NEAR(clat, lat, 1e-9);
+}
+
 TEST(ProjMapServer, SetViewStateRestoresOnFailure)
 {
     Server server;
