@@ -112,4 +112,13 @@ for zoom in 3 3.9; do
   echo "scale bar at zoom $zoom: ours $metres m, '$label', $length px; geod $peer m"
   awk -v a="$metres" -v b="$peer" 'BEGIN { d = a - b; exit (d < 0 ? -d : d) > 0.001 }' || status=1
 done
+# world-render draws the outlines, the graticule and the scale bar into a PNG of the view's
+# size, in the grey of the outlines and black.
+if command -v identify >/dev/null; then
+  "$LVTOOL" world-render 400 300 0 0 50000000 3 "$work/world.png" >/dev/null
+  size=$(identify -format '%w %h' "$work/world.png")
+  colours=$(convert "$work/world.png" -format %c histogram:info:- | grep -c -i -E '#BFBFBF|#000000' || true)
+  echo "world-render: $size, $colours of the expected colours"
+  [ "$size" = "400 300" ] && [ "$colours" = 2 ] || { echo "FAIL: world-render"; status=1; }
+fi
 exit $status
