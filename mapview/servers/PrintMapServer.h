@@ -19,7 +19,8 @@ public:
     // The inner conversion mapped onto the printer rectangle.
     bool GeoToClient(double lon, double lat, double* x, double* y, int flags) override;
 
-    // Refused: nothing moves, draws or reads pixels while printing.
+    // Refused: nothing moves, draws, reads pixels, changes sheets or routes while printing
+    // (the pixel, sheet and route answers are those of a server without them).
     bool SetCenter(double, double) override { return false; }
     bool MoveTo(double, double) override { return false; }
     bool ZoomToRect(const CRect*) override { return false; }
@@ -28,19 +29,25 @@ public:
     bool SetViewState(const MapViewState&) override { return false; }
     bool Draw(CDC*, bool*) override { return false; }
     bool ScrollBy(int, int) override { return false; }
-    bool HasPixelData() override { return false; }
-    void BeginPixelAccess() override {}
-    bool GetMapPixelRect(CRect*) override { return false; }
-    bool GetViewPixelRect(CRect*) override { return false; }
-    unsigned GetPalette(RGBQUAD*, unsigned) override { return 0; }
-    bool GetPixelIndex(unsigned, unsigned, uint8_t*) override { return false; }
-    bool GetPixelColor(unsigned, unsigned, uint32_t*) override { return false; }
-    void EndPixelAccess() override {}
-    bool SelectMapSheet(Sheetline*) override { return false; }
-    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn,
-                             void*) override
+    bool HasPixelData() override { return MapServerBase::HasPixelData(); }
+    void BeginPixelAccess() override { MapServerBase::BeginPixelAccess(); }
+    bool GetMapPixelRect(CRect* out) override { return MapServerBase::GetMapPixelRect(out); }
+    bool GetViewPixelRect(CRect* out) override { return MapServerBase::GetViewPixelRect(out); }
+    unsigned GetPalette(RGBQUAD* out, unsigned max) override { return MapServerBase::GetPalette(out, max); }
+    bool GetPixelIndex(unsigned x, unsigned y, uint8_t* out) override
     {
-        return NoRoute();
+        return MapServerBase::GetPixelIndex(x, y, out);
+    }
+    bool GetPixelColor(unsigned x, unsigned y, uint32_t* out) override
+    {
+        return MapServerBase::GetPixelColor(x, y, out);
+    }
+    void EndPixelAccess() override { MapServerBase::EndPixelAccess(); }
+    bool SelectMapSheet(Sheetline* sheet) override { return MapServerBase::SelectMapSheet(sheet); }
+    RouteAnswer ComputeRoute(const double* from, const double* to, const IPathProfile* profile,
+                             RouteContinueFn callback, void* data) override
+    {
+        return MapServerBase::ComputeRoute(from, to, profile, callback, data);
     }
 
 private:

@@ -34,6 +34,14 @@ public:
     // (PROJ takes no longitude beyond 10 radians, 573 degrees).
     static constexpr int kMaxWorldCopies = 1;
     static constexpr int kBufferPoints = 1024;
+    // The graticule: grey lines every 30 degrees, their points 5 degrees apart.
+    static constexpr COLORREF kGraticuleColor = 0xBFBFBF;
+    static constexpr double kGraticuleStep = 30;
+    static constexpr double kGraticulePointStep = 5;
+    // FitToOutlines: the share of the view it fills, how near it must come, and its rounds.
+    static constexpr double kFitShare = 0.9;
+    static constexpr double kFitTolerance = 0.01;
+    static constexpr int kFitRounds = 10;
 
     ProjMapServer();
     ~ProjMapServer() override;
@@ -65,12 +73,10 @@ public:
     // The inverse, folded back into -90..90 and -180..180 (180 comes back as -180).
     bool Inverse(double x, double y, double* lon, double* lat) const;
 
-    // IMapServer.
+    // IMapServer (no raster, sheets, tooltips or routing: MapServerBase answers those).
     const std::wstring& GetKind() const override;
-    void Close() override {}
     bool GetName(std::wstring& out) override;
     bool GetInfo(MapInfo& out) override;
-    bool GetTooltip(const CPoint*, std::wstring&) override { return false; }
     bool SetCenter(double lon, double lat) override;
     bool GetCenter(double* lon, double* lat) override;
     bool MoveTo(double lon, double lat) override { return SetCenter(lon, lat); }
@@ -94,26 +100,10 @@ public:
     // Held within kClientMin .. kClientMax, the other coordinate scaled alike about the
     // client origin.
     bool GeoToClient(double lon, double lat, double* x, double* y, int flags) override;
-    void Refresh() override {}
     // Outlines once per world copy, then the graticule; a null dc only measures the drawn
     // extent (GetDrawnRect). Never pending.
     bool Draw(CDC* dc, bool* pending) override;
     bool ScrollBy(int dx, int dy) override;
-    bool HasPixelData() override { return false; }
-    void BeginPixelAccess() override {}
-    bool GetMapPixelRect(CRect*) override { return false; }
-    bool GetViewPixelRect(CRect*) override { return false; }
-    unsigned GetPalette(RGBQUAD*, unsigned) override { return 0; }
-    bool GetPixelIndex(unsigned, unsigned, uint8_t*) override { return false; }
-    bool GetPixelColor(unsigned, unsigned, uint32_t*) override { return false; }
-    void EndPixelAccess() override {}
-    int GetMapList(std::list<Sheetline*>&) override { return 0; }
-    bool SelectMapSheet(Sheetline*) override { return false; }
-    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn,
-                             void*) override
-    {
-        return NoRoute();
-    }
 
     // The zoom normalisation: keeps z within 1..10 of a table denominator (0.1..1 at
     // 2,500 and 10..100 at 50,000,000) for the same screen scale d x z.
