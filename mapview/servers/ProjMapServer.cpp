@@ -14,18 +14,6 @@ namespace {
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kRadToDeg = 57.29577951308232;
 
-struct ContextDeleter {
-    void operator()(PJ_CONTEXT* context) const { proj_context_destroy(context); }
-};
-struct OperationDeleter {
-    void operator()(PJ* operation) const { proj_destroy(operation); }
-};
-
-bool Usable(const PJ_COORD& c)
-{
-    return c.xy.x != HUGE_VAL && c.xy.y != HUGE_VAL && std::isfinite(c.xy.x) && std::isfinite(c.xy.y);
-}
-
 // The long description PROJ keeps for a projection id ("Equidistant Cylindrical (Plate
 // Carree)\n\tCyl, Sph..."); for an operation PROJ's own info only says that it is one.
 std::string Description(const PJ* operation)
@@ -38,6 +26,18 @@ std::string Description(const PJ* operation)
         }
     }
     return info.description ? info.description : "";
+}
+
+// Holds `a` within the client limits, scaling `b` alike about the client origin.
+void ClampAxis(double& a, double& b)
+{
+    const double limit = a < ProjMapServer::kClientMin   ? ProjMapServer::kClientMin
+                         : a > ProjMapServer::kClientMax ? ProjMapServer::kClientMax
+                                                         : a;
+    if (limit != a) {
+        b = limit / a * b;
+        a = limit;
+    }
 }
 
 // The whole world copies a longitude window reaches beyond -180..180 (west, east).
@@ -58,8 +58,8 @@ int LastCopy(double lonMax)
 // One PROJ operation with a context of its own. PROJ objects are not to be used from two
 // threads at once; the lock makes the conversions safe for the Garmin renderer.
 struct ProjMapServer::Projection {
-    std::unique_ptr<PJ_CONTEXT, ContextDeleter> context;
-    std::unique_ptr<PJ, OperationDeleter> operation; // destroyed before its context
+    std::unique_ptr<PJ_CONTEXT, decltype(&proj_context_destroy)> context{nullptr, &proj_context_destroy};
+    std::unique_ptr<PJ, decltype(&proj_destroy)> operation{nullptr, &proj_destroy}; // goes before its context
     std::string description;
     mutable std::mutex lock;
 
@@ -70,7 +70,8 @@ struct ProjMapServer::Projection {
             std::lock_guard<std::mutex> guard(lock);
             c = proj_trans(operation.get(), direction, proj_coord(a, b, 0, 0));
         }
-        if (!Usable(c))
+        // PROJ answers HUGE_VAL where it has no result.
+        if (!std::isfinite(c.xy.x) || !std::isfinite(c.xy.y))
             return false;
         *outA = c.xy.x;
         *outB = c.xy.y;
@@ -228,20 +229,8 @@ bool ProjMapServer::GeoToClient(double lon, double lat, double* x, double* y, in
         return false;
     double cx = (px - m_dCenterX) / GetUnitsPerPixelX() + (m_rcClient.left + m_rcClient.right) * 0.5;
     double cy = (m_rcClient.top + m_rcClient.bottom) * 0.5 + (m_dCenterY - py) / GetUnitsPerPixelY();
-    if (cx < kClientMin) {
-        cy = kClientMin / cx * cy;
-        cx = kClientMin;
-    } else if (cx > kClientMax) {
-        cy = kClientMax / cx * cy;
-        cx = kClientMax;
-    }
-    if (cy < kClientMin) {
-        cx = kClientMin / cy * cx;
-        cy = kClientMin;
-    } else if (cy > kClientMax) {
-        cx = kClientMax / cy * cx;
-        cy = kClientMax;
-    }
+    ClampAxis(cx, cy);
+    ClampAxis(cy, cx);
     *x = cx;
     *y = cy;
     return true;

@@ -6,19 +6,6 @@
 #include "mapview/servers/ProjMapServer.h"
 #include "platform/gui/DC.h"
 
-namespace {
-
-constexpr COLORREF kGraticuleColor = 0xBFBFBF;
-constexpr double kGraticuleStep = 30;
-constexpr double kGraticulePointStep = 5;
-
-// Share of the view that FitToOutlines fills, and how near it must come.
-constexpr double kFitShare = 0.9;
-constexpr double kFitTolerance = 0.01;
-constexpr int kFitRounds = 10;
-
-} // namespace
-
 void ProjMapServer::DrawPolyline(CDC* dc, int count)
 {
     for (int i = 0; i < count; ++i) {
