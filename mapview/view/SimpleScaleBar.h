@@ -10,11 +10,6 @@
 
 class CSimpleScaleBar : public CScaleBar {
 public:
-    // Client pixels between the two points measured at the middle of the view.
-    static constexpr int kMeasuredPixels = 100;
-    // Distances from here on (half the earth's circumference) measure nothing useful.
-    static constexpr double kMaxDistance = 20000000;
-
     CSimpleScaleBar();
 
     struct Measure {
@@ -22,14 +17,20 @@ public:
         std::wstring label; // the round length with its unit ("150 km")
         int length = 0;     // of the bar in pixels
     };
-    // The measure of the bar for the server's view; false when either point has no
-    // position or they lie kMaxDistance or more apart.
+    // The measure of the bar for the server's view, between the client points 50 pixels
+    // either side of its middle; false when either has no position or they lie 20,000 km
+    // or more apart.
     bool MeasureView(IMapServer& server, Measure& out) const;
 
     bool Draw(CDC* dc, IMapServer* server) override;
     void SetUnitSystem(int system) override { m_units.Init(system); }
 
 private:
+    // Client pixels between the two points measured at the middle of the view.
+    static constexpr int kMeasuredPixels = 100;
+    // Distances from here on (half the earth's circumference) measure nothing useful.
+    static constexpr double kMaxDistance = 20000000;
+
     CFont m_font;
     UnitSystem m_units;
 };
