@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include <QGuiApplication>
 #include <QImage>
 
+#include "GuiApp.h"
 #include "ItemFile.h"
 #include "Lvtool.h"
 #include "mapview/servers/ProjMapServer.h"
@@ -134,36 +134,35 @@ void AddWorldOutlines(ProjMapServer& server)
         server.AddOutline(std::move(borders), 0, 20000.0, kGrey);
 }
 
-// Optional projection arguments at `first` (five of them) and a trailing flag.
-bool OptionalArgs(const lvtool::Args& args, size_t first, const char* flag, bool& flagged, bool& projection)
+// The view arguments from 0, then `fixed` more, then optionally the five projection
+// arguments and a trailing flag. False with `error` empty for a wrong count.
+bool SetUpServer(ProjMapServer& server, const lvtool::Args& args, size_t fixed, const char* flag,
+                 bool& flagged, std::string& error)
 {
+    const size_t first = 6 + fixed;
+    if (args.size() < first)
+        return false;
     size_t count = args.size() - first;
     flagged = count > 0 && args.back() == flag;
     if (flagged)
         --count;
-    projection = count == 5;
-    return count == 0 || count == 5;
+    if (count != 0 && count != 5)
+        return false;
+    return (count == 0 || ApplyProjection(server, args, first, error)) && ApplyView(server, args, 0, error);
 }
 
 int Render(const lvtool::Args& args)
 {
-    bool fit = false, projection = false;
-    if (args.size() < 7 || !OptionalArgs(args, 7, "--fit", fit, projection))
-        return lvtool::Usage(kRenderUsage);
     ProjMapServer server;
+    bool fit = false;
     std::string error;
-    if ((projection && !ApplyProjection(server, args, 7, error)) || !ApplyView(server, args, 0, error))
-        return lvtool::Fail(error);
+    if (!SetUpServer(server, args, 1, "--fit", fit, error))
+        return error.empty() ? lvtool::Usage(kRenderUsage) : lvtool::Fail(error);
     AddWorldOutlines(server);
     if (fit && !server.FitToOutlines())
         return lvtool::Fail("nothing drawn to fit the view to");
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "lvtool";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    lvtool::GuiApp app;
     const CRect& client = *server.GetClientRect();
     CBitmapDC dc(client.Width(), client.Height(), nullptr, RGB(255, 255, 255));
     if (!dc.IsValid())
@@ -192,13 +191,11 @@ int Render(const lvtool::Args& args)
 
 int ScaleBar(const lvtool::Args& args)
 {
-    bool imperial = false, projection = false;
-    if (args.size() < 6 || !OptionalArgs(args, 6, "--imperial", imperial, projection))
-        return lvtool::Usage(kScaleBarUsage);
     ProjMapServer server;
+    bool imperial = false;
     std::string error;
-    if ((projection && !ApplyProjection(server, args, 6, error)) || !ApplyView(server, args, 0, error))
-        return lvtool::Fail(error);
+    if (!SetUpServer(server, args, 0, "--imperial", imperial, error))
+        return error.empty() ? lvtool::Usage(kScaleBarUsage) : lvtool::Fail(error);
     CSimpleScaleBar bar;
     bar.SetUnitSystem(imperial ? 1 : 0);
     CSimpleScaleBar::Measure measure;
