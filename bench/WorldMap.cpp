@@ -23,6 +23,18 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
+// The bitmaps need a Qt application, one for the whole run, on the offscreen platform.
+void EnsureGui()
+{
+    static int argc = 1;
+    static char name[] = "bench_WorldMap";
+    static char* argv[] = {name, nullptr};
+    static const std::unique_ptr<QGuiApplication> app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+}
+
 void SetUp(ProjMapServer& server)
 {
     const CRect client(0, 0, kWidth, kHeight);
@@ -72,6 +84,7 @@ void DrawOutlines(benchmark::State& state)
     } else {
         server.FitToOutlines();
     }
+    EnsureGui();
     CBitmapDC dc(kWidth, kHeight, nullptr, RGB(255, 255, 255));
     for (auto _ : state) {
         if (state.range(1) == 0) {
@@ -88,6 +101,7 @@ BENCHMARK(DrawOutlines)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMill
 
 void MemoryDCOnly(benchmark::State& state)
 {
+    EnsureGui();
     CBitmapDC dc(kWidth, kHeight, nullptr, RGB(255, 255, 255));
     for (auto _ : state) {
         CMemoryDC buffer(&dc);
@@ -98,12 +112,4 @@ BENCHMARK(MemoryDCOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
