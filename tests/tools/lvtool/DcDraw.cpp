@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 
+#include "GuiApp.h"
 #include "ItemFile.h"
 #include "Lvtool.h"
 #include "platform/Utf8.h"
@@ -458,12 +458,7 @@ int DcDrawCommand(const lvtool::Args& args)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "lvtool";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
+    lvtool::GuiApp app;
     const int width = int(w), height = int(h);
 
     // Each run draws with a second bitmap of its own, compatible with its destination.

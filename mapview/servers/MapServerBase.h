@@ -1,0 +1,44 @@
+// What every map server shares: the integer conversions, on top of the double ones (a
+// client point converts to doubles as it is; a client position becomes an integer point
+// by truncation toward zero: x = -0.7 gives 0, not -1), and the answers of a server
+// without raster pixels, sheets, tooltips or routing, which a server that has them
+// replaces.
+#pragma once
+
+#include "core/services/IMapServer.h"
+
+class MapServerBase : public IMapServer {
+public:
+    bool ClientToGeoPt(const CPoint* point, double* lon, double* lat, int flags) final;
+    // False as well for a position that is not finite; one beyond the 32-bit range is
+    // held at its edge.
+    bool GeoToClientPt(double lon, double lat, CPoint* out, int flags) final;
+
+    void Close() override {}
+    bool GetTooltip(const CPoint*, std::wstring&) override { return false; }
+    void Refresh() override {}
+    bool HasPixelData() override { return false; }
+    void BeginPixelAccess() override {}
+    bool GetMapPixelRect(CRect*) override { return false; }
+    bool GetViewPixelRect(CRect*) override { return false; }
+    unsigned GetPalette(RGBQUAD*, unsigned) override { return 0; }
+    bool GetPixelIndex(unsigned, unsigned, uint8_t*) override { return false; }
+    bool GetPixelColor(unsigned, unsigned, uint32_t*) override { return false; }
+    void EndPixelAccess() override {}
+    int GetMapList(std::list<Sheetline*>&) override { return 0; }
+    bool SelectMapSheet(Sheetline*) override { return false; }
+    RouteAnswer ComputeRoute(const double*, const double*, const IPathProfile*, RouteContinueFn,
+                             void*) override
+    {
+        return NoRoute();
+    }
+
+protected:
+    // What a server without routing answers to ComputeRoute.
+    static RouteAnswer NoRoute()
+    {
+        RouteAnswer answer;
+        answer.status = RouteStatus::NoRoutingData;
+        return answer;
+    }
+};
