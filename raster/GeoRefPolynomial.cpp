@@ -1,0 +1,263 @@
+#include "raster/GeoRefPolynomial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <libalglib/linalg.h>
+
+#include "model/geo/GeoLine.h"
+#include "raster/Top50Header.h"
+
+namespace {
+
+// A diagonal element of R this much smaller than the largest counts as zero: collinear
+// points seldom give an exact 0 in floating point.
+constexpr double kRankTolerance = 1e-12;
+constexpr double kMinDiagonal = 10; // pixels, for the scale
+constexpr double kMetresPerInch = 0.0254;
+constexpr double kScreenDpi = 96;
+
+void Terms(double u, double v, double* t)
+{
+    t[0] = 1;
+    t[1] = u;
+    t[2] = v;
+    t[3] = u * v;
+    t[4] = u * u;
+    t[5] = v * v;
+    t[6] = u * u * v;
+    t[7] = u * v * v;
+    t[8] = u * u * u;
+    t[9] = v * v * v;
+}
+
+// Least squares of the `terms` terms of (u[i], v[i]) against two right-hand sides, by a QR
+// decomposition and back substitution. Columns are scaled to a largest value of 1 first,
+// so that the rank test compares shapes, not units (pixels cubed beside a constant). False
+// when the points do not determine the coefficients.
+bool Fit(const std::vector<double>& u, const std::vector<double>& v, int terms, const std::vector<double>& b0,
+         const std::vector<double>& b1, GeoRefPolynomial::Row& c0, GeoRefPolynomial::Row& c1)
+{
+    const auto m = static_cast<alglib::ae_int_t>(u.size());
+    const alglib::ae_int_t n = terms;
+    try {
+        alglib::real_2d_array a;
+        a.setlength(m, n);
+        std::array<double, GeoRefPolynomial::kMaxTerms> scale{};
+        for (alglib::ae_int_t i = 0; i < m; ++i) {
+            double t[GeoRefPolynomial::kMaxTerms];
+            Terms(u[i], v[i], t);
+            for (alglib::ae_int_t j = 0; j < n; ++j) {
+                a[i][j] = t[j];
+                scale[j] = std::max(scale[j], std::fabs(t[j]));
+            }
+        }
+        for (alglib::ae_int_t j = 0; j < n; ++j) {
+            if (!(scale[j] > 0) || !std::isfinite(scale[j]))
+                return false;
+            for (alglib::ae_int_t i = 0; i < m; ++i)
+                a[i][j] /= scale[j];
+        }
+        alglib::real_1d_array tau;
+        alglib::rmatrixqr(a, m, n, tau);
+        alglib::real_2d_array q, r;
+        alglib::rmatrixqrunpackq(a, m, n, tau, n, q);
+        alglib::rmatrixqrunpackr(a, m, n, r);
+        double largest = 0;
+        for (alglib::ae_int_t j = 0; j < n; ++j)
+            largest = std::max(largest, std::fabs(r[j][j]));
+        for (alglib::ae_int_t j = 0; j < n; ++j) {
+            if (!(std::fabs(r[j][j]) > kRankTolerance * largest))
+                return false;
+        }
+        auto solve = [&](const std::vector<double>& b, GeoRefPolynomial::Row& c) {
+            double y[GeoRefPolynomial::kMaxTerms];
+            for (alglib::ae_int_t j = 0; j < n; ++j) {
+                double sum = 0;
+                for (alglib::ae_int_t i = 0; i < m; ++i)
+                    sum += q[i][j] * b[i];
+                y[j] = sum;
+            }
+            c.fill(0);
+            for (alglib::ae_int_t j = n - 1; j >= 0; --j) {
+                double sum = y[j];
+                for (alglib::ae_int_t k = j + 1; k < n; ++k)
+                    sum -= r[j][k] * c[k];
+                c[j] = sum / r[j][j];
+            }
+            for (alglib::ae_int_t j = 0; j < n; ++j) {
+                c[j] /= scale[j];
+                if (!std::isfinite(c[j]))
+                    return false;
+            }
+            return true;
+        };
+        return solve(b0, c0) && solve(b1, c1);
+    } catch (const alglib::ap_error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+double GeoRefPolynomial::Evaluate(const Row& c, int terms, double u, double v)
+{
+    double t[kMaxTerms];
+    Terms(u, v, t);
+    double sum = 0;
+    for (int i = 0; i < terms && i < kMaxTerms; ++i)
+        sum += c[i] * t[i];
+    return sum;
+}
+
+GeoRefPolynomial::GeoRefPolynomial(const GeoRefPoint* points, int count, int kind, int& error)
+{
+    if (!points || count <= 0 || kind < 1 || kind > 3) {
+        error = 1;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const GeoRefPoint& p = points[i];
+        if (!(std::fabs(p.lat) <= 90) || !(std::fabs(p.lon) <= 180)) {
+            error = 3;
+            return;
+        }
+    }
+    m_points.assign(points, points + count);
+    m_kind = kind;
+    m_terms = kind == 1 ? (count < 4 ? 3 : 4) : kind == 2 ? 6 : 10;
+    if (count < m_terms) {
+        error = 2;
+        return;
+    }
+    std::vector<double> x, y, lat, lon;
+    for (const GeoRefPoint& p : m_points) {
+        x.push_back(p.x);
+        y.push_back(p.y);
+        lat.push_back(p.lat);
+        lon.push_back(p.lon);
+    }
+    if (!Fit(x, y, m_terms, lat, lon, m_rows[kLatRow], m_rows[kLonRow]) ||
+        !Fit(lon, lat, m_terms, x, y, m_rows[kXRow], m_rows[kYRow])) {
+        m_rows = {};
+        error = 2;
+        return;
+    }
+    m_valid = true;
+    error = 0;
+}
+
+bool GeoRefPolynomial::PixelToGeoExact(double x, double y, double& lat, double& lon) const
+{
+    if (!m_valid)
+        return false;
+    const double a = Evaluate(m_rows[kLatRow], m_terms, x, y);
+    const double b = Evaluate(m_rows[kLonRow], m_terms, x, y);
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return false;
+    lat = a;
+    lon = b;
+    return true;
+}
+
+bool GeoRefPolynomial::GeoToPixelExact(double lat, double lon, double& x, double& y) const
+{
+    if (!m_valid)
+        return false;
+    const double a = Evaluate(m_rows[kXRow], m_terms, lon, lat);
+    const double b = Evaluate(m_rows[kYRow], m_terms, lon, lat);
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return false;
+    x = a;
+    y = b;
+    return true;
+}
+
+bool GeoRefPolynomial::PixelToGeo(int x, int y, double& lat, double& lon) const
+{
+    return PixelToGeoExact(x, y, lat, lon);
+}
+
+bool GeoRefPolynomial::GeoToPixel(double lat, double lon, int& x, int& y) const
+{
+    double fx = 0, fy = 0;
+    constexpr double kLimit = std::numeric_limits<int>::max();
+    if (!GeoToPixelExact(lat, lon, fx, fy) || !(std::fabs(fx) < kLimit) || !(std::fabs(fy) < kLimit))
+        return false;
+    x = static_cast<int>(fx);
+    y = static_cast<int>(fy);
+    return true;
+}
+
+bool GeoRefPolynomial::FillHeader(Top50Header& header) const
+{
+    if (!m_valid)
+        return false;
+    const auto count = std::min<std::size_t>(m_points.size(), Top50Header::kMaxRefPoints);
+    header.refPointCount = static_cast<std::uint32_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const GeoRefPoint& p = m_points[i];
+        header.refPoints[i] = {p.x, p.y, Top50RefPoint::LATLON, Top50Header::WGS84, p.lat, p.lon};
+    }
+    header.georef = 1;
+    header.datum = Top50Header::WGS84;
+    header.projection = Top50Header::POLYNOMIAL;
+    header.polynomial = m_rows;
+    header.polyRows = static_cast<std::int16_t>(Top50Header::kPolyRows);
+    header.polyTerms = static_cast<std::int16_t>(m_terms);
+    return true;
+}
+
+int GeoRefPolynomial::GetPointCount() const
+{
+    return m_valid ? static_cast<int>(m_points.size()) : 0;
+}
+
+bool GeoRefPolynomial::GetPoint(int index, double& lat, double& lon, int& x, int& y) const
+{
+    if (index < 0 || index >= GetPointCount())
+        return false;
+    const GeoRefPoint& p = m_points[static_cast<std::size_t>(index)];
+    lat = p.lat;
+    lon = p.lon;
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+const GeoRefPoint* GeoRefPolynomial::GetPoints() const
+{
+    return m_valid ? m_points.data() : nullptr;
+}
+
+double GeoRefPolynomial::GetScale() const
+{
+    if (!m_valid || m_points.size() < 2)
+        return 0;
+    double minX = m_points[0].x, maxX = minX, minY = m_points[0].y, maxY = minY;
+    for (const GeoRefPoint& p : m_points) {
+        minX = std::min<double>(minX, p.x);
+        maxX = std::max<double>(maxX, p.x);
+        minY = std::min<double>(minY, p.y);
+        maxY = std::max<double>(maxY, p.y);
+    }
+    double previous = HUGE_VAL;
+    for (;;) {
+        const double d = std::hypot(maxX - minX, maxY - minY);
+        // With the box away from pixel 0, halving its far corner can make it grow again.
+        if (d < kMinDiagonal || !(d < previous))
+            return 0;
+        previous = d;
+        double lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+        if (!PixelToGeoExact(minX, minY, lat1, lon1) || !PixelToGeoExact(maxX, maxY, lat2, lon2))
+            return 0;
+        if (std::fabs(lon2 - lon1) < 180) {
+            const double metres = GeoDistance(lon1, lat1, lon2, lat2, kGeoVincenty);
+            const double scale = metres / d * kScreenDpi / kMetresPerInch;
+            return std::isfinite(scale) ? scale : 0;
+        }
+        maxX = std::trunc(maxX / 2);
+        maxY = std::trunc(maxY / 2);
+    }
+}

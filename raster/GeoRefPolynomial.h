@@ -1,0 +1,52 @@
+// A georeference by least-squares polynomials through reference points: degree one (three
+// terms for fewer than four points, else four with the x·y term), two (six terms) or three
+// (ten terms), fitted both ways, pixel to latitude and longitude and back.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "raster/IGeoRef.h"
+
+class GeoRefPolynomial : public IGeoRef {
+public:
+    static constexpr int kMaxTerms = 10;
+    using Row = std::array<double, kMaxTerms>;
+    // Rows of coefficients: latitude and longitude of a pixel, pixel x and y of a position.
+    enum : int { kLatRow = 0, kLonRow = 1, kXRow = 2, kYRow = 3 };
+
+    // `kind` 1..3. `error`: 0 done; 1 no points or a kind outside 1..3; 2 fewer points than
+    // terms, or points that do not determine the polynomial; 3 a position out of range.
+    GeoRefPolynomial(const GeoRefPoint* points, int count, int kind, int& error);
+
+    bool IsValid() const override { return m_valid; }
+    int GetType() const override { return POLYNOMIAL; }
+    bool PixelToGeo(int x, int y, double& lat, double& lon) const override;
+    // The fitted pixel truncated toward zero.
+    bool GeoToPixel(double lat, double lon, int& x, int& y) const override;
+    bool FillHeader(Top50Header& header) const override;
+    int GetPointCount() const override;
+    bool GetPoint(int index, double& lat, double& lon, int& x, int& y) const override;
+    const GeoRefPoint* GetPoints() const override;
+    // From the geodesic across the points' pixel box; 0 with fewer than two points, a box
+    // whose diagonal is under 10 pixels, or one that still spans half the world once
+    // halving no longer shrinks it.
+    double GetScale() const override;
+
+    // The polynomials at any pixel or position, before truncation.
+    bool PixelToGeoExact(double x, double y, double& lat, double& lon) const;
+    bool GeoToPixelExact(double lat, double lon, double& x, double& y) const;
+
+    int GetTermCount() const { return m_valid ? m_terms : 0; }
+    const Row& GetRow(int row) const { return m_rows[row]; }
+
+    // The terms 1, u, v, u·v, u², v², u²·v, u·v², u³, v³ summed with their coefficients.
+    static double Evaluate(const Row& coefficients, int terms, double u, double v);
+
+private:
+    bool m_valid = false;
+    int m_kind = 0;
+    int m_terms = 0;
+    std::array<Row, 4> m_rows{};
+    std::vector<GeoRefPoint> m_points;
+};
