@@ -110,6 +110,13 @@ void NeuralNetQuantizer::AlterNeighbours(int rad, int i, int blue, int green, in
     }
 }
 
+std::uint64_t NeuralNetQuantizer::LearningFactor(int samplingFactor, std::uint64_t pixels)
+{
+    return samplingFactor > 0 && static_cast<std::uint64_t>(samplingFactor) < pixels / 100
+               ? static_cast<std::uint64_t>(samplingFactor)
+               : 1;
+}
+
 bool NeuralNetQuantizer::Learn(IImage& image, int reservedCount, const std::uint8_t (*reserved)[3],
                                int samplingFactor)
 {
@@ -129,8 +136,7 @@ bool NeuralNetQuantizer::Learn(IImage& image, int reservedCount, const std::uint
     if (pixels == 0)
         return false;
 
-    const std::uint64_t factor =
-        samplingFactor > 0 && static_cast<std::uint64_t>(samplingFactor) < pixels / 100 ? samplingFactor : 1;
+    const std::uint64_t factor = LearningFactor(samplingFactor, pixels);
     const std::uint64_t samples = pixels / factor;
     const std::uint64_t delta = std::max<std::uint64_t>(samples / kCycles, 1);
     const int alphaDecrement = 30 + static_cast<int>((factor - 1) / 3);

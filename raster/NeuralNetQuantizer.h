@@ -33,6 +33,10 @@ public:
     // (the fourth byte of each entry is left alone) and returns that number.
     int GetPalette(std::array<std::uint8_t, 4>* entries, int count) const;
 
+    // The factor Learn samples with: `samplingFactor` unless that leaves fewer than 100
+    // samples, then 1.
+    static std::uint64_t LearningFactor(int samplingFactor, std::uint64_t pixels);
+
     // The palette index of the entry nearest the colour; -1 before learning.
     int Map(int blue, int green, int red) const;
 

@@ -162,16 +162,20 @@ bool Top50MapQuantizer::Run(const std::wstring& source, const std::wstring& targ
     m_factor = bits == 4 ? 5 : 30;
     if (m_pixelsPerTile < static_cast<std::uint64_t>(m_factor))
         m_factor = 1;
-    m_callsPerReport = std::max<std::uint64_t>(m_pixelsPerTile / m_factor, 1);
     NeuralNetQuantizer net(1 << bits);
-    if (!net.Learn(*this, 0, nullptr, m_factor)) {
+    // Progress counts the pixels the learning actually visits: a small map is learnt from
+    // every pixel, and adding the larger factor for each would run past the pass.
+    const int asked = m_factor;
+    m_factor = static_cast<int>(NeuralNetQuantizer::LearningFactor(asked, m_pixels));
+    m_callsPerReport = std::max<std::uint64_t>(m_pixelsPerTile / m_factor, 1);
+    if (!net.Learn(*this, 0, nullptr, asked)) {
         if (m_error == kNoError)
             m_error = kUnsupportedDepth;
         return false;
     }
     map.Close();
 
-    // Learning may have sampled fewer or more pixels than one pass counts.
+    // The samples may fall short of a whole pass by a remainder.
     m_progressTotal = 2 * m_pixels;
     const std::uint32_t targetBits = net.GetSize() <= 16 ? 4 : 8;
     m_target.bigEndian = 0; // the index below is written little-endian
