@@ -32,32 +32,67 @@ void Terms(double u, double v, double* t)
     t[9] = v * v * v;
 }
 
+// Exponents of u and v in each term.
+constexpr int kPowers[GeoRefPolynomial::kMaxTerms][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0},
+                                                         {0, 2}, {2, 1}, {1, 2}, {3, 0}, {0, 3}};
+
+// The coefficients of the same polynomial in u and v, given those in a = (u - mu) / su and
+// b = (v - mv) / sv: each a^p b^q expanded by the binomial theorem. The sets of 3, 4, 6 and
+// 10 terms are closed under this.
+GeoRefPolynomial::Row Expand(const GeoRefPolynomial::Row& d, int terms, double mu, double su, double mv, double sv)
+{
+    double poly[4][4] = {}; // [power of u][power of v]
+    const double binomial[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
+    for (int k = 0; k < terms; ++k) {
+        const int p = kPowers[k][0], q = kPowers[k][1];
+        // a^p = sum C(p, i) (1/su)^i (-mu/su)^(p-i) u^i, and the same for b^q.
+        for (int i = 0; i <= p; ++i) {
+            const double ai = binomial[p][i] * std::pow(1 / su, i) * std::pow(-mu / su, p - i);
+            for (int j = 0; j <= q; ++j) {
+                const double bj = binomial[q][j] * std::pow(1 / sv, j) * std::pow(-mv / sv, q - j);
+                poly[i][j] += d[k] * ai * bj;
+            }
+        }
+    }
+    GeoRefPolynomial::Row c{};
+    for (int k = 0; k < terms; ++k)
+        c[k] = poly[kPowers[k][0]][kPowers[k][1]];
+    return c;
+}
+
 // Least squares of the `terms` terms of (u[i], v[i]) against two right-hand sides, by a QR
-// decomposition and back substitution. Columns are scaled to a largest value of 1 first,
-// so that the rank test compares shapes, not units (pixels cubed beside a constant). False
-// when the points do not determine the coefficients.
+// decomposition and back substitution. The fit runs in u and v centred on their means and
+// scaled to -1..1: in raw degrees, where the powers of a latitude near 47 are nearly
+// parallel columns, the coefficients lose all but a few digits. False when the points do
+// not determine the coefficients.
 bool Fit(const std::vector<double>& u, const std::vector<double>& v, int terms, const std::vector<double>& b0,
-         const std::vector<double>& b1, GeoRefPolynomial::Row& c0, GeoRefPolynomial::Row& c1)
+         const std::vector<double>& b1, GeoRefPolynomial::Row& c0, GeoRefPolynomial::Row& c1,
+         GeoRefPolynomial::Centred& f0, GeoRefPolynomial::Centred& f1)
 {
     const auto m = static_cast<alglib::ae_int_t>(u.size());
     const alglib::ae_int_t n = terms;
+    double mu = 0, mv = 0;
+    for (alglib::ae_int_t i = 0; i < m; ++i) {
+        mu += u[i];
+        mv += v[i];
+    }
+    mu /= static_cast<double>(m);
+    mv /= static_cast<double>(m);
+    double su = 0, sv = 0;
+    for (alglib::ae_int_t i = 0; i < m; ++i) {
+        su = std::max(su, std::fabs(u[i] - mu));
+        sv = std::max(sv, std::fabs(v[i] - mv));
+    }
+    if (!(su > 0) || !(sv > 0))
+        return false;
     try {
         alglib::real_2d_array a;
         a.setlength(m, n);
-        std::array<double, GeoRefPolynomial::kMaxTerms> scale{};
         for (alglib::ae_int_t i = 0; i < m; ++i) {
             double t[GeoRefPolynomial::kMaxTerms];
-            Terms(u[i], v[i], t);
-            for (alglib::ae_int_t j = 0; j < n; ++j) {
+            Terms((u[i] - mu) / su, (v[i] - mv) / sv, t);
+            for (alglib::ae_int_t j = 0; j < n; ++j)
                 a[i][j] = t[j];
-                scale[j] = std::max(scale[j], std::fabs(t[j]));
-            }
-        }
-        for (alglib::ae_int_t j = 0; j < n; ++j) {
-            if (!(scale[j] > 0) || !std::isfinite(scale[j]))
-                return false;
-            for (alglib::ae_int_t i = 0; i < m; ++i)
-                a[i][j] /= scale[j];
         }
         alglib::real_1d_array tau;
         alglib::rmatrixqr(a, m, n, tau);
@@ -71,7 +106,7 @@ bool Fit(const std::vector<double>& u, const std::vector<double>& v, int terms, 
             if (!(std::fabs(r[j][j]) > kRankTolerance * largest))
                 return false;
         }
-        auto solve = [&](const std::vector<double>& b, GeoRefPolynomial::Row& c) {
+        auto solve = [&](const std::vector<double>& b, GeoRefPolynomial::Row& c, GeoRefPolynomial::Centred& f) {
             double y[GeoRefPolynomial::kMaxTerms];
             for (alglib::ae_int_t j = 0; j < n; ++j) {
                 double sum = 0;
@@ -79,21 +114,18 @@ bool Fit(const std::vector<double>& u, const std::vector<double>& v, int terms, 
                     sum += q[i][j] * b[i];
                 y[j] = sum;
             }
-            c.fill(0);
+            GeoRefPolynomial::Row d{};
             for (alglib::ae_int_t j = n - 1; j >= 0; --j) {
                 double sum = y[j];
                 for (alglib::ae_int_t k = j + 1; k < n; ++k)
-                    sum -= r[j][k] * c[k];
-                c[j] = sum / r[j][j];
+                    sum -= r[j][k] * d[k];
+                d[j] = sum / r[j][j];
             }
-            for (alglib::ae_int_t j = 0; j < n; ++j) {
-                c[j] /= scale[j];
-                if (!std::isfinite(c[j]))
-                    return false;
-            }
-            return true;
+            c = Expand(d, terms, mu, su, mv, sv);
+            f = {d, mu, su, mv, sv};
+            return std::all_of(c.begin(), c.end(), [](double x) { return std::isfinite(x); });
         };
-        return solve(b0, c0) && solve(b1, c1);
+        return solve(b0, c0, f0) && solve(b1, c1, f1);
     } catch (const alglib::ap_error&) {
         return false;
     }
@@ -109,6 +141,11 @@ double GeoRefPolynomial::Evaluate(const Row& c, int terms, double u, double v)
     for (int i = 0; i < terms && i < kMaxTerms; ++i)
         sum += c[i] * t[i];
     return sum;
+}
+
+double GeoRefPolynomial::Centred::Evaluate(int terms, double u, double v) const
+{
+    return GeoRefPolynomial::Evaluate(d, terms, (u - mu) / su, (v - mv) / sv);
 }
 
 GeoRefPolynomial::GeoRefPolynomial(const GeoRefPoint* points, int count, int kind, int& error)
@@ -138,8 +175,8 @@ GeoRefPolynomial::GeoRefPolynomial(const GeoRefPoint* points, int count, int kin
         lat.push_back(p.lat);
         lon.push_back(p.lon);
     }
-    if (!Fit(x, y, m_terms, lat, lon, m_rows[kLatRow], m_rows[kLonRow]) ||
-        !Fit(lon, lat, m_terms, x, y, m_rows[kXRow], m_rows[kYRow])) {
+    if (!Fit(x, y, m_terms, lat, lon, m_rows[kLatRow], m_rows[kLonRow], m_fits[kLatRow], m_fits[kLonRow]) ||
+        !Fit(lon, lat, m_terms, x, y, m_rows[kXRow], m_rows[kYRow], m_fits[kXRow], m_fits[kYRow])) {
         m_rows = {};
         error = 2;
         return;
@@ -152,8 +189,8 @@ bool GeoRefPolynomial::PixelToGeoExact(double x, double y, double& lat, double& 
 {
     if (!m_valid)
         return false;
-    const double a = Evaluate(m_rows[kLatRow], m_terms, x, y);
-    const double b = Evaluate(m_rows[kLonRow], m_terms, x, y);
+    const double a = m_fits[kLatRow].Evaluate(m_terms, x, y);
+    const double b = m_fits[kLonRow].Evaluate(m_terms, x, y);
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
     lat = a;
@@ -165,8 +202,8 @@ bool GeoRefPolynomial::GeoToPixelExact(double lat, double lon, double& x, double
 {
     if (!m_valid)
         return false;
-    const double a = Evaluate(m_rows[kXRow], m_terms, lon, lat);
-    const double b = Evaluate(m_rows[kYRow], m_terms, lon, lat);
+    const double a = m_fits[kXRow].Evaluate(m_terms, lon, lat);
+    const double b = m_fits[kYRow].Evaluate(m_terms, lon, lat);
     if (!std::isfinite(a) || !std::isfinite(b))
         return false;
     x = a;

@@ -40,6 +40,15 @@ public:
     int GetTermCount() const { return m_valid ? m_terms : 0; }
     const Row& GetRow(int row) const { return m_rows[row]; }
 
+    // A fit in u and v centred and scaled, (u - mu) / su and (v - mv) / sv: the rows in raw
+    // degrees lose digits to cancellation (a cubic in a latitude near 47), so conversions
+    // evaluate these and only the header gets the rows.
+    struct Centred {
+        Row d{};
+        double mu = 0, su = 1, mv = 0, sv = 1;
+        double Evaluate(int terms, double u, double v) const;
+    };
+
     // The terms 1, u, v, u·v, u², v², u²·v, u·v², u³, v³ summed with their coefficients.
     static double Evaluate(const Row& coefficients, int terms, double u, double v);
 
@@ -48,5 +57,6 @@ private:
     int m_kind = 0;
     int m_terms = 0;
     std::array<Row, 4> m_rows{};
+    std::array<Centred, 4> m_fits{};
     std::vector<GeoRefPoint> m_points;
 };
