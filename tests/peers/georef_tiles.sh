@@ -23,8 +23,8 @@ done < <(python3 "$here/georef_peers.py" tiles 39 60)
 echo "tile grids: $cases areas compared"
 
 # Column 8 at zoom 3 is tile 0 again; rows past the poles have none; zoom 0 is about 1:5.9e8.
-"$LVTOOL" georef tiles 0 179.9 600 300 3 | grep -q $'^tile\t8\t3\t0\t3\t' || { echo "FAIL: column 8 at zoom 3"; status=1; }
-"$LVTOOL" georef tiles 90 0 512 512 2 | grep -q $'^tile\t1\t-1\t-$' || { echo "FAIL: a row past the pole"; status=1; }
+"$LVTOOL" georef tiles 0 179.9 600 300 3 | grep $'^tile\t8\t3\t0\t3\t' >/dev/null || { echo "FAIL: column 8 at zoom 3"; status=1; }
+"$LVTOOL" georef tiles 90 0 512 512 2 | grep $'^tile\t1\t-1\t-$' >/dev/null || { echo "FAIL: a row past the pole"; status=1; }
 "$LVTOOL" georef tiles 0 0 256 256 0 | awk -F'\t' '$1 == "scale" { exit !($2 > 5.89e8 && $2 < 5.93e8) }' ||
   { echo "FAIL: the scale at zoom 0"; status=1; }
 
