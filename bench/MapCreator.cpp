@@ -57,9 +57,12 @@ bool WriteImage(const std::string& path, int size)
             grain = grain * 1664525 + 1013904223;
             const int g = static_cast<int>(grain >> 29) - 4;
             const double u = x / 173.0, v = y / 131.0;
-            line[3 * x] = static_cast<char>(std::clamp(128 + static_cast<int>(100 * std::sin(u + 0.3 * v)) + g, 0, 255));
-            line[3 * x + 1] = static_cast<char>(std::clamp(128 + static_cast<int>(90 * std::sin(0.7 * v - u * 0.2)) + g, 0, 255));
-            line[3 * x + 2] = static_cast<char>(std::clamp(120 + static_cast<int>(110 * std::cos(0.5 * u + 0.4 * v)) + g, 0, 255));
+            line[3 * x] = static_cast<char>(
+                std::clamp(128 + static_cast<int>(100 * std::sin(u + 0.3 * v)) + g, 0, 255));
+            line[3 * x + 1] = static_cast<char>(
+                std::clamp(128 + static_cast<int>(90 * std::sin(0.7 * v - u * 0.2)) + g, 0, 255));
+            line[3 * x + 2] = static_cast<char>(
+                std::clamp(120 + static_cast<int>(110 * std::cos(0.5 * u + 0.4 * v)) + g, 0, 255));
         }
         out.write(line.data(), static_cast<std::streamsize>(stride));
     }
@@ -84,8 +87,8 @@ bool InChild(const std::function<bool()>& work, double& seconds, long& peakKb)
 
 void Report(const char* what, double megabytes, double seconds, long peakKb, bool ok)
 {
-    std::printf("%-34s %8.2f s %8.1f MB/s %8.0f MB peak%s\n", what, seconds, megabytes / seconds, peakKb / 1024.0,
-                ok ? "" : "  FAILED");
+    std::printf("%-34s %8.2f s %8.1f MB/s %8.0f MB peak%s\n", what, seconds, megabytes / seconds,
+                peakKb / 1024.0, ok ? "" : "  FAILED");
 }
 
 } // namespace
@@ -125,14 +128,16 @@ int main(int argc, char** argv)
     ok = InChild(
         [&] {
             Top50MapQuantizer quantizer;
-            return quantizer.Run(std::wstring(map.begin(), map.end()), std::wstring(reduced.begin(), reduced.end()),
-                                 8, folder.Path().wstring(), nullptr, nullptr);
+            return quantizer.Run(std::wstring(map.begin(), map.end()),
+                                 std::wstring(reduced.begin(), reduced.end()), 8, folder.Path().wstring(),
+                                 nullptr, nullptr);
         },
         seconds, peak);
     Report("reduce it to 8 bits", megabytes, seconds, peak, ok);
 
     const std::string tiff = (folder.Path() / "gdal.tif").string();
-    ok = bench::Run({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "COMPRESS=LZW", image, tiff}, seconds, peak);
+    ok = bench::Run({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "COMPRESS=LZW", image, tiff}, seconds,
+                    peak);
     Report("gdal_translate tiled LZW", megabytes, seconds, peak, ok);
 
     std::error_code ec;

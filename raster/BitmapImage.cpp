@@ -19,7 +19,8 @@ BitmapImage::BitmapImage(FIBITMAP* bitmap, std::string title, std::uint32_t scal
 
 BitmapImage::~BitmapImage() = default;
 
-std::unique_ptr<BitmapImage> BitmapImage::Load(const std::string& path, std::string title, std::uint32_t scale)
+std::unique_ptr<BitmapImage> BitmapImage::Load(const std::string& path, std::string title,
+                                               std::uint32_t scale)
 {
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
     if (format == FIF_UNKNOWN)

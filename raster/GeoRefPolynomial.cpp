@@ -39,7 +39,8 @@ constexpr int kPowers[GeoRefPolynomial::kMaxTerms][2] = {{0, 0}, {1, 0}, {0, 1},
 // The coefficients of the same polynomial in u and v, given those in a = (u - mu) / su and
 // b = (v - mv) / sv: each a^p b^q expanded by the binomial theorem. The sets of 3, 4, 6 and
 // 10 terms are closed under this.
-GeoRefPolynomial::Row Expand(const GeoRefPolynomial::Row& d, int terms, double mu, double su, double mv, double sv)
+GeoRefPolynomial::Row Expand(const GeoRefPolynomial::Row& d, int terms, double mu, double su, double mv,
+                             double sv)
 {
     double poly[4][4] = {}; // [power of u][power of v]
     const double binomial[4][4] = {{1, 0, 0, 0}, {1, 1, 0, 0}, {1, 2, 1, 0}, {1, 3, 3, 1}};
@@ -106,7 +107,8 @@ bool Fit(const std::vector<double>& u, const std::vector<double>& v, int terms, 
             if (!(std::fabs(r[j][j]) > kRankTolerance * largest))
                 return false;
         }
-        auto solve = [&](const std::vector<double>& b, GeoRefPolynomial::Row& c, GeoRefPolynomial::Centred& f) {
+        auto solve = [&](const std::vector<double>& b, GeoRefPolynomial::Row& c,
+                         GeoRefPolynomial::Centred& f) {
             double y[GeoRefPolynomial::kMaxTerms];
             for (alglib::ae_int_t j = 0; j < n; ++j) {
                 double sum = 0;

@@ -75,8 +75,10 @@ MapTileInfoWebMercator::MapTileInfoWebMercator(double lat, double lon, int width
     // Reference points only where positions are unambiguous: strictly within half a world
     // of the centre (a point half a world away could wrap to either side of the central
     // meridian), and between the poles' rows when the area reaches that far.
-    const std::int64_t x0 = std::max<std::int64_t>(m_left, static_cast<std::int64_t>(std::floor(cx - world / 2)) + 1);
-    const std::int64_t x1 = std::min<std::int64_t>(m_right, static_cast<std::int64_t>(std::ceil(cx + world / 2)) - 1);
+    const std::int64_t x0 =
+        std::max<std::int64_t>(m_left, static_cast<std::int64_t>(std::floor(cx - world / 2)) + 1);
+    const std::int64_t x1 =
+        std::min<std::int64_t>(m_right, static_cast<std::int64_t>(std::ceil(cx + world / 2)) - 1);
     std::int64_t y0 = std::max<std::int64_t>(m_top, 0);
     std::int64_t y1 = std::min<std::int64_t>(m_bottom, static_cast<std::int64_t>(world));
     if (y1 <= y0) {
@@ -110,8 +112,8 @@ bool MapTileInfoWebMercator::GetTile(int column, int row, int& tileX, int& tileY
                                      int& offsetY) const
 {
     const std::int64_t tiles = std::int64_t{1} << m_zoom;
-    if (!IsValid() || column < m_firstColumn || column >= m_endColumn || row < m_firstRow || row >= m_endRow ||
-        row < 0 || row >= tiles)
+    if (!IsValid() || column < m_firstColumn || column >= m_endColumn || row < m_firstRow ||
+        row >= m_endRow || row < 0 || row >= tiles)
         return false;
     const std::int64_t ox = std::int64_t{column} * kTileSize - m_left;
     const std::int64_t oy = std::int64_t{row} * kTileSize - m_top;

@@ -5,12 +5,12 @@
 
 namespace {
 
-constexpr int kNetBiasShift = 4;     // colour values are kept with 4 more bits
-constexpr int kIntBiasShift = 16;    // bias of fractions
+constexpr int kNetBiasShift = 4;  // colour values are kept with 4 more bits
+constexpr int kIntBiasShift = 16; // bias of fractions
 constexpr int kIntBias = 1 << kIntBiasShift;
 constexpr int kGammaShift = 10;
 constexpr int kBetaShift = 10;
-constexpr int kBeta = kIntBias >> kBetaShift;                    // 64
+constexpr int kBeta = kIntBias >> kBetaShift;                      // 64
 constexpr int kBetaGamma = kIntBias << (kGammaShift - kBetaShift); // 65536
 constexpr int kRadiusBiasShift = 6;
 constexpr int kRadiusBias = 1 << kRadiusBiasShift;
@@ -131,8 +131,8 @@ bool NeuralNetQuantizer::Learn(IImage& image, int reservedCount, const std::uint
         m_frequency[i] = kIntBias / m_learnt;
         m_bias[i] = 0;
     }
-    const std::uint64_t pixels =
-        static_cast<std::uint64_t>(std::max(image.GetWidth(), 0)) * static_cast<std::uint64_t>(std::max(image.GetHeight(), 0));
+    const std::uint64_t pixels = static_cast<std::uint64_t>(std::max(image.GetWidth(), 0)) *
+                                 static_cast<std::uint64_t>(std::max(image.GetHeight(), 0));
     if (pixels == 0)
         return false;
 

@@ -102,8 +102,8 @@ bool Top50MapCreator::Create(const std::wstring& path, Image& image, const IGeoR
     m_header.compression = Top50Header::LZW2;
     m_header.georef = 1;
     m_header.sheetInfo = 0;
-    m_header.SetGeometry(static_cast<std::uint32_t>(tileWidth), static_cast<std::uint32_t>(tileHeight), tilesX,
-                         tilesY, static_cast<std::uint32_t>(bits));
+    m_header.SetGeometry(static_cast<std::uint32_t>(tileWidth), static_cast<std::uint32_t>(tileHeight),
+                         tilesX, tilesY, static_cast<std::uint32_t>(bits));
     m_header.scale = image.GetScale();
     if (!geoRef.FillHeader(m_header)) {
         m_error = kInvalidGeoRef;
@@ -186,7 +186,8 @@ bool Top50MapCreator::WriteTiles(const std::filesystem::path& mpr)
     return true;
 }
 
-bool Top50MapCreator::WriteTile(int column, int row, raster::detail::TileFileWriter& file, std::uint32_t& length)
+bool Top50MapCreator::WriteTile(int column, int row, raster::detail::TileFileWriter& file,
+                                std::uint32_t& length)
 {
     const int tileWidth = static_cast<int>(m_header.tileWidth);
     const int tileHeight = static_cast<int>(m_header.tileHeight);

@@ -33,9 +33,9 @@ public:
     // source's lines `firstLine` down to `endLine` and its columns [fromX, toX): first
     // everything background (the index in 4- and 8-bit tiles, white in 24-bit ones), then
     // the pixels of each line the source has.
-    static void CopyTilePixels(Image& source, int tileWidth, int fromX, int toX, int tileHeight, int firstLine,
-                               int endLine, int bitsPerPixel, int background, std::uint8_t* buffer,
-                               std::size_t bufferSize);
+    static void CopyTilePixels(Image& source, int tileWidth, int fromX, int toX, int tileHeight,
+                               int firstLine, int endLine, int bitsPerPixel, int background,
+                               std::uint8_t* buffer, std::size_t bufferSize);
 
     // The palette entry with the largest 0.3 red + 0.59 green + 0.11 blue, the first of
     // equal ones.

@@ -185,17 +185,20 @@ bool Top50MapQuantizer::Run(const std::wstring& source, const std::wstring& targ
     net.GetPalette(m_target.palette.data(), net.GetSize());
 
     const std::vector<std::uint8_t> headerBytes = m_target.WriteBinary();
-    const bool written = WriteFileAtomically(NativePath(targetMph), [&](const std::filesystem::path& temporary) {
-        if (!WriteBytes(temporary, headerBytes)) {
-            m_error = kHeaderWriteError;
-            return false;
-        }
-        const bool done = WriteFileAtomically(
-            NativePath(targetMpr), [&](const std::filesystem::path& raster) { return WriteTiles(raster, net); });
-        if (!done && m_error == kNoError)
-            m_error = kMapWriteError;
-        return done;
-    });
+    const bool written =
+        WriteFileAtomically(NativePath(targetMph), [&](const std::filesystem::path& temporary) {
+            if (!WriteBytes(temporary, headerBytes)) {
+                m_error = kHeaderWriteError;
+                return false;
+            }
+            const bool done =
+                WriteFileAtomically(NativePath(targetMpr), [&](const std::filesystem::path& raster) {
+                    return WriteTiles(raster, net);
+                });
+            if (!done && m_error == kNoError)
+                m_error = kMapWriteError;
+            return done;
+        });
     if (!written && m_error == kNoError)
         m_error = kHeaderWriteError;
     m_copy->Close();
@@ -332,7 +335,8 @@ bool Top50MapQuantizer::WriteTiles(const std::filesystem::path& mpr, const Neura
                         const auto& e = h.palette[tile[i]];
                         colour = e[0] | (e[1] << 8) | (std::uint32_t{e[2]} << 16);
                     } else {
-                        colour = tile[3 * i] | (tile[3 * i + 1] << 8) | (std::uint32_t{tile[3 * i + 2]} << 16);
+                        colour =
+                            tile[3 * i] | (tile[3 * i + 1] << 8) | (std::uint32_t{tile[3 * i + 2]} << 16);
                     }
                     int index = cache.Get(colour);
                     if (index < 0) {

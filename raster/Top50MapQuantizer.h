@@ -57,7 +57,8 @@ public:
 
     int GetWidth() const override;
     int GetHeight() const override;
-    bool GetPixel(std::uint64_t position, std::uint8_t& blue, std::uint8_t& green, std::uint8_t& red) override;
+    bool GetPixel(std::uint64_t position, std::uint8_t& blue, std::uint8_t& green,
+                  std::uint8_t& red) override;
 
 private:
     void Reset();

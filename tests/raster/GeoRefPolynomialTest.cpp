@@ -208,7 +208,8 @@ TEST(GeoRefPolynomial, ScaleOfTheImageOnScreen)
 
     // A wild fit whose box spans half the world, away from pixel 0: halving the far corner
     // soon stops shrinking the box, and the scale is 0 instead of a loop without end.
-    const std::vector<GeoRefPoint> wild = {{10, -170, 1000, 1000}, {-10, 170, 1100, 1100}, {10, 170, 1100, 1000}};
+    const std::vector<GeoRefPoint> wild = {
+        {10, -170, 1000, 1000}, {-10, 170, 1100, 1100}, {10, 170, 1100, 1000}};
     const GeoRefPolynomial far(wild.data(), 3, 1, error);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(far.GetScale(), 0);

@@ -37,7 +37,8 @@ TEST(GeoRefWebMercator, FitsTheGridOfItsPoints)
     const double world = 256 * 1024.0;
     for (auto [dx, dy] : {std::pair{0, 0}, std::pair{512, 0}, std::pair{0, 768}}) {
         const double lon = (x0 + dx) / world * 360 - 180;
-        const double lat = std::atan(std::sinh(std::numbers::pi * (1 - 2 * (y0 + dy) / world))) * 180 / std::numbers::pi;
+        const double lat =
+            std::atan(std::sinh(std::numbers::pi * (1 - 2 * (y0 + dy) / world))) * 180 / std::numbers::pi;
         points.push_back({lat, lon, dx, dy});
     }
     int error = -1;
@@ -90,12 +91,12 @@ TEST(MapTileInfoWebMercator, TileRangesAndOffsetsFollowTheXyzFormulas)
     struct Case {
         double lat, lon;
         int width, height, zoom;
-    } cases[] = {{47.5, 11.3, 600, 400, 12}, {0, 179.9, 600, 300, 3}, {-33.9, -179.95, 1000, 700, 7},
-                 {84, 0, 300, 2000, 5},       {-85, 20, 640, 480, 9},  {0, 0, 256, 256, 0},
+    } cases[] = {{47.5, 11.3, 600, 400, 12},    {0, 179.9, 600, 300, 3}, {-33.9, -179.95, 1000, 700, 7},
+                 {84, 0, 300, 2000, 5},         {-85, 20, 640, 480, 9},  {0, 0, 256, 256, 0},
                  {51.48, -0.001, 513, 257, 21}, {10, 100, 7, 3, 16}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon << " " << c.width << "x" << c.height << " z"
-                                        << c.zoom);
+        SCOPED_TRACE(testing::Message()
+                     << c.lat << " " << c.lon << " " << c.width << "x" << c.height << " z" << c.zoom);
         int error = -1;
         const MapTileInfoWebMercator info(c.lat, c.lon, c.width, c.height, c.zoom, error);
         ASSERT_EQ(error, 0);
@@ -126,7 +127,8 @@ TEST(MapTileInfoWebMercator, TileRangesAndOffsetsFollowTheXyzFormulas)
         }
         // Every pixel of the area lies where the XYZ formulas put it.
         const IGeoRef* geo = info.GetGeoRef();
-        for (auto [px, py] : {std::pair{0, 0}, std::pair{c.width, c.height}, std::pair{c.width / 3, c.height / 2}}) {
+        for (auto [px, py] :
+             {std::pair{0, 0}, std::pair{c.width, c.height}, std::pair{c.width / 3, c.height / 2}}) {
             double lat = 0, lon = 0;
             ASSERT_TRUE(geo->PixelToGeo(px, py, lat, lon));
             double wx = 0, wy = 0;

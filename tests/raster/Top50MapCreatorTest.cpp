@@ -41,7 +41,8 @@ public:
     std::uint32_t Value(int x, int y) const
     {
         if (m_bits == 24)
-            return static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) | ((x & 0xFF) << 8) | ((y & 0xFF) << 16);
+            return static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF) | ((x & 0xFF) << 8) |
+                   ((y & 0xFF) << 16);
         return static_cast<std::uint32_t>((x + 3 * y) % std::max(m_colours, 1));
     }
 
@@ -56,7 +57,8 @@ public:
             line[x] = static_cast<std::uint8_t>(v);
         } else if (m_bits == 4) {
             std::uint8_t& b = line[x / 2];
-            b = x % 2 ? static_cast<std::uint8_t>((b & 0xF0) | v) : static_cast<std::uint8_t>((b & 0x0F) | (v << 4));
+            b = x % 2 ? static_cast<std::uint8_t>((b & 0xF0) | v)
+                      : static_cast<std::uint8_t>((b & 0x0F) | (v << 4));
         }
     }
 
@@ -194,15 +196,16 @@ TEST(Top50MapCreator, TilesHoldTheImageWithBackgroundMargins)
         const auto mph = dir / "map.mph";
         Top50MapCreator creator;
         unsigned calls = 0;
-        ASSERT_TRUE(creator.Create(mph.wstring(), image, Georef(), false,
-                                   [](unsigned done, unsigned total, void* user) {
-                                       auto* n = static_cast<unsigned*>(user);
-                                       EXPECT_EQ(done, *n);
-                                       EXPECT_GT(total, done);
-                                       ++*n;
-                                       return true;
-                                   },
-                                   &calls))
+        ASSERT_TRUE(creator.Create(
+            mph.wstring(), image, Georef(), false,
+            [](unsigned done, unsigned total, void* user) {
+                auto* n = static_cast<unsigned*>(user);
+                EXPECT_EQ(done, *n);
+                EXPECT_GT(total, done);
+                ++*n;
+                return true;
+            },
+            &calls))
             << creator.GetError();
         EXPECT_EQ(creator.GetError(), 0);
         const Top50Header& h = creator.Header();
@@ -225,10 +228,10 @@ TEST(Top50MapCreator, BackgroundIsTheFirstBrightestEntryAndMissingLinesStayBackg
 {
     lvtest::TempDir dir;
     TestImage image(40, 30, 8, 12);
-    image.m_palette[3] = {200, 200, 200, 0}; // 0.3 red + 0.59 green + 0.11 blue = 200
-    image.m_palette[7] = {200, 200, 200, 0}; // as bright: the first wins
+    image.m_palette[3] = {200, 200, 200, 0};  // 0.3 red + 0.59 green + 0.11 blue = 200
+    image.m_palette[7] = {200, 200, 200, 0};  // as bright: the first wins
     image.m_palette[20] = {255, 255, 255, 0}; // beyond the colours used
-    image.m_missingLine = 10;                // row 19 from the top
+    image.m_missingLine = 10;                 // row 19 from the top
     Top50MapCreator creator;
     ASSERT_TRUE(creator.Create((dir / "m").wstring(), image, Georef(), false));
     EXPECT_EQ(Top50MapCreator::BrightestEntry(creator.Header()), 3);

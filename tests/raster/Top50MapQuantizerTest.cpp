@@ -53,8 +53,8 @@ private:
 
 // A 24-bit map of tilesX x tilesY tiles of 16 x 8 pixels in the four colours of its
 // quarters; `absent` tiles are left out.
-std::filesystem::path Write24BitMap(const std::filesystem::path& stem, std::uint32_t tilesX, std::uint32_t tilesY,
-                                    const std::set<std::size_t>& absent = {})
+std::filesystem::path Write24BitMap(const std::filesystem::path& stem, std::uint32_t tilesX,
+                                    std::uint32_t tilesY, const std::set<std::size_t>& absent = {})
 {
     Top50Header h = top50test::SmallHeader(tilesX, tilesY, 24);
     std::vector<Bytes> tiles;
@@ -64,8 +64,8 @@ std::filesystem::path Write24BitMap(const std::filesystem::path& stem, std::uint
         const std::uint32_t column = t % tilesX, row = t / tilesX;
         for (std::size_t i = 0; i < plane; ++i) {
             const bool east = column * 2 >= tilesX, south = row * 2 >= tilesY;
-            tile[i] = east ? 200 : 20;                                  // red
-            tile[plane + i] = south ? 180 : 40;                         // green
+            tile[i] = east ? 200 : 20;                                   // red
+            tile[plane + i] = south ? 180 : 40;                          // green
             tile[2 * plane + i] = static_cast<std::uint8_t>(60 + i % 4); // blue
         }
         tiles.push_back(absent.count(t) ? Bytes{} : tile);
@@ -161,14 +161,15 @@ TEST(Top50MapQuantizer, ReducesTo4And8Bits)
         const auto target = dir / ("reduced" + std::to_string(c.bits) + ".mph");
         Top50MapQuantizer quantizer;
         std::vector<unsigned> done;
-        ASSERT_TRUE(quantizer.Run(source.wstring(), target.wstring(), c.bits, dir.Path().wstring(),
-                                  [](unsigned d, unsigned total, void* user) {
-                                      EXPECT_EQ(total, 16u);
-                                      EXPECT_LE(d, total);
-                                      static_cast<std::vector<unsigned>*>(user)->push_back(d);
-                                      return true;
-                                  },
-                                  &done))
+        ASSERT_TRUE(quantizer.Run(
+            source.wstring(), target.wstring(), c.bits, dir.Path().wstring(),
+            [](unsigned d, unsigned total, void* user) {
+                EXPECT_EQ(total, 16u);
+                EXPECT_LE(d, total);
+                static_cast<std::vector<unsigned>*>(user)->push_back(d);
+                return true;
+            },
+            &done))
             << quantizer.GetError();
         EXPECT_EQ(quantizer.GetError(), 0);
         ASSERT_FALSE(done.empty());
@@ -199,8 +200,8 @@ TEST(Top50MapQuantizer, ReducesTo4And8Bits)
 
     // An 8-bit map reduced further to 4 bits.
     Top50MapQuantizer quantizer;
-    ASSERT_TRUE(quantizer.Run((dir / "reduced8.mph").wstring(), (dir / "again.mph").wstring(), 4, L"", nullptr,
-                              nullptr));
+    ASSERT_TRUE(quantizer.Run((dir / "reduced8.mph").wstring(), (dir / "again.mph").wstring(), 4, L"",
+                              nullptr, nullptr));
     EXPECT_EQ(quantizer.TargetHeader().bitsPerPixel, 4u);
 }
 
@@ -209,7 +210,8 @@ TEST(Top50MapQuantizer, ReducesAMapOntoItselfWithAbsentTilesAsBackground)
     lvtest::TempDir dir;
     const auto path = Write24BitMap(dir / "self", 2, 2, {1});
     Top50MapQuantizer quantizer;
-    ASSERT_TRUE(quantizer.Run(path.wstring(), path.wstring(), 8, L"", nullptr, nullptr)) << quantizer.GetError();
+    ASSERT_TRUE(quantizer.Run(path.wstring(), path.wstring(), 8, L"", nullptr, nullptr))
+        << quantizer.GetError();
     Top50Map map;
     ASSERT_TRUE(map.Open(path.wstring()));
     const Top50Header& h = map.Header();
@@ -261,7 +263,8 @@ TEST(Top50MapQuantizer, RefusesWhatItCannotReduce)
 
     // A temporary folder that does not exist.
     Top50MapQuantizer quantizer;
-    EXPECT_FALSE(quantizer.Run(rgb.wstring(), (dir / "x").wstring(), 8, (dir / "none").wstring(), nullptr, nullptr));
+    EXPECT_FALSE(
+        quantizer.Run(rgb.wstring(), (dir / "x").wstring(), 8, (dir / "none").wstring(), nullptr, nullptr));
     EXPECT_EQ(quantizer.GetError(), 10);
 }
 
@@ -278,16 +281,18 @@ TEST(Top50MapQuantizer, StopInAnyPassLeavesTheTargetUntouched)
             int calls = 0, stopAt = 0;
         } count{0, stopAt};
         Top50MapQuantizer quantizer;
-        EXPECT_FALSE(quantizer.Run(source.wstring(), target.wstring(), 4, L"",
-                                   [](unsigned, unsigned, void* user) {
-                                       auto* c = static_cast<Count*>(user);
-                                       return ++c->calls < c->stopAt;
-                                   },
-                                   &count));
+        EXPECT_FALSE(quantizer.Run(
+            source.wstring(), target.wstring(), 4, L"",
+            [](unsigned, unsigned, void* user) {
+                auto* c = static_cast<Count*>(user);
+                return ++c->calls < c->stopAt;
+            },
+            &count));
         EXPECT_EQ(quantizer.GetError(), 13);
         EXPECT_STREQ(quantizer.GetErrorText(), L"Process stopped by user request.");
         EXPECT_EQ(lvtest::ReadFileBytes(target), mph);
         EXPECT_EQ(lvtest::ReadFileBytes(dir / "target.mpr"), mpr);
     }
-    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"rgb.mph", "rgb.mpr", "target.mph", "target.mpr"}));
+    EXPECT_EQ(FolderNames(dir.Path()),
+              (std::vector<std::string>{"rgb.mph", "rgb.mpr", "target.mph", "target.mpr"}));
 }

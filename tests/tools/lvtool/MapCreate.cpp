@@ -58,7 +58,8 @@ bool ReadPoints(const std::string& path, std::vector<GeoRefPoint>& points, std::
         if (f.empty())
             continue;
         GeoRefPoint p;
-        if (f.size() != 4 || !Parse(f[0], p.lat) || !Parse(f[1], p.lon) || !Parse(f[2], p.x) || !Parse(f[3], p.y)) {
+        if (f.size() != 4 || !Parse(f[0], p.lat) || !Parse(f[1], p.lon) || !Parse(f[2], p.x) ||
+            !Parse(f[3], p.y)) {
             problem = path + ":" + std::to_string(number) + ": not 'LAT LON X Y'";
             return false;
         }
@@ -223,8 +224,8 @@ int MapCreate(const lvtool::Args& args)
             if (!ReadPoints(args[i + 2], points, problem))
                 return lvtool::Fail(problem);
             i += 2;
-        } else if (a == "--tiles" && left >= 3 && Parse(args[i + 1], tileLat) && Parse(args[i + 2], tileLon) &&
-                   Parse(args[i + 3], tileZoom)) {
+        } else if (a == "--tiles" && left >= 3 && Parse(args[i + 1], tileLat) &&
+                   Parse(args[i + 2], tileLon) && Parse(args[i + 3], tileZoom)) {
             i += 3;
         } else if (a == "--scale" && left >= 1 && Parse(args[i + 1], scale)) {
             ++i;
@@ -251,8 +252,8 @@ int MapCreate(const lvtool::Args& args)
     if (kind != 0) {
         geo = std::make_unique<GeoRefPolynomial>(points.data(), static_cast<int>(points.size()), kind, error);
     } else {
-        tiles = std::make_unique<MapTileInfoWebMercator>(tileLat, tileLon, image->GetWidth(), image->GetHeight(),
-                                                         tileZoom, error);
+        tiles = std::make_unique<MapTileInfoWebMercator>(tileLat, tileLon, image->GetWidth(),
+                                                         image->GetHeight(), tileZoom, error);
     }
     if (error != 0)
         std::printf("georef\t%d\n", error);
@@ -260,7 +261,8 @@ int MapCreate(const lvtool::Args& args)
     // A georeference that failed is handed on: the creator refuses it with its own text.
     const GeoRefPolynomial invalid(nullptr, 0, 0, error);
     Top50MapCreator creator;
-    creator.Create(Utf8ToWide(args[1]), *image, georef ? *georef : invalid, headerOnly, PrintProgress, &steps);
+    creator.Create(Utf8ToWide(args[1]), *image, georef ? *georef : invalid, headerOnly, PrintProgress,
+                   &steps);
     return Outcome(creator.GetError(), creator.GetErrorText());
 }
 
