@@ -1,4 +1,5 @@
-// A 24-bit image of 10,000 x 10,000 pixels (a BMP on disk, smooth colours with some grain)
+// A 24-bit image of 10,000 x 10,000 pixels (a BMP on disk, drawn like a map: shaded fields
+// in a few levels, dark lines)
 // made into a Top50 map and that map reduced to 8 bits, beside gdal_translate writing the
 // same image as a tiled LZW GeoTIFF. Each step runs in a child process of its own, so its
 // wall time and peak memory are its alone. Aims: creation no slower than gdal_translate,
@@ -50,19 +51,19 @@ bool WriteImage(const std::string& path, int size)
         Put32(header, 0);
     std::ofstream out(path, std::ios::binary);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    // Like a rendered map: shaded colour fields in a few levels each, crossed by dark lines.
     std::vector<char> line(stride, 0);
-    std::uint32_t grain = 1;
+    auto level = [](double v) {
+        return static_cast<char>(std::clamp(static_cast<int>(v) / 24 * 24 + 12, 0, 255));
+    };
     for (int y = size - 1; y >= 0; --y) {
         for (int x = 0; x < size; ++x) {
-            grain = grain * 1664525 + 1013904223;
-            const int g = static_cast<int>(grain >> 29) - 4;
             const double u = x / 173.0, v = y / 131.0;
-            line[3 * x] = static_cast<char>(
-                std::clamp(128 + static_cast<int>(100 * std::sin(u + 0.3 * v)) + g, 0, 255));
-            line[3 * x + 1] = static_cast<char>(
-                std::clamp(128 + static_cast<int>(90 * std::sin(0.7 * v - u * 0.2)) + g, 0, 255));
-            line[3 * x + 2] = static_cast<char>(
-                std::clamp(120 + static_cast<int>(110 * std::cos(0.5 * u + 0.4 * v)) + g, 0, 255));
+            const double height = 100 * std::sin(u + 0.3 * v) + 60 * std::cos(0.4 * u - v);
+            const bool contour = std::fmod(height + 200, 40) < 1.5 || (x + 3 * y) % 997 < 3;
+            line[3 * x] = contour ? 40 : level(128 + height);
+            line[3 * x + 1] = contour ? 40 : level(150 + 90 * std::sin(0.7 * v - u * 0.2));
+            line[3 * x + 2] = contour ? 60 : level(120 + 110 * std::cos(0.5 * u + 0.4 * v));
         }
         out.write(line.data(), static_cast<std::streamsize>(stride));
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "platform/AtomicFile.h"
@@ -47,24 +48,27 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     return file.IsOpen() && file.WriteAll(bytes.data(), bytes.size()) && file.Close();
 }
 
-// Palette indexes of colours met before: maps repeat their colours, and the network's
-// search costs far more than a look-up.
-class ColourCache {
+// The palette index of every colour met, computed once: maps repeat their colours, and
+// the network's search costs far more than a look-up. 16 MB of indexes and 2 MB of flags.
+class ColourTable {
 public:
-    int Get(std::uint32_t colour) const
+    ColourTable() : m_index(std::size_t{1} << 24), m_known(std::size_t{1} << 18) {}
+
+    int Map(const NeuralNetQuantizer& net, std::uint32_t colour)
     {
-        const Slot& s = m_slots[Hash(colour)];
-        return s.key == colour + 1 ? s.index : -1;
+        std::uint64_t& word = m_known[colour >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (colour & 63);
+        if (!(word & bit)) {
+            m_index[colour] = static_cast<std::uint8_t>(
+                std::max(net.Map(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16), 0));
+            word |= bit;
+        }
+        return m_index[colour];
     }
-    void Put(std::uint32_t colour, int index) { m_slots[Hash(colour)] = {colour + 1, index}; }
 
 private:
-    struct Slot {
-        std::uint32_t key = 0; // colour + 1; 0 is empty
-        int index = 0;
-    };
-    static std::size_t Hash(std::uint32_t c) { return (c * 2654435761u) >> 16; }
-    std::vector<Slot> m_slots = std::vector<Slot>(65536);
+    std::vector<std::uint8_t> m_index;
+    std::vector<std::uint64_t> m_known;
 };
 
 } // namespace
@@ -315,7 +319,12 @@ bool Top50MapQuantizer::WriteTiles(const std::filesystem::path& mpr, const Neura
     }
     if (!file.Open(mpr, static_cast<std::size_t>(m_tiles), rawSize))
         return false;
-    ColourCache cache;
+    std::unique_ptr<ColourTable> colours;
+    try {
+        colours = std::make_unique<ColourTable>();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     const std::uint8_t* view = m_copy->View();
     const bool fourBits = m_target.bitsPerPixel == 4;
     const std::size_t stride = fourBits ? h.tileWidth / 2 : h.tileWidth;
@@ -338,11 +347,7 @@ bool Top50MapQuantizer::WriteTiles(const std::filesystem::path& mpr, const Neura
                         colour =
                             tile[3 * i] | (tile[3 * i + 1] << 8) | (std::uint32_t{tile[3 * i + 2]} << 16);
                     }
-                    int index = cache.Get(colour);
-                    if (index < 0) {
-                        index = std::max(net.Map(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16), 0);
-                        cache.Put(colour, index);
-                    }
+                    const int index = colours->Map(net, colour);
                     if (!fourBits)
                         line[x] = static_cast<std::uint8_t>(index);
                     else if (x / 2 < stride)
