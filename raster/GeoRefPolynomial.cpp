@@ -187,87 +187,39 @@ GeoRefPolynomial::GeoRefPolynomial(const GeoRefPoint* points, int count, int kin
     error = 0;
 }
 
-bool GeoRefPolynomial::PixelToGeoExact(double x, double y, double& lat, double& lon) const
+bool GeoRefPolynomial::EvaluatePair(int row, double u, double v, double& a, double& b) const
 {
     if (!m_valid)
         return false;
-    const double a = m_fits[kLatRow].Evaluate(m_terms, x, y);
-    const double b = m_fits[kLonRow].Evaluate(m_terms, x, y);
-    if (!std::isfinite(a) || !std::isfinite(b))
+    const double first = m_fits[row].Evaluate(m_terms, u, v);
+    const double second = m_fits[row + 1].Evaluate(m_terms, u, v);
+    if (!std::isfinite(first) || !std::isfinite(second))
         return false;
-    lat = a;
-    lon = b;
+    a = first;
+    b = second;
     return true;
+}
+
+bool GeoRefPolynomial::PixelToGeoExact(double x, double y, double& lat, double& lon) const
+{
+    return EvaluatePair(kLatRow, x, y, lat, lon);
 }
 
 bool GeoRefPolynomial::GeoToPixelExact(double lat, double lon, double& x, double& y) const
 {
-    if (!m_valid)
-        return false;
-    const double a = m_fits[kXRow].Evaluate(m_terms, lon, lat);
-    const double b = m_fits[kYRow].Evaluate(m_terms, lon, lat);
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return false;
-    x = a;
-    y = b;
-    return true;
-}
-
-bool GeoRefPolynomial::PixelToGeo(int x, int y, double& lat, double& lon) const
-{
-    return PixelToGeoExact(x, y, lat, lon);
-}
-
-bool GeoRefPolynomial::GeoToPixel(double lat, double lon, int& x, int& y) const
-{
-    double fx = 0, fy = 0;
-    constexpr double kLimit = std::numeric_limits<int>::max();
-    if (!GeoToPixelExact(lat, lon, fx, fy) || !(std::fabs(fx) < kLimit) || !(std::fabs(fy) < kLimit))
-        return false;
-    x = static_cast<int>(fx);
-    y = static_cast<int>(fy);
-    return true;
+    return EvaluatePair(kXRow, lon, lat, x, y);
 }
 
 bool GeoRefPolynomial::FillHeader(Top50Header& header) const
 {
     if (!m_valid)
         return false;
-    const auto count = std::min<std::size_t>(m_points.size(), Top50Header::kMaxRefPoints);
-    header.refPointCount = static_cast<std::uint32_t>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const GeoRefPoint& p = m_points[i];
-        header.refPoints[i] = {p.x, p.y, Top50RefPoint::LATLON, Top50Header::WGS84, p.lat, p.lon};
-    }
-    header.georef = 1;
-    header.datum = Top50Header::WGS84;
+    FillPoints(header);
     header.projection = Top50Header::POLYNOMIAL;
     header.polynomial = m_rows;
     header.polyRows = static_cast<std::int16_t>(Top50Header::kPolyRows);
     header.polyTerms = static_cast<std::int16_t>(m_terms);
     return true;
-}
-
-int GeoRefPolynomial::GetPointCount() const
-{
-    return m_valid ? static_cast<int>(m_points.size()) : 0;
-}
-
-bool GeoRefPolynomial::GetPoint(int index, double& lat, double& lon, int& x, int& y) const
-{
-    if (index < 0 || index >= GetPointCount())
-        return false;
-    const GeoRefPoint& p = m_points[static_cast<std::size_t>(index)];
-    lat = p.lat;
-    lon = p.lon;
-    x = p.x;
-    y = p.y;
-    return true;
-}
-
-const GeoRefPoint* GeoRefPolynomial::GetPoints() const
-{
-    return m_valid ? m_points.data() : nullptr;
 }
 
 double GeoRefPolynomial::GetScale() const

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <array>
-#include <vector>
+#include <cmath>
 
-#include "raster/IGeoRef.h"
+#include "raster/GeoRefBase.h"
 
-class GeoRefPolynomial : public IGeoRef {
+class GeoRefPolynomial : public raster::GeoRefBase {
 public:
     static constexpr int kMaxTerms = 10;
     using Row = std::array<double, kMaxTerms>;
@@ -19,23 +19,15 @@ public:
     // terms, or points that do not determine the polynomial; 3 a position out of range.
     GeoRefPolynomial(const GeoRefPoint* points, int count, int kind, int& error);
 
-    bool IsValid() const override { return m_valid; }
     int GetType() const override { return POLYNOMIAL; }
-    bool PixelToGeo(int x, int y, double& lat, double& lon) const override;
-    // The fitted pixel truncated toward zero.
-    bool GeoToPixel(double lat, double lon, int& x, int& y) const override;
     bool FillHeader(Top50Header& header) const override;
-    int GetPointCount() const override;
-    bool GetPoint(int index, double& lat, double& lon, int& x, int& y) const override;
-    const GeoRefPoint* GetPoints() const override;
     // From the geodesic across the points' pixel box; 0 with fewer than two points, a box
     // whose diagonal is under 10 pixels, or one that still spans half the world once
     // halving no longer shrinks it.
     double GetScale() const override;
 
-    // The polynomials at any pixel or position, before truncation.
-    bool PixelToGeoExact(double x, double y, double& lat, double& lon) const;
-    bool GeoToPixelExact(double lat, double lon, double& x, double& y) const;
+    bool PixelToGeoExact(double x, double y, double& lat, double& lon) const override;
+    bool GeoToPixelExact(double lat, double lon, double& x, double& y) const override;
 
     int GetTermCount() const { return m_valid ? m_terms : 0; }
     const Row& GetRow(int row) const { return m_rows[row]; }
@@ -52,11 +44,16 @@ public:
     // The terms 1, u, v, u·v, u², v², u²·v, u·v², u³, v³ summed with their coefficients.
     static double Evaluate(const Row& coefficients, int terms, double u, double v);
 
+protected:
+    // Pixels are truncated toward zero.
+    double WholePixel(double v) const override { return std::trunc(v); }
+
 private:
-    bool m_valid = false;
+    // Rows `row` and `row + 1` at (u, v); false for a non-finite result.
+    bool EvaluatePair(int row, double u, double v, double& a, double& b) const;
+
     int m_kind = 0;
     int m_terms = 0;
     std::array<Row, 4> m_rows{};
     std::array<Centred, 4> m_fits{};
-    std::vector<GeoRefPoint> m_points;
 };

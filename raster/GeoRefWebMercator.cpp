@@ -91,66 +91,17 @@ bool GeoRefWebMercator::GeoToPixelExact(double lat, double lon, double& x, doubl
     return std::isfinite(x) && std::isfinite(y);
 }
 
-bool GeoRefWebMercator::PixelToGeo(int x, int y, double& lat, double& lon) const
-{
-    return PixelToGeoExact(x, y, lat, lon);
-}
-
-bool GeoRefWebMercator::GeoToPixel(double lat, double lon, int& x, int& y) const
-{
-    double fx = 0, fy = 0;
-    if (!GeoToPixelExact(lat, lon, fx, fy))
-        return false;
-    fx = std::floor(fx + 0.5);
-    fy = std::floor(fy + 0.5);
-    constexpr double kLimit = std::numeric_limits<int>::max();
-    if (!(std::fabs(fx) < kLimit) || !(std::fabs(fy) < kLimit))
-        return false;
-    x = static_cast<int>(fx);
-    y = static_cast<int>(fy);
-    return true;
-}
-
 bool GeoRefWebMercator::FillHeader(Top50Header& header) const
 {
     if (!m_valid)
         return false;
-    const auto count = std::min<std::size_t>(m_points.size(), Top50Header::kMaxRefPoints);
-    header.refPointCount = static_cast<std::uint32_t>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const GeoRefPoint& p = m_points[i];
-        header.refPoints[i] = {p.x, p.y, Top50RefPoint::LATLON, Top50Header::WGS84, p.lat, p.lon};
-    }
-    header.georef = 1;
-    header.datum = Top50Header::WGS84;
+    FillPoints(header);
     header.projection = Top50Header::WEBMERCATOR_LVPRIV;
     header.meridian = static_cast<std::int16_t>(std::floor(m_lon0 + 0.5));
     header.metresPerPixelRight = std::fabs(m_metresX);
     header.metresPerPixelUp = std::fabs(m_metresY);
     header.pxPerMm = header.scale / m_metresY / 1000;
     return true;
-}
-
-int GeoRefWebMercator::GetPointCount() const
-{
-    return m_valid ? static_cast<int>(m_points.size()) : 0;
-}
-
-bool GeoRefWebMercator::GetPoint(int index, double& lat, double& lon, int& x, int& y) const
-{
-    if (index < 0 || index >= GetPointCount())
-        return false;
-    const GeoRefPoint& p = m_points[static_cast<std::size_t>(index)];
-    lat = p.lat;
-    lon = p.lon;
-    x = p.x;
-    y = p.y;
-    return true;
-}
-
-const GeoRefPoint* GeoRefWebMercator::GetPoints() const
-{
-    return m_valid ? m_points.data() : nullptr;
 }
 
 double GeoRefWebMercator::GetScale() const

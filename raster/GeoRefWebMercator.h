@@ -3,32 +3,24 @@
 // position of pixel (0, 0).
 #pragma once
 
-#include <vector>
+#include <cmath>
 
-#include "raster/IGeoRef.h"
+#include "raster/GeoRefBase.h"
 #include "raster/Top50Projection.h"
 
-class GeoRefWebMercator : public IGeoRef {
+class GeoRefWebMercator : public raster::GeoRefBase {
 public:
     // `lon0`: the central meridian, -180..180; the points must lie within 180 degrees of it.
     // `error`: 0 done; 1 no points, lon0 out of range or no projection; 3 a position out
     // of range, or points that do not span both directions.
     GeoRefWebMercator(const GeoRefPoint* points, int count, double lon0, int& error);
 
-    bool IsValid() const override { return m_valid; }
     int GetType() const override { return WEBMERCATOR; }
-    bool PixelToGeo(int x, int y, double& lat, double& lon) const override;
-    // The nearest pixel.
-    bool GeoToPixel(double lat, double lon, int& x, int& y) const override;
     bool FillHeader(Top50Header& header) const override;
-    int GetPointCount() const override;
-    bool GetPoint(int index, double& lat, double& lon, int& x, int& y) const override;
-    const GeoRefPoint* GetPoints() const override;
     double GetScale() const override;
 
-    // The grid at any pixel or position, before rounding.
-    bool PixelToGeoExact(double x, double y, double& lat, double& lon) const;
-    bool GeoToPixelExact(double lat, double lon, double& x, double& y) const;
+    bool PixelToGeoExact(double x, double y, double& lat, double& lon) const override;
+    bool GeoToPixelExact(double lat, double lon, double& x, double& y) const override;
 
     double GetCentralMeridian() const { return m_lon0; }
     double GetMetresPerPixelX() const { return m_metresX; }
@@ -36,9 +28,11 @@ public:
     double GetOriginX() const { return m_originX; }
     double GetOriginY() const { return m_originY; }
 
+protected:
+    // Pixels are rounded to the nearest.
+    double WholePixel(double v) const override { return std::floor(v + 0.5); }
+
 private:
-    bool m_valid = false;
-    std::vector<GeoRefPoint> m_points;
     double m_lon0 = 0;
     double m_metresX = 0;
     double m_metresY = 0;

@@ -36,17 +36,11 @@ public:
 
 private:
     int m_zoom = 0;
-    std::int64_t m_left = 0;
-    std::int64_t m_right = 0;
-    std::int64_t m_top = 0;
-    std::int64_t m_bottom = 0;
-    int m_firstColumn = 0;
-    int m_endColumn = 0;
-    int m_firstRow = 0;
-    int m_endRow = 0;
-    std::int64_t m_centreX = 0;
-    std::int64_t m_centreY = 0;
-    int m_width = 0;
-    int m_height = 0;
+    // The area in world pixels.
+    std::int64_t m_left = 0, m_right = 0, m_top = 0, m_bottom = 0;
+    // Tile ranges, the ends exclusive.
+    int m_firstColumn = 0, m_endColumn = 0, m_firstRow = 0, m_endRow = 0;
+    std::int64_t m_centreX = 0, m_centreY = 0;
+    int m_width = 0, m_height = 0;
     std::unique_ptr<GeoRefWebMercator> m_geoRef;
 };

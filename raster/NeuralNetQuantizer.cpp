@@ -238,41 +238,33 @@ int NeuralNetQuantizer::Map(int blue, int green, int red) const
         return -1;
     green = std::clamp(green, 0, 255);
     int bestDistance = 1000, best = -1;
+    // The neurons are sorted by green: walk up and down from the index entry while the
+    // green difference alone can still beat the best.
+    auto consider = [&](const Neuron& n, int greenDistance) {
+        const int distance = std::abs(greenDistance) + std::abs(n.blue - blue);
+        if (distance < bestDistance) {
+            const int full = distance + std::abs(n.red - red);
+            if (full < bestDistance) {
+                bestDistance = full;
+                best = n.index;
+            }
+        }
+    };
     int i = m_greenIndex[green], j = i - 1;
     while (i < m_size || j >= 0) {
         if (i < m_size) {
-            const Neuron& n = m_network[i];
-            int distance = n.green - green;
-            if (distance >= bestDistance) {
+            const int d = m_network[i].green - green;
+            if (d >= bestDistance)
                 i = m_size;
-            } else {
-                ++i;
-                distance = std::abs(distance) + std::abs(n.blue - blue);
-                if (distance < bestDistance) {
-                    distance += std::abs(n.red - red);
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best = n.index;
-                    }
-                }
-            }
+            else
+                consider(m_network[i++], d);
         }
         if (j >= 0) {
-            const Neuron& n = m_network[j];
-            int distance = green - n.green;
-            if (distance >= bestDistance) {
+            const int d = green - m_network[j].green;
+            if (d >= bestDistance)
                 j = -1;
-            } else {
-                --j;
-                distance = std::abs(distance) + std::abs(n.blue - blue);
-                if (distance < bestDistance) {
-                    distance += std::abs(n.red - red);
-                    if (distance < bestDistance) {
-                        bestDistance = distance;
-                        best = n.index;
-                    }
-                }
-            }
+            else
+                consider(m_network[j--], d);
         }
     }
     return best;

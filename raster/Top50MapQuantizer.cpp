@@ -107,6 +107,16 @@ bool Top50MapQuantizer::Report()
     return m_progress(clamp(std::min(done, m_tiles)), clamp(m_tiles), m_user);
 }
 
+bool Top50MapQuantizer::TileDone()
+{
+    if (!Report()) {
+        m_error = kStopped;
+        return false;
+    }
+    m_progressTotal += m_pixelsPerTile;
+    return true;
+}
+
 bool Top50MapQuantizer::Run(const std::wstring& source, const std::wstring& target, int bits,
                             const std::wstring& tempFolder, MapCreator::Progress progress, void* user)
 {
@@ -253,11 +263,8 @@ bool Top50MapQuantizer::MakeCopy(Top50Map& map)
                 m_error = kWriteTempError;
                 return false;
             }
-            if (!Report()) {
-                m_error = kStopped;
+            if (!TileDone())
                 return false;
-            }
-            m_progressTotal += m_pixelsPerTile;
         }
     }
     if (!m_copy->Map()) {
@@ -359,11 +366,8 @@ bool Top50MapQuantizer::WriteTiles(const std::filesystem::path& mpr, const Neura
                 m_error = kMapWriteError;
                 return false;
             }
-            if (!Report()) {
-                m_error = kStopped;
+            if (!TileDone())
                 return false;
-            }
-            m_progressTotal += m_pixelsPerTile;
         }
     }
     if (!file.Finish()) {

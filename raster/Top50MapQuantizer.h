@@ -23,22 +23,24 @@ class UnnamedFile;
 
 class Top50MapQuantizer : public NeuralNetQuantizer::IImage {
 public:
+    // Error codes 0..13, in order.
     enum : int {
-        kNoError = 0,
-        kInvalidParameter = 1,
-        kInvalidMap = 2,
-        kUnsupportedSize = 3,
-        kUnsupportedDepth = 4,
-        kUnsupportedType = 5,
-        kHeaderWriteError = 6,
-        kMapWriteError = 7,
-        kNoDiskSpace = 8,
-        kMapTempError = 9,
-        kCreateTempError = 10,
-        kWriteTempError = 11,
-        kReadTempError = 12,
-        kStopped = 13,
+        kNoError,
+        kInvalidParameter,
+        kInvalidMap,
+        kUnsupportedSize,
+        kUnsupportedDepth,
+        kUnsupportedType,
+        kHeaderWriteError,
+        kMapWriteError,
+        kNoDiskSpace,
+        kMapTempError,
+        kCreateTempError,
+        kWriteTempError,
+        kReadTempError,
+        kStopped
     };
+    static_assert(kStopped == 13);
 
     Top50MapQuantizer();
     ~Top50MapQuantizer();
@@ -64,7 +66,10 @@ private:
     void Reset();
     bool MakeCopy(Top50Map& map);
     bool WriteTiles(const std::filesystem::path& mpr, const NeuralNetQuantizer& net);
+    // The callback with the progress so far; false once it asked to stop.
     bool Report();
+    // After each tile copied or written: the callback, then one tile more done.
+    bool TileDone();
 
     int m_error = kNoError;
     Top50Header m_source;

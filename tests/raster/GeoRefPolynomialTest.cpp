@@ -99,21 +99,19 @@ TEST(GeoRefPolynomial, RefusesWhatCannotBeFitted)
         const char* name;
         const GeoRefPoint* points;
         int count, kind, error;
-    } cases[] = {
-        {"no points", nullptr, 5, 1, 1},
-        {"no count", sheet.data(), 0, 1, 1},
-        {"kind 0", sheet.data(), 12, 0, 1},
-        {"kind 4", sheet.data(), 12, 4, 1},
-        {"two points", sheet.data(), 2, 1, 2},
-        {"five points of kind 2", sheet.data(), 5, 2, 2},
-        {"nine points of kind 3", sheet.data(), 9, 3, 2},
-        {"six collinear points of kind 2", collinear.data(), 6, 2, 2},
-        {"collinear points of kind 1", collinear.data(), 6, 1, 2},
-        {"one pixel row", oneRow.data(), 5, 1, 2},
-        {"latitude beyond the pole", north.data(), 12, 1, 3},
-        {"longitude beyond 180", west.data(), 12, 1, 3},
-        {"latitude not a number", nan.data(), 12, 1, 3},
-    };
+    } cases[] = {{"no points", nullptr, 5, 1, 1},
+                 {"no count", sheet.data(), 0, 1, 1},
+                 {"kind 0", sheet.data(), 12, 0, 1},
+                 {"kind 4", sheet.data(), 12, 4, 1},
+                 {"two points", sheet.data(), 2, 1, 2},
+                 {"five points of kind 2", sheet.data(), 5, 2, 2},
+                 {"nine points of kind 3", sheet.data(), 9, 3, 2},
+                 {"six collinear points of kind 2", collinear.data(), 6, 2, 2},
+                 {"collinear points of kind 1", collinear.data(), 6, 1, 2},
+                 {"one pixel row", oneRow.data(), 5, 1, 2},
+                 {"latitude beyond the pole", north.data(), 12, 1, 3},
+                 {"longitude beyond 180", west.data(), 12, 1, 3},
+                 {"latitude not a number", nan.data(), 12, 1, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int error = -1;

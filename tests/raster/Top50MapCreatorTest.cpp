@@ -15,6 +15,9 @@
 #include "raster/Top50Map.h"
 #include "raster/Top50MapCreator.h"
 #include "support/TestSupport.h"
+#include "tests/raster/MapCreatorTestUtil.h"
+
+using top50test::FolderNames;
 
 namespace {
 
@@ -133,15 +136,6 @@ std::uint32_t TilePixel(const Top50Header& h, const std::vector<std::uint8_t>& t
         return tile[2 * plane + i] | (tile[plane + i] << 8) | (std::uint32_t{tile[i]} << 16);
     }
     }
-}
-
-std::vector<std::string> FolderNames(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Every pixel of the map against the image; margins against the background.

@@ -14,9 +14,12 @@
 #include "raster/Top50Map.h"
 #include "raster/Top50MapQuantizer.h"
 #include "support/TestSupport.h"
+#include "tests/raster/MapCreatorTestUtil.h"
 #include "tests/raster/Top50TestUtil.h"
 
 using top50test::Bytes;
+
+using top50test::FolderNames;
 
 namespace {
 
@@ -71,15 +74,6 @@ std::filesystem::path Write24BitMap(const std::filesystem::path& stem, std::uint
         tiles.push_back(absent.count(t) ? Bytes{} : tile);
     }
     return top50test::WriteMap(stem, h, tiles);
-}
-
-std::vector<std::string> FolderNames(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 } // namespace
