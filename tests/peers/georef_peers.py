@@ -9,11 +9,13 @@ project's code.
   georef_peers.py bilinear DIR           least-squares bilinear fits of points.txt both ways,
                                          evaluated at pixels.txt (expected-geo.txt, 'LAT LON')
                                          and positions.txt (expected-pixel.txt, 'X Y')
-  georef_peers.py tiles SEED COUNT       cases 'LAT LON WIDTH HEIGHT ZOOM' with random centres
-                                         (the antimeridian and the poles among them)
-  georef_peers.py expect-tiles LAT LON WIDTH HEIGHT ZOOM
-                                         what the XYZ tile formulas give for the area, in the
-                                         rows of 'lvtool georef tiles': area, columns, rows, tile
+  georef_peers.py expect-tiles DIR SEED COUNT
+                                         areas with random centres (the antimeridian and the
+                                         poles among them), sizes and zooms: for each case N a
+                                         file DIR/case-N.txt with 'LAT LON WIDTH HEIGHT ZOOM'
+                                         and DIR/expected-N.txt with what the XYZ tile formulas
+                                         give, in the rows of 'lvtool georef tiles': area,
+                                         columns, rows, tile
   georef_peers.py corners LAT LON WIDTH HEIGHT ZOOM
                                          the area's corners in EPSG:3857 metres, as
                                          gdal_translate -a_ullr wants them
@@ -115,7 +117,7 @@ def bilinear(out):
                 [to_pixel(plon, plat) for plat, plon in read_rows(os.path.join(out, "positions.txt"))])
 
 
-def tiles(seed, count):
+def tile_cases(seed, count):
     rnd = random.Random(seed)
     fixed = [(0, 179.9, 600, 300, 3), (0, -180, 512, 512, 0), (90, 0, 700, 500, 4), (-90, 45, 300, 900, 2),
              (85.05, 180, 1000, 1000, 21), (-85.1, -179.99, 257, 255, 13), (0, 0, 256, 256, 0)]
@@ -123,8 +125,7 @@ def tiles(seed, count):
     while len(cases) < count:
         cases.append((rnd.uniform(-89.9, 89.9), rnd.uniform(-180, 180), rnd.randint(1, 1500), rnd.randint(1, 1500),
                        rnd.randint(0, 21)))
-    for c in cases:
-        print(" ".join(repr(v) if isinstance(v, float) else str(v) for v in c))
+    return cases
 
 
 def centre(lat, lon, zoom):
@@ -142,21 +143,29 @@ def area(lat, lon, w, h, zoom):
     return world, left, top, left + w, top + h
 
 
-def expect_tiles(lat, lon, w, h, zoom):
+def expect_all_tiles(out, seed, count):
+    for i, c in enumerate(tile_cases(seed, count)):
+        with open(os.path.join(out, "case-%d.txt" % i), "w") as f:
+            f.write(" ".join(repr(v) if isinstance(v, float) else str(v) for v in c) + "\n")
+        with open(os.path.join(out, "expected-%d.txt" % i), "w") as f:
+            expect_tiles(f, *c)
+
+
+def expect_tiles(f, lat, lon, w, h, zoom):
     world, left, top, right, bottom = area(lat, lon, w, h, zoom)
     n = 2 ** zoom
-    print("area\t%d\t%d\t%d\t%d" % (left, top, right, bottom))
+    f.write("area\t%d\t%d\t%d\t%d\n" % (left, top, right, bottom))
     c0, c1 = left // 256, -((-right) // 256)
     r0, r1 = top // 256, -((-bottom) // 256)
-    print("columns\t%d\t%d" % (c0, c1))
-    print("rows\t%d\t%d" % (r0, r1))
+    f.write("columns\t%d\t%d\n" % (c0, c1))
+    f.write("rows\t%d\t%d\n" % (r0, r1))
     for row in range(r0, r1):
         for column in range(c0, c1):
             if 0 <= row < n:
-                print("tile\t%d\t%d\t%d\t%d\t%d\t%d" % (column, row, column % n, row, column * 256 - left,
+                f.write("tile\t%d\t%d\t%d\t%d\t%d\t%d\n" % (column, row, column % n, row, column * 256 - left,
                                                         row * 256 - top))
             else:
-                print("tile\t%d\t%d\t-" % (column, row))
+                f.write("tile\t%d\t%d\t-\n" % (column, row))
 
 
 def corners(lat, lon, w, h, zoom):
@@ -174,11 +183,11 @@ def main():
         collinear(sys.argv[2])
     elif what == "bilinear":
         bilinear(sys.argv[2])
-    elif what == "tiles":
-        tiles(int(sys.argv[2]), int(sys.argv[3]))
+    elif what == "expect-tiles":
+        expect_all_tiles(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     else:
         lat, lon, w, h, zoom = float(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), int(sys.argv[6])
-        {"expect-tiles": expect_tiles, "corners": corners}[what](lat, lon, w, h, zoom)
+        corners(lat, lon, w, h, zoom)
 
 
 main()

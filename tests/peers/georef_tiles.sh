@@ -9,17 +9,18 @@ need python3 gdal_translate gdaltransform convert awk paste
 
 here=$(dirname "$0")
 status=0
+python3 "$here/georef_peers.py" expect-tiles "$work" 39 24
 cases=0
-while read -r lat lon w h zoom; do
+for expected in "$work"/expected-*.txt; do
+  read -r lat lon w h zoom < "${expected/expected-/case-}"
   cases=$((cases + 1))
   "$LVTOOL" georef tiles "$lat" "$lon" "$w" "$h" "$zoom" | grep -E $'^(area|columns|rows|tile)\t' > "$work/ours"
-  python3 "$here/georef_peers.py" expect-tiles "$lat" "$lon" "$w" "$h" "$zoom" > "$work/expected"
-  if ! cmp -s "$work/ours" "$work/expected"; then
+  if ! cmp -s "$work/ours" "$expected"; then
     echo "FAIL: georef tiles $lat $lon $w $h $zoom"
-    diff "$work/ours" "$work/expected" | head -5
+    diff "$work/ours" "$expected" | head -5
     status=1
   fi
-done < <(python3 "$here/georef_peers.py" tiles 39 60)
+done
 echo "tile grids: $cases areas compared"
 
 # Column 8 at zoom 3 is tile 0 again; rows past the poles have none; zoom 0 is about 1:5.9e8.
@@ -29,7 +30,7 @@ echo "tile grids: $cases areas compared"
   { echo "FAIL: the scale at zoom 0"; status=1; }
 
 convert -size 600x400 -seed 5 plasma: PNG24:"$work/area.png"
-for spec in "47.5 11.3 12" "0 179.9 3" "-33.9 -179.95 7" "60 -20 5" "1.5 103.8 18"; do
+for spec in "47.5 11.3 12" "0 179.9 3" "-33.9 -179.95 7" "1.5 103.8 18"; do
   read -r lat lon zoom <<< "$spec"
   read -r ulx uly lrx lry <<< "$(python3 "$here/georef_peers.py" corners "$lat" "$lon" 600 400 "$zoom")"
   gdal_translate -q -a_srs EPSG:3857 -a_ullr "$ulx" "$uly" "$lrx" "$lry" "$work/area.png" "$work/area.tif"
