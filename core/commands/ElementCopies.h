@@ -1,0 +1,20 @@
+// Copies of chosen elements of a container, kept in a detached container of its kind
+// (element k of the holder stands for the k-th smallest index), and their assignment back
+// into place. Assigning copies an element's values in place: a point all its fields, a
+// route its points, visible flag, name, comment and colour, a segment its points, visible
+// flag and name, a track its segments, name, comment, colour, visible flag and line type.
+#pragma once
+
+#include "model/items/IndexSet.h"
+#include "model/items/MetaItem.h"
+#include "model/items/MetaItemCopy.h"
+
+// Makes `holder` an empty container of the container's kind holding copies of the elements
+// at the indices. False (holder empty of kind none) unless the container is of kind 2 to 7
+// with an object and every index names one of its elements.
+bool CopyElements(MetaItemCopy& holder, const MetaItem& container, const IndexSet& indices);
+
+// Assigns element k of the holder to the container's element at the k-th index. False,
+// nothing changed, unless both are of the same kind 2 to 7, the holder counts as many
+// elements as the set and every index names an element of the container.
+bool AssignElements(const MetaItem& container, const IndexSet& indices, const MetaItem& holder);
