@@ -7,21 +7,22 @@
 
 class CmdSetItem : public ViewCmd {
 public:
-    // Containers of different kinds or an index out of range leave both copies empty:
-    // Do and Undo then fail and change nothing.
+    // Containers of different kinds or an index out of range leave the copy empty: Do
+    // then fails and changes nothing.
     CmdSetItem(const std::wstring& name, IDocView* view, const MetaItem& container, int index,
                const MetaItem& source, int sourceIndex);
 
-    bool Do() override { return Finish(Apply(m_new), kDone); }
-    bool Undo() override { return Finish(Apply(m_old), kUndone); }
+    bool Do() override;
+    bool Undo() override;
 
 private:
-    bool Apply(const MetaItemCopy& values);
+    bool Exchange();
 
     MetaItem m_container;
     int m_index;
     MetaItem m_source;
     int m_sourceIndex;
-    MetaItemCopy m_old; // the element as it was, alone in a container of its kind
-    MetaItemCopy m_new; // the element as it is to become
+    // Alone in a container of its kind: the element as it is to become while the command
+    // is not done, as it was while it is done.
+    MetaItemCopy m_values;
 };

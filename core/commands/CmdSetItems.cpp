@@ -2,26 +2,24 @@
 
 #include "core/UpdateCodes.h"
 #include "core/commands/ElementCopies.h"
+#include "core/commands/MoveElements.h"
 #include "model/items/Wpts.h"
 
 CmdSetItems::CmdSetItems(const std::wstring& name, IDocView* view, const MetaItem& target,
                          const MetaItem& source, const IndexSet& indices)
     : ViewCmd(name, view), m_target(target), m_source(source), m_indices(indices)
 {
-    if (target.GetKind() != source.GetKind())
-        return;
-    if (!CopyElements(m_old, target, indices) || !CopyElements(m_new, source, indices))
-        m_old.FreeOwned();
+    if (target.GetKind() == source.GetKind() && HoldsIndices(target, indices))
+        CopyElements(m_values, source, indices);
 }
 
 CmdSetItems::CmdSetItems(const std::wstring& name, IDocView* view, const MetaItem& target,
                          const IndexSet& indices, const Waypoint& point, uint32_t mask)
     : ViewCmd(name, view), m_target(target), m_indices(indices)
 {
-    if (!CopyElements(m_old, target, indices))
+    if (!CopyElements(m_values, target, indices))
         return;
-    CopyElements(m_new, target, indices);
-    if (Wpts* points = m_new.GetItem().GetPointList()) {
+    if (Wpts* points = m_values.GetItem().GetPointList()) {
         for (unsigned i = 0; i < points->m_points.GetCount(); ++i)
             CopyFields(*points->m_points.GetAt(i), point, mask);
     }
@@ -55,9 +53,23 @@ void CmdSetItems::CopyFields(Waypoint& to, const Waypoint& from, uint32_t mask)
         to.m_temperature = from.m_temperature;
 }
 
-bool CmdSetItems::Apply(const MetaItemCopy& values)
+bool CmdSetItems::Do()
 {
-    if (!AssignElements(m_target, m_indices, values.GetItem()))
+    if (m_state == kDone)
+        return true;
+    return Finish(Exchange(), kDone);
+}
+
+bool CmdSetItems::Undo()
+{
+    if (m_state != kDone)
+        return m_state == kUndone;
+    return Finish(Exchange(), kUndone);
+}
+
+bool CmdSetItems::Exchange()
+{
+    if (!ExchangeElements(m_target, m_indices, m_values.GetItem()))
         return false;
     if (!m_indices.IsEmpty()) {
         Announce(kUpdateChanged, m_target, m_indices);

@@ -1,7 +1,8 @@
 // Replaces several elements of one container: by the elements at the same indices of a
 // source container of the same kind, or by copying chosen fields of one point into the
-// chosen points. Only the chosen elements are kept, as they were and as they become, so
-// an edit of a few points of a long segment costs memory for those points alone.
+// chosen points. Only the chosen elements are kept, as they become while the command is
+// not done and as they were while it is done, so an edit of a few points of a long
+// segment costs memory for those points alone.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     };
 
     // Copy form. A source of another kind, or an index that names no element of the target
-    // or of the source, makes Do and Undo fail without a change.
+    // or of the source, makes Do fail without a change.
     CmdSetItems(const std::wstring& name, IDocView* view, const MetaItem& target, const MetaItem& source,
                 const IndexSet& indices);
     // Field-mask form: the chosen points of a waypoint list, route or segment take the
@@ -37,18 +38,17 @@ public:
     CmdSetItems(const std::wstring& name, IDocView* view, const MetaItem& target, const IndexSet& indices,
                 const Waypoint& point, uint32_t mask);
 
-    bool Do() override { return Finish(Apply(m_new), kDone); }
-    bool Undo() override { return Finish(Apply(m_old), kUndone); }
+    bool Do() override;
+    bool Undo() override;
 
     // Copies the masked fields of `from` into `to`.
     static void CopyFields(Waypoint& to, const Waypoint& from, uint32_t mask);
 
 private:
-    bool Apply(const MetaItemCopy& values);
+    bool Exchange();
 
     MetaItem m_target;
     MetaItem m_source; // empty in the field-mask form
     IndexSet m_indices;
-    MetaItemCopy m_old; // the chosen elements as they were, in index order
-    MetaItemCopy m_new; // the chosen elements as they are to become
+    MetaItemCopy m_values; // the chosen elements in index order, exchanged by Do and Undo
 };

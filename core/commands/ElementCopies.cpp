@@ -1,5 +1,7 @@
 #include "core/commands/ElementCopies.h"
 
+#include <utility>
+
 #include "core/commands/MoveElements.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
@@ -42,16 +44,16 @@ bool CopyElements(MetaItemCopy& holder, const MetaItem& container, const IndexSe
     });
 }
 
-bool AssignElements(const MetaItem& container, const IndexSet& indices, const MetaItem& holder)
+bool ExchangeElements(const MetaItem& container, const IndexSet& indices, const MetaItem& holder)
 {
     if (!HoldsIndices(container, indices))
         return false;
-    return WithArrays(container, holder, [&](auto& to, const auto& from) {
+    return WithArrays(container, holder, [&](auto& to, auto& from) {
         if (from.GetCount() != indices.GetCount())
             return false;
         size_t k = 0;
         for (int32_t index : indices)
-            *to.GetAt(static_cast<size_t>(index)) = *from.GetAt(k++);
+            std::swap(*to.GetAt(static_cast<size_t>(index)), *from.GetAt(k++));
         return true;
     });
 }

@@ -1,8 +1,13 @@
 // Copies of chosen elements of a container, kept in a detached container of its kind
-// (element k of the holder stands for the k-th smallest index), and their assignment back
-// into place. Assigning copies an element's values in place: a point all its fields, a
-// route its points, visible flag, name, comment and colour, a segment its points, visible
-// flag and name, a track its segments, name, comment, colour, visible flag and line type.
+// (element k of the holder stands for the k-th smallest index), and their exchange with
+// the elements in place: a point exchanges all its fields, a route its points, visible
+// flag, name, comment and colour, a segment its points, visible flag and name, a track its
+// segments, name, comment, colour, visible flag and line type.
+//
+// The element objects stay where they are and their children (a route's points, a track's
+// segments) change hands without being copied, so exchanging twice gives back the very
+// objects the container held: commands further back in the history that name one of them
+// (a segment of a track that a later command replaced) still find it after the undo.
 #pragma once
 
 #include "model/items/IndexSet.h"
@@ -14,7 +19,8 @@
 // with an object and every index names one of its elements.
 bool CopyElements(MetaItemCopy& holder, const MetaItem& container, const IndexSet& indices);
 
-// Assigns element k of the holder to the container's element at the k-th index. False,
-// nothing changed, unless both are of the same kind 2 to 7, the holder counts as many
-// elements as the set and every index names an element of the container.
-bool AssignElements(const MetaItem& container, const IndexSet& indices, const MetaItem& holder);
+// Exchanges the values of element k of the holder with those of the container's element
+// at the k-th index. False, nothing changed, unless both are of the same kind 2 to 7, the
+// holder counts as many elements as the set and every index names an element of the
+// container.
+bool ExchangeElements(const MetaItem& container, const IndexSet& indices, const MetaItem& holder);

@@ -211,6 +211,34 @@ TEST_F(SetItemsTest, MaskForTimeOnARouteSetsOnlyTheChosenPointsTimes)
     EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(m_route), {0, 2, 4}}}));
 }
 
+// Replacing a track replaces its segments; a command further back that names one of the
+// old segments must find it again once the replacement is undone.
+TEST(SetItemHistoryTest, EarlierCommandsFindTheSegmentsOfAReplacedTrackAfterUndo)
+{
+    ProjectData project;
+    Track* track = AddTrack(project, L"T", {{{0, 0}, {1, 1}}, {{2, 2}, {3, 3}}});
+    AddTrack(project, L"U", {{{5, 5}}});
+    MetaItem tracks, segment;
+    tracks.SetTrackList(&project.m_tracks);
+    segment.SetTrackSegment(track->m_segments.GetAt(1), track);
+    const std::string before = DumpProject(project);
+    Waypoint values;
+    values.m_name = L"renamed";
+    CmdSetItems rename(L"x", nullptr, segment, IndexSet(0), values, CmdSetItems::kName);
+    ASSERT_TRUE(rename.Do());
+    const std::string renamed = DumpProject(project);
+    CmdSetItem replace(L"x", nullptr, tracks, 0, tracks, 1);
+    ASSERT_TRUE(replace.Do());
+    EXPECT_EQ(track->m_segments.GetCount(), 1u);
+    ASSERT_TRUE(replace.Undo());
+    EXPECT_EQ(DumpProject(project), renamed);
+    ASSERT_TRUE(rename.Undo());
+    EXPECT_EQ(DumpProject(project), before);
+    ASSERT_TRUE(rename.Do());
+    ASSERT_TRUE(replace.Do());
+    EXPECT_EQ(project.m_tracks.GetAt(0)->m_name, L"U");
+}
+
 TEST(SetProjTest, SetsNameDescriptionAndWaypointVisibilityAndUndoes)
 {
     ProjectData project;
