@@ -22,25 +22,28 @@ void DumpPoints(std::string& out, const char* prefix, const SmartArray<Waypoint>
 
 } // namespace
 
-std::string DumpProject(const ProjectData& project)
+std::string DumpProject(const ProjectData& project, bool visibility)
 {
+    auto flag = [visibility](bool visible) {
+        return visibility ? std::to_string(visible) : std::string("-");
+    };
     std::string out = "project\t" + WideToUtf8(project.m_name) + '\t' + WideToUtf8(project.m_description) +
-                      '\t' + std::to_string(project.m_waypoints.m_visible) + '\n';
+                      '\t' + flag(project.m_waypoints.m_visible) + '\n';
     DumpPoints(out, "wpt", project.m_waypoints.m_points);
     for (unsigned r = 0; r < project.m_routes.GetCount(); ++r) {
         const Route& route = *project.m_routes.GetAt(r);
         out += "route\t" + WideToUtf8(route.m_name) + '\t' + WideToUtf8(route.m_comment) + '\t' +
-               std::to_string(route.m_color) + '\t' + std::to_string(route.m_visible) + '\n';
+               std::to_string(route.m_color) + '\t' + flag(route.m_visible) + '\n';
         DumpPoints(out, "rtept", route.m_points);
     }
     for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t) {
         const Track& track = *project.m_tracks.GetAt(t);
         out += "track\t" + WideToUtf8(track.m_name) + '\t' + WideToUtf8(track.m_comment) + '\t' +
-               std::to_string(track.m_color) + '\t' + std::to_string(track.m_visible) + '\t' +
+               std::to_string(track.m_color) + '\t' + flag(track.m_visible) + '\t' +
                std::to_string(track.m_lineType) + '\n';
         for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
             const TrkSeg& segment = *track.m_segments.GetAt(s);
-            out += "trkseg\t" + WideToUtf8(segment.m_name) + '\t' + std::to_string(segment.m_visible) + '\n';
+            out += "trkseg\t" + WideToUtf8(segment.m_name) + '\t' + flag(segment.m_visible) + '\n';
             DumpPoints(out, "trkpt", segment.m_points);
         }
     }
