@@ -52,7 +52,9 @@ std::vector<unsigned> ReferenceKept(const Positions& points, unsigned maximum)
             const auto& a = points[chain[k - 1]];
             const auto& b = points[chain[k + 1]];
             const auto& p = points[chain[k]];
-            const double cost = CrossTrackAngle(a.first, a.second, b.first, b.second, p.first, p.second);
+            double cost = CrossTrackAngle(a.first, a.second, b.first, b.second, p.first, p.second);
+            if (std::isnan(cost))
+                cost = 0;
             if (cost <= bestCost) {
                 bestCost = cost;
                 best = k;
@@ -93,6 +95,22 @@ TEST(SimplifyTest, KeepsWhatTheRecomputingRuleKeepsOnWalksFullOfTies)
             EXPECT_EQ(Names(route->m_points), expected);
         }
     }
+}
+
+// A position that is not a number makes some costs around it not numbers; they count as 0,
+// so the order stays consistent.
+TEST(SimplifyTest, CostsThatAreNotNumbersCountAsZero)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Positions points = {{0, 0}, {1, 1}, {nan, 2}, {1, 3}, {0, 4}, {1, 5}};
+    ProjectData project;
+    Route* route = AddRoute(project, L"R", points);
+    CmdSimplify cmd(L"Simplify", nullptr, ItemOf(route), 4u);
+    ASSERT_TRUE(cmd.Do());
+    NameList expected;
+    for (unsigned index : ReferenceKept(points, 4))
+        expected.push_back(std::to_wstring(index));
+    EXPECT_EQ(Names(route->m_points), expected);
 }
 
 TEST(SimplifyTest, CountFormLimits)
