@@ -2,27 +2,12 @@
 // the same kind.
 #pragma once
 
-#include "core/commands/ViewCmd.h"
-#include "model/items/MetaItemCopy.h"
+#include "core/commands/ElementCopies.h"
 
-class CmdSetItem : public ViewCmd {
+class CmdSetItem : public SetElementsCmd {
 public:
-    // Containers of different kinds or an index out of range leave the copy empty: Do
+    // Containers of different kinds or an index out of range leave no values to set: Do
     // then fails and changes nothing.
     CmdSetItem(const std::wstring& name, IDocView* view, const MetaItem& container, int index,
                const MetaItem& source, int sourceIndex);
-
-    bool Do() override;
-    bool Undo() override;
-
-private:
-    bool Exchange();
-
-    MetaItem m_container;
-    int m_index;
-    MetaItem m_source;
-    int m_sourceIndex;
-    // Alone in a container of its kind: the element as it is to become while the command
-    // is not done, as it was while it is done.
-    MetaItemCopy m_values;
 };

@@ -71,10 +71,16 @@ bool CmdSetItemVisibleState::Apply(bool visible)
     bool any = false;
     for (const auto& [container, indices] : m_touched) {
         IndexSet changed;
-        auto flip = [&](bool& flag, int32_t index) {
-            if (flag != visible) {
-                flag = visible;
-                changed.Insert(index);
+        // Routes or tracks: each at an index of the entry whose flag differs.
+        auto flipElements = [&](auto& elements) {
+            for (int32_t index : indices) {
+                if (index < 0 || static_cast<unsigned>(index) >= elements.GetCount())
+                    continue;
+                bool& flag = elements.GetAt(static_cast<size_t>(index))->m_visible;
+                if (flag != visible) {
+                    flag = visible;
+                    changed.Insert(index);
+                }
             }
         };
         switch (container.GetKind()) {
@@ -86,22 +92,12 @@ bool CmdSetItemVisibleState::Apply(bool visible)
             }
             break;
         }
-        case MetaItem::kRouteList: {
-            SmartArray<Route>& routes = *container.GetRouteList();
-            for (int32_t index : indices) {
-                if (index >= 0 && static_cast<unsigned>(index) < routes.GetCount())
-                    flip(routes.GetAt(static_cast<size_t>(index))->m_visible, index);
-            }
+        case MetaItem::kRouteList:
+            flipElements(*container.GetRouteList());
             break;
-        }
-        case MetaItem::kTrackList: {
-            SmartArray<Track>& tracks = *container.GetTrackList();
-            for (int32_t index : indices) {
-                if (index >= 0 && static_cast<unsigned>(index) < tracks.GetCount())
-                    flip(tracks.GetAt(static_cast<size_t>(index))->m_visible, index);
-            }
+        case MetaItem::kTrackList:
+            flipElements(*container.GetTrackList());
             break;
-        }
         default:
             break;
         }

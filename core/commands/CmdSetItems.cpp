@@ -1,13 +1,11 @@
 #include "core/commands/CmdSetItems.h"
 
-#include "core/UpdateCodes.h"
-#include "core/commands/ElementCopies.h"
 #include "core/commands/MoveElements.h"
 #include "model/items/Wpts.h"
 
 CmdSetItems::CmdSetItems(const std::wstring& name, IDocView* view, const MetaItem& target,
                          const MetaItem& source, const IndexSet& indices)
-    : ViewCmd(name, view), m_target(target), m_source(source), m_indices(indices)
+    : SetElementsCmd(name, view, target, indices)
 {
     if (target.GetKind() == source.GetKind() && HoldsIndices(target, indices))
         CopyElements(m_values, source, indices);
@@ -15,7 +13,7 @@ CmdSetItems::CmdSetItems(const std::wstring& name, IDocView* view, const MetaIte
 
 CmdSetItems::CmdSetItems(const std::wstring& name, IDocView* view, const MetaItem& target,
                          const IndexSet& indices, const Waypoint& point, uint32_t mask)
-    : ViewCmd(name, view), m_target(target), m_indices(indices)
+    : SetElementsCmd(name, view, target, indices)
 {
     if (!CopyElements(m_values, target, indices))
         return;
@@ -51,29 +49,4 @@ void CmdSetItems::CopyFields(Waypoint& to, const Waypoint& from, uint32_t mask)
         to.m_power = from.m_power;
     if (mask & kTemperature)
         to.m_temperature = from.m_temperature;
-}
-
-bool CmdSetItems::Do()
-{
-    if (m_state == kDone)
-        return true;
-    return Finish(Exchange(), kDone);
-}
-
-bool CmdSetItems::Undo()
-{
-    if (m_state != kDone)
-        return m_state == kUndone;
-    return Finish(Exchange(), kUndone);
-}
-
-bool CmdSetItems::Exchange()
-{
-    if (!ExchangeElements(m_target, m_indices, m_values.GetItem()))
-        return false;
-    if (!m_indices.IsEmpty()) {
-        Announce(kUpdateChanged, m_target, m_indices);
-        SetModified();
-    }
-    return true;
 }

@@ -7,11 +7,10 @@
 
 #include <cstdint>
 
-#include "core/commands/ViewCmd.h"
-#include "model/items/MetaItemCopy.h"
+#include "core/commands/ElementCopies.h"
 #include "model/items/Waypoint.h"
 
-class CmdSetItems : public ViewCmd {
+class CmdSetItems : public SetElementsCmd {
 public:
     // The fields of a point that the field-mask form copies.
     enum Field : uint32_t {
@@ -38,17 +37,6 @@ public:
     CmdSetItems(const std::wstring& name, IDocView* view, const MetaItem& target, const IndexSet& indices,
                 const Waypoint& point, uint32_t mask);
 
-    bool Do() override;
-    bool Undo() override;
-
     // Copies the masked fields of `from` into `to`.
     static void CopyFields(Waypoint& to, const Waypoint& from, uint32_t mask);
-
-private:
-    bool Exchange();
-
-    MetaItem m_target;
-    MetaItem m_source; // empty in the field-mask form
-    IndexSet m_indices;
-    MetaItemCopy m_values; // the chosen elements in index order, exchanged by Do and Undo
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/UpdateCodes.h"
 #include "core/commands/MoveElements.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
@@ -56,4 +57,29 @@ bool ExchangeElements(const MetaItem& container, const IndexSet& indices, const 
             std::swap(*to.GetAt(static_cast<size_t>(index)), *from.GetAt(k++));
         return true;
     });
+}
+
+bool SetElementsCmd::Do()
+{
+    if (m_state == kDone)
+        return true;
+    return Finish(Exchange(), kDone);
+}
+
+bool SetElementsCmd::Undo()
+{
+    if (m_state != kDone)
+        return m_state == kUndone;
+    return Finish(Exchange(), kUndone);
+}
+
+bool SetElementsCmd::Exchange()
+{
+    if (!ExchangeElements(m_container, m_indices, m_values.GetItem()))
+        return false;
+    if (!m_indices.IsEmpty()) {
+        Announce(kUpdateChanged, m_container, m_indices);
+        SetModified();
+    }
+    return true;
 }

@@ -10,6 +10,7 @@
 // (a segment of a track that a later command replaced) still find it after the undo.
 #pragma once
 
+#include "core/commands/ViewCmd.h"
 #include "model/items/IndexSet.h"
 #include "model/items/MetaItem.h"
 #include "model/items/MetaItemCopy.h"
@@ -24,3 +25,29 @@ bool CopyElements(MetaItemCopy& holder, const MetaItem& container, const IndexSe
 // holder counts as many elements as the set and every index names an element of the
 // container.
 bool ExchangeElements(const MetaItem& container, const IndexSet& indices, const MetaItem& holder);
+
+// The base of the commands that set elements in place: Do and Undo exchange the chosen
+// elements of the container with the held values and announce code 32 (nothing for an
+// empty set). Run twice in a row, either keeps its state and changes nothing.
+class SetElementsCmd : public ViewCmd {
+public:
+    bool Do() override;
+    bool Undo() override;
+
+protected:
+    SetElementsCmd(const std::wstring& name, IDocView* view, const MetaItem& container,
+                   const IndexSet& indices)
+        : ViewCmd(name, view), m_container(container), m_indices(indices)
+    {
+    }
+
+    MetaItem m_container;
+    IndexSet m_indices;
+    // The chosen elements in index order, as they are to become while the command is not
+    // done, as they were while it is done; kind none (Do fails) when the constructor found
+    // no values to set.
+    MetaItemCopy m_values;
+
+private:
+    bool Exchange();
+};
