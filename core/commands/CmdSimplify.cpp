@@ -122,6 +122,17 @@ double Cost(const std::vector<SimplifyNode>& nodes, const SimplifyNode& node)
     return std::isnan(cost) ? 0.0 : cost;
 }
 
+// Points the previous node's next link at `afterPrevious` and the next node's previous link
+// at `beforeNext`, for the ends that exist.
+void Link(std::vector<SimplifyNode>& nodes, uint32_t previous, uint32_t next, uint32_t afterPrevious,
+          uint32_t beforeNext)
+{
+    if (previous != kNone)
+        nodes[previous].next = afterPrevious;
+    if (next != kNone)
+        nodes[next].previous = beforeNext;
+}
+
 } // namespace
 
 CmdSimplify::CmdSimplify(const std::wstring& name, IDocView* view, const MetaItem& item, uint32_t maximum)
@@ -154,10 +165,7 @@ std::vector<unsigned> CmdSimplify::ComputeKept(const std::vector<const Waypoint*
         order.Pop();
         const uint32_t previous = nodes[gone].previous;
         const uint32_t next = nodes[gone].next;
-        if (previous != kNone)
-            nodes[previous].next = next;
-        if (next != kNone)
-            nodes[next].previous = previous;
+        Link(nodes, previous, next, next, previous);
         for (uint32_t neighbour : {previous, next}) {
             if (neighbour != kNone) {
                 nodes[neighbour].cost = Cost(nodes, nodes[neighbour]);
@@ -184,12 +192,7 @@ std::vector<unsigned> CmdSimplify::ComputeKept(const std::vector<const Waypoint*
                 if (nodes[order.Top()].cost > threshold) {
                     // The last removal goes back: the line keeps the point whose removal
                     // left every other point outside the tolerance.
-                    const uint32_t previous = nodes[gone].previous;
-                    const uint32_t next = nodes[gone].next;
-                    if (previous != kNone)
-                        nodes[previous].next = gone;
-                    if (next != kNone)
-                        nodes[next].previous = gone;
+                    Link(nodes, nodes[gone].previous, nodes[gone].next, gone, gone);
                     ++count;
                     break;
                 }
