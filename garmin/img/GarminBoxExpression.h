@@ -1,0 +1,71 @@
+// The tile filter: a list of geographic boxes ("BOX: 50,5,45,15, NOT 48,8,47,9") by which
+// a map set keeps or skips its tiles. A recursive-descent parser appends operations to
+// an op list; BuildBoxes turns them into boxes. A syntax error reports the position of
+// the offending token.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "garmin/img/ExprLexer.h"
+
+// The first corner is the northern one; each corner is (latitude, longitude) in degrees.
+struct GarminTileBox {
+    bool exclude = false;
+    double lat1 = 0, lon1 = 0;
+    double lat2 = 0, lon2 = 0;
+};
+
+class GarminBoxExpression {
+public:
+    enum Token : int {
+        kWord,
+        kNumber,
+        kComma,
+        kMinus,
+        kPlus,
+        kColon,
+        kLineComment,
+        kEnd,
+        kOpenComment,
+        kNone
+    };
+    enum Op : int { kOpBox, kOpExclude, kOpLatitude, kOpLongitude, kOpEnd };
+
+    struct Operation {
+        int op = 0;
+        double value = 0;
+    };
+
+    GarminBoxExpression();
+    ~GarminBoxExpression();
+
+    // Parses the whole text. True with the end of the text as position, or false with the
+    // position of the offending token; either list is then empty. `position` may be null.
+    bool Parse(std::wstring_view text, size_t* position);
+
+    const std::vector<GarminTileBox>& GetBoxes() const { return m_boxes; }
+    const std::vector<Operation>& GetOps() const { return m_ops; }
+
+private:
+    enum Rule : int { kFilter, kBox, kMore, kBody, kCorner, kLatitude, kLongitude };
+
+    void NextToken() { m_lexer.NextToken(m_token); }
+    void Advance();
+    void Expect(int kind);
+    void Fail();
+    void Emit(int op, double value);
+    void ParseRule(int rule);
+    void ParseCoordinate(int op, double limit);
+    bool IsWord(const wchar_t* word) const { return m_token.kind == kWord && m_token.text == word; }
+    void BuildBoxes();
+
+    ExprLexer m_lexer{ExprLexer::Language::Tile};
+    ExprToken m_token;
+    bool m_failed = false;
+    size_t m_errorPosition = 0;
+    std::vector<Operation> m_ops;
+    std::vector<GarminTileBox> m_boxes;
+};
