@@ -312,9 +312,11 @@ bool GarminTyp::Load(const GarminTypFile& file)
 
     int level = 1;
     for (uint32_t i = 0, count = file.GetDrawOrderCount(); i < count; ++i) {
+        // A record outside the image leaves all later ones outside too: a lying length
+        // must not cost a walk of billions of records.
         const uint8_t* record = file.GetDrawOrderRecord(i);
         if (!record)
-            continue;
+            break;
         const uint32_t type = record[0];
         const uint32_t mask = model::binary::LoadU32Le(record + 1);
         if (type == 0 && mask == 0) {

@@ -409,6 +409,18 @@ TEST(GarminTypReaderTest, IndexRecordsOutsideTheDataEndTheWalk)
     EXPECT_EQ(typ.FindPolygonStyle(0x01, kAny)->GetFillBrush()->GetColor(), RGB(0x11, 0x11, 0x11));
     EXPECT_EQ(typ.FindPolygonStyle(0x02, kAny)->name, L"Small urban area (<200K)");
 
+    // A signed image need not keep its draw order inside: a lying length ends the walk at
+    // the image's end rather than counting through billions of records.
+    c.drawOrder = {{0x01, 0}, {0, 0}, {0x02, 0}};
+    image = BuildTyp(c);
+    image[0x57] = image[0x58] = image[0x59] = image[0x5A] = 0xFF;
+    ASSERT_TRUE(file.Attach(image.data(), static_cast<uint32_t>(image.size())));
+    EXPECT_EQ(file.GetDrawOrderCount(), 0xFFFFFFFFu / 5);
+    EXPECT_EQ(file.GetDrawOrderRecord(3), nullptr);
+    ASSERT_TRUE(typ.Load(file));
+    EXPECT_EQ(typ.FindPolygonStyle(0x01, kAny)->drawOrder, 1);
+    EXPECT_EQ(typ.FindPolygonStyle(0x02, kAny)->drawOrder, 2);
+
     c.recordSize = 2; // too small to walk
     image = BuildTyp(c);
     ASSERT_TRUE(file.Attach(image.data(), static_cast<uint32_t>(image.size())));
