@@ -65,6 +65,17 @@ bool PatternGeometry(const PackedDib& pattern, int& rows)
     return pattern.size() >= kHeaderSize + 8 + static_cast<size_t>(kPatternRowBytes) * rows;
 }
 
+// Row y from the top; bit x of it, the leftmost pixel the most significant bit.
+const uint8_t* PatternRow(const PackedDib& pattern, int rows, int y)
+{
+    return pattern.data() + kHeaderSize + 8 + (rows - 1 - y) * kPatternRowBytes;
+}
+
+bool RowBit(const uint8_t* row, int x)
+{
+    return (row[x / 8] >> (7 - x % 8) & 1) != 0;
+}
+
 } // namespace
 
 uint8_t ReverseBits(uint8_t byte)
@@ -280,8 +291,7 @@ bool TypPatternBit(const PackedDib& pattern, int x, int y)
     int rows = 0;
     if (!PatternGeometry(pattern, rows) || x < 0 || x >= kPatternWidth || y < 0 || y >= rows)
         return false;
-    const uint8_t* row = pattern.data() + kHeaderSize + 8 + (rows - 1 - y) * kPatternRowBytes;
-    return (row[x / 8] >> (7 - x % 8) & 1) != 0;
+    return RowBit(PatternRow(pattern, rows, y), x);
 }
 
 bool TypPatternSolidColour(const PackedDib& pattern, COLORREF& colour)
@@ -304,13 +314,13 @@ std::unique_ptr<CPen> TypPatternToPen(const PackedDib& pattern, bool transparent
     int rows = 0;
     if (!transparent || !PatternGeometry(pattern, rows))
         return nullptr;
+    const uint8_t* first = PatternRow(pattern, rows, 0);
+    for (int y = 1; y < rows; ++y)
+        if (std::memcmp(PatternRow(pattern, rows, y), first, kPatternRowBytes) != 0)
+            return nullptr;
     bool column[kPatternWidth];
-    for (int x = 0; x < kPatternWidth; ++x) {
-        column[x] = TypPatternBit(pattern, x, 0);
-        for (int y = 1; y < rows; ++y)
-            if (TypPatternBit(pattern, x, y) != column[x])
-                return nullptr;
-    }
+    for (int x = 0; x < kPatternWidth; ++x)
+        column[x] = RowBit(first, x);
     std::vector<uint32_t> runs;
     for (int x = 0; x < kPatternWidth;) {
         int end = x;
@@ -343,9 +353,11 @@ std::unique_ptr<CBrush> TypPatternBrush(const PackedDib& pattern, bool mask)
     const uint32_t one = mask ? 0xFFFFFF : toPixel(GetColour(pattern, 1));
     const uint32_t zero = mask ? 0x000000 : toPixel(GetColour(pattern, 0));
     std::vector<uint32_t> pixels(static_cast<size_t>(kPatternWidth) * rows);
-    for (int y = 0; y < rows; ++y)
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = PatternRow(pattern, rows, y);
         for (int x = 0; x < kPatternWidth; ++x)
-            pixels[static_cast<size_t>(y) * kPatternWidth + x] = TypPatternBit(pattern, x, y) ? one : zero;
+            pixels[static_cast<size_t>(y) * kPatternWidth + x] = RowBit(row, x) ? one : zero;
+    }
     auto brush = std::make_unique<CBrush>();
     if (!brush->CreatePatternBrush(kPatternWidth, rows, pixels))
         return nullptr;
