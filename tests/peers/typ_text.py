@@ -2,7 +2,7 @@
 """TYP texts for mkgmap's TYP compiler, generated from a seed, and what `lvtool typ-dump`
 must print for the types they define, read from the same text.
 
-  typ_text.py generate SEED TYP.txt EXPECTED.tsv
+  typ_text.py generate SEED TYP.txt EXPECTED.tsv [SCALE]   (SCALE > 1: about 30 x SCALE types)
   typ_text.py compare EXPECTED.tsv DUMP.tsv
 
 The expectations follow the text alone: the label chosen by language (0x04 first, then 0x00,
@@ -187,11 +187,16 @@ class Generator:
         self.text += body + ["[end]", ""]
         self.expected.append("%s\t%d\t%s\t%s" % (head, level, fill, mask))
 
-    def build(self, family):
+    def build(self, family, scale=1):
         rng = self.rng
-        points = [0x2F00 + i for i in rng.sample(range(32), 4)] + [0x11500 + rng.randrange(32)]
-        lines = [0x30 + i for i in rng.sample(range(15), 5)]
-        polygons = [0x60 + i for i in rng.sample(range(30), 6)] + [0x10300 + i for i in rng.sample(range(32), 2)]
+        if scale == 1:
+            points = [0x2F00 + i for i in rng.sample(range(32), 4)] + [0x11500 + rng.randrange(32)]
+            lines = [0x30 + i for i in rng.sample(range(15), 5)]
+            polygons = [0x60 + i for i in rng.sample(range(30), 6)] + [0x10300 + i for i in rng.sample(range(32), 2)]
+        else:  # many types, extended ones among them: a large style file
+            points = [t << 8 | s for t in range(0x30, 0x30 + scale) for s in range(0, 32, 2)]
+            lines = list(range(0x30, 0x3F)) + [0x10000 + (t << 8) + s for t in range(1, 1 + scale // 4) for s in range(32)]
+            polygons = list(range(0x60, 0x7F)) + [0x10000 + (t << 8) + s for t in range(1, 1 + scale // 4) for s in range(32)]
         levels = {}
         for i, code in enumerate(polygons):
             levels[code] = 1 + (i % 3)  # every level has a type
@@ -211,9 +216,10 @@ class Generator:
 def main(argv):
     if argv[1] == "generate":
         seed, txt, expected = int(argv[2]), argv[3], argv[4]
+        scale = int(argv[5]) if len(argv) > 5 else 1
         g = Generator(seed)
         with open(txt, "w", encoding="utf-8") as f:
-            f.write(g.build(4000 + seed))
+            f.write(g.build(4000 + seed, scale))
         with open(expected, "w", encoding="utf-8") as f:
             f.write("\n".join(g.expected) + "\n")
         return 0
