@@ -2,58 +2,17 @@
 
 #include <utility>
 
-GarminBoxExpression::GarminBoxExpression() = default;
+GarminBoxExpression::GarminBoxExpression() : ExprParser(ExprLexer::Language::Tile) {}
 GarminBoxExpression::~GarminBoxExpression() = default;
-
-void GarminBoxExpression::Advance()
-{
-    do
-        NextToken();
-    while (m_token.kind == kLineComment);
-}
-
-void GarminBoxExpression::Fail()
-{
-    if (m_failed)
-        return;
-    m_failed = true;
-    m_errorPosition = m_token.position;
-}
-
-void GarminBoxExpression::Expect(int kind)
-{
-    if (m_failed)
-        return;
-    if (m_token.kind == kind)
-        Advance();
-    else
-        Fail();
-}
-
-void GarminBoxExpression::Emit(int op, double value)
-{
-    if (!m_failed)
-        m_ops.push_back({op, value});
-}
 
 bool GarminBoxExpression::Parse(std::wstring_view text, size_t* position)
 {
-    m_ops.clear();
     m_boxes.clear();
-    m_failed = false;
-    m_errorPosition = 0;
-    m_lexer.Reset(text);
-    Advance();
+    Begin(text);
     ParseRule(kFilter);
-    if (m_failed) {
-        m_ops.clear();
-        if (position)
-            *position = m_errorPosition;
+    if (!Finish(position))
         return false;
-    }
     BuildBoxes();
-    if (position)
-        *position = m_lexer.End();
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "garmin/img/ExprLexer.h"
+#include "garmin/img/ExprParser.h"
 
 // The first corner is the northern one; each corner is (latitude, longitude) in degrees.
 struct GarminTileBox {
@@ -18,7 +18,7 @@ struct GarminTileBox {
     double lat2 = 0, lon2 = 0;
 };
 
-class GarminBoxExpression {
+class GarminBoxExpression : public ExprParser<double> {
 public:
     enum Token : int {
         kWord,
@@ -34,11 +34,6 @@ public:
     };
     enum Op : int { kOpBox, kOpExclude, kOpLatitude, kOpLongitude, kOpEnd };
 
-    struct Operation {
-        int op = 0;
-        double value = 0;
-    };
-
     GarminBoxExpression();
     ~GarminBoxExpression();
 
@@ -47,25 +42,13 @@ public:
     bool Parse(std::wstring_view text, size_t* position);
 
     const std::vector<GarminTileBox>& GetBoxes() const { return m_boxes; }
-    const std::vector<Operation>& GetOps() const { return m_ops; }
 
 private:
     enum Rule : int { kFilter, kBox, kMore, kBody, kCorner, kLatitude, kLongitude };
 
-    void NextToken() { m_lexer.NextToken(m_token); }
-    void Advance();
-    void Expect(int kind);
-    void Fail();
-    void Emit(int op, double value);
     void ParseRule(int rule);
     void ParseCoordinate(int op, double limit);
-    bool IsWord(const wchar_t* word) const { return m_token.kind == kWord && m_token.text == word; }
     void BuildBoxes();
 
-    ExprLexer m_lexer{ExprLexer::Language::Tile};
-    ExprToken m_token;
-    bool m_failed = false;
-    size_t m_errorPosition = 0;
-    std::vector<Operation> m_ops;
     std::vector<GarminTileBox> m_boxes;
 };

@@ -7,7 +7,10 @@ constexpr uint32_t kOpenTypeEnd = 0xFFFF;
 
 } // namespace
 
-GarminTypFilter::GarminTypFilter(uint16_t defaultLevelMask) : m_defaultLevelMask(defaultLevelMask) {}
+GarminTypFilter::GarminTypFilter(uint16_t defaultLevelMask)
+    : ExprParser(ExprLexer::Language::Typ), m_defaultLevelMask(defaultLevelMask)
+{
+}
 GarminTypFilter::~GarminTypFilter() = default;
 
 int GarminTypFilter::KindOf(std::wstring_view word)
@@ -21,55 +24,14 @@ int GarminTypFilter::KindOf(std::wstring_view word)
     return -1;
 }
 
-void GarminTypFilter::Advance()
-{
-    do
-        NextToken();
-    while (m_token.kind == kLineComment);
-}
-
-void GarminTypFilter::Fail()
-{
-    if (m_failed)
-        return;
-    m_failed = true;
-    m_errorPosition = m_token.position;
-}
-
-void GarminTypFilter::Expect(int kind)
-{
-    if (m_failed)
-        return;
-    if (m_token.kind == kind)
-        Advance();
-    else
-        Fail();
-}
-
-void GarminTypFilter::Emit(int op, uint32_t value)
-{
-    if (!m_failed)
-        m_ops.push_back({op, value});
-}
-
 bool GarminTypFilter::Parse(std::wstring_view text, size_t* position)
 {
-    m_ops.clear();
     m_rules.clear();
-    m_failed = false;
-    m_errorPosition = 0;
-    m_lexer.Reset(text);
-    Advance();
+    Begin(text);
     ParseRule(kFilter);
-    if (m_failed) {
-        m_ops.clear();
-        if (position)
-            *position = m_errorPosition;
+    if (!Finish(position))
         return false;
-    }
     BuildRules();
-    if (position)
-        *position = m_lexer.End();
     return true;
 }
 

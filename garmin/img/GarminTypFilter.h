@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "garmin/img/ExprLexer.h"
+#include "garmin/img/ExprParser.h"
 
 // Object kinds: 0 polygon, 1 line, 2 point.
 struct TypFilterRule {
@@ -20,7 +20,7 @@ struct TypFilterRule {
     uint16_t levelMask = 0xFFFF;
 };
 
-class GarminTypFilter {
+class GarminTypFilter : public ExprParser<uint32_t> {
 public:
     enum Token : int {
         kWord,
@@ -37,11 +37,6 @@ public:
     };
     enum Op : int { kOpKind, kOpExclude, kOpFirst, kOpLast, kOpFirstLevel, kOpLastLevel, kOpEnd };
 
-    struct Operation {
-        int op = 0;
-        uint32_t value = 0;
-    };
-
     explicit GarminTypFilter(uint16_t defaultLevelMask);
     ~GarminTypFilter();
 
@@ -57,27 +52,15 @@ public:
     static int KindOf(std::wstring_view word);
 
     const std::vector<TypFilterRule>& GetRules() const { return m_rules; }
-    const std::vector<Operation>& GetOps() const { return m_ops; }
     uint16_t GetDefaultLevelMask() const { return m_defaultLevelMask; }
 
 private:
     enum Rule : int { kFilter, kMore, kKind, kItem, kTypes, kLevels, kLevel };
 
-    void NextToken() { m_lexer.NextToken(m_token); }
-    void Advance();
-    void Expect(int kind);
-    void Fail();
-    void Emit(int op, uint32_t value);
     void ParseRule(int rule);
-    bool IsWord(const wchar_t* word) const { return m_token.kind == kWord && m_token.text == word; }
     bool IsKindWord() const { return m_token.kind == kWord && KindOf(m_token.text) >= 0; }
     void BuildRules();
 
-    ExprLexer m_lexer{ExprLexer::Language::Typ};
-    ExprToken m_token;
-    bool m_failed = false;
-    size_t m_errorPosition = 0;
-    std::vector<Operation> m_ops;
     std::vector<TypFilterRule> m_rules;
     uint16_t m_defaultLevelMask;
 };
