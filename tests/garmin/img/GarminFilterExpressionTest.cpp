@@ -1,6 +1,7 @@
 // The two filter languages of the Garmin display: tile boxes and TYP type filters, on
 // their documented examples, damaged tokens with their positions, and random TYP filters
 // generated from the grammar whose masks a plain evaluator of the same rules predicts.
+#include <charconv>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -15,15 +16,19 @@ namespace {
 
 constexpr size_t kOk = SIZE_MAX;
 
+// Numbers in their shortest form, whatever the locale.
+std::string Number(double v)
+{
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+}
+
 std::string Boxes(const GarminBoxExpression& e)
 {
     std::string out;
-    char line[128];
-    for (const GarminTileBox& b : e.GetBoxes()) {
-        std::snprintf(line, sizeof line, "%s(%g,%g)-(%g,%g);", b.exclude ? "NOT " : "", b.lat1, b.lon1,
-                      b.lat2, b.lon2);
-        out += line;
-    }
+    for (const GarminTileBox& b : e.GetBoxes())
+        out += std::string(b.exclude ? "NOT " : "") + "(" + Number(b.lat1) + "," + Number(b.lon1) + ")-(" +
+               Number(b.lat2) + "," + Number(b.lon2) + ");";
     return out;
 }
 
@@ -55,7 +60,7 @@ TEST(GarminBoxExpressionTest, Examples)
         {L"BOX: 1,2,3,4 #", 13, ""},
         {L"BOX: 12345678901234567,0,0,0", 5, ""},
         {L"BOX: 1.0000000000000001,0,0,0", 5, ""},
-        {L"BOX: 1.000000000000001,0,0,0", kOk, "(1,0)-(0,0);"},
+        {L"BOX: 1.000000000000001,0,0,0", kOk, "(1.000000000000001,0)-(0,0);"},
     };
     GarminBoxExpression e;
     for (const Row& row : rows) {
