@@ -67,6 +67,25 @@ bool OpenTyp(const std::string& path, GarminTypFile& file, std::unique_ptr<Garmi
     return false;
 }
 
+// A TYP with what keeps its bytes alive, loaded into a style set.
+struct LoadedTyp {
+    GarminTypFile file;
+    std::unique_ptr<GarminImgFileComplete> img;
+    std::unique_ptr<GarminSubImage> sub;
+    GarminTyp typ;
+};
+
+bool LoadTyp(const std::string& path, LoadedTyp& loaded, std::string& error)
+{
+    if (!OpenTyp(path, loaded.file, loaded.img, loaded.sub, error))
+        return false;
+    if (!loaded.typ.Load(loaded.file)) {
+        error = path + ": no styles";
+        return false;
+    }
+    return true;
+}
+
 std::string FontSize(const CFont* font)
 {
     return font ? std::to_string(-font->GetLogFont().lfHeight) : "-";
@@ -164,15 +183,12 @@ int TypDump(const lvtool::Args& args)
     const char* usage = "typ-dump FILE   (a .typ file or an IMG container with a TYP sub-file)";
     if (args.size() != 1)
         return lvtool::Usage(usage);
-    GarminTypFile file;
-    std::unique_ptr<GarminImgFileComplete> img;
-    std::unique_ptr<GarminSubImage> sub;
+    LoadedTyp loaded;
     std::string error;
-    if (!OpenTyp(args[0], file, img, sub, error))
+    if (!LoadTyp(args[0], loaded, error))
         return lvtool::Fail(error);
-    GarminTyp typ;
-    if (!typ.Load(file))
-        return lvtool::Fail(args[0] + ": no styles");
+    const GarminTypFile& file = loaded.file;
+    const GarminTyp& typ = loaded.typ;
     std::printf("codepage\t%u\n", file.GetCodePage());
     typ.ForEachPointStyle([](uint32_t code, const GarminPointStyle& s) {
         const std::string symbol =
@@ -204,15 +220,11 @@ int TypIcon(const lvtool::Args& args)
     const char* usage = "typ-icon FILE [line:|polygon:]CODE OUT.png [SCALE]";
     if (args.size() != 3 && args.size() != 4)
         return lvtool::Usage(usage);
-    GarminTypFile file;
-    std::unique_ptr<GarminImgFileComplete> img;
-    std::unique_ptr<GarminSubImage> sub;
+    LoadedTyp loaded;
     std::string error;
-    if (!OpenTyp(args[0], file, img, sub, error))
+    if (!LoadTyp(args[0], loaded, error))
         return lvtool::Fail(error);
-    GarminTyp typ;
-    if (!typ.Load(file))
-        return lvtool::Fail(args[0] + ": no styles");
+    const GarminTyp& typ = loaded.typ;
     std::string what = args[1];
     std::string kind = "point";
     if (const size_t colon = what.find(':'); colon != std::string::npos) {
