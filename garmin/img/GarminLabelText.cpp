@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "garmin/img/GarminCodePage.h"
 #include "garmin/img/GarminLabelHelpers.h"
-#include "garmin/img/detail/CodePage.h"
 #include "model/binary/BitReader.h"
 #include "model/binary/Endian.h"
 
@@ -110,7 +110,7 @@ bool ConvertLabelText(std::wstring& out, const char* bytes, size_t count, uint16
     out.clear();
     if (!bytes || count == 0)
         return false;
-    if (!garmin::img::detail::CodePageToWide(bytes, count, codePage, out) || out.empty()) {
+    if (!CodePageToWide(bytes, count, codePage, out) || out.empty()) {
         out.clear();
         return true;
     }

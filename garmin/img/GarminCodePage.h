@@ -5,11 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace garmin::img::detail {
-
 // Code page 0 (the map names none) and 1252 are Windows-1252; 65001 is UTF-8; any other
 // number n is glibc's "CPn". Bytes the code page cannot convert become U+FFFD. False, with
 // out empty, when the code page is unknown here.
 bool CodePageToWide(const char* bytes, size_t count, uint16_t codePage, std::wstring& out);
-
-} // namespace garmin::img::detail

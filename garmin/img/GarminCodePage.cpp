@@ -1,4 +1,4 @@
-#include "garmin/img/detail/CodePage.h"
+#include "garmin/img/GarminCodePage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,6 @@
 
 #include "model/text/TextEncoding.h"
 
-namespace garmin::img::detail {
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
@@ -81,5 +80,3 @@ bool CodePageToWide(const char* bytes, size_t count, uint16_t codePage, std::wst
     }
     return true;
 }
-
-} // namespace garmin::img::detail
