@@ -27,7 +27,7 @@ protected:
     Route* m_route;
     Route* m_source;
     MetaItem m_routes;
-    RecordingView m_view;
+    AnnouncementRecorder m_view;
 };
 
 TEST_F(SetItemsTest, SetItemReplacesOneElementAndUndoRestoresIt)
@@ -250,7 +250,7 @@ TEST(SetProjTest, SetsNameDescriptionAndWaypointVisibilityAndUndoes)
     props->m_description = L"new d";
     props->m_waypoints.m_visible = false;
     AddRoute(*props, L"ignored", {{2, 2}});
-    RecordingView view;
+    AnnouncementRecorder view;
     CmdSetProj cmd(L"Edit Project", &view, project, props.release());
     MetaItem projectItem;
     projectItem.SetProject(&project);

@@ -151,7 +151,7 @@ TEST(SimplifyTest, NothingRemovedSucceedsWithoutHistory)
     Route* route = AddRoute(project, L"R",
                             {{0, 0}, {1, 1}, {0, 2}, {1, 3}, {0, 4}, {1, 5}, {0, 6}, {1, 7}, {0, 8}, {1, 9}});
     const std::string before = DumpProject(project);
-    RecordingView view;
+    AnnouncementRecorder view;
     CmdProcessor processor;
     EXPECT_TRUE(processor.Submit(new CmdSimplify(L"Simplify", &view, ItemOf(route), 10u)));
     EXPECT_FALSE(processor.CanUndo());
@@ -212,7 +212,7 @@ TEST(SimplifyTest, ThreeSegmentsBecomeOneAndUndoBringsThemBack)
     track->m_color = 0x00FF00;
     const std::string before = DumpProject(project);
     TrkSeg* first = track->m_segments.GetAt(0);
-    RecordingView view;
+    AnnouncementRecorder view;
     const MetaItem item = ItemOf(track);
     CmdSimplify cmd(L"Simplify", &view, item, 3u);
     ASSERT_TRUE(cmd.Do());
@@ -281,7 +281,7 @@ TEST(StraightenTest, RepeatsAndSpikes)
         ProjectData project;
         Route* route = AddRoute(project, L"R", c.points);
         const std::string before = DumpProject(project);
-        RecordingView view;
+        AnnouncementRecorder view;
         CmdStraighten cmd(L"Straighten", &view, ItemOf(route));
         ASSERT_TRUE(cmd.Do());
         if (c.kept.empty()) {

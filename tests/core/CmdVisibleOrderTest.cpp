@@ -30,7 +30,7 @@ protected:
     Route *m_r0, *m_r1, *m_r2;
     Track* m_t1;
     MetaItem m_waypoints, m_routes, m_tracks;
-    RecordingView m_view;
+    AnnouncementRecorder m_view;
 };
 
 TEST_F(VisibleStateTest, AWaypointHidesTheWholeWaypointList)
@@ -102,7 +102,7 @@ TEST(VisibleStateEmptyTest, NothingToTouchIsKindZero)
     ProjectData project;
     MetaItem item;
     item.SetProject(&project);
-    RecordingView view;
+    AnnouncementRecorder view;
     EXPECT_EQ(CmdSetItemVisibleState(L"x", &view, project, item, false).GetKind(), Cmd::kNothingToDo);
     item.SetWaypointList(&project.m_waypoints);
     EXPECT_EQ(CmdSetItemVisibleState(L"x", &view, project, item, false).GetKind(), Cmd::kNothingToDo);
@@ -120,7 +120,7 @@ protected:
 
     ProjectData m_project;
     MetaItem m_list;
-    RecordingView m_view;
+    AnnouncementRecorder m_view;
 };
 
 const std::vector<std::wstring> kInOrder = {L"0", L"1", L"2", L"3", L"4"};
@@ -200,7 +200,7 @@ TEST(ReorderListsTest, RoutesAndTracksReorderButTheirPointsDoNot)
     AddTrack(project, L"T0");
     AddTrack(project, L"T1");
     AddTrack(project, L"T2");
-    RecordingView view;
+    AnnouncementRecorder view;
     MetaItem routes, tracks;
     routes.SetRouteList(&project.m_routes);
     tracks.SetTrackList(&project.m_tracks);

@@ -23,7 +23,7 @@ struct Announcement {
     bool operator==(const Announcement&) const = default;
 };
 
-class RecordingView : public IDocView {
+class AnnouncementRecorder : public IDocView {
 public:
     void Notify(int code, CUpdateHint* hint) override
     {
