@@ -35,32 +35,32 @@ constexpr PointRow kPoints[] = {
 
 enum class PenKind { None, Solid, Dashed, Dotted };
 
-struct PenSpec {
+struct PenStyle {
     PenKind kind;
     int width;
     uint32_t rgb;
     bool flat;
 };
 
-constexpr PenSpec kNoPen{PenKind::None, 0, 0, false};
+constexpr PenStyle kNoPen{PenKind::None, 0, 0, false};
 
 struct LineRow {
     uint32_t code;
     const wchar_t* name;
-    PenSpec first;
-    PenSpec second;
+    PenStyle first;
+    PenStyle second;
     int font;
 };
 
-constexpr PenSpec Solid(int w, uint32_t rgb, bool flat = false)
+constexpr PenStyle Solid(int w, uint32_t rgb, bool flat = false)
 {
     return {PenKind::Solid, w, rgb, flat};
 }
-constexpr PenSpec Dashed(int w, uint32_t rgb, bool flat = false)
+constexpr PenStyle Dashed(int w, uint32_t rgb, bool flat = false)
 {
     return {PenKind::Dashed, w, rgb, flat};
 }
-constexpr PenSpec Dotted(int w, uint32_t rgb)
+constexpr PenStyle Dotted(int w, uint32_t rgb)
 {
     return {PenKind::Dotted, w, rgb, false};
 }
@@ -194,16 +194,16 @@ int FontIndex(int size)
     return 18 - size;
 }
 
-std::unique_ptr<CPen> MakePen(const PenSpec& spec)
+std::unique_ptr<CPen> MakePen(const PenStyle& pen)
 {
-    const COLORREF colour = Hex(spec.rgb);
-    switch (spec.kind) {
+    const COLORREF colour = Hex(pen.rgb);
+    switch (pen.kind) {
     case PenKind::Solid:
-        return CreateSolidPen(spec.width, colour, spec.flat);
+        return CreateSolidPen(pen.width, colour, pen.flat);
     case PenKind::Dashed:
-        return CreateDashedPen(spec.width, colour, spec.flat);
+        return CreateDashedPen(pen.width, colour, pen.flat);
     case PenKind::Dotted:
-        return CreateDottedPen(spec.width, colour, spec.flat);
+        return CreateDottedPen(pen.width, colour, pen.flat);
     case PenKind::None:
         break;
     }

@@ -18,8 +18,8 @@ compare() {
     END { printf "%s: %d lines, largest difference %.3g (tolerance %g)\n", name, NR, worst, tol; exit bad > 0 }'
 }
 
-for spec in "2 15 21" "3 25 22" "1 3 23" "1 12 24" "3 10 25" "2 6 26"; do
-  read -r kind count seed <<< "$spec"
+for run in "2 15 21" "3 25 22" "1 3 23" "1 12 24" "3 10 25" "2 6 26"; do
+  read -r kind count seed <<< "$run"
   dir="$work/k$kind-$count"
   mkdir -p "$dir"
   python3 "$here/georef_peers.py" sheet "$dir" "$seed" "$count"

@@ -30,8 +30,8 @@ echo "tile grids: $cases areas compared"
   { echo "FAIL: the scale at zoom 0"; status=1; }
 
 convert -size 600x400 -seed 5 plasma: PNG24:"$work/area.png"
-for spec in "47.5 11.3 12" "0 179.9 3" "-33.9 -179.95 7" "1.5 103.8 18"; do
-  read -r lat lon zoom <<< "$spec"
+for place in "47.5 11.3 12" "0 179.9 3" "-33.9 -179.95 7" "1.5 103.8 18"; do
+  read -r lat lon zoom <<< "$place"
   read -r ulx uly lrx lry <<< "$(python3 "$here/georef_peers.py" corners "$lat" "$lon" 600 400 "$zoom")"
   gdal_translate -q -a_srs EPSG:3857 -a_ullr "$ulx" "$uly" "$lrx" "$lry" "$work/area.png" "$work/area.tif"
   "$LVTOOL" map-create "$work/area.png" "$work/area.mph" --tiles "$lat" "$lon" "$zoom" > "$work/create" ||
@@ -39,7 +39,7 @@ for spec in "47.5 11.3 12" "0 179.9 3" "-33.9 -179.95 7" "1.5 103.8 18"; do
   awk 'BEGIN { for (y = 0; y <= 400; y += 40) for (x = 0; x <= 600; x += 75) print x, y }' > "$work/pixels"
   "$LVTOOL" top50-geo "$work/area.mph" --outside < "$work/pixels" > "$work/ours"
   gdaltransform -t_srs EPSG:4326 "$work/area.tif" < "$work/pixels" | awk '{ print $1, $2 }' > "$work/gdal"
-  paste -d ' ' "$work/ours" "$work/gdal" | awk -v name="$spec" '
+  paste -d ' ' "$work/ours" "$work/gdal" | awk -v name="$place" '
     function abs(x) { return x < 0 ? -x : x }
     { dlon = $1 - $3; dlon -= 360 * int(dlon / 360 + (dlon < 0 ? -0.5 : 0.5)); d = abs(dlon) > abs($2 - $4) ? abs(dlon) : abs($2 - $4)
       if (d > worst) worst = d
