@@ -1,18 +1,20 @@
-// The services that higher folders give the document when they make it: the main window,
-// the elevation-source factory, and makers of the Top50 elevation model, the Preferences
-// sheet and the progress dialog. Any of them may be missing: the document then does without.
+// The services that higher folders give the document when they make it: the application,
+// the main window, the elevation-source factory, and makers of the Top50 elevation model,
+// the Preferences sheet and the progress dialog. Any of them may be missing: the document then does without.
 #pragma once
 
 #include <functional>
 #include <memory>
 
 #include "core/services/GeoElevServer.h"
+#include "core/services/IApplication.h"
 #include "core/services/IMainFrame.h"
 #include "core/services/IPreferencesSheet.h"
 #include "core/services/IPumpProgress.h"
 #include "core/services/ITop50ElevationModel.h"
 
 struct DocumentServices {
+    IApplication* app = nullptr;
     IMainFrame* frame = nullptr;
     IElevServerFactory* elevServers = nullptr;
     std::function<std::unique_ptr<ITop50ElevationModel>()> createTop50Model;
