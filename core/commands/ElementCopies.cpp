@@ -4,34 +4,6 @@
 
 #include "core/UpdateCodes.h"
 #include "core/commands/MoveElements.h"
-#include "model/items/Route.h"
-#include "model/items/Track.h"
-#include "model/items/Wpts.h"
-
-namespace {
-
-// Calls fn with the element arrays of two items of the same container kind.
-template <class Fn> bool WithArrays(const MetaItem& a, const MetaItem& b, Fn&& fn)
-{
-    if (a.GetKind() != b.GetKind() || !a.GetObject() || !b.GetObject())
-        return false;
-    switch (a.GetKind()) {
-    case MetaItem::kWaypointList:
-    case MetaItem::kRoute:
-    case MetaItem::kTrackSegment:
-        return fn(a.GetPointList()->m_points, b.GetPointList()->m_points);
-    case MetaItem::kRouteList:
-        return fn(*a.GetRouteList(), *b.GetRouteList());
-    case MetaItem::kTrackList:
-        return fn(*a.GetTrackList(), *b.GetTrackList());
-    case MetaItem::kTrack:
-        return fn(a.GetTrack()->m_segments, b.GetTrack()->m_segments);
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 bool CopyElements(MetaItemCopy& holder, const MetaItem& container, const IndexSet& indices)
 {
@@ -39,8 +11,8 @@ bool CopyElements(MetaItemCopy& holder, const MetaItem& container, const IndexSe
     if (!HoldsIndices(container, indices))
         return false;
     holder.CreateEmpty(container);
-    return WithArrays(holder.GetItem(), container, [&](auto& to, const auto& from) {
-        to.CopyFrom(from, indices, 0);
+    return ForElementArrays(holder.GetItem(), container, [&](auto* to, const auto* from) {
+        to->CopyFrom(*from, indices, 0);
         return true;
     });
 }
@@ -49,12 +21,12 @@ bool ExchangeElements(const MetaItem& container, const IndexSet& indices, const 
 {
     if (!HoldsIndices(container, indices))
         return false;
-    return WithArrays(container, holder, [&](auto& to, auto& from) {
-        if (from.GetCount() != indices.GetCount())
+    return ForElementArrays(container, holder, [&](auto* to, auto* from) {
+        if (from->GetCount() != indices.GetCount())
             return false;
         size_t k = 0;
         for (int32_t index : indices)
-            std::swap(*to.GetAt(static_cast<size_t>(index)), *from.GetAt(k++));
+            std::swap(*to->GetAt(static_cast<size_t>(index)), *from->GetAt(k++));
         return true;
     });
 }

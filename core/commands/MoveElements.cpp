@@ -2,10 +2,6 @@
 
 #include <vector>
 
-#include "model/items/Route.h"
-#include "model/items/Track.h"
-#include "model/items/Wpts.h"
-
 namespace {
 
 template <class T>
@@ -46,36 +42,16 @@ template <class T> bool Return(SmartArray<T>* container, SmartArray<T>* parked, 
     return true;
 }
 
-template <class Fn> bool ForArrays(const MetaItem& a, const MetaItem& b, Fn&& fn)
-{
-    if (a.GetKind() != b.GetKind() || !a.GetObject() || !b.GetObject())
-        return false;
-    switch (a.GetKind()) {
-    case MetaItem::kWaypointList:
-    case MetaItem::kRoute:
-    case MetaItem::kTrackSegment:
-        return fn(&a.GetPointList()->m_points, &b.GetPointList()->m_points);
-    case MetaItem::kRouteList:
-        return fn(a.GetRouteList(), b.GetRouteList());
-    case MetaItem::kTrackList:
-        return fn(a.GetTrackList(), b.GetTrackList());
-    case MetaItem::kTrack:
-        return fn(&a.GetTrack()->m_segments, &b.GetTrack()->m_segments);
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 bool MoveElements(const MetaItem& target, const MetaItem& source, const IndexSet& indices, int position)
 {
-    return ForArrays(target, source, [&](auto* to, auto* from) { return Move(to, from, indices, position); });
+    return ForElementArrays(target, source, [&](auto* to, auto* from) { return Move(to, from, indices, position); });
 }
 
 bool ReturnElements(const MetaItem& container, const MetaItem& parked, const IndexSet& indices)
 {
-    return ForArrays(container, parked, [&](auto* to, auto* from) { return Return(to, from, indices); });
+    return ForElementArrays(container, parked, [&](auto* to, auto* from) { return Return(to, from, indices); });
 }
 
 int GetElementCount(const MetaItem& container)

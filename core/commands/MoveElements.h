@@ -4,6 +4,31 @@
 
 #include "model/items/IndexSet.h"
 #include "model/items/MetaItem.h"
+#include "model/items/Route.h"
+#include "model/items/Track.h"
+#include "model/items/Wpts.h"
+
+// Calls fn with pointers to the element arrays of two items of the same container kind
+// (kinds 2 to 7, both with an object); false without calling it otherwise.
+template <class Fn> bool ForElementArrays(const MetaItem& a, const MetaItem& b, Fn&& fn)
+{
+    if (a.GetKind() != b.GetKind() || !a.GetObject() || !b.GetObject())
+        return false;
+    switch (a.GetKind()) {
+    case MetaItem::kWaypointList:
+    case MetaItem::kRoute:
+    case MetaItem::kTrackSegment:
+        return fn(&a.GetPointList()->m_points, &b.GetPointList()->m_points);
+    case MetaItem::kRouteList:
+        return fn(a.GetRouteList(), b.GetRouteList());
+    case MetaItem::kTrackList:
+        return fn(a.GetTrackList(), b.GetTrackList());
+    case MetaItem::kTrack:
+        return fn(&a.GetTrack()->m_segments, &b.GetTrack()->m_segments);
+    default:
+        return false;
+    }
+}
 
 // Moves the source's elements at the indexes, in ascending order, into the target at the
 // position (past the end or below 0: appended). False, nothing moved, unless both items
