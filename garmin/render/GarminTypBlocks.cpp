@@ -201,14 +201,35 @@ bool DecodeTypBitmap(const ByteCursor& c, uint64_t& pos, int width, int height, 
 bool ReadTypLabel(const ByteCursor& c, uint64_t& pos, uint16_t codePage, std::wstring& label)
 {
     label.clear();
-    uint8_t head = 0;
-    if (!c.U8(pos, head))
+    // The length is stored in 1, 2 or 3 bytes; the lowest set bit says how many (TYP
+    // compilers write 2 bytes once the labels pass 127 bytes).
+    uint32_t head = 0;
+    uint64_t headSize = 0;
+    uint8_t first = 0;
+    if (!c.U8(pos, first))
         return false;
-    const uint64_t length = head >> 1;
-    const uint8_t* block = c.At(pos + 1, length);
+    if (first & 1) {
+        head = first >> 1;
+        headSize = 1;
+    } else if (first & 2) {
+        uint16_t v = 0;
+        if (!c.U16(pos, v))
+            return false;
+        head = v >> 2u;
+        headSize = 2;
+    } else if (first & 4) {
+        if (!c.U24(pos, head))
+            return false;
+        head >>= 3u;
+        headSize = 3;
+    } else {
+        return false;
+    }
+    const uint64_t length = head;
+    const uint8_t* block = c.At(pos + headSize, length);
     if (!block)
         return false;
-    pos += 1 + length;
+    pos += headSize + length;
 
     int chosen = -1; // the language of the label chosen so far
     std::wstring text;

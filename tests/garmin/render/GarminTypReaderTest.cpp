@@ -192,6 +192,30 @@ TEST(GarminTypReaderTest, LabelsByLanguage)
     EXPECT_FALSE(ReadTypLabel(ByteCursor(cut.data(), cut.size() - 1), pos, 1252, label));
 }
 
+TEST(GarminTypReaderTest, LongLabelsHaveTwoLengthBytes)
+{
+    // 162 bytes of labels, as mkgmap compiles them: the length 0x028A in two bytes.
+    const std::string a(102, 'A'), b(56, 'B');
+    const Bytes block = TypLabel({{4, a}, {0, b}}) + Bytes{0x77};
+    ASSERT_GE(block.size(), 2u);
+    EXPECT_EQ(block[0], 0x8A);
+    EXPECT_EQ(block[1], 0x02);
+    std::wstring label;
+    uint64_t pos = 0;
+    ASSERT_TRUE(ReadTypLabel(ByteCursor(block.data(), block.size()), pos, 1252, label));
+    EXPECT_EQ(label, std::wstring(a.begin(), a.end()));
+    EXPECT_EQ(pos, block.size() - 1);
+
+    const Bytes three{0x1C, 0x00, 0x00, 0x00, 'Z', 0x00};
+    pos = 0;
+    ASSERT_TRUE(ReadTypLabel(ByteCursor(three.data(), three.size()), pos, 1252, label));
+    EXPECT_EQ(label, L"Z");
+    EXPECT_EQ(pos, three.size());
+    const Bytes none{0x00, 0x41};
+    pos = 0;
+    EXPECT_FALSE(ReadTypLabel(ByteCursor(none.data(), none.size()), pos, 1252, label));
+}
+
 TEST(GarminTypReaderTest, LabelStyles)
 {
     CFont base, small, normal, large;

@@ -32,7 +32,12 @@ Bytes TypLabel(const std::vector<std::pair<uint8_t, std::string>>& entries)
         body.insert(body.end(), text.begin(), text.end());
         body.push_back(0);
     }
-    Bytes out{static_cast<uint8_t>(body.size() * 2 + 1)};
+    if (body.size() <= 127) {
+        Bytes out{static_cast<uint8_t>(body.size() * 2 + 1)};
+        return out + body;
+    }
+    const size_t head = body.size() * 4 + 2;
+    Bytes out{static_cast<uint8_t>(head), static_cast<uint8_t>(head >> 8)};
     return out + body;
 }
 
