@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PointCmdsTestUtil.h"
 #include "core/CmdProcessor.h"
 #include "core/ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
@@ -13,6 +14,7 @@
 #include "model/text/TextEncoding.h"
 
 using namespace lvtest;
+using namespace pointtest;
 
 namespace {
 
@@ -71,12 +73,6 @@ struct Project {
     {
         MetaItem item;
         item.SetWaypointList(&data.m_waypoints);
-        return item;
-    }
-    MetaItem Segment(unsigned s)
-    {
-        MetaItem item;
-        item.SetTrackSegment(track->m_segments.GetAt(s), track);
         return item;
     }
 };
@@ -182,9 +178,9 @@ TEST(RenamePointsTest, AnnouncesEachChangedListOnceAndUndoesInOneWalk)
     ASSERT_TRUE(processor.Submit(new CmdRenamePoints(L"Rename", &view, p.Whole(), params)));
     const std::string renamed = p.Values(true);
     const std::vector<Announcement> expected{
-        {kUpdateChanged, p.Waypoints(), {0, 1, 2}}, {kUpdateChanged, ItemOf(p.r1), {0, 1, 2}},
-        {kUpdateChanged, ItemOf(p.r2), {0, 1}},     {kUpdateChanged, p.Segment(0), {0, 1}},
-        {kUpdateChanged, p.Segment(1), {0, 1}},
+        {kUpdateChanged, p.Waypoints(), {0, 1, 2}},      {kUpdateChanged, ItemOf(p.r1), {0, 1, 2}},
+        {kUpdateChanged, ItemOf(p.r2), {0, 1}},          {kUpdateChanged, SegmentOf(p.track, 0), {0, 1}},
+        {kUpdateChanged, SegmentOf(p.track, 1), {0, 1}},
     };
     EXPECT_EQ(view.updates, expected);
     EXPECT_EQ(view.modified, 5);

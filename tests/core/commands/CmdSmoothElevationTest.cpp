@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PointCmdsTestUtil.h"
 #include "core/CmdProcessor.h"
 #include "core/ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
@@ -15,6 +16,7 @@
 #include "model/geo/GeoLine.h"
 
 using namespace lvtest;
+using namespace pointtest;
 
 namespace {
 
@@ -76,22 +78,19 @@ void Fill(SmartArray<Waypoint>& list, const std::vector<Sample>& points)
     }
 }
 
+double ElevationOf(const Waypoint& p)
+{
+    return p.m_ele;
+}
+
 std::vector<double> Elevations(const SmartArray<Waypoint>& points)
 {
-    std::vector<double> out;
-    for (unsigned i = 0; i < points.GetCount(); ++i)
-        out.push_back(points.GetAt(i)->m_ele);
-    return out;
+    return FieldOf(points, ElevationOf);
 }
 
 std::vector<double> TrackElevations(const Track& track)
 {
-    std::vector<double> out;
-    for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
-        for (double e : Elevations(track.m_segments.GetAt(s)->m_points))
-            out.push_back(e);
-    }
-    return out;
+    return FieldOf(track, ElevationOf);
 }
 
 void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, double tolerance)

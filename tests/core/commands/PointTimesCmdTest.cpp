@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PointCmdsTestUtil.h"
 #include "core/CmdProcessor.h"
 #include "core/ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
@@ -17,6 +18,7 @@
 #include "model/geo/GeoLine.h"
 
 using namespace lvtest;
+using namespace pointtest;
 
 namespace {
 
@@ -30,29 +32,19 @@ std::pair<double, double> Away(double lat, double lon, double metres, double azi
     return {lat2, lon2};
 }
 
+int64_t TimeOf(const Waypoint& p)
+{
+    return p.m_time;
+}
+
 std::vector<int64_t> Times(const SmartArray<Waypoint>& points)
 {
-    std::vector<int64_t> times;
-    for (unsigned i = 0; i < points.GetCount(); ++i)
-        times.push_back(points.GetAt(i)->m_time);
-    return times;
+    return FieldOf(points, TimeOf);
 }
 
 std::vector<int64_t> TrackTimes(const Track& track)
 {
-    std::vector<int64_t> times;
-    for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
-        for (int64_t t : Times(track.m_segments.GetAt(s)->m_points))
-            times.push_back(t);
-    }
-    return times;
-}
-
-MetaItem SegmentOf(Track* track, unsigned s)
-{
-    MetaItem item;
-    item.SetTrackSegment(track->m_segments.GetAt(s), track);
-    return item;
+    return FieldOf(track, TimeOf);
 }
 
 TEST(SetTimestampsTest, RoundsTheTravelTimeHalfUp)
