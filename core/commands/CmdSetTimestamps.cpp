@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "model/geo/GeoLine.h"
-#include "model/items/Track.h"
-#include "model/items/Wpts.h"
+#include "model/items/Waypoint.h"
 
 namespace {
 
@@ -31,29 +30,23 @@ CmdSetTimestamps::CmdSetTimestamps(const std::wstring& name, IDocView* view, int
         m_state = kFailed;
 }
 
-bool CmdSetTimestamps::ComputeTimes(const MetaItem& copy)
+bool CmdSetTimestamps::ComputeTimes(std::vector<int64_t>& times)
 {
     const GeoDistanceFn distance = GeoDistanceFunction(kGeoVincenty);
     const Waypoint* previous = nullptr;
     double total = 0;
-    bool ok = true;
-    auto walk = [&](SmartArray<Waypoint>& points) {
-        for (unsigned i = 0; i < points.GetCount() && ok; ++i) {
-            Waypoint& p = *points.GetAt(i);
+    size_t k = 0;
+    for (const SmartArray<Waypoint>* points : Lists()) {
+        for (unsigned i = 0; i < points->GetCount(); ++i, ++k) {
+            const Waypoint& p = *points->GetAt(i);
             if (previous)
                 total += distance(previous->m_lon, previous->m_lat, p.m_lon, p.m_lat);
             previous = &p;
             if (m_speed == 0)
-                p.m_time = m_start;
-            else
-                ok = Offset(total, m_speed, m_start, p.m_time);
+                times[k] = m_start;
+            else if (!Offset(total, m_speed, m_start, times[k]))
+                return false;
         }
-    };
-    if (Wpts* points = copy.GetPointList()) {
-        walk(points->m_points);
-    } else if (Track* track = copy.GetTrack()) {
-        for (unsigned s = 0; s < track->m_segments.GetCount() && ok; ++s)
-            walk(track->m_segments.GetAt(s)->m_points);
     }
-    return ok;
+    return true;
 }

@@ -18,7 +18,7 @@ public:
                      const MetaItem& item);
 
 private:
-    bool ComputeTimes(const MetaItem& copy) override;
+    bool ComputeTimes(std::vector<int64_t>& times) override;
 
     int64_t m_start; // seconds since 1970, UTC
     double m_speed;  // m/s

@@ -1,14 +1,13 @@
 #include "core/commands/CmdTimeStampOffset.h"
 
 #include "core/commands/MoveElements.h"
-#include "model/items/Track.h"
-#include "model/items/Wpts.h"
+#include "model/items/NoValue.h"
 
 namespace {
 
-bool Shift(Waypoint& p, int64_t offset)
+bool Shift(int64_t& time, int64_t offset)
 {
-    return !p.HasTime() || !__builtin_add_overflow(p.m_time, offset, &p.m_time);
+    return time == kNoTime || !__builtin_add_overflow(time, offset, &time);
 }
 
 } // namespace
@@ -21,23 +20,29 @@ CmdTimeStampOffset::CmdTimeStampOffset(const std::wstring& name, IDocView* view,
         m_kind = kNothingToDo;
 }
 
-bool CmdTimeStampOffset::ComputeTimes(const MetaItem& copy)
+bool CmdTimeStampOffset::ComputeTimes(std::vector<int64_t>& times)
 {
-    if (!HoldsIndices(copy, m_indices))
+    if (!HoldsIndices(m_item, m_indices))
         return false;
-    if (Wpts* points = copy.GetPointList()) {
+    if (m_item.GetPointList()) {
         for (int32_t i : m_indices) {
-            if (!Shift(*points->m_points.GetAt(static_cast<size_t>(i)), m_offset))
+            if (!Shift(times[static_cast<size_t>(i)], m_offset))
                 return false;
         }
-    } else if (Track* track = copy.GetTrack()) {
-        for (int32_t s : m_indices) {
-            SmartArray<Waypoint>& segment = track->m_segments.GetAt(static_cast<size_t>(s))->m_points;
-            for (unsigned i = 0; i < segment.GetCount(); ++i) {
-                if (!Shift(*segment.GetAt(i), m_offset))
+        return true;
+    }
+    // A track: the points of the chosen segments, found by where each segment starts.
+    const std::vector<SmartArray<Waypoint>*> segments = Lists();
+    size_t start = 0;
+    for (size_t s = 0; s < segments.size(); ++s) {
+        const size_t count = segments[s]->GetCount();
+        if (m_indices.Contains(static_cast<int32_t>(s))) {
+            for (size_t k = start; k < start + count; ++k) {
+                if (!Shift(times[k], m_offset))
                     return false;
             }
         }
+        start += count;
     }
     return true;
 }

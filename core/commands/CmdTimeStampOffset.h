@@ -16,7 +16,7 @@ public:
                        const IndexSet& indices, int64_t offset);
 
 private:
-    bool ComputeTimes(const MetaItem& copy) override;
+    bool ComputeTimes(std::vector<int64_t>& times) override;
 
     int64_t m_offset; // seconds
 };

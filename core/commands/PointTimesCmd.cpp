@@ -11,13 +11,29 @@ bool HoldsPoints(const MetaItem& item)
     return item.GetObject() && (item.GetPointList() || item.GetTrack());
 }
 
-void CopyTimes(SmartArray<Waypoint>& to, const SmartArray<Waypoint>& from)
+} // namespace
+
+std::vector<SmartArray<Waypoint>*> PointTimesCmd::Lists() const
 {
-    for (unsigned i = 0; i < to.GetCount(); ++i)
-        to.GetAt(i)->m_time = from.GetAt(i)->m_time;
+    std::vector<SmartArray<Waypoint>*> lists;
+    if (!m_item.GetObject())
+        return lists;
+    if (Wpts* points = m_item.GetPointList()) {
+        lists.push_back(&points->m_points);
+    } else if (Track* track = m_item.GetTrack()) {
+        for (unsigned s = 0; s < track->m_segments.GetCount(); ++s)
+            lists.push_back(&track->m_segments.GetAt(s)->m_points);
+    }
+    return lists;
 }
 
-} // namespace
+std::vector<unsigned> PointTimesCmd::Shape() const
+{
+    std::vector<unsigned> shape;
+    for (const SmartArray<Waypoint>* points : Lists())
+        shape.push_back(points->GetCount());
+    return shape;
+}
 
 bool PointTimesCmd::Do()
 {
@@ -26,45 +42,34 @@ bool PointTimesCmd::Do()
     if (m_state == kNew) {
         if (!HoldsPoints(m_item))
             return Finish(false, kDone);
-        m_oldValues.CopyFrom(m_item);
-        m_newValues.CopyFrom(m_item);
-        if (!ComputeTimes(m_newValues.GetItem())) {
-            m_oldValues.FreeOwned();
-            m_newValues.FreeOwned();
+        m_shape = Shape();
+        for (const SmartArray<Waypoint>* points : Lists()) {
+            for (unsigned i = 0; i < points->GetCount(); ++i)
+                m_oldTimes.push_back(points->GetAt(i)->m_time);
+        }
+        m_newTimes = m_oldTimes;
+        if (!ComputeTimes(m_newTimes)) {
+            m_oldTimes.clear();
+            m_newTimes.clear();
             return Finish(false, kDone);
         }
     }
-    return Finish(Apply(m_newValues), kDone);
+    return Finish(Apply(m_newTimes), kDone);
 }
 
 bool PointTimesCmd::Undo()
 {
-    return Finish(Apply(m_oldValues), kUndone);
+    return Finish(Apply(m_oldTimes), kUndone);
 }
 
-bool PointTimesCmd::Apply(const MetaItemCopy& values)
+bool PointTimesCmd::Apply(const std::vector<int64_t>& times)
 {
-    const MetaItem& copy = values.GetItem();
-    if (copy.GetKind() != m_item.GetKind() || !HoldsPoints(m_item) || !copy.GetObject())
+    if (!HoldsPoints(m_item) || Shape() != m_shape)
         return false;
-    if (Wpts* points = m_item.GetPointList()) {
-        const Wpts& from = *copy.GetPointList();
-        if (points->m_points.GetCount() != from.m_points.GetCount())
-            return false;
-        CopyTimes(points->m_points, from.m_points);
-    } else {
-        Track& track = *m_item.GetTrack();
-        const Track& from = *copy.GetTrack();
-        const unsigned segments = track.m_segments.GetCount();
-        if (segments != from.m_segments.GetCount())
-            return false;
-        for (unsigned s = 0; s < segments; ++s) {
-            if (track.m_segments.GetAt(s)->m_points.GetCount() !=
-                from.m_segments.GetAt(s)->m_points.GetCount())
-                return false;
-        }
-        for (unsigned s = 0; s < segments; ++s)
-            CopyTimes(track.m_segments.GetAt(s)->m_points, from.m_segments.GetAt(s)->m_points);
+    size_t k = 0;
+    for (SmartArray<Waypoint>* points : Lists()) {
+        for (unsigned i = 0; i < points->GetCount(); ++i)
+            points->GetAt(i)->m_time = times[k++];
     }
     Announce(kUpdateChanged, m_item, m_indices);
     SetModified();

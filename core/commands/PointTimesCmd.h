@@ -1,11 +1,17 @@
 // The base of the commands that change the times of an item's points (the waypoint list, a
-// route, a track or a segment). The first Do computes the new times into a copy of the
-// item; from then on Do and Undo copy the times of one of two whole copies back, so a redo
-// gives exactly the times of the first run.
+// route, a track or a segment). The first Do computes the new times; from then on Do and
+// Undo write one of two stored series of times back, so a redo gives exactly the times of
+// the first run. Only the times are kept, not copies of the points: a track of a million
+// points costs 16 MB of undo data, not two copies of its points.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/commands/ViewCmd.h"
-#include "model/items/MetaItemCopy.h"
+#include "model/items/SmartArray.h"
+
+struct Waypoint;
 
 class PointTimesCmd : public ViewCmd {
 public:
@@ -19,19 +25,24 @@ protected:
     {
     }
 
-    // Gives the points of `copy` (a copy of the item) their new times; false when they
-    // cannot be computed, the project then left as it was.
-    virtual bool ComputeTimes(const MetaItem& copy) = 0;
+    // Replaces the current times of the item's points, given in the order of Lists, by the
+    // new ones; false when they cannot be computed, the project then left as it was.
+    virtual bool ComputeTimes(std::vector<int64_t>& times) = 0;
+
+    // The item's point list, or every segment of a track in order; none for other kinds.
+    std::vector<SmartArray<Waypoint>*> Lists() const;
 
     MetaItem m_item;
     IndexSet m_indices;
 
 private:
-    // Every point of the item takes the time of the point at the same place in the copy;
-    // code 32 follows. False, nothing changed, for an item of another kind or a copy of
-    // another shape.
-    bool Apply(const MetaItemCopy& values);
+    // The point count of each list.
+    std::vector<unsigned> Shape() const;
+    // Gives the points the times, in order, and announces code 32. False, nothing changed,
+    // when the item no longer has the shape of the first Do.
+    bool Apply(const std::vector<int64_t>& times);
 
-    MetaItemCopy m_oldValues;
-    MetaItemCopy m_newValues;
+    std::vector<unsigned> m_shape; // as the first Do found it
+    std::vector<int64_t> m_oldTimes;
+    std::vector<int64_t> m_newTimes;
 };
