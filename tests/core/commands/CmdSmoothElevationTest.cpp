@@ -78,21 +78,6 @@ void Fill(SmartArray<Waypoint>& list, const std::vector<Sample>& points)
     }
 }
 
-double ElevationOf(const Waypoint& p)
-{
-    return p.m_ele;
-}
-
-std::vector<double> Elevations(const SmartArray<Waypoint>& points)
-{
-    return FieldOf(points, ElevationOf);
-}
-
-std::vector<double> TrackElevations(const Track& track)
-{
-    return FieldOf(track, ElevationOf);
-}
-
 void ExpectNear(const std::vector<double>& actual, const std::vector<double>& expected, double tolerance)
 {
     ASSERT_EQ(actual.size(), expected.size());
@@ -115,7 +100,7 @@ TEST(SmoothElevationCmdTest, KeepsAConstantProfileUpToTheWeightSum)
     Fill(route->m_points, points);
     CmdSmoothElevation cmd(L"Smooth", nullptr, ItemOf(route), 100);
     ASSERT_TRUE(cmd.Do());
-    for (double e : Elevations(route->m_points))
+    for (double e : FieldOf(route->m_points, &Waypoint::m_ele))
         EXPECT_NEAR(e, 812.5 * 0.999999, 1e-9);
 }
 
@@ -132,7 +117,7 @@ TEST(SmoothElevationCmdTest, SkipsPointsWithoutElevationAndExtendsTheEnds)
     Fill(route->m_points, points);
     CmdSmoothElevation cmd(L"Smooth", nullptr, ItemOf(route), 60);
     ASSERT_TRUE(cmd.Do());
-    const std::vector<double> smoothed = Elevations(route->m_points);
+    const std::vector<double> smoothed = FieldOf(route->m_points, &Waypoint::m_ele);
     EXPECT_EQ(smoothed[1], kNoValue);
     ExpectNear(smoothed, Reference(points, 60), 1e-9);
 
@@ -175,21 +160,21 @@ TEST(SmoothElevationCmdTest, SmoothsATrackAsOneLineAndUndoesBitForBit)
         Fill(s->m_points, segment);
         all.insert(all.end(), segment.begin(), segment.end());
     }
-    const std::vector<double> before = TrackElevations(*track);
+    const std::vector<double> before = FieldOf(*track, &Waypoint::m_ele);
 
     AnnouncementRecorder view;
     CmdProcessor processor;
     ASSERT_TRUE(processor.Submit(new CmdSmoothElevation(L"Smooth", &view, ItemOf(track), 75)));
-    const std::vector<double> smoothed = TrackElevations(*track);
+    const std::vector<double> smoothed = FieldOf(*track, &Waypoint::m_ele);
     ExpectNear(smoothed, Reference(all, 75), 1e-6);
     EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(track), {0, 1, 2}}}));
 
     ASSERT_TRUE(processor.Undo());
-    const std::vector<double> undone = TrackElevations(*track);
+    const std::vector<double> undone = FieldOf(*track, &Waypoint::m_ele);
     ASSERT_EQ(undone.size(), before.size());
     EXPECT_EQ(std::memcmp(undone.data(), before.data(), before.size() * sizeof(double)), 0);
     ASSERT_TRUE(processor.Redo());
-    const std::vector<double> redone = TrackElevations(*track);
+    const std::vector<double> redone = FieldOf(*track, &Waypoint::m_ele);
     EXPECT_EQ(std::memcmp(redone.data(), smoothed.data(), smoothed.size() * sizeof(double)), 0);
     EXPECT_EQ(view.modified, 3);
 }
@@ -205,7 +190,7 @@ TEST(SmoothElevationCmdTest, NothingToDoForNoWidthAndFailureForItemsWithoutPoint
         auto* cmd = new CmdSmoothElevation(L"Smooth", &view, ItemOf(route), width);
         EXPECT_EQ(cmd->GetKind(), Cmd::kNothingToDo);
         EXPECT_TRUE(processor.Submit(cmd));
-        EXPECT_EQ(Elevations(route->m_points), (std::vector<double>{100, 300}));
+        EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_ele), (std::vector<double>{100, 300}));
         EXPECT_TRUE(view.updates.empty());
         EXPECT_FALSE(processor.CanUndo());
     }
@@ -214,7 +199,7 @@ TEST(SmoothElevationCmdTest, NothingToDoForNoWidthAndFailureForItemsWithoutPoint
     CmdSmoothElevation onProject(L"Smooth", nullptr, whole, 100);
     EXPECT_FALSE(onProject.Do());
     EXPECT_EQ(onProject.GetState(), Cmd::kFailed);
-    EXPECT_EQ(Elevations(route->m_points), (std::vector<double>{100, 300}));
+    EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_ele), (std::vector<double>{100, 300}));
 }
 
 } // namespace

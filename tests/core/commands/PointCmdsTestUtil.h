@@ -9,21 +9,21 @@
 
 namespace pointtest {
 
-// `get(point)` of every point of the list, in order.
-template <class Get> auto FieldOf(const SmartArray<Waypoint>& points, Get get)
+// One field of every point of the list, in order.
+template <class T> std::vector<T> FieldOf(const SmartArray<Waypoint>& points, T Waypoint::*field)
 {
-    std::vector<decltype(get(Waypoint()))> values;
+    std::vector<T> values;
     for (unsigned i = 0; i < points.GetCount(); ++i)
-        values.push_back(get(*points.GetAt(i)));
+        values.push_back(points.GetAt(i)->*field);
     return values;
 }
 
 // The same over the segments of a track, one after the other.
-template <class Get> auto FieldOf(const Track& track, Get get)
+template <class T> std::vector<T> FieldOf(const Track& track, T Waypoint::*field)
 {
-    std::vector<decltype(get(Waypoint()))> values;
+    std::vector<T> values;
     for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
-        for (const auto& value : FieldOf(track.m_segments.GetAt(s)->m_points, get))
+        for (const T& value : FieldOf(track.m_segments.GetAt(s)->m_points, field))
             values.push_back(value);
     }
     return values;

@@ -32,21 +32,6 @@ std::pair<double, double> Away(double lat, double lon, double metres, double azi
     return {lat2, lon2};
 }
 
-int64_t TimeOf(const Waypoint& p)
-{
-    return p.m_time;
-}
-
-std::vector<int64_t> Times(const SmartArray<Waypoint>& points)
-{
-    return FieldOf(points, TimeOf);
-}
-
-std::vector<int64_t> TrackTimes(const Track& track)
-{
-    return FieldOf(track, TimeOf);
-}
-
 TEST(SetTimestampsTest, RoundsTheTravelTimeHalfUp)
 {
     // 1000 m at 3 m/s is 333.3 s, at 2.4 m/s 416.7 s; speed 0 gives the start time.
@@ -62,7 +47,8 @@ TEST(SetTimestampsTest, RoundsTheTravelTimeHalfUp)
         CmdSetTimestamps cmd(L"Set", &view, kStart, row.speed, ItemOf(route));
         ASSERT_EQ(cmd.GetKind(), Cmd::kUndoable);
         ASSERT_TRUE(cmd.Do());
-        EXPECT_EQ(Times(route->m_points), (std::vector<int64_t>{kStart, kStart + row.second}));
+        EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time),
+                  (std::vector<int64_t>{kStart, kStart + row.second}));
         EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(route), {0, 1}}}));
         EXPECT_EQ(view.modified, 1);
     }
@@ -102,15 +88,16 @@ TEST(SetTimestampsTest, RunsOnAcrossTheGapsBetweenSegments)
             expected.push_back(kStart + static_cast<int64_t>(std::floor(total / speed + 0.5)));
         }
     }
-    EXPECT_EQ(TrackTimes(*track), expected);
-    EXPECT_NEAR(static_cast<double>(TrackTimes(*track)[40] - TrackTimes(*track)[39]), 5000 / speed, 1);
+    const std::vector<int64_t> times = FieldOf(*track, &Waypoint::m_time);
+    EXPECT_EQ(times, expected);
+    EXPECT_NEAR(static_cast<double>(times[40] - times[39]), 5000 / speed, 1);
     EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(track), {0, 1, 2}}}));
 
     // Undo gives back no time at all, redo the same times again.
     ASSERT_TRUE(processor.Undo());
-    EXPECT_EQ(TrackTimes(*track), std::vector<int64_t>(120, 0));
+    EXPECT_EQ(FieldOf(*track, &Waypoint::m_time), std::vector<int64_t>(120, 0));
     ASSERT_TRUE(processor.Redo());
-    EXPECT_EQ(TrackTimes(*track), expected);
+    EXPECT_EQ(FieldOf(*track, &Waypoint::m_time), expected);
 }
 
 TEST(SetTimestampsTest, WorksOnEveryKindOfPointListAndFailsOnOthers)
@@ -129,7 +116,7 @@ TEST(SetTimestampsTest, WorksOnEveryKindOfPointListAndFailsOnOthers)
     EXPECT_GT(project.m_waypoints.m_points.GetAt(1)->m_time, kStart + 1000);
     CmdSetTimestamps onSegment(L"Set", nullptr, kStart, 1, SegmentOf(track, 1));
     ASSERT_TRUE(onSegment.Do());
-    EXPECT_EQ(Times(track->m_segments.GetAt(1)->m_points), std::vector<int64_t>{kStart});
+    EXPECT_EQ(FieldOf(track->m_segments.GetAt(1)->m_points, &Waypoint::m_time), std::vector<int64_t>{kStart});
 
     for (const MetaItem& other : {list, whole, MetaItem()}) {
         const std::string before = DumpProject(project);
@@ -159,7 +146,7 @@ TEST(SetTimestampsTest, FailsWithoutChangeForASpeedItCannotUse)
             EXPECT_EQ(cmd->GetState(), Cmd::kFailed);
         }
         EXPECT_FALSE(processor.Submit(cmd));
-        EXPECT_EQ(Times(route->m_points), (std::vector<int64_t>{0, 42}));
+        EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time), (std::vector<int64_t>{0, 42}));
         EXPECT_TRUE(view.updates.empty());
         EXPECT_FALSE(processor.CanUndo());
     }
@@ -176,13 +163,13 @@ TEST(TimeStampOffsetTest, ShiftsChosenPointsWithATimeOnly)
     CmdProcessor processor;
     const IndexSet chosen(0, 3);
     ASSERT_TRUE(processor.Submit(new CmdTimeStampOffset(L"Shift", &view, ItemOf(route), chosen, -86400)));
-    EXPECT_EQ(Times(route->m_points),
+    EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time),
               (std::vector<int64_t>{kStart - 86400, 0, kStart + 10 - 86400, kStart + 20}));
     EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(route), {0, 1, 2}}}));
     ASSERT_TRUE(processor.Undo());
-    EXPECT_EQ(Times(route->m_points), before);
+    EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time), before);
     ASSERT_TRUE(processor.Redo());
-    EXPECT_EQ(Times(route->m_points),
+    EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time),
               (std::vector<int64_t>{kStart - 86400, 0, kStart + 10 - 86400, kStart + 20}));
     EXPECT_EQ(view.modified, 3);
 }
@@ -199,7 +186,7 @@ TEST(TimeStampOffsetTest, ShiftsWholeSegmentsOfATrack)
     }
     CmdTimeStampOffset cmd(L"Shift", nullptr, ItemOf(track), IndexSet(1, 3), 3600);
     ASSERT_TRUE(cmd.Do());
-    EXPECT_EQ(TrackTimes(*track),
+    EXPECT_EQ(FieldOf(*track, &Waypoint::m_time),
               (std::vector<int64_t>{kStart, kStart + 1, kStart + 3602, 0, kStart + 3603}));
 }
 
@@ -223,7 +210,7 @@ TEST(TimeStampOffsetTest, DoesNothingOrFailsCleanly)
         CmdTimeStampOffset cmd(L"Shift", &view, ItemOf(route), row.indices, row.offset);
         EXPECT_FALSE(cmd.Do());
         EXPECT_EQ(cmd.GetState(), Cmd::kFailed);
-        EXPECT_EQ(Times(route->m_points),
+        EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time),
                   (std::vector<int64_t>{kStart, std::numeric_limits<int64_t>::max() - 5}));
         EXPECT_TRUE(view.updates.empty());
     }
