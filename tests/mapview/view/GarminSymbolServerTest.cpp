@@ -6,15 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
 
 #include "mapview/view/GarminSymbolServer.h"
 #include "mapview/view/detail/PaletteBitmap.h"
 #include "model/items/GarminSymbolTable.h"
 #include "platform/qt/BitmapDC.h"
-#include "platform/qt/PrinterDC.h"
 #include "resources/Bitmaps.h"
 #include "support/TestSupport.h"
 
@@ -41,7 +37,7 @@ struct Placed {
     int index;
     int x, y;
 };
-const Placed kPlaced[] = {{35, 30, 30}, {64, 80, 31}, {2, 130, 30}, {220, 31, 81}, {135, 81, 81}};
+const std::vector<Placed> kPlaced = {{35, 30, 30}, {64, 80, 31}, {2, 130, 30}, {220, 31, 81}, {135, 81, 81}};
 
 bool Near(COLORREF a, COLORREF b, int tolerance)
 {
@@ -61,13 +57,14 @@ COLORREF SymbolPixel(int index, int x, int y)
 }
 
 // Checks a picture (a pixel reader) against the strip: each placed symbol's opaque pixels
-// in its colours, its transparent ones dark, each channel within `tolerance`. With
-// `awayFromEdges` only pixels whose neighbours have their colour are compared: a rasterised
-// page may move an edge by a pixel.
+// in its colours, its transparent ones the dark ground, each channel within `tolerance`.
+// With `awayFromEdges` only pixels whose neighbours have their colour are compared: a
+// rasterised page may move an edge by a pixel.
 template <typename PixelAt>
-void ExpectSymbolsOverDark(const PixelAt& at, const char* where, int tolerance, bool awayFromEdges)
+void ExpectSymbolsOverDark(const PixelAt& at, const std::vector<Placed>& placed, COLORREF dark,
+                           const char* where, int tolerance, bool awayFromEdges)
 {
-    for (const Placed& p : kPlaced) {
+    for (const Placed& p : placed) {
         SCOPED_TRACE(std::string(where) + " symbol " + std::to_string(p.index));
         int opaque = 0, clear = 0;
         for (int y = 0; y < kSide; ++y) {
@@ -83,14 +80,14 @@ void ExpectSymbolsOverDark(const PixelAt& at, const char* where, int tolerance, 
                 const COLORREF drawn = at(p.x - kSide / 2 + x, p.y - kSide / 2 + y);
                 const bool transparent = source == kMagenta;
                 (transparent ? clear : opaque)++;
-                ASSERT_PRED3(Near, drawn, transparent ? kDark : source, tolerance) << "at " << x << ", " << y;
+                ASSERT_PRED3(Near, drawn, transparent ? dark : source, tolerance) << "at " << x << ", " << y;
             }
         }
         EXPECT_GT(opaque, 0);
         EXPECT_GT(clear, 0);
         // Just outside the symbol's square the picture is dark.
-        EXPECT_PRED3(Near, at(p.x - kSide / 2 - 1, p.y), kDark, tolerance);
-        EXPECT_PRED3(Near, at(p.x + kSide / 2, p.y), kDark, tolerance);
+        EXPECT_PRED3(Near, at(p.x - kSide / 2 - 1, p.y), dark, tolerance);
+        EXPECT_PRED3(Near, at(p.x + kSide / 2, p.y), dark, tolerance);
     }
 }
 
@@ -129,7 +126,8 @@ TEST(GarminSymbolServer, DrawsCentredAndTransparentOnScreen)
     GarminSymbolServer server;
     CBitmapDC dc(160, 110, nullptr, kDark);
     DrawPlaced(dc, server);
-    ExpectSymbolsOverDark([&dc](int x, int y) { return dc.GetPixel(x, y); }, "screen", 0, false);
+    ExpectSymbolsOverDark([&dc](int x, int y) { return dc.GetPixel(x, y); }, kPlaced, kDark, "screen", 0,
+                          false);
 
     // Indices outside the table draw nothing.
     CBitmapDC blank(40, 40, nullptr, kDark);
@@ -143,38 +141,31 @@ TEST(GarminSymbolServer, DrawsCentredAndTransparentOnScreen)
     EXPECT_FALSE(server.Draw(nullptr, 20, 20, 0));
 }
 
-// On a printer the symbols go on through their masks: rasterised again, the PDF shows each
-// symbol's colours and the dark map through its transparent pixels.
-TEST(GarminSymbolServer, PrintsOverADarkMap)
+// On a printer the symbols go on through their masks: the symbol sheet printed to PDF and
+// rasterised again shows each symbol's colours and the dark ground through its transparent
+// pixels.
+TEST(GarminSymbolServer, PrintsOverADarkGround)
 {
     LV_REQUIRE_TOOL("pdftoppm");
     lvtest::TempDir dir;
-    const std::string pdf = (dir / "symbols.pdf").string();
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        printer.setResolution(96);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                          QMarginsF(36, 36, 36, 36), QPageLayout::Point));
-        CPrinterDC dc(&printer);
-        ASSERT_TRUE(dc.IsValid());
-        ASSERT_TRUE(dc.IsPrinting());
-        GarminSymbolServer server;
-        DrawPlaced(dc, server);
-        ASSERT_TRUE(dc.EndDoc());
-    }
-    const std::string page = (dir / "page").string();
+    const std::string pdf = (dir / "sheet.pdf").string(), page = (dir / "page").string();
+    ASSERT_EQ(lvtest::RunCommand(lvtest::LvtoolPath() + " symbol-sheet '" + (dir / "sheet.png").string() +
+                                 "' --pdf '" + pdf + "'"),
+              0);
     ASSERT_EQ(
         lvtest::RunCommand("pdftoppm -r 96 -aa no -aaVector no -singlefile '" + pdf + "' '" + page + "'"), 0);
     QImage image(QString::fromStdString(page + ".ppm"));
     ASSERT_FALSE(image.isNull());
-    // Margins of half an inch: the printable area starts 48 pixels in. The PDF's colours may
-    // come back a few steps off.
+    // The sheet's cells are 44 x 46 pixels, 16 to a row, each symbol centred 16 pixels below
+    // the top; margins of half an inch put the sheet 48 pixels in.
+    std::vector<Placed> placed;
+    for (int index : {35, 64, 2, 220, 135})
+        placed.push_back({index, 48 + index % 16 * 44 + 22, 48 + index / 16 * 46 + 16});
+    // The page's colours may come back a few steps off.
     ExpectSymbolsOverDark(
         [&image](int x, int y) {
-            const QRgb c = image.pixel(48 + x, 48 + y);
+            const QRgb c = image.pixel(x, y);
             return RGB(qRed(c), qGreen(c), qBlue(c));
         },
-        "PDF", 8, true);
+        placed, RGB(96, 96, 96), "PDF", 8, true);
 }

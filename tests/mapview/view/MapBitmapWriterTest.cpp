@@ -75,7 +75,7 @@ struct Header {
     uint16_t bits;
 };
 
-Header Read(const std::string& b)
+Header ReadHeader(const std::string& b)
 {
     EXPECT_GE(b.size(), 54u);
     EXPECT_EQ(b.substr(0, 2), "BM");
@@ -85,6 +85,16 @@ Header Read(const std::string& b)
     return {U32(b, 2), U32(b, 10), U32(b, 18), U32(b, 22), U32(b, 46), U16(b, 28)};
 }
 
+// Exports the server's view into the folder and reads the file back with its header.
+std::string Export(PixelServer& server, const lvtest::TempDir& dir, Header& header)
+{
+    const auto path = dir / "export.bmp";
+    EXPECT_TRUE(MapBitmapWriter::Write(server, WidePath(path)));
+    std::string bytes = lvtest::ReadFileBytes(path);
+    header = ReadHeader(bytes);
+    return bytes;
+}
+
 } // namespace
 
 TEST(MapBitmapWriter, FourBitsForSixteenColours)
@@ -92,9 +102,8 @@ TEST(MapBitmapWriter, FourBitsForSixteenColours)
     lvtest::TempDir dir;
     // 101 pixels wide from x = 5, 3 rows from y = 7.
     PixelServer server(CRect(5, 7, 106, 10), 16);
-    ASSERT_TRUE(MapBitmapWriter::Write(server, WidePath(dir / "16.bmp")));
-    const std::string b = lvtest::ReadFileBytes(dir / "16.bmp");
-    const Header h = Read(b);
+    Header h;
+    const std::string b = Export(server, dir, h);
     EXPECT_EQ(h.bits, 4);
     EXPECT_EQ(h.width, 101u);
     EXPECT_EQ(h.height, 3u);
@@ -127,9 +136,8 @@ TEST(MapBitmapWriter, BitsByPaletteSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colours);
         PixelServer server(CRect(0, 0, 5, 2), c.colours);
-        ASSERT_TRUE(MapBitmapWriter::Write(server, WidePath(dir / "x.bmp")));
-        const std::string b = lvtest::ReadFileBytes(dir / "x.bmp");
-        const Header h = Read(b);
+        Header h;
+        const std::string b = Export(server, dir, h);
         EXPECT_EQ(h.bits, c.bits);
         EXPECT_EQ(h.colours, c.coloursUsed);
         EXPECT_EQ(h.offset, 54 + 4 * c.colours);
@@ -144,9 +152,8 @@ TEST(MapBitmapWriter, TwentyFourBitRowsArePadded)
 {
     lvtest::TempDir dir;
     PixelServer server(CRect(0, 0, 3, 2), 0);
-    ASSERT_TRUE(MapBitmapWriter::Write(server, WidePath(dir / "24.bmp")));
-    const std::string b = lvtest::ReadFileBytes(dir / "24.bmp");
-    const Header h = Read(b);
+    Header h;
+    const std::string b = Export(server, dir, h);
     EXPECT_EQ(h.bits, 24);
     EXPECT_EQ(h.colours, 0u);
     ASSERT_EQ(b.size(), 54u + 2 * 12);
@@ -164,10 +171,9 @@ TEST(MapBitmapWriter, WithoutRasterOnlyTheHeaders)
 {
     lvtest::TempDir dir;
     PixelServer server(CRect(), 0);
-    ASSERT_TRUE(MapBitmapWriter::Write(server, WidePath(dir / "empty.bmp")));
-    const std::string b = lvtest::ReadFileBytes(dir / "empty.bmp");
+    Header h;
+    const std::string b = Export(server, dir, h);
     ASSERT_EQ(b.size(), 54u);
-    const Header h = Read(b);
     EXPECT_EQ(h.width, 0u);
     EXPECT_EQ(h.height, 0u);
     EXPECT_EQ(h.bits, 24);
