@@ -19,7 +19,7 @@ int32_t Pixel(double v)
 
 } // namespace
 
-void DrawArrow(CDC& dc, CPoint tip, const ArrowSize& size, CBrush* brush)
+void DrawArrow(CDC& dc, CPoint tip, const ArrowSize& size, CBrush* brush, CPen* outline)
 {
     if (size.m_angle == 0)
         return;
@@ -35,7 +35,11 @@ void DrawArrow(CDC& dc, CPoint tip, const ArrowSize& size, CBrush* brush)
         CPoint(Pixel(tip.x - side * std::cos(phi + alpha)), Pixel(tip.y - side * std::sin(phi + alpha))),
     };
     CBrush* previous = brush ? dc.SelectObject(brush) : nullptr;
+    // A thick line pen would blunt the head: the caller may outline it with a thin one.
+    CPen* previousPen = outline ? dc.SelectObject(outline) : nullptr;
     dc.Polygon(head, 3);
+    if (previousPen)
+        dc.SelectObject(previousPen);
     if (previous)
         dc.SelectObject(previous);
 }

@@ -12,5 +12,6 @@ struct ArrowSize {
 // Draws a line with the selected pen from the device context's current position to the
 // tip, and a triangular head at the tip whose base is m_width pixels wide and whose sides
 // enclose m_angle, filled with `brush` when given (selected for the head only) or else
-// the selected brush, and outlined with the selected pen. Nothing for an angle of 0.
-void DrawArrow(CDC& dc, CPoint tip, const ArrowSize& size, CBrush* brush = nullptr);
+// the selected brush, and outlined with `outline` when given (for the head only) or else
+// the selected pen. Nothing for an angle of 0.
+void DrawArrow(CDC& dc, CPoint tip, const ArrowSize& size, CBrush* brush = nullptr, CPen* outline = nullptr);

@@ -29,10 +29,16 @@ public:
     {
         m_polygon.assign(points, points + count);
         m_polygonBrush = m_brush;
+        m_polygonPen = m_pen;
         return true;
     }
     void FillSolidRect(const CRect&, COLORREF) override {}
-    CPen* SelectObject(CPen* pen) override { return pen; }
+    CPen* SelectObject(CPen* pen) override
+    {
+        CPen* previous = m_pen;
+        m_pen = pen;
+        return previous;
+    }
     CBrush* SelectObject(CBrush* brush) override
     {
         CBrush* previous = m_brush;
@@ -48,6 +54,9 @@ public:
     CBrush m_own;
     CBrush* m_brush = &m_own;
     CBrush* m_polygonBrush = nullptr;
+    CPen m_ownPen;
+    CPen* m_pen = &m_ownPen;
+    CPen* m_polygonPen = nullptr;
 };
 
 } // namespace
@@ -66,6 +75,14 @@ TEST(DrawArrow, HeadCornersAndBrush)
     EXPECT_EQ(dc.m_polygon, (std::vector<CPoint>{{30, 10}, {19, 14}, {19, 5}}));
     EXPECT_EQ(dc.m_polygonBrush, &red);
     EXPECT_EQ(dc.m_brush, &dc.m_own); // put back
+    EXPECT_EQ(dc.m_polygonPen, &dc.m_ownPen);
+
+    // An outline pen of its own for the head, put back after.
+    CPen thin(PS_SOLID, 1, RGB(255, 0, 0));
+    dc.MoveTo({0, 10});
+    DrawArrow(dc, {30, 10}, ArrowSize{9, 45 * geo::kDegToRad}, &red, &thin);
+    EXPECT_EQ(dc.m_polygonPen, &thin);
+    EXPECT_EQ(dc.m_pen, &dc.m_ownPen);
 
     // Pointing up-left, with the brush already selected.
     dc.MoveTo({20, 20});
@@ -105,4 +122,26 @@ TEST(DrawArrow, PixelsInAMemoryDeviceContext)
                        "...........##.............\n"
                        "..........................\n"
                        "..........................\n");
+}
+
+// The link arrow of the map view: a 3-pixel line (black here), the head 9 pixels wide at 45
+// degrees filled (red) and outlined with a 1-pixel pen of its own (blue), so that the thick
+// line pen does not blunt it. The line's round end shows beside the tip.
+TEST(DrawArrow, LinkArrowOutlinedWithAThinPen)
+{
+    std::string picture;
+    ASSERT_EQ(lvtest::RunCommand(lvtest::LvtoolPath() + " draw-arrow 30 13 1 6 26 6 9 45 3 1", &picture), 0);
+    EXPECT_EQ(picture, "..............................\n"
+                       "...............bb.............\n"
+                       "...............bobb...........\n"
+                       "...............booobb.........\n"
+                       "...............booooobb.......\n"
+                       "###############booooooobb###..\n"
+                       "###############booooooooobb#..\n"
+                       "###############boooooobbb###..\n"
+                       "...............boooobb........\n"
+                       "...............bobbb..........\n"
+                       "...............bb.............\n"
+                       "..............................\n"
+                       "..............................\n");
 }

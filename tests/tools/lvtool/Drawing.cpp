@@ -12,16 +12,17 @@
 namespace {
 
 const char kArrowUsage[] =
-    "draw-arrow WIDTH HEIGHT FROMX FROMY TIPX TIPY HEADWIDTH ANGLE   (ANGLE: the head's full opening "
-    "angle in degrees; draws on white with a black pen and a red head and prints the pixels, one row a "
-    "line: '.' white, '#' black, 'o' red, '?' anything else)";
+    "draw-arrow WIDTH HEIGHT FROMX FROMY TIPX TIPY HEADWIDTH ANGLE [LINEWIDTH OUTLINEWIDTH]   (ANGLE: the "
+    "head's full opening angle in degrees; draws on white with a black pen (LINEWIDTH pixels wide, 1 "
+    "when not given) and a red head, outlined with a blue pen of OUTLINEWIDTH pixels when given, and "
+    "prints the pixels, one row a line: '.' white, '#' black, 'o' red, 'b' blue, '?' anything else)";
 
 int DrawArrowCommand(const lvtool::Args& args)
 {
-    if (args.size() != 8)
+    if (args.size() != 8 && args.size() != 10)
         return lvtool::Usage(kArrowUsage);
-    double v[8];
-    for (size_t i = 0; i < 8; ++i) {
+    double v[10];
+    for (size_t i = 0; i < args.size(); ++i) {
         if (!lvtool::ParseNumber(args[i], v[i]))
             return lvtool::Usage(kArrowUsage);
     }
@@ -31,14 +32,22 @@ int DrawArrowCommand(const lvtool::Args& args)
     if (!dc.IsValid())
         return lvtool::Fail("cannot make a bitmap of that size");
     CBrush red(RGB(255, 0, 0));
+    const bool outlined = args.size() == 10;
+    CPen line(PS_SOLID, outlined ? static_cast<int>(v[8]) : 1, RGB(0, 0, 0));
+    CPen blue(PS_SOLID, outlined ? static_cast<int>(v[9]) : 1, RGB(0, 0, 255));
+    dc.SelectObject(&line);
     dc.MoveTo(CPoint(static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])));
     DrawArrow(dc, CPoint(static_cast<int32_t>(v[4]), static_cast<int32_t>(v[5])),
-              ArrowSize{static_cast<int>(v[6]), v[7] * geo::kDegToRad}, &red);
+              ArrowSize{static_cast<int>(v[6]), v[7] * geo::kDegToRad}, &red, outlined ? &blue : nullptr);
     for (int y = 0; y < height; ++y) {
         std::string row;
         for (int x = 0; x < width; ++x) {
             const COLORREF c = dc.GetPixel(x, y);
-            row += c == RGB(255, 255, 255) ? '.' : c == RGB(0, 0, 0) ? '#' : c == RGB(255, 0, 0) ? 'o' : '?';
+            row += c == RGB(255, 255, 255) ? '.'
+                   : c == RGB(0, 0, 0)     ? '#'
+                   : c == RGB(255, 0, 0)   ? 'o'
+                   : c == RGB(0, 0, 255)   ? 'b'
+                                           : '?';
         }
         std::puts(row.c_str());
     }

@@ -1,0 +1,14 @@
+#include "resources/Bitmaps.h"
+
+#include "resources/detail/SymbolStrip.h"
+
+bool FindBitmapResource(int id, std::string_view& data)
+{
+    switch (id) {
+    case kWaypointSymbolsBitmap:
+        data = resources::detail::WaypointSymbolStrip();
+        return true;
+    default:
+        return false;
+    }
+}
