@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include <libalglib/interpolation.h>
@@ -31,8 +32,7 @@ double StepTime(double distance, double speed)
 // split having ended at `end`; the last record ends one too. The first record, which has no
 // step, takes the value of the second.
 template <class EndsAt>
-void SplitSpeeds(const std::vector<double>& step, const std::vector<double>& speed, std::vector<double>& out,
-                 EndsAt endsAt)
+void SplitSpeeds(const double* step, const double* speed, std::span<double> out, EndsAt endsAt)
 {
     const size_t n = out.size();
     double distance = 0, time = 0;
@@ -171,7 +171,7 @@ void PointSeries::ComputeSplits()
     for (int s = 0; s < 4; ++s) {
         const double span = kSpans[s];
         double boundary = span;
-        SplitSpeeds(step, speed, Fill(kSplit100m + s), [&](size_t i, size_t) {
+        SplitSpeeds(step.data(), speed.data(), Fill(kSplit100m + s), [&](size_t i, size_t) {
             if (total[i] < boundary)
                 return false;
             boundary += span; // once, however far the step went
@@ -183,7 +183,7 @@ void PointSeries::ComputeSplits()
 
 void PointSeries::ComputeAutoSplit()
 {
-    SplitSpeeds(Values(kStep), Values(kSpeed), Fill(kAutoSplit),
+    SplitSpeeds(Values(kStep).data(), Values(kSpeed).data(), Fill(kAutoSplit),
                 [&](size_t i, size_t end) { return m_records[i].m_segment != m_records[end].m_segment; });
     Mark({kAutoSplit});
 }
