@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -68,24 +69,28 @@ std::vector<double> KeptX(const std::vector<double>& x, const std::vector<double
 bool AlglibResample(std::vector<double>& out, const std::vector<double>& values,
                     const std::vector<double>& distances)
 {
+    // The pairs with a value, each beyond the last one taken; the grid's step is the
+    // smallest gap, or coarser at the bound on the samples.
     std::vector<double> x, y;
+    double previous = -HUGE_VAL;
     for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i] == kNone || (!x.empty() && !(distances[i] > x.back())))
-            continue;
-        x.push_back(distances[i]);
-        y.push_back(values[i]);
+        const bool usable = values[i] != kNone && distances[i] > previous;
+        previous = usable ? distances[i] : previous;
+        if (usable) {
+            x.push_back(distances[i]);
+            y.push_back(values[i]);
+        }
     }
     if (x.size() < 2)
         return false;
-    double step = x[1] - x[0];
-    for (size_t i = 2; i < x.size(); ++i)
-        step = std::min(step, x[i] - x[i - 1]);
+    std::vector<double> gaps(x.size());
+    std::adjacent_difference(x.begin(), x.end(), gaps.begin());
+    const double fine = *std::min_element(gaps.begin() + 1, gaps.end());
     const double first = x.front(), last = x.back();
-    double steps = std::ceil((last - first) / step);
-    if (!(steps < static_cast<double>(kMaxSmoothingSamples))) {
-        steps = static_cast<double>(kMaxSmoothingSamples - 1);
-        step = (last - first) / steps;
-    }
+    const double wanted = std::ceil((last - first) / fine);
+    const bool bounded = !(wanted < static_cast<double>(kMaxSmoothingSamples));
+    const double steps = bounded ? static_cast<double>(kMaxSmoothingSamples - 1) : wanted;
+    const double step = bounded ? (last - first) / steps : fine;
     const auto n = static_cast<alglib::ae_int_t>(steps) + 1;
     alglib::real_1d_array ax, ay, grid, samples, at, smoothed;
     ax.setcontent(static_cast<alglib::ae_int_t>(x.size()), x.data());
