@@ -4,7 +4,7 @@
 // message handed to a listener that does nothing; best of three), and, by turns in
 // processes of their own, our whole import into a project and gpsbabel's read: medians
 // of their times, of the ratios of each turn, and of their peak memory against the
-// file's size.
+// file's size. Beside them the floor: a process making as many empty points alone.
 //   bench_FitDecode [records [runs]]
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "formats/fit/Encode.h"
 #include "formats/fit/MesgListeners.h"
 #include "model/items/ProjectData.h"
+#include "model/items/TrkSeg.h"
 #include "model/text/TextEncoding.h"
 
 namespace {
@@ -121,12 +123,28 @@ int ImportChild(const char* path)
     return 0;
 }
 
+// The child process of the floor: makes `count` empty points in a segment, as the import
+// does, in a fresh process; prints the seconds. On a virtual machine the first writes to
+// the points' pages cost most of it.
+int PointsChild(const char* count)
+{
+    const long points = std::atol(count);
+    const auto start = Clock::now();
+    TrkSeg segment;
+    for (long i = 0; i < points; ++i)
+        segment.m_points.Add(std::make_unique<Waypoint>());
+    std::printf("%.4f\n", Seconds(start));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--import-child") == 0)
         return ImportChild(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--points-child") == 0)
+        return PointsChild(argv[2]);
     const long records = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const bench::TempFolder folder("lv_bench_fit_");
@@ -152,7 +170,7 @@ int main(int argc, char** argv)
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string childOutput = (folder.Path() / "child.txt").string();
     std::vector<double> importSeconds, importPeakMb, processSeconds, processPeakMb;
-    std::vector<double> babelSeconds, babelPeakMb, ratios, processRatios;
+    std::vector<double> babelSeconds, babelPeakMb, ratios, processRatios, pointsSeconds;
     for (int run = 0; run < runs; ++run) {
         double wall = 0;
         long peakKb = 0;
@@ -173,6 +191,17 @@ int main(int argc, char** argv)
             return 1;
         }
         importSeconds.push_back(seconds);
+        double pointsWall = 0;
+        long pointsKb = 0;
+        if (bench::RunAlone({self, "--points-child", std::to_string(records)}, pointsWall, pointsKb,
+                            childOutput.c_str())) {
+            if (std::FILE* points = std::fopen(childOutput.c_str(), "r")) {
+                double made = 0;
+                if (std::fscanf(points, "%lf", &made) == 1)
+                    pointsSeconds.push_back(made);
+                std::fclose(points);
+            }
+        }
         importPeakMb.push_back(static_cast<double>(importPeakKb - baseKb) / 1024.0);
         processSeconds.push_back(wall);
         processPeakMb.push_back(static_cast<double>(peakKb) / 1024.0);
@@ -199,6 +228,8 @@ int main(int argc, char** argv)
                 Median(importSeconds), mb / Median(importSeconds), Median(importPeakMb),
                 Median(importPeakMb) / fileMb, Median(processSeconds), Median(processPeakMb),
                 Median(processPeakMb) / fileMb);
+    std::printf("floor\tmaking the %ld empty points alone %.3f s (%zu bytes each)\n", records,
+                Median(pointsSeconds), sizeof(Waypoint));
     if (!babel)
         return 0;
     std::printf("gpsbabel\tread %.3f s (%.0f MB/s), peak %.1f MB = %.2f x file\n", Median(babelSeconds),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/items/MetaItem.h"
+#include "model/series/HugePageAllocator.h"
 #include "model/items/NoValue.h"
 
 struct Waypoint;
@@ -109,7 +110,7 @@ public:
     double TimeAtDistance(double distance);
 
 private:
-    using Column = std::vector<double>;
+    using Column = std::vector<double, HugePageAllocator<double>>;
 
     Column& Fill(int channel);
     void Mark(std::initializer_list<int> channels);

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <vector>
-
-#include <libalglib/interpolation.h>
 
 #include "model/series/AscentAccumulator.h"
 #include "model/geo/GeoLine.h"
@@ -31,8 +30,7 @@ double StepTime(double distance, double speed)
 // split having ended at `end`; the last record ends one too. The first record, which has no
 // step, takes the value of the second.
 template <class EndsAt>
-void SplitSpeeds(const std::vector<double>& step, const std::vector<double>& speed, std::vector<double>& out,
-                 EndsAt endsAt)
+void SplitSpeeds(const double* step, const double* speed, std::span<double> out, EndsAt endsAt)
 {
     const size_t n = out.size();
     double distance = 0, time = 0;
@@ -68,6 +66,54 @@ void DropRepeatedDistances(std::vector<ProfilePoint>& points)
                             [](const ProfilePoint& a, const ProfilePoint& b) { return a.x == b.x; });
     points.erase(last, points.end());
 }
+
+// The linear spline through knots of ascending x, evaluated at ascending points with the
+// end pieces extended: the value and slope ALGLIB's spline1dbuildlinear and spline1ddiff
+// give, from the same operations in the same order, so the same doubles, without a call
+// into ALGLIB (and its error frame) per point.
+class LinearSpline {
+public:
+    // Whether ALGLIB would build it: finite knots, and no two so close that they map to the
+    // same double when [first, last] is mapped onto [1, 2].
+    static bool Usable(const std::vector<ProfilePoint>& knots)
+    {
+        const size_t n = knots.size();
+        if (n < 2)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!std::isfinite(knots[i].x) || !std::isfinite(knots[i].y))
+                return false;
+            if (i > 0 && !(knots[i - 1].x < knots[i].x))
+                return false;
+        }
+        const double first = knots.front().x, range = knots.back().x - first;
+        for (size_t i = 1; i < n; ++i) {
+            if ((knots[i].x - first) / range + 1 == (knots[i - 1].x - first) / range + 1)
+                return false;
+        }
+        return true;
+    }
+
+    explicit LinearSpline(const std::vector<ProfilePoint>& knots) : m_knots(knots) {}
+
+    double At(double x, double& slope)
+    {
+        // The piece is the last one starting before x (a point on a knot belongs to the piece
+        // that ends there), the first one before them all.
+        while (m_piece + 2 < m_knots.size() && m_knots[m_piece + 1].x < x)
+            ++m_piece;
+        const ProfilePoint& a = m_knots[m_piece];
+        const ProfilePoint& b = m_knots[m_piece + 1];
+        const double c0 = a.y, c1 = (b.y - a.y) / (b.x - a.x), c2 = 0, c3 = 0;
+        const double t = x - a.x;
+        slope = c1 + 2 * t * c2 + 3 * (t * t) * c3;
+        return c0 + t * (c1 + t * (c2 + t * c3));
+    }
+
+private:
+    const std::vector<ProfilePoint>& m_knots;
+    size_t m_piece = 0;
+};
 
 } // namespace
 
@@ -171,7 +217,7 @@ void PointSeries::ComputeSplits()
     for (int s = 0; s < 4; ++s) {
         const double span = kSpans[s];
         double boundary = span;
-        SplitSpeeds(step, speed, Fill(kSplit100m + s), [&](size_t i, size_t) {
+        SplitSpeeds(step.data(), speed.data(), Fill(kSplit100m + s), [&](size_t i, size_t) {
             if (total[i] < boundary)
                 return false;
             boundary += span; // once, however far the step went
@@ -183,7 +229,7 @@ void PointSeries::ComputeSplits()
 
 void PointSeries::ComputeAutoSplit()
 {
-    SplitSpeeds(Values(kStep), Values(kSpeed), Fill(kAutoSplit),
+    SplitSpeeds(Values(kStep).data(), Values(kSpeed).data(), Fill(kAutoSplit),
                 [&](size_t i, size_t end) { return m_records[i].m_segment != m_records[end].m_segment; });
     Mark({kAutoSplit});
 }
@@ -239,26 +285,18 @@ void PointSeries::ComputeGradient()
     DropRepeatedDistances(knots);
     if (knots.size() < 2)
         return;
-    try {
-        alglib::real_1d_array x, y;
-        x.setlength(static_cast<alglib::ae_int_t>(knots.size()));
-        y.setlength(static_cast<alglib::ae_int_t>(knots.size()));
-        for (size_t k = 0; k < knots.size(); ++k) {
-            x[static_cast<alglib::ae_int_t>(k)] = knots[k].x;
-            y[static_cast<alglib::ae_int_t>(k)] = knots[k].y;
-        }
-        alglib::spline1dinterpolant spline;
-        alglib::spline1dbuildlinear(x, y, static_cast<alglib::ae_int_t>(knots.size()), spline);
-        for (size_t i = 0; i < n; ++i) {
-            double value = 0, slope = 0, curvature = 0;
-            alglib::spline1ddiff(spline, total[i], value, slope, curvature);
-            reduced[i] = value;
-            gradient[i] = std::clamp(slope * 100, -1000.0, 1000.0);
-        }
-    } catch (const alglib::ap_error&) {
+    // Knots the spline cannot take, or a distance without end, leave the gradient empty.
+    const bool infinite = std::any_of(total.begin(), total.end(), [](double d) { return std::isinf(d); });
+    if (!LinearSpline::Usable(knots) || infinite) {
         reduced = elevation;
         gradient.assign(n, kNoValue);
         return;
+    }
+    LinearSpline spline(knots);
+    for (size_t i = 0; i < n; ++i) {
+        double slope = 0;
+        reduced[i] = spline.At(total[i], slope);
+        gradient[i] = std::clamp(slope * 100, -1000.0, 1000.0);
     }
     // A median of three takes out the single-point spikes at the knots; in place, the
     // unfiltered values of a point and the one before it carried along.

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <memory>
 #include <utility>
-
-#include <libalglib/interpolation.h>
 
 #include "model/items/NoValue.h"
 
@@ -25,29 +24,123 @@ void UsablePairs(const double* values, const double* distances, size_t count, do
     }
 }
 
-// Makes `array` a view of our own doubles, which ALGLIB only reads: no copy of a million
-// points going in.
-void Attach(alglib::real_1d_array& array, std::vector<double>& values)
-{
-    array.attach_to_ptr(static_cast<alglib::ae_int_t>(values.size()), values.data());
-}
+// A cubic spline with parabolically terminated ends (boundary type 0 on both sides) in
+// Hermite form: its slope at every knot, from the tridiagonal system of the knots solved by
+// the Thomas algorithm. Every value comes out of the same operations in the same order as
+// from ALGLIB's spline1dconvcubic, so the two agree to the last bit; what this saves is
+// ALGLIB's copies of the knots, values and points and its five scratch arrays, each as
+// long as the input, on every call. The knots come from `knot(i)`, so that an even grid
+// need not be stored.
+//   Build: false (nothing built) with fewer than two knots, a value or knot that is not
+//   finite, or knots not ascending or too close for the spline (two that map to the same
+//   double when [first, last] is mapped onto [1, 2]), where ALGLIB throws.
+template <class Knot> class HermiteCubic {
+public:
+    // `slope` and `work` hold n doubles each; nothing in them is read before it is written.
+    HermiteCubic(Knot knot, const double* y, size_t n, double* slope, double* work)
+        : m_knot(knot), m_y(y), m_n(n), m_slope(slope), m_work(work)
+    {
+    }
 
-// The cubic spline through (x, y) with parabolically terminated ends (boundary type 0 on
-// both sides), evaluated at the ascending `at`: ALGLIB's conversion gives what building
-// the spline and evaluating it point by point gives, in one pass, into `result`. Throws
-// alglib::ap_error.
-void CubicAt(const alglib::real_1d_array& x, const alglib::real_1d_array& y, const alglib::real_1d_array& at,
-             alglib::real_1d_array& result)
-{
-    alglib::spline1dconvcubic(x, y, x.length(), 0, 0.0, 0, 0.0, at, at.length(), result);
-}
+    bool Build()
+    {
+        const size_t n = m_n;
+        if (n < 2)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!std::isfinite(m_knot(i)) || !std::isfinite(m_y[i]))
+                return false;
+            if (i > 0 && !(m_knot(i - 1) < m_knot(i)))
+                return false;
+        }
+        const double first = m_knot(0), range = m_knot(n - 1) - first;
+        for (size_t i = 1; i < n; ++i) {
+            if ((m_knot(i) - first) / range + 1 == (m_knot(i - 1) - first) / range + 1)
+                return false;
+        }
+        double* d = m_slope;
+        const auto x = [this](size_t i) { return m_knot(i); };
+        const double* y = m_y;
+        if (n == 2) {
+            d[0] = d[1] = (y[1] - y[0]) / (x(1) - x(0));
+            return true;
+        }
+        // Rows: sub-diagonal a, diagonal b (kept in m_work, the sweep changes it), super-
+        // diagonal c, right-hand side in d, which becomes the solution in place.
+        double* b = m_work;
+        const auto a = [&](size_t i) { return i == n - 1 ? 1.0 : x(i + 1) - x(i); };
+        const auto c = [&](size_t i) { return i == 0 ? 1.0 : x(i) - x(i - 1); };
+        b[0] = 1;
+        d[0] = 2 * (y[1] - y[0]) / (x(1) - x(0));
+        for (size_t i = 1; i + 1 < n; ++i) {
+            b[i] = 2 * (x(i + 1) - x(i - 1));
+            d[i] = 3 * (y[i] - y[i - 1]) / (x(i) - x(i - 1)) * (x(i + 1) - x(i)) +
+                   3 * (y[i + 1] - y[i]) / (x(i + 1) - x(i)) * (x(i) - x(i - 1));
+        }
+        b[n - 1] = 1;
+        d[n - 1] = 2 * (y[n - 1] - y[n - 2]) / (x(n - 1) - x(n - 2));
+        for (size_t k = 1; k < n; ++k) {
+            const double t = a(k) / b[k - 1];
+            b[k] = b[k] - t * c(k - 1);
+            d[k] = d[k] - t * d[k - 1];
+        }
+        d[n - 1] = d[n - 1] / b[n - 1];
+        for (size_t k = n - 1; k-- > 0;)
+            d[k] = (d[k] - c(k) * d[k + 1]) / b[k];
+        return true;
+    }
+
+    // The spline at ascending points, one after the other (outside the knots the end pieces
+    // extend). Build first.
+    class Evaluator {
+    public:
+        explicit Evaluator(const HermiteCubic& spline) : m_spline(spline) {}
+
+        double At(double t)
+        {
+            const size_t n = m_spline.m_n;
+            while (m_interval == kNone || (m_interval < n - 2 && t >= m_b))
+                Advance();
+            t = t - m_a;
+            return m_c0 + t * (m_c1 + t * (m_c2 + t * m_c3));
+        }
+
+    private:
+        static constexpr size_t kNone = ~size_t(0);
+
+        void Advance()
+        {
+            const size_t i = ++m_interval;
+            m_a = m_spline.m_knot(i);
+            m_b = m_spline.m_knot(i + 1);
+            const double w = m_b - m_a, w2 = w * w, w3 = w * w2;
+            const double fa = m_spline.m_y[i], fb = m_spline.m_y[i + 1];
+            const double da = m_spline.m_slope[i], db = m_spline.m_slope[i + 1];
+            m_c0 = fa;
+            m_c1 = da;
+            m_c2 = (3 * (fb - fa) - 2 * da * w - db * w) / w2;
+            m_c3 = (2 * (fa - fb) + da * w + db * w) / w3;
+        }
+
+        const HermiteCubic& m_spline;
+        size_t m_interval = kNone;
+        double m_a = 0, m_b = 0, m_c0 = 0, m_c1 = 0, m_c2 = 0, m_c3 = 0;
+    };
+
+private:
+    Knot m_knot;
+    const double* m_y;
+    size_t m_n;
+    double* m_slope;
+    double* m_work;
+};
 
 // Centred moving average of the n `samples` over `m` of them (m odd); beyond the ends the
-// end samples repeat. Prefix sums make it one pass whatever the width; the counts are
-// doubles because a fine grid and a wide window give m far beyond the samples.
-void MovingAverage(double* samples, size_t n, double m)
+// end samples repeat. Prefix sums (n + 1 of them, in `prefix`) make it one pass whatever the width; the
+// counts are doubles because a fine grid and a wide window give m far beyond the samples.
+void MovingAverage(double* samples, size_t n, double m, double* prefix)
 {
-    std::vector<double> prefix(n + 1, 0.0);
+    prefix[0] = 0;
     for (size_t j = 0; j < n; ++j)
         prefix[j + 1] = prefix[j] + samples[j];
     const double half = (m - 1) / 2;
@@ -174,36 +267,29 @@ bool SmoothByDistance(double* out, const double* values, const double* distances
         steps = static_cast<double>(kMaxSmoothingSamples - 1);
         step = (last - first) / steps;
     }
-    try {
-        const size_t n = static_cast<size_t>(steps) + 1;
-        std::vector<double> grid(n);
-        for (size_t k = 0; k < n; ++k)
-            grid[k] = first + static_cast<double>(k) * step;
-        alglib::real_1d_array ax, ay, aGrid, aAt;
-        Attach(ax, x);
-        Attach(ay, y);
-        Attach(aGrid, grid);
-        // The samples stay in ALGLIB's vector, averaged there and read in place.
-        alglib::real_1d_array samples, smoothed;
-        CubicAt(ax, ay, aGrid, samples);
-        if (mode == kSmoothAverage)
-            MovingAverage(samples.getcontent(), n, WindowSamples(window, step));
-        // The points within the usable distances, in their (ascending) order.
-        std::vector<double> at;
-        at.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            if (distances[i] >= first && distances[i] <= last)
-                at.push_back(distances[i]);
-        }
-        Attach(aAt, at);
-        if (!at.empty())
-            CubicAt(aGrid, samples, aAt, smoothed);
-        const double* next = smoothed.getcontent();
-        for (size_t i = 0; i < count; ++i)
-            out[i] = distances[i] >= first && distances[i] <= last ? *next++ : marker;
-    } catch (const alglib::ap_error&) {
+    const size_t n = static_cast<size_t>(steps) + 1;
+    const auto grid = [first, step](size_t k) { return first + static_cast<double>(k) * step; };
+    const auto pairs = [&x](size_t i) { return x[i]; };
+    // Two scratch arrays serve both splines and the average's prefix sums. Left unzeroed:
+    // every element is written before it is read.
+    const size_t longest = std::max(x.size(), n) + 1;
+    const std::unique_ptr<double[]> slope(new double[longest]), work(new double[longest]);
+    HermiteCubic<decltype(pairs)> through(pairs, y.data(), x.size(), slope.get(), work.get());
+    if (!through.Build())
         return false;
-    }
+    const std::unique_ptr<double[]> samples(new double[n]);
+    typename HermiteCubic<decltype(pairs)>::Evaluator sampler(through);
+    for (size_t k = 0; k < n; ++k)
+        samples[k] = sampler.At(grid(k));
+    if (mode == kSmoothAverage)
+        MovingAverage(samples.get(), n, WindowSamples(window, step), work.get());
+    HermiteCubic<decltype(grid)> back(grid, samples.get(), n, slope.get(), work.get());
+    if (!back.Build())
+        return false;
+    // The points within the usable distances, in their (ascending) order.
+    typename HermiteCubic<decltype(grid)>::Evaluator value(back);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = distances[i] >= first && distances[i] <= last ? value.At(distances[i]) : marker;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,6 +126,61 @@ const char* XmlErrorText(int code)
 
 static_assert(sizeof(XmlElement) == 24);
 
+namespace {
+
+// The node array of the last tree cleared on this thread, kept for the next parse: a
+// reader that parses file after file (an import of many files, a store read again) then
+// writes its nodes into pages it has touched before instead of faulting in fresh zeroed
+// ones, which on a virtual machine costs more than the parse itself. The price is that
+// the largest array, up to kMaxSpareBytes, stays resident while the thread lives. Its
+// pages are not handed back with MADV_FREE: a write to such a page faults again.
+class SpareArray {
+public:
+    static constexpr size_t kMaxSpareBytes = size_t(256) << 20;
+
+    // The spare's address and its size in slots; null when there is none.
+    static void* Take(size_t& slots)
+    {
+        Spare& spare = Get();
+        void* map = std::exchange(spare.map, nullptr);
+        if (map)
+            slots = spare.slots;
+        return map;
+    }
+    // Keeps the array, or unmaps it when the spare is larger.
+    static void Give(void* map, size_t slots)
+    {
+        Spare& spare = Get();
+        if (slots * sizeof(XmlElement) > kMaxSpareBytes || (spare.map && spare.slots >= slots)) {
+            munmap(map, slots * sizeof(XmlElement));
+            return;
+        }
+        spare.Release();
+        spare.map = map;
+        spare.slots = slots;
+    }
+
+private:
+    struct Spare {
+        void* map = nullptr;
+        size_t slots = 0;
+        ~Spare() { Release(); }
+        void Release()
+        {
+            if (map)
+                munmap(map, slots * sizeof(XmlElement));
+            map = nullptr;
+        }
+    };
+    static Spare& Get()
+    {
+        thread_local Spare spare;
+        return spare;
+    }
+};
+
+} // namespace
+
 // The array of a root's nodes while a parse appends to it, with the open elements. Slots
 // are counted, not pointed to: the array grows by remapping, which moves it. The memory is
 // mapped, not allocated: the kernel hands out zeroed pages, so nothing zeroes a node that
@@ -138,19 +194,23 @@ public:
 
     explicit Builder(XmlElement& root) : m_root(root) {}
 
-    // Maps the array of an empty root, or finds the last child of the root.
+    // Maps the array of an empty root (or takes the spare), or finds the last child of the root.
     bool Open()
     {
         if (!m_root.m_slots) {
-            void* map = mmap(nullptr, kFirstSlots * sizeof(XmlElement), PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (map == MAP_FAILED)
-                return false;
+            size_t slots = kFirstSlots;
+            void* map = SpareArray::Take(slots);
+            if (!map) {
+                map = mmap(nullptr, slots * sizeof(XmlElement), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (map == MAP_FAILED)
+                    return false;
+            }
             m_root.m_slots = static_cast<XmlElement*>(map);
             XmlElement& header = *new (map) XmlElement();
             header.m_root = &m_root;
             header.m_length = 1;
-            header.m_extent = kFirstSlots;
+            header.m_extent = static_cast<uint32_t>(slots);
         }
         // A second parse appends after the root's last child.
         for (const XmlElement* child = m_root.GetFirstChild(); child; child = child->GetNextSibling())
@@ -259,7 +319,7 @@ void XmlElement::Clear()
 {
     if (!IsRoot() || !m_slots)
         return;
-    munmap(m_slots, static_cast<size_t>(m_slots[0].m_extent) * sizeof(XmlElement));
+    SpareArray::Give(m_slots, m_slots[0].m_extent);
     m_slots = nullptr;
 }
 

@@ -119,7 +119,8 @@ public:
     // until the next parse into the same root.
     static bool Parse(XmlDocument& document, XmlElement& root, const char* begin, const char* end,
                       Handler* handler = nullptr);
-    // On a root: drops every node and the memory of the tree.
+    // On a root: drops every node. The node array is kept for the next parse on this thread
+    // when it is the largest cleared so far (up to 256 MiB); other arrays are unmapped.
     void Clear();
 
     bool IsText() const { return (m_up & kTextBit) != 0; }

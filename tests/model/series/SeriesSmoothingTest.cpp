@@ -1,11 +1,14 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <numeric>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libalglib/interpolation.h>
 
 #include "model/items/NoValue.h"
 #include "model/series/SeriesSmoothing.h"
@@ -58,6 +61,62 @@ std::vector<double> KeptX(const std::vector<double>& x, const std::vector<double
     for (const ProfilePoint& p : ReducePolyline(x.data(), y.data(), x.size(), kNone, tolerance))
         kept.push_back(p.x);
     return kept;
+}
+
+// SmoothByDistance's resampling as ALGLIB computes it: both splines by spline1dconvcubic
+// on copies of the pairs, the grid and the points. Ours must give the same doubles, bit for
+// bit (the average between the two splines is the same code either way).
+bool AlglibResample(std::vector<double>& out, const std::vector<double>& values,
+                    const std::vector<double>& distances)
+{
+    // The pairs with a value, each beyond the last one taken; the grid's step is the
+    // smallest gap, or coarser at the bound on the samples.
+    std::vector<double> x, y;
+    double previous = -HUGE_VAL;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool usable = values[i] != kNone && distances[i] > previous;
+        previous = usable ? distances[i] : previous;
+        if (usable) {
+            x.push_back(distances[i]);
+            y.push_back(values[i]);
+        }
+    }
+    if (x.size() < 2)
+        return false;
+    std::vector<double> gaps(x.size());
+    std::adjacent_difference(x.begin(), x.end(), gaps.begin());
+    const double fine = *std::min_element(gaps.begin() + 1, gaps.end());
+    const double first = x.front(), last = x.back();
+    const double wanted = std::ceil((last - first) / fine);
+    const bool bounded = !(wanted < static_cast<double>(kMaxSmoothingSamples));
+    const double steps = bounded ? static_cast<double>(kMaxSmoothingSamples - 1) : wanted;
+    const double step = bounded ? (last - first) / steps : fine;
+    const auto n = static_cast<alglib::ae_int_t>(steps) + 1;
+    alglib::real_1d_array ax, ay, grid, samples, at, smoothed;
+    ax.setcontent(static_cast<alglib::ae_int_t>(x.size()), x.data());
+    ay.setcontent(static_cast<alglib::ae_int_t>(y.size()), y.data());
+    grid.setlength(n);
+    for (alglib::ae_int_t k = 0; k < n; ++k)
+        grid[k] = first + static_cast<double>(k) * step;
+    std::vector<double> inside;
+    for (double d : distances) {
+        if (d >= first && d <= last)
+            inside.push_back(d);
+    }
+    at.setcontent(static_cast<alglib::ae_int_t>(inside.size()), inside.data());
+    try {
+        alglib::spline1dconvcubic(ax, ay, ax.length(), 0, 0.0, 0, 0.0, grid, n, samples);
+        alglib::spline1dconvcubic(grid, samples, n, 0, 0.0, 0, 0.0, at, at.length(), smoothed);
+    } catch (const alglib::ap_error&) {
+        return false;
+    }
+    out.assign(values.size(), kNone);
+    alglib::ae_int_t next = 0;
+    for (size_t i = 0; i < distances.size(); ++i) {
+        if (distances[i] >= first && distances[i] <= last)
+            out[i] = smoothed[next++];
+    }
+    return true;
 }
 
 } // namespace
@@ -120,6 +179,49 @@ TEST(SmoothByDistance, AveragesOverTheWindow)
         SmoothByDistance(out.data(), values.data(), distances.data(), out.size(), kSmoothAverage, 0, kNone));
     EXPECT_NEAR(out[100], 0, 1e-9);
     EXPECT_NEAR(out[101], 10, 1e-9);
+}
+
+TEST(SmoothByDistance, ResamplesToAlglibsDoubles)
+{
+    // Rows: a track of 10 m steps with a half-metre step now and then and gaps in the
+    // values; an irregular one with repeated distances; two pairs; and knots too close for
+    // the spline (both must fail).
+    struct Case {
+        const char* name;
+        size_t count;
+        std::function<double(size_t)> step, value;
+    };
+    const Case cases[] = {
+        {"track with short steps", 3000,
+         [](size_t i) { return i % 500 == 17 ? 0.5 : 9.7 + std::sin(i * 0.3); },
+         [](size_t i) { return i % 97 == 5 ? kNone : 130 + 20 * std::sin(i * 1e-2) + i % 3; }},
+        {"repeated distances", 2000, [](size_t i) { return i % 7 == 3 ? 0.0 : 0.5 + (i * 7919 % 13) * 0.37; },
+         [](size_t i) { return 200 + 50 * std::cos(i * 0.05) + (i * 31 % 11); }},
+        {"two pairs", 2, [](size_t) { return 3.0; }, [](size_t i) { return i ? 150.0 : 100.0; }},
+        {"knots too close", 3, [](size_t i) { return i == 1 ? 1e6 : 1e-10 * (i == 2) + 1e6 * (i != 2); },
+         [](size_t i) { return 1.0 + static_cast<double>(i); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> distances, values;
+        double total = 0;
+        for (size_t i = 0; i < c.count; ++i) {
+            total += i ? c.step(i) : 0;
+            distances.push_back(total);
+            values.push_back(c.value(i));
+        }
+        std::vector<double> expected, out(values.size(), -7);
+        const bool alglib = AlglibResample(expected, values, distances);
+        ASSERT_EQ(SmoothByDistance(out.data(), values.data(), distances.data(), out.size(), kSmoothResample,
+                                   0, kNone),
+                  alglib);
+        if (!alglib) {
+            EXPECT_EQ(out, std::vector<double>(values.size(), -7)); // untouched
+            continue;
+        }
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(std::bit_cast<uint64_t>(out[i]), std::bit_cast<uint64_t>(expected[i])) << i;
+    }
 }
 
 TEST(SmoothByDistance, GridIsBoundedForCentimetreJitter)

@@ -154,6 +154,32 @@ TEST(XmlElement, ParsesMoreIntoTheSameRootAndClears)
     EXPECT_EQ(Children(root), "b");
 }
 
+TEST(XmlElement, TreeInAReusedArrayHoldsOnlyItsOwnNodes)
+{
+    // A cleared tree leaves its node array for the next parse on the thread; the nodes of
+    // the large first tree (with children and siblings linked everywhere) must not show
+    // through the small trees written over them, nor may two live trees share an array.
+    std::string large = "<r>";
+    for (int i = 0; i < 5000; ++i)
+        large += "<p><q>x</q>y<q/></p>";
+    large += "</r>";
+    {
+        Parsed first(large);
+        ASSERT_TRUE(first.ok);
+    }
+    Parsed small("<a><b/>t</a>"), other("<c/>");
+    ASSERT_TRUE(small.ok && other.ok);
+    EXPECT_EQ(Children(small.root), "a");
+    const XmlElement& a = *small.root.GetChild("a");
+    EXPECT_EQ(Children(a), "b 't'");
+    EXPECT_EQ(a.GetChild("b")->GetFirstChild(), nullptr);
+    int nodes = 0;
+    for (const XmlElement* node = small.root.GetFirstChild(); node; node = node->NextInDocument(&small.root))
+        ++nodes;
+    EXPECT_EQ(nodes, 3);
+    EXPECT_EQ(Children(other.root), "c");
+}
+
 // Drops or stops at the elements named in its lists, and notes every element that ended.
 class Verdicts : public XmlElement::Handler {
 public:
