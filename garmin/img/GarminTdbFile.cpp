@@ -1,0 +1,61 @@
+#include "garmin/img/GarminTdbFile.h"
+
+namespace {
+
+uint32_t U16(const uint8_t* p)
+{
+    return p[0] | static_cast<uint32_t>(p[1]) << 8;
+}
+
+uint32_t U32(const uint8_t* p)
+{
+    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+} // namespace
+
+bool GarminTdbFile::Open(const std::filesystem::path& path)
+{
+    m_valid = false;
+    m_overview = 0;
+    if (!m_file.Read(path))
+        return false;
+    return Attach(m_file.GetData(), m_file.GetSize());
+}
+
+bool GarminTdbFile::Attach(const uint8_t* data, size_t size)
+{
+    m_valid = false;
+    m_overview = 0;
+    if (!data || size < 3)
+        return false;
+    bool first = true;
+    bool overview = false;
+    size_t at = 0;
+    while (at < size) {
+        // A record header needs its type, its length and at least one byte after them.
+        if (size - at < 4)
+            return false;
+        const uint8_t type = data[at];
+        const uint32_t length = U16(data + at + 1);
+        if (first && (type != 'P' || length < 10))
+            return false;
+        first = false;
+        if (size - at - 3 < length)
+            return false;
+        if (type == 'B') {
+            if (length < 27)
+                return false;
+            if (!overview) {
+                m_overview = U32(data + at + 3);
+                overview = true;
+            }
+        }
+        at += 3 + static_cast<size_t>(length);
+    }
+    m_valid = overview;
+    if (!m_valid)
+        m_overview = 0;
+    return m_valid;
+}
