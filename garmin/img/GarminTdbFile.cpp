@@ -32,6 +32,7 @@ bool GarminTdbFile::Attach(const uint8_t* data, size_t size)
         return false;
     bool first = true;
     bool overview = false;
+    uint32_t number = 0;
     size_t at = 0;
     while (at < size) {
         // A record header needs its type, its length and at least one byte after them.
@@ -48,14 +49,13 @@ bool GarminTdbFile::Attach(const uint8_t* data, size_t size)
             if (length < 27)
                 return false;
             if (!overview) {
-                m_overview = U32(data + at + 3);
+                number = U32(data + at + 3);
                 overview = true;
             }
         }
         at += 3 + static_cast<size_t>(length);
     }
     m_valid = overview;
-    if (!m_valid)
-        m_overview = 0;
+    m_overview = overview ? number : 0;
     return m_valid;
 }
