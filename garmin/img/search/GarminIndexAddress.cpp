@@ -71,15 +71,17 @@ bool Nearest(const RoadNumberSide& side, int n, int& out)
     return true;
 }
 
-// The first side of city c that holds n: its interval and the fraction along its piece.
+// The first side of city c that holds n: its interval, the side and the fraction along
+// the interval's piece.
 bool FindSide(const GarminRoadAddress& address, uint32_t c, int n, const RoadNumberInterval*& interval,
-              double& fraction)
+              const RoadNumberSide*& found, double& fraction)
 {
     for (const RoadNumberInterval& i : address.intervals) {
         for (const RoadNumberSide* side : {&i.left, &i.right}) {
             if (side->city != c || !Accepts(*side, n) || !Covers(*side, n))
                 continue;
             interval = &i;
+            found = side;
             fraction = side->first == side->last
                            ? 0.5
                            : (std::abs(n - side->first) + 1.0) / (std::abs(side->last - side->first) + 2.0);
@@ -97,8 +99,14 @@ uint32_t ZipOfInterval(const RoadNumberInterval& interval, uint32_t c)
 // Piece k of the road's level-0 line, from its k-th node to the next one or the end.
 std::vector<GarminLatLon> Piece(const GarminNetRoad& road, uint32_t k)
 {
+    std::vector<GarminLatLon> line;
+    road.GetGeometry(line, 0, true);
+    // Consecutive polylines of the road repeat their shared point: once is one node.
     std::vector<GarminLatLon> points;
-    road.GetGeometry(points, 0, true);
+    for (const GarminLatLon& p : line) {
+        if (points.empty() || p.latitude != points.back().latitude || p.longitude != points.back().longitude)
+            points.push_back(p);
+    }
     std::vector<size_t> starts{0};
     for (size_t i = 0; i < points.size(); ++i) {
         if (points[i].longitude > 360.0) {
@@ -393,15 +401,16 @@ bool GarminIndex::LocateHouseNumber(const GarminNetRoad& road, uint32_t c, int n
         return false;
     }
     const RoadNumberInterval* interval = nullptr;
+    const RoadNumberSide* side = nullptr;
     double fraction = 0;
-    if (!FindSide(address, c, n, interval, fraction)) {
+    if (!FindSide(address, c, n, interval, side, fraction)) {
         // Fall back to the admissible number nearest to the one asked for.
         bool proposed = false;
         int best = 0;
         for (const RoadNumberInterval& i : address.intervals) {
-            for (const RoadNumberSide* side : {&i.left, &i.right}) {
+            for (const RoadNumberSide* s : {&i.left, &i.right}) {
                 int candidate = 0;
-                if (side->city != c || !Nearest(*side, n, candidate))
+                if (s->city != c || !Nearest(*s, n, candidate))
                     continue;
                 if (!proposed || std::abs(int64_t{candidate} - n) < std::abs(int64_t{best} - n)) {
                     best = candidate;
@@ -412,11 +421,13 @@ bool GarminIndex::LocateHouseNumber(const GarminNetRoad& road, uint32_t c, int n
         if (!proposed)
             return false;
         n = best;
-        if (!FindSide(address, c, n, interval, fraction))
+        if (!FindSide(address, c, n, interval, side, fraction))
             return false;
     }
     out.number = n;
-    out.zipNumber = ZipOfInterval(*interval, c);
+    // The postal code of the side that holds the number: the two sides of a street may
+    // have different ones.
+    out.zipNumber = side->zip;
     return PointAlong(Piece(road, interval->node), fraction, out.position);
 }
 
