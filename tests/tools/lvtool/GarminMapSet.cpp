@@ -1,14 +1,17 @@
 // img-mapset, img-find, img-address, img-zip: a map set opened as a map configuration
 // opens it (paths separated by '|', quoted or not), its contents and its searches.
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GarminImgText.h"
 #include "Lvtool.h"
+#include "core/RoutingProfile.h"
 #include "garmin/img/GarminMap.h"
 #include "garmin/img/search/GarminIndex.h"
 #include "garmin/render/GarminTypStyleSet.h"
@@ -122,13 +125,14 @@ int ImgMapSet(const lvtool::Args& argsIn)
     for (const auto& image : map.GetSubImages()) {
         std::string line = "map\t" + Text(Utf8ToWide(image->GetNameText()));
         if (const GarminTre* tre = image->GetTre())
-            line += "\t" + Exact(tre->GetNorth()) + "\t" + Exact(tre->GetEast()) + "\t" + Exact(tre->GetSouth()) +
-                    "\t" + Exact(tre->GetWest());
+            line += "\t" + Exact(tre->GetNorth()) + "\t" + Exact(tre->GetEast()) + "\t" +
+                    Exact(tre->GetSouth()) + "\t" + Exact(tre->GetWest());
         std::printf("%s\n", line.c_str());
     }
     for (const FilteredTile& tile : map.GetTileFilter().GetFiltered())
-        std::printf("left-out\t%s\t%s\t%s\t%s\t%s\n", Text(Utf8ToWide(tile.name)).c_str(), Exact(tile.north).c_str(),
-                    Exact(tile.east).c_str(), Exact(tile.south).c_str(), Exact(tile.west).c_str());
+        std::printf("left-out\t%s\t%s\t%s\t%s\t%s\n", Text(Utf8ToWide(tile.name)).c_str(),
+                    Exact(tile.north).c_str(), Exact(tile.east).c_str(), Exact(tile.south).c_str(),
+                    Exact(tile.west).c_str());
     for (size_t i = 0; i < map.GetEmbeddedTypCount(); ++i)
         std::printf("typ\t%zu\t%u\n", i, map.GetEmbeddedTyp(i, nullptr));
     std::printf("indexes\t%zu\n", map.GetIndex().GetProducts().size());
@@ -145,82 +149,200 @@ int ImgMapSet(const lvtool::Args& argsIn)
     return 0;
 }
 
+std::string Joined(const lvtool::Args& fields)
+{
+    std::string out;
+    for (const std::string& f : fields)
+        out += (out.empty() ? "" : "\t") + f;
+    return out;
+}
+
+// The queries of a search command: the arguments after TEXT, or with "-" one query a line
+// of standard input (its fields separated by tabs), each answer ended by a line "end".
+// `run` answers one query; false for a malformed one.
+template <typename Run>
+int RunQueries(const lvtool::Args& args, size_t fewest, size_t most, const char* usage, Run&& run)
+{
+    if (args.size() == 2 && args[1] == "-") {
+        std::string line;
+        for (int c; (c = std::getchar()) != EOF;) {
+            if (c != '\n') {
+                line += static_cast<char>(c);
+                continue;
+            }
+            lvtool::Args query;
+            for (size_t start = 0;;) {
+                const size_t tab = line.find('\t', start);
+                query.push_back(
+                    line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+                if (tab == std::string::npos)
+                    break;
+                start = tab + 1;
+            }
+            line.clear();
+            if (query.size() < fewest || query.size() > most || !run(query))
+                return lvtool::Fail("not a query: " + Joined(query));
+            std::printf("end\n");
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    const lvtool::Args query(args.begin() + 1, args.end());
+    if (query.size() < fewest || query.size() > most || !run(query))
+        return lvtool::Usage(usage);
+    return 0;
+}
+
+// Opens the map set of args[0] for a search command.
+bool OpenForSearch(const lvtool::Args& args, GarminMap& map, bool needIndex, int& status)
+{
+    if (!OpenMapSet(map, args[0], "", status))
+        return false;
+    if (needIndex && !map.GetIndex().HasIndex()) {
+        status = lvtool::Fail("the map set has no search index");
+        return false;
+    }
+    return true;
+}
+
 int ImgFind(const lvtool::Args& args)
 {
-    constexpr const char* kUsage =
-        "img-find TEXT LAT LON KINDS PATTERN   (KINDS: point,line,area; PATTERN: a lower-case part of the label, "
-        "=LABEL for the whole label, '' for every labelled object)";
-    double latitude = 0, longitude = 0;
-    if (args.size() != 5 || !ParseDegrees(args[1], latitude) || !ParseDegrees(args[2], longitude))
+    constexpr const char* kUsage = "img-find TEXT LAT LON KINDS PATTERN | img-find TEXT -   (KINDS: "
+                                   "point,line,area; PATTERN: a lower-case "
+                                   "part of the label, =LABEL for the whole label, '' for every labelled "
+                                   "object; with '-' one query a line "
+                                   "of standard input, fields separated by tabs)";
+    if (args.size() < 2)
         return lvtool::Usage(kUsage);
-    PrintingHelper helper(latitude, longitude);
-    std::string kinds = args[3] + ",";
-    for (size_t start = 0, comma; (comma = kinds.find(',', start)) != std::string::npos; start = comma + 1) {
-        const std::string kind = kinds.substr(start, comma - start);
-        if (kind == "point")
-            helper.kinds |= 1u << static_cast<int>(GarminHitKind::Point);
-        else if (kind == "line")
-            helper.kinds |= 1u << static_cast<int>(GarminHitKind::Polyline);
-        else if (kind == "area")
-            helper.kinds |= 1u << static_cast<int>(GarminHitKind::Polygon);
-        else
-            return lvtool::Usage(kUsage);
-    }
-    GarminNameExpression pattern(Utf8ToWide(args[4]));
-    helper.pattern = &pattern;
     GarminTypStyleSet styles;
     GarminMap map;
     map.SetStyleSet(&styles);
     int status = 0;
-    if (!OpenMapSet(map, args[0], "", status))
+    if (!OpenForSearch(args, map, false, status))
         return status;
-    map.SearchObjects(helper);
-    return 0;
+    return RunQueries(args, 4, 4, kUsage, [&map](const lvtool::Args& q) {
+        double latitude = 0, longitude = 0;
+        if (!ParseDegrees(q[0], latitude) || !ParseDegrees(q[1], longitude))
+            return false;
+        PrintingHelper helper(latitude, longitude);
+        std::string kinds = q[2] + ",";
+        for (size_t start = 0, comma; (comma = kinds.find(',', start)) != std::string::npos;
+             start = comma + 1) {
+            const std::string kind = kinds.substr(start, comma - start);
+            if (kind == "point")
+                helper.kinds |= 1u << static_cast<int>(GarminHitKind::Point);
+            else if (kind == "line")
+                helper.kinds |= 1u << static_cast<int>(GarminHitKind::Polyline);
+            else if (kind == "area")
+                helper.kinds |= 1u << static_cast<int>(GarminHitKind::Polygon);
+            else
+                return false;
+        }
+        GarminNameExpression pattern(Utf8ToWide(q[3]));
+        helper.pattern = &pattern;
+        map.SearchObjects(helper);
+        return true;
+    });
 }
 
 int ImgAddress(const lvtool::Args& args)
 {
-    constexpr const char* kUsage = "img-address TEXT COUNTRY CITY STREET [NUMBER]   (patterns as img-find's)";
-    if (args.size() != 4 && args.size() != 5)
+    constexpr const char* kUsage = "img-address TEXT COUNTRY CITY STREET [NUMBER] | img-address TEXT -   "
+                                   "(patterns and '-' as img-find's)";
+    if (args.size() < 2)
         return lvtool::Usage(kUsage);
-    int number = GarminAddressRecord::kNoNumber;
-    if (args.size() == 5) {
-        auto result = std::from_chars(args[4].data(), args[4].data() + args[4].size(), number);
-        if (result.ec != std::errc() || result.ptr != args[4].data() + args[4].size())
-            return lvtool::Usage(kUsage);
-    }
     GarminMap map;
     int status = 0;
-    if (!OpenMapSet(map, args[0], "", status))
+    if (!OpenForSearch(args, map, true, status))
         return status;
-    if (!map.GetIndex().HasIndex())
-        return lvtool::Fail("the map set has no search index");
-    PrintingHelper helper(std::nan(""), std::nan(""));
-    GarminNameExpression country(Utf8ToWide(args[1])), city(Utf8ToWide(args[2])), street(Utf8ToWide(args[3]));
-    map.GetIndex().SearchAddress(helper, country, city, street, number);
-    return 0;
+    return RunQueries(args, 3, 4, kUsage, [&map](const lvtool::Args& q) {
+        int number = GarminAddressRecord::kNoNumber;
+        if (q.size() == 4 && !q[3].empty()) {
+            auto result = std::from_chars(q[3].data(), q[3].data() + q[3].size(), number);
+            if (result.ec != std::errc() || result.ptr != q[3].data() + q[3].size())
+                return false;
+        }
+        PrintingHelper helper(std::nan(""), std::nan(""));
+        GarminNameExpression country(Utf8ToWide(q[0])), city(Utf8ToWide(q[1])), street(Utf8ToWide(q[2]));
+        map.GetIndex().SearchAddress(helper, country, city, street, number);
+        return true;
+    });
 }
 
 int ImgZip(const lvtool::Args& args)
 {
-    constexpr const char* kUsage = "img-zip TEXT COUNTRY ZIP   (patterns as img-find's)";
-    if (args.size() != 3)
+    constexpr const char* kUsage =
+        "img-zip TEXT COUNTRY ZIP | img-zip TEXT -   (patterns and '-' as img-find's)";
+    if (args.size() < 2)
+        return lvtool::Usage(kUsage);
+    GarminMap map;
+    int status = 0;
+    if (!OpenForSearch(args, map, true, status))
+        return status;
+    return RunQueries(args, 2, 2, kUsage, [&map](const lvtool::Args& q) {
+        PrintingHelper helper(std::nan(""), std::nan(""));
+        GarminNameExpression country(Utf8ToWide(q[0])), zip(Utf8ToWide(q[1]), true);
+        map.GetIndex().SearchZip(helper, country, zip);
+        return true;
+    });
+}
+
+int ImgMapSetRoute(const lvtool::Args& argsIn)
+{
+    constexpr const char* kUsage = "img-mapset-route TEXT PROFILE LAT1 LON1 LAT2 LON2 [--close-after MS]   "
+                                   "(PROFILE: 1 car, 2 racing bike, "
+                                   "3 mountain bike, 4 city bike, 5 foot, 6 default; with --close-after the "
+                                   "map set closes MS milliseconds "
+                                   "into the search)";
+    lvtool::Args args;
+    int closeAfter = -1;
+    for (size_t i = 0; i < argsIn.size(); ++i) {
+        if (argsIn[i] == "--close-after" && i + 1 < argsIn.size())
+            closeAfter = std::stoi(argsIn[++i]);
+        else
+            args.push_back(argsIn[i]);
+    }
+    double from[2] = {}, to[2] = {};
+    if (args.size() != 6 || !ParseDegrees(args[2], from[0]) || !ParseDegrees(args[3], from[1]) ||
+        !ParseDegrees(args[4], to[0]) || !ParseDegrees(args[5], to[1]))
+        return lvtool::Usage(kUsage);
+    const std::unique_ptr<IPathProfile> profile = CreatePathProfile(std::atoi(args[1].c_str()), 0);
+    if (!profile)
         return lvtool::Usage(kUsage);
     GarminMap map;
     int status = 0;
     if (!OpenMapSet(map, args[0], "", status))
         return status;
-    if (!map.GetIndex().HasIndex())
-        return lvtool::Fail("the map set has no search index");
-    PrintingHelper helper(std::nan(""), std::nan(""));
-    GarminNameExpression country(Utf8ToWide(args[1])), zip(Utf8ToWide(args[2]), true);
-    map.GetIndex().SearchZip(helper, country, zip);
+    std::thread closer;
+    if (closeAfter >= 0) {
+        closer = std::thread([&map, closeAfter] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(closeAfter));
+            map.Close();
+        });
+    }
+    RouteAnswer answer = map.ComputeRoute(from, to, profile.get(), nullptr, nullptr);
+    if (closer.joinable())
+        closer.join();
+    if (!answer.offer) {
+        std::printf("status\t%d\n", static_cast<int>(answer.status));
+        return 0;
+    }
+    std::printf("status\tfound\n");
+    for (unsigned i = 0; i < answer.offer->GetCount(); ++i) {
+        double lat = 0, lon = 0;
+        answer.offer->GetPoint(i, &lat, &lon);
+        std::printf("point\t%s\t%s\n", Exact(lat).c_str(), Exact(lon).c_str());
+    }
+    std::printf("maps\t%zu\n", map.GetSubImages().size());
     return 0;
 }
 
 } // namespace
 
+LV_TOOL_COMMAND("img-mapset-route", "img-mapset-route TEXT PROFILE LAT1 LON1 LAT2 LON2 [--close-after MS]",
+                ImgMapSetRoute);
 LV_TOOL_COMMAND("img-mapset", "img-mapset TEXT [--tiles FILTER] [--typ-out N FILE]", ImgMapSet);
-LV_TOOL_COMMAND("img-find", "img-find TEXT LAT LON KINDS PATTERN", ImgFind);
-LV_TOOL_COMMAND("img-address", "img-address TEXT COUNTRY CITY STREET [NUMBER]", ImgAddress);
-LV_TOOL_COMMAND("img-zip", "img-zip TEXT COUNTRY ZIP", ImgZip);
+LV_TOOL_COMMAND("img-find", "img-find TEXT LAT LON KINDS PATTERN | img-find TEXT -", ImgFind);
+LV_TOOL_COMMAND("img-address", "img-address TEXT COUNTRY CITY STREET [NUMBER] | img-address TEXT -",
+                ImgAddress);
+LV_TOOL_COMMAND("img-zip", "img-zip TEXT COUNTRY ZIP | img-zip TEXT -", ImgZip);
