@@ -252,7 +252,8 @@ bool GarminMap::AddFolder(const std::wstring& folder)
         if (name.size() <= 4 || !EndsWithNoCase(name, L".img"))
             continue;
         uint64_t number = 0;
-        if (IsDecimal(std::wstring_view(name).substr(0, name.size() - 4), number) && skipNumbers.count(number))
+        if (IsDecimal(std::wstring_view(name).substr(0, name.size() - 4), number) &&
+            skipNumbers.count(number))
             continue;
         loaded = AddImgFile(pathOf(name), &skipNames) || loaded;
     }
@@ -387,8 +388,8 @@ void GarminMap::SetSubdivisionOverlay(bool show, const std::wstring* caption)
     }
 }
 
-bool GarminMap::IsBoxVisible(const GeoToClient& toClient, double clientWidth, double clientHeight, double north,
-                             double east, double south, double west)
+bool GarminMap::IsBoxVisible(const GeoToClient& toClient, double clientWidth, double clientHeight,
+                             double north, double east, double south, double west)
 {
     if (!toClient)
         return false;

@@ -79,8 +79,8 @@ public:
     bool GetSubdivisionOverlay() const { return m_showSubdivisions; }
     const std::wstring& GetSubdivisionCaption() const { return m_subdivisionCaption; }
     // Whether a box touches the client rectangle [0, width] x [0, height].
-    static bool IsBoxVisible(const GeoToClient& toClient, double clientWidth, double clientHeight, double north,
-                             double east, double south, double west);
+    static bool IsBoxVisible(const GeoToClient& toClient, double clientWidth, double clientHeight,
+                             double north, double east, double south, double west);
 
     // A route between two positions (latitude first), polling `callback` every 20 ms.
     RouteAnswer ComputeRoute(const double* from, const double* to, const IPathProfile* profile,

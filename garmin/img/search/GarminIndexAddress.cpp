@@ -142,8 +142,8 @@ bool PointAlong(const std::vector<GarminLatLon>& piece, double fraction, GarminL
     double target = fraction * length;
     for (size_t i = 1; i < piece.size(); ++i) {
         double distance = 0, azimuth = 0;
-        GeoDistanceAzimuth(piece[i - 1].longitude, piece[i - 1].latitude, piece[i].longitude, piece[i].latitude,
-                           distance, azimuth, kGeoMethod);
+        GeoDistanceAzimuth(piece[i - 1].longitude, piece[i - 1].latitude, piece[i].longitude,
+                           piece[i].latitude, distance, azimuth, kGeoMethod);
         if (target <= distance) {
             if (distance <= 0) {
                 out = piece[i - 1];
@@ -164,11 +164,13 @@ bool StartOfPiece(const GarminNetRoad& road, uint32_t k, GarminLatLon& out)
     return PointAlong(Piece(road, k), 0, out);
 }
 
-using AddressKey = std::tuple<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, int, double, double>;
+using AddressKey =
+    std::tuple<std::wstring, std::wstring, std::wstring, std::wstring, std::wstring, int, double, double>;
 
 AddressKey KeyOf(const GarminAddressRecord& r)
 {
-    return {r.country, r.region, r.zip, r.city, r.street, r.number, r.position.latitude, r.position.longitude};
+    return {r.country,           r.region, r.zip, r.city, r.street, r.number, r.position.latitude,
+            r.position.longitude};
 }
 
 bool SameGroup(const GarminAddressRecord& a, const GarminAddressRecord& b)
@@ -178,8 +180,8 @@ bool SameGroup(const GarminAddressRecord& a, const GarminAddressRecord& b)
 }
 
 struct Search {
-    Search(GarminFindHelper& helper, const GarminIndex::Expression& country, const GarminIndex::Expression& city,
-           const GarminIndex::Expression& street, int n)
+    Search(GarminFindHelper& helper, const GarminIndex::Expression& country,
+           const GarminIndex::Expression& city, const GarminIndex::Expression& street, int n)
         : h(helper), countryTest(country), cityTest(city), streetTest(street), number(n)
     {
     }
@@ -212,7 +214,8 @@ struct Search {
     }
 
     // City, region and country of a city record, with its position when it is a point.
-    static bool CityNames(const GarminIndex::Product& index, const GarminMdrCity& city, GarminAddressRecord& out)
+    static bool CityNames(const GarminIndex::Product& index, const GarminMdrCity& city,
+                          GarminAddressRecord& out)
     {
         out = GarminAddressRecord();
         out.position.latitude = out.position.longitude = std::nan("");
@@ -292,19 +295,24 @@ struct Search {
         }
         std::vector<GarminAddressRecord> kept;
         Streets(index, city, cityRecord, countryName, kept);
-        std::stable_sort(kept.begin(), kept.end(), [this](const GarminAddressRecord& a, const GarminAddressRecord& b) {
-            const auto ka = std::tie(a.country, a.region, a.zip, a.city, a.street);
-            const auto kb = std::tie(b.country, b.region, b.zip, b.city, b.street);
-            if (ka != kb)
-                return ka < kb;
-            if (number != GarminAddressRecord::kNoNumber) {
-                const int64_t da = a.number == GarminAddressRecord::kNoNumber ? INT64_MAX : std::abs(int64_t{a.number} - number);
-                const int64_t db = b.number == GarminAddressRecord::kNoNumber ? INT64_MAX : std::abs(int64_t{b.number} - number);
-                if (da != db)
-                    return da < db;
-            }
-            return a.number < b.number;
-        });
+        std::stable_sort(kept.begin(), kept.end(),
+                         [this](const GarminAddressRecord& a, const GarminAddressRecord& b) {
+                             const auto ka = std::tie(a.country, a.region, a.zip, a.city, a.street);
+                             const auto kb = std::tie(b.country, b.region, b.zip, b.city, b.street);
+                             if (ka != kb)
+                                 return ka < kb;
+                             if (number != GarminAddressRecord::kNoNumber) {
+                                 const int64_t da = a.number == GarminAddressRecord::kNoNumber
+                                                        ? INT64_MAX
+                                                        : std::abs(int64_t{a.number} - number);
+                                 const int64_t db = b.number == GarminAddressRecord::kNoNumber
+                                                        ? INT64_MAX
+                                                        : std::abs(int64_t{b.number} - number);
+                                 if (da != db)
+                                     return da < db;
+                             }
+                             return a.number < b.number;
+                         });
         for (size_t i = 0; i < kept.size() && !stopped; ++i) {
             if (i == 0 || !SameGroup(kept[i - 1], kept[i]))
                 Deliver(kept[i]);
@@ -347,7 +355,8 @@ struct Search {
     }
 
     void Road(const GarminIndex::Product& index, const GarminMdrCity& city, const GarminNetRoad& road,
-              const GarminMdrStreet& entry, const std::wstring& countryName, std::vector<GarminAddressRecord>& kept)
+              const GarminMdrStreet& entry, const std::wstring& countryName,
+              std::vector<GarminAddressRecord>& kept)
     {
         GarminIndex::Location location;
         if (!(number != GarminAddressRecord::kNoNumber &&

@@ -32,7 +32,8 @@ uint32_t CityWithZip(const GarminNetRoad& road, uint32_t zip)
 }
 
 struct ZipSearch {
-    ZipSearch(GarminFindHelper& helper, const GarminIndex::Expression& countryTest) : h(helper), country(countryTest)
+    ZipSearch(GarminFindHelper& helper, const GarminIndex::Expression& countryTest)
+        : h(helper), country(countryTest)
     {
     }
 

@@ -16,11 +16,11 @@ struct GarminMdrSection {
 
 // A city (section 5).
 struct GarminMdrCity {
-    uint32_t map = 0;         // 1-based map index, 0 none
-    uint32_t cityNumber = 0;  // in the map's city table, 0 none
-    uint32_t label = 0;       // label offset in the map's LBL
-    bool groupStart = false;  // the first of a run of equal names
-    uint32_t streets = 0;     // first section-20 record, 1-based, 0 none
+    uint32_t map = 0;        // 1-based map index, 0 none
+    uint32_t cityNumber = 0; // in the map's city table, 0 none
+    uint32_t label = 0;      // label offset in the map's LBL
+    bool groupStart = false; // the first of a run of equal names
+    uint32_t streets = 0;    // first section-20 record, 1-based, 0 none
 };
 
 // A postal code (section 6).
@@ -44,8 +44,8 @@ struct GarminMdrCountry {
 
 // An entry of the country list (section 29).
 struct GarminMdrCountryEntry {
-    uint32_t country = 0;     // section-24 record, 1-based
-    uint32_t firstCity = 0;   // section-25 record, 1-based, 0 none
+    uint32_t country = 0;   // section-24 record, 1-based
+    uint32_t firstCity = 0; // section-25 record, 1-based, 0 none
 };
 
 struct GarminMdr {

@@ -46,8 +46,9 @@ void CopyFolder(const fs::path& from, const fs::path& to)
     fs::create_directories(to);
     for (const auto& entry : fs::directory_iterator(from)) {
         const std::string name = entry.path().filename().string();
-        if (name != "gmapsupp.img" && (entry.path().extension() == ".img" || entry.path().extension() == ".tdb" ||
-                                       entry.path().extension() == ".mdx"))
+        if (name != "gmapsupp.img" &&
+            (entry.path().extension() == ".img" || entry.path().extension() == ".tdb" ||
+             entry.path().extension() == ".mdx"))
             fs::copy_file(entry.path(), to / name);
     }
 }
@@ -68,7 +69,8 @@ std::vector<std::wstring> ZipHits(const GarminMap& map, const wchar_t* zip)
     return h.Labels();
 }
 
-bool Bounds(const GarminMap& map, const std::string& name, double& north, double& east, double& south, double& west)
+bool Bounds(const GarminMap& map, const std::string& name, double& north, double& east, double& south,
+            double& west)
 {
     for (const auto& image : map.GetSubImages()) {
         if (image->GetNameText() == name && image->GetTre()) {
@@ -116,7 +118,8 @@ TEST(GarminMapMkgmapTest, FolderLeavesOutTheOverviewMapAndSearchesLikeItsGmapsup
     for (const auto& s : searches) {
         const auto hits = AddressHits(folder, s.country, s.city, s.street, s.number);
         EXPECT_FALSE(hits.empty()) << s.city << " " << s.street;
-        EXPECT_EQ(hits, AddressHits(device, s.country, s.city, s.street, s.number)) << s.city << " " << s.street;
+        EXPECT_EQ(hits, AddressHits(device, s.country, s.city, s.street, s.number))
+            << s.city << " " << s.street;
     }
     EXPECT_EQ(ZipHits(folder, L"84"), ZipHits(device, L"84"));
 
@@ -140,10 +143,10 @@ TEST(GarminMapMkgmapTest, FolderHandsOnlyTheFirstAcceptedMdxToTheIndex)
     const fs::path mdx = dir / "folder" / "osmmap.mdx";
     const std::string bytes = lvtest::ReadFileBytes(mdx);
     fs::remove(mdx);
-    lvtest::WriteFileBytes(dir / "folder" / "AA.MDX", "short");          // rejected
-    lvtest::WriteFileBytes(dir / "folder" / "ab.mdx", bytes);            // taken
+    lvtest::WriteFileBytes(dir / "folder" / "AA.MDX", "short"); // rejected
+    lvtest::WriteFileBytes(dir / "folder" / "ab.mdx", bytes);   // taken
     std::string other = bytes;
-    other[22] = '\x01';                                                  // names another map
+    other[22] = '\x01'; // names another map
     lvtest::WriteFileBytes(dir / "folder" / "ac.mdx", other);
 
     GarminMap map;
@@ -205,10 +208,14 @@ TEST(GarminMapMkgmapTest, TileFiltersKeepWhatTheirBoxesSay)
         std::set<std::string> kept;
     } cases[] = {
         {"no filter", L"", {"10000011", "10000012"}},
-        {"a NOT box around the west tile", box(true, n1 + 0.001, w1 - 0.001, s1 - 0.001, e1 + 0.001), {"10000012"}},
-        {"a NOT box inside the west tile", box(true, midLat + 0.001, midLon - 0.001, midLat - 0.001, midLon + 0.001),
+        {"a NOT box around the west tile",
+         box(true, n1 + 0.001, w1 - 0.001, s1 - 0.001, e1 + 0.001),
+         {"10000012"}},
+        {"a NOT box inside the west tile",
+         box(true, midLat + 0.001, midLon - 0.001, midLat - 0.001, midLon + 0.001),
          {"10000011", "10000012"}},
-        {"a box inside the west tile", box(false, midLat + 0.001, midLon - 0.001, midLat - 0.001, midLon + 0.001),
+        {"a box inside the west tile",
+         box(false, midLat + 0.001, midLon - 0.001, midLat - 0.001, midLon + 0.001),
          {"10000011"}},
         {"a box inside the west tile, then a NOT box around it",
          box(false, midLat + 0.001, midLon - 0.001, midLat - 0.001, midLon + 0.001) + L", " +
@@ -240,7 +247,8 @@ TEST(GarminMapMkgmapTest, ObjectSearchFindsNamedPointsNearestFirstAndRoadsOnce)
     for (const auto& [id, node] : osm.nodes) {
         auto name = node.tags.find("name");
         // mkgmap spells Cyrillic in Latin letters its own way in a 6-bit map.
-        if (name == node.tags.end() || node.tags.count("place") || static_cast<unsigned char>(name->second[0]) >= 0xD0)
+        if (name == node.tags.end() || node.tags.count("place") ||
+            static_cast<unsigned char>(name->second[0]) >= 0xD0)
             continue;
         // A 6-bit map holds the ASCII form of a name.
         std::wstring ascii;

@@ -61,13 +61,13 @@ TEST(GarminMapPathListTest, RejectsBrokenTextsAtTheOffendingToken)
         const wchar_t* text;
         size_t stop;
     } cases[] = {
-        {L"a||b", 2},         // two separators in a row
-        {L"| a", 0},          // leading separator
-        {L"a | ", 4},         // trailing separator
-        {L"\"a\" \"b\"", 4},  // a path right after a path
-        {L"\"a|b\" | c", 0},  // a separator inside quotes
-        {L"\"a", 0},          // unterminated quote
-        {L"ab\"c | d", 2},    // a quote inside a plain path
+        {L"a||b", 2},        // two separators in a row
+        {L"| a", 0},         // leading separator
+        {L"a | ", 4},        // trailing separator
+        {L"\"a\" \"b\"", 4}, // a path right after a path
+        {L"\"a|b\" | c", 0}, // a separator inside quotes
+        {L"\"a", 0},         // unterminated quote
+        {L"ab\"c | d", 2},   // a quote inside a plain path
     };
     for (const auto& c : cases) {
         GarminMapPathList list;
@@ -108,18 +108,21 @@ TEST(GarminTdbFileTest, NamesTheOverviewMapOfAValidChainOnly)
         bool valid;
     } cases[] = {
         {"product, overview, tile", product + overview + tile, true},
-        {"two overview records: the first counts", product + overview + TdbRecord('B', Le(1, 4) + std::string(23, 0)), true},
+        {"two overview records: the first counts",
+         product + overview + TdbRecord('B', Le(1, 4) + std::string(23, 0)), true},
         {"shorter than a record head", "P\x0a", false},
         {"first record not the product", overview + product, false},
         {"product record too short", TdbRecord('P', std::string(9, '\0')) + overview, false},
-        {"overview record too short", product + TdbRecord('B', Le(63240000, 4) + std::string(22, '\0')), false},
+        {"overview record too short", product + TdbRecord('B', Le(63240000, 4) + std::string(22, '\0')),
+         false},
         {"no overview record", product + tile, false},
         {"record running past the end", product + overview.substr(0, overview.size() - 1), false},
         {"record head too close to the end", product + overview + "L\x01", false},
     };
     for (const auto& c : cases) {
         GarminTdbFile tdb;
-        EXPECT_EQ(tdb.Attach(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.valid) << c.what;
+        EXPECT_EQ(tdb.Attach(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()), c.valid)
+            << c.what;
         EXPECT_EQ(tdb.GetOverviewMapNumber(), c.valid ? 63240000u : 0u) << c.what;
     }
 }

@@ -43,8 +43,8 @@ public:
         return pattern ? pattern->Match(label) : !label.empty();
     }
     bool WantsKind(GarminHitKind) override { return true; }
-    bool AddHit(size_t number, GarminHitKind kind, uint32_t type, const std::wstring*, const std::wstring& label,
-                const GarminLatLon& position) override
+    bool AddHit(size_t number, GarminHitKind kind, uint32_t type, const std::wstring*,
+                const std::wstring& label, const GarminLatLon& position) override
     {
         numbers.push_back(number);
         hits.push_back({kind, type, label, position});

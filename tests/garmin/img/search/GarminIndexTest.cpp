@@ -33,7 +33,8 @@ std::string MdrBytes(uint32_t headerLength, uint32_t size)
     return bytes;
 }
 
-void PutSection(std::string& bytes, uint32_t at, uint32_t offset, uint32_t size, uint32_t recordSize, uint32_t flags)
+void PutSection(std::string& bytes, uint32_t at, uint32_t offset, uint32_t size, uint32_t recordSize,
+                uint32_t flags)
 {
     PutLe(bytes, at, offset, 4);
     PutLe(bytes, at + 4, size, 4);
@@ -51,14 +52,15 @@ double Metres(const GarminLatLon& a, double lat, double lon)
 TEST(GarminMdrTest, IndexWidthsFollowTheRecordCounts)
 {
     std::string bytes = MdrBytes(568, 1024);
-    PutSection(bytes, 0x1D, 600, 255 * 1, 1, 0);          // section 1: 255 maps
-    PutSection(bytes, 0x2B + 14 * 3, 600, 256 * 2, 2, 0);  // section 5: 256 records
+    PutSection(bytes, 0x1D, 600, 255 * 1, 1, 0);            // section 1: 255 maps
+    PutSection(bytes, 0x2B + 14 * 3, 600, 256 * 2, 2, 0);   // section 5: 256 records
     PutSection(bytes, 0x2B + 14 * 4, 600, 65536 * 4, 4, 0); // section 6: 65536
     PutSection(bytes, 0x2B + 14 * 5, 600, 0x1000000, 1, 0); // section 7: 2^24
     PutLe(bytes, 0xDF, 600, 4);                             // string table of 16 bytes
     PutLe(bytes, 0xE3, 16, 4);
     GarminMdr mdr;
-    ASSERT_TRUE(mdr.ReadHeader(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        mdr.ReadHeader(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(mdr.sections[1].width, 1);
     EXPECT_EQ(mdr.sections[5].width, 2);
     EXPECT_EQ(mdr.sections[6].width, 3);
@@ -76,10 +78,11 @@ TEST(GarminMdrTest, IndexWidthsFollowTheRecordCounts)
 TEST(GarminMdrTest, DescriptorsBeyondTheHeaderAreNotRead)
 {
     std::string bytes = MdrBytes(0x102, 1024);
-    PutSection(bytes, 0x2B + 14 * 3, 300, 60, 6, 0);   // section 5, inside the header
-    PutSection(bytes, 0x102 + 14 * 2, 400, 60, 6, 2);  // section 20, past it
+    PutSection(bytes, 0x2B + 14 * 3, 300, 60, 6, 0);  // section 5, inside the header
+    PutSection(bytes, 0x102 + 14 * 2, 400, 60, 6, 2); // section 20, past it
     GarminMdr mdr;
-    ASSERT_TRUE(mdr.ReadHeader(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
+    ASSERT_TRUE(
+        mdr.ReadHeader(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(mdr.GetRecordCount(5), 10u);
     EXPECT_EQ(mdr.GetRecordCount(20), 0u);
     GarminMdrStreet street;
@@ -153,7 +156,8 @@ TEST(GarminIndexTest, NameExpressionsMatchPartsWholeNamesAndAsciiForms)
         {L"", L"anything", false, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GarminNameExpression(c.pattern, c.ignoreSpaces).Match(c.text), c.match) << c.pattern << " " << c.text;
+        EXPECT_EQ(GarminNameExpression(c.pattern, c.ignoreSpaces).Match(c.text), c.match)
+            << c.pattern << " " << c.text;
     EXPECT_TRUE(GarminNameExpression(L"=").IsEmpty());
 }
 
