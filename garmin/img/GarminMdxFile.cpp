@@ -1,5 +1,6 @@
 #include "garmin/img/GarminMdxFile.h"
 
+#include "garmin/img/GarminLabelText.h"
 #include "platform/FileBytes.h"
 
 namespace {
@@ -7,10 +8,10 @@ namespace {
 constexpr size_t kRecordsOffset = 14;
 constexpr size_t kRecordSize = 12;
 
-uint32_t U32(const uint8_t* p)
+// A little-endian field of `bytes` bytes at p.
+uint32_t Field(const uint8_t* p, uint32_t bytes)
 {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return ReadLeUInt(p, bytes);
 }
 
 } // namespace
@@ -31,12 +32,12 @@ bool GarminMdxFile::Attach(const uint8_t* data, size_t size)
     m_numbers.clear();
     if (!data || size < 15)
         return false;
-    const uint64_t count = U32(data + 10);
+    const uint64_t count = Field(data + 10, 4);
     if (count > (size - kRecordsOffset) / kRecordSize)
         return false;
     m_numbers.reserve(static_cast<size_t>(count));
     for (uint64_t i = 0; i < count; ++i)
-        m_numbers.push_back(U32(data + kRecordsOffset + i * kRecordSize + 8));
+        m_numbers.push_back(Field(data + kRecordsOffset + i * kRecordSize + 8, 4));
     m_valid = true;
     return true;
 }

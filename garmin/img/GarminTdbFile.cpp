@@ -1,16 +1,13 @@
 #include "garmin/img/GarminTdbFile.h"
 
+#include "garmin/img/GarminLabelText.h"
+
 namespace {
 
-uint32_t U16(const uint8_t* p)
+// A little-endian field of `bytes` bytes at p.
+uint32_t Field(const uint8_t* p, uint32_t bytes)
 {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8;
-}
-
-uint32_t U32(const uint8_t* p)
-{
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return ReadLeUInt(p, bytes);
 }
 
 } // namespace
@@ -39,7 +36,7 @@ bool GarminTdbFile::Attach(const uint8_t* data, size_t size)
         if (size - at < 4)
             return false;
         const uint8_t type = data[at];
-        const uint32_t length = U16(data + at + 1);
+        const uint32_t length = Field(data + at + 1, 2);
         if (first && (type != 'P' || length < 10))
             return false;
         first = false;
@@ -49,7 +46,7 @@ bool GarminTdbFile::Attach(const uint8_t* data, size_t size)
             if (length < 27)
                 return false;
             if (!overview) {
-                number = U32(data + at + 3);
+                number = Field(data + at + 3, 4);
                 overview = true;
             }
         }
