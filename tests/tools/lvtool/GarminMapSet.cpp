@@ -193,34 +193,33 @@ int RunQueries(const lvtool::Args& args, size_t fewest, size_t most, const char*
     return 0;
 }
 
-// Opens the map set of args[0] for a search command.
-bool OpenForSearch(const lvtool::Args& args, GarminMap& map, bool needIndex, int& status)
+// Opens the map set of args[0] and answers the queries of a search command; the index
+// searches need an index.
+template <typename Run>
+int Search(const lvtool::Args& args, GarminMap& map, bool needIndex, size_t fewest, size_t most,
+           const char* usage, Run&& run)
 {
+    if (args.size() < 2)
+        return lvtool::Usage(usage);
+    int status = 0;
     if (!OpenMapSet(map, args[0], "", status))
-        return false;
-    if (needIndex && !map.GetIndex().HasIndex()) {
-        status = lvtool::Fail("the map set has no search index");
-        return false;
-    }
-    return true;
+        return status;
+    if (needIndex && !map.GetIndex().HasIndex())
+        return lvtool::Fail("the map set has no search index");
+    return RunQueries(args, fewest, most, usage, run);
 }
 
 int ImgFind(const lvtool::Args& args)
 {
-    constexpr const char* kUsage = "img-find TEXT LAT LON KINDS PATTERN | img-find TEXT -   (KINDS: "
-                                   "point,line,area; PATTERN: a lower-case "
-                                   "part of the label, =LABEL for the whole label, '' for every labelled "
-                                   "object; with '-' one query a line "
-                                   "of standard input, fields separated by tabs)";
-    if (args.size() < 2)
-        return lvtool::Usage(kUsage);
+    constexpr const char* kUsage =
+        "img-find TEXT LAT LON KINDS PATTERN | img-find TEXT -   (KINDS: point,line,area; PATTERN: a "
+        "lower-case part of the label, =LABEL for the whole label, '' for every labelled object; with '-' "
+        "one "
+        "query a line of standard input, fields separated by tabs)";
     GarminTypStyleSet styles;
     GarminMap map;
     map.SetStyleSet(&styles);
-    int status = 0;
-    if (!OpenForSearch(args, map, false, status))
-        return status;
-    return RunQueries(args, 4, 4, kUsage, [&map](const lvtool::Args& q) {
+    return Search(args, map, false, 4, 4, kUsage, [&map](const lvtool::Args& q) {
         double latitude = 0, longitude = 0;
         if (!ParseDegrees(q[0], latitude) || !ParseDegrees(q[1], longitude))
             return false;
@@ -249,13 +248,8 @@ int ImgAddress(const lvtool::Args& args)
 {
     constexpr const char* kUsage = "img-address TEXT COUNTRY CITY STREET [NUMBER] | img-address TEXT -   "
                                    "(patterns and '-' as img-find's)";
-    if (args.size() < 2)
-        return lvtool::Usage(kUsage);
     GarminMap map;
-    int status = 0;
-    if (!OpenForSearch(args, map, true, status))
-        return status;
-    return RunQueries(args, 3, 4, kUsage, [&map](const lvtool::Args& q) {
+    return Search(args, map, true, 3, 4, kUsage, [&map](const lvtool::Args& q) {
         int number = GarminAddressRecord::kNoNumber;
         if (q.size() == 4 && !q[3].empty()) {
             auto result = std::from_chars(q[3].data(), q[3].data() + q[3].size(), number);
@@ -273,13 +267,8 @@ int ImgZip(const lvtool::Args& args)
 {
     constexpr const char* kUsage =
         "img-zip TEXT COUNTRY ZIP | img-zip TEXT -   (patterns and '-' as img-find's)";
-    if (args.size() < 2)
-        return lvtool::Usage(kUsage);
     GarminMap map;
-    int status = 0;
-    if (!OpenForSearch(args, map, true, status))
-        return status;
-    return RunQueries(args, 2, 2, kUsage, [&map](const lvtool::Args& q) {
+    return Search(args, map, true, 2, 2, kUsage, [&map](const lvtool::Args& q) {
         PrintingHelper helper(std::nan(""), std::nan(""));
         GarminNameExpression country(Utf8ToWide(q[0])), zip(Utf8ToWide(q[1]), true);
         map.GetIndex().SearchZip(helper, country, zip);
@@ -289,11 +278,10 @@ int ImgZip(const lvtool::Args& args)
 
 int ImgMapSetRoute(const lvtool::Args& argsIn)
 {
-    constexpr const char* kUsage = "img-mapset-route TEXT PROFILE LAT1 LON1 LAT2 LON2 [--close-after MS]   "
-                                   "(PROFILE: 1 car, 2 racing bike, "
-                                   "3 mountain bike, 4 city bike, 5 foot, 6 default; with --close-after the "
-                                   "map set closes MS milliseconds "
-                                   "into the search)";
+    constexpr const char* kUsage =
+        "img-mapset-route TEXT PROFILE LAT1 LON1 LAT2 LON2 [--close-after MS]   (PROFILE: 1 car, 2 racing "
+        "bike, 3 mountain bike, 4 city bike, 5 foot, 6 default; with --close-after the map set closes MS "
+        "milliseconds into the search)";
     lvtool::Args args;
     int closeAfter = -1;
     for (size_t i = 0; i < argsIn.size(); ++i) {
