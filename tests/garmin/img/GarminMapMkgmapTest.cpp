@@ -1,5 +1,6 @@
 // Map sets opened from maps and map folders that mkgmap compiled from the fixtures.
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -197,9 +198,16 @@ TEST(GarminMapMkgmapTest, TileFiltersKeepWhatTheirBoxesSay)
     ASSERT_TRUE(map.Open(text, L"", false));
     double n1, e1, s1, w1;
     ASSERT_TRUE(Bounds(map, "10000011", n1, e1, s1, w1));
-    auto box = [](bool exclude, double north, double west, double south, double east) {
-        return std::wstring(exclude ? L"NOT " : L"") + std::to_wstring(north) + L"," + std::to_wstring(west) +
-               L"," + std::to_wstring(south) + L"," + std::to_wstring(east);
+    // Degrees as the filter reads them, whatever the locale's decimal mark.
+    auto number = [](double value) {
+        char digits[32];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
+        return std::wstring(digits, end);
+    };
+    auto box = [&number](bool exclude, double north, double west, double south, double east) {
+        return std::wstring(exclude ? L"NOT " : L"") + number(north) + L"," + number(west) + L"," +
+               number(south) + L"," + number(east);
     };
     const double midLat = (n1 + s1) / 2, midLon = (e1 + w1) / 2;
     const struct {
