@@ -209,10 +209,10 @@ bool IsGarminImgFile(const std::filesystem::path& path, bool requireImgExtension
     if (path.empty())
         return false;
     if (requireImgExtension) {
-        // The last four characters of the name, not extension(): a file named ".img"
-        // has none in std::filesystem's sense, yet is a container.
+        // The last four characters of the name, in any case; a name that is nothing but
+        // the ending (".img") names no map.
         std::string name = path.filename().string();
-        if (name.size() < 4)
+        if (name.size() <= 4)
             return false;
         std::string ext = name.substr(name.size() - 4);
         std::transform(ext.begin(), ext.end(), ext.begin(),

@@ -418,8 +418,10 @@ TEST_F(GarminImgFileTest, RecognisesContainersByContentAndName)
     std::string bytes = b.Build();
     EXPECT_TRUE(IsGarminImgFile(Write(bytes, "upper.IMG"), true));
     EXPECT_TRUE(IsGarminImgFile(Write(bytes, "mixed.Img"), true));
-    EXPECT_TRUE(IsGarminImgFile(Write(bytes, ".img"), true));
-    EXPECT_TRUE(IsGarminImgFile(Write(bytes, ".IMG"), true));
+    // A name that is only the ending names no map; without the name test it still reads.
+    EXPECT_FALSE(IsGarminImgFile(Write(bytes, ".img"), true));
+    EXPECT_FALSE(IsGarminImgFile(Write(bytes, ".IMG"), true));
+    EXPECT_TRUE(IsGarminImgFile(m_dir / ".img", false));
     EXPECT_FALSE(IsGarminImgFile(Write(bytes, "img"), true));
     EXPECT_FALSE(IsGarminImgFile(Write(bytes, "other.bin"), true));
     EXPECT_TRUE(IsGarminImgFile(m_dir / "other.bin", false));
