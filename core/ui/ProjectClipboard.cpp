@@ -1,0 +1,325 @@
+#include "core/ui/ProjectClipboard.h"
+
+#include <vector>
+
+#include "core/CAppDoc.h"
+#include "core/CmdMacro.h"
+#include "core/commands/CmdInsertItems.h"
+#include "formats/FilterGPX.h"
+#include "model/text/XmlIndent.h"
+#include "platform/gui/WindowLayer.h"
+
+namespace {
+
+const wchar_t kPasteCaption[] = L"Paste";
+
+// Points from another list lose what does not belong in a track: comment, symbol and
+// display mode. In a route they lose the display mode only.
+void StripPoints(SmartArray<Waypoint>& points, bool forTrack)
+{
+    for (unsigned i = 0; i < points.GetCount(); ++i) {
+        Waypoint& point = *points.GetAt(i);
+        point.m_displayMode = Waypoint::kNoDisplayMode;
+        if (forTrack) {
+            point.m_comment.clear();
+            point.m_symbol = Waypoint::kNoSymbol;
+        }
+    }
+}
+
+MetaItem ItemOf(Wpts& waypoints)
+{
+    MetaItem item;
+    item.SetWaypointList(&waypoints);
+    return item;
+}
+
+MetaItem ItemOf(SmartArray<Route>& routes)
+{
+    MetaItem item;
+    item.SetRouteList(&routes);
+    return item;
+}
+
+MetaItem ItemOf(SmartArray<Track>& tracks)
+{
+    MetaItem item;
+    item.SetTrackList(&tracks);
+    return item;
+}
+
+} // namespace
+
+unsigned ProjectClipboard::FormatProject()
+{
+    static const unsigned format = RegisterClipboardFormat(L"GPX Project");
+    return format;
+}
+
+unsigned ProjectClipboard::FormatWaypoints()
+{
+    static const unsigned format = RegisterClipboardFormat(L"GPX Waypoints");
+    return format;
+}
+
+unsigned ProjectClipboard::FormatRoutes()
+{
+    static const unsigned format = RegisterClipboardFormat(L"GPX Routes");
+    return format;
+}
+
+unsigned ProjectClipboard::FormatTracks()
+{
+    static const unsigned format = RegisterClipboardFormat(L"GPX Tracks");
+    return format;
+}
+
+unsigned ProjectClipboard::FormatTrackSegments()
+{
+    static const unsigned format = RegisterClipboardFormat(L"GPX Track Segments");
+    return format;
+}
+
+void ProjectClipboard::RegisterFormats()
+{
+    FormatProject();
+    FormatWaypoints();
+    FormatRoutes();
+    FormatTracks();
+    FormatTrackSegments();
+}
+
+ProjectClipboard::ProjectClipboard() : m_layer(GetWindowLayer())
+{
+    if (m_layer)
+        m_clipboard = m_layer->GetClipboard();
+}
+
+ProjectClipboard::ProjectClipboard(IClipboard* clipboard, HWND owner) : m_clipboard(clipboard), m_owner(owner)
+{
+}
+
+ProjectClipboard::~ProjectClipboard() = default;
+
+bool ProjectClipboard::Open()
+{
+    return m_clipboard && m_clipboard->Open(m_owner);
+}
+
+bool ProjectClipboard::Collect(ProjectData& target, FormatSet& formats, const ItemSelection& selection)
+{
+    const MetaItem& item = selection.m_container;
+    const IndexSet& indices = selection.m_indexes;
+    if (!item.GetObject())
+        return false;
+    switch (item.GetKind()) {
+    case MetaItem::kProject: {
+        ProjectData& project = *item.GetProject();
+        const MetaItem lists[] = {ItemOf(project.m_waypoints), ItemOf(project.m_routes),
+                                  ItemOf(project.m_tracks)};
+        bool all = true;
+        for (const MetaItem& list : lists)
+            all = Collect(target, formats,
+                          ItemSelection{list, IndexSet(0, static_cast<int32_t>(list.GetCount()))}) &&
+                  all;
+        return all;
+    }
+    case MetaItem::kWaypointList:
+    case MetaItem::kRoute:
+    case MetaItem::kTrackSegment: {
+        const SmartArray<Waypoint>& points = item.GetPointList()->m_points;
+        if (!points.CheckIndices(indices))
+            return false;
+        target.m_waypoints.m_points.CopyFrom(points, indices, -1);
+        formats.insert(FormatWaypoints());
+        return true;
+    }
+    case MetaItem::kRouteList:
+        if (!item.GetRouteList()->CheckIndices(indices))
+            return false;
+        target.m_routes.CopyFrom(*item.GetRouteList(), indices, -1);
+        formats.insert(FormatRoutes());
+        return true;
+    case MetaItem::kTrackList:
+        if (!item.GetTrackList()->CheckIndices(indices))
+            return false;
+        target.m_tracks.CopyFrom(*item.GetTrackList(), indices, -1);
+        formats.insert(FormatTracks());
+        return true;
+    case MetaItem::kTrack: {
+        const SmartArray<TrkSeg>& segments = item.GetTrack()->m_segments;
+        if (!segments.CheckIndices(indices))
+            return false;
+        auto track = std::make_unique<Track>();
+        track->m_segments.CopyFrom(segments, indices, -1);
+        target.m_tracks.Add(std::move(track));
+        formats.insert(FormatTrackSegments());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool ProjectClipboard::WriteGpx(const ProjectData& project, const FormatSet& formats)
+{
+    if (formats.empty() || !m_clipboard)
+        return false;
+    std::string text;
+    XmlIndent indent(0, 2);
+    if (!FilterGPX::Write(text, indent, project))
+        return false;
+    bool placed = false;
+    for (unsigned format : formats)
+        placed = m_clipboard->SetData(format, text) || placed;
+    return placed;
+}
+
+bool ProjectClipboard::Copy(const ItemSelection& selection)
+{
+    if (!Open())
+        return false;
+    ProjectData project;
+    FormatSet formats;
+    bool ok = false;
+    if (Collect(project, formats, selection)) {
+        formats.insert(CF_TEXT);
+        ok = m_clipboard->Empty() && WriteGpx(project, formats);
+    }
+    m_clipboard->Close();
+    return ok;
+}
+
+bool ProjectClipboard::CopySelections(const ItemSelectionList& selections)
+{
+    if (!Open())
+        return false;
+    bool ok = false;
+    if (m_clipboard->Empty()) {
+        ProjectData project;
+        FormatSet formats;
+        bool collected = false;
+        for (const ItemSelection& selection : selections)
+            collected = Collect(project, formats, selection) || collected;
+        if (collected) {
+            if (formats.size() > 1)
+                formats = {FormatProject()};
+            formats.insert(CF_TEXT);
+            ok = m_clipboard->Empty() && WriteGpx(project, formats);
+        }
+    }
+    m_clipboard->Close();
+    return ok;
+}
+
+bool ProjectClipboard::ReadFormat(ProjectData& target, unsigned format)
+{
+    if (!Open())
+        return false;
+    std::string bytes;
+    const bool found = m_clipboard->GetData(format, bytes);
+    m_clipboard->Close();
+    return found && FilterGPX::Parse(target, bytes.data(), bytes.data() + bytes.size());
+}
+
+bool ProjectClipboard::ReadProject(ProjectData& target)
+{
+    for (unsigned format : {FormatProject(), FormatWaypoints(), FormatRoutes(), FormatTracks()})
+        if (ReadFormat(target, format))
+            return true;
+    return false;
+}
+
+bool ProjectClipboard::Paste(CAppDoc& doc, const MetaItem& target, int position)
+{
+    if (!target.GetObject())
+        return false;
+    ProjectData pasted;
+    switch (target.GetKind()) {
+    case MetaItem::kProject: {
+        if (!ReadProject(pasted))
+            return false;
+        ProjectData& project = *target.GetProject();
+        auto* macro = new CmdMacro(kPasteCaption);
+        macro->Add(
+            new CmdInsertItems(L"", &doc, ItemOf(project.m_waypoints), ItemOf(pasted.m_waypoints), position));
+        macro->Add(
+            new CmdInsertItems(L"", &doc, ItemOf(project.m_routes), ItemOf(pasted.m_routes), position));
+        macro->Add(
+            new CmdInsertItems(L"", &doc, ItemOf(project.m_tracks), ItemOf(pasted.m_tracks), position));
+        return doc.ExecuteCommand(macro);
+    }
+    case MetaItem::kWaypointList:
+        if (!ReadFormat(pasted, FormatWaypoints()))
+            return false;
+        return doc.ExecuteCommand(
+            new CmdInsertItems(kPasteCaption, &doc, target, ItemOf(pasted.m_waypoints), position));
+    case MetaItem::kRouteList:
+        if (!ReadFormat(pasted, FormatRoutes()))
+            return false;
+        return doc.ExecuteCommand(
+            new CmdInsertItems(kPasteCaption, &doc, target, ItemOf(pasted.m_routes), position));
+    case MetaItem::kTrackList:
+        if (!ReadFormat(pasted, FormatTracks()))
+            return false;
+        return doc.ExecuteCommand(
+            new CmdInsertItems(kPasteCaption, &doc, target, ItemOf(pasted.m_tracks), position));
+    case MetaItem::kRoute: {
+        if (!ReadFormat(pasted, FormatWaypoints()))
+            return false;
+        // The insert command moves elements between containers of one kind.
+        Route points;
+        points.m_points = std::move(pasted.m_waypoints.m_points);
+        StripPoints(points.m_points, false);
+        MetaItem source;
+        source.SetRoute(&points);
+        return doc.ExecuteCommand(new CmdInsertItems(kPasteCaption, &doc, target, source, position));
+    }
+    case MetaItem::kTrack: {
+        if (ReadFormat(pasted, FormatTrackSegments()) && pasted.m_tracks.GetCount() > 0) {
+            MetaItem source;
+            source.SetTrack(pasted.m_tracks.GetAt(0));
+            return doc.ExecuteCommand(new CmdInsertItems(kPasteCaption, &doc, target, source, position));
+        }
+        pasted.Clear();
+        if (!ReadFormat(pasted, FormatWaypoints()) || pasted.m_waypoints.m_points.IsEmpty())
+            return false;
+        StripPoints(pasted.m_waypoints.m_points, true);
+        Track& track = *target.GetTrack();
+        Track holder;
+        TrkSeg* segment = holder.m_segments.Add(std::make_unique<TrkSeg>());
+        segment->m_points = std::move(pasted.m_waypoints.m_points);
+        MetaItem container = target;
+        MetaItem source;
+        if (track.m_segments.IsEmpty()) {
+            source.SetTrack(&holder); // a new segment holding the points
+        } else {
+            container.SetTrackSegment(track.m_segments.GetAt(track.m_segments.GetCount() - 1), &track);
+            source.SetTrackSegment(segment, nullptr);
+        }
+        return doc.ExecuteCommand(new CmdInsertItems(kPasteCaption, &doc, container, source, -1));
+    }
+    case MetaItem::kTrackSegment: {
+        if (!ReadFormat(pasted, FormatWaypoints()))
+            return false;
+        StripPoints(pasted.m_waypoints.m_points, true);
+        TrkSeg points;
+        points.m_points = std::move(pasted.m_waypoints.m_points);
+        MetaItem source;
+        source.SetTrackSegment(&points, nullptr);
+        return doc.ExecuteCommand(new CmdInsertItems(kPasteCaption, &doc, target, source, position));
+    }
+    default:
+        return false;
+    }
+}
+
+bool ProjectClipboard::SetText(std::wstring_view text)
+{
+    return m_clipboard && SetClipboardText(*m_clipboard, m_owner, text);
+}
+
+bool ProjectClipboard::SetBitmap(const ClipboardImage& image)
+{
+    return m_clipboard && SetClipboardImage(*m_clipboard, m_owner, image);
+}
