@@ -77,6 +77,13 @@ for name in "GPX Waypoints" "GPX Routes" "GPX Tracks"; do
     check "copy project all" "$name" "$kind" "$work/in.gpx"
   done
 done
+# The same bytes on Qt's clipboard, under each format's MIME type.
+check "clipboard-qt
+copy rtes all" "GPX Routes" -r "$work/in.gpx"
+check "clipboard-qt
+copy-multi rtes:1;wpts:0,2" "GPX Project" -r "$work/multi.gpx"
+check "clipboard-qt
+copy trks all" "text" -t "$work/in.gpx"
 check "copy-multi rtes:1;wpts:0,2" "GPX Project" -w "$work/multi.gpx"
 check "copy-multi rtes:1;wpts:0,2" "GPX Project" -r "$work/multi.gpx"
 

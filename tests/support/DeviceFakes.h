@@ -178,7 +178,7 @@ public:
     FileDialogAnswer RunFileDialog(const FileDialogRequest&) override { return {}; }
     std::wstring GetDialogItemLabel(HWND, int) override { return {}; }
     void FitWindowToMonitor(HWND) override {}
-    IClipboard* GetClipboard() override { return &clipboard; }
+    IClipboard* GetClipboard() override { return clipboardInUse ? clipboardInUse : &clipboard; }
 
     bool RunUPDialog(CUPDialog& dialog, UPDialogEnd& end) override
     {
@@ -245,6 +245,8 @@ public:
     }
 
     MemoryClipboard clipboard;
+    // Stands in for `clipboard` when set (the system's).
+    IClipboard* clipboardInUse = nullptr;
     std::shared_ptr<DialogLog> dialogs = std::make_shared<DialogLog>();
     // Cancel this long after the dialog opened; negative: never.
     int cancelAfterMs = -1;

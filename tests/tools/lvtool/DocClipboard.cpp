@@ -2,6 +2,9 @@
 // memory; the device is scripted and holds the items of a file.
 //   copy ITEM INDICES                 copy-multi ITEM:INDICES;ITEM:INDICES…
 //   clipboard NAME                    the bytes under a registered name ("text": CF_TEXT)
+//   clipboard-qt                      from here on Qt's clipboard (QT_QPA_PLATFORM, default
+//                                     offscreen); "clipboard" then prints the bytes of the
+//                                     format's MIME type as Qt holds them
 //   clipboard-set NAME FILE           the file's bytes alone on the clipboard under NAME
 //   paste ITEM POS
 //   device FILE [fail=K code=C | stall]
@@ -16,12 +19,19 @@
 #include <mutex>
 #include <sstream>
 
+#include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include "DocTool.h"
+#include "GuiApp.h"
 #include "ItemFile.h"
 #include "core/ItemSelectionList.h"
 #include "core/ui/ProjectClipboard.h"
 #include "model/text/TextEncoding.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/qt/QtClipboard.h"
 #include "support/DeviceFakes.h"
 
 namespace lvtool {
@@ -125,12 +135,48 @@ bool CopyMulti(DocSession& s, const Words& words, const std::string& rest, std::
     return true;
 }
 
+// Qt's clipboard once "clipboard-qt" ran, with the application it needs. Made on first
+// use, so that it goes at exit before the statics Qt made while it was built.
+struct QtSide {
+    GuiApp app;
+    QtClipboard clipboard;
+};
+bool g_qtStarted = false;
+
+QtSide& Qt()
+{
+    static QtSide side;
+    g_qtStarted = true;
+    return side;
+}
+
+bool ClipboardQt(DocSession&, const Words& words, const std::string&, std::string&)
+{
+    if (words.size() != 1)
+        return false;
+    Layer().clipboardInUse = &Qt().clipboard;
+    return true;
+}
+
+// The bytes under the format's MIME type, read from Qt itself.
+bool QtBytes(unsigned format, std::string& bytes)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString mime = QString::fromStdString(ClipboardMimeType(format));
+    if (!data || !data->hasFormat(mime))
+        return false;
+    const QByteArray held = data->data(mime);
+    bytes.assign(held.constData(), static_cast<size_t>(held.size()));
+    return true;
+}
+
 bool Clipboard(DocSession&, const Words& words, const std::string&, std::string&)
 {
     if (words.size() < 2)
         return false;
+    const unsigned format = FormatOf(words, 1, words.size());
     std::string bytes;
-    if (!Layer().clipboard.GetData(FormatOf(words, 1, words.size()), bytes)) {
+    if (!(g_qtStarted ? QtBytes(format, bytes) : Layer().clipboard.GetData(format, bytes))) {
         DocSession::Print("clipboard\tnone");
         return true;
     }
@@ -148,7 +194,7 @@ bool ClipboardSet(DocSession&, const Words& words, const std::string&, std::stri
         return false;
     }
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    IClipboard& clipboard = Layer().clipboard;
+    IClipboard& clipboard = *Layer().GetClipboard();
     const unsigned format = FormatOf(words, 1, words.size() - 1);
     if (!clipboard.Open(nullptr))
         return false;
@@ -286,6 +332,7 @@ bool Receive(DocSession& s, const Words& words, const std::string&, std::string&
 LV_DOC_VERB("copy", "copy ITEM INDICES", lvtool::Copy);
 LV_DOC_VERB("copy-multi", "copy-multi ITEM:INDICES;ITEM:INDICES...", lvtool::CopyMulti);
 LV_DOC_VERB("clipboard", "clipboard NAME   (a registered format, or \"text\")", lvtool::Clipboard);
+LV_DOC_VERB("clipboard-qt", "clipboard-qt", lvtool::ClipboardQt);
 LV_DOC_VERB("clipboard-set", "clipboard-set NAME FILE", lvtool::ClipboardSet);
 LV_DOC_VERB("paste", "paste ITEM POS", lvtool::Paste);
 LV_DOC_VERB("device", "device FILE [fail=K code=C | stall]", lvtool::Device);
