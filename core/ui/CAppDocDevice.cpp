@@ -1,5 +1,6 @@
 // The document's transfers to and from a Garmin receiver.
 #include <memory>
+#include <vector>
 
 #include "core/CAppDoc.h"
 #include "core/commands/CmdInsertItems.h"
@@ -36,13 +37,6 @@ bool OpenDevice(UPDialogState& state, DeviceTransferJob& job)
     }
     job.deviceName = AnsiToWideString(job.device->GetProductName());
     return true;
-}
-
-// The worker's answer for a transfer code; the device is closed on the way out.
-bool Finish(DeviceTransferJob& job, int code)
-{
-    job.device.reset();
-    return CAppDoc::DeviceErrorText(code, job.errorText);
 }
 
 // Runs the dialog over `job` and tells whether the transfer succeeded; a cancelled one
@@ -124,22 +118,17 @@ bool DeviceProgressCallback(unsigned done, unsigned total, void* data)
     return true;
 }
 
-bool SendToDeviceWorker(UPDialogState& state)
+namespace {
+
+// The transfer of a sending job; -1 for a container of another kind.
+int Send(DeviceTransferJob& job, UPDialogState& state)
 {
-    DeviceTransferJob& job = JobOf(state);
-    if (!OpenDevice(state, job)) {
-        job.device.reset();
-        return false;
-    }
     const MetaItem& items = job.items.GetItem();
-    int code = IGarminDevice::kFailed;
     switch (items.GetKind()) {
     case MetaItem::kWaypointList:
-        code = job.device->UploadWaypoints(*items.GetWaypointList(), DeviceProgressCallback, &state);
-        break;
+        return job.device->UploadWaypoints(*items.GetWaypointList(), DeviceProgressCallback, &state);
     case MetaItem::kRouteList:
-        code = job.device->UploadRoutes(*items.GetRouteList(), DeviceProgressCallback, &state);
-        break;
+        return job.device->UploadRoutes(*items.GetRouteList(), DeviceProgressCallback, &state);
     case MetaItem::kTrackList: {
         // The device gets the display flag and colour of the settings, not the project's.
         SmartArray<Track>& tracks = *items.GetTrackList();
@@ -147,46 +136,56 @@ bool SendToDeviceWorker(UPDialogState& state)
         for (unsigned i = 0; i < tracks.GetCount(); ++i)
             copies[i].SetTrack(tracks.GetAt(i));
         CAppDoc::SetItemsVisibleAndColour(copies, job.options.trackShow, job.options.trackColor);
-        code = job.device->UploadTracks(tracks, DeviceProgressCallback, &state);
-        break;
+        return job.device->UploadTracks(tracks, DeviceProgressCallback, &state);
     }
     default:
-        job.device.reset();
-        return false;
+        return -1;
     }
-    return Finish(job, code);
+}
+
+// The transfer of a receiving job into its holder; what arrived before a failure is kept
+// there too (the caller drops it).
+int Receive(DeviceTransferJob& job, UPDialogState& state)
+{
+    const MetaItem& holder = job.items.GetItem();
+    int code = -1;
+    if (holder.GetKind() == MetaItem::kWaypointList) {
+        code = job.device->DownloadWaypoints(*holder.GetWaypointList(), DeviceProgressCallback, &state);
+    } else if (holder.GetKind() == MetaItem::kRouteList) {
+        SmartArray<Route> received;
+        code = job.device->DownloadRoutes(received, DeviceProgressCallback, &state);
+        holder.GetRouteList()->CopyAllFrom(received, -1);
+    } else if (holder.GetKind() == MetaItem::kTrackList) {
+        SmartArray<Track> received;
+        code = job.device->DownloadTracks(received, DeviceProgressCallback, &state);
+        holder.GetTrackList()->CopyAllFrom(received, -1);
+    }
+    return code;
+}
+
+// Opens the device, runs the transfer and closes the device again.
+bool RunWorker(UPDialogState& state, int (*transfer)(DeviceTransferJob&, UPDialogState&))
+{
+    DeviceTransferJob& job = JobOf(state);
+    bool ok = false;
+    if (OpenDevice(state, job)) {
+        const int code = transfer(job, state);
+        ok = code >= 0 && CAppDoc::DeviceErrorText(code, job.errorText);
+    }
+    job.device.reset();
+    return ok;
+}
+
+} // namespace
+
+bool SendToDeviceWorker(UPDialogState& state)
+{
+    return RunWorker(state, Send);
 }
 
 bool ReceiveFromDeviceWorker(UPDialogState& state)
 {
-    DeviceTransferJob& job = JobOf(state);
-    if (!OpenDevice(state, job)) {
-        job.device.reset();
-        return false;
-    }
-    const MetaItem& holder = job.items.GetItem();
-    int code = IGarminDevice::kFailed;
-    switch (holder.GetKind()) {
-    case MetaItem::kWaypointList:
-        code = job.device->DownloadWaypoints(*holder.GetWaypointList(), DeviceProgressCallback, &state);
-        break;
-    case MetaItem::kRouteList: {
-        SmartArray<Route> received;
-        code = job.device->DownloadRoutes(received, DeviceProgressCallback, &state);
-        holder.GetRouteList()->CopyAllFrom(received, -1);
-        break;
-    }
-    case MetaItem::kTrackList: {
-        SmartArray<Track> received;
-        code = job.device->DownloadTracks(received, DeviceProgressCallback, &state);
-        holder.GetTrackList()->CopyAllFrom(received, -1);
-        break;
-    }
-    default:
-        job.device.reset();
-        return false;
-    }
-    return Finish(job, code);
+    return RunWorker(state, Receive);
 }
 
 bool CAppDoc::SendToDevice(const MetaItem& container, const IndexSet& indices, bool convert)

@@ -27,66 +27,28 @@ void StripPoints(SmartArray<Waypoint>& points, bool forTrack)
     }
 }
 
-MetaItem ItemOf(Wpts& waypoints)
+// The item path of a list: ItemOf(&MetaItem::SetRouteList, project.m_routes).
+template <class T> MetaItem ItemOf(void (MetaItem::*set)(T*), T& list)
 {
     MetaItem item;
-    item.SetWaypointList(&waypoints);
-    return item;
-}
-
-MetaItem ItemOf(SmartArray<Route>& routes)
-{
-    MetaItem item;
-    item.SetRouteList(&routes);
-    return item;
-}
-
-MetaItem ItemOf(SmartArray<Track>& tracks)
-{
-    MetaItem item;
-    item.SetTrackList(&tracks);
+    (item.*set)(&list);
     return item;
 }
 
 } // namespace
 
-unsigned ProjectClipboard::FormatProject()
+unsigned ProjectClipboard::Registered(int index)
 {
-    static const unsigned format = RegisterClipboardFormat(L"GPX Project");
-    return format;
-}
-
-unsigned ProjectClipboard::FormatWaypoints()
-{
-    static const unsigned format = RegisterClipboardFormat(L"GPX Waypoints");
-    return format;
-}
-
-unsigned ProjectClipboard::FormatRoutes()
-{
-    static const unsigned format = RegisterClipboardFormat(L"GPX Routes");
-    return format;
-}
-
-unsigned ProjectClipboard::FormatTracks()
-{
-    static const unsigned format = RegisterClipboardFormat(L"GPX Tracks");
-    return format;
-}
-
-unsigned ProjectClipboard::FormatTrackSegments()
-{
-    static const unsigned format = RegisterClipboardFormat(L"GPX Track Segments");
-    return format;
+    static const unsigned formats[] = {
+        RegisterClipboardFormat(L"GPX Project"), RegisterClipboardFormat(L"GPX Waypoints"),
+        RegisterClipboardFormat(L"GPX Routes"), RegisterClipboardFormat(L"GPX Tracks"),
+        RegisterClipboardFormat(L"GPX Track Segments")};
+    return formats[index];
 }
 
 void ProjectClipboard::RegisterFormats()
 {
-    FormatProject();
-    FormatWaypoints();
-    FormatRoutes();
-    FormatTracks();
-    FormatTrackSegments();
+    Registered(0);
 }
 
 ProjectClipboard::ProjectClipboard() : m_layer(GetWindowLayer())
@@ -115,8 +77,9 @@ bool ProjectClipboard::Collect(ProjectData& target, FormatSet& formats, const It
     switch (item.GetKind()) {
     case MetaItem::kProject: {
         ProjectData& project = *item.GetProject();
-        const MetaItem lists[] = {ItemOf(project.m_waypoints), ItemOf(project.m_routes),
-                                  ItemOf(project.m_tracks)};
+        const MetaItem lists[] = {ItemOf(&MetaItem::SetWaypointList, project.m_waypoints),
+                                  ItemOf(&MetaItem::SetRouteList, project.m_routes),
+                                  ItemOf(&MetaItem::SetTrackList, project.m_tracks)};
         bool all = true;
         for (const MetaItem& list : lists)
             all = Collect(target, formats,
@@ -241,29 +204,29 @@ bool ProjectClipboard::Paste(CAppDoc& doc, const MetaItem& target, int position)
             return false;
         ProjectData& project = *target.GetProject();
         auto* macro = new CmdMacro(kPasteCaption);
-        macro->Add(
-            new CmdInsertItems(L"", &doc, ItemOf(project.m_waypoints), ItemOf(pasted.m_waypoints), position));
-        macro->Add(
-            new CmdInsertItems(L"", &doc, ItemOf(project.m_routes), ItemOf(pasted.m_routes), position));
-        macro->Add(
-            new CmdInsertItems(L"", &doc, ItemOf(project.m_tracks), ItemOf(pasted.m_tracks), position));
+        macro->Add(new CmdInsertItems(L"", &doc, ItemOf(&MetaItem::SetWaypointList, project.m_waypoints),
+                                      ItemOf(&MetaItem::SetWaypointList, pasted.m_waypoints), position));
+        macro->Add(new CmdInsertItems(L"", &doc, ItemOf(&MetaItem::SetRouteList, project.m_routes),
+                                      ItemOf(&MetaItem::SetRouteList, pasted.m_routes), position));
+        macro->Add(new CmdInsertItems(L"", &doc, ItemOf(&MetaItem::SetTrackList, project.m_tracks),
+                                      ItemOf(&MetaItem::SetTrackList, pasted.m_tracks), position));
         return doc.ExecuteCommand(macro);
     }
     case MetaItem::kWaypointList:
         if (!ReadFormat(pasted, FormatWaypoints()))
             return false;
-        return doc.ExecuteCommand(
-            new CmdInsertItems(kPasteCaption, &doc, target, ItemOf(pasted.m_waypoints), position));
+        return doc.ExecuteCommand(new CmdInsertItems(
+            kPasteCaption, &doc, target, ItemOf(&MetaItem::SetWaypointList, pasted.m_waypoints), position));
     case MetaItem::kRouteList:
         if (!ReadFormat(pasted, FormatRoutes()))
             return false;
-        return doc.ExecuteCommand(
-            new CmdInsertItems(kPasteCaption, &doc, target, ItemOf(pasted.m_routes), position));
+        return doc.ExecuteCommand(new CmdInsertItems(
+            kPasteCaption, &doc, target, ItemOf(&MetaItem::SetRouteList, pasted.m_routes), position));
     case MetaItem::kTrackList:
         if (!ReadFormat(pasted, FormatTracks()))
             return false;
-        return doc.ExecuteCommand(
-            new CmdInsertItems(kPasteCaption, &doc, target, ItemOf(pasted.m_tracks), position));
+        return doc.ExecuteCommand(new CmdInsertItems(
+            kPasteCaption, &doc, target, ItemOf(&MetaItem::SetTrackList, pasted.m_tracks), position));
     case MetaItem::kRoute: {
         if (!ReadFormat(pasted, FormatWaypoints()))
             return false;

@@ -24,12 +24,13 @@ class ProjectClipboard {
 public:
     using FormatSet = std::set<unsigned>;
 
-    // The numbers of the five registered formats.
-    static unsigned FormatProject();       // "GPX Project": items of several kinds
-    static unsigned FormatWaypoints();     // "GPX Waypoints": points
-    static unsigned FormatRoutes();        // "GPX Routes": whole routes
-    static unsigned FormatTracks();        // "GPX Tracks": whole tracks
-    static unsigned FormatTrackSegments(); // "GPX Track Segments": one track of the segments
+    // The numbers of the five registered formats: several kinds, points, whole routes,
+    // whole tracks, and one track of the copied segments.
+    static unsigned FormatProject() { return Registered(0); }
+    static unsigned FormatWaypoints() { return Registered(1); }
+    static unsigned FormatRoutes() { return Registered(2); }
+    static unsigned FormatTracks() { return Registered(3); }
+    static unsigned FormatTrackSegments() { return Registered(4); }
     // Registers all five; the program calls it once at start-up.
     static void RegisterFormats();
 
@@ -71,6 +72,8 @@ public:
     bool SetBitmap(const ClipboardImage& image);
 
 private:
+    // "GPX Project", "GPX Waypoints", "GPX Routes", "GPX Tracks", "GPX Track Segments".
+    static unsigned Registered(int index);
     bool Open();
 
     std::shared_ptr<IWindowLayer> m_layer; // keeps the layer's clipboard alive

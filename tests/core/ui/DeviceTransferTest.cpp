@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "../commands/ItemsTestUtil.h"
+#include "DocLayerTestUtil.h"
 #include "core/CAppDoc.h"
 #include "core/ui/DeviceTransferJob.h"
-#include "support/DocFakes.h"
-#include "support/SettingsText.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -30,27 +28,18 @@ std::vector<std::wstring> Names(const SmartArray<Route>& routes)
 
 using lvtest::GarminDeviceScript;
 
-class DeviceTransferTest : public ::testing::Test {
+class DeviceTransferTest : public doclayer::DocLayerTest {
 protected:
     void SetUp() override
     {
-        m_previousStore = SetActiveProfileStore(store);
-        m_previousLayer = SetWindowLayer(layer);
-        doc = std::make_unique<CAppDoc>(fakes.Services());
-        waypoints.SetWaypointList(&doc->GetProject().m_waypoints);
-        routes.SetRouteList(&doc->GetProject().m_routes);
-        tracks.SetTrackList(&doc->GetProject().m_tracks);
+        DocLayerTest::SetUp();
+        waypoints = doclayer::At(doc->GetProject(), "wpts");
+        routes = doclayer::At(doc->GetProject(), "rtes");
+        tracks = doclayer::At(doc->GetProject(), "trks");
         Set([](Settings& s) {
             s.m_DeviceInterface = 0;
             s.m_DeviceComGps = 1;
         });
-    }
-    void TearDown() override
-    {
-        layer->WaitForWorkers();
-        doc.reset();
-        SetWindowLayer(m_previousLayer);
-        SetActiveProfileStore(m_previousStore);
     }
 
     GarminDeviceScript& Device() { return *fakes.devices.script; }
@@ -61,15 +50,6 @@ protected:
             texts.push_back(box.text);
         return texts;
     }
-    std::vector<std::wstring> UndoNames()
-    {
-        std::list<Cmd*> commands;
-        doc->GetCmdProcessor().GetUndoList(commands);
-        std::vector<std::wstring> names;
-        for (const Cmd* cmd : commands)
-            names.push_back(cmd->GetName());
-        return names;
-    }
     void Set(void (*edit)(Settings&))
     {
         Settings copy = doc->GetSettings();
@@ -77,17 +57,7 @@ protected:
         doc->ApplySettings(copy);
     }
 
-    lvtest::TempDir dir;
-    lvtest::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
-    std::shared_ptr<lvtest::TextProfileStore> store = std::make_shared<lvtest::TextProfileStore>();
-    std::shared_ptr<lvtest::ScriptedWindowLayer> layer = std::make_shared<lvtest::ScriptedWindowLayer>();
-    lvtest::DocFakes fakes;
-    std::unique_ptr<CAppDoc> doc;
     MetaItem waypoints, routes, tracks;
-
-private:
-    std::shared_ptr<ProfileStore> m_previousStore;
-    std::shared_ptr<IWindowLayer> m_previousLayer;
 };
 
 TEST_F(DeviceTransferTest, CaptionsByContainerAndDirection)
@@ -100,8 +70,7 @@ TEST_F(DeviceTransferTest, CaptionsByContainerAndDirection)
     EXPECT_EQ(DeviceTransferCaption(MetaItem::kRoute, true, false), L"");
     // Another container: false at once, no dialog and no device.
     AddRoute(doc->GetProject(), L"r", 2);
-    MetaItem route;
-    route.SetRoute(doc->GetProject().m_routes.GetAt(0));
+    const MetaItem route = doclayer::At(doc->GetProject(), "rte 0");
     EXPECT_FALSE(doc->SendToDevice(route, IndexSet(0), false));
     EXPECT_FALSE(doc->ReceiveFromDevice(route, false));
     EXPECT_TRUE(layer->dialogs->captions.empty());

@@ -6,16 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "../commands/ItemsTestUtil.h"
+#include "DocLayerTestUtil.h"
 #include "core/CAppDoc.h"
 #include "core/ItemSelectionList.h"
 #include "core/ui/ProjectClipboard.h"
 #include "formats/FilterGPX.h"
-#include "support/DocFakes.h"
-#include "support/SettingsText.h"
-#include "support/TestSupport.h"
 
 namespace {
 
+using doclayer::At;
 using itemtest::AddPoints;
 using itemtest::AddRoute;
 using itemtest::AddTrack;
@@ -37,56 +36,11 @@ std::string Shape(const ProjectData& project)
     return out + "]";
 }
 
-MetaItem Waypoints(ProjectData& p)
-{
-    MetaItem item;
-    item.SetWaypointList(&p.m_waypoints);
-    return item;
-}
-MetaItem Routes(ProjectData& p)
-{
-    MetaItem item;
-    item.SetRouteList(&p.m_routes);
-    return item;
-}
-MetaItem Tracks(ProjectData& p)
-{
-    MetaItem item;
-    item.SetTrackList(&p.m_tracks);
-    return item;
-}
-MetaItem RouteAt(ProjectData& p, unsigned i)
-{
-    MetaItem item;
-    item.SetRoute(p.m_routes.GetAt(i));
-    return item;
-}
-MetaItem TrackAt(ProjectData& p, unsigned i)
-{
-    MetaItem item;
-    item.SetTrack(p.m_tracks.GetAt(i));
-    return item;
-}
-MetaItem SegmentAt(ProjectData& p, unsigned t, unsigned s)
-{
-    MetaItem item;
-    item.SetTrackSegment(p.m_tracks.GetAt(t)->m_segments.GetAt(s), p.m_tracks.GetAt(t));
-    return item;
-}
-MetaItem ProjectItem(ProjectData& p)
-{
-    MetaItem item;
-    item.SetProject(&p);
-    return item;
-}
-
-class ProjectClipboardTest : public ::testing::Test {
+class ProjectClipboardTest : public doclayer::DocLayerTest {
 protected:
     void SetUp() override
     {
-        m_previousStore = SetActiveProfileStore(store);
-        m_previousLayer = SetWindowLayer(layer);
-        doc = std::make_unique<CAppDoc>(fakes.Services());
+        DocLayerTest::SetUp();
         ProjectData& p = doc->GetProject();
         AddPoints(p.m_waypoints, L"w", 3);
         for (unsigned i = 0; i < 3; ++i) {
@@ -99,12 +53,6 @@ protected:
         AddRoute(p, L"r1", 3);
         AddTrack(p, L"t0", {2, 1});
         AddTrack(p, L"t1", {});
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        SetWindowLayer(m_previousLayer);
-        SetActiveProfileStore(m_previousStore);
     }
 
     ProjectData& Project() { return doc->GetProject(); }
@@ -121,23 +69,7 @@ protected:
             names.insert(L"CF_TEXT");
         return names;
     }
-    size_t UndoCount()
-    {
-        std::list<Cmd*> commands;
-        doc->GetCmdProcessor().GetUndoList(commands);
-        return commands.size();
-    }
-
-    lvtest::TempDir dir;
-    lvtest::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
-    std::shared_ptr<lvtest::TextProfileStore> store = std::make_shared<lvtest::TextProfileStore>();
-    std::shared_ptr<lvtest::ScriptedWindowLayer> layer = std::make_shared<lvtest::ScriptedWindowLayer>();
-    lvtest::DocFakes fakes;
-    std::unique_ptr<CAppDoc> doc;
-
-private:
-    std::shared_ptr<ProfileStore> m_previousStore;
-    std::shared_ptr<IWindowLayer> m_previousLayer;
+    size_t UndoCount() { return UndoNames().size(); }
 };
 
 TEST_F(ProjectClipboardTest, CopyPlacesTheTextUnderTheFormatOfWhatItHolds)
@@ -151,35 +83,35 @@ TEST_F(ProjectClipboardTest, CopyPlacesTheTextUnderTheFormatOfWhatItHolds)
     };
     ProjectData& p = Project();
     const Case cases[] = {
-        {"one route", {{Routes(p), IndexSet(1)}}, true, {L"GPX Routes", L"CF_TEXT"}, "w0 r[3] t[]"},
+        {"one route", {{At(p, "rtes"), IndexSet(1)}}, true, {L"GPX Routes", L"CF_TEXT"}, "w0 r[3] t[]"},
         {"a route and a waypoint",
-         {{Routes(p), IndexSet(0)}, {Waypoints(p), IndexSet(2)}},
+         {{At(p, "rtes"), IndexSet(0)}, {At(p, "wpts"), IndexSet(2)}},
          true,
          {L"GPX Project", L"CF_TEXT"},
          "w1 r[2] t[]"},
         {"two routes in two selections",
-         {{Routes(p), IndexSet(0)}, {Routes(p), IndexSet(1)}},
+         {{At(p, "rtes"), IndexSet(0)}, {At(p, "rtes"), IndexSet(1)}},
          true,
          {L"GPX Routes", L"CF_TEXT"},
          "w0 r[2 3] t[]"},
         {"the project node",
-         {{ProjectItem(p), IndexSet()}},
+         {{At(p, "project"), IndexSet()}},
          true,
          {L"GPX Waypoints", L"GPX Routes", L"GPX Tracks", L"CF_TEXT"},
          "w3 r[2 3] t[(2 1) ()]"},
         {"points of a segment",
-         {{SegmentAt(p, 0, 0), IndexSet(0, 2)}},
+         {{At(p, "trk 0 seg 0"), IndexSet(0, 2)}},
          true,
          {L"GPX Waypoints", L"CF_TEXT"},
          "w2 r[] t[]"},
         {"segments of a track",
-         {{TrackAt(p, 0), IndexSet(0, 2)}},
+         {{At(p, "trk 0"), IndexSet(0, 2)}},
          true,
          {L"GPX Track Segments", L"CF_TEXT"},
          "w0 r[] t[(2 1)]"},
-        {"an index beyond the count", {{Routes(p), IndexSet(5)}}, false, {}, ""},
+        {"an index beyond the count", {{At(p, "rtes"), IndexSet(5)}}, false, {}, ""},
         {"beyond the count beside a good one",
-         {{Routes(p), IndexSet(7)}, {Tracks(p), IndexSet(1)}},
+         {{At(p, "rtes"), IndexSet(7)}, {At(p, "trks"), IndexSet(1)}},
          true,
          {L"GPX Tracks", L"CF_TEXT"},
          "w0 r[] t[()]"},
@@ -221,10 +153,8 @@ TEST_F(ProjectClipboardTest, CopyPlacesTheTextUnderTheFormatOfWhatItHolds)
         EXPECT_EQ(Shape(back), c.parsed);
     }
     // A point, or nothing, is no selection to copy; the clipboard stays as it was.
-    MetaItem point;
-    point.SetPoint(p.m_waypoints.m_points.GetAt(0));
     ProjectClipboard clipboard;
-    EXPECT_FALSE(clipboard.Copy(ItemSelection{point, IndexSet()}));
+    EXPECT_FALSE(clipboard.Copy(ItemSelection{At(p, "wpt 0"), IndexSet()}));
     EXPECT_FALSE(clipboard.Copy(ItemSelection{MetaItem(), IndexSet()}));
     EXPECT_EQ(Formats(), (std::set<std::wstring>{L"GPX Tracks", L"CF_TEXT"}));
 }
@@ -233,48 +163,39 @@ TEST_F(ProjectClipboardTest, PasteInsertsByTheTargetsKindAsOneStep)
 {
     struct Case {
         const char* name;
-        MetaItem (*copyFrom)(ProjectData&);
+        const char* copyFrom;
         IndexSet copied;
-        MetaItem (*target)(ProjectData&);
+        const char* target;
         int position;
         bool ok;
         std::string shape; // after the paste; undo must give back the start
     };
     const std::string start = "w3 r[2 3] t[(2 1) ()]";
     const Case cases[] = {
-        {"project onto the project", ProjectItem, IndexSet(), ProjectItem, -1, true,
+        {"project onto the project", "project", IndexSet(), "project", -1, true,
          "w6 r[2 3 2 3] t[(2 1) () (2 1) ()]"},
-        {"waypoints into the list", Waypoints, IndexSet(0, 2), Waypoints, 1, true, "w5 r[2 3] t[(2 1) ()]"},
-        {"routes into the list", Routes, IndexSet(1), Routes, 0, true, "w3 r[3 2 3] t[(2 1) ()]"},
-        {"tracks into the list", Tracks, IndexSet(0), Tracks, -1, true, "w3 r[2 3] t[(2 1) () (2 1)]"},
-        {"segments onto a track", [](ProjectData& p) { return TrackAt(p, 0); }, IndexSet(0, 2),
-         [](ProjectData& p) { return TrackAt(p, 1); }, -1, true, "w3 r[2 3] t[(2 1) (2 1)]"},
-        {"waypoints into a route", Waypoints, IndexSet(0, 2), [](ProjectData& p) { return RouteAt(p, 0); }, 0,
-         true, "w3 r[4 3] t[(2 1) ()]"},
-        {"waypoints onto a track with segments: its last segment", Waypoints, IndexSet(0, 3),
-         [](ProjectData& p) { return TrackAt(p, 0); }, 0, true, "w3 r[2 3] t[(2 4) ()]"},
-        {"waypoints onto a track without segments: a new one", Waypoints, IndexSet(1),
-         [](ProjectData& p) { return TrackAt(p, 1); }, -1, true, "w3 r[2 3] t[(2 1) (1)]"},
-        {"route points into a segment", [](ProjectData& p) { return RouteAt(p, 1); }, IndexSet(0, 3),
-         [](ProjectData& p) { return SegmentAt(p, 0, 1); }, 0, true, "w3 r[2 3] t[(2 4) ()]"},
-        {"on a point nothing", Waypoints, IndexSet(0),
-         [](ProjectData& p) {
-             MetaItem point;
-             point.SetPoint(p.m_waypoints.m_points.GetAt(0));
-             return point;
-         },
-         0, false, start},
-        {"routes on the waypoint list: missing format", Routes, IndexSet(0), Waypoints, 0, false, start},
-        {"segments into the track list: missing format", [](ProjectData& p) { return TrackAt(p, 0); },
-         IndexSet(0), Tracks, 0, false, start},
+        {"waypoints into the list", "wpts", IndexSet(0, 2), "wpts", 1, true, "w5 r[2 3] t[(2 1) ()]"},
+        {"routes into the list", "rtes", IndexSet(1), "rtes", 0, true, "w3 r[3 2 3] t[(2 1) ()]"},
+        {"tracks into the list", "trks", IndexSet(0), "trks", -1, true, "w3 r[2 3] t[(2 1) () (2 1)]"},
+        {"segments onto a track", "trk 0", IndexSet(0, 2), "trk 1", -1, true, "w3 r[2 3] t[(2 1) (2 1)]"},
+        {"waypoints into a route", "wpts", IndexSet(0, 2), "rte 0", 0, true, "w3 r[4 3] t[(2 1) ()]"},
+        {"waypoints onto a track with segments: its last segment", "wpts", IndexSet(0, 3), "trk 0", 0, true,
+         "w3 r[2 3] t[(2 4) ()]"},
+        {"waypoints onto a track without segments: a new one", "wpts", IndexSet(1), "trk 1", -1, true,
+         "w3 r[2 3] t[(2 1) (1)]"},
+        {"route points into a segment", "rte 1", IndexSet(0, 3), "trk 0 seg 1", 0, true,
+         "w3 r[2 3] t[(2 4) ()]"},
+        {"on a point nothing", "wpts", IndexSet(0), "wpt 0", 0, false, start},
+        {"routes on the waypoint list: missing format", "rtes", IndexSet(0), "wpts", 0, false, start},
+        {"segments into the track list: missing format", "trk 0", IndexSet(0), "trks", 0, false, start},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProjectData& p = Project();
         ProjectClipboard clipboard;
-        ASSERT_TRUE(clipboard.Copy(ItemSelection{c.copyFrom(p), c.copied}));
+        ASSERT_TRUE(clipboard.Copy(ItemSelection{At(p, c.copyFrom), c.copied}));
         const size_t before = UndoCount();
-        EXPECT_EQ(clipboard.Paste(*doc, c.target(p), c.position), c.ok);
+        EXPECT_EQ(clipboard.Paste(*doc, At(p, c.target), c.position), c.ok);
         EXPECT_EQ(Shape(p), c.shape);
         EXPECT_EQ(UndoCount(), before + (c.ok ? 1 : 0));
         if (!c.ok)
@@ -294,16 +215,16 @@ TEST_F(ProjectClipboardTest, PastedPointsLoseWhatTheirNewPlaceDoesNotKeep)
 {
     ProjectData& p = Project();
     ProjectClipboard clipboard;
-    ASSERT_TRUE(clipboard.Copy(ItemSelection{Waypoints(p), IndexSet(0, 2)}));
+    ASSERT_TRUE(clipboard.Copy(ItemSelection{At(p, "wpts"), IndexSet(0, 2)}));
     // Into a route: names and comments stay, the display mode goes.
-    ASSERT_TRUE(clipboard.Paste(*doc, RouteAt(p, 0), 0));
+    ASSERT_TRUE(clipboard.Paste(*doc, At(p, "rte 0"), 0));
     const Waypoint& inRoute = *p.m_routes.GetAt(0)->m_points.GetAt(1);
     EXPECT_EQ(inRoute.m_name, L"w1");
     EXPECT_EQ(inRoute.m_comment, L"note 1");
     EXPECT_EQ(inRoute.m_symbol, 11);
     EXPECT_EQ(inRoute.m_displayMode, Waypoint::kNoDisplayMode);
     // Onto a track: the comment and the symbol go too.
-    ASSERT_TRUE(clipboard.Paste(*doc, TrackAt(p, 0), -1));
+    ASSERT_TRUE(clipboard.Paste(*doc, At(p, "trk 0"), -1));
     const TrkSeg& last = *p.m_tracks.GetAt(0)->m_segments.GetAt(1);
     ASSERT_EQ(last.m_points.GetCount(), 3u);
     const Waypoint& inTrack = *last.m_points.GetAt(2);
@@ -326,8 +247,8 @@ TEST_F(ProjectClipboardTest, GarbageUnderAFormatGivesFalseAndNoCommand)
         ASSERT_TRUE(layer->clipboard.SetData(ProjectClipboard::FormatProject(), bytes));
         layer->clipboard.Close();
         ProjectClipboard clipboard;
-        EXPECT_FALSE(clipboard.Paste(*doc, Tracks(p), -1));
-        EXPECT_FALSE(clipboard.Paste(*doc, ProjectItem(p), -1));
+        EXPECT_FALSE(clipboard.Paste(*doc, At(p, "trks"), -1));
+        EXPECT_FALSE(clipboard.Paste(*doc, At(p, "project"), -1));
         ProjectData read;
         EXPECT_FALSE(clipboard.ReadProject(read));
         EXPECT_TRUE(read.IsEmpty());
@@ -340,7 +261,7 @@ TEST_F(ProjectClipboardTest, ReadProjectTakesTheFirstFormatThatParses)
 {
     ProjectData& p = Project();
     ProjectClipboard clipboard;
-    ASSERT_TRUE(clipboard.Copy(ItemSelection{Routes(p), IndexSet(0)}));
+    ASSERT_TRUE(clipboard.Copy(ItemSelection{At(p, "rtes"), IndexSet(0)}));
     std::string routes;
     ASSERT_TRUE(layer->clipboard.GetData(ProjectClipboard::FormatRoutes(), routes));
     // "GPX Project" comes first but does not parse; "GPX Routes" does.
@@ -356,7 +277,7 @@ TEST_F(ProjectClipboardTest, TextAndBitmapReplaceTheContentUnlessEmpty)
 {
     ProjectData& p = Project();
     ProjectClipboard clipboard;
-    ASSERT_TRUE(clipboard.Copy(ItemSelection{Routes(p), IndexSet(0)}));
+    ASSERT_TRUE(clipboard.Copy(ItemSelection{At(p, "rtes"), IndexSet(0)}));
     EXPECT_FALSE(clipboard.SetText(L""));
     EXPECT_TRUE(layer->clipboard.IsFormatAvailable(ProjectClipboard::FormatRoutes()));
     ASSERT_TRUE(clipboard.SetText(L"47.1;11.2"));
@@ -369,7 +290,7 @@ TEST_F(ProjectClipboardTest, TextAndBitmapReplaceTheContentUnlessEmpty)
     EXPECT_FALSE(layer->clipboard.IsFormatAvailable(CF_UNICODETEXT));
     // Without a clipboard nothing works.
     ProjectClipboard none(nullptr);
-    EXPECT_FALSE(none.Copy(ItemSelection{Routes(p), IndexSet(0)}));
+    EXPECT_FALSE(none.Copy(ItemSelection{At(p, "rtes"), IndexSet(0)}));
     EXPECT_FALSE(none.SetText(L"x"));
     ProjectData read;
     EXPECT_FALSE(none.ReadProject(read));
@@ -381,14 +302,14 @@ TEST(ItemSelectionList, GetFindsTheItemOrAppendsAnEmptySelection)
     AddRoute(p, L"a", 1);
     AddRoute(p, L"b", 1);
     ItemSelectionList list;
-    GetItemSelection(list, RouteAt(p, 1)).Insert(0);
-    GetItemSelection(list, Routes(p)).Insert(1);
-    EXPECT_TRUE(GetItemSelection(list, RouteAt(p, 0)).IsEmpty());
-    GetItemSelection(list, RouteAt(p, 1)).Insert(4);
+    GetItemSelection(list, At(p, "rte 1")).Insert(0);
+    GetItemSelection(list, At(p, "rtes")).Insert(1);
+    EXPECT_TRUE(GetItemSelection(list, At(p, "rte 0")).IsEmpty());
+    GetItemSelection(list, At(p, "rte 1")).Insert(4);
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[0].m_container, RouteAt(p, 1));
+    EXPECT_EQ(list[0].m_container, At(p, "rte 1"));
     EXPECT_EQ(list[0].m_indexes.GetCount(), 2u);
-    EXPECT_EQ(list[1].m_container, Routes(p));
+    EXPECT_EQ(list[1].m_container, At(p, "rtes"));
     EXPECT_TRUE(list[2].m_indexes.IsEmpty());
 }
 

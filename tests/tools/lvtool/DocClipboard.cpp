@@ -247,12 +247,6 @@ bool Device(DocSession& s, const Words& words, const std::string&, std::string& 
     return true;
 }
 
-// The list item of the words at pos, which must be a waypoint, route or track list.
-bool ParseList(DocSession& s, const Words& words, size_t& pos, MetaItem& list, std::string& error)
-{
-    return ParseItem(s.doc->GetProject(), words, pos, list, error);
-}
-
 void PrintDevice(DocSession& s, size_t firstCall)
 {
     lvtest::GarminDeviceScript& script = *s.fakes.devices.script;
@@ -267,27 +261,33 @@ size_t CallCount(DocSession& s)
     return s.fakes.devices.script->calls.size();
 }
 
-bool Send(DocSession& s, const Words& words, const std::string&, std::string& error)
+// send LIST INDICES [convert] | receive LIST [convert]
+bool Transfer(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error) || words.size() < 3)
+    const bool send = words[0] == "send";
+    if (!NeedDocument(s, error))
         return false;
     size_t pos = 1;
     MetaItem list;
     IndexSet indices;
-    if (!ParseList(s, words, pos, list, error) || pos >= words.size() ||
-        !ParseIndices(words[pos++], list, indices, error))
+    if (!ParseItem(s.doc->GetProject(), words, pos, list, error))
         return false;
-    const bool convert = pos < words.size() && words[pos++] == "convert";
-    if (pos != words.size())
+    if (send && (pos >= words.size() || !ParseIndices(words[pos++], list, indices, error)))
+        return false;
+    const bool convert = pos < words.size() && words[pos] == "convert";
+    if (pos + (convert ? 1 : 0) != words.size())
         return false;
     Layer();
-    lvtest::GarminDeviceScript& script = *s.fakes.devices.script;
+    const std::shared_ptr<lvtest::GarminDeviceScript> held = s.fakes.devices.script;
+    lvtest::GarminDeviceScript& script = *held;
     const size_t calls = CallCount(s);
     const ProjectData before = [&] {
         std::lock_guard lock(script.mutex);
         return script.sent;
     }();
-    PrintResult("send", s.doc->SendToDevice(list, indices, convert));
+    PrintResult(words[0],
+                send ? s.doc->SendToDevice(list, indices, convert) : s.doc->ReceiveFromDevice(list, convert));
+    // A cancelled worker runs on; what it asks of the device is printed once it ended.
     Layer().WaitForWorkers();
     PrintDevice(s, calls);
     std::lock_guard lock(script.mutex);
@@ -306,26 +306,6 @@ bool Send(DocSession& s, const Words& words, const std::string&, std::string& er
     return true;
 }
 
-bool Receive(DocSession& s, const Words& words, const std::string&, std::string& error)
-{
-    if (!NeedDocument(s, error) || words.size() < 2)
-        return false;
-    size_t pos = 1;
-    MetaItem list;
-    if (!ParseList(s, words, pos, list, error))
-        return false;
-    const bool convert = pos < words.size() && words[pos++] == "convert";
-    if (pos != words.size())
-        return false;
-    Layer();
-    const size_t calls = CallCount(s);
-    PrintResult("receive", s.doc->ReceiveFromDevice(list, convert));
-    // A cancelled worker runs on; what it asks of the device is printed once it ended.
-    Layer().WaitForWorkers();
-    PrintDevice(s, calls);
-    return true;
-}
-
 } // namespace
 } // namespace lvtool
 
@@ -336,5 +316,5 @@ LV_DOC_VERB("clipboard-qt", "clipboard-qt", lvtool::ClipboardQt);
 LV_DOC_VERB("clipboard-set", "clipboard-set NAME FILE", lvtool::ClipboardSet);
 LV_DOC_VERB("paste", "paste ITEM POS", lvtool::Paste);
 LV_DOC_VERB("device", "device FILE [fail=K code=C | stall]", lvtool::Device);
-LV_DOC_VERB("send", "send LIST INDICES [convert]", lvtool::Send);
-LV_DOC_VERB("receive", "receive LIST [convert]", lvtool::Receive);
+LV_DOC_VERB("send", "send LIST INDICES [convert]", lvtool::Transfer);
+LV_DOC_VERB("receive", "receive LIST [convert]", lvtool::Transfer);
