@@ -35,6 +35,19 @@ template <class T> MetaItem ItemOf(void (MetaItem::*set)(T*), T& list)
     return item;
 }
 
+// Copies of the chosen elements appended to `to`, and the format added; false, nothing
+// added, when an index lies beyond the source's count.
+template <class T>
+bool CopyChosen(const SmartArray<T>& from, const IndexSet& indices, SmartArray<T>& to,
+                ProjectClipboard::FormatSet& formats, unsigned format)
+{
+    if (!from.CheckIndices(indices))
+        return false;
+    to.CopyFrom(from, indices, -1);
+    formats.insert(format);
+    return true;
+}
+
 } // namespace
 
 unsigned ProjectClipboard::Registered(int index)
@@ -89,34 +102,20 @@ bool ProjectClipboard::Collect(ProjectData& target, FormatSet& formats, const It
     }
     case MetaItem::kWaypointList:
     case MetaItem::kRoute:
-    case MetaItem::kTrackSegment: {
-        const SmartArray<Waypoint>& points = item.GetPointList()->m_points;
-        if (!points.CheckIndices(indices))
-            return false;
-        target.m_waypoints.m_points.CopyFrom(points, indices, -1);
-        formats.insert(FormatWaypoints());
-        return true;
-    }
+    case MetaItem::kTrackSegment:
+        return CopyChosen(item.GetPointList()->m_points, indices, target.m_waypoints.m_points, formats,
+                          FormatWaypoints());
     case MetaItem::kRouteList:
-        if (!item.GetRouteList()->CheckIndices(indices))
-            return false;
-        target.m_routes.CopyFrom(*item.GetRouteList(), indices, -1);
-        formats.insert(FormatRoutes());
-        return true;
+        return CopyChosen(*item.GetRouteList(), indices, target.m_routes, formats, FormatRoutes());
     case MetaItem::kTrackList:
-        if (!item.GetTrackList()->CheckIndices(indices))
-            return false;
-        target.m_tracks.CopyFrom(*item.GetTrackList(), indices, -1);
-        formats.insert(FormatTracks());
-        return true;
+        return CopyChosen(*item.GetTrackList(), indices, target.m_tracks, formats, FormatTracks());
     case MetaItem::kTrack: {
-        const SmartArray<TrkSeg>& segments = item.GetTrack()->m_segments;
-        if (!segments.CheckIndices(indices))
-            return false;
+        // One new track holds the chosen segments.
         auto track = std::make_unique<Track>();
-        track->m_segments.CopyFrom(segments, indices, -1);
+        if (!CopyChosen(item.GetTrack()->m_segments, indices, track->m_segments, formats,
+                        FormatTrackSegments()))
+            return false;
         target.m_tracks.Add(std::move(track));
-        formats.insert(FormatTrackSegments());
         return true;
     }
     default:
