@@ -8,14 +8,12 @@ need gpsbabel python3
 cat > "$work/in.gpx" <<'GPX'
 <?xml version="1.0" encoding="UTF-8"?>
 <gpx version="1.1" creator="peer" xmlns="http://www.topografix.com/GPX/1/1">
-  <wpt lat="47.1" lon="11.1"><ele>500</ele><time>2024-05-01T10:00:00Z</time><name>W0</name><cmt>first</cmt></wpt>
-  <wpt lat="-33.875" lon="151.2125"><name>W1 &amp; co</name></wpt>
-  <wpt lat="47.2" lon="11.2"><ele>600.5</ele><name>W2</name></wpt>
-  <rte><name>R0</name>
-    <rtept lat="47.3" lon="11.3"><ele>700</ele><name>A</name></rtept>
-    <rtept lat="47.4" lon="11.4"><time>2024-05-01T11:00:00Z</time><name>B</name></rtept>
-  </rte>
-  <rte><name>R1</name><rtept lat="47.5" lon="-11.5"><ele>-8</ele><name>C</name></rtept></rte>
+  <wpt lat="46.95" lon="7.45"><ele>540</ele><time>2024-06-02T08:00:00Z</time><name>Bern</name><cmt>first</cmt></wpt>
+  <wpt lat="-41.2865" lon="174.7762"><name>Quay &lt;east&gt;</name></wpt>
+  <wpt lat="46.2044" lon="6.1432"><ele>375.5</ele><name>Genf</name></wpt>
+  <rte><name>Pass</name><rtept lat="46.56" lon="8.56"><ele>2106</ele><name>Furka</name></rtept><rtept
+    lat="46.57" lon="8.41"><time>2024-06-02T09:30:00Z</time><name>Grimsel</name></rtept></rte>
+  <rte><name>Coast</name><rtept lat="52.1" lon="-4.6"><ele>-2</ele><name>Cove</name></rtept></rte>
   <trk><name>T</name>
     <trkseg><trkpt lat="48" lon="12"><ele>1</ele><time>2024-05-01T12:00:00Z</time></trkpt>
       <trkpt lat="48.001" lon="12.002"><ele>2.5</ele><time>2024-05-01T12:00:10Z</time></trkpt></trkseg>
@@ -28,9 +26,9 @@ GPX
 cat > "$work/multi.gpx" <<'GPX'
 <?xml version="1.0" encoding="UTF-8"?>
 <gpx version="1.1" creator="peer" xmlns="http://www.topografix.com/GPX/1/1">
-  <wpt lat="47.1" lon="11.1"><ele>500</ele><time>2024-05-01T10:00:00Z</time><name>W0</name></wpt>
-  <wpt lat="47.2" lon="11.2"><ele>600.5</ele><name>W2</name></wpt>
-  <rte><name>R1</name><rtept lat="47.5" lon="-11.5"><ele>-8</ele><name>C</name></rtept></rte>
+  <wpt lat="46.95" lon="7.45"><ele>540</ele><time>2024-06-02T08:00:00Z</time><name>Bern</name></wpt>
+  <wpt lat="46.2044" lon="6.1432"><ele>375.5</ele><name>Genf</name></wpt>
+  <rte><name>Coast</name><rtept lat="52.1" lon="-4.6"><ele>-2</ele><name>Cove</name></rtept></rte>
 </gpx>
 GPX
 
