@@ -157,6 +157,15 @@ public:
     bool IsMapUpdateRunning() const { return m_mapUpdateRunning; }
     void SetMapUpdateRunning(bool running) { m_mapUpdateRunning = running; }
 
+    // Device transfers (core/ui/CAppDocDevice.cpp): the chosen elements of the waypoint,
+    // route or track list sent to the receiver, or what it holds appended to the list as
+    // one command, both in the threaded progress dialog. True when the transfer succeeded
+    // (also when nothing arrived); a failure shows its text. False at once for another
+    // container. `convert` changes only the caption.
+    bool SendToDevice(const MetaItem& container, const IndexSet& indices, bool convert);
+    bool ReceiveFromDevice(const MetaItem& container, bool convert);
+    IGarminDeviceFactory* GetDeviceFactory() const { return m_services.devices; }
+
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.
     void LoadTop50Model(const std::wstring& folder);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/services/GarminDevice.h"
 #include "core/services/GeoElevServer.h"
 #include "core/services/IApplication.h"
 #include "core/services/IMainFrame.h"
@@ -21,4 +22,6 @@ struct DocumentServices {
     std::function<std::unique_ptr<IPreferencesSheet>()> createPreferencesSheet;
     // A progress dialog over the main window, hidden for the first `showDelayMs`.
     std::function<std::unique_ptr<IPumpProgress>(unsigned showDelayMs)> createProgress;
+    // Makes the connections to Garmin receivers.
+    IGarminDeviceFactory* devices = nullptr;
 };

@@ -14,7 +14,7 @@
 
 #include "platform/gui/WindowTypes.h"
 
-constexpr unsigned kUPDialogSetPercent = 2260; // WM_USER + 1236: wParam percent
+constexpr unsigned kUPDialogSetPercent = 2260; // WM_USER + 1236: wParam percent, negative: busy
 constexpr unsigned kUPDialogSetText = 2261;    // WM_USER + 1237: lParam text
 
 class UPDialogState {

@@ -70,8 +70,12 @@ UPDialogEnd QtUPDialog::Run()
                     self->done(QDialog::Accepted);
                 else if (message == kUPDialogSetText)
                     self->m_text->setText(ToQString(text));
-                else if (message == kUPDialogSetPercent)
+                else if (message == kUPDialogSetPercent && percent < 0)
+                    self->m_bar->setRange(0, 0); // no total known: busy
+                else if (message == kUPDialogSetPercent) {
+                    self->m_bar->setRange(0, 100);
                     self->m_bar->setValue(percent);
+                }
             },
             Qt::QueuedConnection);
     });

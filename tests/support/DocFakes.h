@@ -24,6 +24,7 @@
 #include "model/settings/ShortcutTable.h"
 #include "model/text/TextEncoding.h"
 #include "platform/AcceleratorTable.h"
+#include "support/DeviceFakes.h"
 
 namespace lvtest {
 
@@ -254,6 +255,7 @@ struct DocFakes {
     FakeElevServerFactory elevServers{&log};
     FakePreferencesSheet::Script sheet;
     FakeProgress::Script progress;
+    FakeGarminDeviceFactory devices;
 
     DocumentServices Services()
     {
@@ -263,6 +265,7 @@ struct DocFakes {
         services.createTop50Model = [this] { return std::make_unique<FakeTop50Model>(&log); };
         services.createPreferencesSheet = [this] { return std::make_unique<FakePreferencesSheet>(&sheet); };
         services.createProgress = [this](unsigned) { return std::make_unique<FakeProgress>(&progress); };
+        services.devices = &devices;
         return services;
     }
 };
