@@ -159,6 +159,7 @@ public:
     }
     void Clear() override { Log("top50 clear"); }
     bool GetElevation(double&, double, double) override { return false; }
+    std::size_t Count() const override { return 0; } // it has no grid to answer from
 
 private:
     void Log(const std::string& line)
