@@ -139,9 +139,13 @@ public:
             return nullptr;
         if (make)
             return make(kind);
+        if (forward)
+            return forward->CreateElevServer(kind, options);
         return std::make_unique<FakeElevServer>(kind, options);
     }
     std::set<int> failing; // kinds whose creation yields nothing
+    // When set (and `make` is not), a real factory makes the sources from the options.
+    IElevServerFactory* forward = nullptr;
     // When set, makes the sources in place of FakeElevServer (scripted answers).
     std::function<std::unique_ptr<GeoElevServer>(ElevationSourceKind)> make;
 
