@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "LvVersion.h"
+#include "app/ElevServers.h"
+#include "core/DocumentServices.h"
 
 int main(int argc, char** argv)
 {
@@ -13,6 +15,8 @@ int main(int argc, char** argv)
             return 0;
         }
     }
+    DocumentServices services;
+    InstallElevServers(services);
     std::printf("%s %s\n", LV_APP_NAME, LV_VERSION_TEXT);
     return 0;
 }

@@ -36,7 +36,7 @@ public:
     // other than 16 bits per pixel, an absent tile and a sample without value.
     bool GetSample(std::uint32_t& value, Top50Cache& cache, std::int64_t x, std::int64_t y);
 
-    std::size_t Count() const { return m_grids.size(); }
+    std::size_t Count() const override { return m_grids.size(); }
     // The grids in the order they are asked.
     const Top50Cache& Grid(std::size_t i) const { return *m_grids[i]; }
 

@@ -20,7 +20,7 @@ public:
     // Writes the elevation in metres and returns true; false, `elevation` unchanged, when
     // the source has no value there.
     virtual bool GetElevation(double& elevation, double latitude, double longitude) = 0;
-    // Grid spacing in arc seconds; 0 when unknown.
+    // Grid spacing in degrees of latitude per sample; 0 when unknown.
     virtual double GetResolution() const = 0;
     virtual bool IsAvailable() const = 0;
 };

@@ -18,4 +18,6 @@ public:
     virtual void Clear() = 0;
     // Metres at a WGS84 position; false when no grid has a value there.
     virtual bool GetElevation(double& elevation, double latitude, double longitude) = 0;
+    // The number of grids held.
+    virtual std::size_t Count() const = 0;
 };

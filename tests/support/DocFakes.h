@@ -140,9 +140,13 @@ public:
             return nullptr;
         if (make)
             return make(kind);
+        if (forward)
+            return forward->CreateElevServer(kind, options);
         return std::make_unique<FakeElevServer>(kind, options);
     }
     std::set<int> failing; // kinds whose creation yields nothing
+    // When set (and `make` is not), a real factory makes the sources from the options.
+    IElevServerFactory* forward = nullptr;
     // When set, makes the sources in place of FakeElevServer (scripted answers).
     std::function<std::unique_ptr<GeoElevServer>(ElevationSourceKind)> make;
 
@@ -160,6 +164,7 @@ public:
     }
     void Clear() override { Log("top50 clear"); }
     bool GetElevation(double&, double, double) override { return false; }
+    std::size_t Count() const override { return 0; } // it has no grid to answer from
 
 private:
     void Log(const std::string& line)

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""A loopback HTTP(S) server that answers as the web services and their faults do.
+
+  loopback_server.py LOG [--tls CERT KEY]
+
+Listens on 127.0.0.1 at a free port, prints the port on the first line of standard
+output, and appends one line per request to LOG: milliseconds since start, the method,
+the request target as received, and the Proxy-Authorization header (or "-").
+
+Paths:
+  /say/TEXT/...          200 with TEXT (percent-decoded) as the body, whatever follows
+  /status/CODE           that status with the body "status body"
+  /sequence/ID/C1,C2,... the next code of the list on each request (the last repeats)
+  /redirect/N            302 to /redirect/N-1; /redirect/0 answers "arrived"
+  /loop                  302 to itself
+  /to-file               302 to file:///etc/hostname
+  /sleep/SECONDS         the body "late" after that long
+  /stall                 headers announcing 100 bytes, then silence
+  /chunked/BYTES         a chunked body of that many bytes
+  /announce/BYTES        Content-Length BYTES, then a few bytes and the end
+  /garbage               bytes that are not HTTP, then the end
+  absolute URL           as a proxy would: "proxied" (the target and header are logged)
+"""
+import http.server
+import socket
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+
+START = time.monotonic()
+LOCK = threading.Lock()
+SEQUENCES = {}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def log_request_line(self):
+        auth = self.headers.get("Proxy-Authorization", "-")
+        line = "%d\t%s\t%s\t%s\n" % (int((time.monotonic() - START) * 1000), self.command, self.path, auth)
+        with LOCK, open(LOG, "a", encoding="utf-8") as log:
+            log.write(line)
+
+    def reply(self, code, body=b"", headers=()):
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        self.log_request_line()
+        path = self.path
+        if not path.startswith("/"):
+            self.reply(200, b"proxied")
+            return
+        parts = path.split("?", 1)[0].split("/")
+        kind = parts[1] if len(parts) > 1 else ""
+        arg = parts[2] if len(parts) > 2 else ""
+        if kind == "say":
+            self.reply(200, urllib.parse.unquote_to_bytes(arg))
+        elif kind == "status":
+            self.reply(int(arg), b"status body")
+        elif kind == "sequence":
+            codes = [int(c) for c in parts[3].split(",")]
+            with LOCK:
+                n = SEQUENCES.get(arg, 0)
+                SEQUENCES[arg] = n + 1
+            code = codes[min(n, len(codes) - 1)]
+            self.reply(code, b"ok" if code == 200 else b"busy")
+        elif kind == "redirect":
+            n = int(arg)
+            if n == 0:
+                self.reply(200, b"arrived")
+            else:
+                self.reply(302, headers=[("Location", "/redirect/%d" % (n - 1))])
+        elif kind == "loop":
+            self.reply(302, headers=[("Location", "/loop")])
+        elif kind == "to-file":
+            self.reply(302, headers=[("Location", "file:///etc/hostname")])
+        elif kind == "sleep":
+            time.sleep(float(arg))
+            self.reply(200, b"late")
+        elif kind == "stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(30)
+        elif kind == "chunked":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            left = int(arg)
+            block = b"x" * 65536
+            try:
+                while left > 0:
+                    chunk = block[: min(left, len(block))]
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+                    left -= len(chunk)
+                self.wfile.write(b"0\r\n\r\n")
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
+        elif kind == "announce":
+            self.send_response(200)
+            self.send_header("Content-Length", arg)
+            self.end_headers()
+            self.wfile.write(b"abc")
+            self.close_connection = True
+        elif kind == "garbage":
+            self.wfile.write(b"\x00\xffNOT HTTP AT ALL\r\n\r\n" * 4)
+            self.close_connection = True
+        else:
+            self.reply(404, b"unknown")
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass
+
+
+def main():
+    global LOG
+    LOG = sys.argv[1]
+    server = Server(("127.0.0.1", 0), Handler)
+    if len(sys.argv) == 5 and sys.argv[2] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
