@@ -363,3 +363,171 @@ TEST_F(DocFilesTest, ImportIsOneUndoableStep)
     EXPECT_EQ(Frame().boxes.back().text, WidePath(dir / "none.gpx") + L"\n\nFile not found.");
     EXPECT_EQ(Frame().boxes.back().caption, L"Lomvarendo - Import");
 }
+
+namespace {
+
+// A folder of files for the import walk; `bad` files no filter reads.
+class ImportFilesTest : public DocFilesTest {
+protected:
+    std::wstring Good(const std::string& name, double lat)
+    {
+        fs::create_directories((dir / name).parent_path());
+        return Write(name, Gpx(Wpt(lat, 11, name)));
+    }
+    std::wstring Bad(const std::string& name)
+    {
+        fs::create_directories((dir / name).parent_path());
+        return Write(name, "no format at all\n");
+    }
+    // The waypoint names in project order.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        const auto& points = doc->GetProject().m_waypoints.m_points;
+        for (unsigned i = 0; i < points.GetCount(); ++i)
+            names.push_back(WideToUtf8(points.GetAt(i)->m_name));
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(ImportFilesTest, FoldersInNameOrderAsOneStep)
+{
+    Good("tree/b.gpx", 1);
+    Good("tree/a.gpx", 2);
+    Good("tree/sub/c.gpx", 3);
+    Good("tree/sub/deeper/d.gpx", 4);
+    Good("tree/z.gpx", 5);
+    const std::wstring single = Good("single.gpx", 6);
+    doc->ImportFiles({single, WidePath(dir / "tree")}, true);
+    // Each folder's entries join the end of the list: sub-folders come after the files
+    // found beside them.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"single.gpx", "tree/a.gpx", "tree/b.gpx", "tree/z.gpx",
+                                                 "tree/sub/c.gpx", "tree/sub/deeper/d.gpx"}));
+    EXPECT_EQ(History(), std::vector<std::wstring>{L"Import"});
+    EXPECT_TRUE(Frame().boxes.empty());
+    ASSERT_TRUE(doc->GetCmdProcessor().Undo());
+    EXPECT_TRUE(Names().empty());
+
+    // Without expansion a folder is passed over silently.
+    doc->ImportFiles({WidePath(dir / "tree"), single}, false);
+    EXPECT_EQ(Names(), std::vector<std::string>{"single.gpx"});
+    EXPECT_TRUE(Frame().boxes.empty());
+
+    // The progress names each path with the counts so far.
+    const std::vector<std::wstring>& texts = fakes.progress.texts;
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], single + L"\n0 of 2, invalid: 0");
+    EXPECT_EQ(texts[1], WidePath(dir / "tree") + L"\n1 of 2, invalid: 0");
+    EXPECT_EQ(texts.back(), single + L"\n1 of 2, invalid: 0");
+}
+
+TEST_F(ImportFilesTest, FailureListHoldsTwelvePaths)
+{
+    std::vector<std::wstring> bad;
+    for (int i = 0; i < 13; ++i)
+        bad.push_back(Bad("bad/" + std::string(1, static_cast<char>('a' + i)) + ".txt"));
+    doc->ImportFiles({WidePath(dir / "bad")}, true);
+    ASSERT_EQ(Frame().boxes.size(), 1u);
+    std::wstring expected = L"One or more files cannot be processed:\n";
+    for (int i = 0; i < 12; ++i)
+        expected += L"  " + bad[i] + L"\n";
+    expected += L"  ...\n";
+    // More failures than paths given: a plain warning.
+    EXPECT_EQ(Frame().boxes[0].text, expected);
+    EXPECT_EQ(Frame().boxes[0].caption, L"Lomvarendo - Import");
+    EXPECT_EQ(Frame().boxes[0].buttons, BoxButtons::Ok);
+    EXPECT_TRUE(History().empty());
+    EXPECT_NE(fakes.progress.texts.back().find(L"invalid: 12"), std::wstring::npos);
+}
+
+TEST_F(ImportFilesTest, SomeFailuresAskWhetherToContinue)
+{
+    const std::vector<std::wstring> paths = {Bad("one.txt"), Good("two.gpx", 2), WidePath(dir / "gone.gpx")};
+    const std::wstring question = L"One or more files cannot be processed:\n  " + paths[0] + L"\n  " +
+                                  paths[2] + L"\n\nContinue anyway?";
+
+    Frame().answers.push_back(BoxAnswer::Cancel);
+    doc->ImportFiles(paths, true);
+    ASSERT_EQ(Frame().boxes.size(), 1u);
+    EXPECT_EQ(Frame().boxes[0].text, question);
+    EXPECT_EQ(Frame().boxes[0].buttons, BoxButtons::OkCancel);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_TRUE(History().empty());
+
+    Frame().answers.push_back(BoxAnswer::Ok);
+    doc->ImportFiles(paths, true);
+    EXPECT_EQ(Names(), std::vector<std::string>{"two.gpx"});
+    EXPECT_EQ(History(), std::vector<std::wstring>{L"Import"});
+
+    // All of them failing only warns; nothing enters the history.
+    doc->ImportFiles({paths[0], paths[2], Bad("three.txt")}, true);
+    EXPECT_EQ(Frame().boxes.back().buttons, BoxButtons::Ok);
+    EXPECT_EQ(Frame().boxes.back().text.find(L"Continue"), std::wstring::npos);
+    EXPECT_EQ(History(), std::vector<std::wstring>{L"Import"});
+}
+
+TEST_F(ImportFilesTest, CancelImportsNothing)
+{
+    Good("tree/a.gpx", 1);
+    Good("tree/b.gpx", 2);
+    Bad("tree/c.txt");
+    fakes.progress.cancelAtPump = 3;
+    doc->ImportFiles({WidePath(dir / "tree")}, true);
+    EXPECT_TRUE(Names().empty());
+    EXPECT_TRUE(History().empty());
+    EXPECT_TRUE(Frame().boxes.empty());
+}
+
+TEST_F(ImportFilesTest, LinkLoopsEndWithEachFileReadOnce)
+{
+    Good("tree/a.gpx", 1);
+    Good("tree/sub/b.gpx", 2);
+    fs::create_directory_symlink(dir / "tree", dir / "tree" / "sub" / "loop");
+    fs::create_directory_symlink(dir / "tree" / "sub", dir / "tree" / "sub" / "self");
+    fs::create_directory_symlink("..", dir / "tree" / "up");
+    // Named by the user, a link to a folder is walked; the folder it names is walked once.
+    fs::create_directory_symlink(dir / "tree", dir / "named");
+    doc->ImportFiles({WidePath(dir / "named"), WidePath(dir / "tree")}, true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"tree/a.gpx", "tree/sub/b.gpx"}));
+    EXPECT_TRUE(Frame().boxes.empty());
+}
+
+TEST_F(ImportFilesTest, DropsOpenImportOrIgnore)
+{
+    const std::wstring a = Good("a.gpx", 1);
+    const std::wstring b = Good("b.gpx", 2);
+    Good("tree/c.gpx", 3);
+
+    doc->DropFiles({a}, false); // one file: opened as the project
+    EXPECT_EQ(doc->GetPathName(), a);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(app.opened, std::vector<std::wstring>{a});
+
+    doc->DropFiles({b}, true); // Ctrl: imported
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.gpx", "b.gpx"}));
+    doc->DropFiles({a, b}, false);                   // several: imported
+    doc->DropFiles({WidePath(dir / "tree")}, false); // a folder: imported
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.gpx", "b.gpx", "a.gpx", "b.gpx", "tree/c.gpx"}));
+    EXPECT_EQ(History().size(), 3u);
+    EXPECT_EQ(doc->GetPathName(), a);
+    EXPECT_FALSE(doc->OpenDroppedMapFile(a));
+    EXPECT_FALSE(doc->OpenDroppedMapFile(Write("fake.img", "not a map")));
+}
+
+TEST_F(DocFilesTest, ReloadKeepsTheFilterAndIsEnabledWithAPath)
+{
+    EXPECT_FALSE(doc->IsFileCommandEnabled(32802));
+    const std::wstring path = WidePath(lvtest::DataPath("tcx/activities.tcx"));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_TRUE(doc->IsFileCommandEnabled(32802));
+    const unsigned tracks = doc->GetProject().m_tracks.GetCount();
+    doc->GetProject().m_tracks.DeleteAll();
+    EXPECT_TRUE(doc->OnFileCommand(32802));
+    EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), tracks);
+    EXPECT_EQ(doc->GetCurrentFilter(), ListFilter(6));
+    EXPECT_TRUE(doc->IsFilterChosen());
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_FALSE(doc->OnFileCommand(1));
+}
