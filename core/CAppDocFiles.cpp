@@ -61,24 +61,25 @@ private:
     IMainFrame* m_frame;
 };
 
-std::vector<Filter*> Importers(const FilterList& filters)
+// The filters that go in one direction, in list order.
+std::vector<Filter*> FiltersThat(const FilterList& filters, bool (Filter::*can)() const)
 {
     std::vector<Filter*> out;
     for (const auto& filter : filters) {
-        if (filter->CanImport())
+        if (((*filter).*can)())
             out.push_back(filter.get());
     }
     return out;
 }
 
+std::vector<Filter*> Importers(const FilterList& filters)
+{
+    return FiltersThat(filters, &Filter::CanImport);
+}
+
 std::vector<Filter*> Exporters(const FilterList& filters)
 {
-    std::vector<Filter*> out;
-    for (const auto& filter : filters) {
-        if (filter->CanExport())
-            out.push_back(filter.get());
-    }
-    return out;
+    return FiltersThat(filters, &Filter::CanExport);
 }
 
 // The dialog's pairs of `filters`, closed by the extra "|".
