@@ -138,7 +138,6 @@ bool CApp::CreateFrameAndDocument()
 {
     CMainFrame::Hooks hooks;
     hooks.recentFileCount = [this] { return m_recentFiles.GetCount(); };
-    hooks.openFile = [this](const std::wstring& path) { return OpenDocumentFile(path); };
     hooks.closed = [] { QCoreApplication::exit(0); };
     m_frame = std::make_unique<CMainFrame>(&m_commands, std::move(hooks));
     DocumentServices services;
@@ -246,11 +245,10 @@ void CApp::DestroySplash()
 
 bool CApp::OpenDocumentFile(const std::wstring& path)
 {
-    if (!m_document || !m_document->SaveModified())
+    if (!m_document || !m_document->SaveModified() || !m_document->OnOpenDocument(path))
         return false;
-    // Opening project files comes with the document's file operations.
-    m_document->MessageBox(L"Cannot open " + path + L".", BoxIcon::Warning);
-    return false;
+    m_document->SelectFirstItem(path);
+    return true;
 }
 
 void CApp::AddToRecentFileList(const std::wstring& path)

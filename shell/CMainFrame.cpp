@@ -1,7 +1,5 @@
 #include "shell/CMainFrame.h"
 
-#include <filesystem>
-
 #include <QAbstractEventDispatcher>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -14,7 +12,6 @@
 #include "core/CAppDoc.h"
 #include "model/settings/Profile.h"
 #include "model/settings/ShortcutTable.h"
-#include "model/text/TextEncoding.h"
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
 #include "platform/qt/Monitor.h"
@@ -27,6 +24,8 @@
 namespace {
 
 constexpr unsigned kCmdAppExit = 57665;
+// The document's file commands: Open, Save, Save As, then Import, Export, Reload.
+constexpr unsigned kFileCommands[] = {57601, 57603, 57604, 32800, 32801, 32802};
 constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
 constexpr wchar_t kPlacementKey[] = L"WindowPos";
 
@@ -46,9 +45,13 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_view = new MapViewPlaceholder(this);
     setCentralWidget(m_view);
     resize(1000, 700);
-    // The pop-up entry of the recent files follows its first entry's state.
+    // At idle, as the command states: the title (the path may change while the window is
+    // hidden) and the pop-up entry of the recent files, which follows its first entry.
     if (auto* dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CMainFrame::UpdateRecentPopup);
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            OnUpdateFrameTitle();
+            UpdateRecentPopup();
+        });
 }
 
 CMainFrame::~CMainFrame()
@@ -61,15 +64,18 @@ void CMainFrame::SetDocument(CAppDoc* document)
     if (m_document)
         m_document->RemoveView(m_view);
     m_document = document;
-    if (m_document) {
-        m_document->AddView(m_view);
-        OnUpdateFrameTitle();
+    m_router.SetTarget(CommandRouter::Slot::Document, nullptr);
+    m_documentTarget = CommandTarget();
+    if (!m_document)
+        return;
+    m_document->AddView(m_view);
+    for (unsigned id : kFileCommands) {
+        m_documentTarget.OnCommand(id, [document](unsigned command) { document->OnFileCommand(command); });
+        m_documentTarget.OnUpdate(
+            id, [document](CCmdUI& ui) { ui.Enable(document->IsFileCommandEnabled(ui.GetID())); });
     }
-}
-
-void CMainFrame::SetDocumentTarget(CommandTarget* target)
-{
-    m_router.SetTarget(CommandRouter::Slot::Document, target);
+    m_router.SetTarget(CommandRouter::Slot::Document, &m_documentTarget);
+    OnUpdateFrameTitle();
 }
 
 void CMainFrame::BuildMenuBar()
@@ -148,6 +154,7 @@ void CMainFrame::RestorePlacement()
 
 void CMainFrame::ShowWindow(uint32_t showCmd)
 {
+    OnUpdateFrameTitle();
     switch (showCmd) {
     case SW_SHOWMINNOACTIVE:
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -173,33 +180,12 @@ void CMainFrame::SaveWindowState()
     ProfileWriteString(kPlacementSection, kPlacementKey, FormatWindowPlacement(placement));
 }
 
-CMainFrame::DropAction CMainFrame::PlanDrop(size_t count, bool ctrl, bool firstIsFolder)
-{
-    if (count == 0)
-        return DropAction::None;
-    if (count == 1 && !ctrl && !firstIsFolder)
-        return DropAction::Open;
-    return DropAction::Import;
-}
-
 void CMainFrame::DropFiles(const std::vector<std::wstring>& paths, bool ctrl)
 {
     activateWindow();
     raise();
-    std::error_code ec;
-    const bool folder = !paths.empty() && std::filesystem::is_directory(WideToUtf8(paths.front()), ec);
-    switch (PlanDrop(paths.size(), ctrl, folder)) {
-    case DropAction::Open:
-        if (m_hooks.openFile)
-            m_hooks.openFile(paths.front());
-        break;
-    case DropAction::Import:
-        if (m_document && m_hooks.importFiles)
-            m_hooks.importFiles(paths);
-        break;
-    case DropAction::None:
-        break;
-    }
+    if (m_document)
+        m_document->DropFiles(paths, ctrl);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

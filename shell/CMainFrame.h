@@ -32,10 +32,6 @@ public:
     struct Hooks {
         // The number of recent files shown in "Recent &Documents".
         std::function<int()> recentFileCount;
-        // Opens a dropped file as the project.
-        std::function<bool(const std::wstring& path)> openFile;
-        // Imports dropped files into the project; null: such drops are refused.
-        std::function<bool(const std::vector<std::wstring>& paths)> importFiles;
         // The window closed for good (after the placement was saved).
         std::function<void()> closed;
     };
@@ -44,12 +40,10 @@ public:
     CMainFrame(CommandTarget* application, Hooks hooks);
     ~CMainFrame() override;
 
-    // The document whose title and accelerators the frame shows; it also becomes a
-    // view's document. Null detaches it.
+    // The document whose title, accelerators and file commands the frame shows; it also
+    // becomes a view's document. Null detaches it.
     void SetDocument(CAppDoc* document);
     CAppDoc* GetDocument() const { return m_document; }
-    // The document's own command handlers, routed after the view's.
-    void SetDocumentTarget(CommandTarget* target);
 
     // Takes the stored placement when the setting `StartupRestoreWindow` is on.
     void RestorePlacement();
@@ -60,7 +54,8 @@ public:
     // Writes the placement as "WindowPos" (flags 0).
     void SaveWindowState();
 
-    // Files dropped on the window, in drop order.
+    // Files dropped on the window, in drop order: the frame comes to the front and the
+    // document takes them.
     void DropFiles(const std::vector<std::wstring>& paths, bool ctrl);
 
     // IMainFrame (the rest comes from WindowLayerFrame).
@@ -80,11 +75,6 @@ public:
     // "Lomvarendo - Untitled", with "* " before the document title when it is modified.
     static std::wstring ComposeTitle(std::wstring_view appTitle, std::wstring_view docTitle, bool modified);
 
-    enum class DropAction { None, Open, Import };
-    // One file without Ctrl is opened as the project, unless it is a folder; several files,
-    // Ctrl or a folder are imported.
-    static DropAction PlanDrop(size_t count, bool ctrl, bool firstIsFolder);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -98,6 +88,7 @@ private:
 
     CommandRouter m_router;
     CommandTarget m_frameTarget;
+    CommandTarget m_documentTarget;
     Hooks m_hooks;
     MenuPtr m_menu;
     std::unique_ptr<CommandActions> m_actions;

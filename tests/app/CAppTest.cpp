@@ -176,6 +176,28 @@ TEST_F(Startup, BoxDuringTheSplashClosesItFirst)
     EXPECT_FALSE(SplashShown());
 }
 
+TEST_F(Startup, FileOnTheCommandLineBecomesTheProject)
+{
+    Confirmed();
+    const fs::path gpx = dir / "tour.gpx";
+    fs::copy_file(lvtest::DataPath("gpx/extensions.gpx"), gpx);
+    ASSERT_TRUE(app->InitInstance(Args({Utf8ToWide(gpx.string())})));
+    EXPECT_EQ(app->GetDocument()->GetPathName(), Utf8ToWide(gpx.string()));
+    EXPECT_FALSE(app->GetDocument()->IsModified());
+    EXPECT_EQ(app->GetMainFrame()->windowTitle(), "Lomvarendo - tour.gpx");
+    EXPECT_EQ(app->GetRecentFiles()[0], Utf8ToWide(gpx.string()));
+
+    // A recent file that no longer opens leaves the list; the project stays.
+    app->AddToRecentFileList(Utf8ToWide((dir / "gone.gpx").string()));
+    app->GetMainFrame()->SendCommand(CApp::kCmdRecentFile);
+    ASSERT_EQ(layer->boxes.size(), 1u);
+    EXPECT_NE(layer->boxes[0].text.find(L"gone.gpx"), std::wstring::npos);
+    EXPECT_EQ(app->GetRecentFiles().GetCount(), 1);
+    EXPECT_EQ(app->GetDocument()->GetPathName(), Utf8ToWide(gpx.string()));
+    app->ExitInstance();
+    EXPECT_EQ(Stored(L"Recent File List", L"File1"), Utf8ToWide(gpx.string()));
+}
+
 TEST_F(Startup, EmptyRecentListGreysItsEntries)
 {
     Confirmed();
@@ -222,7 +244,9 @@ TEST(Process, TerminationSignalSavesLikeClosing)
         file.SetValue(L"Settings", L"Top50Dir", L"/srv/top50");
         file.SetValue(L"Kept", L"Mine", L"as it was");
     }
-    std::vector<std::string> args = {program, "-IniFile", ini.string()};
+    const fs::path gpx = dir / "f.gpx";
+    fs::copy_file(lvtest::DataPath("gpx/gpx10.gpx"), gpx);
+    std::vector<std::string> args = {program, "-IniFile", ini.string(), gpx.string()};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -257,4 +281,5 @@ TEST(Process, TerminationSignalSavesLikeClosing)
     EXPECT_EQ(file.GetValue(L"Settings", L"Top50Dir"), L"/srv/top50");
     EXPECT_EQ(file.GetValue(L"Kept", L"Mine"), L"as it was");
     EXPECT_TRUE(file.GetValue(L"Settings", L"ShortcutsEnable")) << "the settings were saved";
+    EXPECT_EQ(file.GetValue(L"Recent File List", L"File1"), Utf8ToWide(gpx.string()));
 }

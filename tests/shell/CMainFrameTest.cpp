@@ -21,6 +21,8 @@
 #include "shell/MapViewPlaceholder.h"
 #include "support/TestSupport.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 void RunIdle()
@@ -36,8 +38,6 @@ struct FrameFixture : ::testing::Test {
     std::shared_ptr<RegistryStore> store = std::make_shared<RegistryStore>();
     CommandTarget app;
     std::vector<unsigned> routed;
-    std::vector<std::wstring> opened;
-    std::vector<std::vector<std::wstring>> imported;
     int closed = 0;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CAppDoc> doc;
@@ -47,14 +47,6 @@ struct FrameFixture : ::testing::Test {
         SetActiveProfileStore(store);
         app.OnCommandRange(1, 65535, [this](unsigned id) { routed.push_back(id); });
         CMainFrame::Hooks hooks;
-        hooks.openFile = [this](const std::wstring& path) {
-            opened.push_back(path);
-            return true;
-        };
-        hooks.importFiles = [this](const std::vector<std::wstring>& paths) {
-            imported.push_back(paths);
-            return true;
-        };
         hooks.closed = [this] { ++closed; };
         frame = std::make_unique<CMainFrame>(&app, std::move(hooks));
         DocumentServices services;
@@ -79,25 +71,10 @@ struct FrameFixture : ::testing::Test {
 
 using MainFrame = FrameFixture;
 
-TEST(MainFrameLogic, TitleAndDropPlan)
+TEST(MainFrameLogic, Title)
 {
     EXPECT_EQ(CMainFrame::ComposeTitle(L"Lomvarendo", L"Untitled", false), L"Lomvarendo - Untitled");
     EXPECT_EQ(CMainFrame::ComposeTitle(L"Lomvarendo", L"a.gpx", true), L"Lomvarendo - * a.gpx");
-
-    using A = CMainFrame::DropAction;
-    struct Row {
-        size_t count;
-        bool ctrl;
-        bool folder;
-        A action;
-    } rows[] = {
-        {0, false, false, A::None},  {1, false, false, A::Open},   {1, true, false, A::Import},
-        {1, false, true, A::Import}, {3, false, false, A::Import}, {2, true, true, A::Import},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.count << row.ctrl << row.folder);
-        EXPECT_EQ(CMainFrame::PlanDrop(row.count, row.ctrl, row.folder), row.action);
-    }
 }
 
 TEST_F(MainFrame, TitleShowsTheModifiedProject)
@@ -172,16 +149,28 @@ TEST_F(MainFrame, StoredPlacementComesBack)
 TEST_F(MainFrame, DroppedFilesOpenOrImport)
 {
     lvtest::TempDir dir;
-    const std::wstring file = Utf8ToWide((dir / "a.gpx").string());
-    const std::wstring folder = Utf8ToWide(dir.Path().string());
-    frame->DropFiles({file}, false);
-    EXPECT_EQ(opened, std::vector<std::wstring>{file});
-    frame->DropFiles({file}, true);
-    frame->DropFiles({folder}, false);
-    frame->DropFiles({file, file}, false);
-    EXPECT_EQ(opened.size(), 1u);
-    ASSERT_EQ(imported.size(), 3u);
-    EXPECT_EQ(imported[2], (std::vector<std::wstring>{file, file}));
+    fs::copy_file(lvtest::DataPath("gpx/gpx10.gpx"), dir / "one.gpx");
+    fs::create_directory(dir / "more");
+    fs::copy_file(lvtest::DataPath("gpx/extensions.gpx"), dir / "more/two.gpx");
+    // One file: the project.
+    frame->DropFiles({Utf8ToWide((dir / "one.gpx").string())}, false);
+    EXPECT_EQ(doc->GetPathName(), Utf8ToWide((dir / "one.gpx").string()));
+    EXPECT_EQ(frame->windowTitle(), "Lomvarendo - one.gpx");
+    const unsigned routes = doc->GetProject().m_routes.GetCount();
+    const unsigned tracks = doc->GetProject().m_tracks.GetCount();
+    // A folder: imported into it, as a change of the project.
+    frame->DropFiles({Utf8ToWide((dir / "more").string())}, false);
+    EXPECT_EQ(doc->GetPathName(), Utf8ToWide((dir / "one.gpx").string()));
+    EXPECT_GT(doc->GetProject().m_routes.GetCount() + doc->GetProject().m_tracks.GetCount(), routes + tracks);
+    EXPECT_EQ(frame->windowTitle(), "Lomvarendo - * one.gpx");
+}
+
+TEST_F(MainFrame, FileCommandsGoToTheDocument)
+{
+    RunIdle();
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(57601)) << "Open";
+    EXPECT_FALSE(frame->GetRouter().IsEnabled(32802)) << "Reload needs a path";
+    EXPECT_FALSE(frame->GetActions().FindAction(32802)->isEnabled());
 }
 
 TEST_F(MainFrame, ExitClosesAndTheWindowIsGrabbed)
