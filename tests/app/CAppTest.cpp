@@ -12,9 +12,9 @@
 #include <vector>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMenu>
-#include <QTimer>
+#include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,13 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void RunIdle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(30, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 bool SplashShown()
 {
@@ -129,7 +122,7 @@ TEST_F(Startup, AcceptedAgreementStartsWithTheSplash)
     EXPECT_EQ(app->GetMainFrame()->windowTitle(), "Lomvarendo - Untitled");
     EXPECT_TRUE(SplashShown()) << "it stays until the main window has been up a while";
     EXPECT_EQ(app->GetSplash(), nullptr) << "the application no longer holds it";
-    RunIdle();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(app->GetMainFrame()));
     if (const char* shots = std::getenv("LV_SHOTS"))
         app->GetMainFrame()->grab().save(QString::fromUtf8(shots) + "/startup-main-window.png");
     app->ExitInstance();
@@ -162,7 +155,7 @@ TEST_F(Startup, ShowCommands)
         EXPECT_EQ(app->GetMainFrame()->isMinimized(), row.minimised);
         EXPECT_EQ(app->GetMainFrame()->isMaximized(), row.maximised);
         app->ExitInstance();
-        RunIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -205,15 +198,20 @@ TEST_F(Startup, EmptyRecentListGreysItsEntries)
     CMainFrame* frame = app->GetMainFrame();
     QMenu* recent = frame->GetRecentMenu();
     ASSERT_NE(recent, nullptr);
-    RunIdle();
-    EXPECT_FALSE(recent->menuAction()->isEnabled());
+    // The pop-up entry takes its state when the File menu opens (and at idle).
+    QMenu* file = frame->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    const auto popupEnabled = [&](bool on) {
+        emit file->aboutToShow();
+        return recent->menuAction()->isEnabled() == on;
+    };
+    EXPECT_TRUE(popupEnabled(false));
     EXPECT_FALSE(frame->GetRouter().IsEnabled(CApp::kCmdClearRecentFiles));
     EXPECT_FALSE(frame->GetRouter().IsEnabled(CApp::kCmdHelpTopics)) << "no help system yet";
 
     app->AddToRecentFileList(L"/data/b.gpx");
     app->AddToRecentFileList(L"/data/a.gpx");
-    RunIdle();
-    EXPECT_TRUE(recent->menuAction()->isEnabled());
+    EXPECT_TRUE(popupEnabled(true));
     EXPECT_TRUE(frame->GetRouter().IsEnabled(CApp::kCmdClearRecentFiles));
     emit recent->aboutToShow();
     QAction* first = frame->GetActions().FindAction(CApp::kCmdRecentFile);
@@ -224,8 +222,7 @@ TEST_F(Startup, EmptyRecentListGreysItsEntries)
     EXPECT_TRUE(recent->actions().contains(second));
 
     frame->SendCommand(CApp::kCmdClearRecentFiles);
-    RunIdle();
-    EXPECT_FALSE(recent->menuAction()->isEnabled());
+    EXPECT_TRUE(popupEnabled(false));
     emit recent->aboutToShow();
     EXPECT_EQ(first->text(), "Recent File");
     EXPECT_FALSE(recent->actions().contains(second));
