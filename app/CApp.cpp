@@ -239,7 +239,7 @@ void CApp::ShowSplashScreen()
 void CApp::DestroySplash()
 {
     if (m_splash)
-        m_splash->Hide();
+        m_splash->Destroy();
     m_splash = nullptr;
 }
 

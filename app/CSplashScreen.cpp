@@ -10,8 +10,16 @@
 #include "platform/qt/QtText.h"
 #include "resources/SplashImage.h"
 
+namespace {
+
+constexpr int kFadeInMs = 500;
+constexpr int kFadeOutMs = 200;
+
+} // namespace
+
 CSplashScreen::CSplashScreen()
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_fade(this, "windowOpacity")
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -77,6 +85,13 @@ void CSplashScreen::Show(const std::optional<POINT>& centre)
         at = screen->availableGeometry().center();
     }
     move(at - QPoint(width() / 2, height() / 2));
+    if (m_flags & kFadeIn) {
+        setWindowOpacity(0.0);
+        m_fade.setDuration(kFadeInMs);
+        m_fade.setStartValue(0.0);
+        m_fade.setEndValue(1.0);
+        m_fade.start();
+    }
     show();
     m_shown.start();
     if (m_displayMs)
@@ -96,6 +111,22 @@ void CSplashScreen::HideAfter(unsigned ms)
 void CSplashScreen::Hide()
 {
     m_timer.stop();
+    if (!isVisible() || !(m_flags & kFadeOut)) {
+        Destroy();
+        return;
+    }
+    m_fade.stop();
+    m_fade.setDuration(kFadeOutMs);
+    m_fade.setStartValue(windowOpacity());
+    m_fade.setEndValue(0.0);
+    connect(&m_fade, &QPropertyAnimation::finished, this, &CSplashScreen::Destroy);
+    m_fade.start();
+}
+
+void CSplashScreen::Destroy()
+{
+    m_timer.stop();
+    m_fade.stop();
     close();
 }
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,8 +45,10 @@ public:
     // Hides once it has been visible for `ms`: at once when that time has passed or the
     // window is not visible, else when the rest has passed.
     void HideAfter(unsigned ms);
-    // Hides and closes the window.
+    // Fades out (with kFadeOut) and closes the window.
     void Hide();
+    // Closes the window at once.
+    void Destroy();
 
     const std::vector<TextItem>& GetTextItems() const { return m_items; }
     // The picture with the texts drawn in, as it is shown.
@@ -71,4 +74,5 @@ private:
     std::vector<TextItem> m_items;
     QElapsedTimer m_shown;
     QTimer m_timer;
+    QPropertyAnimation m_fade;
 };

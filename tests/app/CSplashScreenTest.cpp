@@ -72,9 +72,22 @@ TEST(Splash, HidesOnceItsTimeHasPassed)
 {
     auto* splash = new CSplashScreen;
     QPointer<CSplashScreen> alive(splash);
-    ASSERT_TRUE(splash->Create(nullptr, kSplashImage, 0, 0));
+    ASSERT_TRUE(splash->Create(nullptr, kSplashImage, 0, CSplashScreen::kFadeIn | CSplashScreen::kFadeOut));
     splash->Show(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash->windowOpacity() == 1.0; }, 3000)) << "faded in";
+    // The time has passed: it fades out, then goes.
     splash->HideAfter(0);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 3000));
+}
+
+TEST(Splash, DestroyedAtOnce)
+{
+    auto* splash = new CSplashScreen;
+    QPointer<CSplashScreen> alive(splash);
+    ASSERT_TRUE(splash->Create(nullptr, kSplashImage, 0, CSplashScreen::kFadeOut));
+    splash->Show(std::nullopt);
+    splash->Destroy();
     EXPECT_FALSE(splash->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
 }
