@@ -1,12 +1,9 @@
 #include "app/ElevServers.h"
 
-#include "core/DocumentServices.h"
-#include "online/CurlGlobal.h"
 #include "online/ElevServerFactory.h"
 
-void InstallElevServers(DocumentServices& services)
+IElevServerFactory* ProgramElevServers()
 {
-    static const CurlGlobal curl;
     static ElevServerFactory factory;
-    services.elevServers = &factory;
+    return &factory;
 }

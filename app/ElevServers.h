@@ -1,8 +1,7 @@
-// The program's elevation sources for the document: readies libcurl (the first call, before
-// other threads start) and installs the factory of the real sources, which lives until
-// the program ends.
+// The factory of the program's real elevation sources, made on first use and kept until the
+// program ends. The application readies libcurl before any source is asked.
 #pragma once
 
-struct DocumentServices;
+class IElevServerFactory;
 
-void InstallElevServers(DocumentServices& services);
+IElevServerFactory* ProgramElevServers();

@@ -1,22 +1,45 @@
 // Lomvarendo — desktop GPS tour planner.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
 
 #include "LvVersion.h"
+#include "app/CApp.h"
 #include "app/ElevServers.h"
-#include "core/DocumentServices.h"
+#include "app/TerminationSignals.h"
+#include "platform/qt/Application.h"
 
 int main(int argc, char** argv)
 {
-    // Until the application object exists the program can only say what it is.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: lomvarendo [file]\n");
+            std::printf("usage: lomvarendo [-IniFile PATH] [file.gpx]\n");
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s %s\n", LV_APP_NAME, LV_VERSION_TEXT);
             return 0;
         }
     }
-    DocumentServices services;
-    InstallElevServers(services);
-    std::printf("%s %s\n", LV_APP_NAME, LV_VERSION_TEXT);
-    return 0;
+    // First of all, so that a signal during start-up waits for the event loop.
+    TerminationSignals::Install();
+    ApplicationSetup setup(argc, argv);
+    CApp app;
+    app.SetElevServerFactory(ProgramElevServers());
+    // Qt took its own options out of argv.
+    std::vector<std::wstring> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(QString::fromLocal8Bit(argv[i]).toStdWString());
+    TerminationSignals onSignal([&app](int) { app.EndSession(); });
+    if (!app.InitInstance(args)) {
+        app.ExitInstance();
+        return app.IsSessionEnding() ? 0 : 1;
+    }
+    // A signal during start-up found no event loop to end.
+    const int code = app.IsSessionEnding() ? 0 : QCoreApplication::exec();
+    const int exitCode = app.ExitInstance();
+    return code != 0 ? code : exitCode;
 }

@@ -55,9 +55,8 @@ public:
     virtual bool SaveModified();
     // Refused while a map update of the map import window runs; otherwise SaveModified.
     virtual bool CanCloseFrame();
-    // Saves the project under its path: opening and saving come with the file commands;
-    // until then a project cannot be saved, and the question above keeps it.
-    virtual bool DoFileSave() { return false; }
+    // Save: the project under its path, or under a file the user chooses (DoSave).
+    virtual bool DoFileSave();
 
     // Compares `settings` with the live record, rebuilds what depends on the groups that
     // changed, takes the new record and broadcasts one code per changed group, ascending.
@@ -165,6 +164,39 @@ public:
     bool SendToDevice(const MetaItem& container, const IndexSet& indices, bool convert);
     bool ReceiveFromDevice(const MetaItem& container, bool convert);
     IGarminDeviceFactory* GetDeviceFactory() const { return m_services.devices; }
+
+    // Opening, saving, importing and exporting (CAppDocFiles.cpp).
+    // Reads the file whole with the chosen filter when it accepts the file, else the first
+    // that does, else the current one; only then replaces the project. A failure shows
+    // the file error box and leaves the project as it was.
+    virtual bool OnOpenDocument(const std::wstring& path);
+    // Writes the project with the current filter; false without one.
+    virtual bool OnSaveDocument(const std::wstring& path);
+    // Save (the path) and Save As (empty): asks for a file when there is no path or the
+    // current filter cannot write; with `replace` the file becomes the document's path.
+    virtual bool DoSave(const std::wstring& path, bool replace = true);
+    // One file as one undoable import, read by `filter` or the first filter that accepts it.
+    virtual bool ImportFile(const std::wstring& path, Filter* filter);
+    // Files and folders (with `expandFolders`, every file below them, in name order) as
+    // one undoable step; lists the paths that failed.
+    virtual void ImportFiles(const std::vector<std::wstring>& paths, bool expandFolders);
+    // Selects the waypoint list when it holds waypoints, else the first route or track.
+    virtual void SelectFirstItem(const std::wstring& path);
+    // A dropped Garmin map becomes the current Garmin map; false for any other file.
+    bool OpenDroppedMapFile(const std::wstring& path);
+    // Files dropped on the main window: one file without Ctrl is a Garmin map or opened
+    // as the project; several, Ctrl held or a folder are imported.
+    void DropFiles(const std::vector<std::wstring>& paths, bool ctrl);
+    // The file commands: Open, Save, Save As, Import, Export, Reload. False for any other id.
+    bool OnFileCommand(unsigned id);
+    bool IsFileCommandEnabled(unsigned id) const;
+    void OnFileOpen();
+    void OnFileImport();
+    void OnFileExport();
+    void OnFileReload();
+    // Opens the file as the project the way the application does (asking to save the old
+    // one first), then selects its first item.
+    bool OpenDocumentFile(const std::wstring& path);
 
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/NativePath.h"
+#include "platform/SameFile.h"
 
 namespace Top50MapFiles {
 namespace {
@@ -54,12 +55,7 @@ bool Delete(const std::wstring& path)
 
 bool IsSameFile(const std::wstring& a, const std::wstring& b)
 {
-    struct stat sa {
-    }, sb{};
-    if (::stat(ResolveCase(NativePath(a)).c_str(), &sa) != 0 ||
-        ::stat(ResolveCase(NativePath(b)).c_str(), &sb) != 0)
-        return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ::IsSameFile(ResolveCase(NativePath(a)), ResolveCase(NativePath(b)));
 }
 
 } // namespace Top50MapFiles

@@ -1,5 +1,7 @@
 #include "resources/TextResources.h"
 
+#include "resources/detail/LicenceTexts.h"
+
 namespace {
 
 // Newest first. Each entry: its date on a line of its own, then what changed.
@@ -47,9 +49,11 @@ struct TextResource {
     std::string_view text;
 };
 
-constexpr TextResource kTexts[] = {
+const TextResource kTexts[] = {
     {kVersionHistoryText, std::string_view(kVersionHistory, sizeof kVersionHistory - 1)},
     {kLatLonFormatHelpText, std::string_view(kLatLonFormatHelp, sizeof kLatLonFormatHelp - 1)},
+    {kAgreementText, resources::detail::AgreementText()},
+    {kLicensingText, resources::detail::LicensingText()},
 };
 
 } // namespace

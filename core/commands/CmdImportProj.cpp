@@ -30,15 +30,24 @@ CmdImportProj::CmdImportProj(const std::wstring& name, IDocView* view, ProjectDa
 {
     if (!m_source)
         m_source = std::make_unique<ProjectData>();
-    m_waypoints = Places(target.m_waypoints.m_points.GetCount(), m_source->m_waypoints.m_points.GetCount());
-    m_routes = Places(target.m_routes.GetCount(), m_source->m_routes.GetCount());
-    m_tracks = Places(target.m_tracks.GetCount(), m_source->m_tracks.GetCount());
+    TakePlaces();
     if (m_waypoints.IsEmpty() && m_routes.IsEmpty() && m_tracks.IsEmpty())
         m_kind = kNothingToDo;
 }
 
+void CmdImportProj::TakePlaces()
+{
+    m_waypoints = Places(m_target.m_waypoints.m_points.GetCount(), m_source->m_waypoints.m_points.GetCount());
+    m_routes = Places(m_target.m_routes.GetCount(), m_source->m_routes.GetCount());
+    m_tracks = Places(m_target.m_tracks.GetCount(), m_source->m_tracks.GetCount());
+}
+
 bool CmdImportProj::Do()
 {
+    // The parts of one macro of imports are all made before the first runs: each takes the
+    // end of the target as it finds it on its first run, and later runs keep those places.
+    if (GetState() == kNew)
+        TakePlaces();
     if (!FitsAtEnd(m_target.m_waypoints.m_points.GetCount(), m_waypoints) ||
         !FitsAtEnd(m_target.m_routes.GetCount(), m_routes) ||
         !FitsAtEnd(m_target.m_tracks.GetCount(), m_tracks))

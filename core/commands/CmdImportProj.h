@@ -17,6 +17,8 @@ public:
     bool Undo() override;
 
 private:
+    void TakePlaces();
+
     ProjectData& m_target;
     std::unique_ptr<ProjectData> m_source; // the items while the command is not done
     IndexSet m_waypoints;                  // the places the imported items take

@@ -15,6 +15,17 @@ enum class BoxIcon { Warning, Information, Question, Error };
 enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class BoxAnswer { Ok, Cancel, Yes, No };
 
+// A file dialog as the document asks for one: an open dialog for an existing file, or a
+// save dialog that asks before it replaces one. `filter` pairs description and patterns,
+// each ended by "|"; the folder is remembered under `folderKey` in the section "Settings".
+struct FilePrompt {
+    bool open = true;
+    int titleId = 0; // the operation in the string table
+    std::wstring filter;
+    std::wstring folderKey;
+    unsigned helpContext = 0;
+};
+
 class IMainFrame {
 public:
     virtual ~IMainFrame() = default;
@@ -41,4 +52,8 @@ public:
     // The caption of a command as the main menu names it ("Convert to Route" for "&0 Convert
     // to Route"); empty for an id that is not in the menu.
     virtual std::wstring GetCommandName(unsigned id) const = 0;
+    // The file dialog over the main window. `filterIndex` names the pair to start on (1 for
+    // the first) and receives the pair in use. The chosen path; empty when nothing was
+    // chosen, as always without a dialog.
+    virtual std::wstring PromptFileName(const FilePrompt& /*prompt*/, int& /*filterIndex*/) { return {}; }
 };

@@ -1,5 +1,6 @@
 #include "core/ui/WindowLayerFrame.h"
 
+#include "model/ui/PromptFileName.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 
@@ -26,6 +27,16 @@ void WindowLayerFrame::EndWaitCursor()
 void WindowLayerFrame::ApplyVisualStyles(bool on)
 {
     ::ApplyVisualStyles(on);
+}
+
+std::wstring WindowLayerFrame::PromptFileName(const FilePrompt& prompt, int& filterIndex)
+{
+    const uint32_t flags = prompt.open
+                               ? OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY
+                               : OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    return ::PromptFileName(prompt.open, L"", L"", flags, prompt.filter, m_mainWindow, prompt.titleId,
+                            prompt.folderKey.empty() ? nullptr : prompt.folderKey.c_str(), prompt.helpContext,
+                            &filterIndex);
 }
 
 unsigned WindowLayerFrame::BoxType(BoxIcon icon, BoxButtons buttons)

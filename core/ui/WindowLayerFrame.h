@@ -18,6 +18,8 @@ public:
     void EndWaitCursor() override;
     void ApplyVisualStyles(bool on) override;
     std::wstring GetCommandName(unsigned id) const override { return m_names.GetName(id); }
+    // PromptFileName owned by the main window, with the flags of opening or saving a project.
+    std::wstring PromptFileName(const FilePrompt& prompt, int& filterIndex) override;
 
     // The owner of the boxes; null until the main window exists.
     void SetMainWindow(HWND window) { m_mainWindow = window; }

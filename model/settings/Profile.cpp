@@ -92,13 +92,19 @@ void ProfileWriteBinary(std::wstring_view section, std::wstring_view key, const 
         store->WriteBinary(section, key, data);
         return;
     }
+    ProfileWriteBinaryParts(*store, section, key, data);
+}
+
+void ProfileWriteBinaryParts(ProfileStore& store, std::wstring_view section, std::wstring_view key,
+                             std::string_view bytes)
+{
     unsigned n = 0;
     for (;;) {
-        std::string_view part = data.substr(0, kPartBytes);
-        store->WriteBinary(section, PartKey(key, n++), part);
+        std::string_view part = bytes.substr(0, kPartBytes);
+        store.WriteBinary(section, PartKey(key, n++), part);
         if (part.empty())
             break;
-        data.remove_prefix(part.size());
+        bytes.remove_prefix(part.size());
     }
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+class ProfileStore;
+
 int ProfileGetInt(std::wstring_view section, std::wstring_view key, int def);
 void ProfileWriteInt(std::wstring_view section, std::wstring_view key, int value);
 // The stored integer when minimum <= value <= maximum, else the default.
@@ -31,6 +33,10 @@ void ProfileWriteDouble(std::wstring_view section, std::wstring_view key, double
 // True and the bytes when at least one part was found; false with `bytes` unchanged.
 bool ProfileGetBinary(std::wstring_view section, std::wstring_view key, std::string& bytes);
 void ProfileWriteBinary(std::wstring_view section, std::wstring_view key, const void* bytes, size_t length);
+// The ini form of a binary value, on a given store: parts "%s.%u" of at most 1024 bytes and
+// one empty part after the last.
+void ProfileWriteBinaryParts(ProfileStore& store, std::wstring_view section, std::wstring_view key,
+                             std::string_view bytes);
 // Clears `bytes`, then fills it when a value was found.
 void ProfileGetBinaryString(std::wstring_view section, std::wstring_view key, std::string& bytes);
 void ProfileWriteBinaryString(std::wstring_view section, std::wstring_view key, std::string_view bytes);

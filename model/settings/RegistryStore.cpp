@@ -7,14 +7,30 @@ const RegistryStore::Value* RegistryStore::Find(std::wstring_view section, std::
     auto s = m_sections.find(FoldCase(section));
     if (s == m_sections.end())
         return nullptr;
-    auto k = s->second.find(FoldCase(key));
-    return k == s->second.end() ? nullptr : &k->second;
+    auto k = s->second.values.find(FoldCase(key));
+    return k == s->second.values.end() ? nullptr : &k->second.value;
 }
 
 void RegistryStore::Set(std::wstring_view section, std::wstring_view key, Value value)
 {
     std::lock_guard lock(m_mutex);
-    m_sections[FoldCase(section)][FoldCase(key)] = std::move(value);
+    auto [s, newSection] = m_sections.try_emplace(FoldCase(section));
+    if (newSection)
+        s->second.name = section;
+    auto [k, newKey] = s->second.values.try_emplace(FoldCase(key));
+    if (newKey)
+        k->second.name = key;
+    k->second.value = std::move(value);
+}
+
+void RegistryStore::ForEachValue(const std::function<void(std::wstring_view section, std::wstring_view name,
+                                                          const Value& value)>& visit) const
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto& [folded, section] : m_sections) {
+        for (const auto& [key, named] : section.values)
+            visit(section.name, named.name, named.value);
+    }
 }
 
 int RegistryStore::GetInt(std::wstring_view section, std::wstring_view key, int def) const
@@ -68,7 +84,7 @@ bool RegistryStore::DeleteKey(std::wstring_view section, std::wstring_view key)
     std::lock_guard lock(m_mutex);
     auto s = m_sections.find(FoldCase(section));
     if (s != m_sections.end())
-        s->second.erase(FoldCase(key));
+        s->second.values.erase(FoldCase(key));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // value of another type does).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -13,6 +14,9 @@
 
 class RegistryStore final : public ProfileStore {
 public:
+    // int: a DWORD value; wstring: a string value; string: a binary value.
+    using Value = std::variant<int, std::wstring, std::string>;
+
     bool IsRegistry() const override { return true; }
     int GetInt(std::wstring_view section, std::wstring_view key, int def) const override;
     bool WriteInt(std::wstring_view section, std::wstring_view key, int value) override;
@@ -25,12 +29,23 @@ public:
     bool DeleteSection(std::wstring_view section) override;
     bool Flush() override { return true; }
 
+    // Every value with its section and name as first written, sections and then values in
+    // the order of their folded names (the registry lists sub-keys alphabetically).
+    void ForEachValue(const std::function<void(std::wstring_view section, std::wstring_view name,
+                                               const Value& value)>& visit) const;
+
 private:
-    // int: a DWORD value; wstring: a string value; string: a binary value.
-    using Value = std::variant<int, std::wstring, std::string>;
+    struct Named {
+        std::wstring name; // as first written
+        Value value;
+    };
+    struct Section {
+        std::wstring name;                    // as first written
+        std::map<std::wstring, Named> values; // by folded names
+    };
     const Value* Find(std::wstring_view section, std::wstring_view key) const;
     void Set(std::wstring_view section, std::wstring_view key, Value value);
 
     mutable std::mutex m_mutex;
-    std::map<std::wstring, std::map<std::wstring, Value>> m_sections; // by folded names
+    std::map<std::wstring, Section> m_sections; // by folded names
 };

@@ -9,6 +9,8 @@
 
 #include "model/settings/ProfileStore.h"
 
+class RegistryStore;
+
 // The ini file's name.
 inline constexpr const char kSettingsIniName[] = "Lomvarendo.ini";
 
@@ -29,9 +31,18 @@ SettingsStoreLocation FindSettingsStore(std::wstring_view iniFileArgument,
                                         const std::filesystem::path& appDataFolder);
 
 // Opens the chosen store. A missing ini file is created holding only the byte-order
-// mark; one in the ANSI code page (and at most 0xFFFFF bytes) is converted to UTF-16LE.
-std::shared_ptr<ProfileStore> OpenSettingsStore(const SettingsStoreLocation& location);
+// mark, and then receives every value of `oldRegistry` when one is given; one in the ANSI
+// code page (and at most 0xFFFFF bytes) is converted to UTF-16LE.
+std::shared_ptr<ProfileStore> OpenSettingsStore(const SettingsStoreLocation& location,
+                                                const RegistryStore* oldRegistry = nullptr);
 
 // Start-up's step: finds the store with the program's own folders, opens it and makes it
-// the active store.
+// the active store. While the active store is still the registry stand-in, a new ini file
+// takes over its values.
 std::shared_ptr<ProfileStore> ChooseSettingsStore(std::wstring_view iniFileArgument);
+
+// Copies the registry's values into the ini store: texts as they are, numbers as "%d",
+// binary values in parts of 1024 bytes ("%s.%u", two letters a byte) and an empty part
+// after the last; other kinds, and the values outside any section, are left out. False
+// when the store refused a write.
+bool MigrateRegistryToIni(const RegistryStore& registry, ProfileStore& ini);

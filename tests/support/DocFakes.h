@@ -75,6 +75,21 @@ public:
         Log(on ? "styles on" : "styles off");
     }
     std::wstring GetCommandName(unsigned id) const override { return L"Command " + std::to_wstring(id); }
+    // File dialogs take the queued choices, in order; without one, nothing is chosen.
+    std::wstring PromptFileName(const FilePrompt& prompt, int& filterIndex) override
+    {
+        prompts.push_back(prompt);
+        promptIndices.push_back(filterIndex);
+        if (onPrompt)
+            onPrompt(prompt, filterIndex);
+        if (fileChoices.empty())
+            return {};
+        const FileChoice choice = fileChoices.front();
+        fileChoices.pop_front();
+        if (choice.filterIndex >= 0)
+            filterIndex = choice.filterIndex;
+        return choice.path;
+    }
 
     static BoxAnswer SafeAnswer(BoxButtons buttons)
     {
@@ -93,6 +108,14 @@ public:
     std::vector<unsigned> commands;
     int waitCursors = 0;
     std::vector<bool> visualStyles;
+    struct FileChoice {
+        std::wstring path;
+        int filterIndex = -1; // -1: the dialog's index stays
+    };
+    std::deque<FileChoice> fileChoices;
+    std::vector<FilePrompt> prompts;
+    std::vector<int> promptIndices; // the type index each dialog started on
+    std::function<void(const FilePrompt&, int)> onPrompt;
 
 private:
     void Log(const std::string& line)

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/WindowLayerFrame.h"
+#include "model/FakeWindowLayer.h"
+#include "model/settings/Profile.h"
+#include "model/settings/ProfileFixture.h"
+#include "platform/gui/WindowLayer.h"
 #include "platform/gui/MessageBox.h"
 
 namespace {
@@ -46,6 +50,37 @@ TEST(WindowLayerFrame, CommandCaptionsAreTheMenuItemTexts)
     EXPECT_EQ(frame.GetCommandName(33000), L"Convert to Route");
     EXPECT_EQ(frame.GetCommandName(33200), L"Preferences");
     EXPECT_EQ(frame.GetCommandName(1), L"");
+}
+
+class WindowLayerFramePrompt : public lvtest::ProfileFixture {};
+
+TEST_F(WindowLayerFramePrompt, FileDialogsOpenOrSaveAProject)
+{
+    auto layer = std::make_shared<lvtest::FakeWindowLayer>();
+    lvtest::WindowLayerScope scope(layer);
+    layer->answers = {{FileDialogEnd::Ok, L"/data/in/tour.gpx", 3}, {FileDialogEnd::Cancel, L"", 0}};
+    TestFrame frame;
+    int index = 0;
+    EXPECT_EQ(
+        frame.PromptFileName(FilePrompt{true, 139, L"GPX(*.gpx)|*.gpx||", L"FileImportDir", 0x27004}, index),
+        L"/data/in/tour.gpx");
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(ProfileGetString(L"Settings", L"FileImportDir", L""), L"/data/in");
+    index = 2;
+    EXPECT_EQ(frame.PromptFileName(FilePrompt{false, 130, L"GPX(*.gpx)|*.gpx||", L"", 0}, index), L"");
+    EXPECT_EQ(index, 2);
+
+    ASSERT_EQ(layer->requests.size(), 2u);
+    EXPECT_EQ(layer->requests[0].title, L"Lomvarendo - Import");
+    EXPECT_EQ(layer->requests[0].flags,
+              OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING);
+    EXPECT_EQ(layer->requests[0].filterIndex, 0);
+    EXPECT_EQ(layer->requests[0].helpContext, 0x27004u);
+    EXPECT_TRUE(layer->requests[1].defaultExtension.empty());
+    EXPECT_FALSE(layer->requests[1].open);
+    EXPECT_EQ(layer->requests[1].flags,
+              OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING);
+    EXPECT_EQ(layer->requests[1].filterIndex, 2);
 }
 
 } // namespace

@@ -248,9 +248,13 @@ bool Notify(DocSession& s, const Words& words, const std::string&, std::string& 
     return true;
 }
 
-// Sets the modified flag as a command does.
+// Sets the modified flag as a command does; alone, prints it.
 bool Modified(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
+    if (NeedDocument(s, error) && words.size() == 1) {
+        DocSession::Print(std::string("modified\t") + (s.doc->IsModified() ? "1" : "0"));
+        return true;
+    }
     if (!NeedDocument(s, error) || words.size() != 2 || (words[1] != "0" && words[1] != "1"))
         return false;
     s.doc->SetModifiedFlag(words[1] == "1");
@@ -366,4 +370,4 @@ LV_DOC_VERB("settings", "settings", lvtool::PrintSettings);
 LV_DOC_VERB("history", "history", lvtool::History);
 LV_DOC_VERB("answer", "answer N   (1 OK, 2 Cancel, 6 Yes, 7 No)", lvtool::Answer);
 LV_DOC_VERB("notify", "notify CODE [ITEM [INDICES]]", lvtool::Notify);
-LV_DOC_VERB("modified", "modified 0|1", lvtool::Modified);
+LV_DOC_VERB("modified", "modified [0|1]", lvtool::Modified);

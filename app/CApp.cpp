@@ -1,0 +1,336 @@
+#include "app/CApp.h"
+
+#include <curl/curl.h>
+#include <FreeImage.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include "app/CDlgInfo.h"
+#include "core/CAppDoc.h"
+#include "model/settings/Profile.h"
+#include "model/settings/SettingsStore.h"
+#include "model/text/VersionInfo.h"
+#include "model/ui/WindowPlacement.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/WindowLayer.h"
+#include "platform/qt/PngDecoder.h"
+#include "platform/qt/WindowHandle.h"
+#include "resources/SplashImage.h"
+#include "resources/StringTable.h"
+#include "resources/TextResources.h"
+#include "shell/CMainFrame.h"
+
+namespace {
+
+constexpr int kRecentFiles = 12;
+constexpr int kEulaCaption = 179;
+constexpr int kLicensingCaption = 180;
+constexpr unsigned kSplashFlags =
+    CSplashScreen::kFadeIn | CSplashScreen::kFadeOut | CSplashScreen::kHideOnClick;
+constexpr unsigned kSplashHideMs = 2000;
+constexpr wchar_t kSettings[] = L"Settings";
+
+} // namespace
+
+// Every message box closes the splash first, so that no box hides behind it.
+class CApp::SplashGuard : public IWindowLayer {
+public:
+    SplashGuard(CApp& app, std::shared_ptr<IWindowLayer> inner) : m_app(app), m_inner(std::move(inner)) {}
+
+    int ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, unsigned type) override
+    {
+        m_app.DestroySplash();
+        return m_inner->ShowMessageBox(owner, text, caption, type);
+    }
+    FileDialogAnswer RunFileDialog(const FileDialogRequest& request) override
+    {
+        return m_inner->RunFileDialog(request);
+    }
+    std::wstring GetDialogItemLabel(HWND dialog, int controlId) override
+    {
+        return m_inner->GetDialogItemLabel(dialog, controlId);
+    }
+    void FitWindowToMonitor(HWND window) override { m_inner->FitWindowToMonitor(window); }
+    IClipboard* GetClipboard() override { return m_inner->GetClipboard(); }
+    std::unique_ptr<IProgressWindow> CreateProgressWindow() override
+    {
+        return m_inner->CreateProgressWindow();
+    }
+    bool RunUPDialog(CUPDialog& dialog, UPDialogEnd& end) override
+    {
+        return m_inner->RunUPDialog(dialog, end);
+    }
+    unsigned TrackPopupMenu(const CMenu& menu, POINT screen, HWND owner) override
+    {
+        return m_inner->TrackPopupMenu(menu, screen, owner);
+    }
+    void BeginWaitCursor() override { m_inner->BeginWaitCursor(); }
+    void EndWaitCursor() override { m_inner->EndWaitCursor(); }
+    void SetVisualStyles(bool on) override { m_inner->SetVisualStyles(on); }
+
+private:
+    CApp& m_app;
+    std::shared_ptr<IWindowLayer> m_inner;
+};
+
+CApp::CApp() : m_nCmdShow(SW_SHOWNORMAL), m_recentFiles(L"Recent File List", L"File", kRecentFiles)
+{
+    RegisterCommands();
+}
+
+CApp::~CApp()
+{
+    ExitInstance();
+}
+
+bool CApp::InitInstance(const std::vector<std::wstring>& args)
+{
+    // What Windows needs first (controls, sockets, COM, the control container, rich
+    // edit) has no counterpart here.
+    FreeImage_Initialise(FALSE);
+    curl_global_init(CURL_GLOBAL_ALL);
+    m_librariesUp = true;
+    platform::qt::InstallPngDecoder();
+    if (auto layer = GetWindowLayer()) {
+        m_guarded = layer;
+        m_guard = std::make_shared<SplashGuard>(*this, layer);
+        SetWindowLayer(m_guard);
+    }
+
+    ParseCommandLine(args, m_cmdInfo);
+    ChooseSettingsStore(m_cmdInfo.m_iniFileSeen ? m_cmdInfo.m_iniFile : std::wstring());
+    m_storeChosen = true;
+    SetPlacementStore({[](std::wstring_view key, WINDOWPLACEMENT& placement) {
+                           return ParseWindowPlacement(ProfileGetString(key, L"WindowPos", L""), placement);
+                       },
+                       [](std::wstring_view key, const WINDOWPLACEMENT& placement) {
+                           ProfileWriteString(key, L"WindowPos", FormatWindowPlacement(placement));
+                       }});
+    m_recentFiles.ReadList();
+
+    if (ProfileGetInt(kSettings, L"EulaConfirmed", 0) == 0) {
+        if (!ShowEulaDialog(nullptr) || m_endSession)
+            return false;
+        ProfileWriteInt(kSettings, L"EulaConfirmed", 1);
+    }
+    if (m_nCmdShow != SW_SHOWMINNOACTIVE && m_cmdInfo.m_bShowSplash)
+        ShowSplashScreen();
+    ApplyVisualStyles(ProfileGetInt(kSettings, L"VisualStyles", 1) != 0);
+
+    const uint32_t showCmd = m_nCmdShow;
+    if (!CreateFrameAndDocument() || !ProcessShellCommand()) {
+        DestroySplash();
+        return false;
+    }
+    m_frame->ShowWindow(showCmd == SW_SHOWMINNOACTIVE || showCmd == SW_SHOWMAXIMIZED ? showCmd : SW_SHOW);
+    m_frame->update();
+    m_frame->DragAcceptFiles(true);
+    if (m_splash)
+        m_splash->HideAfter(kSplashHideMs);
+    m_leavingSplash = m_splash;
+    m_splash = nullptr;
+    return true;
+}
+
+bool CApp::CreateFrameAndDocument()
+{
+    CMainFrame::Hooks hooks;
+    hooks.recentFileCount = [this] { return m_recentFiles.GetCount(); };
+    hooks.closed = [] { QCoreApplication::exit(0); };
+    m_frame = std::make_unique<CMainFrame>(&m_commands, std::move(hooks));
+    DocumentServices services;
+    services.app = this;
+    services.frame = m_frame.get();
+    services.elevServers = m_elevServers;
+    m_document = std::make_unique<CAppDoc>(std::move(services));
+    m_frame->SetDocument(m_document.get());
+    m_frame->RestorePlacement();
+    return true;
+}
+
+bool CApp::ProcessShellCommand()
+{
+    using Shell = CCommandLineInfo::ShellCommand;
+    switch (m_cmdInfo.m_nShellCommand) {
+    case Shell::FileNew:
+        return m_document->OnNewDocument();
+    case Shell::FileOpen:
+        // The new project first, so that a file that fails leaves a sound document.
+        return m_document->OnNewDocument() && OpenDocumentFile(m_cmdInfo.m_strFileName);
+    case Shell::FilePrint:
+    case Shell::FilePrintTo:
+    case Shell::FileDDE:
+    case Shell::AppRegister:
+    case Shell::AppUnregister:
+        break;
+    }
+    // Printing from the command line and the Windows registration actions do not exist
+    // here: the program starts with a new project.
+    return m_document->OnNewDocument();
+}
+
+int CApp::ExitInstance()
+{
+    if (m_exited)
+        return 0;
+    m_exited = true;
+    DestroySplash();
+    delete m_leavingSplash.data();
+    if (m_frame) {
+        if (m_frame->isVisible())
+            m_frame->SaveWindowState();
+        m_frame->SetDocument(nullptr);
+    }
+    // The document's destructor writes the settings.
+    m_document.reset();
+    m_frame.reset();
+    if (m_storeChosen)
+        m_recentFiles.WriteList();
+    if (m_guard && GetWindowLayer() == m_guard)
+        SetWindowLayer(m_guarded);
+    m_guard.reset();
+    m_guarded.reset();
+    if (m_librariesUp) {
+        curl_global_cleanup();
+        FreeImage_DeInitialise();
+        m_librariesUp = false;
+    }
+    ProfileFlush();
+    return 0;
+}
+
+void CApp::EndSession()
+{
+    m_endSession = true;
+    if (m_document)
+        m_document->SetModifiedFlag(false);
+    // Innermost first: each one's loop returns as if cancelled.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal()) {
+            if (auto* dialog = qobject_cast<QDialog*>(window))
+                dialog->reject();
+            else
+                window->close();
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
+void CApp::ShowSplashScreen()
+{
+    const std::optional<POINT> centre =
+        CSplashScreen::CentreFromPlacement(ProfileGetString(L"Appearance\\MainWnd", L"WindowPos", L""));
+    std::wstring description;
+    uint32_t version = 0;
+    uint32_t buildDate = 0;
+    ReadVersionInfo(description, &version, &buildDate);
+    auto* splash = new CSplashScreen;
+    if (!splash->Create(nullptr, kSplashImage, 0, kSplashFlags)) {
+        delete splash;
+        return;
+    }
+    splash->AddTextItem(kVersionRect, CSplashScreen::VersionText(version, buildDate), 0xFFFFFF, -14, -1);
+    splash->Show(centre);
+    m_splash = splash;
+}
+
+void CApp::DestroySplash()
+{
+    if (m_splash)
+        m_splash->Destroy();
+    m_splash = nullptr;
+}
+
+bool CApp::OpenDocumentFile(const std::wstring& path)
+{
+    if (!m_document || !m_document->SaveModified() || !m_document->OnOpenDocument(path))
+        return false;
+    m_document->SelectFirstItem(path);
+    return true;
+}
+
+void CApp::AddToRecentFileList(const std::wstring& path)
+{
+    m_recentFiles.Add(path);
+}
+
+bool CApp::ShowHelpTopic(const wchar_t*)
+{
+    return false;
+}
+
+bool CApp::RegisterHelpPage(const std::wstring&, const std::wstring&)
+{
+    return false;
+}
+
+bool CApp::ShowContextHelp(int, unsigned)
+{
+    return false;
+}
+
+bool CApp::ShowEulaDialog(QWidget* owner)
+{
+    CDlgInfo dialog(owner, kEulaCaption, kAgreementText, L"Appearance\\DlgEula");
+    dialog.SetWordWrap(true);
+    return dialog.DoModal() == IDOK;
+}
+
+void CApp::OnAbout()
+{
+    std::wstring description;
+    ReadVersionInfo(description);
+    ::MessageBox(m_frame ? HandleFromWidget(m_frame.get()) : nullptr, description, L"About " + GetAppName(),
+                 MB_OK | MB_ICONINFORMATION);
+}
+
+void CApp::RegisterCommands()
+{
+    m_commands.OnCommand(kCmdAbout, [this](unsigned) { OnAbout(); });
+    // No help system yet: its commands stay greyed.
+    for (unsigned id : {kCmdHelp, kCmdHelpTopics}) {
+        m_commands.OnCommand(id, [this](unsigned) { ShowHelpTopic(nullptr); });
+        m_commands.OnUpdate(id, [](CCmdUI& ui) { ui.Enable(false); });
+    }
+    m_commands.OnCommand(kCmdEula, [this](unsigned) { ShowEulaDialog(m_frame.get()); });
+    m_commands.OnCommand(kCmdLicensing, [this](unsigned) {
+        CDlgInfo dialog(m_frame.get(), kLicensingCaption, kLicensingText, L"Appearance\\DlgLicensingInfo");
+        dialog.SetWordWrap(false);
+        dialog.DoModal();
+    });
+    m_commands.OnCommand(kCmdNew, [this](unsigned) {
+        if (m_document)
+            m_document->OnFileNew();
+    });
+    const unsigned lastRecent = CMainFrame::kFirstRecentFile + CMainFrame::kRecentFileIds - 1;
+    m_commands.OnCommandRange(kCmdRecentFile, lastRecent, [this](unsigned id) {
+        const int index = static_cast<int>(id - kCmdRecentFile);
+        if (index >= m_recentFiles.GetSize() || m_recentFiles[index].empty())
+            return;
+        const std::wstring path = m_recentFiles[index];
+        if (!OpenDocumentFile(path)) {
+            // The entry may have moved while the file was tried.
+            for (int i = 0; i < m_recentFiles.GetSize(); ++i) {
+                if (m_recentFiles[i] == path) {
+                    m_recentFiles.Remove(i);
+                    break;
+                }
+            }
+        }
+    });
+    m_commands.OnUpdateRange(kCmdRecentFile, lastRecent, [this](CCmdUI& ui) {
+        const int index = static_cast<int>(ui.GetID() - kCmdRecentFile);
+        if (m_recentFiles.GetCount() == 0) {
+            ui.SetText(L"Recent File");
+            ui.Enable(false);
+            return;
+        }
+        ui.SetText(m_recentFiles.GetMenuText(index));
+        ui.Enable(index < m_recentFiles.GetCount());
+    });
+    m_commands.OnCommand(kCmdClearRecentFiles, [this](unsigned) { m_recentFiles.Clear(); });
+    m_commands.OnUpdate(kCmdClearRecentFiles,
+                        [this](CCmdUI& ui) { ui.Enable(m_recentFiles.GetCount() > 0); });
+}

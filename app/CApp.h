@@ -1,0 +1,108 @@
+// The application object: start-up (libraries, command line, settings store, recent files,
+// agreement, splash, visual styles, the main frame and the document, the first project),
+// the application's commands, and shutdown. It is the document's IApplication.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+
+#include "app/CAppCmdLineInfo.h"
+#include "app/CSplashScreen.h"
+#include "app/RecentFileList.h"
+#include "core/services/IApplication.h"
+#include "platform/gui/CommandRouter.h"
+#include "platform/gui/WindowTypes.h"
+
+class CAppDoc;
+class CMainFrame;
+class IElevServerFactory;
+class IWindowLayer;
+
+class CApp : public IApplication {
+public:
+    // Commands of the application.
+    static constexpr unsigned kCmdNew = 57600;
+    static constexpr unsigned kCmdRecentFile = 57616;
+    static constexpr unsigned kCmdAbout = 57664;
+    static constexpr unsigned kCmdHelp = 57670;
+    static constexpr unsigned kCmdHelpTopics = 33600;
+    static constexpr unsigned kCmdEula = 33602;
+    static constexpr unsigned kCmdLicensing = 33603;
+    static constexpr unsigned kCmdClearRecentFiles = 32803;
+    // The splash's text item.
+    static constexpr RECT kVersionRect = {35, 321, 600, 421};
+
+    CApp();
+    ~CApp() override;
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
+
+    // The maker of elevation sources the document is given; before InitInstance.
+    void SetElevServerFactory(IElevServerFactory* factory) { m_elevServers = factory; }
+    // The show command the main window is asked to start with (SW_SHOWNORMAL by default).
+    void SetShowCommand(uint32_t showCmd) { m_nCmdShow = showCmd; }
+
+    // Start-up with the program's arguments (without its name); false ends the program
+    // before the event loop.
+    bool InitInstance(const std::vector<std::wstring>& args);
+    // Shutdown: the frame and the document go (the document saves the settings), the
+    // recent files are written, the libraries released and the store flushed. Returns the
+    // exit code.
+    int ExitInstance();
+
+    // A termination signal: every modal window ends as if cancelled and the event loop
+    // leaves; nothing asks a question on the way out. Start-up stops at its next step.
+    void EndSession();
+    bool IsSessionEnding() const { return m_endSession; }
+
+    // IApplication: asks whether to replace a modified project, opens the file and selects
+    // its first item; a recent file that fails leaves the list.
+    bool OpenDocumentFile(const std::wstring& path) override;
+    void AddToRecentFileList(const std::wstring& path) override;
+
+    // There is no help system yet: all of these answer false.
+    bool ShowHelpTopic(const wchar_t* topic);
+    bool RegisterHelpPage(const std::wstring& topic, const std::wstring& text);
+    bool ShowContextHelp(int kind, unsigned contextId);
+
+    // The agreement; true when the user accepts it.
+    static bool ShowEulaDialog(QWidget* owner);
+
+    const CAppCmdLineInfo& GetCommandLine() const { return m_cmdInfo; }
+    CMainFrame* GetMainFrame() const { return m_frame.get(); }
+    CAppDoc* GetDocument() const { return m_document.get(); }
+    CSplashScreen* GetSplash() const { return m_splash.data(); }
+    RecentFileList& GetRecentFiles() { return m_recentFiles; }
+    CommandTarget& GetCommandTarget() { return m_commands; }
+
+private:
+    class SplashGuard;
+
+    void RegisterCommands();
+    void ShowSplashScreen();
+    void DestroySplash();
+    bool CreateFrameAndDocument();
+    bool ProcessShellCommand();
+    void OnAbout();
+
+    CAppCmdLineInfo m_cmdInfo;
+    uint32_t m_nCmdShow;
+    RecentFileList m_recentFiles;
+    CommandTarget m_commands;
+    QPointer<CSplashScreen> m_splash;
+    // The splash after start-up, while it hides itself; only so that exit can end it.
+    QPointer<CSplashScreen> m_leavingSplash;
+    std::shared_ptr<IWindowLayer> m_guard;
+    std::shared_ptr<IWindowLayer> m_guarded;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<CAppDoc> m_document;
+    IElevServerFactory* m_elevServers = nullptr;
+    bool m_librariesUp = false;
+    bool m_storeChosen = false;
+    bool m_exited = false;
+    bool m_endSession = false;
+};

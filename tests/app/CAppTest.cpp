@@ -1,0 +1,282 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/CApp.h"
+#include "app/CDlgInfo.h"
+#include "core/CAppDoc.h"
+#include "model/settings/IniFile.h"
+#include "model/settings/ProfileStore.h"
+#include "model/text/TextEncoding.h"
+#include "platform/gui/WindowLayer.h"
+#include "platform/qt/ModalHelper.h"
+#include "shell/CMainFrame.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SplashShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<CSplashScreen*>(window) && window->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// A window layer that answers every box with OK and notes whether the splash was up.
+class RecordingLayer : public IWindowLayer {
+public:
+    struct Box {
+        std::wstring text;
+        bool splashShown;
+    };
+    std::vector<Box> boxes;
+
+    int ShowMessageBox(HWND, std::wstring_view text, std::wstring_view, unsigned) override
+    {
+        boxes.push_back({std::wstring(text), SplashShown()});
+        return 1;
+    }
+    FileDialogAnswer RunFileDialog(const FileDialogRequest&) override { return {}; }
+    std::wstring GetDialogItemLabel(HWND, int) override { return {}; }
+    void FitWindowToMonitor(HWND) override {}
+};
+
+// The application over an ini file of the test's own, under a recording window layer.
+struct AppFixture : ::testing::Test {
+    lvtest::TempDir dir;
+    fs::path ini = dir / "t.ini";
+    std::shared_ptr<RecordingLayer> layer = std::make_shared<RecordingLayer>();
+    std::shared_ptr<IWindowLayer> previous;
+    std::unique_ptr<CApp> app = std::make_unique<CApp>();
+
+    void SetUp() override { previous = SetWindowLayer(layer); }
+    void TearDown() override
+    {
+        app.reset();
+        SetWindowLayer(previous);
+        SetActiveProfileStore(nullptr);
+        SetPlacementStore({});
+    }
+    void Confirmed()
+    {
+        IniFile file(ini);
+        file.SetValue(L"Settings", L"EulaConfirmed", L"1");
+    }
+    std::vector<std::wstring> Args(std::vector<std::wstring> more = {})
+    {
+        std::vector<std::wstring> args = {L"-IniFile", Utf8ToWide(ini.string())};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    std::optional<std::wstring> Stored(const wchar_t* section, const wchar_t* key)
+    {
+        return IniFile(ini).GetValue(section, key);
+    }
+};
+
+} // namespace
+
+using Startup = AppFixture;
+
+TEST_F(Startup, DeclinedAgreementEndsWithoutAWindow)
+{
+    lvtest::WhenModal<QDialog>([](QDialog* dialog) {
+        if (const char* shots = std::getenv("LV_SHOTS"))
+            dialog->grab().save(QString::fromUtf8(shots) + "/startup-agreement.png");
+        dialog->reject();
+    });
+    EXPECT_FALSE(app->InitInstance(Args()));
+    EXPECT_EQ(app->GetMainFrame(), nullptr);
+    EXPECT_FALSE(SplashShown());
+    app->ExitInstance();
+    EXPECT_NE(Stored(L"Settings", L"EulaConfirmed"), L"1");
+}
+
+TEST_F(Startup, AcceptedAgreementStartsWithTheSplash)
+{
+    lvtest::WhenModal<QDialog>([](QDialog* dialog) { dialog->accept(); });
+    ASSERT_TRUE(app->InitInstance(Args()));
+    EXPECT_EQ(app->GetCommandLine().m_iniFile, Utf8ToWide(ini.string()));
+    ASSERT_NE(app->GetMainFrame(), nullptr);
+    EXPECT_TRUE(app->GetMainFrame()->isVisible());
+    EXPECT_EQ(app->GetMainFrame()->windowTitle(), "Lomvarendo - Untitled");
+    EXPECT_TRUE(SplashShown()) << "it stays until the main window has been up a while";
+    EXPECT_EQ(app->GetSplash(), nullptr) << "the application no longer holds it";
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(app->GetMainFrame()));
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        app->GetMainFrame()->grab().save(QString::fromUtf8(shots) + "/startup-main-window.png");
+    app->ExitInstance();
+    EXPECT_EQ(Stored(L"Settings", L"EulaConfirmed"), L"1");
+    EXPECT_TRUE(Stored(L"Appearance\\MainWnd", L"WindowPos"));
+    EXPECT_TRUE(Stored(L"Settings", L"VisualStyles")) << "the document saved the settings";
+}
+
+TEST_F(Startup, ShowCommands)
+{
+    Confirmed();
+    struct Row {
+        uint32_t showCmd;
+        bool splash;
+        bool minimised;
+        bool maximised;
+    } rows[] = {
+        {SW_SHOWNORMAL, true, false, false},
+        {SW_SHOWMINNOACTIVE, false, true, false},
+        {SW_SHOWMAXIMIZED, true, false, true},
+        // Closed maximised, it comes back maximised.
+        {SW_SHOWNORMAL, true, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.showCmd);
+        app = std::make_unique<CApp>();
+        app->SetShowCommand(row.showCmd);
+        ASSERT_TRUE(app->InitInstance(Args()));
+        EXPECT_EQ(SplashShown(), row.splash);
+        EXPECT_EQ(app->GetMainFrame()->isMinimized(), row.minimised);
+        EXPECT_EQ(app->GetMainFrame()->isMaximized(), row.maximised);
+        app->ExitInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Startup, BoxDuringTheSplashClosesItFirst)
+{
+    Confirmed();
+    // A file that cannot be opened: its box comes while the splash is up.
+    EXPECT_FALSE(app->InitInstance(Args({Utf8ToWide((dir / "missing.gpx").string())})));
+    ASSERT_FALSE(layer->boxes.empty());
+    EXPECT_FALSE(layer->boxes.front().splashShown);
+    EXPECT_FALSE(SplashShown());
+}
+
+TEST_F(Startup, FileOnTheCommandLineBecomesTheProject)
+{
+    Confirmed();
+    const fs::path gpx = dir / "tour.gpx";
+    fs::copy_file(lvtest::DataPath("gpx/extensions.gpx"), gpx);
+    ASSERT_TRUE(app->InitInstance(Args({Utf8ToWide(gpx.string())})));
+    EXPECT_EQ(app->GetDocument()->GetPathName(), Utf8ToWide(gpx.string()));
+    EXPECT_FALSE(app->GetDocument()->IsModified());
+    EXPECT_EQ(app->GetMainFrame()->windowTitle(), "Lomvarendo - tour.gpx");
+    EXPECT_EQ(app->GetRecentFiles()[0], Utf8ToWide(gpx.string()));
+
+    // A recent file that no longer opens leaves the list; the project stays.
+    app->AddToRecentFileList(Utf8ToWide((dir / "gone.gpx").string()));
+    app->GetMainFrame()->SendCommand(CApp::kCmdRecentFile);
+    ASSERT_EQ(layer->boxes.size(), 1u);
+    EXPECT_NE(layer->boxes[0].text.find(L"gone.gpx"), std::wstring::npos);
+    EXPECT_EQ(app->GetRecentFiles().GetCount(), 1);
+    EXPECT_EQ(app->GetDocument()->GetPathName(), Utf8ToWide(gpx.string()));
+    app->ExitInstance();
+    EXPECT_EQ(Stored(L"Recent File List", L"File1"), Utf8ToWide(gpx.string()));
+}
+
+TEST_F(Startup, EmptyRecentListGreysItsEntries)
+{
+    Confirmed();
+    ASSERT_TRUE(app->InitInstance(Args()));
+    CMainFrame* frame = app->GetMainFrame();
+    QMenu* recent = frame->GetRecentMenu();
+    ASSERT_NE(recent, nullptr);
+    // The pop-up entry takes its state when the File menu opens (and at idle).
+    QMenu* file = frame->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    const auto popupEnabled = [&](bool on) {
+        emit file->aboutToShow();
+        return recent->menuAction()->isEnabled() == on;
+    };
+    EXPECT_TRUE(popupEnabled(false));
+    EXPECT_FALSE(frame->GetRouter().IsEnabled(CApp::kCmdClearRecentFiles));
+    EXPECT_FALSE(frame->GetRouter().IsEnabled(CApp::kCmdHelpTopics)) << "no help system yet";
+
+    app->AddToRecentFileList(L"/data/b.gpx");
+    app->AddToRecentFileList(L"/data/a.gpx");
+    EXPECT_TRUE(popupEnabled(true));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(CApp::kCmdClearRecentFiles));
+    emit recent->aboutToShow();
+    QAction* first = frame->GetActions().FindAction(CApp::kCmdRecentFile);
+    QAction* second = frame->GetActions().FindAction(CApp::kCmdRecentFile + 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->text(), "&1 /data/a.gpx");
+    EXPECT_EQ(second->text(), "&2 /data/b.gpx");
+    EXPECT_TRUE(recent->actions().contains(second));
+
+    frame->SendCommand(CApp::kCmdClearRecentFiles);
+    EXPECT_TRUE(popupEnabled(false));
+    emit recent->aboutToShow();
+    EXPECT_EQ(first->text(), "Recent File");
+    EXPECT_FALSE(recent->actions().contains(second));
+    app->ExitInstance();
+    EXPECT_FALSE(Stored(L"Recent File List", L"File1"));
+}
+
+TEST(Process, TerminationSignalSavesLikeClosing)
+{
+    const std::string program = std::string(LV_BINARY_DIR) + "/app/lomvarendo";
+    lvtest::TempDir dir;
+    const fs::path ini = dir / "t.ini";
+    {
+        IniFile file(ini);
+        file.SetValue(L"Settings", L"EulaConfirmed", L"1");
+        file.SetValue(L"Settings", L"Top50Dir", L"/srv/top50");
+        file.SetValue(L"Kept", L"Mine", L"as it was");
+    }
+    const fs::path gpx = dir / "f.gpx";
+    fs::copy_file(lvtest::DataPath("gpx/gpx10.gpx"), gpx);
+    std::vector<std::string> args = {program, "-IniFile", ini.string(), gpx.string()};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    lvtest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+
+    // Once the program catches SIGTERM, a signal waits for its event loop; give the
+    // window time to show.
+    const auto catches = [pid] {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigCgt:", 0) == 0)
+                return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+        }
+        return 0ull;
+    };
+    for (int i = 0; i < 600 && !catches(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    IniFile file(ini);
+    EXPECT_TRUE(file.GetValue(L"Appearance\\MainWnd", L"WindowPos"));
+    EXPECT_EQ(file.GetValue(L"Settings", L"EulaConfirmed"), L"1");
+    EXPECT_EQ(file.GetValue(L"Settings", L"Top50Dir"), L"/srv/top50");
+    EXPECT_EQ(file.GetValue(L"Kept", L"Mine"), L"as it was");
+    EXPECT_TRUE(file.GetValue(L"Settings", L"ShortcutsEnable")) << "the settings were saved";
+    EXPECT_EQ(file.GetValue(L"Recent File List", L"File1"), Utf8ToWide(gpx.string()));
+}

@@ -1,0 +1,71 @@
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/CDlgInfo.h"
+#include "model/settings/ProfileStore.h"
+#include "model/settings/RegistryStore.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/WindowLayer.h"
+#include "platform/qt/ModalHelper.h"
+#include "resources/TextResources.h"
+
+TEST(InfoTexts, AgreementAndLicences)
+{
+    const std::wstring agreement = CDlgInfo::LoadText(kAgreementText);
+    EXPECT_NE(agreement.find(L"GNU General Public License"), std::wstring::npos);
+    EXPECT_NE(agreement.find(L"either version 3 of the License"), std::wstring::npos);
+    const std::wstring licences = CDlgInfo::LoadText(kLicensingText);
+    for (const wchar_t* name :
+         {L"Qt 6", L"libcurl", L"FreeImage", L"zlib", L"Boost", L"PROJ", L"ALGLIB", L"Discount"})
+        EXPECT_NE(licences.find(name), std::wstring::npos) << name;
+    EXPECT_EQ(CDlgInfo::LoadText(4711), L"");
+}
+
+TEST(InfoDialog, AnswersAndKeepsItsPlace)
+{
+    auto store = std::make_shared<RegistryStore>();
+    SetActiveProfileStore(store);
+    SetPlacementStore(
+        {[&](std::wstring_view key, WINDOWPLACEMENT& p) {
+             p.rcNormalPosition = {30, 40, 530, 440};
+             return store->GetInt(key, L"Kept", 0) == 1;
+         },
+         [&](std::wstring_view key, const WINDOWPLACEMENT&) { store->WriteInt(key, L"Kept", 1); }});
+    {
+        CDlgInfo dialog(nullptr, 179, kAgreementText, L"Appearance\\DlgEula");
+        dialog.SetWordWrap(true);
+        EXPECT_EQ(dialog.windowTitle(), "Lomvarendo End-User License Agreement");
+        EXPECT_TRUE(dialog.GetText()->isReadOnly());
+        EXPECT_EQ(dialog.GetText()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        lvtest::WhenModal<QDialog>([](QDialog* modal) {
+            auto* shown = dynamic_cast<CDlgInfo*>(modal);
+            ASSERT_NE(shown, nullptr);
+            if (const char* shots = std::getenv("LV_SHOTS"))
+                shown->grab().save(QString::fromUtf8(shots) + "/agreement.png");
+            QTest::mouseClick(shown->GetButtons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    EXPECT_EQ(store->GetInt(L"Appearance\\DlgEula", L"Kept", 0), 1);
+    {
+        CDlgInfo dialog(nullptr, 180, kLicensingText, L"Appearance\\DlgEula");
+        EXPECT_EQ(dialog.GetText()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_EQ(dialog.geometry(), QRect(30, 40, 500, 400)) << "the kept place";
+        lvtest::WhenModal<QDialog>([](QDialog* modal) {
+            auto* shown = dynamic_cast<CDlgInfo*>(modal);
+            ASSERT_NE(shown, nullptr);
+            if (const char* shots = std::getenv("LV_SHOTS"))
+                shown->grab().save(QString::fromUtf8(shots) + "/licensing.png");
+            QTest::keyClick(shown, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    SetPlacementStore({});
+    SetActiveProfileStore(nullptr);
+}

@@ -1,0 +1,184 @@
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "core/CAppDoc.h"
+#include "model/settings/ProfileStore.h"
+#include "model/settings/RegistryStore.h"
+#include "model/text/TextEncoding.h"
+#include "platform/gui/MessageBox.h"
+#include "shell/CMainFrame.h"
+#include "shell/MapViewPlaceholder.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void RunIdle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A frame over a real document, the application's commands recorded, the settings in a
+// registry stand-in of the test's own.
+struct FrameFixture : ::testing::Test {
+    std::shared_ptr<RegistryStore> store = std::make_shared<RegistryStore>();
+    CommandTarget app;
+    std::vector<unsigned> routed;
+    int closed = 0;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CAppDoc> doc;
+
+    void SetUp() override
+    {
+        SetActiveProfileStore(store);
+        app.OnCommandRange(1, 65535, [this](unsigned id) { routed.push_back(id); });
+        CMainFrame::Hooks hooks;
+        hooks.closed = [this] { ++closed; };
+        frame = std::make_unique<CMainFrame>(&app, std::move(hooks));
+        DocumentServices services;
+        services.frame = frame.get();
+        doc = std::make_unique<CAppDoc>(std::move(services));
+        frame->SetDocument(doc.get());
+        doc->OnNewDocument();
+        frame->ShowWindow(SW_SHOW);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+    void TearDown() override
+    {
+        frame->SetDocument(nullptr);
+        doc.reset();
+        frame.reset();
+        SetActiveProfileStore(nullptr);
+    }
+};
+
+} // namespace
+
+using MainFrame = FrameFixture;
+
+TEST(MainFrameLogic, Title)
+{
+    EXPECT_EQ(CMainFrame::ComposeTitle(L"Lomvarendo", L"Untitled", false), L"Lomvarendo - Untitled");
+    EXPECT_EQ(CMainFrame::ComposeTitle(L"Lomvarendo", L"a.gpx", true), L"Lomvarendo - * a.gpx");
+}
+
+TEST_F(MainFrame, TitleShowsTheModifiedProject)
+{
+    EXPECT_EQ(frame->windowTitle(), "Lomvarendo - Untitled");
+    doc->SetModifiedFlag(true);
+    EXPECT_EQ(frame->windowTitle(), "Lomvarendo - * Untitled");
+    doc->SetModifiedFlag(false);
+    EXPECT_EQ(frame->windowTitle(), "Lomvarendo - Untitled");
+}
+
+TEST_F(MainFrame, DocumentKeysAndMenuReachTheApplication)
+{
+    // The document's shortcuts: their key texts in the menu, their keys as accelerators.
+    QTest::keyClick(frame->GetView(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(routed, std::vector<unsigned>{57600});
+    QAction* newAction = frame->GetActions().FindAction(57600);
+    ASSERT_NE(newAction, nullptr);
+    EXPECT_EQ(newAction->text(), "&New\tCtrl+N");
+    routed.clear();
+    newAction->trigger();
+    EXPECT_EQ(routed, std::vector<unsigned>{57600});
+
+    // Without shortcuts no key is a command.
+    Settings settings = doc->GetSettings();
+    settings.m_ShortcutsEnable = false;
+    doc->ApplySettings(settings);
+    routed.clear();
+    QTest::keyClick(frame->GetView(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(routed.empty());
+    EXPECT_EQ(frame->GetActions().FindAction(57600)->text(), "&New");
+}
+
+TEST_F(MainFrame, CloseAsksTheDocumentThenKeepsThePlacement)
+{
+    doc->SetModifiedFlag(true);
+    {
+        ScriptedMessageBoxes boxes({IDCANCEL});
+        EXPECT_FALSE(frame->close());
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, L"Save changes to Untitled?");
+    }
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(store->GetString(L"Appearance\\MainWnd", L"WindowPos", L""), L"");
+
+    frame->setGeometry(40, 50, 700, 500);
+    RunIdle();
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        EXPECT_TRUE(frame->close());
+    }
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(store->GetString(L"Appearance\\MainWnd", L"WindowPos", L""), L"0,1,-1,-1,-1,-1,40,50,740,550");
+}
+
+TEST_F(MainFrame, StoredPlacementComesBack)
+{
+    store->WriteString(L"Appearance\\MainWnd", L"WindowPos", L"0,3,-1,-1,-1,-1,60,70,860,670");
+    CMainFrame other(&app, {});
+    other.SetDocument(doc.get());
+    other.RestorePlacement();
+    other.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(other.isMaximized());
+    EXPECT_EQ(other.normalGeometry(), QRect(60, 70, 800, 600));
+    other.SetDocument(nullptr);
+    frame->SetDocument(doc.get());
+}
+
+TEST_F(MainFrame, DroppedFilesOpenOrImport)
+{
+    lvtest::TempDir dir;
+    fs::copy_file(lvtest::DataPath("gpx/gpx10.gpx"), dir / "one.gpx");
+    fs::create_directory(dir / "more");
+    fs::copy_file(lvtest::DataPath("gpx/extensions.gpx"), dir / "more/two.gpx");
+    // One file: the project.
+    frame->DropFiles({Utf8ToWide((dir / "one.gpx").string())}, false);
+    EXPECT_EQ(doc->GetPathName(), Utf8ToWide((dir / "one.gpx").string()));
+    EXPECT_EQ(frame->windowTitle(), "Lomvarendo - one.gpx");
+    const unsigned routes = doc->GetProject().m_routes.GetCount();
+    const unsigned tracks = doc->GetProject().m_tracks.GetCount();
+    // A folder: imported into it, as a change of the project.
+    frame->DropFiles({Utf8ToWide((dir / "more").string())}, false);
+    EXPECT_EQ(doc->GetPathName(), Utf8ToWide((dir / "one.gpx").string()));
+    EXPECT_GT(doc->GetProject().m_routes.GetCount() + doc->GetProject().m_tracks.GetCount(), routes + tracks);
+    EXPECT_EQ(frame->windowTitle(), "Lomvarendo - * one.gpx");
+}
+
+TEST_F(MainFrame, FileCommandsGoToTheDocument)
+{
+    RunIdle();
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(57601)) << "Open";
+    EXPECT_FALSE(frame->GetRouter().IsEnabled(32802)) << "Reload needs a path";
+    EXPECT_FALSE(frame->GetActions().FindAction(32802)->isEnabled());
+}
+
+TEST_F(MainFrame, ExitClosesAndTheWindowIsGrabbed)
+{
+    RunIdle();
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        frame->grab().save(QString::fromUtf8(shots) + "/main-frame.png");
+    frame->SendCommand(57665);
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(closed, 1);
+}
