@@ -108,12 +108,6 @@ Filter* FilterAt(const std::vector<Filter*>& filters, int index)
     return filters[index - 1];
 }
 
-bool FileExists(const std::wstring& path)
-{
-    std::error_code error;
-    return fs::exists(NativePath(path), error);
-}
-
 // Reads the file with a copy of `filter`; the filter error on failure.
 std::unique_ptr<ProjectData> ReadWithCopy(const Filter& filter, const std::wstring& path, int& error)
 {
@@ -158,13 +152,27 @@ std::vector<fs::path> FolderEntries(const fs::path& folder)
     return entries;
 }
 
+// 0 for a file that can be read; 1 when nothing is there; 2 for a folder, a pipe or a
+// device, which no filter reads (a pipe would block the reader).
+int CheckFile(const std::wstring& path)
+{
+    switch (KindOf(NativePath(path))) {
+    case PathKind::Missing:
+        return kFilterNotFound;
+    case PathKind::File:
+        return kFilterOk;
+    default:
+        return kFilterOpenError;
+    }
+}
+
 } // namespace
 
 bool CAppDoc::OnOpenDocument(const std::wstring& path)
 {
     ApplyShortcuts();
-    if (!FileExists(path)) {
-        ShowFileErrorBox(m_services.frame, kStrOpenFile, kFilterNotFound, path);
+    if (const int code = CheckFile(path)) {
+        ShowFileErrorBox(m_services.frame, kStrOpenFile, code, path);
         return false;
     }
     Filter* filter = nullptr;
@@ -252,8 +260,8 @@ bool CAppDoc::ImportFile(const std::wstring& path, Filter* filter)
 {
     if (path.empty())
         return false;
-    if (!FileExists(path)) {
-        ShowFileErrorBox(m_services.frame, kStrImport, kFilterNotFound, path);
+    if (const int code = CheckFile(path)) {
+        ShowFileErrorBox(m_services.frame, kStrImport, code, path);
         return false;
     }
     if (!filter)

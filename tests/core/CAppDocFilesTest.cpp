@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/CAppDoc.h"
 #include "core/FileErrorBox.h"
@@ -234,6 +235,16 @@ TEST_F(DocFilesTest, AFailedOpenLeavesTheProject)
     EXPECT_EQ(Frame().boxes[0].text, broken + L"\n\nError on parsing file.");
     EXPECT_EQ(Frame().boxes[1].text, missing + L"\n\nFile not found.");
     EXPECT_EQ(Frame().boxes[1].caption, L"Lomvarendo - Open File");
+
+    // A pipe would block any reader, a folder holds no project: both refused at once.
+    ASSERT_EQ(::mkfifo((dir / "pipe.gpx").c_str(), 0600), 0);
+    for (const std::wstring& path : {WidePath(dir / "pipe.gpx"), WidePath(dir.Path())}) {
+        EXPECT_FALSE(doc->OnOpenDocument(path));
+        EXPECT_EQ(Frame().boxes.back().text, path + L"\n\nError on open file.");
+        EXPECT_FALSE(doc->ImportFile(path, nullptr));
+        EXPECT_EQ(Frame().boxes.back().text, path + L"\n\nError on open file.");
+    }
+    EXPECT_EQ(WaypointCount(), 2u);
 }
 
 TEST_F(DocFilesTest, SelectsTheFirstItemThatHasContent)
