@@ -46,12 +46,14 @@ template <class T> bool Return(SmartArray<T>* container, SmartArray<T>* parked, 
 
 bool MoveElements(const MetaItem& target, const MetaItem& source, const IndexSet& indices, int position)
 {
-    return ForElementArrays(target, source, [&](auto* to, auto* from) { return Move(to, from, indices, position); });
+    return ForElementArrays(target, source,
+                            [&](auto* to, auto* from) { return Move(to, from, indices, position); });
 }
 
 bool ReturnElements(const MetaItem& container, const MetaItem& parked, const IndexSet& indices)
 {
-    return ForElementArrays(container, parked, [&](auto* to, auto* from) { return Return(to, from, indices); });
+    return ForElementArrays(container, parked,
+                            [&](auto* to, auto* from) { return Return(to, from, indices); });
 }
 
 int GetElementCount(const MetaItem& container)
