@@ -13,6 +13,7 @@
 #include "core/services/IPreferencesSheet.h"
 #include "core/services/IPumpProgress.h"
 #include "core/services/ITop50ElevationModel.h"
+#include "core/services/Updater.h"
 
 struct DocumentServices {
     IApplication* app = nullptr;
@@ -24,4 +25,6 @@ struct DocumentServices {
     std::function<std::unique_ptr<IPumpProgress>(unsigned showDelayMs)> createProgress;
     // Makes the connections to Garmin receivers.
     IGarminDeviceFactory* devices = nullptr;
+    // Makes the program's self-updater.
+    IUpdaterFactory* updaters = nullptr;
 };
