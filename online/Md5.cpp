@@ -5,12 +5,7 @@
 
 namespace {
 
-// Per-round shift amounts and the sine-derived constants of RFC 1321, section 3.4.
-constexpr uint32_t kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                                 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                                 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                                 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
-
+// The sine-derived constants of RFC 1321, section 3.4.
 constexpr uint32_t kSine[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
     0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
@@ -26,6 +21,30 @@ constexpr uint32_t RotateLeft(uint32_t x, uint32_t n)
     return (x << n) | (x >> (32 - n));
 }
 
+// The four rounds' functions.
+constexpr uint32_t F(uint32_t x, uint32_t y, uint32_t z)
+{
+    return (x & y) | (~x & z);
+}
+constexpr uint32_t G(uint32_t x, uint32_t y, uint32_t z)
+{
+    return (x & z) | (y & ~z);
+}
+constexpr uint32_t H(uint32_t x, uint32_t y, uint32_t z)
+{
+    return x ^ y ^ z;
+}
+constexpr uint32_t I(uint32_t x, uint32_t y, uint32_t z)
+{
+    return y ^ (x | ~z);
+}
+
+template <uint32_t kRotation>
+constexpr uint32_t Step(uint32_t a, uint32_t b, uint32_t f, uint32_t word, uint32_t sine)
+{
+    return b + RotateLeft(a + f + word + sine, kRotation);
+}
+
 } // namespace
 
 Md5::Md5() : m_state{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
@@ -37,28 +56,72 @@ void Md5::Transform(const uint8_t* block)
         m[i] = uint32_t{block[i * 4]} | uint32_t{block[i * 4 + 1]} << 8 | uint32_t{block[i * 4 + 2]} << 16 |
                uint32_t{block[i * 4 + 3]} << 24;
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) & 15;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) & 15;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) & 15;
-        }
-        const uint32_t next = d;
-        d = c;
-        c = b;
-        b = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
-        a = next;
-    }
+    // The 64 steps written out, as RFC 1321 lists them: constant shifts and word indices
+    // let the compiler keep everything in registers.
+    a = Step<7>(a, b, F(b, c, d), m[0], kSine[0]);
+    d = Step<12>(d, a, F(a, b, c), m[1], kSine[1]);
+    c = Step<17>(c, d, F(d, a, b), m[2], kSine[2]);
+    b = Step<22>(b, c, F(c, d, a), m[3], kSine[3]);
+    a = Step<7>(a, b, F(b, c, d), m[4], kSine[4]);
+    d = Step<12>(d, a, F(a, b, c), m[5], kSine[5]);
+    c = Step<17>(c, d, F(d, a, b), m[6], kSine[6]);
+    b = Step<22>(b, c, F(c, d, a), m[7], kSine[7]);
+    a = Step<7>(a, b, F(b, c, d), m[8], kSine[8]);
+    d = Step<12>(d, a, F(a, b, c), m[9], kSine[9]);
+    c = Step<17>(c, d, F(d, a, b), m[10], kSine[10]);
+    b = Step<22>(b, c, F(c, d, a), m[11], kSine[11]);
+    a = Step<7>(a, b, F(b, c, d), m[12], kSine[12]);
+    d = Step<12>(d, a, F(a, b, c), m[13], kSine[13]);
+    c = Step<17>(c, d, F(d, a, b), m[14], kSine[14]);
+    b = Step<22>(b, c, F(c, d, a), m[15], kSine[15]);
+    a = Step<5>(a, b, G(b, c, d), m[1], kSine[16]);
+    d = Step<9>(d, a, G(a, b, c), m[6], kSine[17]);
+    c = Step<14>(c, d, G(d, a, b), m[11], kSine[18]);
+    b = Step<20>(b, c, G(c, d, a), m[0], kSine[19]);
+    a = Step<5>(a, b, G(b, c, d), m[5], kSine[20]);
+    d = Step<9>(d, a, G(a, b, c), m[10], kSine[21]);
+    c = Step<14>(c, d, G(d, a, b), m[15], kSine[22]);
+    b = Step<20>(b, c, G(c, d, a), m[4], kSine[23]);
+    a = Step<5>(a, b, G(b, c, d), m[9], kSine[24]);
+    d = Step<9>(d, a, G(a, b, c), m[14], kSine[25]);
+    c = Step<14>(c, d, G(d, a, b), m[3], kSine[26]);
+    b = Step<20>(b, c, G(c, d, a), m[8], kSine[27]);
+    a = Step<5>(a, b, G(b, c, d), m[13], kSine[28]);
+    d = Step<9>(d, a, G(a, b, c), m[2], kSine[29]);
+    c = Step<14>(c, d, G(d, a, b), m[7], kSine[30]);
+    b = Step<20>(b, c, G(c, d, a), m[12], kSine[31]);
+    a = Step<4>(a, b, H(b, c, d), m[5], kSine[32]);
+    d = Step<11>(d, a, H(a, b, c), m[8], kSine[33]);
+    c = Step<16>(c, d, H(d, a, b), m[11], kSine[34]);
+    b = Step<23>(b, c, H(c, d, a), m[14], kSine[35]);
+    a = Step<4>(a, b, H(b, c, d), m[1], kSine[36]);
+    d = Step<11>(d, a, H(a, b, c), m[4], kSine[37]);
+    c = Step<16>(c, d, H(d, a, b), m[7], kSine[38]);
+    b = Step<23>(b, c, H(c, d, a), m[10], kSine[39]);
+    a = Step<4>(a, b, H(b, c, d), m[13], kSine[40]);
+    d = Step<11>(d, a, H(a, b, c), m[0], kSine[41]);
+    c = Step<16>(c, d, H(d, a, b), m[3], kSine[42]);
+    b = Step<23>(b, c, H(c, d, a), m[6], kSine[43]);
+    a = Step<4>(a, b, H(b, c, d), m[9], kSine[44]);
+    d = Step<11>(d, a, H(a, b, c), m[12], kSine[45]);
+    c = Step<16>(c, d, H(d, a, b), m[15], kSine[46]);
+    b = Step<23>(b, c, H(c, d, a), m[2], kSine[47]);
+    a = Step<6>(a, b, I(b, c, d), m[0], kSine[48]);
+    d = Step<10>(d, a, I(a, b, c), m[7], kSine[49]);
+    c = Step<15>(c, d, I(d, a, b), m[14], kSine[50]);
+    b = Step<21>(b, c, I(c, d, a), m[5], kSine[51]);
+    a = Step<6>(a, b, I(b, c, d), m[12], kSine[52]);
+    d = Step<10>(d, a, I(a, b, c), m[3], kSine[53]);
+    c = Step<15>(c, d, I(d, a, b), m[10], kSine[54]);
+    b = Step<21>(b, c, I(c, d, a), m[1], kSine[55]);
+    a = Step<6>(a, b, I(b, c, d), m[8], kSine[56]);
+    d = Step<10>(d, a, I(a, b, c), m[15], kSine[57]);
+    c = Step<15>(c, d, I(d, a, b), m[6], kSine[58]);
+    b = Step<21>(b, c, I(c, d, a), m[13], kSine[59]);
+    a = Step<6>(a, b, I(b, c, d), m[4], kSine[60]);
+    d = Step<10>(d, a, I(a, b, c), m[11], kSine[61]);
+    c = Step<15>(c, d, I(d, a, b), m[2], kSine[62]);
+    b = Step<21>(b, c, I(c, d, a), m[9], kSine[63]);
     m_state[0] += a;
     m_state[1] += b;
     m_state[2] += c;
