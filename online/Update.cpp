@@ -56,7 +56,8 @@ struct CurlMultiDeleter {
 std::uint64_t TickMs()
 {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 uint32_t Clamp32(curl_off_t value)
@@ -97,25 +98,21 @@ struct ProgramSink {
     }
 };
 
-bool VerifySignature(const std::string& signature, std::string_view bytes, const UpdatePublicKey& key)
-{
-    return signature.size() == Update::kSignatureBytes && sodium_init() >= 0 &&
-           crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                       key.data()) == 0;
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
                return lower(x) == lower(y);
            });
 }
 
 std::string_view TrimBlanks(std::string_view text)
 {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
     while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))
@@ -136,8 +133,9 @@ struct Update::Transfers {
     std::string temporary; // the program file's temporary name, while it exists
 };
 
-Update::Update(const std::wstring& baseAddress, const std::wstring& programPath, const std::wstring& proxyHost,
-               const std::wstring& proxyUser, const std::wstring& proxyPassword)
+Update::Update(const std::wstring& baseAddress, const std::wstring& programPath,
+               const std::wstring& proxyHost, const std::wstring& proxyUser,
+               const std::wstring& proxyPassword)
     : m_stallSecs(GeoServerBase::kStallSecs)
 {
     const std::wstring program = programPath.empty() ? GetModulePath() : programPath;
@@ -188,6 +186,14 @@ std::wstring Update::UpdateResultText(int code)
     if (code < 0 || code >= static_cast<int>(std::size(kResultTexts)))
         return {};
     return kResultTexts[code];
+}
+
+bool Update::VerifySignature(std::string_view signature, std::string_view bytes, const UpdatePublicKey& key)
+{
+    return signature.size() == kSignatureBytes && sodium_init() >= 0 &&
+           crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
+                                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                       key.data()) == 0;
 }
 
 bool Update::ParseRemoteVersion(std::string_view text, uint32_t& version)
@@ -258,7 +264,8 @@ bool Update::GetRemoteVersion(unsigned timeoutSeconds, uint32_t* version, std::w
     if (!handle)
         return false;
     HttpReply reply(kTextLimit);
-    CURLcode code = SetUpdateOptions(handle.get(), false, m_caFile, m_stallSecs, m_proxyHost, m_proxyCredentials);
+    CURLcode code =
+        SetUpdateOptions(handle.get(), false, m_caFile, m_stallSecs, m_proxyHost, m_proxyCredentials);
     if (code == CURLE_OK && timeoutSeconds != 0)
         code = curl_easy_setopt(handle.get(), CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
     if (code == CURLE_OK)
@@ -401,7 +408,8 @@ int Update::DownloadSteps(Transfers& transfers)
     if (curl_easy_setopt(easy, CURLOPT_URL, m_programUrl.c_str()) != CURLE_OK ||
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ProgramSink::Write) != CURLE_OK ||
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&sink)) != CURLE_OK ||
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxProgramBytes)) != CURLE_OK)
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxProgramBytes)) !=
+            CURLE_OK)
         return kInternalError;
     if (End end = run(2, result); end != End::Done)
         return sink.writeFailed ? kWriteFailed : failure(end);
@@ -433,7 +441,8 @@ int Update::Install()
     // Only the file this object verified, and only as it still is.
     FileBytes bytes;
     if (m_signature.empty() || !m_publicKey || !bytes.Read(m_updatePath, m_maxProgramBytes + 1) ||
-        bytes.GetSize() > m_maxProgramBytes || !VerifySignature(m_signature, bytes.GetBytes(), *m_publicKey)) {
+        bytes.GetSize() > m_maxProgramBytes ||
+        !VerifySignature(m_signature, bytes.GetBytes(), *m_publicKey)) {
         RemoveFile(m_updatePath);
         m_signature.clear();
         return kNotSigned;

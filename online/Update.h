@@ -42,6 +42,9 @@ public:
     std::wstring ResultText(int code) const override { return UpdateResultText(code); }
 
     static std::wstring UpdateResultText(int code);
+    // Whether `signature` (kSignatureBytes) is the Ed25519 signature of `bytes` under `key`.
+    static bool VerifySignature(std::string_view signature, std::string_view bytes,
+                                const UpdatePublicKey& key);
     // "%u.%u.%u.%u" packed from its first, second and fourth number; false when it does
     // not read.
     static bool ParseRemoteVersion(std::string_view text, uint32_t& version);
