@@ -18,10 +18,10 @@ protected:
     explicit GeoNameWebServer(std::string baseUrl);
 
     struct Request {
-        std::string pathAndQuery;            // after the base address
-        int timeoutSecs = 0;                 // 0: none
-        std::vector<std::string> headers;    // "Name: value", beside libcurl's own
-        std::string userAgent;               // empty: the common one
+        std::string pathAndQuery;         // after the base address
+        int timeoutSecs = 0;              // 0: none
+        std::vector<std::string> headers; // "Name: value", beside libcurl's own
+        std::string userAgent;            // empty: the common one
     };
     // One GET; true with the reply's bytes in `reply` on success.
     bool Fetch(const Request& request, HttpReply& reply);

@@ -13,8 +13,10 @@ GeoNamesOrg::GeoNamesOrg(std::wstring userName, std::string baseUrl)
 {
 }
 
-std::unique_ptr<GeoNameServer::SearchResult> GeoNamesOrg::Search(const wchar_t* query, const wchar_t* featureCode,
-                                                                 const wchar_t* country, int maxRows, int startRow)
+std::unique_ptr<GeoNameServer::SearchResult> GeoNamesOrg::Search(const wchar_t* query,
+                                                                 const wchar_t* featureCode,
+                                                                 const wchar_t* country, int maxRows,
+                                                                 int startRow)
 {
     if (!query || !*query)
         return nullptr;
@@ -48,8 +50,9 @@ std::unique_ptr<GeoNameServer::SearchResult> GeoNamesOrg::ParseReply(const std::
          it = top->FindChild("geoname", ++it)) {
         Location::Fields place;
         place.name = ChildText(*it, "name", TextCoding::Utf8);
-        if (place.name.empty() || !online::detail::ReadPosition(it->GetChildText("lat"), it->GetChildText("lng"),
-                                                                place.latitude, place.longitude))
+        if (place.name.empty() ||
+            !online::detail::ReadPosition(it->GetChildText("lat"), it->GetChildText("lng"), place.latitude,
+                                          place.longitude))
             continue;
         place.details = ChildText(*it, "fcodeName", TextCoding::Ansi);
         place.placeClass = ChildText(*it, "fcl", TextCoding::Ansi);

@@ -14,7 +14,8 @@ namespace {
 // The headers the service has always seen from this program.
 const char* const kHeaders[] = {
     "User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.0; de; rv:1.8.1.11) Gecko/20071127 Firefox/2.0.0.11",
-    "Accept: text/xml,application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,image/png,*/*;q=0.5",
+    "Accept: "
+    "text/xml,application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,image/png,*/*;q=0.5",
     "Accept-Language: de-de,de;q=0.8,en-us;q=0.5,en;q=0.3",
     "Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7",
 };
@@ -84,13 +85,13 @@ std::unique_ptr<GeoNameServer::SearchResult> GoogleMapsGeocoding::ParseReply(con
     }
     status = Status::Ok;
     auto result = std::make_unique<SearchResult>();
-    for (auto it = top->FindChild("result", top->begin()); it != top->end(); it = top->FindChild("result", ++it)) {
+    for (auto it = top->FindChild("result", top->begin()); it != top->end();
+         it = top->FindChild("result", ++it)) {
         Location::Fields place;
         place.name = ChildText(*it, "formatted_address", TextCoding::Utf8);
-        if (place.name.empty() ||
-            !online::detail::ReadPosition(it->GetPathText("geometry/location/lat"),
-                                          it->GetPathText("geometry/location/lng"), place.latitude,
-                                          place.longitude))
+        if (place.name.empty() || !online::detail::ReadPosition(it->GetPathText("geometry/location/lat"),
+                                                                it->GetPathText("geometry/location/lng"),
+                                                                place.latitude, place.longitude))
             continue;
         for (auto part = it->FindChild("address_component", it->begin()); part != it->end();
              part = it->FindChild("address_component", ++part)) {

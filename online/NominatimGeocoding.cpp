@@ -33,7 +33,8 @@ std::unique_ptr<GeoNameServer::SearchResult> NominatimGeocoding::ParseReply(cons
     if (!top)
         return nullptr;
     auto result = std::make_unique<SearchResult>();
-    for (auto it = top->FindChild("place", top->begin()); it != top->end(); it = top->FindChild("place", ++it)) {
+    for (auto it = top->FindChild("place", top->begin()); it != top->end();
+         it = top->FindChild("place", ++it)) {
         // The values come decoded already.
         const AttributeMap attributes = ParseAttributes(it->GetAttributeText());
         Location::Fields place;

@@ -2,7 +2,8 @@
 
 #include "online/Update.h"
 
-std::unique_ptr<IUpdater> UpdateFactory::CreateUpdater(const std::wstring& baseAddress, const std::wstring& proxyHost,
+std::unique_ptr<IUpdater> UpdateFactory::CreateUpdater(const std::wstring& baseAddress,
+                                                       const std::wstring& proxyHost,
                                                        const std::wstring& proxyUser,
                                                        const std::wstring& proxyPassword)
 {

@@ -75,7 +75,8 @@ std::map<uint32_t, std::wstring> ParseVersionHistory(std::wstring_view text)
     return entries;
 }
 
-bool FormatVersionNews(std::wstring& out, std::wstring_view remote, std::wstring_view builtIn, unsigned maxLines)
+bool FormatVersionNews(std::wstring& out, std::wstring_view remote, std::wstring_view builtIn,
+                       unsigned maxLines)
 {
     out.clear();
     std::map<uint32_t, std::wstring> news = ParseVersionHistory(remote);
@@ -83,7 +84,8 @@ bool FormatVersionNews(std::wstring& out, std::wstring_view remote, std::wstring
         news.erase(known.first);
 
     auto more = [&](size_t done) {
-        StrAppendFormat(out, L"\n... and %lu more improvements.\n", static_cast<unsigned long>(news.size() - done));
+        StrAppendFormat(out, L"\n... and %lu more improvements.\n",
+                        static_cast<unsigned long>(news.size() - done));
     };
     unsigned lines = 0;
     size_t done = 0;

@@ -19,6 +19,7 @@ std::map<uint32_t, std::wstring> ParseVersionHistory(std::wstring_view text);
 // are counted (those inside the texts and one per entry); once `maxLines` (0: no limit) is
 // reached, the text stops there and a last line tells how many entries were left out.
 // False when nothing is new.
-bool FormatVersionNews(std::wstring& out, std::wstring_view remote, std::wstring_view builtIn, unsigned maxLines);
+bool FormatVersionNews(std::wstring& out, std::wstring_view remote, std::wstring_view builtIn,
+                       unsigned maxLines);
 
 } // namespace online::detail

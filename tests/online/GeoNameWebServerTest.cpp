@@ -94,7 +94,8 @@ TEST(GeoNameWebServerTest, GeoNamesReadsPlacesAndSkipsUnreadableOnes)
 
     // A feature code travels; no rows window without one.
     service.Search(L"x", L"PPL", nullptr);
-    EXPECT_EQ(server.Requests().back().target, Say(reply) + "/search?username=demo%20user&q=x&fcode=PPL&style=LONG");
+    EXPECT_EQ(server.Requests().back().target,
+              Say(reply) + "/search?username=demo%20user&q=x&fcode=PPL&style=LONG");
 }
 
 TEST(GeoNameWebServerTest, TestNeedsOnePlace)
@@ -105,10 +106,10 @@ TEST(GeoNameWebServerTest, TestNeedsOnePlace)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->GetCount(), 0u);
     EXPECT_FALSE(GeoNamesOrg(L"u", server.Url(Say("<geonames></geonames>"))).Test());
-    EXPECT_TRUE(
-        GeoNamesOrg(L"u", server.Url(Say("<geonames><geoname><name>Berlin</name><lat>52.5</lat><lng>13.4</lng>"
-                                         "</geoname></geonames>")))
-            .Test());
+    EXPECT_TRUE(GeoNamesOrg(L"u", server.Url(Say(
+                                      "<geonames><geoname><name>Berlin</name><lat>52.5</lat><lng>13.4</lng>"
+                                      "</geoname></geonames>")))
+                    .Test());
     EXPECT_EQ(server.Requests().back().target.substr(server.Requests().back().target.find("/search")),
               "/search?username=u&q=Berlin&style=LONG");
 }
@@ -210,9 +211,8 @@ TEST(GeoNameWebServerTest, NominatimNamesItselfOverTls)
     EXPECT_EQ(Fields(result->GetAt(0)),
               (std::vector<std::string>{"M\xC3\xBCnchen, Bayern, Deutschland", "48.137108", "11.575382",
                                         "boundary", "boundary", "-", "-", "administrative"}));
-    EXPECT_EQ(Fields(result->GetAt(1)),
-              (std::vector<std::string>{"Caf\xC3\xA9 \"Gr\xC3\xBCn\"", "48.200000", "11.600000", "-", "-", "-",
-                                        "-", "-"}));
+    EXPECT_EQ(Fields(result->GetAt(1)), (std::vector<std::string>{"Caf\xC3\xA9 \"Gr\xC3\xBCn\"", "48.200000",
+                                                                  "11.600000", "-", "-", "-", "-", "-"}));
     const auto requests = tls.server->Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, Say(reply) + "/search?q=M%c3%bcnchen&format=xml");
@@ -223,8 +223,9 @@ TEST(GeoNameWebServerTest, FaultsGiveNull)
 {
     LoopbackServer server;
     ASSERT_TRUE(server.IsRunning());
-    const char* paths[] = {"/status/500", "/stall", "/garbage", "/chunked/5000000", "/announce/5000000",
-                           "/say/%3Cgeonames%3E", "/say/plain%20text"};
+    const char* paths[] = {
+        "/status/500",         "/stall",           "/garbage", "/chunked/5000000", "/announce/5000000",
+        "/say/%3Cgeonames%3E", "/say/plain%20text"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
         std::vector<std::unique_ptr<GeoNameWebServer>> services;

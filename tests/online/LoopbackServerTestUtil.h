@@ -11,9 +11,9 @@
 namespace onlinetest {
 
 struct LoggedRequest {
-    long ms = 0;           // since the server started
-    std::string target;    // as received: a path, or an absolute URL through a proxy
-    std::string proxyAuth; // the Proxy-Authorization header, "-" when none
+    long ms = 0;                      // since the server started
+    std::string target;               // as received: a path, or an absolute URL through a proxy
+    std::string proxyAuth;            // the Proxy-Authorization header, "-" when none
     std::vector<std::string> headers; // every header, "Name: value"
 };
 
@@ -24,7 +24,8 @@ public:
     LoopbackServer(const std::string& certFile, const std::string& keyFile);
     // Either of them serving the files of `root` under /files/MODE/ (loopback_server.py).
     // Empty `certFile` and `keyFile`: plain HTTP.
-    LoopbackServer(const std::filesystem::path& root, const std::string& certFile, const std::string& keyFile);
+    LoopbackServer(const std::filesystem::path& root, const std::string& certFile,
+                   const std::string& keyFile);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

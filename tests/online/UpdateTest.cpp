@@ -64,7 +64,8 @@ protected:
     {
         lvtest::WriteFileBytes(m_served / kServedName, m_newProgram);
         ASSERT_TRUE(Sign(m_keys / "publisher.pem"));
-        ASSERT_EQ(lvtest::RunCommand("md5sum " + Quote(m_served / kServedName) + " | cut -c1-32 | tr a-f A-F > " +
+        ASSERT_EQ(lvtest::RunCommand("md5sum " + Quote(m_served / kServedName) +
+                                     " | cut -c1-32 | tr a-f A-F > " +
                                      Quote(m_served / (std::string(kServedName) + ".md5"))),
                   0);
         lvtest::WriteFileBytes(Program(), kOldProgram);
@@ -76,8 +77,8 @@ protected:
     {
         const fs::path der = pem.string() + ".pub";
         if (lvtest::RunCommand("openssl genpkey -algorithm ed25519 -out " + Quote(pem) +
-                               " && openssl pkey -in " + Quote(pem) + " -pubout -outform DER -out " + Quote(der)) !=
-            0)
+                               " && openssl pkey -in " + Quote(pem) + " -pubout -outform DER -out " +
+                               Quote(der)) != 0)
             return false;
         const std::string bytes = lvtest::ReadFileBytes(der);
         if (bytes.size() < publicKey.size())
@@ -128,7 +129,8 @@ TEST_F(UpdateFixture, SignedUpdateInstallsAndKeepsTheOldProgram)
     };
     std::vector<Report> reports;
     auto record = [](uint32_t received, uint32_t total, void* data) {
-        static_cast<std::vector<Report>*>(data)->push_back({received, total, std::chrono::steady_clock::now()});
+        static_cast<std::vector<Report>*>(data)->push_back(
+            {received, total, std::chrono::steady_clock::now()});
         return true;
     };
     ASSERT_EQ(update->Download(record, &reports), IUpdater::kDone);
@@ -153,7 +155,8 @@ TEST_F(UpdateFixture, SignedUpdateInstallsAndKeepsTheOldProgram)
     for (size_t i = 1; i < reports.size(); ++i) {
         EXPECT_GE(reports[i].received, reports[i - 1].received);
         if (reports[i - 1].total == reports[i].total && reports[i].total != 0) {
-            EXPECT_GE(reports[i].at - reports[i - 1].at, std::chrono::milliseconds(Update::kProgressIntervalMs));
+            EXPECT_GE(reports[i].at - reports[i - 1].at,
+                      std::chrono::milliseconds(Update::kProgressIntervalMs));
         }
     }
 }
@@ -208,7 +211,8 @@ TEST_F(UpdateFixture, EveryFailureLeavesTheProgramAlone)
         {"plain http", IUpdater::kNotSecure, [&] { return Make(m_http->Url("/files/plain/")); }},
         {"redirect to http", IUpdater::kDownloadFailed,
          [&] {
-             return Make(m_https->Url("/files/tohttp-" + std::to_string(m_http->Port()) + "-" + kServedName + "/"));
+             return Make(
+                 m_https->Url("/files/tohttp-" + std::to_string(m_http->Port()) + "-" + kServedName + "/"));
          }},
         {"over-size", IUpdater::kDownloadFailed,
          [&] {

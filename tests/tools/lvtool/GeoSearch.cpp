@@ -23,9 +23,10 @@
 namespace lvtool {
 namespace {
 
-const char kUsage[] = "geo-search geonames|google|nominatim QUERY [--base URL] [--cacert FILE] [--user NAME] "
-                      "[--key KEY] [--max-rows N] [--start-row N] [--fcode CODE] [--country CC] [--timeout S] "
-                      "[--stall S]";
+const char kUsage[] =
+    "geo-search geonames|google|nominatim QUERY [--base URL] [--cacert FILE] [--user NAME] "
+    "[--key KEY] [--max-rows N] [--start-row N] [--fcode CODE] [--country CC] [--timeout S] "
+    "[--stall S]";
 
 struct Options {
     std::string base, caFile, fcode, country;
@@ -111,8 +112,8 @@ int Run(const Args& args)
     const std::wstring query = Utf8ToWide(args[1]);
     const std::wstring fcode = Utf8ToWide(options.fcode);
     const std::wstring country = Utf8ToWide(options.country);
-    const auto result = service->Search(query.c_str(), fcode.c_str(), country.c_str(), options.maxRows,
-                                        options.startRow);
+    const auto result =
+        service->Search(query.c_str(), fcode.c_str(), country.c_str(), options.maxRows, options.startRow);
     if (!result) {
         std::printf("null\n");
         return 0;

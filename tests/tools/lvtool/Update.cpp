@@ -21,8 +21,9 @@
 namespace lvtool {
 namespace {
 
-const char kUsage[] = "update version|news|get|install --base URL --program PATH [--cacert FILE] [--pubkey HEX] "
-                      "[--cancel-at BYTES] [--stall S] [--limit BYTES]";
+const char kUsage[] =
+    "update version|news|get|install --base URL --program PATH [--cacert FILE] [--pubkey HEX] "
+    "[--cancel-at BYTES] [--stall S] [--limit BYTES]";
 
 bool ParseNumber(const std::string& text, uint64_t& value)
 {
