@@ -46,6 +46,8 @@ static_assert(std::size(kResultTexts) == IUpdater::kNotSecure + 1);
 // The .md5 and .sig files are a line at most; the version and history texts are small.
 constexpr size_t kDigestLimit = 1024;
 constexpr size_t kTextLimit = size_t{1} << 20;
+// The download's steps: the digest, the signature, the program file.
+constexpr int kProgramStep = 2;
 // How long the download loop waits for the network before it looks at the clock again.
 constexpr int kPollMs = 20;
 
@@ -355,10 +357,13 @@ int Update::DownloadSteps(Transfers& transfers)
                 (step != transfers.lastStep || now - transfers.lastReportMs > kProgressIntervalMs)) {
                 transfers.lastStep = step;
                 transfers.lastReportMs = now;
+                // The counts are the program file's; the small files before it count 0.
                 curl_off_t received = 0;
                 curl_off_t total = 0;
-                curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
-                curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+                if (step == kProgramStep) {
+                    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+                    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+                }
                 if (!transfers.callback(Clamp32(received), Clamp32(total), transfers.data)) {
                     end = End::Cancelled;
                     break;
@@ -411,7 +416,7 @@ int Update::DownloadSteps(Transfers& transfers)
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxProgramBytes)) !=
             CURLE_OK)
         return kInternalError;
-    if (End end = run(2, result); end != End::Done)
+    if (End end = run(kProgramStep, result); end != End::Done)
         return sink.writeFailed ? kWriteFailed : failure(end);
     if (::fsync(fd.Get()) != 0 || !fd.Close())
         return kWriteFailed;
