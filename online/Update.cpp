@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -50,17 +49,6 @@ constexpr size_t kTextLimit = size_t{1} << 20;
 constexpr int kProgramStep = 2;
 // How long the download loop waits for the network before it looks at the clock again.
 constexpr int kPollMs = 20;
-
-struct CurlMultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-
-std::uint64_t TickMs()
-{
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 uint32_t Clamp32(curl_off_t value)
 {
@@ -126,7 +114,7 @@ std::string_view TrimBlanks(std::string_view text)
 
 // The handles of one download and what its steps report.
 struct Update::Transfers {
-    std::unique_ptr<CURLM, CurlMultiDeleter> multi;
+    CurlMultiHandle multi;
     CurlHandle easy;
     ProgressCallback callback = nullptr;
     void* data = nullptr;
@@ -352,7 +340,7 @@ int Update::DownloadSteps(Transfers& transfers)
             }
             if (running == 0)
                 break;
-            const uint64_t now = TickMs();
+            const uint64_t now = GeoServerBase::TickMs();
             if (transfers.callback && step > 0 &&
                 (step != transfers.lastStep || now - transfers.lastReportMs > kProgressIntervalMs)) {
                 transfers.lastStep = step;
