@@ -300,6 +300,17 @@ TEST_F(UpdateFixture, InstallTakesOnlyWhatThisObjectVerified)
     EXPECT_EQ(update->Install(), IUpdater::kMissingUpdate);
 }
 
+TEST_F(UpdateFixture, NoBackupNoSwap)
+{
+    // A folder where the backup goes takes neither the renamed program nor a copy.
+    fs::create_directories(m_programDir / "prog.bak" / "inside");
+    auto update = Make(m_https->Url("/files/plain/"));
+    ASSERT_EQ(update->Download(nullptr, nullptr), IUpdater::kDone);
+    EXPECT_EQ(update->Install(), IUpdater::kBackupFailed);
+    EXPECT_EQ(lvtest::ReadFileBytes(Program()), kOldProgram);
+    EXPECT_EQ(ProgramFolder(), (std::set<std::string>{"prog", "prog.bak", "prog.update"}));
+}
+
 TEST_F(UpdateFixture, RemoteVersionAndNews)
 {
     const fs::path version = m_served / "lomvarendo.version";
