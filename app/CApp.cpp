@@ -144,6 +144,7 @@ bool CApp::CreateFrameAndDocument()
     services.app = this;
     services.frame = m_frame.get();
     services.elevServers = m_elevServers;
+    services.updaters = m_updaters;
     m_document = std::make_unique<CAppDoc>(std::move(services));
     m_frame->SetDocument(m_document.get());
     m_frame->RestorePlacement();

@@ -20,6 +20,7 @@
 class CAppDoc;
 class CMainFrame;
 class IElevServerFactory;
+class IUpdaterFactory;
 class IWindowLayer;
 
 class CApp : public IApplication {
@@ -43,6 +44,8 @@ public:
 
     // The maker of elevation sources the document is given; before InitInstance.
     void SetElevServerFactory(IElevServerFactory* factory) { m_elevServers = factory; }
+    // The maker of the program's self-updater the document is given; before InitInstance.
+    void SetUpdaterFactory(IUpdaterFactory* factory) { m_updaters = factory; }
     // The show command the main window is asked to start with (SW_SHOWNORMAL by default).
     void SetShowCommand(uint32_t showCmd) { m_nCmdShow = showCmd; }
 
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAppDoc> m_document;
     IElevServerFactory* m_elevServers = nullptr;
+    IUpdaterFactory* m_updaters = nullptr;
     bool m_librariesUp = false;
     bool m_storeChosen = false;
     bool m_exited = false;

@@ -10,6 +10,7 @@
 #include "app/CApp.h"
 #include "app/ElevServers.h"
 #include "app/TerminationSignals.h"
+#include "app/Updaters.h"
 #include "platform/qt/Application.h"
 
 int main(int argc, char** argv)
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     ApplicationSetup setup(argc, argv);
     CApp app;
     app.SetElevServerFactory(ProgramElevServers());
+    app.SetUpdaterFactory(ProgramUpdaters());
     // Qt took its own options out of argv.
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i)

@@ -14,17 +14,6 @@ const char kUserAgent[] =
 constexpr long kMaxRedirects = 5;
 constexpr long kConnectTimeoutSecs = 30;
 
-struct CurlMultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-
-std::uint64_t TickMs()
-{
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // Sets options in order and keeps the first failure.
 class OptionSetter {
 public:
@@ -43,6 +32,13 @@ private:
 };
 
 } // namespace
+
+std::uint64_t GeoServerBase::TickMs()
+{
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 CURLcode SetCommonCurlOptions(CURL* handle)
 {
@@ -161,7 +157,7 @@ bool GeoServerBase::Get(const std::string& url, HttpReply& reply)
 
 CURLcode GeoServerBase::PerformOnce(CURL* handle)
 {
-    std::unique_ptr<CURLM, CurlMultiDeleter> multi(curl_multi_init());
+    CurlMultiHandle multi(curl_multi_init());
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
     if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK)

@@ -24,6 +24,11 @@ struct CurlEasyDeleter {
 };
 using CurlHandle = std::unique_ptr<CURL, CurlEasyDeleter>;
 
+struct CurlMultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using CurlMultiHandle = std::unique_ptr<CURLM, CurlMultiDeleter>;
+
 // The body of a reply, kept as the bytes received, up to a limit: a longer reply (whether
 // its length was announced or not) fails the request.
 class HttpReply {
@@ -63,6 +68,9 @@ public:
     GeoServerBase& operator=(const GeoServerBase&) = delete;
 
     virtual std::wstring GetDisplayName() const = 0;
+
+    // The monotonic clock in milliseconds, for pacing and progress.
+    static std::uint64_t TickMs();
 
     // Null or empty host: no proxy, and libcurl is told so, so that proxies named in the
     // environment stay out too. A null user: no credentials; otherwise the user, then ':'

@@ -16,19 +16,6 @@
 namespace onlinetest {
 namespace {
 
-// A reply body as the loopback server's /say/ path carries it.
-std::string Say(const std::string& body)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string path = "/say/";
-    for (unsigned char c : body) {
-        path += '%';
-        path += kHex[c >> 4];
-        path += kHex[c & 15];
-    }
-    return path;
-}
-
 enum class Service { GeoNames, Usgs, OpenElevation };
 
 std::unique_ptr<GeoElevWebServer> Make(Service service, const std::string& base)

@@ -143,10 +143,14 @@ TEST(GeoServerBaseTest, CancelHookEndsRequestLikeTimeout)
     client.SetTimeout(0);
     Clock::time_point cancelAt;
     client.SetCancelHook([&] { return Clock::now() >= cancelAt; });
-    cancelAt = Clock::now() + std::chrono::milliseconds(300);
+    const Clock::time_point start = Clock::now();
+    cancelAt = start + std::chrono::milliseconds(300);
     const Outcome outcome = Fetch(client, server.Url("/sleep/3"));
+    // Counted from when the moment was set: Fetch's own clock starts after the first
+    // handle has readied libcurl, which can take a while on a busy machine.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     EXPECT_EQ(outcome.code, CURLE_OPERATION_TIMEDOUT);
-    EXPECT_GE(outcome.ms, 300);
+    EXPECT_GE(elapsed, 300);
     EXPECT_LE(outcome.ms, 300 + 150);
 }
 

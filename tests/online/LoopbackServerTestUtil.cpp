@@ -30,6 +30,17 @@ LoopbackServer::~LoopbackServer()
     }
 }
 
+LoopbackServer::LoopbackServer(const std::filesystem::path& root, const std::string& certFile,
+                               const std::string& keyFile)
+{
+    std::vector<std::string> extra = {"--root", root.string()};
+    if (!certFile.empty()) {
+        m_scheme = "https";
+        extra.insert(extra.end(), {"--tls", certFile, keyFile});
+    }
+    Start(extra);
+}
+
 void LoopbackServer::Start(const std::vector<std::string>& extra)
 {
     // Debian's interpreter (scripts/setup installs it) before any other on PATH: a version
@@ -88,7 +99,26 @@ std::vector<LoggedRequest> LoopbackServer::Requests() const
         std::getline(fields, request.proxyAuth);
         requests.push_back(request);
     }
+    std::istringstream headers(lvtest::ReadFileBytes(m_dir / "log.headers"));
+    for (size_t i = 0; i < requests.size() && std::getline(headers, line); ++i) {
+        std::istringstream fields(line);
+        std::string header;
+        while (std::getline(fields, header, '\x1e'))
+            requests[i].headers.push_back(header);
+    }
     return requests;
+}
+
+std::string Say(const std::string& body)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string path = "/say/";
+    for (unsigned char c : body) {
+        path += '%';
+        path += kHex[c >> 4];
+        path += kHex[c & 15];
+    }
+    return path;
 }
 
 bool MakeLoopbackCertificate(const std::filesystem::path& dir, std::string& certFile, std::string& keyFile)

@@ -11,9 +11,10 @@
 namespace onlinetest {
 
 struct LoggedRequest {
-    long ms = 0;           // since the server started
-    std::string target;    // as received: a path, or an absolute URL through a proxy
-    std::string proxyAuth; // the Proxy-Authorization header, "-" when none
+    long ms = 0;                      // since the server started
+    std::string target;               // as received: a path, or an absolute URL through a proxy
+    std::string proxyAuth;            // the Proxy-Authorization header, "-" when none
+    std::vector<std::string> headers; // every header, "Name: value"
 };
 
 class LoopbackServer {
@@ -21,6 +22,10 @@ public:
     // Plain HTTP, or HTTPS with the certificate and key given.
     LoopbackServer();
     LoopbackServer(const std::string& certFile, const std::string& keyFile);
+    // Either of them serving the files of `root` under /files/MODE/ (loopback_server.py).
+    // Empty `certFile` and `keyFile`: plain HTTP.
+    LoopbackServer(const std::filesystem::path& root, const std::string& certFile,
+                   const std::string& keyFile);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -39,6 +44,9 @@ private:
     pid_t m_pid = -1;
     int m_port = 0;
 };
+
+// A reply body as the loopback server's /say/ path carries it.
+std::string Say(const std::string& body);
 
 // A self-signed certificate for 127.0.0.1 (openssl req -x509), made in `dir`; false when
 // openssl failed.

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """A loopback HTTP(S) server that answers as the web services and their faults do.
 
-  loopback_server.py LOG [--tls CERT KEY]
+  loopback_server.py LOG [--tls CERT KEY] [--root DIR]
 
 Listens on 127.0.0.1 at a free port, prints the port on the first line of standard
 output, and appends one line per request to LOG: milliseconds since start, the method,
-the request target as received, and the Proxy-Authorization header (or "-").
+the request target as received, and the Proxy-Authorization header (or "-"); and one
+line per request to LOG.headers: every header as "Name: value", separated by \x1e.
 
 Paths:
   /say/TEXT/...          200 with TEXT (percent-decoded) as the body, whatever follows
@@ -19,9 +20,14 @@ Paths:
   /chunked/BYTES         a chunked body of that many bytes
   /announce/BYTES        Content-Length BYTES, then a few bytes and the end
   /garbage               bytes that are not HTTP, then the end
+  /files/MODE/NAME       the file NAME of the --root folder (404 when missing); MODE is
+                         "plain", "slow" (16 KiB every 10 ms), "stall-FILE" (FILE stops
+                         after half its bytes) or "tohttp-PORT-FILE" (FILE redirects to
+                         http://127.0.0.1:PORT/files/plain/FILE)
   absolute URL           as a proxy would: "proxied" (the target and header are logged)
 """
 import http.server
+import os
 import socket
 import ssl
 import sys
@@ -32,6 +38,7 @@ import urllib.parse
 START = time.monotonic()
 LOCK = threading.Lock()
 SEQUENCES = {}
+ROOT = None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -43,8 +50,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_request_line(self):
         auth = self.headers.get("Proxy-Authorization", "-")
         line = "%d\t%s\t%s\t%s\n" % (int((time.monotonic() - START) * 1000), self.command, self.path, auth)
-        with LOCK, open(LOG, "a", encoding="utf-8") as log:
-            log.write(line)
+        headers = "\x1e".join("%s: %s" % (k, v) for k, v in self.headers.items())
+        with LOCK:
+            with open(LOG, "a", encoding="utf-8") as log:
+                log.write(line)
+            with open(LOG + ".headers", "a", encoding="utf-8") as log:
+                log.write(headers + "\n")
 
     def reply(self, code, body=b"", headers=()):
         self.send_response(code)
@@ -114,11 +125,47 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"abc")
             self.close_connection = True
+        elif kind == "files" and ROOT and len(parts) > 3:
+            self.serve_file(arg, urllib.parse.unquote(parts[3]))
         elif kind == "garbage":
             self.wfile.write(b"\x00\xffNOT HTTP AT ALL\r\n\r\n" * 4)
             self.close_connection = True
         else:
             self.reply(404, b"unknown")
+
+    def serve_file(self, mode, name):
+        words = mode.split("-")
+        if words[0] == "tohttp" and len(words) == 3 and words[2] == name:
+            self.reply(302, headers=[("Location", "http://127.0.0.1:%s/files/plain/%s" % (words[1], name))])
+            return
+        path = os.path.join(ROOT, name)
+        if "/" in name or not os.path.isfile(path):
+            self.reply(404, b"missing")
+            return
+        with open(path, "rb") as f:
+            body = f.read()
+        if words[0] == "stall" and len(words) == 2 and words[1] == name:
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[: len(body) // 2])
+            self.wfile.flush()
+            time.sleep(30)
+            self.close_connection = True
+            return
+        if words[0] != "slow":
+            self.reply(200, body)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        try:
+            for at in range(0, len(body), 16384):
+                self.wfile.write(body[at : at + 16384])
+                self.wfile.flush()
+                time.sleep(0.01)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -129,12 +176,17 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 def main():
-    global LOG
+    global LOG, ROOT
     LOG = sys.argv[1]
+    args = sys.argv[2:]
     server = Server(("127.0.0.1", 0), Handler)
-    if len(sys.argv) == 5 and sys.argv[2] == "--tls":
+    if "--root" in args:
+        at = args.index("--root")
+        ROOT = args[at + 1]
+        del args[at : at + 2]
+    if len(args) == 3 and args[0] == "--tls":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        context.load_cert_chain(args[1], args[2])
         server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
