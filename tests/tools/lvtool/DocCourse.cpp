@@ -3,11 +3,13 @@
 //   course ITEM preview [FIELD=VALUE...]           fields, saves (or previews), closes it
 //   osm-export OUT [ITEM]                          converts (the project unless ITEM is
 //                                                  given), prints the report, saves OUT
-// Fields: name (the course name), close, and the profile's maxTrackpointsEnabled,
+// Fields: name (the course name), close, profile (creates a profile of that name from the
+// values, as "+" does), and the profile's maxTrackpointsEnabled,
 // maxTrackpoints, maxSegmentLengthEnabled, maxSegmentLength, maxSegmentLengthUnit,
 // averageSpeedMode, averageSpeed, averageSpeedUnit, updateElevationMode. Questions take
 // the queued "answer" lines; the wizard's profiles live in the settings store (--ini).
-// Printed: "course\tsaved|previewed|stopped", a preview's points as
+// Printed: the profile list as the wizard opens ("profile\tINDEX\tNAME", "*" after the
+// selected one), "course\tsaved|previewed|stopped", a preview's points as
 // "preview\tNAME\tCOMMENT\tLAT\tLON\tELE\tTIME", the report's lines as "osm\tLINE".
 #include <cstdio>
 #include <sstream>
@@ -81,6 +83,8 @@ bool SetField(CourseWizard& wizard, const std::string& word, std::string& error)
     };
     if (key == "name")
         wizard.CourseName() = value;
+    else if (key == "profile")
+        return true; // after every value is set
     else if (key == "close") {
         int close = 0;
         if (!integer(close))
@@ -140,9 +144,16 @@ bool Course(DocSession& s, const Words& words, const std::string&, std::string& 
     ScriptHost host(s, out);
     CourseWizard wizard(item, &s.doc->GetSettings(), s.doc.get(), &host);
     wizard.Open();
-    for (; pos < words.size(); ++pos)
-        if (!SetField(wizard, words[pos], error))
+    const std::vector<std::wstring> names = wizard.ProfileNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        DocSession::Print("profile\t" + std::to_string(i) + "\t" + Escaped(names[i]) +
+                          (static_cast<int>(i) == wizard.GetSelectedProfile() ? "\t*" : ""));
+    for (size_t i = pos; i < words.size(); ++i)
+        if (!SetField(wizard, words[i], error))
             return false;
+    for (size_t i = pos; i < words.size(); ++i)
+        if (words[i].rfind("profile=", 0) == 0)
+            wizard.CreateProfile(Utf8ToWide(words[i].substr(8)));
     const CourseWizard::Outcome outcome = wizard.MakeCourse(preview, kind);
     wizard.Close();
     DocSession::Print(std::string("course\t") + (outcome == CourseWizard::Outcome::Saved       ? "saved"
