@@ -1,5 +1,6 @@
 #include "formats/OsmXmlConverter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -23,18 +24,22 @@ std::string Attribute(std::wstring_view text)
 
 // Node ids by position. A position within kSameNode (both coordinates) of a node already
 // made takes that node; when several qualify, the earliest made wins. Nodes sit in grid
-// cells of kSameNode, so only a cell and its eight neighbours need a look: a strict weak
-// order over "nearly equal" positions does not exist, and a std::map under one would be
-// undefined behaviour.
+// cells twice kSameNode wide, so a position need only look into its own cell and the
+// neighbours on the sides of the nearer edges, four cells in all: a strict weak order over
+// "nearly equal" positions does not exist, and a std::map under one would be undefined
+// behaviour.
 class NodeIdMap {
 public:
     // The node of the position, or 0 when it has none yet.
     long Find(double lat, double lon) const
     {
-        const int64_t row = Cell(lat), column = Cell(lon);
+        const double row = lat / kCell, column = lon / kCell;
+        const int64_t r0 = static_cast<int64_t>(std::floor(row)), c0 = static_cast<int64_t>(std::floor(column));
+        const int64_t r1 = row - static_cast<double>(r0) < 0.5 ? r0 - 1 : r0 + 1;
+        const int64_t c1 = column - static_cast<double>(c0) < 0.5 ? c0 - 1 : c0 + 1;
         long best = 0;
-        for (int64_t r = row - 1; r <= row + 1; ++r) {
-            for (int64_t c = column - 1; c <= column + 1; ++c) {
+        for (const int64_t r : {r0, r1}) {
+            for (const int64_t c : {c0, c1}) {
                 const auto it = m_cells.find(Key(r, c));
                 if (it == m_cells.end())
                     continue;
@@ -48,21 +53,35 @@ public:
         }
         return best;
     }
-    void Add(double lat, double lon, long id) { m_cells[Key(Cell(lat), Cell(lon))].push_back({lat, lon, id}); }
+    void Add(double lat, double lon, long id)
+    {
+        m_cells[Key(static_cast<int64_t>(std::floor(lat / kCell)), static_cast<int64_t>(std::floor(lon / kCell)))]
+            .push_back({lat, lon, id});
+    }
+    void Reserve(size_t nodes) { m_cells.reserve(nodes); }
 
 private:
+    static constexpr double kCell = 2 * OsmXmlConverter::kSameNode;
     struct Node {
         double lat, lon;
         long id;
     };
-    static int64_t Cell(double degrees) { return static_cast<int64_t>(std::floor(degrees / OsmXmlConverter::kSameNode)); }
     static uint64_t Key(int64_t row, int64_t column)
     {
-        // Rows and columns stay within ±2^24 for valid positions.
+        // Rows and columns stay within ±2^23 for valid positions.
         return (static_cast<uint64_t>(row + (1 << 25)) << 32) | static_cast<uint32_t>(column + (1 << 25));
     }
     std::unordered_map<uint64_t, std::vector<Node>> m_cells;
 };
+
+void AppendNodeRef(std::string& out, long id)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, id);
+    out += "   <nd ref=\"";
+    out.append(buffer, result.ptr);
+    out += "\"/>\n";
+}
 
 } // namespace
 
@@ -79,6 +98,12 @@ bool OsmXmlConverter::Convert(const MetaItem& item, std::string& xml, std::strin
     }
     std::string nodes, ways, problems;
     NodeIdMap ids;
+    // Room for every point's node and reference: a long track is not copied again each
+    // time a text grows.
+    const size_t pointCount = item.CountPoints();
+    ids.Reserve(pointCount);
+    nodes.reserve(pointCount * 56);
+    ways.reserve(pointCount * 22);
     long nextNode = -1, nextWay = kFirstWayId;
     int nodeCount = 0, wayCount = 0;
 
@@ -117,7 +142,7 @@ bool OsmXmlConverter::Convert(const MetaItem& item, std::string& xml, std::strin
                     ++nodeCount;
                     nodes += StrFormatA("  <node id=\"%li\" lat=\"%lf\" lon=\"%lf\"/>\n", id, point.m_lat, point.m_lon);
                 }
-                ways += StrFormatA("   <nd ref=\"%li\"/>\n", id);
+                AppendNodeRef(ways, id);
             }
         }
         ways += "  </way>\n";
