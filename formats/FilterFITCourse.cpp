@@ -96,7 +96,17 @@ bool FilterFITCourse::Export(const std::wstring& path, const ProjectData& projec
 
 bool FilterFITCourse::Write(const ProjectData& project, int64_t now, std::string& out)
 {
-    std::ostringstream stream;
+    // Room for the whole file up front: about 24 bytes a record, so a long track is not
+    // copied again each time the stream's buffer grows.
+    size_t points = 0;
+    for (unsigned r = 0; r < project.m_routes.GetCount(); ++r)
+        points += project.m_routes.GetAt(r)->m_points.GetCount();
+    for (unsigned t = 0; t < project.m_tracks.GetCount(); ++t)
+        for (unsigned s = 0; s < project.m_tracks.GetAt(t)->m_segments.GetCount(); ++s)
+            points += project.m_tracks.GetAt(t)->m_segments.GetAt(s)->m_points.GetCount();
+    std::string buffer;
+    buffer.reserve(points * 24 + 4096);
+    std::ostringstream stream(std::move(buffer));
     fit::Encode encode;
     encode.Open(stream);
     fit::Mesg fileId = Message(fit::MesgNum::kFileId, kLocalFileId);
@@ -107,7 +117,7 @@ bool FilterFITCourse::Write(const ProjectData& project, int64_t now, std::string
     const bool written = encode.Write(fileId) && WriteItems(encode, project);
     if (!encode.Close() || !written)
         return false;
-    out = stream.str();
+    out = std::move(stream).str();
     return true;
 }
 
