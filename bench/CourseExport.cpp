@@ -66,7 +66,10 @@ BENCHMARK(BM_OsmXml500k)->Unit(benchmark::kMillisecond);
 class SilentHost : public ICourseWizardHost {
 public:
     explicit SilentHost(std::wstring path) : m_path(std::move(path)) {}
-    BoxAnswer MessageBox(std::wstring_view, std::wstring_view, BoxIcon, BoxButtons) override { return BoxAnswer::Ok; }
+    BoxAnswer MessageBox(std::wstring_view, std::wstring_view, BoxIcon, BoxButtons) override
+    {
+        return BoxAnswer::Ok;
+    }
     std::wstring PromptFileName(const FilePrompt&, const std::wstring&) override { return m_path; }
     void ShowPreview(const Wpts&, const std::wstring&) override {}
 

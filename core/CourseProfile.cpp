@@ -34,10 +34,12 @@ bool CourseProfile::Parse(std::wstring_view text)
     if (!ReadListInt(version, pos, end) || version != kVersion)
         return false;
     if (!ReadListString(read.name, pos, end) || !ReadListInt(read.maxTrackpointsEnabled, pos, end) ||
-        !ReadListString(read.maxTrackpoints, pos, end) || !ReadListInt(read.maxSegmentLengthEnabled, pos, end) ||
-        !ReadListString(read.maxSegmentLength, pos, end) || !ReadListInt(read.maxSegmentLengthUnit, pos, end) ||
-        !ReadListInt(read.averageSpeedMode, pos, end) || !ReadListString(read.averageSpeed, pos, end) ||
-        !ReadListInt(read.averageSpeedUnit, pos, end) || !ReadListInt(read.updateElevationMode, pos, end))
+        !ReadListString(read.maxTrackpoints, pos, end) ||
+        !ReadListInt(read.maxSegmentLengthEnabled, pos, end) ||
+        !ReadListString(read.maxSegmentLength, pos, end) ||
+        !ReadListInt(read.maxSegmentLengthUnit, pos, end) || !ReadListInt(read.averageSpeedMode, pos, end) ||
+        !ReadListString(read.averageSpeed, pos, end) || !ReadListInt(read.averageSpeedUnit, pos, end) ||
+        !ReadListInt(read.updateElevationMode, pos, end))
         return false;
     *this = std::move(read);
     return true;
@@ -68,7 +70,8 @@ bool LoadCourseProfiles(CourseProfileMap& profiles, std::wstring_view text)
         int length = 0;
         std::wstring chars;
         CourseProfile profile;
-        if (!ReadListInt(length, pos, end) || !ReadListChars(chars, length, pos, end) || !profile.Parse(chars))
+        if (!ReadListInt(length, pos, end) || !ReadListChars(chars, length, pos, end) ||
+            !profile.Parse(chars))
             return false;
         profiles[profile.name] = std::move(profile);
     }

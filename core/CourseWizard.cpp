@@ -82,9 +82,10 @@ void CourseWizard::Open()
     m_item.GetName(m_courseName);
     SetDefaults();
     // Keys of an older layout of this section.
-    for (const wchar_t* key : {L"CourseType", L"MaxTrackpointsEnabled", L"MaxTrackpoints", L"MaxSegmentLengthEnabled",
-                               L"MaxSegmentLength", L"MaxSegmentLengthUnit", L"AverageSpeedEnabled", L"AverageSpeed",
-                               L"AverageSpeedUnit", L"UpdateElevationEnabled"})
+    for (const wchar_t* key :
+         {L"CourseType", L"MaxTrackpointsEnabled", L"MaxTrackpoints", L"MaxSegmentLengthEnabled",
+          L"MaxSegmentLength", L"MaxSegmentLengthUnit", L"AverageSpeedEnabled", L"AverageSpeed",
+          L"AverageSpeedUnit", L"UpdateElevationEnabled"})
         ProfileDeleteKey(kSection, key);
     LoadProfiles(ProfileGetUtf8String(kSection, L"CourseWizardProfiles"));
     const int selected = ProfileGetInt(kSection, L"CourseWizardProfilesCur", -1);
@@ -119,7 +120,8 @@ std::vector<std::wstring> CourseWizard::ProfileNames() const
 std::wstring CourseWizard::SelectedName() const
 {
     const std::vector<std::wstring> names = ProfileNames();
-    return m_selected >= 0 && static_cast<size_t>(m_selected) < names.size() ? names[m_selected] : std::wstring();
+    return m_selected >= 0 && static_cast<size_t>(m_selected) < names.size() ? names[m_selected]
+                                                                             : std::wstring();
 }
 
 void CourseWizard::SelectProfile(int index)
@@ -136,8 +138,8 @@ bool CourseWizard::CreateProfile(const std::wstring& name)
     if (name.find_first_not_of(L" \t\r\n\v\f") == std::wstring::npos)
         return Error(L"The profile name must not solely consist of whitespace characters.");
     if (m_profiles.count(name) &&
-        m_host->MessageBox(StrFormat(L"The profile name '%s' is already existent, replace?", name.c_str()), kError,
-                           BoxIcon::Warning, BoxButtons::OkCancel) != BoxAnswer::Ok)
+        m_host->MessageBox(StrFormat(L"The profile name '%s' is already existent, replace?", name.c_str()),
+                           kError, BoxIcon::Warning, BoxButtons::OkCancel) != BoxAnswer::Ok)
         return false;
     StoreProfile(SelectedName());
     StoreProfile(name);
@@ -236,8 +238,8 @@ bool CourseWizard::MakePlan(Plan& plan)
         setTimes = true;
         if (timed) {
             const BoxAnswer answer =
-                m_host->MessageBox(L"The course timing is already complete, want to override anyway?", kWarning,
-                                   BoxIcon::Warning, BoxButtons::YesNoCancel);
+                m_host->MessageBox(L"The course timing is already complete, want to override anyway?",
+                                   kWarning, BoxIcon::Warning, BoxButtons::YesNoCancel);
             if (answer == BoxAnswer::Cancel)
                 return false;
             setTimes = answer == BoxAnswer::Yes;
@@ -260,7 +262,8 @@ bool CourseWizard::MakePlan(Plan& plan)
 
     if (m_values.updateElevationMode == 1) {
         if (!m_elevation || !m_elevation->HasSource(true))
-            return Error(L"There is no local elevation database found.\nUpdating the elevation data is not possible.");
+            return Error(
+                L"There is no local elevation database found.\nUpdating the elevation data is not possible.");
         plan.obtainElevation = true;
     } else if (m_values.updateElevationMode == 2) {
         plan.obtainElevation = !AllPointsHaveElevation(m_item) && m_elevation && m_elevation->HasSource(true);
@@ -324,11 +327,12 @@ CourseWizard::Outcome CourseWizard::MakeCourse(bool preview, Format format)
         return Outcome::Stopped;
     }
     if (limitHit &&
-        m_host->MessageBox(StrFormat(L"The maximum segment length will be exceeded.\nDue to the trackpoint limit of "
-                                     L"%li no more points could be inserted in order to shorten the remaining "
-                                     L"segments.\n\nPress 'OK' to accept and continue or 'Cancel' to stop processing.",
-                                     static_cast<long>(plan.maxTrackpoints)),
-                           kWarning, BoxIcon::Warning, BoxButtons::OkCancel) != BoxAnswer::Ok)
+        m_host->MessageBox(
+            StrFormat(L"The maximum segment length will be exceeded.\nDue to the trackpoint limit of "
+                      L"%li no more points could be inserted in order to shorten the remaining "
+                      L"segments.\n\nPress 'OK' to accept and continue or 'Cancel' to stop processing.",
+                      static_cast<long>(plan.maxTrackpoints)),
+            kWarning, BoxIcon::Warning, BoxButtons::OkCancel) != BoxAnswer::Ok)
         return Outcome::Stopped;
     if (plan.obtainElevation) {
         const IndexSet all(0, static_cast<int32_t>(copy.m_points.GetCount()));

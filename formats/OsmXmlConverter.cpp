@@ -34,7 +34,8 @@ public:
     long Find(double lat, double lon) const
     {
         const double row = lat / kCell, column = lon / kCell;
-        const int64_t r0 = static_cast<int64_t>(std::floor(row)), c0 = static_cast<int64_t>(std::floor(column));
+        const int64_t r0 = static_cast<int64_t>(std::floor(row)),
+                      c0 = static_cast<int64_t>(std::floor(column));
         const int64_t r1 = row - static_cast<double>(r0) < 0.5 ? r0 - 1 : r0 + 1;
         const int64_t c1 = column - static_cast<double>(c0) < 0.5 ? c0 - 1 : c0 + 1;
         long best = 0;
@@ -46,7 +47,8 @@ public:
                 for (const Node& node : it->second) {
                     // Ids count down: the earliest node has the largest id.
                     if (std::fabs(node.lat - lat) < OsmXmlConverter::kSameNode &&
-                        std::fabs(node.lon - lon) < OsmXmlConverter::kSameNode && (best == 0 || node.id > best))
+                        std::fabs(node.lon - lon) < OsmXmlConverter::kSameNode &&
+                        (best == 0 || node.id > best))
                         best = node.id;
                 }
             }
@@ -55,7 +57,8 @@ public:
     }
     void Add(double lat, double lon, long id)
     {
-        m_cells[Key(static_cast<int64_t>(std::floor(lat / kCell)), static_cast<int64_t>(std::floor(lon / kCell)))]
+        m_cells[Key(static_cast<int64_t>(std::floor(lat / kCell)),
+                    static_cast<int64_t>(std::floor(lon / kCell)))]
             .push_back({lat, lon, id});
     }
     void Reserve(size_t nodes) { m_cells.reserve(nodes); }
@@ -140,7 +143,8 @@ bool OsmXmlConverter::Convert(const MetaItem& item, std::string& xml, std::strin
                     id = nextNode--;
                     ids.Add(point.m_lat, point.m_lon, id);
                     ++nodeCount;
-                    nodes += StrFormatA("  <node id=\"%li\" lat=\"%lf\" lon=\"%lf\"/>\n", id, point.m_lat, point.m_lon);
+                    nodes += StrFormatA("  <node id=\"%li\" lat=\"%lf\" lon=\"%lf\"/>\n", id, point.m_lat,
+                                        point.m_lon);
                 }
                 AppendNodeRef(ways, id);
             }
@@ -155,9 +159,11 @@ bool OsmXmlConverter::Convert(const MetaItem& item, std::string& xml, std::strin
     xml += "</osm>\n";
     if (problems.empty())
         problems = "no problems\n";
-    report = StrFormatA("Lomvarendo project to OpenStreetMap xml conversion:\nNodes: %i\nWays:  %i\nProblem report:\n",
-                        nodeCount, wayCount) +
-             problems + "\n\n";
+    report =
+        StrFormatA(
+            "Lomvarendo project to OpenStreetMap xml conversion:\nNodes: %i\nWays:  %i\nProblem report:\n",
+            nodeCount, wayCount) +
+        problems + "\n\n";
     return true;
 }
 

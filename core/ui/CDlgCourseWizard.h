@@ -18,7 +18,8 @@ class QPushButton;
 
 class CDlgCourseWizard : public QDialog {
 public:
-    CDlgCourseWizard(QWidget* parent, const MetaItem& item, const Settings* settings, IElevationProvider* elevation);
+    CDlgCourseWizard(QWidget* parent, const MetaItem& item, const Settings* settings,
+                     IElevationProvider* elevation);
     ~CDlgCourseWizard() override;
 
     // The name box of "+": the one-value input box by default; tests put a script here.

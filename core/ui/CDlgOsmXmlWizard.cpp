@@ -28,7 +28,8 @@ const wchar_t kCaption[] = L"Osm XML Wizard";
 
 CDlgOsmXmlWizard::CDlgOsmXmlWizard(QWidget* parent, const MetaItem& item, const Settings*)
     : QDialog(parent), m_item(item), m_xml(new QPlainTextEdit(this)), m_report(new QPlainTextEdit(this)),
-      m_help(new QPushButton(QStringLiteral("?"), this)), m_copy(new QPushButton(QStringLiteral("&Copy"), this)),
+      m_help(new QPushButton(QStringLiteral("?"), this)),
+      m_copy(new QPushButton(QStringLiteral("&Copy"), this)),
       m_reset(new QPushButton(QStringLiteral("&Reset"), this)),
       m_save(new QPushButton(QStringLiteral("&Save..."), this)),
       m_done(new QPushButton(QStringLiteral("&Done"), this))
@@ -95,10 +96,9 @@ void CDlgOsmXmlWizard::CopyText()
 
 void CDlgOsmXmlWizard::SaveText()
 {
-    const std::wstring path =
-        PromptFileName(false, L"osm", L"", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                       L"OpenStreetMap (*.osm)|*.osm|all files(*.*)|*.*||", HandleFromWidget(this), kExportMapTitle,
-                       L"MapOsmExportDir");
+    const std::wstring path = PromptFileName(false, L"osm", L"", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                                             L"OpenStreetMap (*.osm)|*.osm|all files(*.*)|*.*||",
+                                             HandleFromWidget(this), kExportMapTitle, L"MapOsmExportDir");
     if (path.empty())
         return;
     errno = 0;
@@ -106,9 +106,8 @@ void CDlgOsmXmlWizard::SaveText()
     if (error == kFilterOk)
         return;
     const int cause = errno;
-    const std::wstring text = error == kFilterOpenError || cause == 0
-                                  ? std::wstring(L"Unable to open file.")
-                                  : Utf8ToWide(std::strerror(cause));
+    const std::wstring text = error == kFilterOpenError || cause == 0 ? std::wstring(L"Unable to open file.")
+                                                                      : Utf8ToWide(std::strerror(cause));
     ::MessageBox(HandleFromWidget(this), text, kCaption, MB_ICONWARNING | MB_OK);
 }
 

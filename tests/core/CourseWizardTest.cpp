@@ -23,7 +23,8 @@ namespace {
 
 class FakeHost : public ICourseWizardHost {
 public:
-    BoxAnswer MessageBox(std::wstring_view text, std::wstring_view caption, BoxIcon, BoxButtons buttons) override
+    BoxAnswer MessageBox(std::wstring_view text, std::wstring_view caption, BoxIcon,
+                         BoxButtons buttons) override
     {
         boxes.push_back(std::wstring(caption) + L": " + std::wstring(text));
         if (answers.empty())
@@ -192,54 +193,83 @@ TEST_F(CourseWizardTest, Messages)
     };
     const auto stopped = CourseWizard::Outcome::Stopped;
     const auto previewed = CourseWizard::Outcome::Previewed;
-    const std::wstring special = L"Warning: 'Course Name' contains special characters that may cause problems.\n"
-                                 L"Change name to 'Hohenweg' ?";
+    const std::wstring special =
+        L"Warning: 'Course Name' contains special characters that may cause problems.\n"
+        L"Change name to 'Hohenweg' ?";
     const std::vector<Case> cases = {
         {"waypoint list", 2, {}, {}, {L"Error: Unable to convert '' - wrong item type."}, stopped},
         {"special name, cancel", 0, {}, {BoxAnswer::Cancel}, {special}, stopped},
         {"special name, no", 0, {}, {BoxAnswer::No}, {special}, previewed},
-        {"max 1 point", 0,
+        {"max 1 point",
+         0,
          [](CourseWizard& w) {
              w.Values().maxTrackpointsEnabled = 1;
              w.Values().maxTrackpoints = L"1";
          },
-         {BoxAnswer::No}, {special, L"Error: 'Max Trackpoints' must be greater 1."}, stopped},
-        {"max digits and a letter", 0,
+         {BoxAnswer::No},
+         {special, L"Error: 'Max Trackpoints' must be greater 1."},
+         stopped},
+        {"max digits and a letter",
+         0,
          [](CourseWizard& w) {
              w.Values().maxTrackpointsEnabled = 1;
              w.Values().maxTrackpoints = L"12a";
          },
-         {BoxAnswer::No}, {special, L"Error: Invalid value in 'Max Trackpoints'."}, stopped},
-        {"length 0", 0, [](CourseWizard& w) { w.Values().maxSegmentLength = L"0"; }, {BoxAnswer::No},
-         {special, L"Error: 'Max Segment Length' must be greater 0."}, stopped},
-        {"timing off, incomplete", 0, [](CourseWizard& w) { w.Values().averageSpeedMode = 0; }, {BoxAnswer::No},
-         {special, L"Error: The course timing is incomplete, please enable 'Average Speed' to fix it."}, stopped},
-        {"timing on, complete, cancel", 1, [](CourseWizard& w) { w.Values().averageSpeedMode = 1; },
+         {BoxAnswer::No},
+         {special, L"Error: Invalid value in 'Max Trackpoints'."},
+         stopped},
+        {"length 0",
+         0,
+         [](CourseWizard& w) { w.Values().maxSegmentLength = L"0"; },
+         {BoxAnswer::No},
+         {special, L"Error: 'Max Segment Length' must be greater 0."},
+         stopped},
+        {"timing off, incomplete",
+         0,
+         [](CourseWizard& w) { w.Values().averageSpeedMode = 0; },
+         {BoxAnswer::No},
+         {special, L"Error: The course timing is incomplete, please enable 'Average Speed' to fix it."},
+         stopped},
+        {"timing on, complete, cancel",
+         1,
+         [](CourseWizard& w) { w.Values().averageSpeedMode = 1; },
          {BoxAnswer::No, BoxAnswer::Cancel},
-         {special, L"Warning: The course timing is already complete, want to override anyway?"}, stopped},
-        {"km/h as a duration", 0,
+         {special, L"Warning: The course timing is already complete, want to override anyway?"},
+         stopped},
+        {"km/h as a duration",
+         0,
          [](CourseWizard& w) {
              w.Values().averageSpeedUnit = 1;
              w.Values().averageSpeed = L"0:05:00";
          },
-         {BoxAnswer::No}, {special, L"Error: Invalid value in 'Average Speed'."}, stopped},
-        {"speed 0", 0, [](CourseWizard& w) { w.Values().averageSpeed = L"0"; }, {BoxAnswer::No},
-         {special, L"Error: 'Average Speed' must be greater 0."}, stopped},
-        {"elevation on, no local source", 0, [](CourseWizard& w) { w.Values().updateElevationMode = 1; },
+         {BoxAnswer::No},
+         {special, L"Error: Invalid value in 'Average Speed'."},
+         stopped},
+        {"speed 0",
+         0,
+         [](CourseWizard& w) { w.Values().averageSpeed = L"0"; },
+         {BoxAnswer::No},
+         {special, L"Error: 'Average Speed' must be greater 0."},
+         stopped},
+        {"elevation on, no local source",
+         0,
+         [](CourseWizard& w) { w.Values().updateElevationMode = 1; },
          {BoxAnswer::No},
          {special, L"Error: There is no local elevation database found.\nUpdating the elevation data is not "
                    L"possible."},
          stopped},
-        {"limit hit, cancel", 0,
+        {"limit hit, cancel",
+         0,
          [](CourseWizard& w) {
              w.Values().maxTrackpointsEnabled = 1;
              w.Values().maxTrackpoints = L"15";
              w.Values().maxSegmentLength = L"500";
          },
          {BoxAnswer::No, BoxAnswer::Cancel},
-         {special, L"Warning: The maximum segment length will be exceeded.\nDue to the trackpoint limit of 15 no "
-                   L"more points could be inserted in order to shorten the remaining segments.\n\nPress 'OK' to "
-                   L"accept and continue or 'Cancel' to stop processing."},
+         {special,
+          L"Warning: The maximum segment length will be exceeded.\nDue to the trackpoint limit of 15 no "
+          L"more points could be inserted in order to shorten the remaining segments.\n\nPress 'OK' to "
+          L"accept and continue or 'Cancel' to stop processing."},
          stopped},
     };
     elevation.local = false;
@@ -290,8 +320,8 @@ TEST_F(CourseWizardTest, LimitsTimesAndElevationsOnTheCopyOnly)
             EXPECT_LE(leg, 300.0);
             total += leg;
         }
-        const int64_t elapsed = points.m_points.GetAt(points.m_points.GetCount() - 1)->m_time -
-                                points.m_points.GetAt(0)->m_time;
+        const int64_t elapsed =
+            points.m_points.GetAt(points.m_points.GetCount() - 1)->m_time - points.m_points.GetAt(0)->m_time;
         EXPECT_NEAR(static_cast<double>(elapsed), total * 0.3, 1.0);
         EXPECT_GE(elevation.queries, 1);
         EXPECT_NEAR(points.m_points.GetAt(3)->m_ele, 100, 1e-3);
@@ -312,7 +342,6 @@ TEST_F(CourseWizardTest, LimitsTimesAndElevationsOnTheCopyOnly)
         for (unsigned i = 0; i < 15; ++i)
             marked += host.preview.m_points.GetAt(i)->m_comment.find(L" (*)") != std::wstring::npos;
         EXPECT_EQ(marked, 11); // three legs split once keep a part over 500 m
-
     }
     // The project is as it was.
     ASSERT_EQ(project.m_tracks.GetCount(), before.m_tracks.GetCount());
@@ -323,7 +352,8 @@ TEST_F(CourseWizardTest, LimitsTimesAndElevationsOnTheCopyOnly)
         for (unsigned s = 0; s < a.m_segments.GetCount(); ++s) {
             ASSERT_EQ(a.m_segments.GetAt(s)->m_points.GetCount(), b.m_segments.GetAt(s)->m_points.GetCount());
             for (unsigned p = 0; p < a.m_segments.GetAt(s)->m_points.GetCount(); ++p)
-                EXPECT_EQ(*a.m_segments.GetAt(s)->m_points.GetAt(p), *b.m_segments.GetAt(s)->m_points.GetAt(p));
+                EXPECT_EQ(*a.m_segments.GetAt(s)->m_points.GetAt(p),
+                          *b.m_segments.GetAt(s)->m_points.GetAt(p));
         }
     }
 }
@@ -380,11 +410,12 @@ TEST_F(CourseWizardTest, ProfilesPersistInTheStore)
         EXPECT_TRUE(wizard->CreateProfile(L"b;\\"));
         EXPECT_EQ(wizard->Profiles().at(L"b;\\").maxTrackpoints, L"300");
         EXPECT_EQ(wizard->Profiles().at(L"a").maxTrackpoints, L"300"); // stored before leaving it
-        EXPECT_EQ(host.boxes, (std::vector<std::wstring>{
-                                  L"Error: The profile name must not be empty.",
-                                  L"Error: The profile name must not solely consist of whitespace characters.",
-                                  L"Error: The profile name 'b;\\' is already existent, replace?",
-                                  L"Error: The profile name 'b;\\' is already existent, replace?"}));
+        EXPECT_EQ(host.boxes,
+                  (std::vector<std::wstring>{
+                      L"Error: The profile name must not be empty.",
+                      L"Error: The profile name must not solely consist of whitespace characters.",
+                      L"Error: The profile name 'b;\\' is already existent, replace?",
+                      L"Error: The profile name 'b;\\' is already existent, replace?"}));
         wizard->SelectProfile(0);
         wizard->Values().maxTrackpoints = L"201";
         wizard->CloseAfterSaving() = false;

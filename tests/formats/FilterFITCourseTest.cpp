@@ -131,8 +131,8 @@ TEST(FilterFITCourseTest, TimedTrackHasTimerSpeedClimbAndTimes)
 
     const auto mesgs = Written(project);
     ASSERT_EQ(Sequence(mesgs), "file_id course lap event0 record record record event4");
-    const double total = GeoDistance(11.0, 48.0, 11.0, 48.1, kGeoVincenty) +
-                         GeoDistance(11.0, 48.1, 11.1, 48.2, kGeoVincenty);
+    const double total =
+        GeoDistance(11.0, 48.0, 11.0, 48.1, kGeoVincenty) + GeoDistance(11.0, 48.1, 11.1, 48.2, kGeoVincenty);
     const fit::Mesg& lap = mesgs[2];
     EXPECT_EQ(Value(lap, 8), 3600);
     EXPECT_NEAR(Value(lap, 13), total / 3600, 0.0006);
@@ -164,7 +164,8 @@ TEST(FilterFITCourseTest, BlocksOrderEmptyItemsEqualTimesAndEpoch)
 
     const auto mesgs = Written(project);
     // The empty route writes nothing; the other route comes before the track.
-    ASSERT_EQ(Sequence(mesgs), "file_id course lap event0 record event4 course lap event0 record record event4");
+    ASSERT_EQ(Sequence(mesgs),
+              "file_id course lap event0 record event4 course lap event0 record record event4");
     EXPECT_EQ(mesgs[1].GetField(5)->GetSTRINGValue(), L"one");
     // The FIT epoch is time 0, still a time.
     EXPECT_EQ(mesgs[4].GetField(253)->GetUINT32Value(), 0u);

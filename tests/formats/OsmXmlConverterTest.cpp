@@ -15,7 +15,8 @@
 
 namespace {
 
-void AddWaypoint(ProjectData& project, double lat, double lon, const wchar_t* name, const wchar_t* comment = L"")
+void AddWaypoint(ProjectData& project, double lat, double lon, const wchar_t* name,
+                 const wchar_t* comment = L"")
 {
     auto point = std::make_unique<Waypoint>();
     point->m_lat = lat;
@@ -25,8 +26,8 @@ void AddWaypoint(ProjectData& project, double lat, double lon, const wchar_t* na
     project.m_waypoints.m_points.Add(std::move(point));
 }
 
-Track* AddTrack(ProjectData& project, const wchar_t* name, std::initializer_list<std::pair<double, double>> points,
-                const wchar_t* comment = L"")
+Track* AddTrack(ProjectData& project, const wchar_t* name,
+                std::initializer_list<std::pair<double, double>> points, const wchar_t* comment = L"")
 {
     auto track = std::make_unique<Track>();
     track->m_name = name;
@@ -75,7 +76,8 @@ TEST(OsmXmlConverterTest, EmptyProjectAndWrongItem)
     std::string xml = "old", report;
     EXPECT_FALSE(OsmXmlConverter::Convert(item, xml, report));
     EXPECT_TRUE(xml.empty());
-    EXPECT_EQ(report, "Fatal Error: Unable to convert 'Runde' - wrong map item type. A project type is expected");
+    EXPECT_EQ(report,
+              "Fatal Error: Unable to convert 'Runde' - wrong map item type. A project type is expected");
 }
 
 TEST(OsmXmlConverterTest, NodesWaysAndSharedPositions)
@@ -94,29 +96,28 @@ TEST(OsmXmlConverterTest, NodesWaysAndSharedPositions)
 
     const Result result = Convert(project);
     ASSERT_TRUE(result.ok);
-    EXPECT_EQ(result.xml,
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<osm version=\"0.6\" generator=\"Lomvarendo\">\n"
-              "  <node id=\"-1\" lat=\"47.500000\" lon=\"8.250000\">\n"
-              "   <tag k=\"name\" v=\"Bach &#38; &lt;Brücke&gt;\"/>\n"
-              "   <tag k=\"highway\" v=\"bus_stop\"/>\n"
-              "   <tag k=\"shelter\" v=\"yes\"/>\n"
-              "  </node>\n"
-              "  <node id=\"-2\" lat=\"47.600000\" lon=\"8.300000\">\n"
-              "   <tag k=\"name\" v=\"Worte\"/>\n"
-              "  </node>\n"
-              "  <node id=\"-3\" lat=\"47.700000\" lon=\"8.400000\"/>\n"
-              "  <way id=\"-1000000\" visible=\"true\">\n"
-              "   <tag k=\"name\" v=\"Weg\"/>\n"
-              "   <tag k=\"highway\" v=\"path\"/>\n"
-              "   <nd ref=\"-1\"/>\n"
-              "   <nd ref=\"-3\"/>\n"
-              "   <nd ref=\"-3\"/>\n"
-              "  </way>\n"
-              "  <way id=\"-1000001\" visible=\"true\">\n"
-              "   <nd ref=\"-2\"/>\n"
-              "  </way>\n"
-              "</osm>\n");
+    EXPECT_EQ(result.xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<osm version=\"0.6\" generator=\"Lomvarendo\">\n"
+                          "  <node id=\"-1\" lat=\"47.500000\" lon=\"8.250000\">\n"
+                          "   <tag k=\"name\" v=\"Bach &#38; &lt;Brücke&gt;\"/>\n"
+                          "   <tag k=\"highway\" v=\"bus_stop\"/>\n"
+                          "   <tag k=\"shelter\" v=\"yes\"/>\n"
+                          "  </node>\n"
+                          "  <node id=\"-2\" lat=\"47.600000\" lon=\"8.300000\">\n"
+                          "   <tag k=\"name\" v=\"Worte\"/>\n"
+                          "  </node>\n"
+                          "  <node id=\"-3\" lat=\"47.700000\" lon=\"8.400000\"/>\n"
+                          "  <way id=\"-1000000\" visible=\"true\">\n"
+                          "   <tag k=\"name\" v=\"Weg\"/>\n"
+                          "   <tag k=\"highway\" v=\"path\"/>\n"
+                          "   <nd ref=\"-1\"/>\n"
+                          "   <nd ref=\"-3\"/>\n"
+                          "   <nd ref=\"-3\"/>\n"
+                          "  </way>\n"
+                          "  <way id=\"-1000001\" visible=\"true\">\n"
+                          "   <nd ref=\"-2\"/>\n"
+                          "  </way>\n"
+                          "</osm>\n");
     EXPECT_EQ(result.report, "Lomvarendo project to OpenStreetMap xml conversion:\nNodes: 3\nWays:  2\n"
                              "Problem report:\nWaypoint 'Worte': Invalid tags\nTrack '': Invalid tags\n\n\n");
 }
@@ -146,7 +147,9 @@ TEST(OsmXmlConverterTest, ChainsStayNearTheirNode)
         while ((pos = result.xml.find("<node id=\"", pos)) != std::string::npos) {
             long id = 0;
             double lat = 0, lon = 0;
-            ASSERT_EQ(std::sscanf(result.xml.c_str() + pos, "<node id=\"%ld\" lat=\"%lf\" lon=\"%lf\"", &id, &lat, &lon), 3);
+            ASSERT_EQ(std::sscanf(result.xml.c_str() + pos, "<node id=\"%ld\" lat=\"%lf\" lon=\"%lf\"", &id,
+                                  &lat, &lon),
+                      3);
             nodes[id] = {lat, lon};
             ++pos;
         }
@@ -175,9 +178,10 @@ TEST(OsmXmlConverterTest, TagSyntax)
     const Case cases[] = {
         {L"", true, ""},
         {L" \r\n\t", true, ""},
-        {L"\"a\":\"1\",\r\n\"b\" :\t\"x & y\"", true, "   <tag k=\"a\" v=\"1\"/>\n   <tag k=\"b\" v=\"x &#38; y\"/>\n"},
+        {L"\"a\":\"1\",\r\n\"b\" :\t\"x & y\"", true,
+         "   <tag k=\"a\" v=\"1\"/>\n   <tag k=\"b\" v=\"x &#38; y\"/>\n"},
         {L"\"a\":\"1\",", true, "   <tag k=\"a\" v=\"1\"/>\n"},
-        {L"\"a\":", true, ""},              // a key whose value never came
+        {L"\"a\":", true, ""},                                        // a key whose value never came
         {L"\"a\":\"1\" \"b\"", false, "   <tag k=\"a\" v=\"1\"/>\n"}, // the lines before stay
         {L"\"a\"=\"1\"", false, ""},
         {L"\"a\":\"1", false, ""},

@@ -116,7 +116,8 @@ private:
 int GpsbabelPoints(const std::string& format, const std::filesystem::path& file)
 {
     std::string out;
-    const std::string command = "gpsbabel -t -i " + format + " -f '" + file.string() + "' -o unicsv,utc=0 -F -";
+    const std::string command =
+        "gpsbabel -t -i " + format + " -f '" + file.string() + "' -o unicsv,utc=0 -F -";
     if (lvtest::RunCommand(command, &out) != 0)
         return -1;
     int lines = 0;
@@ -256,7 +257,8 @@ TEST_F(CourseDialogsTest, OsmWizardShowsCopiesAndSavesEdits)
     EXPECT_TRUE(xml.contains("<tag k=\"name\" v=\"Hütte &#38; &lt;Bach&gt;\"/>"));
     EXPECT_TRUE(xml.contains("<tag k=\"highway\" v=\"path\"/>"));
     EXPECT_TRUE(dialog.Report()->toPlainText().startsWith(
-        "Lomvarendo project to OpenStreetMap xml conversion:\nNodes: 40\nWays:  1\nProblem report:\nno problems"));
+        "Lomvarendo project to OpenStreetMap xml conversion:\nNodes: 40\nWays:  1\nProblem report:\nno "
+        "problems"));
     EXPECT_TRUE(dialog.Report()->isReadOnly());
     EXPECT_FALSE(dialog.Xml()->isReadOnly());
     EXPECT_TRUE(dialog.Xml()->hasFocus());
@@ -293,6 +295,7 @@ TEST_F(CourseDialogsTest, OsmWizardShowsCopiesAndSavesEdits)
     // Another item than the project: the fatal report and no XML.
     CDlgOsmXmlWizard wrong(nullptr, TrackItem(), &settings);
     EXPECT_TRUE(wrong.Xml()->toPlainText().isEmpty());
-    EXPECT_EQ(wrong.Report()->toPlainText(),
-              "Fatal Error: Unable to convert 'Ridge Walk' - wrong map item type. A project type is expected");
+    EXPECT_EQ(
+        wrong.Report()->toPlainText(),
+        "Fatal Error: Unable to convert 'Ridge Walk' - wrong map item type. A project type is expected");
 }

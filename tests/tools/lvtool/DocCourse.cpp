@@ -90,8 +90,7 @@ bool SetField(CourseWizard& wizard, const std::string& word, std::string& error)
         if (!integer(close))
             return false;
         wizard.CloseAfterSaving() = close != 0;
-    }
-    else if (key == "maxTrackpointsEnabled")
+    } else if (key == "maxTrackpointsEnabled")
         return integer(v.maxTrackpointsEnabled);
     else if (key == "maxTrackpoints")
         v.maxTrackpoints = value;
