@@ -91,10 +91,12 @@ public:
     {
         const size_t star = prompt.filter.find(L"*.");
         const size_t bar = prompt.filter.find(L'|', star);
-        const std::wstring extension =
-            star == std::wstring::npos || bar == std::wstring::npos ? L"" : prompt.filter.substr(star + 2, bar - star - 2);
-        return ::PromptFileName(prompt.open, extension, fileName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, prompt.filter,
-                                HandleFromWidget(&m_dialog), prompt.titleId, prompt.folderKey.c_str());
+        const std::wstring extension = star == std::wstring::npos || bar == std::wstring::npos
+                                           ? L""
+                                           : prompt.filter.substr(star + 2, bar - star - 2);
+        return ::PromptFileName(prompt.open, extension, fileName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                                prompt.filter, HandleFromWidget(&m_dialog), prompt.titleId,
+                                prompt.folderKey.c_str());
     }
     void ShowPreview(const Wpts& points, const std::wstring& caption) override
     {
@@ -103,7 +105,7 @@ public:
     }
     void FocusField(int field) override
     {
-        QWidget* widget = field == CourseWizard::kFieldMaxTrackpoints   ? m_dialog.m_maxPoints
+        QWidget* widget = field == CourseWizard::kFieldMaxTrackpoints     ? m_dialog.m_maxPoints
                           : field == CourseWizard::kFieldMaxSegmentLength ? m_dialog.m_maxLength
                           : field == CourseWizard::kFieldAverageSpeed     ? m_dialog.m_speed
                                                                           : m_dialog.m_name;
@@ -123,14 +125,15 @@ private:
 
 CDlgCourseWizard::CDlgCourseWizard(QWidget* parent, const MetaItem& item, const Settings* settings,
                                    IElevationProvider* elevation)
-    : QDialog(parent), m_host(std::make_unique<Host>(*this)), m_wizard(item, settings, elevation, m_host.get())
+    : QDialog(parent), m_host(std::make_unique<Host>(*this)),
+      m_wizard(item, settings, elevation, m_host.get())
 {
     setWindowTitle(QStringLiteral("Course Wizard - FIT/GPX/TCX File"));
     askProfileName = [](QWidget* owner, std::wstring& name) {
         bool ok = false;
-        const QString text =
-            QInputDialog::getText(owner, QStringLiteral("Create Course Profile"),
-                                  QStringLiteral("Please insert a profile name"), QLineEdit::Normal, ToQString(name), &ok);
+        const QString text = QInputDialog::getText(owner, QStringLiteral("Create Course Profile"),
+                                                   QStringLiteral("Please insert a profile name"),
+                                                   QLineEdit::Normal, ToQString(name), &ok);
         name = FromQString(text);
         return ok;
     };
@@ -150,6 +153,12 @@ CDlgCourseWizard::CDlgCourseWizard(QWidget* parent, const MetaItem& item, const 
     profileRow->addWidget(m_profiles, 1);
     profileRow->addWidget(button(kAdd, "+"));
     profileRow->addWidget(button(kDelete, "-"));
+    // Help: no page of its own yet.
+    auto* help = new QPushButton(QStringLiteral("?"), this);
+    help->setAutoDefault(false);
+    help->setEnabled(false);
+    help->setFixedWidth(28);
+    profileRow->addWidget(help);
     m_buttons[kAdd]->setFixedWidth(28);
     m_buttons[kDelete]->setFixedWidth(28);
 
@@ -209,10 +218,14 @@ CDlgCourseWizard::CDlgCourseWizard(QWidget* parent, const MetaItem& item, const 
     connect(m_buttons[kAdd], &QPushButton::clicked, this, &CDlgCourseWizard::OnAdd);
     connect(m_buttons[kDelete], &QPushButton::clicked, this, &CDlgCourseWizard::OnDelete);
     connect(m_buttons[kDefault], &QPushButton::clicked, this, &CDlgCourseWizard::OnDefault);
-    connect(m_buttons[kPreview], &QPushButton::clicked, this, [this] { Run(true, CourseWizard::Format::Fit); });
-    connect(m_buttons[kSaveFit], &QPushButton::clicked, this, [this] { Run(false, CourseWizard::Format::Fit); });
-    connect(m_buttons[kSaveGpx], &QPushButton::clicked, this, [this] { Run(false, CourseWizard::Format::Gpx); });
-    connect(m_buttons[kSaveTcx], &QPushButton::clicked, this, [this] { Run(false, CourseWizard::Format::Tcx); });
+    connect(m_buttons[kPreview], &QPushButton::clicked, this,
+            [this] { Run(true, CourseWizard::Format::Fit); });
+    connect(m_buttons[kSaveFit], &QPushButton::clicked, this,
+            [this] { Run(false, CourseWizard::Format::Fit); });
+    connect(m_buttons[kSaveGpx], &QPushButton::clicked, this,
+            [this] { Run(false, CourseWizard::Format::Gpx); });
+    connect(m_buttons[kSaveTcx], &QPushButton::clicked, this,
+            [this] { Run(false, CourseWizard::Format::Tcx); });
     connect(m_buttons[kDone], &QPushButton::clicked, this, &QDialog::reject);
 
     m_wizard.Open();

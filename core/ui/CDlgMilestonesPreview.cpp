@@ -15,7 +15,10 @@
 #include "model/text/NumberTexts.h"
 #include "model/text/TitleTexts.h"
 #include "model/text/TimeTexts.h"
+#include "platform/gui/WindowLayer.h"
+#include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowPlacementQt.h"
 
 namespace {
 
@@ -33,8 +36,8 @@ CDlgMilestonesPreview::CDlgMilestonesPreview(QWidget* parent, const Wpts* points
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setUniformRowHeights(true);
     m_list->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Name"), QStringLiteral("Comment"),
-                             QStringLiteral("Latitude"), QStringLiteral("Longitude"), QStringLiteral("Elevation [m]"),
-                             QStringLiteral("Daytime")});
+                             QStringLiteral("Latitude"), QStringLiteral("Longitude"),
+                             QStringLiteral("Elevation [m]"), QStringLiteral("Daytime")});
     for (int column = 3; column < kColumns; ++column)
         m_list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 
@@ -74,6 +77,14 @@ CDlgMilestonesPreview::CDlgMilestonesPreview(QWidget* parent, const Wpts* points
     layout->addWidget(m_list);
     layout->addWidget(buttons);
     resize(760, 420);
+    WINDOWPLACEMENT placement;
+    PlacementStore store = GetPlacementStore();
+    if (store.load && store.load(kSection, placement)) {
+        const RECT& r = placement.rcNormalPosition;
+        if (r.right > r.left && r.bottom > r.top)
+            setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    FitWindowToMonitor(this);
 }
 
 void CDlgMilestonesPreview::done(int result)
@@ -82,5 +93,11 @@ void CDlgMilestonesPreview::done(int result)
     for (int column = 0; column < kColumns; ++column)
         widths[column] = m_list->columnWidth(column);
     ProfileWriteString(kSection, L"HeaderPos", FormatIntList(widths, kColumns));
+    PlacementStore store = GetPlacementStore();
+    if (store.save) {
+        WINDOWPLACEMENT placement;
+        GetWindowPlacement(this, placement);
+        store.save(kSection, placement);
+    }
     QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 // "Milestones Preview": a read-only list of points (number, name, comment, position,
-// elevation, time), shown modally. The column widths are kept in the settings store.
+// elevation, time), shown modally. Its place and column widths are kept in the settings
+// store.
 #pragma once
 
 #include <string>
