@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/CDlgMilestonesPreview.h"
+#include "core/ui/WindowLayerFrame.h"
 #include "model/text/LengthUnitTable.h"
 #include "model/text/SpeedUnitTable.h"
 #include "model/ui/PromptFileName.h"
@@ -21,42 +22,6 @@
 #include "platform/qt/WindowHandle.h"
 
 namespace {
-
-unsigned BoxType(BoxIcon icon, BoxButtons buttons)
-{
-    unsigned type = MB_ICONWARNING;
-    if (icon == BoxIcon::Information)
-        type = MB_ICONINFORMATION;
-    else if (icon == BoxIcon::Question)
-        type = MB_ICONQUESTION;
-    else if (icon == BoxIcon::Error)
-        type = MB_ICONERROR;
-    switch (buttons) {
-    case BoxButtons::Ok:
-        return type | MB_OK;
-    case BoxButtons::OkCancel:
-        return type | MB_OKCANCEL;
-    case BoxButtons::YesNo:
-        return type | MB_YESNO;
-    case BoxButtons::YesNoCancel:
-        return type | MB_YESNOCANCEL;
-    }
-    return type;
-}
-
-BoxAnswer AnswerOf(int id)
-{
-    switch (id) {
-    case IDYES:
-        return BoxAnswer::Yes;
-    case IDNO:
-        return BoxAnswer::No;
-    case IDCANCEL:
-        return BoxAnswer::Cancel;
-    default:
-        return BoxAnswer::Ok;
-    }
-}
 
 // "&Average Speed" and the like: 0 unchecked, 1 checked, 2 partly (automatic).
 int ModeOf(const QCheckBox* box)
@@ -85,7 +50,8 @@ public:
     BoxAnswer MessageBox(std::wstring_view text, std::wstring_view caption, BoxIcon icon,
                          BoxButtons buttons) override
     {
-        return AnswerOf(::MessageBox(HandleFromWidget(&m_dialog), text, caption, BoxType(icon, buttons)));
+        return WindowLayerFrame::AnswerOf(::MessageBox(HandleFromWidget(&m_dialog), text, caption,
+                                                       WindowLayerFrame::BoxType(icon, buttons)));
     }
     std::wstring PromptFileName(const FilePrompt& prompt, const std::wstring& fileName) override
     {

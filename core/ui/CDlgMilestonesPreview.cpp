@@ -9,16 +9,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "core/ui/DialogPlacement.h"
 #include "model/items/Wpts.h"
 #include "model/settings/Profile.h"
 #include "model/text/Format.h"
 #include "model/text/NumberTexts.h"
 #include "model/text/TitleTexts.h"
 #include "model/text/TimeTexts.h"
-#include "platform/gui/WindowLayer.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/WindowPlacementQt.h"
 
 namespace {
 
@@ -77,13 +76,7 @@ CDlgMilestonesPreview::CDlgMilestonesPreview(QWidget* parent, const Wpts* points
     layout->addWidget(m_list);
     layout->addWidget(buttons);
     resize(760, 420);
-    WINDOWPLACEMENT placement;
-    PlacementStore store = GetPlacementStore();
-    if (store.load && store.load(kSection, placement)) {
-        const RECT& r = placement.rcNormalPosition;
-        if (r.right > r.left && r.bottom > r.top)
-            setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    }
+    RestoreDialogPlacement(this, kSection, false);
     FitWindowToMonitor(this);
 }
 
@@ -93,11 +86,6 @@ void CDlgMilestonesPreview::done(int result)
     for (int column = 0; column < kColumns; ++column)
         widths[column] = m_list->columnWidth(column);
     ProfileWriteString(kSection, L"HeaderPos", FormatIntList(widths, kColumns));
-    PlacementStore store = GetPlacementStore();
-    if (store.save) {
-        WINDOWPLACEMENT placement;
-        GetWindowPlacement(this, placement);
-        store.save(kSection, placement);
-    }
+    KeepDialogPlacement(this, kSection);
     QDialog::done(result);
 }

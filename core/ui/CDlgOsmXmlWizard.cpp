@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/ui/DialogPlacement.h"
 #include "core/ui/ProjectClipboard.h"
 #include "formats/Filter.h"
 #include "formats/OsmXmlConverter.h"
@@ -17,7 +18,6 @@
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
-#include "platform/qt/WindowPlacementQt.h"
 
 namespace {
 
@@ -67,13 +67,7 @@ CDlgOsmXmlWizard::CDlgOsmXmlWizard(QWidget* parent, const MetaItem& item, const 
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 
     resize(760, 560);
-    WINDOWPLACEMENT placement;
-    PlacementStore store = GetPlacementStore();
-    if (store.load && store.load(kPlacementKey, placement)) {
-        const RECT& r = placement.rcNormalPosition;
-        if (r.right > r.left && r.bottom > r.top)
-            resize(r.right - r.left, r.bottom - r.top);
-    }
+    RestoreDialogPlacement(this, kPlacementKey, true);
     Regenerate();
 }
 
@@ -113,11 +107,6 @@ void CDlgOsmXmlWizard::SaveText()
 
 void CDlgOsmXmlWizard::done(int result)
 {
-    PlacementStore store = GetPlacementStore();
-    if (store.save) {
-        WINDOWPLACEMENT placement;
-        GetWindowPlacement(this, placement);
-        store.save(kPlacementKey, placement);
-    }
+    KeepDialogPlacement(this, kPlacementKey);
     QDialog::done(result);
 }
