@@ -1,10 +1,11 @@
 // OsmXmlConverter: nodes shared by nearby positions, ways over them, tags from comments and
 // the report.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -145,11 +146,17 @@ TEST(OsmXmlConverterTest, ChainsStayNearTheirNode)
         std::map<long, std::pair<double, double>> nodes;
         size_t pos = 0;
         while ((pos = result.xml.find("<node id=\"", pos)) != std::string::npos) {
+            // The attributes as written, read whatever the test's locale.
+            const char* text = result.xml.c_str() + pos + 10;
+            const char* end = result.xml.c_str() + result.xml.size();
             long id = 0;
             double lat = 0, lon = 0;
-            ASSERT_EQ(std::sscanf(result.xml.c_str() + pos, "<node id=\"%ld\" lat=\"%lf\" lon=\"%lf\"", &id,
-                                  &lat, &lon),
-                      3);
+            auto read = std::from_chars(text, end, id);
+            ASSERT_EQ(std::string_view(read.ptr, 7), "\" lat=\"");
+            read = std::from_chars(read.ptr + 7, end, lat);
+            ASSERT_EQ(std::string_view(read.ptr, 7), "\" lon=\"");
+            read = std::from_chars(read.ptr + 7, end, lon);
+            ASSERT_EQ(read.ec, std::errc());
             nodes[id] = {lat, lon};
             ++pos;
         }
