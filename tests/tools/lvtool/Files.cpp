@@ -5,6 +5,7 @@
 #include "ItemFile.h"
 #include "Lvtool.h"
 #include "ProjectDump.h"
+#include "formats/FilterFITCourse.h"
 #include "formats/FilterList.h"
 #include "formats/FilterTCXCourse.h"
 #include "model/items/ProjectData.h"
@@ -79,6 +80,7 @@ int Convert(const lvtool::Args& args)
     // The course writers stand outside the document's list: only the course wizard uses them.
     FilterList filters = CreateFilterList(nullptr);
     filters.push_back(std::make_unique<FilterTCXCourse>(nullptr));
+    filters.push_back(std::make_unique<FilterFITCourse>(nullptr));
     Filter* filter = FindExportFilter(filters, Utf8ToWide(format));
     if (!filter)
         return lvtool::Fail("no format writes '" + format + "'");
