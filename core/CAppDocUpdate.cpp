@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/CAppDoc.h"
+#include "core/WaitCursor.h"
 #include "model/text/Format.h"
 #include "model/text/TitleTexts.h"
 #include "model/text/VersionInfo.h"
@@ -58,19 +59,7 @@ bool OnDownloadProgress(uint32_t done, uint32_t total, void* data)
 void CAppDoc::OnCheckForUpdates()
 {
     IMainFrame* frame = m_services.frame;
-    struct Wait {
-        IMainFrame* frame;
-        explicit Wait(IMainFrame* f) : frame(f)
-        {
-            if (frame)
-                frame->BeginWaitCursor();
-        }
-        ~Wait()
-        {
-            if (frame)
-                frame->EndWaitCursor();
-        }
-    } wait(frame);
+    const WaitCursor wait(frame);
 
     const std::wstring title = JoinTitle(GetAppName(), GetCommandName(DocMenuCommand::kUpdates));
     const auto box = [&](const std::wstring& text, BoxIcon icon, BoxButtons buttons = BoxButtons::Ok) {
