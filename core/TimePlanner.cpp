@@ -23,9 +23,9 @@ bool ToTime(int64_t start, double seconds, int64_t& time)
     return !__builtin_add_overflow(start, static_cast<int64_t>(std::trunc(seconds)), &time);
 }
 
-} // namespace
-
-std::vector<const SmartArray<Waypoint>*> TimePlannerPointLists(const MetaItem& item)
+// The point lists of an item in walk order: the item's own list, or each segment of a
+// track; none for other kinds.
+std::vector<const SmartArray<Waypoint>*> PointLists(const MetaItem& item)
 {
     std::vector<const SmartArray<Waypoint>*> lists;
     if (!item.GetObject())
@@ -39,27 +39,20 @@ std::vector<const SmartArray<Waypoint>*> TimePlannerPointLists(const MetaItem& i
     return lists;
 }
 
+} // namespace
+
 TimePlannerSettings::TimePlannerSettings(const TimePlannerSettings& other)
+    : TimePlannerValues(other),
+      m_EquivalentFlatDistanceProfile(
+          other.m_EquivalentFlatDistanceProfile ? other.m_EquivalentFlatDistanceProfile->Clone() : nullptr)
 {
-    *this = other;
 }
 
 TimePlannerSettings& TimePlannerSettings::operator=(const TimePlannerSettings& other)
 {
     if (this == &other)
         return *this;
-    m_StartTime = other.m_StartTime;
-    m_AverageSpeed = other.m_AverageSpeed;
-    m_EquivalentFlatDistanceEnabled = other.m_EquivalentFlatDistanceEnabled;
-    m_ExtraTimeEnabled = other.m_ExtraTimeEnabled;
-    m_ExtraTime = other.m_ExtraTime;
-    m_ExtraTimeDistance = other.m_ExtraTimeDistance;
-    m_ExtraTimePeriod = other.m_ExtraTimePeriod;
-    m_ExtraTimePoiEnabled = other.m_ExtraTimePoiEnabled;
-    m_ExtraTimePoi = other.m_ExtraTimePoi;
-    m_ExtraTimePoiProximity = other.m_ExtraTimePoiProximity;
-    m_ExtraTimePoiMinperiod = other.m_ExtraTimePoiMinperiod;
-    m_Summary = other.m_Summary;
+    TimePlannerValues::operator=(other);
     m_EquivalentFlatDistanceProfile =
         other.m_EquivalentFlatDistanceProfile ? other.m_EquivalentFlatDistanceProfile->Clone() : nullptr;
     return *this;
@@ -98,7 +91,7 @@ bool TimePlannerSettings::Plan(const MetaItem& item, const Wpts& waypoints, std:
 {
     if (!IsValid())
         return false;
-    const std::vector<const SmartArray<Waypoint>*> lists = TimePlannerPointLists(item);
+    const std::vector<const SmartArray<Waypoint>*> lists = PointLists(item);
     size_t n = 0;
     for (const SmartArray<Waypoint>* points : lists)
         n += points->GetCount();

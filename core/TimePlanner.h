@@ -15,7 +15,23 @@
 
 class Wpts;
 
-class TimePlannerSettings {
+// The plain values of the planner, in the order the dialog keeps them.
+struct TimePlannerValues {
+    int64_t m_StartTime = 0;   // seconds since 1970, UTC; 0 unset
+    double m_AverageSpeed = 0; // m/s on the level
+    bool m_EquivalentFlatDistanceEnabled = false;
+    bool m_ExtraTimeEnabled = false;
+    double m_ExtraTime = 0;         // s per periodic rest
+    double m_ExtraTimeDistance = 0; // m between periodic rests; 0 not by distance
+    double m_ExtraTimePeriod = 0;   // s of planned time between periodic rests; 0 not by time
+    bool m_ExtraTimePoiEnabled = false;
+    double m_ExtraTimePoi = 0;          // s per rest at a point of interest
+    double m_ExtraTimePoiProximity = 0; // m from a waypoint that count as at it
+    double m_ExtraTimePoiMinperiod = 0; // s of planned time at least between two such rests
+    std::wstring m_Summary;             // lines for the item's comment; empty: none
+};
+
+class TimePlannerSettings : public TimePlannerValues {
 public:
     // Every number and flag 0, no summary, no model.
     TimePlannerSettings() = default;
@@ -48,23 +64,6 @@ public:
     // already there, else at its end on a line of its own. Nothing without a summary.
     void AddSummaryToComment(std::wstring& comment) const;
 
-    int64_t m_StartTime = 0;   // seconds since 1970, UTC; 0 unset
-    double m_AverageSpeed = 0; // m/s on the level
-    bool m_EquivalentFlatDistanceEnabled = false;
-    bool m_ExtraTimeEnabled = false;
-    double m_ExtraTime = 0;         // s per periodic rest
-    double m_ExtraTimeDistance = 0; // m between periodic rests; 0 not by distance
-    double m_ExtraTimePeriod = 0;   // s of planned time between periodic rests; 0 not by time
-    bool m_ExtraTimePoiEnabled = false;
-    double m_ExtraTimePoi = 0;          // s per rest at a point of interest
-    double m_ExtraTimePoiProximity = 0; // m from a waypoint that count as at it
-    double m_ExtraTimePoiMinperiod = 0; // s of planned time at least between two such rests
-    std::wstring m_Summary;             // lines for the item's comment; empty: none
-
 private:
     std::unique_ptr<EquivalentFlatDistance> m_EquivalentFlatDistanceProfile;
 };
-
-// The point lists of an item in walk order: the item's own list, or each segment of a
-// track; none for other kinds.
-std::vector<const SmartArray<Waypoint>*> TimePlannerPointLists(const MetaItem& item);
