@@ -13,6 +13,7 @@
 
 #include "core/Cmd.h"
 #include "core/CmdProcessor.h"
+#include "core/DocMenuCommands.h"
 #include "core/DocumentServices.h"
 #include "core/services/IElevationProvider.h"
 #include "core/services/IMapListController.h"
@@ -198,6 +199,20 @@ public:
     // one first), then selects its first item.
     bool OpenDocumentFile(const std::wstring& path);
 
+    // The document's menu commands that are not edits (CAppDocMenu.cpp; the update check in
+    // CAppDocUpdate.cpp). False for a command that is not one of them.
+    bool OnMenuCommand(unsigned id);
+    bool GetMenuCommandState(unsigned id, MenuCommandState& state) const;
+    // Shows the raster map import window, made first when none is open.
+    void OnImportMap();
+    // Asks the map import window to recalibrate the raster map file; false, with a message,
+    // when a calibration already runs there.
+    bool RecalibrateMap(const std::wstring& path);
+    // The list of saved Garmin maps below the screen point, unless it is open already.
+    void ShowMapListDropDown(int x, int y);
+    // "Updates...": the remote version, the question, the download and the install.
+    void OnCheckForUpdates();
+
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.
     void LoadTop50Model(const std::wstring& folder);
@@ -223,4 +238,7 @@ private:
     std::vector<std::unique_ptr<GeoElevServer>> m_elevSources; // in priority order
     bool m_modified = false;
     std::wstring m_pathName;
+    // Menu commands: the map import window was closed by its user; the map list is open.
+    bool m_mapImportClosed = false;
+    bool m_mapListOpen = false;
 };

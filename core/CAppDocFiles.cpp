@@ -10,6 +10,7 @@
 #include "core/FileErrorBox.h"
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
+#include "core/WaitCursor.h"
 #include "core/commands/CmdImportProj.h"
 #include "garmin/img/GarminImgFile.h"
 #include "model/text/Format.h"
@@ -41,25 +42,6 @@ constexpr int kFirstFilterAfterAllFiles = 2;
 // The failure list names at most this many paths.
 constexpr size_t kMaxListedFailures = 12;
 constexpr unsigned kProgressDelayMs = 1000;
-
-class WaitCursor {
-public:
-    explicit WaitCursor(IMainFrame* frame) : m_frame(frame)
-    {
-        if (m_frame)
-            m_frame->BeginWaitCursor();
-    }
-    ~WaitCursor()
-    {
-        if (m_frame)
-            m_frame->EndWaitCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    IMainFrame* m_frame;
-};
 
 // The filters that go in one direction, in list order.
 std::vector<Filter*> FiltersThat(const FilterList& filters, bool (Filter::*can)() const)

@@ -14,6 +14,7 @@
 #include "core/services/IPumpProgress.h"
 #include "core/services/ITop50ElevationModel.h"
 #include "core/services/Updater.h"
+#include "core/services/MenuDialogs.h"
 
 struct DocumentServices {
     IApplication* app = nullptr;
@@ -27,4 +28,6 @@ struct DocumentServices {
     IGarminDeviceFactory* devices = nullptr;
     // Makes the program's self-updater.
     IUpdaterFactory* updaters = nullptr;
+    // Opens the windows of the menu commands: Geo Calculator, map tools, map lists.
+    IMenuDialogs* menuDialogs = nullptr;
 };

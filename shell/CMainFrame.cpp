@@ -74,6 +74,18 @@ void CMainFrame::SetDocument(CAppDoc* document)
         m_documentTarget.OnUpdate(
             id, [document](CCmdUI& ui) { ui.Enable(document->IsFileCommandEnabled(ui.GetID())); });
     }
+    for (unsigned id : DocMenuCommand::All()) {
+        m_documentTarget.OnCommand(id, [document](unsigned command) { document->OnMenuCommand(command); });
+        m_documentTarget.OnUpdate(id, [document](CCmdUI& ui) {
+            MenuCommandState state;
+            document->GetMenuCommandState(ui.GetID(), state);
+            ui.Enable(state.enabled);
+            if (state.check >= 0)
+                ui.SetCheck(state.check);
+            if (state.radio >= 0)
+                ui.SetRadio(state.radio == 1);
+        });
+    }
     m_router.SetTarget(CommandRouter::Slot::Document, &m_documentTarget);
     OnUpdateFrameTitle();
 }

@@ -1,0 +1,23 @@
+// The main window's wait cursor for the life of the object; nothing without a window.
+#pragma once
+
+#include "core/services/IMainFrame.h"
+
+class WaitCursor {
+public:
+    explicit WaitCursor(IMainFrame* frame) : m_frame(frame)
+    {
+        if (m_frame)
+            m_frame->BeginWaitCursor();
+    }
+    ~WaitCursor()
+    {
+        if (m_frame)
+            m_frame->EndWaitCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    IMainFrame* m_frame;
+};

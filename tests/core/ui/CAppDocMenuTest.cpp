@@ -1,0 +1,294 @@
+// The document's menu command table: what each command changes, which update code it
+// sends, and the enabled, check and radio state its menu item shows; the windows that
+// other libraries open through the menu dialog factory.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../commands/ItemsTestUtil.h"
+#include "DocLayerTestUtil.h"
+#include "core/CAppDoc.h"
+#include "core/IAppView.h"
+#include "core/UpdateCodes.h"
+#include "core/UpdateHint.h"
+#include "core/services/IMapImportWindow.h"
+#include "core/services/MenuDialogs.h"
+
+namespace {
+
+using namespace DocMenuCommand;
+
+// Logs each broadcast as "CODE", with " empty" for a hint naming no item.
+class CodeView : public IAppView {
+public:
+    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    {
+        std::string line = std::to_string(code);
+        if (hint && hint->GetItem().GetKind() == MetaItem::kNone && hint->GetIndex() == -1)
+            line += " empty";
+        codes.push_back(line);
+    }
+    bool IsWindowVisible() const override { return true; }
+    std::vector<std::string> codes;
+};
+
+class FakeImportWindow : public IMapImportWindow {
+public:
+    explicit FakeImportWindow(std::vector<std::string>& log) : m_log(log) {}
+    bool OpenImageFile(const std::wstring&) override
+    {
+        m_log.push_back("recalibrate");
+        return accept;
+    }
+    void Activate() override { m_log.push_back("activate"); }
+    void Destroy() override { m_log.push_back("destroy"); }
+    bool accept = false;
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+class FakeMenuDialogs : public IMenuDialogs {
+public:
+    bool HasDialog(MenuDialog) const override { return true; }
+    void ShowGeoCalculator() override { log.push_back("geo calculator"); }
+    void ShowGarminMapAnalysis(const std::wstring& map, const std::wstring& typ) override
+    {
+        log.push_back("analysis " + std::string(map.begin(), map.end()) + " " +
+                      std::string(typ.begin(), typ.end()));
+    }
+    void ShowTypImageImporter() override { log.push_back("typ images"); }
+    void ShowTypPolygonOrder() override { log.push_back("typ order"); }
+    std::unique_ptr<IMapImportWindow> CreateMapImport(Settings&, IMapUpdate&,
+                                                      std::function<void()> closed) override
+    {
+        log.push_back("map import");
+        closeImport = std::move(closed);
+        auto window = std::make_unique<FakeImportWindow>(log);
+        import = window.get();
+        return window;
+    }
+    bool ShowMapList(IMapListController&, int x, int y, std::function<void()> closed) override
+    {
+        log.push_back("map list " + std::to_string(x) + " " + std::to_string(y));
+        closeList = std::move(closed);
+        return true;
+    }
+    std::vector<std::string> log;
+    std::function<void()> closeImport, closeList;
+    FakeImportWindow* import = nullptr;
+};
+
+class DocMenuTest : public doclayer::DocLayerTest {
+protected:
+    void SetUp() override
+    {
+        DocLayerTest::SetUp();
+        doc->AddView(&view);
+    }
+    void TearDown() override
+    {
+        doc->RemoveView(&view);
+        DocLayerTest::TearDown();
+    }
+    // Makes the document again with the menu windows installed.
+    void InstallDialogs()
+    {
+        doc->RemoveView(&view);
+        DocumentServices services = fakes.Services();
+        services.menuDialogs = &dialogs;
+        doc = std::make_unique<CAppDoc>(services);
+        doc->AddView(&view);
+    }
+    MenuCommandState State(unsigned id)
+    {
+        MenuCommandState state;
+        EXPECT_TRUE(doc->GetMenuCommandState(id, state)) << id;
+        return state;
+    }
+    std::vector<std::string> Run(unsigned id)
+    {
+        view.codes.clear();
+        EXPECT_TRUE(doc->OnMenuCommand(id)) << id;
+        return view.codes;
+    }
+
+    CodeView view;
+    FakeMenuDialogs dialogs;
+};
+
+TEST_F(DocMenuTest, EachCommandSetsItsSettingSendsItsCodeAndShowsItsMark)
+{
+    struct Row {
+        unsigned id;
+        std::function<int(const Settings&)> setting; // null: changes no setting
+        int value;
+        std::vector<std::string> codes;
+        int check;
+        int radio;
+    };
+    const auto concat = [](const Settings& s) { return s.m_ConcatTrkSeg ? 1 : 0; };
+    const auto type = [](const Settings& s) { return s.m_RoutingProfileType; };
+    const auto flags = [](const Settings& s) { return s.m_RoutingProfileFlags; };
+    const auto system = [](const Settings& s) { return s.m_SystemOfMeasurement; };
+    const auto device = [](const Settings& s) { return s.m_DeviceInterface; };
+    // Run in order, each on the state the rows before left.
+    const Row rows[] = {
+        {kHideTrackSegments, concat, 0, {"26"}, 0, -1},
+        {kHideTrackSegments, concat, 1, {"26"}, 1, -1},
+        {33202, type, 0, {"15"}, -1, 1},
+        {33203, type, 1, {"15"}, -1, 1},
+        {33204, type, 2, {"15"}, -1, 1},
+        {33205, type, 3, {"15"}, -1, 1},
+        {33206, type, 4, {"15"}, -1, 1},
+        {33207, type, 5, {"15"}, -1, 1},
+        {kNoTracks, flags, 4, {"15"}, 1, -1},
+        {kNoFerry, flags, 5, {"15"}, 1, -1},
+        {kNoTollRoads, flags, 7, {"15"}, 1, -1},
+        {kNoFerry, flags, 6, {"15"}, 0, -1},
+        {kImperial, system, 1, {"23"}, -1, 1},
+        {kImperial, system, 1, {}, -1, 1},
+        {kMetric, system, 0, {"23"}, -1, 1},
+        {kMetric, system, 0, {}, -1, 1},
+        {kCom, device, 0, {}, 1, -1},
+        {kUsb, device, 1, {}, 1, -1},
+        {kMapReload, nullptr, 0, {"25"}, -1, -1},
+        {kHideTracker, nullptr, 0, {"34 empty"}, -1, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(Run(row.id), row.codes);
+        if (row.setting) {
+            EXPECT_EQ(row.setting(doc->GetSettings()), row.value);
+        }
+        const MenuCommandState state = State(row.id);
+        EXPECT_TRUE(state.enabled);
+        EXPECT_EQ(state.check, row.check);
+        EXPECT_EQ(state.radio, row.radio);
+    }
+    // One radio mark in each group: on the routing type and on the system just chosen.
+    for (unsigned id = 33202; id <= 33207; ++id)
+        EXPECT_EQ(State(id).radio, id == 33207 ? 1 : 0);
+    EXPECT_EQ(State(kImperial).radio, 0);
+    EXPECT_EQ(State(kCom).check, 0);
+    MenuCommandState unknown;
+    EXPECT_FALSE(doc->GetMenuCommandState(33211, unknown));
+    EXPECT_FALSE(doc->OnMenuCommand(33211));
+}
+
+TEST_F(DocMenuTest, TheThreeAvoidanceBitsCombineFreely)
+{
+    const unsigned commands[] = {kNoFerry, kNoTollRoads, kNoTracks}; // bits 0, 1, 2
+    for (int wanted = 0; wanted < 8; ++wanted) {
+        SCOPED_TRACE(wanted);
+        for (int bit = 0; bit < 3; ++bit) {
+            const bool on = doc->GetSettings().m_RoutingProfileFlags & (1 << bit);
+            if (on != bool(wanted & (1 << bit)))
+                Run(commands[bit]);
+        }
+        EXPECT_EQ(doc->GetSettings().m_RoutingProfileFlags, wanted);
+        for (int bit = 0; bit < 3; ++bit)
+            EXPECT_EQ(State(commands[bit]).check, (wanted >> bit) & 1);
+    }
+}
+
+TEST_F(DocMenuTest, UndoRedoAndTransfersFollowTheProject)
+{
+    EXPECT_FALSE(State(kUndo).enabled);
+    EXPECT_FALSE(State(kRedo).enabled);
+    for (unsigned id : {kSendWaypoints, kSendRoutes, kSendTracks})
+        EXPECT_FALSE(State(id).enabled) << id;
+    for (unsigned id : {kReceiveWaypoints, kReceiveRoutes, kReceiveTracks})
+        EXPECT_TRUE(State(id).enabled) << id;
+    // A disabled command does nothing even when called.
+    Run(kSendRoutes);
+    EXPECT_TRUE(fakes.devices.script->calls.empty());
+
+    itemtest::AddRoute(doc->GetProject(), L"r", 3);
+    EXPECT_TRUE(State(kSendRoutes).enabled);
+    EXPECT_FALSE(State(kSendTracks).enabled);
+    itemtest::AddTrack(doc->GetProject(), L"t", {2});
+    itemtest::AddPoints(doc->GetProject().m_waypoints, L"w", 2);
+    EXPECT_TRUE(State(kSendTracks).enabled);
+    EXPECT_TRUE(State(kSendWaypoints).enabled);
+
+    // "Receive All Routes" passes the convert flag, which names the step "as tracks"; the
+    // routes still arrive in the route list, as one undoable step.
+    fakes.devices.script->holds = doc->GetProject();
+    Run(kReceiveRoutes);
+    EXPECT_EQ(layer->dialogs->captions.back(), L"Receive routes as tracks");
+    EXPECT_EQ(doc->GetProject().m_routes.GetCount(), 2u);
+    EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 1u);
+    EXPECT_TRUE(State(kUndo).enabled);
+    Run(kReceiveTracks);
+    EXPECT_EQ(layer->dialogs->captions.back(), L"Receive tracks");
+    EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 2u);
+
+    Run(kUndo);
+    EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 1u);
+    EXPECT_TRUE(State(kRedo).enabled);
+    Run(kRedo);
+    EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 2u);
+    EXPECT_FALSE(State(kRedo).enabled);
+
+    Run(kSendWaypoints);
+    EXPECT_EQ(layer->dialogs->captions.back(), L"Send waypoints");
+    EXPECT_EQ(fakes.devices.script->sent.m_waypoints.m_points.GetCount(), 2u);
+}
+
+TEST_F(DocMenuTest, WindowsOfOtherLibrariesAreGreyedUntilInstalled)
+{
+    const unsigned windows[] = {kGeoCalculator, kGarminMapAnalysis, kTypImageImporter, kTypPolygonOrder,
+                                kImportMap};
+    for (unsigned id : windows) {
+        EXPECT_FALSE(State(id).enabled) << id;
+        Run(id); // nothing to open
+    }
+    doc->ShowMapListDropDown(1, 2);
+    EXPECT_FALSE(doc->RecalibrateMap(L"/maps/a.tmc"));
+
+    InstallDialogs();
+    Settings settings = doc->GetSettings();
+    settings.m_GarminMap.m_MapFile = L"/maps/gmapsupp.img";
+    settings.m_GarminMap.m_TypFile = L"/maps/style.typ";
+    doc->ApplySettings(settings);
+    for (unsigned id : windows) {
+        EXPECT_TRUE(State(id).enabled) << id;
+        Run(id);
+    }
+    // The import window is made once; the second command brings it up.
+    Run(kImportMap);
+    EXPECT_EQ(dialogs.log,
+              (std::vector<std::string>{"geo calculator", "analysis /maps/gmapsupp.img /maps/style.typ",
+                                        "typ images", "typ order", "map import", "activate"}));
+
+    // A recalibration the window refuses: the message with the path, the window up again.
+    dialogs.log.clear();
+    fakes.frame.boxes.clear();
+    EXPECT_FALSE(doc->RecalibrateMap(L"/maps/a.tmc"));
+    EXPECT_EQ(dialogs.log, (std::vector<std::string>{"activate", "recalibrate", "activate"}));
+    ASSERT_EQ(fakes.frame.boxes.size(), 1u);
+    EXPECT_EQ(fakes.frame.boxes[0].text,
+              L"/maps/a.tmc\n\nCan't recalibrate map due to another map calibration process.");
+    dialogs.import->accept = true;
+    EXPECT_TRUE(doc->RecalibrateMap(L"/maps/a.tmc"));
+
+    // Closed by the user, the window is made anew.
+    dialogs.log.clear();
+    dialogs.closeImport();
+    Run(kImportMap);
+    EXPECT_EQ(dialogs.log, (std::vector<std::string>{"destroy", "map import"}));
+
+    // A second click on the map list's arrow while it is open opens no second list.
+    dialogs.log.clear();
+    doc->ShowMapListDropDown(10, 20);
+    doc->ShowMapListDropDown(10, 20);
+    dialogs.closeList();
+    doc->ShowMapListDropDown(30, 40);
+    EXPECT_EQ(dialogs.log, (std::vector<std::string>{"map list 10 20", "map list 30 40"}));
+}
+
+} // namespace
