@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/services/DocDialogs.h"
 #include "core/services/GarminDevice.h"
 #include "core/services/GeoElevServer.h"
 #include "core/services/IApplication.h"
@@ -27,4 +28,6 @@ struct DocumentServices {
     IGarminDeviceFactory* devices = nullptr;
     // Makes the program's self-updater.
     IUpdaterFactory* updaters = nullptr;
+    // The dialogs of the document's tools; a tool whose dialog is missing is greyed.
+    DocDialogs dialogs;
 };
