@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# lvtool doc "route" on a map mkgmap compiles with --route from a town of residential
-# streets written here (some of them one-way): a route through four street nodes, routed
+# lvtool doc "route" on a map mkgmap compiles with --route from a random town of residential
+# streets (random_towns.py; some one-way, a few closed): a route through four street nodes, routed
 # with the pedestrian profile (cost = length, no turn costs, one-way ignored), becomes a
 # track whose every point lies within one map unit (360/2^24 degrees) of an .osm node and
 # whose length is within 1 % of the shortest path networkx finds over the .osm ways, with
@@ -9,48 +9,11 @@ source "$(dirname "$0")/common.bash"
 need mkgmap python3 GeodSolve
 python3 -c 'import networkx' 2>/dev/null || { echo "SKIP: python3-networkx is not installed (scripts/setup)"; exit 77; }
 
-python3 - "$work" <<'PY'
-import random, sys
-work = sys.argv[1]
-rnd = random.Random(7)
-rows, cols = 7, 8
-lat0, lon0 = 46.5, 7.2
-nodes, ways = {}, []
-for r in range(rows):
-    for c in range(cols):
-        nodes[1 + r * cols + c] = (lat0 + r * 0.0025 + rnd.uniform(-3e-4, 3e-4),
-                                   lon0 + c * 0.0035 + rnd.uniform(-3e-4, 3e-4))
-extra = 1000
-for r in range(rows):
-    for c in range(cols):
-        a = 1 + r * cols + c
-        for b in ([a + 1] if c + 1 < cols else []) + ([a + cols] if r + 1 < rows else []):
-            if rnd.random() > 0.85:
-                continue
-            refs = [a, b]
-            if rnd.random() < 0.4:  # a bend in the street
-                extra += 1
-                (la, lo), (lb, ob) = nodes[a], nodes[b]
-                nodes[extra] = ((la + lb) / 2 + rnd.uniform(-5e-4, 5e-4), (lo + ob) / 2 + rnd.uniform(-5e-4, 5e-4))
-                refs = [a, extra, b]
-            tags = {'highway': 'residential', 'name': 'S%d' % (len(ways) + 1)}
-            if rnd.random() < 0.25:
-                tags['oneway'] = 'yes'
-            ways.append((len(ways) + 1, refs, tags))
-lines = ["<?xml version='1.0' encoding='UTF-8'?>", "<osm version='0.6' generator='doc_route.sh'>"]
-lats = [p[0] for p in nodes.values()]
-lons = [p[1] for p in nodes.values()]
-lines.append("  <bounds minlat='%.7f' minlon='%.7f' maxlat='%.7f' maxlon='%.7f'/>" %
-             (min(lats) - 0.001, min(lons) - 0.001, max(lats) + 0.001, max(lons) + 0.001))
-for i, (la, lo) in sorted(nodes.items()):
-    lines.append("  <node id='%d' version='1' lat='%.7f' lon='%.7f'/>" % (i, la, lo))
-for wid, refs, tags in ways:
-    lines.append("  <way id='%d' version='1'>" % wid)
-    lines += ["    <nd ref='%d'/>" % n for n in refs]
-    lines += ["    <tag k='%s' v='%s'/>" % kv for kv in tags.items()]
-    lines.append("  </way>")
-lines.append("</osm>")
-open(work + '/town.osm', 'w', encoding='utf-8').write('\n'.join(lines) + '\n')
+python3 - "$work" "$(dirname "$0")" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from random_towns import town
+town(sys.argv[1] + '/town.osm', 7, 7, 8, ['residential'], True, 0)
 PY
 
 compile_map "$work/map" --levels=0:24,1:21 --route --mapname=31000001 "$work/town.osm"
@@ -66,6 +29,8 @@ osm = ET.parse(work + '/town.osm').getroot()
 nodes = {int(n.get('id')): (float(n.get('lat')), float(n.get('lon'))) for n in osm.iter('node')}
 pairs = []
 for way in osm.iter('way'):
+    if any(t.get('k') == 'access' and t.get('v') == 'no' for t in way.iter('tag')):
+        continue
     refs = [int(nd.get('ref')) for nd in way.iter('nd')]
     pairs += list(zip(refs, refs[1:]))
 
@@ -81,7 +46,7 @@ for (a, b), length in zip(pairs, geodesic([nodes[a] + nodes[b] for a, b in pairs
 
 # Four street nodes that join up, far enough apart to need several streets between them.
 component = max(nx.connected_components(graph), key=len)
-corners = [n for n in (1, 8, 56, 49, 5, 52) if n in component]
+corners = [n for n in (1, 8, 56, 49, 5, 52) if n in component]  # junction r, c is 1 + 8 r + c
 via = corners[:4]
 assert len(via) == 4, 'the town lost too many corners: %s' % corners
 expected = sum(nx.shortest_path_length(graph, a, b, weight='length') for a, b in zip(via, via[1:]))
