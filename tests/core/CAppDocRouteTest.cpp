@@ -10,16 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "core/CAppDoc.h"
-#include "core/IAppView.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
-#include "model/settings/ProfileStore.h"
-#include "support/DocFakes.h"
+#include "support/DocTestFixture.h"
 #include "support/ScriptedMapServer.h"
-#include "support/SettingsText.h"
-#include "support/TestSupport.h"
 
 namespace {
 
@@ -30,38 +24,17 @@ const wchar_t kNoPath[] =
     L"Routing failed.\nNo valid path found to connect the wanted points using the current "
     L"profile.";
 
-// The map view: answers the question for the routable map with its server.
-class MapView : public IAppView {
-public:
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
-    {
-        if (code != kUpdateAskRoutableMap || !server)
-            return;
-        hint->SetFlag(true);
-        hint->SetValue(reinterpret_cast<intptr_t>(server));
-    }
-    bool IsWindowVisible() const override { return true; }
-    IMapServer* server = nullptr;
-};
-
 using LatLon = std::pair<double, double>;
 
-class RouteItemTest : public ::testing::Test {
+class RouteItemTest : public lvtest::DocFixture {
 protected:
     void SetUp() override
     {
-        m_previous = SetActiveProfileStore(store);
-        doc = std::make_unique<CAppDoc>(fakes.Services());
+        DocFixture::SetUp();
         view.server = &map;
         doc->AddView(&view);
         SetProfile(1);
     }
-    void TearDown() override
-    {
-        doc.reset();
-        SetActiveProfileStore(m_previous);
-    }
-
     void SetProfile(int type)
     {
         Settings settings = doc->GetSettings();
@@ -109,16 +82,8 @@ protected:
         return out;
     }
 
-    lvtest::TempDir dir;
-    lvtest::ScopedEnv configHome{"XDG_CONFIG_HOME", (dir / "config").c_str()};
-    std::shared_ptr<lvtest::TextProfileStore> store = std::make_shared<lvtest::TextProfileStore>();
-    lvtest::DocFakes fakes;
     lvtest::ScriptedMapServer map;
-    MapView view;
-    std::unique_ptr<CAppDoc> doc;
-
-private:
-    std::shared_ptr<ProfileStore> m_previous;
+    lvtest::RoutableMapView view;
 };
 
 } // namespace
@@ -268,10 +233,7 @@ TEST_F(RouteItemTest, TheNewTrackIsNamedAfterItemAndProfile)
         EXPECT_EQ(routed.m_lineType, Track::kLineDotted);
     }
     EXPECT_EQ(Tracks().GetCount(), 4u) << "appended after the tracks";
-    std::list<Cmd*> history;
-    doc->GetCmdProcessor().GetUndoList(history);
-    ASSERT_EQ(history.size(), 3u);
-    EXPECT_EQ(history.back()->GetName(), kCaption);
+    EXPECT_EQ(lvtest::UndoNames(*doc), std::vector<std::wstring>(3, kCaption));
 
     Settings settings = doc->GetSettings();
     settings.m_RoutingTrackColor = 0xFF;

@@ -13,11 +13,8 @@
 #include "core/commands/ItemsTestUtil.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
-#include "model/settings/ProfileStore.h"
 #include "model/text/TextEncoding.h"
-#include "support/DocFakes.h"
-#include "support/SettingsText.h"
-#include "support/TestSupport.h"
+#include "support/DocTestFixture.h"
 
 namespace {
 
@@ -26,19 +23,8 @@ using itemtest::AddRoute;
 using itemtest::AddTrack;
 using itemtest::Names;
 
-class Tools : public ::testing::Test {
+class Tools : public lvtest::DocFixture {
 protected:
-    void SetUp() override
-    {
-        m_previous = SetActiveProfileStore(store);
-        doc = std::make_unique<CAppDoc>(fakes.Services());
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        SetActiveProfileStore(m_previous);
-    }
-
     ProjectData& Project() { return doc->GetProject(); }
     MetaItem RouteList() const
     {
@@ -52,15 +38,6 @@ protected:
         item.SetTrackList(&doc->GetProject().m_tracks);
         return item;
     }
-    std::vector<std::wstring> History() const
-    {
-        std::list<Cmd*> commands;
-        doc->GetCmdProcessor().GetUndoList(commands);
-        std::vector<std::wstring> names;
-        for (const Cmd* cmd : commands)
-            names.push_back(cmd->GetName());
-        return names;
-    }
     std::string RouteNames() const
     {
         std::string out;
@@ -69,15 +46,9 @@ protected:
         return out;
     }
 
-    lvtest::TempDir dir;
-    lvtest::ScopedEnv configHome{"XDG_CONFIG_HOME", (dir / "config").c_str()};
-    std::shared_ptr<lvtest::TextProfileStore> store = std::make_shared<lvtest::TextProfileStore>();
-    lvtest::DocFakes fakes;
-    lvtest::DialogScript& dialogs = fakes.dialogs;
-    std::unique_ptr<CAppDoc> doc;
+    std::vector<std::wstring> History() { return lvtest::UndoNames(*doc); }
 
-private:
-    std::shared_ptr<ProfileStore> m_previous;
+    lvtest::DialogScript& dialogs = fakes.dialogs;
 };
 
 IndexSet Of(std::initializer_list<int32_t> indices)

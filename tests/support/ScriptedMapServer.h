@@ -1,7 +1,8 @@
 // A map server for routing tests: each ComputeRoute takes the next scripted leg (a status,
 // or a route through given points; with none scripted, the straight leg from start to
 // goal), and a slow leg polls the continue callback the way the router does while its
-// worker runs. It draws nothing and converts nothing.
+// worker runs. It draws nothing and converts nothing. The test binaries that use it link
+// lv_mapview for the servers' common base.
 #pragma once
 
 #include <deque>
@@ -9,12 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "core/services/IMapServer.h"
+#include "core/IAppView.h"
+#include "core/UpdateCodes.h"
+#include "core/UpdateHint.h"
 #include "garmin/img/routing/IPathProfile.h"
+#include "mapview/servers/MapServerBase.h"
 
 namespace lvtest {
 
-class ScriptedMapServer : public IMapServer {
+class ScriptedMapServer : public MapServerBase {
 public:
     struct Leg {
         // Latitude, longitude. Empty: the start, then the goal.
@@ -69,7 +73,6 @@ public:
         static const std::wstring kKind = L"{scripted-map-server}";
         return kKind;
     }
-    void Close() override {}
     bool GetName(std::wstring& out) override
     {
         if (m_hasMap)
@@ -77,7 +80,6 @@ public:
         return m_hasMap;
     }
     bool GetInfo(MapInfo&) override { return m_hasMap; }
-    bool GetTooltip(const CPoint*, std::wstring&) override { return false; }
     bool SetCenter(double, double) override { return false; }
     bool GetCenter(double*, double*) override { return false; }
     bool MoveTo(double, double) override { return false; }
@@ -95,22 +97,9 @@ public:
     bool SetViewState(const MapViewState&) override { return false; }
     bool GetViewState(MapViewState&) override { return false; }
     bool ClientToGeo(double, double, double*, double*, int) override { return false; }
-    bool ClientToGeoPt(const CPoint*, double*, double*, int) override { return false; }
     bool GeoToClient(double, double, double*, double*, int) override { return false; }
-    bool GeoToClientPt(double, double, CPoint*, int) override { return false; }
-    void Refresh() override {}
     bool Draw(CDC*, bool*) override { return false; }
     bool ScrollBy(int, int) override { return false; }
-    bool HasPixelData() override { return false; }
-    void BeginPixelAccess() override {}
-    bool GetMapPixelRect(CRect*) override { return false; }
-    bool GetViewPixelRect(CRect*) override { return false; }
-    unsigned GetPalette(RGBQUAD*, unsigned) override { return 0; }
-    bool GetPixelIndex(unsigned, unsigned, uint8_t*) override { return false; }
-    bool GetPixelColor(unsigned, unsigned, uint32_t*) override { return false; }
-    void EndPixelAccess() override {}
-    int GetMapList(std::list<Sheetline*>&) override { return 0; }
-    bool SelectMapSheet(Sheetline*) override { return false; }
 
 private:
     // The points as given, in degrees (a map's own offers hold map units).
@@ -133,6 +122,22 @@ private:
     };
 
     bool m_hasMap;
+};
+
+// The map view as routing asks it: answers the question for the routable map with its
+// server, when it has one.
+class RoutableMapView : public IAppView {
+public:
+    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    {
+        if (code != kUpdateAskRoutableMap || !hint || !server)
+            return;
+        hint->SetFlag(true);
+        hint->SetValue(reinterpret_cast<intptr_t>(server));
+    }
+    bool IsWindowVisible() const override { return true; }
+
+    IMapServer* server = nullptr;
 };
 
 } // namespace lvtest

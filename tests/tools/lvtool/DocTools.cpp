@@ -19,14 +19,10 @@
 // validator shows as "box warning CAPTION TEXT".
 #include <charconv>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "DocTool.h"
 #include "ItemFile.h"
-#include "core/IAppView.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
 #include "garmin/img/GarminMap.h"
 #include "model/text/TextEncoding.h"
 #include "support/ScriptedMapServer.h"
@@ -64,42 +60,28 @@ std::string RestAfter(const std::string& line, size_t skip)
     return pos == std::string::npos ? std::string() : line.substr(pos);
 }
 
-bool ParseOneItem(ProjectData& project, const std::string& text, MetaItem& item, std::string& error)
+// One item, or a selection; false with a message when the text holds the other.
+bool ParseOne(ProjectData& project, const std::string& text, MetaItem& item, std::string& error)
 {
-    std::istringstream split(text);
-    Words words;
-    for (std::string word; split >> word;)
-        words.push_back(word);
-    size_t pos = 0;
-    if (!ParseItem(project, words, pos, item, error))
+    bool isSelection = false;
+    ItemSelectionList selection;
+    if (!ParseTarget(project, text, isSelection, item, selection, error))
         return false;
-    if (pos != words.size()) {
-        error = "unexpected '" + words[pos] + "' in '" + text + "'";
-        return false;
-    }
-    return true;
+    if (isSelection)
+        error = "expected one item, not '" + text + "'";
+    return !isSelection;
 }
 
-// Entries joined by ';', each ITEM or ITEM:INDICES.
+// Entries joined by ';', each ITEM or ITEM:INDICES; one item alone chooses all its children.
 bool ParseSelection(ProjectData& project, const std::string& text, ItemSelectionList& selection,
                     std::string& error)
 {
-    for (size_t start = 0; start <= text.size();) {
-        const size_t end = std::min(text.find(';', start), text.size());
-        const std::string entry = text.substr(start, end - start);
-        start = end + 1;
-        if (entry.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        const size_t colon = entry.find(':');
-        ItemSelection chosen;
-        if (!ParseOneItem(project, entry.substr(0, colon), chosen.m_container, error))
-            return false;
-        if (colon == std::string::npos)
-            chosen.m_indexes.InsertRange(0, static_cast<int32_t>(chosen.m_container.GetCount()));
-        else if (!ParseIndices(entry.substr(colon + 1), chosen.m_container, chosen.m_indexes, error))
-            return false;
-        selection.push_back(std::move(chosen));
-    }
+    bool isSelection = false;
+    MetaItem item;
+    if (!ParseTarget(project, text, isSelection, item, selection, error))
+        return false;
+    if (!isSelection)
+        selection = {{item, IndexSet(0, static_cast<int32_t>(item.GetCount()))}};
     return true;
 }
 
@@ -136,17 +118,12 @@ bool Tool(DocSession& s, const Words& words, const std::string& line, std::strin
                                                : doc.CorrectTimeStamps(selection);
         result = done ? "1" : "0";
     } else if (name == "rename") {
-        if (target.find_first_of(":;") != std::string::npos) {
-            ItemSelectionList selection;
-            if (!ParseSelection(doc.GetProject(), target, selection, error))
-                return false;
-            result = doc.RenamePointsMulti(selection) ? "1" : "0";
-        } else {
-            MetaItem item;
-            if (!ParseOneItem(doc.GetProject(), target, item, error))
-                return false;
-            result = doc.RenamePoints(item) ? "1" : "0";
-        }
+        bool isSelection = false;
+        MetaItem item;
+        ItemSelectionList selection;
+        if (!ParseTarget(doc.GetProject(), target, isSelection, item, selection, error))
+            return false;
+        result = (isSelection ? doc.RenamePointsMulti(selection) : doc.RenamePoints(item)) ? "1" : "0";
     } else if (name == "smooth") {
         ItemSelectionList selection;
         if (!ParseSelection(doc.GetProject(), target, selection, error))
@@ -157,7 +134,7 @@ bool Tool(DocSession& s, const Words& words, const std::string& line, std::strin
         result = doc.SmoothElevation(items) ? "1" : "0";
     } else if (name == "milestones" || name == "course" || name == "osm") {
         MetaItem item;
-        if (!ParseOneItem(doc.GetProject(), target, item, error))
+        if (!ParseOne(doc.GetProject(), target, item, error))
             return false;
         result = name == "milestones" ? std::to_string(doc.CreateMilestones(item))
                  : name == "course"   ? (doc.RunCourseWizard(item) ? "1" : "0")
@@ -218,22 +195,6 @@ bool Dialog(DocSession& s, const Words& words, const std::string& line, std::str
     return true;
 }
 
-// The map view's side of routing: answers the question for the routable map.
-struct RouteSide : public IAppView {
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
-    {
-        if (code != kUpdateAskRoutableMap || !hint)
-            return;
-        hint->SetFlag(true);
-        hint->SetValue(reinterpret_cast<intptr_t>(server));
-    }
-    bool IsWindowVisible() const override { return true; }
-
-    const CAppDoc* doc = nullptr;
-    IMapServer* server = nullptr;
-    lvtest::ScriptedMapServer scripted;
-};
-
 // A Garmin map set as the map view's routable map: routes go to the map set unchanged.
 class GarminRouteServer : public lvtest::ScriptedMapServer {
 public:
@@ -255,13 +216,20 @@ private:
     GarminMap m_map;
 };
 
+// The map view of routing, showing the scripted map unless a verb gives it another.
+struct RouteSide {
+    const CAppDoc* doc = nullptr;
+    lvtest::RoutableMapView view;
+    lvtest::ScriptedMapServer scripted;
+};
+
 RouteSide& Side(DocSession& s)
 {
     static RouteSide side;
     if (side.doc != s.doc.get()) {
         side.doc = s.doc.get();
-        side.server = &side.scripted;
-        s.doc->AddView(&side);
+        side.view.server = &side.scripted;
+        s.doc->AddView(&side.view);
     }
     return side;
 }
@@ -283,11 +251,11 @@ bool RouteVerb(DocSession& s, const Words& words, const std::string& line, std::
         }
     }
     MetaItem item;
-    if (!ParseOneItem(s.doc->GetProject(), itemText, item, error))
+    if (!ParseOne(s.doc->GetProject(), itemText, item, error))
         return false;
-    side.server = garmin ? static_cast<IMapServer*>(garmin.get()) : &side.scripted;
+    side.view.server = garmin ? static_cast<IMapServer*>(garmin.get()) : &side.scripted;
     const bool done = s.doc->RouteItem(item);
-    side.server = &side.scripted;
+    side.view.server = &side.scripted;
     DocSession::Print(std::string("route\t") + (done ? "1" : "0"));
     return true;
 }
