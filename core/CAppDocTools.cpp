@@ -2,6 +2,7 @@
 // one macro of commands through ExecuteCommand.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CAppDoc.h"
@@ -69,14 +70,20 @@ bool ChooseListTexts(const ItemSelectionList& selection, const ListToolTexts& ca
     return true;
 }
 
-// Shows the input box; true on OK, the validator having stored its value.
-bool AskInput(const DocDialogs& dialogs, InputRequest request)
+// Makes the dialog and runs it; false when it is not installed or ends with Cancel.
+template <class Face, class... Args> bool RunModal(const DocDialogs::Maker<Face>& maker, Args&&... args)
 {
-    if (!dialogs.input)
+    if (!maker)
         return false;
-    std::unique_ptr<IDlgInput> box = dialogs.input();
+    std::unique_ptr<Face> dialog = maker();
+    return dialog && dialog->DoModal(std::forward<Args>(args)...);
+}
+
+// Shows the input box; true on OK, the validator having stored its value.
+bool AskInput(const DocDialogs& dialogs, const InputRequest& request)
+{
     std::wstring text;
-    return box && box->DoModal(request, text);
+    return RunModal(dialogs.input, request, text);
 }
 
 bool AskPointCount(const DocDialogs& dialogs, const std::wstring& caption, const std::wstring& prompt,
@@ -87,7 +94,7 @@ bool AskPointCount(const DocDialogs& dialogs, const std::wstring& caption, const
                              return ValidatePointCount(box, count, text);
                          },
                          section};
-    return AskInput(dialogs, std::move(request));
+    return AskInput(dialogs, request);
 }
 
 } // namespace
@@ -122,11 +129,8 @@ bool CAppDoc::IsToolCommandEnabled(unsigned id) const
 
 int CAppDoc::CreateMilestones(const MetaItem& item)
 {
-    if (!m_services.dialogs.milestones)
-        return 0;
-    std::unique_ptr<IDlgMilestones> dialog = m_services.dialogs.milestones();
     Wpts generated;
-    if (!dialog || !dialog->DoModal(item, m_settings, generated) || generated.m_points.IsEmpty())
+    if (!RunModal(m_services.dialogs.milestones, item, m_settings, generated) || generated.m_points.IsEmpty())
         return 0;
     MetaItem target;
     target.SetWaypointList(&m_project.m_waypoints);
@@ -181,24 +185,16 @@ bool CAppDoc::SimplifyItems(const ItemSelectionList& selection)
 
 bool CAppDoc::RenamePoints(const MetaItem& item)
 {
-    if (!m_services.dialogs.pointRenaming)
-        return false;
-    std::unique_ptr<IDlgPointRenaming> dialog = m_services.dialogs.pointRenaming();
     RenamePointsParams params;
-    if (!dialog || !dialog->DoModal(item, params))
-        return false;
-    return ExecuteCommand(new CmdRenamePoints(L"Rename points", this, item, params));
+    return RunModal(m_services.dialogs.pointRenaming, item, params) &&
+           ExecuteCommand(new CmdRenamePoints(L"Rename points", this, item, params));
 }
 
 bool CAppDoc::RenamePointsMulti(const ItemSelectionList& selection)
 {
-    if (!m_services.dialogs.pointRenaming)
-        return false;
-    std::unique_ptr<IDlgPointRenaming> dialog = m_services.dialogs.pointRenaming();
     RenamePointsParams params;
-    if (!dialog || !dialog->DoModal(selection, params))
-        return false;
-    return ExecuteCommand(new CmdRenamePoints(L"Rename points", this, selection, params));
+    return RunModal(m_services.dialogs.pointRenaming, selection, params) &&
+           ExecuteCommand(new CmdRenamePoints(L"Rename points", this, selection, params));
 }
 
 bool CAppDoc::SmoothElevation(const std::vector<MetaItem>& items)
@@ -212,7 +208,7 @@ bool CAppDoc::SmoothElevation(const std::vector<MetaItem>& items)
         StrFormat(L"%.0lf", m_settings.m_SmoothingRadius),
         [&radius](IDialogOwner& box, const std::wstring& text) { return ValidateRadius(box, radius, text); },
         L"Appearance\\DlgSmoothElevation"};
-    if (!AskInput(m_services.dialogs, std::move(request)))
+    if (!AskInput(m_services.dialogs, request))
         return false;
     auto macro = std::make_unique<CmdMacro>(caption);
     for (const MetaItem& item : items)
@@ -229,7 +225,7 @@ bool CAppDoc::CorrectTimeStamps(const ItemSelectionList& selection)
                              return ValidateTimeStampOffset(box, offset, text);
                          },
                          L"Appearance\\DlgTimeStampCorrection"};
-    if (!AskInput(m_services.dialogs, std::move(request)))
+    if (!AskInput(m_services.dialogs, request))
         return false;
     auto macro = std::make_unique<CmdMacro>(caption);
     for (const ItemSelection& entry : selection)
@@ -239,16 +235,11 @@ bool CAppDoc::CorrectTimeStamps(const ItemSelectionList& selection)
 
 bool CAppDoc::RunCourseWizard(const MetaItem& item)
 {
-    if (!m_services.dialogs.courseWizard)
-        return false;
-    std::unique_ptr<IDlgCourseWizard> wizard = m_services.dialogs.courseWizard();
-    return wizard && wizard->DoModal(item, m_settings, this);
+    return RunModal(m_services.dialogs.courseWizard, item, m_settings,
+                    static_cast<IElevationProvider*>(this));
 }
 
 bool CAppDoc::OsmXmlWizard(const MetaItem& item)
 {
-    if (!m_services.dialogs.osmXmlWizard)
-        return false;
-    std::unique_ptr<IDlgOsmXmlWizard> wizard = m_services.dialogs.osmXmlWizard();
-    return wizard && wizard->DoModal(item, m_settings);
+    return RunModal(m_services.dialogs.osmXmlWizard, item, m_settings);
 }

@@ -22,6 +22,27 @@ template <class T> struct Row {
     const wchar_t* box = L"";
 };
 
+// Each row through the validator: a taken text stores its value and shows nothing; a
+// refused one stores nothing and shows its box once.
+template <class T, size_t N>
+void Check(const Row<T> (&rows)[N], bool (*validate)(IDialogOwner&, T&, const std::wstring&), T untouched)
+{
+    for (const auto& row : rows) {
+        SCOPED_TRACE(WideToUtf8(row.text));
+        lvtest::RecordingDialogOwner box;
+        T value = untouched;
+        EXPECT_EQ(validate(box, value, row.text), row.value.has_value());
+        if (row.value) {
+            EXPECT_EQ(value, *row.value);
+            EXPECT_TRUE(box.boxes.empty());
+        } else {
+            EXPECT_EQ(value, untouched) << "a refused text stores nothing";
+            ASSERT_EQ(box.boxes.size(), 1u);
+            EXPECT_EQ(box.boxes[0], row.box);
+        }
+    }
+}
+
 } // namespace
 
 TEST(ToolValidators, PointCountReadsCNotationWithin32Bits)
@@ -46,20 +67,7 @@ TEST(ToolValidators, PointCountReadsCNotationWithin32Bits)
         {L"1.5", std::nullopt, kInvalid},
         {L"\u0665", std::nullopt, kInvalid}, // an Arabic-Indic five
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(WideToUtf8(row.text));
-        lvtest::RecordingDialogOwner box;
-        uint32_t value = 77;
-        EXPECT_EQ(ValidatePointCount(box, value, row.text), row.value.has_value());
-        if (row.value) {
-            EXPECT_EQ(value, *row.value);
-            EXPECT_TRUE(box.boxes.empty());
-        } else {
-            EXPECT_EQ(value, 77u) << "a refused text stores nothing";
-            ASSERT_EQ(box.boxes.size(), 1u);
-            EXPECT_EQ(box.boxes[0], row.box);
-        }
-    }
+    Check(rows, ValidatePointCount, uint32_t{77});
 }
 
 TEST(ToolValidators, RadiusIsAFiniteNumberNotBelowZero)
@@ -81,20 +89,7 @@ TEST(ToolValidators, RadiusIsAFiniteNumberNotBelowZero)
         {L"2,5", std::nullopt, kInvalid},
         {L"5m", std::nullopt, kInvalid},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(WideToUtf8(row.text));
-        lvtest::RecordingDialogOwner box;
-        double value = -1;
-        EXPECT_EQ(ValidateRadius(box, value, row.text), row.value.has_value());
-        if (row.value) {
-            EXPECT_EQ(value, *row.value);
-            EXPECT_TRUE(box.boxes.empty());
-        } else {
-            EXPECT_EQ(value, -1);
-            ASSERT_EQ(box.boxes.size(), 1u);
-            EXPECT_EQ(box.boxes[0], row.box);
-        }
-    }
+    Check(rows, ValidateRadius, -1.0);
 }
 
 TEST(ToolValidators, TimeOffsetIsSignedDaysAndTime)
@@ -106,17 +101,5 @@ TEST(ToolValidators, TimeOffsetIsSignedDaysAndTime)
         {L"2 01:00:05", 2 * 86400 + 3605}, {L"00:10:00", std::nullopt, kFormat},
         {L"", std::nullopt, kFormat},      {L"-1 00:10", std::nullopt, kFormat},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(WideToUtf8(row.text));
-        lvtest::RecordingDialogOwner box;
-        int64_t value = 5;
-        EXPECT_EQ(ValidateTimeStampOffset(box, value, row.text), row.value.has_value());
-        if (row.value) {
-            EXPECT_EQ(value, *row.value);
-        } else {
-            EXPECT_EQ(value, 5);
-            ASSERT_EQ(box.boxes.size(), 1u);
-            EXPECT_EQ(box.boxes[0], row.box);
-        }
-    }
+    Check(rows, ValidateTimeStampOffset, int64_t{5});
 }
