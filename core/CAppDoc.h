@@ -20,6 +20,7 @@
 #include "core/services/IMapUpdate.h"
 #include "formats/FilterList.h"
 #include "model/items/DeviceTraits.h"
+#include "model/items/ItemSelection.h"
 #include "model/items/MetaItem.h"
 #include "model/items/ProjectData.h"
 #include "model/settings/Settings.h"
@@ -212,6 +213,24 @@ public:
     void ShowMapListDropDown(int x, int y);
     // "Updates...": the remote version, the question, the download and the install.
     void OnCheckForUpdates();
+
+    // The tools (CAppDocTools.cpp): each asks for its parameters in its dialog and runs one
+    // command or macro; true when it ran, false when cancelled, refused or failed. A tool
+    // whose dialog is not installed does nothing, and its command is greyed.
+    int CreateMilestones(const MetaItem& item);
+    // Selections of the route list and the track list only.
+    bool SplitItem(const ItemSelectionList& selection);
+    bool SimplifyItems(const ItemSelectionList& selection);
+    bool RenamePoints(const MetaItem& item);
+    bool RenamePointsMulti(const ItemSelectionList& selection);
+    bool SmoothElevation(const std::vector<MetaItem>& items);
+    bool CorrectTimeStamps(const ItemSelectionList& selection);
+    bool RunCourseWizard(const MetaItem& item);
+    bool OsmXmlWizard(const MetaItem& item);
+    bool IsToolCommandEnabled(unsigned id) const;
+    // Routes a route, track or segment on the map the map view shows, leg by leg under the
+    // routing profile, and appends the result as a new track (CAppDocRoute.cpp).
+    bool RouteItem(const MetaItem& item);
 
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/services/DocDialogs.h"
 #include "core/services/GarminDevice.h"
 #include "core/services/GeoElevServer.h"
 #include "core/services/IApplication.h"
@@ -30,4 +31,6 @@ struct DocumentServices {
     IUpdaterFactory* updaters = nullptr;
     // Opens the windows of the menu commands: Geo Calculator, map tools, map lists.
     IMenuDialogs* menuDialogs = nullptr;
+    // The dialogs of the document's tools; a tool whose dialog is missing is greyed.
+    DocDialogs dialogs;
 };

@@ -14,7 +14,7 @@
 #include "core/commands/CmdObtainElevation.h"
 #include "garmin/img/routing/PathRestrictedProfile.h"
 #include "model/settings/ProfileStore.h"
-#include "support/DocFakes.h"
+#include "support/DocTestFixture.h"
 #include "support/SettingsText.h"
 #include "support/TestSupport.h"
 
@@ -57,19 +57,8 @@ public:
     std::vector<std::string> log;
 };
 
-class Providers : public ::testing::Test {
+class Providers : public lvtest::DocFixture {
 protected:
-    void SetUp() override
-    {
-        m_previous = SetActiveProfileStore(store);
-        doc = std::make_unique<CAppDoc>(fakes.Services());
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        SetActiveProfileStore(m_previous);
-    }
-
     // The document's sources become these, in this order.
     void UseSources(std::vector<std::function<bool(int)>> answers)
     {
@@ -96,15 +85,6 @@ protected:
         }
         return list;
     }
-
-    lvtest::TempDir dir;
-    lvtest::ScopedEnv configHome{"XDG_CONFIG_HOME", (dir / "config").c_str()};
-    std::shared_ptr<lvtest::TextProfileStore> store = std::make_shared<lvtest::TextProfileStore>();
-    lvtest::DocFakes fakes;
-    std::unique_ptr<CAppDoc> doc;
-
-private:
-    std::shared_ptr<ProfileStore> m_previous;
 };
 
 const wchar_t kHint[] = L"\n\nConsider enabling additional data sources in Preferences (Elevation).";

@@ -25,6 +25,7 @@
 #include "model/text/TextEncoding.h"
 #include "platform/AcceleratorTable.h"
 #include "support/DeviceFakes.h"
+#include "support/DialogFakes.h"
 
 namespace lvtest {
 
@@ -284,6 +285,7 @@ struct DocFakes {
     FakePreferencesSheet::Script sheet;
     FakeProgress::Script progress;
     FakeGarminDeviceFactory devices;
+    DialogScript dialogs;
 
     DocumentServices Services()
     {
@@ -294,6 +296,7 @@ struct DocFakes {
         services.createPreferencesSheet = [this] { return std::make_unique<FakePreferencesSheet>(&sheet); };
         services.createProgress = [this](unsigned) { return std::make_unique<FakeProgress>(&progress); };
         services.devices = &devices;
+        services.dialogs = MakeFakeDialogs(dialogs);
         return services;
     }
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/items/IndexSet.h"
+#include "model/items/ItemSelection.h"
 #include "model/items/MetaItem.h"
 #include "model/items/ProjectData.h"
 
@@ -27,6 +28,11 @@ bool ParseIndices(const std::string& text, const MetaItem& container, IndexSet& 
 // The item in the words ParseItem reads; empty for none, "?" for an item the project does
 // not hold.
 std::string FormatItem(const ProjectData& project, const MetaItem& item);
+
+// One item ("rte 0"), or a selection when the text holds ':' or ';': entries joined by ';',
+// each an item or ITEM:INDICES; an entry without indices chooses every child.
+bool ParseTarget(ProjectData& project, const std::string& text, bool& isSelection, MetaItem& item,
+                 ItemSelectionList& selection, std::string& error);
 
 // "0,2-4": ranges of three or more as "first-last".
 std::string FormatIndices(const IndexSet& indices);

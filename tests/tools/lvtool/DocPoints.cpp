@@ -13,7 +13,6 @@
 // waypoints, and changes nothing.
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "DocTool.h"
 #include "ItemFile.h"
@@ -149,47 +148,6 @@ bool SplitQuoted(const std::string& line, Words& words, std::string& error)
         }
         words.push_back(std::move(word));
     }
-}
-
-// One item, or a selection when the text holds ':' or ';'.
-bool ParseTarget(ProjectData& project, const std::string& text, bool& isSelection, MetaItem& item,
-                 ItemSelectionList& selection, std::string& error)
-{
-    isSelection = text.find_first_of(":;") != std::string::npos;
-    auto parseItem = [&](const std::string& part, MetaItem& out) {
-        std::istringstream split(part);
-        Words itemWords;
-        for (std::string word; split >> word;)
-            itemWords.push_back(word);
-        size_t pos = 0;
-        if (!ParseItem(project, itemWords, pos, out, error))
-            return false;
-        if (pos != itemWords.size()) {
-            error = "unexpected '" + itemWords[pos] + "' in '" + part + "'";
-            return false;
-        }
-        return true;
-    };
-    if (!isSelection)
-        return parseItem(text, item);
-    selection.clear();
-    for (size_t start = 0; start <= text.size();) {
-        const size_t end = std::min(text.find(';', start), text.size());
-        const std::string entry = text.substr(start, end - start);
-        start = end + 1;
-        if (entry.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        const size_t colon = entry.find(':');
-        ItemSelection chosen;
-        if (!parseItem(entry.substr(0, colon), chosen.m_container))
-            return false;
-        if (colon == std::string::npos)
-            chosen.m_indexes.InsertRange(0, static_cast<int32_t>(chosen.m_container.GetCount()));
-        else if (!ParseIndices(entry.substr(colon + 1), chosen.m_container, chosen.m_indexes, error))
-            return false;
-        selection.push_back(std::move(chosen));
-    }
-    return true;
 }
 
 // The command of a renaming line, or null with an error.

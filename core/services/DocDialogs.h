@@ -1,0 +1,143 @@
+// The dialogs the document's tools open, as the document sees them: one face per dialog
+// and one maker per face. The program installs the makers (app/); a maker left empty
+// means the dialog is not there, and the commands that need it are greyed. Every dialog
+// is modal over the main window; tests answer them by script.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/services/IElevationProvider.h"
+#include "core/services/IMainFrame.h"
+#include "model/items/ItemSelection.h"
+#include "model/items/MetaItem.h"
+
+class ProjectData;
+class Route;
+class Settings;
+class Track;
+class Wpts;
+struct RenamePointsParams;
+struct TimePlannerSettings;
+struct Waypoint;
+
+// A dialog that is up, as the owner of the boxes its validator shows.
+class IDialogOwner {
+public:
+    virtual ~IDialogOwner() = default;
+    // A modal box over the dialog, titled `caption`.
+    virtual BoxAnswer MessageBox(std::wstring_view text, std::wstring_view caption, BoxIcon icon,
+                                 BoxButtons buttons) = 0;
+};
+
+// Called when the user confirms the input box: true accepts the text; false (after the
+// validator showed why) keeps the box open with the focus on the text.
+using InputValidator = std::function<bool(IDialogOwner& box, const std::wstring& text)>;
+
+struct InputRequest {
+    std::wstring caption;
+    std::wstring prompt;
+    std::wstring initial;
+    InputValidator validator; // may be empty: every text is accepted
+    // The settings section whose "Value" keeps the last accepted text and is offered next
+    // time in place of `initial`; empty: nothing is kept.
+    std::wstring section;
+};
+
+// The one-line input box.
+class IDlgInput {
+public:
+    virtual ~IDlgInput() = default;
+    // True on OK, `text` then holding the accepted text.
+    virtual bool DoModal(const InputRequest& request, std::wstring& text) = 0;
+};
+
+// Milestone waypoints along a route or track.
+class IDlgMilestones {
+public:
+    virtual ~IDlgMilestones() = default;
+    // True on OK; `out` then holds the generated waypoints, possibly none.
+    virtual bool DoModal(const MetaItem& item, const Settings& settings, Wpts& out) = 0;
+};
+
+// An editor of a copy of a project's properties, a route or a track. `captionId` names
+// its caption in the string table.
+template <class T> class IDlgItemEdit {
+public:
+    virtual ~IDlgItemEdit() = default;
+    // True on OK; `changed` then tells whether the copy was changed.
+    virtual bool DoModal(unsigned captionId, T& copy, bool& changed) = 0;
+};
+using IDlgProjectEdit = IDlgItemEdit<ProjectData>;
+using IDlgRouteEdit = IDlgItemEdit<Route>;
+using IDlgTrackEdit = IDlgItemEdit<Track>;
+
+// The point editor: how positions and units are shown, and which fields it offers.
+struct WptEditOptions {
+    std::wstring latFormat; // UnitsLatFormat
+    std::wstring lonFormat; // UnitsLonFormat
+    int systemOfMeasurement = 0;
+    unsigned fieldMask = 0; // 2175 waypoints, 2143 route points, 4045 track points
+};
+
+class IDlgWptEdit {
+public:
+    virtual ~IDlgWptEdit() = default;
+    // True on OK; `changedMask` then holds the changed fields (low 12 bits, 0 for none).
+    virtual bool DoModal(unsigned captionId, Waypoint& copy, const WptEditOptions& options,
+                         unsigned& changedMask) = 0;
+};
+
+// Point renaming over one item or over a selection.
+class IDlgPointRenaming {
+public:
+    virtual ~IDlgPointRenaming() = default;
+    // True on OK, with the parameters in `out`.
+    virtual bool DoModal(const MetaItem& item, RenamePointsParams& out) = 0;
+    virtual bool DoModal(const ItemSelectionList& selection, RenamePointsParams& out) = 0;
+};
+
+// The time planner of a route or track.
+class IDlgTimePlanner {
+public:
+    virtual ~IDlgTimePlanner() = default;
+    virtual bool DoModal(const MetaItem& item, const Settings& settings, IElevationProvider* elevations) = 0;
+    // After OK: the plan's parameters, whether elevations must be obtained (and smoothed)
+    // first, and whether the result goes on to the course wizard.
+    virtual const TimePlannerSettings& GetPlannerSettings() const = 0;
+    virtual bool MustObtainElevations() const = 0;
+    virtual bool InvokeCourseWizard() const = 0;
+};
+
+// The course wizard: writes the item as a course file.
+class IDlgCourseWizard {
+public:
+    virtual ~IDlgCourseWizard() = default;
+    // True when it ended with OK.
+    virtual bool DoModal(const MetaItem& item, const Settings& settings, IElevationProvider* elevations) = 0;
+};
+
+// The OpenStreetMap XML export of an item.
+class IDlgOsmXmlWizard {
+public:
+    virtual ~IDlgOsmXmlWizard() = default;
+    // True when it ended with OK.
+    virtual bool DoModal(const MetaItem& item, const Settings& settings) = 0;
+};
+
+struct DocDialogs {
+    template <class Face> using Maker = std::function<std::unique_ptr<Face>()>;
+
+    Maker<IDlgInput> input;
+    Maker<IDlgMilestones> milestones;
+    Maker<IDlgProjectEdit> projectEdit;
+    Maker<IDlgRouteEdit> routeEdit;
+    Maker<IDlgTrackEdit> trackEdit;
+    Maker<IDlgWptEdit> wptEdit;
+    Maker<IDlgPointRenaming> pointRenaming;
+    Maker<IDlgTimePlanner> timePlanner;
+    Maker<IDlgCourseWizard> courseWizard;
+    Maker<IDlgOsmXmlWizard> osmXmlWizard;
+};

@@ -1,0 +1,315 @@
+// `lvtool doc` verbs of the document's tools and of routing an item:
+//   tool NAME TARGET        runs a tool as its menu command does; NAME is milestones,
+//                           split, simplify, rename, smooth, timestamps, course or osm;
+//                           TARGET one item ("rte 0") or entries joined by ';', each an item
+//                           or ITEM:INDICES ("rtes:0,2;trks:1"); an entry without indices
+//                           chooses every child. Prints "tool NAME RESULT".
+//   tools-enabled           prints each tool command id and whether it is enabled
+//   dialog KIND ANSWER      queues the answer of the next dialog of that kind:
+//                             input TEXT | input cancel     (TEXT: the rest of the line)
+//                             milestones FILE | milestones cancel   (FILE's waypoints)
+//                             rename NAME_PATTERN | rename cancel   (names only)
+//                             course ok|cancel, osm ok|cancel
+//   route ITEM [--map IMG]  routes the item on the map the map view shows: the Garmin map
+//                           in IMG, or else a scripted map whose legs run straight unless
+//                           "route-leg" queued others. Prints "route RESULT".
+//   route-leg fail STATUS | route-leg slow | route-leg LAT,LON LAT,LON...
+//   progress-cancel N       the progress dialog reports Cancel at its Nth pump
+// An input box prints "input CAPTION PROMPT INITIAL SECTION" when it opens, and each box its
+// validator shows as "box warning CAPTION TEXT".
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include "DocTool.h"
+#include "ItemFile.h"
+#include "garmin/img/GarminMap.h"
+#include "model/text/TextEncoding.h"
+#include "support/ScriptedMapServer.h"
+
+namespace lvtool {
+namespace {
+
+const char kToolUsage[] = "tool milestones|split|simplify|rename|smooth|timestamps|course|osm TARGET";
+const char kDialogUsage[] = "dialog input TEXT|cancel | dialog milestones FILE|cancel | dialog rename "
+                            "PATTERN|cancel | dialog course|osm ok|cancel";
+const char kRouteUsage[] = "route ITEM [--map IMG]";
+const char kRouteLegUsage[] = "route-leg fail STATUS | route-leg slow | route-leg LAT,LON LAT,LON...";
+
+const unsigned kToolCommands[] = {32900, 32902, 33014, 33015, 33016, 33017,
+                                  33018, 33019, 33020, 33021, 33022};
+
+std::string Escaped(const std::wstring& text)
+{
+    std::string out;
+    AppendEscaped(out, WideToUtf8(text));
+    return out;
+}
+
+// The rest of the line after its first `skip` words.
+std::string RestAfter(const std::string& line, size_t skip)
+{
+    size_t pos = 0;
+    for (size_t i = 0; i < skip; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        pos = line.find_first_of(" \t", pos);
+        if (pos == std::string::npos)
+            return {};
+    }
+    pos = line.find_first_not_of(" \t", pos);
+    return pos == std::string::npos ? std::string() : line.substr(pos);
+}
+
+// One item, or a selection; false with a message when the text holds the other.
+bool ParseOne(ProjectData& project, const std::string& text, MetaItem& item, std::string& error)
+{
+    bool isSelection = false;
+    ItemSelectionList selection;
+    if (!ParseTarget(project, text, isSelection, item, selection, error))
+        return false;
+    if (isSelection)
+        error = "expected one item, not '" + text + "'";
+    return !isSelection;
+}
+
+// Entries joined by ';', each ITEM or ITEM:INDICES; one item alone chooses all its children.
+bool ParseSelection(ProjectData& project, const std::string& text, ItemSelectionList& selection,
+                    std::string& error)
+{
+    bool isSelection = false;
+    MetaItem item;
+    if (!ParseTarget(project, text, isSelection, item, selection, error))
+        return false;
+    if (!isSelection)
+        selection = {{item, IndexSet(0, static_cast<int32_t>(item.GetCount()))}};
+    return true;
+}
+
+// Prints what the scripted dialogs are asked and what their validators show.
+void Watch(DocSession& s)
+{
+    lvtest::DialogScript& dialogs = s.fakes.dialogs;
+    if (dialogs.onInput)
+        return;
+    dialogs.onInput = [](const InputRequest& request) {
+        DocSession::Print("input\t" + Escaped(request.caption) + "\t" + Escaped(request.prompt) + "\t" +
+                          Escaped(request.initial) + "\t" + Escaped(request.section));
+    };
+    dialogs.owner.onBox = [](const std::wstring& text, std::wstring_view caption) {
+        DocSession::Print("box\twarning\t" + Escaped(std::wstring(caption)) + "\t" + Escaped(text));
+    };
+}
+
+bool Tool(DocSession& s, const Words& words, const std::string& line, std::string& error)
+{
+    if (!NeedDocument(s, error) || words.size() < 3)
+        return false;
+    Watch(s);
+    CAppDoc& doc = *s.doc;
+    const std::string& name = words[1];
+    const std::string target = RestAfter(line, 2);
+    std::string result;
+    if (name == "split" || name == "simplify" || name == "timestamps") {
+        ItemSelectionList selection;
+        if (!ParseSelection(doc.GetProject(), target, selection, error))
+            return false;
+        const bool done = name == "split"      ? doc.SplitItem(selection)
+                          : name == "simplify" ? doc.SimplifyItems(selection)
+                                               : doc.CorrectTimeStamps(selection);
+        result = done ? "1" : "0";
+    } else if (name == "rename") {
+        bool isSelection = false;
+        MetaItem item;
+        ItemSelectionList selection;
+        if (!ParseTarget(doc.GetProject(), target, isSelection, item, selection, error))
+            return false;
+        result = (isSelection ? doc.RenamePointsMulti(selection) : doc.RenamePoints(item)) ? "1" : "0";
+    } else if (name == "smooth") {
+        ItemSelectionList selection;
+        if (!ParseSelection(doc.GetProject(), target, selection, error))
+            return false;
+        std::vector<MetaItem> items;
+        for (const ItemSelection& entry : selection)
+            items.push_back(entry.m_container);
+        result = doc.SmoothElevation(items) ? "1" : "0";
+    } else if (name == "milestones" || name == "course" || name == "osm") {
+        MetaItem item;
+        if (!ParseOne(doc.GetProject(), target, item, error))
+            return false;
+        result = name == "milestones" ? std::to_string(doc.CreateMilestones(item))
+                 : name == "course"   ? (doc.RunCourseWizard(item) ? "1" : "0")
+                                      : (doc.OsmXmlWizard(item) ? "1" : "0");
+    } else {
+        error = "unknown tool '" + name + "'";
+        return false;
+    }
+    DocSession::Print("tool\t" + name + "\t" + result);
+    return true;
+}
+
+bool ToolsEnabled(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error) || words.size() != 1)
+        return false;
+    for (unsigned id : kToolCommands)
+        DocSession::Print("enabled\t" + std::to_string(id) + "\t" +
+                          (s.doc->IsToolCommandEnabled(id) ? "1" : "0"));
+    return true;
+}
+
+bool Dialog(DocSession& s, const Words& words, const std::string& line, std::string& error)
+{
+    if (words.size() < 3)
+        return false;
+    lvtest::DialogScript& dialogs = s.fakes.dialogs;
+    const std::string& kind = words[1];
+    const bool cancel = words.size() == 3 && words[2] == "cancel";
+    if (kind == "input") {
+        if (cancel)
+            dialogs.inputs.push_back(std::nullopt);
+        else
+            dialogs.inputs.push_back(Utf8ToWide(RestAfter(line, 2)));
+    } else if (kind == "milestones") {
+        if (cancel) {
+            dialogs.milestones.push_back(std::nullopt);
+        } else {
+            ProjectData project;
+            if (!ReadItemFile(words[2], project, error))
+                return false;
+            dialogs.milestones.push_back(project.m_waypoints);
+        }
+    } else if (kind == "rename") {
+        if (cancel) {
+            dialogs.renamings.push_back(std::nullopt);
+        } else {
+            RenamePointsParams params;
+            params.m_namePattern = Utf8ToWide(RestAfter(line, 2));
+            params.m_changeFlags = RenamePointsParams::kChangeNames;
+            dialogs.renamings.push_back(params);
+        }
+    } else if ((kind == "course" || kind == "osm") && words.size() == 3 && (cancel || words[2] == "ok")) {
+        (kind == "course" ? dialogs.courseWizards : dialogs.osmWizards).push_back(!cancel);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A Garmin map set as the map view's routable map: routes go to the map set unchanged.
+class GarminRouteServer : public lvtest::ScriptedMapServer {
+public:
+    bool Load(const std::string& path) { return m_map.AddImgFile(Utf8ToWide(path)); }
+    bool GetName(std::wstring& out) override
+    {
+        if (!m_map.HasMaps())
+            return false;
+        out = L"Garmin map";
+        return true;
+    }
+    RouteAnswer ComputeRoute(const double* from, const double* to, const IPathProfile* profile,
+                             RouteContinueFn callback, void* data) override
+    {
+        return m_map.ComputeRoute(from, to, profile, callback, data);
+    }
+
+private:
+    GarminMap m_map;
+};
+
+// The map view of routing, showing the scripted map unless a verb gives it another.
+struct RouteSide {
+    const CAppDoc* doc = nullptr;
+    lvtest::RoutableMapView view;
+    lvtest::ScriptedMapServer scripted;
+};
+
+RouteSide& Side(DocSession& s)
+{
+    static RouteSide side;
+    if (side.doc != s.doc.get()) {
+        side.doc = s.doc.get();
+        side.view.server = &side.scripted;
+        s.doc->AddView(&side.view);
+    }
+    return side;
+}
+
+bool RouteVerb(DocSession& s, const Words& words, const std::string& line, std::string& error)
+{
+    if (!NeedDocument(s, error) || words.size() < 2)
+        return false;
+    RouteSide& side = Side(s);
+    std::string itemText = RestAfter(line, 1);
+    std::unique_ptr<GarminRouteServer> garmin;
+    if (const size_t at = itemText.find("--map"); at != std::string::npos) {
+        const std::string path = RestAfter(itemText.substr(at), 1);
+        itemText.erase(at);
+        garmin = std::make_unique<GarminRouteServer>();
+        if (path.empty() || !garmin->Load(path)) {
+            error = "cannot load the map " + path;
+            return false;
+        }
+    }
+    MetaItem item;
+    if (!ParseOne(s.doc->GetProject(), itemText, item, error))
+        return false;
+    side.view.server = garmin ? static_cast<IMapServer*>(garmin.get()) : &side.scripted;
+    const bool done = s.doc->RouteItem(item);
+    side.view.server = &side.scripted;
+    DocSession::Print(std::string("route\t") + (done ? "1" : "0"));
+    return true;
+}
+
+bool RouteLeg(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedDocument(s, error) || words.size() < 2)
+        return false;
+    lvtest::ScriptedMapServer::Leg leg;
+    if (words[1] == "fail" && words.size() == 3) {
+        int status = -1;
+        const char* end = words[2].data() + words[2].size();
+        auto [ptr, ec] = std::from_chars(words[2].data(), end, status);
+        if (ec != std::errc() || ptr != end || status < 0 || status > 3)
+            return false;
+        leg.failed = true;
+        leg.status = static_cast<RouteStatus>(status);
+    } else if (words[1] == "slow" && words.size() == 2) {
+        leg.polls = 1000;
+    } else {
+        for (size_t i = 1; i < words.size(); ++i) {
+            const size_t comma = words[i].find(',');
+            double lat = 0;
+            double lon = 0;
+            if (comma == std::string::npos || !ParseNumber(words[i].substr(0, comma), lat) ||
+                !ParseNumber(words[i].substr(comma + 1), lon))
+                return false;
+            leg.points.emplace_back(lat, lon);
+        }
+    }
+    Side(s).scripted.legs.push_back(std::move(leg));
+    return true;
+}
+
+bool ProgressCancel(DocSession& s, const Words& words, const std::string&, std::string&)
+{
+    int pump = 0;
+    if (words.size() != 2)
+        return false;
+    const char* end = words[1].data() + words[1].size();
+    auto [ptr, ec] = std::from_chars(words[1].data(), end, pump);
+    if (ec != std::errc() || ptr != end || pump < 1)
+        return false;
+    s.fakes.progress.cancelAtPump = s.fakes.progress.pumps + pump;
+    return true;
+}
+
+} // namespace
+} // namespace lvtool
+
+LV_DOC_VERB("tool", lvtool::kToolUsage, lvtool::Tool);
+LV_DOC_VERB("tools-enabled", "tools-enabled", lvtool::ToolsEnabled);
+LV_DOC_VERB("dialog", lvtool::kDialogUsage, lvtool::Dialog);
+LV_DOC_VERB("route", lvtool::kRouteUsage, lvtool::RouteVerb);
+LV_DOC_VERB("route-leg", lvtool::kRouteLegUsage, lvtool::RouteLeg);
+LV_DOC_VERB("progress-cancel", "progress-cancel N   (Cancel at the Nth pump from now)",
+            lvtool::ProgressCancel);
