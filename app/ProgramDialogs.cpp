@@ -3,7 +3,50 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/ui/CDlgCourseWizard.h"
 #include "core/ui/CDlgInput.h"
+#include "core/ui/CDlgOsmXmlWizard.h"
+
+namespace {
+
+class CourseWizardDialog final : public IDlgCourseWizard {
+public:
+    explicit CourseWizardDialog(QWidget* owner) : m_owner(owner) {}
+
+    bool DoModal(const MetaItem& item, const Settings& settings, IElevationProvider* elevations) override
+    {
+        CDlgCourseWizard dialog(m_owner.data(), item, &settings, elevations);
+        // A new profile is named in the program's own input box.
+        dialog.askProfileName = [](QWidget* parent, std::wstring& name) {
+            CDlgInput input(parent);
+            InputRequest request;
+            request.caption = L"Create Course Profile";
+            request.prompt = L"Please insert a profile name";
+            request.initial = name;
+            return input.DoModal(request, name);
+        };
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+class OsmXmlWizardDialog final : public IDlgOsmXmlWizard {
+public:
+    explicit OsmXmlWizardDialog(QWidget* owner) : m_owner(owner) {}
+
+    bool DoModal(const MetaItem& item, const Settings& settings) override
+    {
+        CDlgOsmXmlWizard dialog(m_owner.data(), item, &settings);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+} // namespace
 
 DocDialogs ProgramDocDialogs(QWidget* mainWindow)
 {
@@ -11,6 +54,12 @@ DocDialogs ProgramDocDialogs(QWidget* mainWindow)
     QPointer<QWidget> owner(mainWindow);
     dialogs.input = [owner]() -> std::unique_ptr<IDlgInput> {
         return std::make_unique<CDlgInput>(owner.data());
+    };
+    dialogs.courseWizard = [owner]() -> std::unique_ptr<IDlgCourseWizard> {
+        return std::make_unique<CourseWizardDialog>(owner.data());
+    };
+    dialogs.osmXmlWizard = [owner]() -> std::unique_ptr<IDlgOsmXmlWizard> {
+        return std::make_unique<OsmXmlWizardDialog>(owner.data());
     };
     return dialogs;
 }
