@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/CAppDoc.h"
+#include "core/ToolValidators.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 #include "model/text/TimeTexts.h"
@@ -119,10 +120,7 @@ bool ValidateTimeOffset(IMainFrame* owner, int64_t& offset, std::wstring_view te
         return true;
     }
     if (owner)
-        owner->MessageBox(
-            L"The input does not match the expected format [+-ddd hh:mm:ss].\nExample: '-1 00:10:00' "
-            L"reduces time stamps by 1 day and 10 minutes",
-            GetAppName(), BoxIcon::Warning, BoxButtons::Ok);
+        owner->MessageBox(kTimeOffsetFormatHint, GetAppName(), BoxIcon::Warning, BoxButtons::Ok);
     return false;
 }
 

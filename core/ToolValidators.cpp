@@ -9,13 +9,14 @@
 #include "model/text/TimeTexts.h"
 #include "model/text/VersionInfo.h"
 
+const wchar_t kTimeOffsetFormatHint[] = L"The input does not match the expected format [+-ddd hh:mm:ss].\n"
+                                        L"Example: '-1 00:10:00' reduces time stamps by 1 day and 10 minutes";
+
 namespace {
 
 const wchar_t kInvalidNumber[] = L"Invalid number.";
 const wchar_t kTooFewPoints[] = L"The number of points must be larger than 1.";
 const wchar_t kNegativeRadius[] = L"The radius must not be a negative number.";
-const wchar_t kBadOffset[] = L"The input does not match the expected format [+-ddd hh:mm:ss].\n"
-                             L"Example: '-1 00:10:00' reduces time stamps by 1 day and 10 minutes";
 
 bool Refuse(IDialogOwner& box, const wchar_t* text)
 {
@@ -95,7 +96,7 @@ bool ValidateTimeStampOffset(IDialogOwner& box, int64_t& seconds, const std::wst
 {
     int64_t value = 0;
     if (!ParseTimeOffset(text, value))
-        return Refuse(box, kBadOffset);
+        return Refuse(box, kTimeOffsetFormatHint);
     seconds = value;
     return true;
 }

@@ -13,5 +13,7 @@ class IDialogOwner;
 bool ValidatePointCount(IDialogOwner& box, uint32_t& count, const std::wstring& text);
 // A smoothing radius in metres: a finite number, not negative (0 means no smoothing).
 bool ValidateRadius(IDialogOwner& box, double& radius, const std::wstring& text);
+// What a time offset that does not read is told.
+extern const wchar_t kTimeOffsetFormatHint[];
 // A time offset "[+-]d hh:mm:ss" in seconds.
 bool ValidateTimeStampOffset(IDialogOwner& box, int64_t& seconds, const std::wstring& text);
