@@ -1,0 +1,47 @@
+// The document's control interface where it needs the window layer: the clipboard slots.
+#include <memory>
+
+#include "core/CAppDoc.h"
+#include "core/ui/ProjectClipboard.h"
+
+namespace {
+
+// The wait cursor of the main window, while it lives.
+class WaitCursor {
+public:
+    explicit WaitCursor(IMainFrame* frame) : m_frame(frame)
+    {
+        if (m_frame)
+            m_frame->BeginWaitCursor();
+    }
+    ~WaitCursor()
+    {
+        if (m_frame)
+            m_frame->EndWaitCursor();
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    IMainFrame* m_frame;
+};
+
+} // namespace
+
+bool CAppDoc::CopyItems(const MetaItem& container, const IndexSet& indices)
+{
+    WaitCursor wait(GetFrame());
+    return ProjectClipboard().Copy(ItemSelection{container, indices});
+}
+
+bool CAppDoc::CopySelections(const ItemSelectionList& selections)
+{
+    WaitCursor wait(GetFrame());
+    return ProjectClipboard().CopySelections(selections);
+}
+
+bool CAppDoc::Paste(const MetaItem& target, int position)
+{
+    WaitCursor wait(GetFrame());
+    return ProjectClipboard().Paste(*this, target, position);
+}
