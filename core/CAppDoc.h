@@ -25,11 +25,17 @@
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
 
+class CDlgCmdList;
 class CExView;
 class CUpdateHint;
 class IAppView;
 class IMapImportWindow;
 class IPathProfile;
+
+// Closes the undo or redo list the document keeps open (core/ui/CDlgCmdList.cpp).
+struct CmdListCloser {
+    void operator()(CDlgCmdList* list) const;
+};
 
 class CAppDoc : public IDocView,
                 public IElevationProvider,
@@ -251,6 +257,11 @@ public:
     uint32_t GetDefaultTrackColor() override;
     int GetDefaultTrackLine() override;
     int GetSystemOfMeasurement() override;
+    // The list of the commands to undo (57643) or redo (57644), opened with its top-left
+    // corner at (x, y) in screen coordinates; nothing while one is open.
+    void ShowCmdListDropDown(int commandId, int x, int y);
+    // The open list; null when none is.
+    CDlgCmdList* GetCmdListDropDown() const { return m_cmdList.get(); }
 
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.
@@ -277,4 +288,8 @@ private:
     std::vector<std::unique_ptr<GeoElevServer>> m_elevSources; // in priority order
     bool m_modified = false;
     std::wstring m_pathName;
+
+    // IDocCtrl: the open undo or redo list, which clears this when it closes; closed
+    // before the processor it lists goes.
+    std::unique_ptr<CDlgCmdList, CmdListCloser> m_cmdList;
 };
