@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CAppDoc.h"
+#include "core/CmdMacro.h"
 #include "core/IAppView.h"
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
@@ -312,6 +313,36 @@ TEST_F(DocCtrlTest, SelectAndFocusBroadcast)
     EXPECT_EQ(other.indices.back(), 4);
     doc->RemoveView(&sender);
     doc->RemoveView(&other);
+}
+
+// Obtained elevations of whole routes and segments are smoothed in the same step when the
+// settings ask for it; partial selections and the waypoint list are not.
+TEST_F(DocCtrlTest, ObtainingElevationsSmoothsWholeItems)
+{
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smoothing" : "no smoothing");
+        Settings settings = doc->GetSettings();
+        for (int& source : settings.m_ElevSources)
+            source = 0;
+        settings.m_ElevSources[1] = 1;
+        settings.m_ElevSmoothDownload = smooth;
+        doc->ApplySettings(settings);
+        doc->RebuildElevationSources();
+        ASSERT_EQ(doc->GetElevationSources().size(), 1u);
+        ASSERT_TRUE(doc->ObtainElevationMulti({{Item("rte 0"), IndexSet(0, 6)},
+                                               {Item("trk 0 seg 1"), IndexSet(0, 3)},
+                                               {Item("trk 1 seg 0"), IndexSet(0, 4)},
+                                               {Item("wpts"), IndexSet(0, 4)}}));
+        std::list<Cmd*> commands;
+        doc->GetCmdProcessor().GetUndoList(commands);
+        ASSERT_FALSE(commands.empty());
+        const auto* macro = dynamic_cast<const CmdMacro*>(commands.front());
+        ASSERT_NE(macro, nullptr);
+        EXPECT_EQ(macro->GetName(), L"Obtain Elevation Data");
+        EXPECT_EQ(macro->GetPartCount(), smooth ? 6u : 4u);
+        ASSERT_TRUE(doc->GetCmdProcessor().Undo());
+    }
+    EXPECT_TRUE(menuFrame.boxes.empty());
 }
 
 TEST_F(DocCtrlTest, SettingsGettersReadTheLiveRecord)
