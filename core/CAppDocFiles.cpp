@@ -11,6 +11,7 @@
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
 #include "core/commands/CmdImportProj.h"
+#include "core/detail/WaitCursor.h"
 #include "garmin/img/GarminImgFile.h"
 #include "model/text/Format.h"
 #include "model/text/TitleTexts.h"
@@ -42,24 +43,7 @@ constexpr int kFirstFilterAfterAllFiles = 2;
 constexpr size_t kMaxListedFailures = 12;
 constexpr unsigned kProgressDelayMs = 1000;
 
-class WaitCursor {
-public:
-    explicit WaitCursor(IMainFrame* frame) : m_frame(frame)
-    {
-        if (m_frame)
-            m_frame->BeginWaitCursor();
-    }
-    ~WaitCursor()
-    {
-        if (m_frame)
-            m_frame->EndWaitCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    IMainFrame* m_frame;
-};
+using core::detail::WaitCursor;
 
 // The filters that go in one direction, in list order.
 std::vector<Filter*> FiltersThat(const FilterList& filters, bool (Filter::*can)() const)

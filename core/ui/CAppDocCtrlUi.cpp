@@ -3,32 +3,11 @@
 #include <memory>
 
 #include "core/CAppDoc.h"
+#include "core/detail/WaitCursor.h"
 #include "core/ui/CDlgCmdList.h"
 #include "core/ui/ProjectClipboard.h"
 
-namespace {
-
-// The wait cursor of the main window, while it lives.
-class WaitCursor {
-public:
-    explicit WaitCursor(IMainFrame* frame) : m_frame(frame)
-    {
-        if (m_frame)
-            m_frame->BeginWaitCursor();
-    }
-    ~WaitCursor()
-    {
-        if (m_frame)
-            m_frame->EndWaitCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    IMainFrame* m_frame;
-};
-
-} // namespace
+using core::detail::WaitCursor;
 
 bool CAppDoc::CopyItems(const MetaItem& container, const IndexSet& indices)
 {
