@@ -15,6 +15,7 @@
 #include "core/CmdProcessor.h"
 #include "core/DocMenuCommands.h"
 #include "core/DocumentServices.h"
+#include "core/IDocCtrl.h"
 #include "core/services/IElevationProvider.h"
 #include "core/services/IMapListController.h"
 #include "core/services/IMapUpdate.h"
@@ -26,13 +27,23 @@
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
 
+class CDlgCmdList;
 class CExView;
 class CUpdateHint;
 class IAppView;
 class IMapImportWindow;
 class IPathProfile;
 
-class CAppDoc : public IDocView, public IElevationProvider, public IMapListController, public IMapUpdate {
+// Closes the undo or redo list the document keeps open (core/ui/CDlgCmdList.cpp).
+struct CmdListCloser {
+    void operator()(CDlgCmdList* list) const;
+};
+
+class CAppDoc : public IDocView,
+                public IElevationProvider,
+                public IMapListController,
+                public IMapUpdate,
+                public IDocCtrl {
 public:
     // Loads the settings from the active store, makes the device traits, loads the Top50
     // elevation model and builds the elevation sources and the filters.
@@ -232,6 +243,60 @@ public:
     // routing profile, and appends the result as a new track (CAppDocRoute.cpp).
     bool RouteItem(const MetaItem& item);
 
+    // IDocCtrl (CAppDocCtrl.cpp; the clipboard and the undo and redo lists in
+    // core/ui/CAppDocCtrlUi.cpp). GetProject, GetDeviceTraits, SendToDevice and
+    // ReceiveFromDevice are above.
+    // The element name of a caption for the kind of the container: "Routepoint" for a route.
+    static std::wstring ElementTypeName(int containerKind);
+    void SelectItem(const MetaItem& item, const void* sender) override;
+    bool DeleteItems(const MetaItem& container, const IndexSet& indices, bool cut) override;
+    bool DeleteSelections(const ItemSelectionList& selections, bool cut) override;
+    bool CopyItems(const MetaItem& container, const IndexSet& indices) override;
+    bool CopySelections(const ItemSelectionList& selections) override;
+    bool Paste(const MetaItem& target, int position) override;
+    bool InsertItems(const MetaItem& container, const MetaItem& source, int position) override;
+    bool MergeItems(const MetaItem& container, const IndexSet& indices) override;
+    bool ShiftItems(const MetaItem& container, const IndexSet& indices, int position) override;
+    bool InvertOrder(const MetaItem& item) override;
+    bool ReorderItems(const MetaItem& container, const std::vector<uint32_t>& order) override;
+    bool InvertOrderMulti(const ItemSelectionList& selections) override;
+    bool SetItemsMulti(const ItemSelectionList& selections, const Waypoint& values, uint32_t mask) override;
+    bool SetItems(const MetaItem& container, const MetaItem& source, const IndexSet& indices) override;
+    bool SetItem(const MetaItem& container, int index, const MetaItem& source, int sourceIndex) override;
+    bool LinkItems(const MetaItem& container, const IndexSet& indices, const MetaItem& source) override;
+    bool SplitItem(const MetaItem& container, int position, const MetaItem& source) override;
+    bool ReplaceRange(const MetaItem& container, int first, int last, const MetaItem& source) override;
+    bool BranchItems(const MetaItem& container, const IndexSet& targets, const MetaItem& source,
+                     const IndexSet& sourceIndices) override;
+    bool FocusPoint(const MetaItem& item, int index) override;
+    bool ObtainElevationMulti(const ItemSelectionList& selections) override;
+    bool ObtainElevation(const MetaItem& item, const IndexSet& indices) override;
+    bool ClearElevationMulti(const ItemSelectionList& selections) override;
+    bool ClearElevation(const MetaItem& item, const IndexSet& indices) override;
+    bool StraightenMulti(const ItemSelectionList& selections) override;
+    bool Straighten(const MetaItem& item) override;
+    bool SetVisibleState(const MetaItem& item, bool visible) override;
+    bool ShowExclusively(const ItemSelectionList& selections) override;
+    bool GetLabelsShow() override;
+    bool GetDirectionalArrowsShow() override;
+    bool GetConcatTrkSeg() override;
+    bool MakeWaypointName(std::wstring& name) override;
+    bool MakeRouteName(std::wstring& name) override;
+    bool MakeTrackName(std::wstring& name) override;
+    bool MakePointName(const Wpts& points, std::wstring& name) override;
+    bool SetProjectProperties(ProjectData& project, ProjectData* properties) override;
+    int GetMethod() override;
+    uint32_t GetDefaultWptColor() override;
+    uint32_t GetDefaultRouteColor() override;
+    uint32_t GetDefaultTrackColor() override;
+    int GetDefaultTrackLine() override;
+    int GetSystemOfMeasurement() override;
+    // The list of the commands to undo (57643) or redo (57644), opened with its top-left
+    // corner at (x, y) in screen coordinates; nothing while one is open.
+    void ShowCmdListDropDown(int commandId, int x, int y);
+    // The open list; null when none is.
+    CDlgCmdList* GetCmdListDropDown() const { return m_cmdList.get(); }
+
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.
     void LoadTop50Model(const std::wstring& folder);
@@ -260,4 +325,9 @@ private:
     // Menu commands: the map import window was closed by its user; the map list is open.
     bool m_mapImportClosed = false;
     bool m_mapListOpen = false;
+
+
+    // IDocCtrl: the open undo or redo list, which clears this when it closes; closed
+    // before the processor it lists goes.
+    std::unique_ptr<CDlgCmdList, CmdListCloser> m_cmdList;
 };

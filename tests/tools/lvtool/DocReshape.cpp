@@ -30,22 +30,7 @@ namespace {
 // The element name of a container's children, as command captions use it.
 std::wstring ElementName(const MetaItem& container)
 {
-    switch (container.GetKind()) {
-    case MetaItem::kWaypointList:
-        return L"Waypoint";
-    case MetaItem::kRouteList:
-        return L"Route";
-    case MetaItem::kRoute:
-        return L"Routepoint";
-    case MetaItem::kTrackList:
-        return L"Track";
-    case MetaItem::kTrack:
-        return L"Track Segment";
-    case MetaItem::kTrackSegment:
-        return L"Trackpoint";
-    default:
-        return L"Item";
-    }
+    return CAppDoc::ElementTypeName(container.GetKind());
 }
 
 // "Change Waypoint" or, for two or more, "Change Waypoints".

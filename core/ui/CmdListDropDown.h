@@ -1,0 +1,53 @@
+// What the undo and redo drop-down of the main toolbar does, without its window: the
+// commands it lists (newest first to undo, next first to redo), the count text of the
+// selected entry, running every command up to the chosen one, and where the list stands
+// on the screen.
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "platform/gui/WindowTypes.h"
+
+class Cmd;
+class CmdProcessor;
+
+class CmdListDropDown {
+public:
+    // The commands of the toolbar's Undo and Redo buttons.
+    static constexpr int kUndo = 57643;
+    static constexpr int kRedo = 57644;
+
+    // Lists the processor's undo list for kUndo, its redo list for any other id, and selects
+    // the first entry. The processor must outlive the list; it runs at most once.
+    CmdListDropDown(CmdProcessor& processor, int commandId);
+
+    bool IsUndo() const { return m_undo; }
+    // The captions in list order.
+    const std::vector<std::wstring>& GetNames() const { return m_names; }
+    int GetSelection() const { return m_selection; }
+    // Moves the selection; a row out of range leaves it.
+    void Select(int row);
+    // "Undo 3 command(s)." for the third entry selected: how many commands will run.
+    std::wstring GetCountText() const;
+
+    // Undoes (redoes) every command up to the selected one. True when nothing is selected
+    // or all ran; false with `error` ("Error in command '...'.") naming the failing one.
+    bool Run(std::wstring& error);
+    bool HasRun() const { return m_ran; }
+
+    // The window's rectangle moved to have its top-left corner at (x, y), cut to the work
+    // area's size and then moved inside it.
+    static RECT Place(const RECT& window, int x, int y, const RECT& workArea);
+
+private:
+    CmdProcessor& m_processor;
+    bool m_undo;
+    std::list<Cmd*> m_commands; // owned by the processor
+    std::vector<std::wstring> m_names;
+    std::wstring m_countFormat;
+    std::wstring m_errorFormat;
+    int m_selection = -1;
+    bool m_ran = false;
+};
