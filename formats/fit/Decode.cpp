@@ -208,6 +208,29 @@ uint64_t LoadElement(const char* bytes, uint8_t size)
 
 } // namespace
 
+// Hands `read(def, bytes)` every field the message holds, its bytes little-endian, after
+// noting the last full timestamp and the bits of the fields with components.
+template <class Reader>
+void Decode::ForEachField(const Definition& definition, const char* bytes, Reader read)
+{
+    m_expanding.clear();
+    char room[255];
+    for (const FieldDef& def : definition.fields) {
+        const char* at = bytes;
+        bytes += def.size;
+        if (def.size == 0 || def.skip)
+            continue;
+        const std::string_view le = LittleEndian(at, def.size, def.elementSize, def.swap, room);
+        if (def.num == kTimestampField && def.type == kUint32 && Field::ValueValid(kUint32, le))
+            m_lastTimestamp = model::binary::LoadU32Le(le.data());
+        if (def.expands && Field::AnyValid(def.type, le)) {
+            const auto available = static_cast<uint8_t>(std::min<size_t>(le.size(), 8));
+            m_expanding.push_back({&def, model::binary::LoadLe(le.data(), available), available});
+        }
+        read(def, le);
+    }
+}
+
 void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t timeOffset,
                       MesgListener& listener)
 {
@@ -221,24 +244,10 @@ void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t t
     }
     m_mesg.Clear(definition.mesgNum);
     m_mesg.SetLocalNum(localNum);
-    m_expanding.clear();
-    char room[255];
-    for (const FieldDef& def : definition.fields) {
-        const char* at = bytes;
-        bytes += def.size;
-        if (def.size == 0 || def.skip)
-            continue;
-        const std::string_view le = LittleEndian(at, def.size, def.elementSize, def.swap, room);
-        if (def.expands && Field::AnyValid(def.type, le)) {
-            const auto available = static_cast<uint8_t>(std::min<size_t>(le.size(), 8));
-            m_expanding.push_back({&def, model::binary::LoadLe(le.data(), available), available});
-        }
+    ForEachField(definition, bytes, [&](const FieldDef& def, std::string_view le) {
         Field& field = m_mesg.AddField(def.num, def.type, def.info, def.index);
         m_mesg.FieldBytes(field).assign(le);
-        if (def.num == kTimestampField && def.type == kUint32 && field.IsValueValid())
-            m_lastTimestamp = field.GetUINT32Value();
-    }
-
+    });
     if (compressed && !m_mesg.GetField(kTimestampField)) {
         uint16_t index = Field::kNoIndex;
         const FieldInfo* info = Profile::GetField(definition.info, kTimestampField, &index);
@@ -254,24 +263,11 @@ void Decode::ReadRecordFields(const Definition& definition, const char* bytes, b
                               uint8_t timeOffset)
 {
     m_record = RecordFields{};
-    m_expanding.clear();
-    char room[255];
-    for (const FieldDef& def : definition.fields) {
-        const char* at = bytes;
-        bytes += def.size;
-        if (def.size == 0 || def.skip)
-            continue;
-        const std::string_view le = LittleEndian(at, def.size, def.elementSize, def.swap, room);
-        if (def.num == kTimestampField && def.type == kUint32 && Field::ValueValid(kUint32, le))
-            m_lastTimestamp = model::binary::LoadU32Le(le.data());
+    ForEachField(definition, bytes, [&](const FieldDef& def, std::string_view le) {
         // A field held twice reads as its first.
         if (def.place && !(m_record.*def.place).present)
             ReadFirstElement(def, le, m_record.*def.place);
-        if (def.expands && Field::AnyValid(def.type, le)) {
-            const auto available = static_cast<uint8_t>(std::min<size_t>(le.size(), 8));
-            m_expanding.push_back({&def, model::binary::LoadLe(le.data(), available), available});
-        }
-    }
+    });
     if (compressed && !m_record.timestamp.present) {
         char time[4];
         model::binary::StoreLe(time, CompressedTime(timeOffset), 4);

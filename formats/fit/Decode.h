@@ -95,6 +95,7 @@ private:
     uint32_t CompressedTime(uint8_t timeOffset);
     void ExpandComponents(const Definition& definition, const Expansion& expansion);
     void ExpandRecordComponents(const Definition& definition, const Expansion& expansion);
+    template <class Reader> void ForEachField(const Definition& definition, const char* bytes, Reader read);
     template <class Held, class Give>
     void ForEachComponent(const Definition& definition, const Expansion& expansion, Held held, Give give);
     uint64_t Accumulate(uint16_t mesgNum, uint8_t field, uint64_t raw, uint8_t bits);

@@ -5,32 +5,27 @@ namespace fit {
 FieldValue RecordFields::*RecordFields::Place(uint8_t fieldNum)
 {
     using namespace RecordField;
-    switch (fieldNum) {
-    case kTimestampField:
-        return &RecordFields::timestamp;
-    case kPositionLat:
-        return &RecordFields::positionLat;
-    case kPositionLong:
-        return &RecordFields::positionLong;
-    case kAltitude:
-        return &RecordFields::altitude;
-    case kHeartRate:
-        return &RecordFields::heartRate;
-    case kCadence:
-        return &RecordFields::cadence;
-    case kDistance:
-        return &RecordFields::distance;
-    case kPower:
-        return &RecordFields::power;
-    case kTemperature:
-        return &RecordFields::temperature;
-    case kCadence256:
-        return &RecordFields::cadence256;
-    case kEnhancedAltitude:
-        return &RecordFields::enhancedAltitude;
-    default:
-        return nullptr;
+    static constexpr struct {
+        uint8_t num;
+        FieldValue RecordFields::*place;
+    } kPlaces[] = {
+        {kTimestampField, &RecordFields::timestamp},
+        {kPositionLat, &RecordFields::positionLat},
+        {kPositionLong, &RecordFields::positionLong},
+        {kAltitude, &RecordFields::altitude},
+        {kHeartRate, &RecordFields::heartRate},
+        {kCadence, &RecordFields::cadence},
+        {kDistance, &RecordFields::distance},
+        {kPower, &RecordFields::power},
+        {kTemperature, &RecordFields::temperature},
+        {kCadence256, &RecordFields::cadence256},
+        {kEnhancedAltitude, &RecordFields::enhancedAltitude},
+    };
+    for (const auto& [num, place] : kPlaces) {
+        if (num == fieldNum)
+            return place;
     }
+    return nullptr;
 }
 
 } // namespace fit
