@@ -2,6 +2,7 @@
 // over the fixtures and over random streams of odd definitions (every base type and
 // invalid ones, sizes that are no whole number of elements, both byte orders, fields held
 // twice, components, compressed timestamps, messages cut short).
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -105,8 +106,9 @@ void ExpectSame(const std::string& bytes)
             EXPECT_EQ(got.info, want.info);
             if (want.valid) {
                 const double wanted = want.Float64();
-                if (wanted == wanted) // NaN for some float bits
+                if (!std::isnan(wanted)) { // some float bits are NaN
                     EXPECT_EQ(got.Float64(), wanted);
+                }
             }
         }
     }
