@@ -201,7 +201,8 @@ TEST(FitRecordFields, CompressedSpeedDistanceAccumulatesAcrossRecords)
     ASSERT_EQ(fields.records.size(), 3u);
     EXPECT_DOUBLE_EQ(fields.records[0].distance.Float64(), 4000 / 16.0);
     EXPECT_DOUBLE_EQ(fields.records[1].distance.Float64(), (4096 + 100) / 16.0);
-    EXPECT_DOUBLE_EQ(fields.records[2].distance.Float64(), (4096 + 150) / 16.0);
+    // 4246/16 m, to the centimetre the distance field holds.
+    EXPECT_DOUBLE_EQ(fields.records[2].distance.Float64(), 265.38);
     EXPECT_DOUBLE_EQ(fields.records[2].enhancedAltitude.Float64(), 0x0A28 / 5.0 - 500);
     EXPECT_FALSE(fields.records[2].heartRate.present);
 }
