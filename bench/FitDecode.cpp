@@ -1,11 +1,13 @@
 // Decoding a FIT activity of 1,000,000 records (position, altitude, heart rate, cadence,
 // power, distance and speed, as a device records them once a second, with timer stops
 // and laps), beside gpsbabel reading the same file. Reports the decoder alone (every
-// message handed to a listener that does nothing; best of three), and, by turns in
+// message handed to a listener that does nothing, and again with the records decoded
+// straight into their fields as the import takes them; best of three), and, by turns in
 // processes of their own, our whole import into a project and gpsbabel's read: medians
 // of their times, of the ratios of each turn, and of their peak memory against the
 // file's size. Beside them the floor: a process making as many empty points alone.
 //   bench_FitDecode [records [runs]]
+//   bench_FitDecode --write FILE [records]     (only writes the file, for profiling)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -91,9 +93,10 @@ std::string MakeActivity(long records)
     return stream.str();
 }
 
-class Nothing : public fit::MesgListener {
+class Nothing : public fit::MesgListener, public fit::RecordFieldsListener {
 public:
     void OnMesg(fit::Mesg& mesg) override { fields += static_cast<size_t>(mesg.GetNumFields()); }
+    void OnRecord(fit::RecordFields& record) override { fields += record.positionLat.valid; }
     size_t fields = 0;
 };
 
@@ -145,6 +148,12 @@ int main(int argc, char** argv)
         return ImportChild(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--points-child") == 0)
         return PointsChild(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
+        const std::string bytes = MakeActivity(argc > 3 ? std::atol(argv[3]) : 1000000);
+        std::ofstream out(argv[2], std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return out ? 0 : 1;
+    }
     const long records = argc > 1 ? std::atol(argv[1]) : 1000000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const bench::TempFolder folder("lv_bench_fit_");
@@ -162,7 +171,13 @@ int main(int argc, char** argv)
         Nothing nothing;
         fit::Decode().Read(bytes, nothing);
     });
-    std::printf("ours\tdecode %.3f s (%.0f MB/s), best of 3\n", decodeSeconds, mb / decodeSeconds);
+    const double fieldsSeconds = bench::Best([&] {
+        Nothing nothing;
+        fit::Decode().Read(bytes, nothing, &nothing);
+    });
+    std::printf("ours\tdecode %.3f s (%.0f MB/s) into messages, %.3f s (%.0f MB/s) with records into their "
+                "fields; best of 3\n",
+                decodeSeconds, mb / decodeSeconds, fieldsSeconds, mb / fieldsSeconds);
 
     const bool babel = std::system("command -v gpsbabel >/dev/null 2>&1") == 0;
     if (!babel)

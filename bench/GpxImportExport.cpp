@@ -2,6 +2,7 @@
 // rate and cadence, as a device records them; with "plain", elevation and time only),
 // beside gpsbabel reading and writing the same file.
 //   bench_GpxImportExport [points [runs [plain]]]
+//   bench_GpxImportExport --write FILE [points]      (only writes the file, for profiling)
 // Each run, by turns: our import and export in a process of their own (the import's peak
 // memory is the process's before it exports), gpsbabel reading only, and gpsbabel reading
 // and writing. Reported are medians over the runs, and the medians of the ratios of each
@@ -102,6 +103,11 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--import-export-child") == 0)
         return ImportExportChild(argv[2], argv[3]);
+    if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
+        const ProjectData project = MakeProject(argc > 3 ? std::atol(argv[3]) : 200000, false);
+        FilterGPX filter;
+        return filter.Export(Utf8ToWide(argv[2]), project) ? 0 : 1;
+    }
     const long points = argc > 1 ? std::atol(argv[1]) : 200000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     const bool plain = argc > 3 && std::strcmp(argv[3], "plain") == 0;

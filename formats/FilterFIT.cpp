@@ -57,6 +57,7 @@ int FilterFIT::Decode(std::string_view bytes, FitSystemTime& systemTime, Project
 {
     fit::MesgBroadcaster broadcaster;
     broadcaster.AddListener(static_cast<fit::MesgListener&>(systemTime));
+    broadcaster.AddListener(static_cast<fit::RecordFieldsListener&>(systemTime));
 
     FitActivityListener activity(&project, m_indoorSupport);
     broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(activity));
@@ -64,14 +65,14 @@ int FilterFIT::Decode(std::string_view bytes, FitSystemTime& systemTime, Project
     broadcaster.AddListener(static_cast<fit::SessionMesgListener&>(activity));
     if (m_lapToWaypoint)
         broadcaster.AddListener(static_cast<fit::LapMesgListener&>(activity));
-    broadcaster.AddListener(static_cast<fit::RecordMesgListener&>(activity));
+    broadcaster.AddListener(static_cast<fit::RecordFieldsListener&>(activity));
     broadcaster.AddListener(static_cast<fit::EventMesgListener&>(activity));
     broadcaster.AddListener(static_cast<fit::DeviceInfoMesgListener&>(activity));
 
     FitCourseListener course(&project);
     broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(course));
     broadcaster.AddListener(static_cast<fit::CourseMesgListener&>(course));
-    broadcaster.AddListener(static_cast<fit::RecordMesgListener&>(course));
+    broadcaster.AddListener(static_cast<fit::RecordFieldsListener&>(course));
     if (m_cptToWaypoint)
         broadcaster.AddListener(static_cast<fit::CoursePointMesgListener&>(course));
     if (m_lapToWaypoint)

@@ -160,37 +160,32 @@ void FitActivityListener::OnMesg(fit::LapMesg& mesg)
     ++m_lapCount;
 }
 
-void FitActivityListener::OnMesg(fit::RecordMesg& mesg)
+void FitActivityListener::OnRecord(fit::RecordFields& record)
 {
     if (!m_active)
         return;
-    using namespace fit::RecordField;
     double lat = 0, lon = 0;
-    if (!FitPosition(mesg, kPositionLat, kPositionLong, lat, lon)) {
-        const fit::Field* distance = mesg.GetField(kDistance);
-        if (!m_indoorSupport || !distance || !distance->IsValueValid())
+    if (!FitPosition(record.positionLat, record.positionLong, lat, lon)) {
+        if (!m_indoorSupport || !record.distance.IsValid())
             return;
         lat = kNoPosition;
-        lon = distance->GetFLOAT64Value();
+        lon = record.distance.Float64();
     }
     auto point = std::make_unique<Waypoint>();
     point->m_lat = lat;
     point->m_lon = lon;
-    point->m_time = FitTimeOf(mesg, fit::kTimestampField);
-    point->m_ele = FitRecordElevation(mesg);
-    if (const fit::Field* heartRate = mesg.GetField(kHeartRate); heartRate && heartRate->IsValueValid())
-        point->m_heartRate = heartRate->GetUINT8Value();
-    const fit::Field* cadence = mesg.GetField(kCadence);
-    const fit::Field* cadence256 = mesg.GetField(kCadence256);
-    if (cadence && cadence->IsValueValid())
-        point->m_cadence = cadence->GetUINT8Value();
-    else if (cadence256 && cadence256->IsValueValid())
-        point->m_cadence = static_cast<uint16_t>(std::floor(cadence256->GetFLOAT64Value() + 0.5));
-    if (const fit::Field* power = mesg.GetField(kPower); power && power->IsValueValid())
-        point->m_power = power->GetUINT16Value();
-    if (const fit::Field* temperature = mesg.GetField(kTemperature);
-        temperature && temperature->IsValueValid())
-        point->m_temperature = temperature->GetFLOAT64Value();
+    point->m_time = FitTimeOf(record.timestamp);
+    point->m_ele = FitRecordElevation(record);
+    if (record.heartRate.IsValid())
+        point->m_heartRate = record.heartRate.Uint8();
+    if (record.cadence.IsValid())
+        point->m_cadence = record.cadence.Uint8();
+    else if (record.cadence256.IsValid())
+        point->m_cadence = static_cast<uint16_t>(std::floor(record.cadence256.Float64() + 0.5));
+    if (record.power.IsValid())
+        point->m_power = record.power.Uint16();
+    if (record.temperature.IsValid())
+        point->m_temperature = record.temperature.Float64();
     m_segment->m_points.Add(std::move(point));
 }
 

@@ -16,7 +16,7 @@ class FitActivityListener : public fit::FileIdMesgListener,
                             public fit::ActivityMesgListener,
                             public fit::SessionMesgListener,
                             public fit::LapMesgListener,
-                            public fit::RecordMesgListener,
+                            public fit::RecordFieldsListener,
                             public fit::EventMesgListener,
                             public fit::DeviceInfoMesgListener {
 public:
@@ -32,7 +32,7 @@ public:
     void OnMesg(fit::ActivityMesg& mesg) override;
     void OnMesg(fit::SessionMesg& mesg) override;
     void OnMesg(fit::LapMesg& mesg) override;
-    void OnMesg(fit::RecordMesg& mesg) override;
+    void OnRecord(fit::RecordFields& record) override;
     void OnMesg(fit::EventMesg& mesg) override;
     void OnMesg(fit::DeviceInfoMesg& mesg) override;
 

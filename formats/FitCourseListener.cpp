@@ -25,19 +25,18 @@ void FitCourseListener::OnMesg(fit::CourseMesg& mesg)
     AppendCourseSport(m_track->m_name, mesg);
 }
 
-void FitCourseListener::OnMesg(fit::RecordMesg& mesg)
+void FitCourseListener::OnRecord(fit::RecordFields& record)
 {
     if (!m_active || !m_segment)
         return;
-    using namespace fit::RecordField;
     double lat = 0, lon = 0;
-    if (!FitPosition(mesg, kPositionLat, kPositionLong, lat, lon))
+    if (!FitPosition(record.positionLat, record.positionLong, lat, lon))
         return;
     auto point = std::make_unique<Waypoint>();
     point->m_lat = lat;
     point->m_lon = lon;
-    point->m_time = FitTimeOf(mesg, fit::kTimestampField);
-    point->m_ele = FitRecordElevation(mesg);
+    point->m_time = FitTimeOf(record.timestamp);
+    point->m_ele = FitRecordElevation(record);
     m_segment->m_points.Add(std::move(point));
 }
 

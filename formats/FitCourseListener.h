@@ -11,7 +11,7 @@
 
 class FitCourseListener : public fit::FileIdMesgListener,
                           public fit::CourseMesgListener,
-                          public fit::RecordMesgListener,
+                          public fit::RecordFieldsListener,
                           public fit::CoursePointMesgListener,
                           public fit::LapMesgListener {
 public:
@@ -19,7 +19,7 @@ public:
 
     void OnMesg(fit::FileIdMesg& mesg) override;
     void OnMesg(fit::CourseMesg& mesg) override;
-    void OnMesg(fit::RecordMesg& mesg) override;
+    void OnRecord(fit::RecordFields& record) override;
     void OnMesg(fit::CoursePointMesg& mesg) override;
     void OnMesg(fit::LapMesg& mesg) override;
 

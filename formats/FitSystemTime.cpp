@@ -1,6 +1,7 @@
 #include "formats/FitSystemTime.h"
 
 #include "formats/fit/Profile.h"
+#include "model/binary/Endian.h"
 
 namespace {
 
@@ -59,6 +60,16 @@ uint32_t FitSystemTime::ToUtc(uint32_t fitTime) const
     return utc < kSystemTimeLimit || utc >= 0xFFFFFFFF ? fitTime : static_cast<uint32_t>(utc);
 }
 
+std::optional<uint32_t> FitSystemTime::Converted(uint32_t fitTime)
+{
+    if (fitTime >= kSystemTimeLimit)
+        return std::nullopt;
+    if (m_offset)
+        return ToUtc(fitTime);
+    m_missedSystemTime = true;
+    return std::nullopt;
+}
+
 void FitSystemTime::OnMesg(fit::Mesg& mesg)
 {
     if (mesg.GetNum() == fit::MesgNum::kTimestampCorrelation) {
@@ -68,16 +79,27 @@ void FitSystemTime::OnMesg(fit::Mesg& mesg)
     }
     auto convert = [&](uint8_t num) {
         const std::optional<int64_t> time = Raw(mesg, num);
-        if (!time || *time >= kSystemTimeLimit)
+        if (!time)
             return;
-        if (m_offset)
-            mesg.SetFieldRawValue(num, ToUtc(static_cast<uint32_t>(*time)));
-        else
-            m_missedSystemTime = true;
+        if (const std::optional<uint32_t> utc = Converted(static_cast<uint32_t>(*time)))
+            mesg.SetFieldRawValue(num, *utc);
     };
     convert(fit::kTimestampField);
     for (const DateTimeField& dateTime : kDateTimeFields) {
         if (dateTime.mesg == mesg.GetNum())
             convert(dateTime.field);
+    }
+}
+
+void FitSystemTime::OnRecord(fit::RecordFields& record)
+{
+    fit::FieldValue& time = record.timestamp;
+    if (!time.IsValid())
+        return;
+    if (const std::optional<uint32_t> utc = Converted(time.Uint32())) {
+        // As a message's field takes it: four bytes, read as the type the file gave.
+        char bytes[4];
+        model::binary::StoreLe(bytes, *utc, 4);
+        time = fit::FieldValue::Of(time.info, time.type, std::string_view(bytes, 4));
     }
 }

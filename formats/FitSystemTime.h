@@ -10,7 +10,7 @@
 
 #include "formats/fit/MesgListeners.h"
 
-class FitSystemTime : public fit::MesgListener {
+class FitSystemTime : public fit::MesgListener, public fit::RecordFieldsListener {
 public:
     // FIT times below this count seconds from the device's power-on.
     static constexpr uint32_t kSystemTimeLimit = 0x10000000;
@@ -28,8 +28,12 @@ public:
     // Learns the correlation, or rewrites the date_time fields of the message that hold
     // system time.
     void OnMesg(fit::Mesg& mesg) override;
+    void OnRecord(fit::RecordFields& record) override;
 
 private:
+    // The UTC time to give a valid time field, or nothing to change.
+    std::optional<uint32_t> Converted(uint32_t fitTime);
+
     // UTC minus system time in 1/32768 s, the unit of the fractional fields.
     std::optional<int64_t> m_offset;
     bool m_missedSystemTime = false;

@@ -6,34 +6,42 @@
 #include "formats/FitValues.h"
 #include "formats/fit/Mesg.h"
 #include "formats/fit/Profile.h"
+#include "formats/fit/RecordFields.h"
 #include "model/text/Format.h"
 
-bool FitPosition(const fit::Mesg& mesg, uint8_t latField, uint8_t lonField, double& lat, double& lon)
+bool FitPosition(const fit::FieldValue& latitude, const fit::FieldValue& longitude, double& lat, double& lon)
 {
-    const fit::Field* latitude = mesg.GetField(latField);
-    const fit::Field* longitude = mesg.GetField(lonField);
-    if (!latitude || !longitude || !latitude->IsValueValid() || !longitude->IsValueValid())
+    if (!latitude.IsValid() || !longitude.IsValid())
         return false;
-    const double readLat = SemicirclesToDegrees(latitude->GetSINT32Value());
+    const double readLat = SemicirclesToDegrees(latitude.Sint32());
     if (std::fabs(readLat) > 90)
         return false;
     lat = readLat;
-    lon = SemicirclesToDegrees(longitude->GetSINT32Value());
+    lon = SemicirclesToDegrees(longitude.Sint32());
     return true;
+}
+
+bool FitPosition(const fit::Mesg& mesg, uint8_t latField, uint8_t lonField, double& lat, double& lon)
+{
+    return FitPosition(fit::FieldValue::Of(mesg.GetField(latField)),
+                       fit::FieldValue::Of(mesg.GetField(lonField)), lat, lon);
+}
+
+int64_t FitTimeOf(const fit::FieldValue& time)
+{
+    return time.IsValid() ? FromFitTime(time.Uint32()) : kNoTime;
 }
 
 int64_t FitTimeOf(const fit::Mesg& mesg, uint8_t field)
 {
-    const fit::Field* time = mesg.GetField(field);
-    return time && time->IsValueValid() ? FromFitTime(time->GetUINT32Value()) : kNoTime;
+    return FitTimeOf(fit::FieldValue::Of(mesg.GetField(field)));
 }
 
-double FitRecordElevation(const fit::Mesg& record)
+double FitRecordElevation(const fit::RecordFields& record)
 {
-    for (uint8_t num : {fit::RecordField::kAltitude, fit::RecordField::kEnhancedAltitude}) {
-        const fit::Field* altitude = record.GetField(num);
-        if (altitude && altitude->IsValueValid())
-            return altitude->GetFLOAT64Value();
+    for (const fit::FieldValue* altitude : {&record.altitude, &record.enhancedAltitude}) {
+        if (altitude->IsValid())
+            return altitude->Float64();
     }
     return kNoValue;
 }

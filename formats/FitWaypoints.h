@@ -9,17 +9,21 @@
 
 namespace fit {
 class Mesg;
-}
+struct FieldValue;
+struct RecordFields;
+} // namespace fit
 
 // The position of two semicircle fields in degrees, when both are valid and the latitude
 // lies within the poles.
+bool FitPosition(const fit::FieldValue& latitude, const fit::FieldValue& longitude, double& lat, double& lon);
 bool FitPosition(const fit::Mesg& mesg, uint8_t latField, uint8_t lonField, double& lat, double& lon);
 
 // The time of a FIT time field, or no time when it is absent or invalid.
+int64_t FitTimeOf(const fit::FieldValue& time);
 int64_t FitTimeOf(const fit::Mesg& mesg, uint8_t field);
 
 // A record's altitude, else its enhanced altitude, else no value (kNoValue).
-double FitRecordElevation(const fit::Mesg& record);
+double FitRecordElevation(const fit::RecordFields& record);
 
 // A waypoint at the end of a lap: "Lap 001" (the number), the prefix and the lap summary
 // as comment, the time of the lap's timestamp. Null when the lap has no end position.

@@ -81,8 +81,9 @@ bool Decode::CheckIntegrity(std::string_view bytes)
     return true;
 }
 
-void Decode::Read(std::string_view bytes, MesgListener& listener)
+void Decode::Read(std::string_view bytes, MesgListener& listener, RecordFieldsListener* records)
 {
+    m_records = records;
     size_t pos = 0;
     do {
         const std::string_view file = bytes.substr(pos);
@@ -127,6 +128,7 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
     definition.bigEndian = architecture == 1;
     definition.mesgNum = data.Uint16(definition.bigEndian);
     definition.info = Profile::GetMesg(definition.mesgNum);
+    definition.typed = m_records && definition.mesgNum == MesgNum::kRecord;
     definition.fields.clear();
     definition.targets.clear();
     const uint8_t count = data.Byte();
@@ -142,19 +144,27 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
         if (elementSize == 0 || field.size % elementSize != 0)
             field.skip = true;
         field.swap = definition.bigEndian && elementSize > 1;
+        field.isSigned = IsSignedType(field.type);
+        field.invalid = InvalidBits(field.type);
         field.index = Field::kNoIndex;
         field.info = Profile::GetField(definition.info, field.num, &field.index);
         field.expands = field.info && !field.info->components.empty();
+        field.place = definition.typed ? RecordFields::Place(field.num) : nullptr;
         if (field.expands) {
             field.firstTarget = static_cast<uint16_t>(definition.targets.size());
             for (const ComponentInfo& component : field.info->components) {
-                ComponentTarget target{nullptr, Field::kNoIndex};
+                ComponentTarget target{nullptr, Field::kNoIndex, nullptr};
                 target.info = Profile::GetField(definition.info, component.field, &target.index);
+                if (definition.typed)
+                    target.place = RecordFields::Place(component.field);
                 definition.targets.push_back(target);
             }
         }
         definition.fields.push_back(field);
     }
+    definition.size = 0;
+    for (const FieldDef& field : definition.fields)
+        definition.size += field.size;
     definition.developerSize = 0;
     if (header & 0x20) {
         const uint8_t developerCount = data.Byte();
@@ -164,7 +174,61 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
             data.Byte(); // developer data index
         }
     }
+    definition.size += definition.developerSize;
     definition.defined = true;
+}
+
+namespace {
+
+// A field's bytes with each element in little-endian order: the bytes themselves, or
+// their elements reversed into `room`.
+std::string_view LittleEndian(const char* bytes, uint8_t size, uint8_t elementSize, bool swap, char* room)
+{
+    if (!swap)
+        return {bytes, size};
+    for (size_t at = 0; at < size; at += elementSize)
+        std::reverse_copy(bytes + at, bytes + at + elementSize, room + at);
+    return {room, size};
+}
+
+// The bits of one element of 1, 2, 4 or 8 bytes.
+uint64_t LoadElement(const char* bytes, uint8_t size)
+{
+    switch (size) {
+    case 1:
+        return static_cast<uint8_t>(*bytes);
+    case 2:
+        return model::binary::LoadU16Le(bytes);
+    case 4:
+        return model::binary::LoadU32Le(bytes);
+    default:
+        return model::binary::LoadLe(bytes, size);
+    }
+}
+
+} // namespace
+
+// Hands `read(def, bytes)` every field the message holds, its bytes little-endian, after
+// noting the last full timestamp and the bits of the fields with components.
+template <class Reader>
+void Decode::ForEachField(const Definition& definition, const char* bytes, Reader read)
+{
+    m_expanding.clear();
+    char room[255];
+    for (const FieldDef& def : definition.fields) {
+        const char* at = bytes;
+        bytes += def.size;
+        if (def.size == 0 || def.skip)
+            continue;
+        const std::string_view le = LittleEndian(at, def.size, def.elementSize, def.swap, room);
+        if (def.num == kTimestampField && def.type == kUint32 && Field::ValueValid(kUint32, le))
+            m_lastTimestamp = model::binary::LoadU32Le(le.data());
+        if (def.expands && Field::AnyValid(def.type, le)) {
+            const auto available = static_cast<uint8_t>(std::min<size_t>(le.size(), 8));
+            m_expanding.push_back({&def, model::binary::LoadLe(le.data(), available), available});
+        }
+        read(def, le);
+    }
 }
 
 void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t timeOffset,
@@ -173,71 +237,99 @@ void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t t
     const Definition& definition = m_definitions[localNum];
     if (!definition.defined)
         throw RuntimeException("FIT data message without a definition");
+    const char* bytes = data.Take(definition.size);
+    if (definition.typed) {
+        ReadRecordFields(definition, bytes, compressed, timeOffset);
+        return;
+    }
     m_mesg.Clear(definition.mesgNum);
     m_mesg.SetLocalNum(localNum);
-    m_expanding.clear();
-    for (const FieldDef& def : definition.fields) {
-        const char* bytes = data.Take(def.size);
-        if (def.size == 0 || def.skip)
-            continue;
-        if (def.expands)
-            m_expanding.emplace_back(m_mesg.GetNumFields(), &def);
+    ForEachField(definition, bytes, [&](const FieldDef& def, std::string_view le) {
         Field& field = m_mesg.AddField(def.num, def.type, def.info, def.index);
-        std::string& out = m_mesg.FieldBytes(field);
-        if (def.swap) {
-            out.resize(def.size);
-            for (size_t at = 0; at < def.size; at += def.elementSize)
-                std::reverse_copy(bytes + at, bytes + at + def.elementSize,
-                                  out.begin() + static_cast<std::ptrdiff_t>(at));
-        } else {
-            out.assign(bytes, def.size);
-        }
-        if (def.num == kTimestampField && def.type == kUint32 && field.IsValueValid())
-            m_lastTimestamp = field.GetUINT32Value();
-    }
-    data.Take(definition.developerSize);
-
+        m_mesg.FieldBytes(field).assign(le);
+    });
     if (compressed && !m_mesg.GetField(kTimestampField)) {
-        // The offset holds the low five bits of the time; the rest comes from the last
-        // full timestamp, rolling over every 32 seconds.
-        m_lastTimestamp += (timeOffset - (m_lastTimestamp & 0x1F)) & 0x1F;
         uint16_t index = Field::kNoIndex;
         const FieldInfo* info = Profile::GetField(definition.info, kTimestampField, &index);
         Field& field = m_mesg.AddField(kTimestampField, kUint32, info, index);
-        std::string& out = m_mesg.FieldBytes(field);
-        model::binary::AppendLe(out, m_lastTimestamp, 4);
+        model::binary::AppendLe(m_mesg.FieldBytes(field), CompressedTime(timeOffset), 4);
     }
-    for (const auto& [fieldIndex, def] : m_expanding)
-        ExpandComponents(fieldIndex, &definition.targets[def->firstTarget]);
+    for (const Expansion& expansion : m_expanding)
+        ExpandComponents(definition, expansion);
     listener.OnMesg(m_mesg);
 }
 
-void Decode::ExpandComponents(int fieldIndex, const ComponentTarget* targets)
+void Decode::ReadRecordFields(const Definition& definition, const char* bytes, bool compressed,
+                              uint8_t timeOffset)
 {
-    const Field& source = *m_mesg.GetFieldByIndex(fieldIndex);
-    const FieldInfo* info = source.GetInfo();
-    if (!source.IsValid())
+    m_record = RecordFields{};
+    ForEachField(definition, bytes, [&](const FieldDef& def, std::string_view le) {
+        // A field held twice reads as its first.
+        if (def.place && !(m_record.*def.place).present)
+            ReadFirstElement(def, le, m_record.*def.place);
+    });
+    if (compressed && !m_record.timestamp.present) {
+        char time[4];
+        model::binary::StoreLe(time, CompressedTime(timeOffset), 4);
+        m_record.timestamp = FieldValue::Of(Profile::GetField(definition.info, kTimestampField), kUint32,
+                                            std::string_view(time, 4));
+    }
+    for (const Expansion& expansion : m_expanding)
+        ExpandRecordComponents(definition, expansion);
+    m_records->OnRecord(m_record);
+}
+
+void Decode::ReadFirstElement(const FieldDef& def, std::string_view le, FieldValue& out)
+{
+    if (def.type == kString) {
+        out = FieldValue::Of(def.info, def.type, le);
         return;
-    // Components read the value's bits from the lowest up, across the bytes in order.
-    // Copied first: adding fields may move the source.
-    const std::string& bytes = source.GetBytes();
-    const size_t available = std::min<size_t>(bytes.size(), 8);
-    const uint64_t bits = model::binary::LoadLe(bytes.data(), available);
-    const uint16_t mesgNum = m_mesg.GetNum();
+    }
+    // As Field::RawBits and Field::ValueValid read it, with the type's traits at hand.
+    const uint64_t bits = LoadElement(le.data(), def.elementSize);
+    uint64_t value = bits;
+    if (def.isSigned && def.elementSize < 8) {
+        const uint64_t sign = uint64_t(1) << (8 * def.elementSize - 1);
+        value = (bits ^ sign) - sign;
+    }
+    // Member by member: a whole value built and copied stalls on the partial loads.
+    out.info = def.info;
+    out.bits = value;
+    out.type = def.type;
+    out.present = true;
+    out.valid = bits != def.invalid;
+}
+
+uint32_t Decode::CompressedTime(uint8_t timeOffset)
+{
+    // The offset holds the low five bits of the time; the rest comes from the last full
+    // timestamp, rolling over every 32 seconds.
+    m_lastTimestamp += (timeOffset - (m_lastTimestamp & 0x1F)) & 0x1F;
+    return m_lastTimestamp;
+}
+
+// Gives `give(target, num, raw, size)` the raw value, in its target field's type of
+// `size` bytes, of every component of the field that has one, unless `held(target, num)`
+// says the message holds that field already. Components read the value's bits from the lowest up, across the
+// bytes in order.
+template <class Held, class Give>
+void Decode::ForEachComponent(const Definition& definition, const Expansion& expansion, Held held, Give give)
+{
+    const ComponentTarget* targets = &definition.targets[expansion.def->firstTarget];
     unsigned offset = 0;
-    for (const ComponentInfo& component : info->components) {
+    for (const ComponentInfo& component : expansion.def->info->components) {
         const ComponentTarget& planned = *targets++;
-        if (offset + component.bits > available * 8)
+        if (offset + component.bits > expansion.available * 8u)
             return;
         const uint64_t mask = (uint64_t(1) << component.bits) - 1;
-        uint64_t raw = (bits >> offset) & mask;
+        uint64_t raw = (expansion.bits >> offset) & mask;
         offset += component.bits;
         if (raw == mask)
             continue; // all bits set: no value
         if (component.accumulate)
-            raw = Accumulate(mesgNum, component.field, raw, component.bits);
+            raw = Accumulate(definition.mesgNum, component.field, raw, component.bits);
         const FieldInfo* target = planned.info;
-        if (!target || m_mesg.GetField(component.field))
+        if (!target || held(planned, component.field))
             continue;
         const double value = static_cast<double>(raw) / component.scale - component.offset;
         const double targetRaw = std::round((value + target->offset) * target->scale);
@@ -245,10 +337,35 @@ void Decode::ExpandComponents(int fieldIndex, const ComponentTarget* targets)
         if (IsFloatType(target->type) || IsSignedType(target->type) || targetRaw < 0 ||
             targetRaw >= std::ldexp(1.0, 8 * size) - 1)
             continue;
-        Field& field = m_mesg.AddField(component.field, target->type, target, planned.index);
-        std::string& out = m_mesg.FieldBytes(field);
-        model::binary::AppendLe(out, static_cast<uint64_t>(targetRaw), size);
+        give(planned, component.field, static_cast<uint64_t>(targetRaw), size);
     }
+}
+
+void Decode::ExpandComponents(const Definition& definition, const Expansion& expansion)
+{
+    ForEachComponent(
+        definition, expansion,
+        [&](const ComponentTarget&, uint8_t num) { return m_mesg.GetField(num) != nullptr; },
+        [&](const ComponentTarget& target, uint8_t num, uint64_t raw, int size) {
+            Field& field = m_mesg.AddField(num, target.info->type, target.info, target.index);
+            model::binary::AppendLe(m_mesg.FieldBytes(field), raw, static_cast<size_t>(size));
+        });
+}
+
+void Decode::ExpandRecordComponents(const Definition& definition, const Expansion& expansion)
+{
+    // Targets kept nowhere matter only for what they accumulate.
+    ForEachComponent(
+        definition, expansion,
+        [&](const ComponentTarget& target, uint8_t) {
+            return !target.place || (m_record.*target.place).present;
+        },
+        [&](const ComponentTarget& target, uint8_t, uint64_t raw, int size) {
+            char bytes[8];
+            model::binary::StoreLe(bytes, raw, static_cast<size_t>(size));
+            m_record.*target.place = FieldValue::Of(target.info, target.info->type,
+                                                    std::string_view(bytes, static_cast<size_t>(size)));
+        });
 }
 
 uint64_t Decode::Accumulate(uint16_t mesgNum, uint8_t field, uint64_t raw, uint8_t bits)

@@ -6,14 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "formats/fit/Mesg.h"
+#include "formats/fit/RecordFields.h"
 
 namespace fit {
 
 class MesgListener;
+class RecordFieldsListener;
 
 class Decode {
 public:
@@ -32,8 +33,9 @@ public:
     // message holds those itself); a compressed timestamp becomes a timestamp field.
     // Throws RuntimeException when the bytes cannot be decoded (no header, a message
     // running past the data, a data message with no definition, an unknown byte order),
-    // after handing over the messages before the fault.
-    void Read(std::string_view bytes, MesgListener& listener);
+    // after handing over the messages before the fault. With `records`, record messages
+    // are decoded straight into their fields and go to it alone.
+    void Read(std::string_view bytes, MesgListener& listener, RecordFieldsListener* records = nullptr);
 
 private:
     // What a definition says of one field, and what the profile adds, worked out once
@@ -46,23 +48,35 @@ private:
         bool skip;    // a type or size that cannot be read
         bool swap;    // elements of more than one byte in big-endian order
         bool expands; // a profile field with components
+        bool isSigned;
+        uint64_t invalid; // the invalid value of an element
         const FieldInfo* info;
         uint16_t index;
-        uint16_t firstTarget; // its components' targets in Definition::targets
+        uint16_t firstTarget;            // its components' targets in Definition::targets
+        FieldValue RecordFields::*place; // where a record decoded into fields keeps it
     };
     // The field a component gives its value to.
     struct ComponentTarget {
         const FieldInfo* info; // null outside the profile subset
         uint16_t index;
+        FieldValue RecordFields::*place;
     };
     struct Definition {
         bool defined = false;
         bool bigEndian = false;
+        bool typed = false; // a record decoded into RecordFields
         uint16_t mesgNum = 0;
         const MesgInfo* info = nullptr;
         std::vector<FieldDef> fields;
         std::vector<ComponentTarget> targets;
         uint32_t developerSize = 0; // bytes of developer fields after the fields
+        uint32_t size = 0;          // bytes of a data message, developer fields included
+    };
+    // A field with components, its bits taken while its bytes were at hand.
+    struct Expansion {
+        const FieldDef* def;
+        uint64_t bits;
+        uint8_t available; // bytes in `bits`
     };
     struct Accumulator {
         uint16_t mesgNum;
@@ -75,15 +89,25 @@ private:
     void ReadDefinition(Cursor& data, uint8_t header);
     void ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t timeOffset,
                   MesgListener& listener);
-    void ExpandComponents(int fieldIndex, const ComponentTarget* targets);
+    void ReadRecordFields(const Definition& definition, const char* bytes, bool compressed,
+                          uint8_t timeOffset);
+    static void ReadFirstElement(const FieldDef& def, std::string_view le, FieldValue& out);
+    uint32_t CompressedTime(uint8_t timeOffset);
+    void ExpandComponents(const Definition& definition, const Expansion& expansion);
+    void ExpandRecordComponents(const Definition& definition, const Expansion& expansion);
+    template <class Reader> void ForEachField(const Definition& definition, const char* bytes, Reader read);
+    template <class Held, class Give>
+    void ForEachComponent(const Definition& definition, const Expansion& expansion, Held held, Give give);
     uint64_t Accumulate(uint16_t mesgNum, uint8_t field, uint64_t raw, uint8_t bits);
 
     std::array<Definition, 16> m_definitions;
-    // Of the message being read: the fields with components, with their definitions.
-    std::vector<std::pair<int, const FieldDef*>> m_expanding;
+    // Of the message being read: the fields with components.
+    std::vector<Expansion> m_expanding;
     std::vector<Accumulator> m_accumulators;
     uint32_t m_lastTimestamp = 0;
     Mesg m_mesg;
+    RecordFieldsListener* m_records = nullptr;
+    RecordFields m_record;
 };
 
 } // namespace fit

@@ -4,11 +4,15 @@
 // profile subset.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formats/fit/FitTypes.h"
 #include "formats/fit/Profile.h"
+#include "model/binary/Endian.h"
 
 namespace fit {
 
@@ -58,6 +62,14 @@ public:
     // The values' bytes, each element little-endian.
     const std::string& GetBytes() const { return m_bytes; }
 
+    // What the getters above read, over the little-endian bytes of a field of the base
+    // type, for decoders that hold the bytes without a Field.
+    static uint64_t RawBits(uint8_t type, std::string_view bytes, uint8_t element = 0);
+    static bool ValueValid(uint8_t type, std::string_view bytes, uint8_t element = 0);
+    static bool AnyValid(uint8_t type, std::string_view bytes);
+    // The physical value of an element's raw bits: raw / scale - offset.
+    static double Physical(uint8_t type, uint64_t bits, const FieldInfo* info);
+
 private:
     friend class Mesg;
 
@@ -69,5 +81,57 @@ private:
     uint8_t m_type = kByte;
     std::string m_bytes;
 };
+
+namespace detail {
+
+// The element size of a type; bytes for anything unknown.
+constexpr size_t ElementSize(uint8_t type)
+{
+    const int size = BaseTypeSize(type);
+    return size > 0 ? static_cast<size_t>(size) : 1;
+}
+
+} // namespace detail
+
+inline uint64_t Field::RawBits(uint8_t type, std::string_view bytes, uint8_t element)
+{
+    const size_t size = detail::ElementSize(type);
+    const size_t at = static_cast<size_t>(element) * size;
+    if (type == kString || at + size > bytes.size())
+        return InvalidBits(type);
+    uint64_t bits = model::binary::LoadLe(bytes.data() + at, size);
+    if (IsSignedType(type) && size < 8) {
+        const uint64_t sign = uint64_t(1) << (8 * size - 1);
+        bits = (bits ^ sign) - sign;
+    }
+    return bits;
+}
+
+inline bool Field::ValueValid(uint8_t type, std::string_view bytes, uint8_t element)
+{
+    if (type == kString)
+        return element == 0 && !bytes.empty() && bytes[0] != '\0';
+    const size_t size = detail::ElementSize(type);
+    if ((static_cast<size_t>(element) + 1) * size > bytes.size())
+        return false;
+    uint64_t bits = RawBits(type, bytes, element);
+    if (IsSignedType(type) && size < 8)
+        bits &= (uint64_t(1) << (8 * size)) - 1;
+    return bits != InvalidBits(type);
+}
+
+inline double Field::Physical(uint8_t type, uint64_t bits, const FieldInfo* info)
+{
+    double raw = 0;
+    if (type == kFloat32)
+        raw = std::bit_cast<float>(static_cast<uint32_t>(bits));
+    else if (type == kFloat64)
+        raw = std::bit_cast<double>(bits);
+    else if (IsSignedType(type))
+        raw = static_cast<double>(static_cast<int64_t>(bits));
+    else
+        raw = static_cast<double>(bits);
+    return info ? raw / info->scale - info->offset : raw;
+}
 
 } // namespace fit

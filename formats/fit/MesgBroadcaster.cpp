@@ -27,7 +27,13 @@ void Dispatch(Mesg& mesg, Typed& typed, const std::vector<Listener*>& listeners)
 void MesgBroadcaster::Run(std::string_view bytes)
 {
     Decode decode;
-    decode.Read(bytes, *this);
+    decode.Read(bytes, *this, m_recordFields.empty() ? nullptr : this);
+}
+
+void MesgBroadcaster::OnRecord(RecordFields& record)
+{
+    for (RecordFieldsListener* listener : m_recordFields)
+        listener->OnRecord(record);
 }
 
 void MesgBroadcaster::OnMesg(Mesg& mesg)

@@ -1,5 +1,7 @@
 // Hands each decoded message to the listeners registered for its kind, in registration
-// order; listeners of every message (MesgListener) hear all of them.
+// order; listeners of every message (MesgListener) hear all of them. Once a listener of
+// records decoded into fields (RecordFieldsListener) is registered, records reach only
+// those listeners, as fields.
 #pragma once
 
 #include <string_view>
@@ -9,7 +11,7 @@
 
 namespace fit {
 
-class MesgBroadcaster : public MesgListener {
+class MesgBroadcaster : public MesgListener, public RecordFieldsListener {
 public:
     // A class that listens to several kinds registers once per kind, named by a cast.
     void AddListener(MesgListener& listener) { m_all.push_back(&listener); }
@@ -22,12 +24,14 @@ public:
     void AddListener(DeviceInfoMesgListener& listener) { m_deviceInfo.push_back(&listener); }
     void AddListener(CourseMesgListener& listener) { m_course.push_back(&listener); }
     void AddListener(CoursePointMesgListener& listener) { m_coursePoint.push_back(&listener); }
+    void AddListener(RecordFieldsListener& listener) { m_recordFields.push_back(&listener); }
 
     // Decodes the whole file from its start (fit::Decode::Read). Throws RuntimeException
     // on content that cannot be decoded, after the messages before it were handed on.
     void Run(std::string_view bytes);
 
     void OnMesg(Mesg& mesg) override;
+    void OnRecord(RecordFields& record) override;
 
 private:
     std::vector<MesgListener*> m_all;
@@ -40,6 +44,7 @@ private:
     std::vector<DeviceInfoMesgListener*> m_deviceInfo;
     std::vector<CourseMesgListener*> m_course;
     std::vector<CoursePointMesgListener*> m_coursePoint;
+    std::vector<RecordFieldsListener*> m_recordFields;
 
     // The typed messages lend their storage to each decoded message in turn.
     FileIdMesg m_fileIdMesg;

@@ -4,6 +4,7 @@
 
 #include "formats/fit/Mesg.h"
 #include "formats/fit/ProfileMesgs.h"
+#include "formats/fit/RecordFields.h"
 
 namespace fit {
 
@@ -11,6 +12,14 @@ class MesgListener {
 public:
     virtual ~MesgListener() = default;
     virtual void OnMesg(Mesg& mesg) = 0;
+};
+
+// Records decoded straight into their fields. A listener may change them for the
+// listeners after it.
+class RecordFieldsListener {
+public:
+    virtual ~RecordFieldsListener() = default;
+    virtual void OnRecord(RecordFields& record) = 0;
 };
 
 #define LV_FIT_LISTENER(Name, MesgType)                                                                      \

@@ -1,5 +1,9 @@
 #include "model/items/Waypoint.h"
 
+#include <new>
+
+#include "model/detail/SlabPool.h"
+
 namespace {
 
 bool IsAsciiSpace(wchar_t c)
@@ -13,7 +17,27 @@ template <class T> void KeepIfSame(T& mine, const T& theirs, const T& fallback)
         mine = fallback;
 }
 
+model::detail::SlabPool& Pool()
+{
+    // Never destroyed: points held by static objects may be deleted after it would be.
+    static auto* pool = new model::detail::SlabPool(sizeof(Waypoint));
+    return *pool;
+}
+
 } // namespace
+
+void* Waypoint::operator new(size_t size)
+{
+    return size == sizeof(Waypoint) ? Pool().Allocate() : ::operator new(size);
+}
+
+void Waypoint::operator delete(void* p, size_t size) noexcept
+{
+    if (size == sizeof(Waypoint))
+        Pool().Free(p);
+    else
+        ::operator delete(p);
+}
 
 void Waypoint::KeepCommon(const Waypoint& other)
 {

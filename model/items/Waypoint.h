@@ -1,6 +1,7 @@
 // One point of a waypoint list, route or track segment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,11 @@ struct Waypoint {
     bool GetPhotoPath(std::wstring* path = nullptr) const;
 
     bool operator==(const Waypoint& other) const = default;
+
+    // Points come from a pool of huge pages (model::detail::SlabPool): making the million
+    // points of a long recording costs mostly the first writes to their memory.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
 
     std::wstring m_name;
     std::wstring m_comment;

@@ -1,0 +1,173 @@
+#include "model/detail/SlabPool.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+// Under AddressSanitizer free slots are poisoned, and the blocks are roots for the leak
+// checker, which otherwise would not look inside them for the heap memory objects own.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#define LV_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define LV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#define LV_ROOT(p, n) __lsan_register_root_region(p, n)
+#define LV_UNROOT(p, n) __lsan_unregister_root_region(p, n)
+#else
+#define LV_POISON(p, n) ((void)(p), (void)(n))
+#define LV_UNPOISON(p, n) ((void)(p), (void)(n))
+#define LV_ROOT(p, n) ((void)(p), (void)(n))
+#define LV_UNROOT(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace model::detail {
+
+// Sits at the start of its block, whose slots follow; a slot's block is its address
+// rounded down to the block size.
+struct SlabPool::Block {
+    Block* prev = nullptr;
+    Block* next = nullptr;
+    void* free = nullptr; // freed slots, each holding the next
+    size_t live = 0;
+    size_t carved = 0; // slots handed out from the untouched end
+    bool linked = false;
+};
+
+namespace {
+
+constexpr size_t kHeaderBytes = 64;
+// What operator new promises for objects of ordinary alignment.
+constexpr size_t kAlign = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+static_assert(kHeaderBytes % kAlign == 0);
+
+char* SlotAt(void* block, size_t slotBytes, size_t index)
+{
+    return static_cast<char*>(block) + kHeaderBytes + index * slotBytes;
+}
+
+} // namespace
+
+SlabPool::SlabPool(size_t slotBytes)
+    : m_slotBytes((std::max(slotBytes, sizeof(void*)) + kAlign - 1) / kAlign * kAlign),
+      m_slotsPerBlock((kBlockBytes - kHeaderBytes) / m_slotBytes)
+{
+    static_assert(sizeof(Block) <= kHeaderBytes);
+}
+
+SlabPool::~SlabPool()
+{
+    // Only the spare can be known to be unused; blocks with live slots stay mapped.
+    if (m_spare)
+        Unmap(m_spare);
+}
+
+void SlabPool::Unmap(Block* block) noexcept
+{
+    LV_UNROOT(block, kBlockBytes);
+    munmap(block, kBlockBytes);
+    --m_blocks;
+}
+
+SlabPool::Block* SlabPool::NewBlock()
+{
+    // Twice the size mapped, and the ends cut off, leave one aligned block.
+    void* map = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(map);
+    const uintptr_t aligned = (start + kBlockBytes - 1) & ~(uintptr_t(kBlockBytes) - 1);
+    if (aligned > start)
+        munmap(map, aligned - start);
+    const uintptr_t end = start + 2 * kBlockBytes;
+    if (end > aligned + kBlockBytes)
+        munmap(reinterpret_cast<void*>(aligned + kBlockBytes), end - aligned - kBlockBytes);
+    void* memory = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(memory, kBlockBytes, MADV_HUGEPAGE);
+#endif
+    ++m_blocks;
+    LV_ROOT(memory, kBlockBytes);
+    Block* block = new (memory) Block;
+    LV_POISON(SlotAt(block, m_slotBytes, 0), m_slotsPerBlock * m_slotBytes);
+    return block;
+}
+
+void SlabPool::Link(Block* block) noexcept
+{
+    block->prev = nullptr;
+    block->next = m_open;
+    if (m_open)
+        m_open->prev = block;
+    m_open = block;
+    block->linked = true;
+}
+
+void SlabPool::Unlink(Block* block) noexcept
+{
+    if (block->prev)
+        block->prev->next = block->next;
+    else
+        m_open = block->next;
+    if (block->next)
+        block->next->prev = block->prev;
+    block->prev = block->next = nullptr;
+    block->linked = false;
+}
+
+void* SlabPool::Allocate()
+{
+    const std::lock_guard lock(m_mutex);
+    Block* block = m_open;
+    if (!block) {
+        block = m_spare ? m_spare : NewBlock();
+        m_spare = nullptr;
+        Link(block);
+    }
+    char* slot = nullptr;
+    if (block->free) {
+        slot = static_cast<char*>(block->free);
+        LV_UNPOISON(slot, m_slotBytes);
+        block->free = *reinterpret_cast<void**>(slot);
+    } else {
+        slot = SlotAt(block, m_slotBytes, block->carved++);
+        LV_UNPOISON(slot, m_slotBytes);
+    }
+    if (++block->live == m_slotsPerBlock)
+        Unlink(block);
+    return slot;
+}
+
+void SlabPool::Free(void* slot) noexcept
+{
+    if (!slot)
+        return;
+    auto* block = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(slot) & ~(uintptr_t(kBlockBytes) - 1));
+    const std::lock_guard lock(m_mutex);
+    *static_cast<void**>(slot) = block->free;
+    LV_POISON(slot, m_slotBytes);
+    block->free = slot;
+    if (!block->linked)
+        Link(block);
+    if (--block->live > 0)
+        return;
+    // Empty: kept as the spare, or given back.
+    Unlink(block);
+    if (m_spare) {
+        Unmap(block);
+        return;
+    }
+    block->free = nullptr;
+    block->carved = 0;
+    LV_POISON(SlotAt(block, m_slotBytes, 0), m_slotsPerBlock * m_slotBytes);
+    m_spare = block;
+}
+
+size_t SlabPool::BlockCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_blocks;
+}
+
+} // namespace model::detail
