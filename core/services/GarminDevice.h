@@ -34,6 +34,10 @@ public:
     virtual bool OpenUsb(bool strict) = 0;
     // The product description after a successful open, as the device sends it.
     virtual std::string GetProductName() const = 0;
+    // Ends at once the wait of a call running on another thread; that call and every one
+    // after it fail. Safe from any thread while the object lives (the progress dialog's
+    // Cancel calls it).
+    virtual void Cancel() = 0;
 
     // Send the items in their order.
     virtual int UploadWaypoints(const Wpts& points, ProgressCallback callback = nullptr,
