@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/CDlgInfo.h"
+#include "app/GarminDevices.h"
 #include "core/CAppDoc.h"
 #include "model/settings/Profile.h"
 #include "model/settings/SettingsStore.h"
@@ -144,6 +145,7 @@ bool CApp::CreateFrameAndDocument()
     services.app = this;
     services.frame = m_frame.get();
     services.elevServers = m_elevServers;
+    services.devices = ProgramGarminDevices();
     m_document = std::make_unique<CAppDoc>(std::move(services));
     m_frame->SetDocument(m_document.get());
     m_frame->RestorePlacement();
