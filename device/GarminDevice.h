@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -186,18 +187,35 @@ private:
     bool SendCommand(int command);
     // Records with `count`; false for a count beyond the u16 or a failed send.
     bool SendRecords(unsigned count);
+    // Sends `command`, receives Records, then each record it announces: the callback hears
+    // of it, then `take` gets it (false: the download fails). kDone after the last record,
+    // before Xfer_Cmplt.
+    int ReceiveEachRecord(int command, ProgressCallback callback, void* data,
+                          const std::function<bool(const GarminPacket&)>& take);
     // Receives Records and reads its count; false for anything else.
     bool ReceiveRecords(unsigned& count);
     // Receives the last packet of a download: kDone for Xfer_Cmplt, else kFailed.
     int ReceiveXferCmplt();
     // Sends Xfer_Cmplt with `command`: kDone when it went out, else kFailed.
     int SendXferCmplt(int command);
-    // The waypoint and route commands by A010/A011; 0 for neither.
-    int WaypointCommand() const;
-    int RouteCommand() const;
-    // A200, else A201, else 0; A300, else A301, else A302, else 0.
-    int RouteProtocol() const;
-    int TrackProtocol() const;
+    // What one kind of transfer uses: `code` is kFailed without a link, kNotSupported
+    // without the protocols, else kDone. The command by A010/A011; the protocol A100,
+    // A200 before A201, A300 before A301 before A302; its header, point and link types.
+    struct TransferTypes {
+        int code = kDone;
+        int command = 0;
+        int protocol = 0;
+        int headerType = -1;
+        int pointType = -1;
+        int linkType = -1;
+    };
+    TransferTypes WaypointTypes() const;
+    TransferTypes RouteTypes() const;
+    // A download needs A010 for its command; an upload does not.
+    TransferTypes TrackTypes(bool download) const;
+    // The callback after a packet of an upload; when it says stop, the device is told to
+    // abort and the answer is false.
+    bool UploadStep(unsigned sent, unsigned total, ProgressCallback callback, void* data);
     int LinkProtocol() const { return m_link ? m_protocols.GetLinkProtocol() : 0; }
     // The id of the packet `field` names for the link protocol; 0 for another protocol.
     int LinkPid(int LinkIds::*field) const;

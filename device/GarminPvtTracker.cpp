@@ -63,26 +63,26 @@ GarminPvtTracker::~GarminPvtTracker()
     Disconnect();
 }
 
-bool GarminPvtTracker::Connect()
+std::shared_ptr<TrackerState> GarminPvtTracker::OpenSource()
 {
-    Disconnect();
     // A device of its own for each connection: a cancelled one stays cancelled.
     auto state = std::make_shared<PvtState>();
     const bool open =
         m_usb ? state->device.OpenUsb(m_strict, std::move(m_transport)) : state->device.OpenCom(m_comPort);
-    if (!open)
-        return false;
-    const bool started = Start(state, [state](std::stop_token) {
-        while (!state->stop.load()) {
-            const int result = state->device.ReadPvt(OnPacket, state.get());
+    return open ? state : nullptr;
+}
+
+LiveTracker::Worker GarminPvtTracker::GetWorker() const
+{
+    return [](TrackerState& base) {
+        auto& state = static_cast<PvtState&>(base);
+        while (!state.stop.load()) {
+            const int result = state.device.ReadPvt(OnPacket, &state);
             // A stream that failed or is not supported would come back at once.
             if (result != GarminDevice::kCancelled)
-                Pause(*state, kRetryPauseMs);
+                Pause(state, kRetryPauseMs);
         }
-    });
-    if (!started)
-        state->device.Close();
-    return started;
+    };
 }
 
 void GarminPvtTracker::CancelSource(TrackerState& state)

@@ -15,15 +15,14 @@ public:
     GarminPvtTracker(bool strict, std::unique_ptr<GarminUsbTransport> transport);
     ~GarminPvtTracker() override;
 
-    // Disconnects, opens the device again and starts the worker.
-    bool Connect();
-
     // The fix and the log lines of one PVT packet (64 bytes) or satellite packet (84 bytes)
     // of the device, as the worker applies them; `now` is the computer's clock.
     static void ApplyPvt(device::detail::TrackerState& state, const uint8_t* pvt, int64_t now);
     static void ApplySatellites(device::detail::TrackerState& state, const uint8_t* satellites);
 
 private:
+    std::shared_ptr<device::detail::TrackerState> OpenSource() override;
+    Worker GetWorker() const override;
     void CancelSource(device::detail::TrackerState& state) override;
     void CloseSource(device::detail::TrackerState& state) override;
 

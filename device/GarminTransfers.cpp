@@ -1,4 +1,5 @@
 // The transfers of waypoints, routes and tracks (A100, A200/A201, A300/A301/A302).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,26 +32,53 @@ std::wstring RouteNumberText(int number)
 
 } // namespace
 
-int GarminDevice::WaypointCommand() const
+GarminDevice::TransferTypes GarminDevice::WaypointTypes() const
 {
-    return m_protocols.Has(10)   ? kCmdTransferWaypointsA010
-           : m_protocols.Has(11) ? kCmdTransferWaypointsA011
-                                 : 0;
+    TransferTypes t;
+    t.command = m_protocols.Has(10)   ? kCmdTransferWaypointsA010
+                : m_protocols.Has(11) ? kCmdTransferWaypointsA011
+                                      : 0;
+    t.code = !IsOpen() ? kFailed : t.command == 0 || !m_protocols.Has(100) ? kNotSupported : kDone;
+    t.protocol = 100;
+    t.pointType = m_protocols.GetDataType(100, 0);
+    return t;
 }
 
-int GarminDevice::RouteCommand() const
+GarminDevice::TransferTypes GarminDevice::RouteTypes() const
 {
-    return m_protocols.Has(10) ? kCmdTransferRoutesA010 : m_protocols.Has(11) ? kCmdTransferRoutesA011 : 0;
+    TransferTypes t;
+    t.command = m_protocols.Has(10)   ? kCmdTransferRoutesA010
+                : m_protocols.Has(11) ? kCmdTransferRoutesA011
+                                      : 0;
+    t.protocol = m_protocols.Has(200) ? 200 : m_protocols.Has(201) ? 201 : 0;
+    t.code = !IsOpen() ? kFailed : t.command == 0 || t.protocol == 0 ? kNotSupported : kDone;
+    t.headerType = m_protocols.GetDataType(t.protocol, 0);
+    t.pointType = m_protocols.GetDataType(t.protocol, 1);
+    t.linkType = t.protocol == 201 ? m_protocols.GetDataType(t.protocol, 2) : -1;
+    return t;
 }
 
-int GarminDevice::RouteProtocol() const
+GarminDevice::TransferTypes GarminDevice::TrackTypes(bool download) const
 {
-    return m_protocols.Has(200) ? 200 : m_protocols.Has(201) ? 201 : 0;
+    TransferTypes t;
+    t.command = kCmdTransferTracks;
+    t.protocol = m_protocols.Has(300) ? 300 : m_protocols.Has(301) ? 301 : m_protocols.Has(302) ? 302 : 0;
+    // Only a download asks with the A010 command.
+    t.code = !IsOpen()                                               ? kFailed
+             : t.protocol == 0 || (download && !m_protocols.Has(10)) ? kNotSupported
+                                                                     : kDone;
+    const bool headers = t.protocol != 300;
+    t.headerType = headers ? m_protocols.GetDataType(t.protocol, 0) : -1;
+    t.pointType = m_protocols.GetDataType(t.protocol, headers ? 1 : 0);
+    return t;
 }
 
-int GarminDevice::TrackProtocol() const
+bool GarminDevice::UploadStep(unsigned sent, unsigned total, ProgressCallback callback, void* data)
 {
-    return m_protocols.Has(300) ? 300 : m_protocols.Has(301) ? 301 : m_protocols.Has(302) ? 302 : 0;
+    if (GoOn(callback, sent, total, data))
+        return true;
+    AbortTransfer();
+    return false;
 }
 
 bool GarminDevice::SendCommand(int command)
@@ -109,30 +137,40 @@ int GarminDevice::RouteNumber(unsigned index, std::wstring_view name)
 
 // --- downloads ---------------------------------------------------------------------------
 
-int GarminDevice::DownloadWaypoints(Wpts& points, ProgressCallback callback, void* data)
+int GarminDevice::ReceiveEachRecord(int command, ProgressCallback callback, void* data,
+                                    const std::function<bool(const GarminPacket&)>& take)
 {
-    if (!IsOpen())
-        return kFailed;
-    const int command = WaypointCommand();
-    if (command == 0 || !m_protocols.Has(100))
-        return kNotSupported;
-    const int type = m_protocols.GetDataType(100, 0);
     unsigned count = 0;
     if (!SendCommand(command) || !ReceiveRecords(count))
         return kFailed;
-    std::vector<std::unique_ptr<Waypoint>> received;
     for (unsigned i = 0; i < count; ++i) {
         GarminPacket packet;
         if (!ReceivePacket(packet))
             return kFailed;
-        if (packet.GetId() != WptPid())
-            return kFailed; // nothing is added
         if (!GoOn(callback, i + 1, count, data))
             return kCancelled;
-        auto point = std::make_unique<Waypoint>();
-        if (DecodeWaypoint(packet, type, *point))
-            received.push_back(std::move(point));
+        if (!take(packet))
+            return kFailed;
     }
+    return kDone;
+}
+
+int GarminDevice::DownloadWaypoints(Wpts& points, ProgressCallback callback, void* data)
+{
+    const TransferTypes t = WaypointTypes();
+    if (t.code != kDone)
+        return t.code;
+    std::vector<std::unique_ptr<Waypoint>> received;
+    const int code = ReceiveEachRecord(t.command, callback, data, [&](const GarminPacket& packet) {
+        if (packet.GetId() != WptPid())
+            return false;
+        auto point = std::make_unique<Waypoint>();
+        if (DecodeWaypoint(packet, t.pointType, *point))
+            received.push_back(std::move(point));
+        return true;
+    });
+    if (code != kDone)
+        return code; // nothing of an incomplete download is added
     for (auto& point : received)
         points.m_points.Add(std::move(point));
     return ReceiveXferCmplt();
@@ -140,32 +178,18 @@ int GarminDevice::DownloadWaypoints(Wpts& points, ProgressCallback callback, voi
 
 int GarminDevice::DownloadRoutes(SmartArray<Route>& routes, ProgressCallback callback, void* data)
 {
-    if (!IsOpen())
-        return kFailed;
-    const int command = RouteCommand();
-    const int protocol = RouteProtocol();
-    if (command == 0 || protocol == 0)
-        return kNotSupported;
-    const int headerType = m_protocols.GetDataType(protocol, 0);
-    const int pointType = m_protocols.GetDataType(protocol, 1);
-    const int linkType = protocol == 201 ? m_protocols.GetDataType(protocol, 2) : -1;
-    unsigned count = 0;
-    if (!SendCommand(command) || !ReceiveRecords(count))
-        return kFailed;
+    const TransferTypes t = RouteTypes();
+    if (t.code != kDone)
+        return t.code;
     Route* current = nullptr;
-    for (unsigned i = 0; i < count; ++i) {
-        GarminPacket packet;
-        if (!ReceivePacket(packet))
-            return kFailed;
-        if (!GoOn(callback, i + 1, count, data))
-            return kCancelled;
+    const int code = ReceiveEachRecord(t.command, callback, data, [&](const GarminPacket& packet) {
         const int id = packet.GetId();
         if (id == RteHdrPid()) {
             GarminRouteHeader header;
-            if (!DecodeRouteHeader(packet, headerType, header))
-                return kFailed;
+            if (!DecodeRouteHeader(packet, t.headerType, header))
+                return false;
             current = routes.Add(std::make_unique<Route>());
-            current->m_name = headerType == 202 || (headerType == 201 && !header.text.empty())
+            current->m_name = t.headerType == 202 || (t.headerType == 201 && !header.text.empty())
                                   ? header.text
                                   : RouteNumberText(header.number);
         } else if (id == RteWptPid()) {
@@ -173,106 +197,83 @@ int GarminDevice::DownloadRoutes(SmartArray<Route>& routes, ProgressCallback cal
             if (!current)
                 current = routes.Add(std::make_unique<Route>());
             auto point = std::make_unique<Waypoint>();
-            if (DecodeWaypoint(packet, pointType, *point))
+            if (DecodeWaypoint(packet, t.pointType, *point))
                 current->m_points.Add(std::move(point));
-        } else if (id != kRteLinkPid || linkType != 210) {
-            return kFailed;
+        } else if (id != kRteLinkPid || t.linkType != 210) {
+            return false;
         }
-    }
-    return ReceiveXferCmplt();
+        return true;
+    });
+    return code == kDone ? ReceiveXferCmplt() : code;
 }
 
 int GarminDevice::DownloadTracks(SmartArray<Track>& tracks, ProgressCallback callback, void* data)
 {
-    if (!IsOpen())
-        return kFailed;
-    const int protocol = TrackProtocol();
-    if (!m_protocols.Has(10) || protocol == 0)
-        return kNotSupported;
-    const bool headers = protocol != 300;
-    const int headerType = headers ? m_protocols.GetDataType(protocol, 0) : -1;
-    const int pointType = m_protocols.GetDataType(protocol, headers ? 1 : 0);
-    unsigned count = 0;
-    if (!SendCommand(kCmdTransferTracks) || !ReceiveRecords(count))
-        return kFailed;
+    const TransferTypes t = TrackTypes(true);
+    if (t.code != kDone)
+        return t.code;
     Track* track = nullptr;
     TrkSeg* segment = nullptr;
-    for (unsigned i = 0; i < count; ++i) {
-        GarminPacket packet;
-        if (!ReceivePacket(packet))
-            return kFailed;
-        if (!GoOn(callback, i + 1, count, data))
-            return kCancelled;
+    const int code = ReceiveEachRecord(t.command, callback, data, [&](const GarminPacket& packet) {
         if (packet.GetId() == kTrkHdrPid) {
             GarminTrackHeader header;
-            if ((headerType != 310 && headerType != 311 && headerType != 312) ||
-                !DecodeTrackHeader(packet, headerType, header))
-                return kFailed;
+            if ((t.headerType != 310 && t.headerType != 311 && t.headerType != 312) ||
+                !DecodeTrackHeader(packet, t.headerType, header))
+                return false;
             track = tracks.Add(std::make_unique<Track>());
             segment = nullptr;
-            if (headerType != 311) {
+            if (t.headerType != 311) {
                 track->m_name = header.name;
                 track->m_color = GarminColorTable::Get(GarminColorTable::IndexOfCode(header.colorCode)).color;
             }
-        } else if (packet.GetId() == kTrkDataPid) {
-            GarminTrackPoint point;
-            if (!DecodeTrackPoint(packet, pointType, point))
-                return kFailed;
-            if (!track) {
-                track = tracks.Add(std::make_unique<Track>());
-                segment = nullptr;
-            }
-            if (!segment || point.newSegment)
-                segment = track->m_segments.Add(std::make_unique<TrkSeg>());
-            auto w = std::make_unique<Waypoint>();
-            w->m_lat = point.lat;
-            w->m_lon = point.lon;
-            w->m_time = point.time;
-            w->m_ele = point.ele;
-            segment->m_points.Add(std::move(w));
-        } else {
-            return kFailed;
+            return true;
         }
-    }
-    return ReceiveXferCmplt();
+        GarminTrackPoint point;
+        if (packet.GetId() != kTrkDataPid || !DecodeTrackPoint(packet, t.pointType, point))
+            return false;
+        if (!track) {
+            track = tracks.Add(std::make_unique<Track>());
+            segment = nullptr;
+        }
+        if (!segment || point.newSegment)
+            segment = track->m_segments.Add(std::make_unique<TrkSeg>());
+        auto w = std::make_unique<Waypoint>();
+        w->m_lat = point.lat;
+        w->m_lon = point.lon;
+        w->m_time = point.time;
+        w->m_ele = point.ele;
+        segment->m_points.Add(std::move(w));
+        return true;
+    });
+    return code == kDone ? ReceiveXferCmplt() : code;
 }
 
 // --- uploads -------------------------------------------------------------------------------
 
 int GarminDevice::UploadWaypoints(const Wpts& points, ProgressCallback callback, void* data)
 {
-    if (!IsOpen())
-        return kFailed;
-    const int command = WaypointCommand();
-    if (command == 0 || !m_protocols.Has(100))
-        return kNotSupported;
-    const int type = m_protocols.GetDataType(100, 0);
+    const TransferTypes t = WaypointTypes();
+    if (t.code != kDone)
+        return t.code;
     const unsigned count = points.m_points.GetCount();
     if (!SendRecords(count))
         return kFailed;
     for (unsigned i = 0; i < count; ++i) {
-        if (!GoOn(callback, i + 1, count, data)) {
-            AbortTransfer();
+        if (!UploadStep(i + 1, count, callback, data))
             return kCancelled;
-        }
         GarminPacket packet;
-        if (!EncodeWaypoint(packet, WptPid(), type, *points.m_points.GetAt(i)) || !SendPacket(packet))
+        if (!EncodeWaypoint(packet, WptPid(), t.pointType, *points.m_points.GetAt(i)) || !SendPacket(packet))
             return kFailed;
     }
-    return SendXferCmplt(command);
+    return SendXferCmplt(t.command);
 }
 
 int GarminDevice::UploadRoutes(const SmartArray<Route>& routes, ProgressCallback callback, void* data)
 {
-    if (!IsOpen())
-        return kFailed;
-    const int command = RouteCommand();
-    const int protocol = RouteProtocol();
-    if (command == 0 || protocol == 0)
-        return kNotSupported;
-    const int headerType = m_protocols.GetDataType(protocol, 0);
-    const int pointType = m_protocols.GetDataType(protocol, 1);
-    const bool links = protocol == 201;
+    const TransferTypes t = RouteTypes();
+    if (t.code != kDone)
+        return t.code;
+    const bool links = t.protocol == 201;
     uint64_t total = 0;
     for (unsigned r = 0; r < routes.GetCount(); ++r) {
         const uint64_t n = routes.GetAt(r)->m_points.GetCount();
@@ -285,7 +286,7 @@ int GarminDevice::UploadRoutes(const SmartArray<Route>& routes, ProgressCallback
         const Route& route = *routes.GetAt(r);
         GarminPacket packet;
         const GarminRouteHeader header{RouteNumber(r, route.m_name), route.m_name};
-        if (!EncodeRouteHeader(packet, RteHdrPid(), headerType, header) || !SendPacket(packet))
+        if (!EncodeRouteHeader(packet, RteHdrPid(), t.headerType, header) || !SendPacket(packet))
             return kFailed;
         ++sent;
         for (unsigned i = 0; i < route.m_points.GetCount(); ++i) {
@@ -295,29 +296,22 @@ int GarminDevice::UploadRoutes(const SmartArray<Route>& routes, ProgressCallback
                     return kFailed;
                 ++sent;
             }
-            if (!EncodeWaypoint(packet, RteWptPid(), pointType, *route.m_points.GetAt(i)) ||
+            if (!EncodeWaypoint(packet, RteWptPid(), t.pointType, *route.m_points.GetAt(i)) ||
                 !SendPacket(packet))
                 return kFailed;
-            ++sent;
-            if (!GoOn(callback, sent, static_cast<unsigned>(total), data)) {
-                AbortTransfer();
+            if (!UploadStep(++sent, static_cast<unsigned>(total), callback, data))
                 return kCancelled;
-            }
         }
     }
-    return SendXferCmplt(command);
+    return SendXferCmplt(t.command);
 }
 
 int GarminDevice::UploadTracks(const SmartArray<Track>& tracks, ProgressCallback callback, void* data)
 {
-    if (!IsOpen())
-        return kFailed;
-    const int protocol = TrackProtocol();
-    if (protocol == 0)
-        return kNotSupported;
-    const bool headers = protocol != 300;
-    const int headerType = headers ? m_protocols.GetDataType(protocol, 0) : -1;
-    const int pointType = m_protocols.GetDataType(protocol, headers ? 1 : 0);
+    const TransferTypes types = TrackTypes(false);
+    if (types.code != kDone)
+        return types.code;
+    const bool headers = types.protocol != 300;
     uint64_t total = 0;
     for (unsigned t = 0; t < tracks.GetCount(); ++t)
         total += tracks.GetAt(t)->CountPoints() + (headers ? 1 : 0);
@@ -333,7 +327,7 @@ int GarminDevice::UploadTracks(const SmartArray<Track>& tracks, ProgressCallback
             header.name = track.m_name;
             header.index = static_cast<int>(t);
             GarminPacket packet;
-            if (!EncodeTrackHeader(packet, headerType, header) || !SendPacket(packet))
+            if (!EncodeTrackHeader(packet, types.headerType, header) || !SendPacket(packet))
                 return kFailed;
             ++sent;
         }
@@ -348,15 +342,12 @@ int GarminDevice::UploadTracks(const SmartArray<Track>& tracks, ProgressCallback
                 point.ele = w.m_ele;
                 point.newSegment = i == 0;
                 GarminPacket packet;
-                if (!EncodeTrackPoint(packet, pointType, point) || !SendPacket(packet))
+                if (!EncodeTrackPoint(packet, types.pointType, point) || !SendPacket(packet))
                     return kFailed;
-                ++sent;
-                if (!GoOn(callback, sent, static_cast<unsigned>(total), data)) {
-                    AbortTransfer();
+                if (!UploadStep(++sent, static_cast<unsigned>(total), callback, data))
                     return kCancelled;
-                }
             }
         }
     }
-    return SendXferCmplt(kCmdTransferTracks);
+    return SendXferCmplt(types.command);
 }

@@ -29,11 +29,19 @@ bool LiveTracker::SetLogFile(const std::wstring& base)
     return m_log->Open(base) || base.empty();
 }
 
-bool LiveTracker::Start(std::shared_ptr<TrackerState> state, WorkerThread::Body body)
+bool LiveTracker::Connect()
 {
-    state->log = m_log;
-    if (!m_worker.Start(std::move(body)))
+    Disconnect();
+    std::shared_ptr<TrackerState> state = OpenSource();
+    if (!state)
         return false;
+    state->log = m_log;
+    // The worker holds the state, never the tracker: it may outlive the tracker.
+    const Worker run = GetWorker();
+    if (!m_worker.Start([state, run](std::stop_token) { run(*state); })) {
+        CloseSource(*state);
+        return false;
+    }
     m_state = std::move(state);
     return true;
 }

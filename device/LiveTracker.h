@@ -26,15 +26,22 @@ public:
     bool IsConnected() const override { return m_state != nullptr; }
     bool GetPosition(GpsFix& fix) const override;
     bool SetLogFile(const std::wstring& base) override;
+    // Disconnects, opens the source again and starts the worker; false (not connected)
+    // when the source does not open or no thread can be made. Subclasses call it from
+    // their constructors, where their overrides exist.
+    bool Connect();
     // Stops the worker (see above) and closes the source. Subclasses call it from their
     // destructors, while their overrides still exist.
     void Disconnect();
 
 protected:
+    using Worker = void (*)(device::detail::TrackerState& state);
+
     LiveTracker();
-    // Starts `body` over `state`, made for this connection with its source open; false,
-    // and not connected, when no thread could be made.
-    bool Start(std::shared_ptr<device::detail::TrackerState> state, WorkerThread::Body body);
+    // A new state with its source open, for one connection; null when it does not open.
+    virtual std::shared_ptr<device::detail::TrackerState> OpenSource() = 0;
+    // What the worker runs over the state until its stop flag is set.
+    virtual Worker GetWorker() const = 0;
     // Ends every wait of the source at once; called while the worker may run.
     virtual void CancelSource(device::detail::TrackerState& state) = 0;
     // Closes the source once no worker uses it.

@@ -70,18 +70,17 @@ NmeaTracker::~NmeaTracker()
     Disconnect();
 }
 
-bool NmeaTracker::Connect()
+std::shared_ptr<TrackerState> NmeaTracker::OpenSource()
 {
-    Disconnect();
     auto state = std::make_shared<NmeaState>();
-    if (!state->port.Open(m_comPort, m_baud, kReadTimeoutMs) || !state->port.ReadSentence()) {
-        state->port.Close();
-        return false;
-    }
-    const bool started = Start(state, [state](std::stop_token) { Run(*state); });
-    if (!started)
-        state->port.Close();
-    return started;
+    if (!state->port.Open(m_comPort, m_baud, kReadTimeoutMs) || !state->port.ReadSentence())
+        return nullptr;
+    return state;
+}
+
+LiveTracker::Worker NmeaTracker::GetWorker() const
+{
+    return [](TrackerState& state) { Run(static_cast<NmeaState&>(state)); };
 }
 
 void NmeaTracker::CancelSource(TrackerState& state)

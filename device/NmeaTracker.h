@@ -12,11 +12,10 @@ public:
     NmeaTracker(unsigned comPort, unsigned baud);
     ~NmeaTracker() override;
 
-    // Disconnects, opens the port, waits for one sentence and starts the worker; false
-    // when the port does not open or no sentence came within the time-out.
-    bool Connect();
-
 private:
+    // The port open, with one sentence read within the time-out.
+    std::shared_ptr<device::detail::TrackerState> OpenSource() override;
+    Worker GetWorker() const override;
     void CancelSource(device::detail::TrackerState& state) override;
     void CloseSource(device::detail::TrackerState& state) override;
 

@@ -322,13 +322,7 @@ TEST(GarminTransfers, CancelEndsAStalledDownloadAtOnce)
     ASSERT_TRUE(pty.IsOpen());
     std::thread device([&] {
         GarminPacket packet, ack;
-        ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), packet, 5000));
-        ASSERT_TRUE(pty.Write(BuildGarminAck(packet.GetId())));
-        for (const GarminPacket& reply :
-             {GarminPacket(255, U16(311) + U16(300) + std::string("S\0", 2)), Caps("L1 A10 A100 D108")}) {
-            ASSERT_TRUE(pty.Write(BuildGarminFrame(reply)));
-            ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), ack, 5000));
-        }
+        ASSERT_TRUE(lvtest::AnswerOpen(pty.Master(), Caps("L1 A10 A100 D108").GetData()));
         ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), packet, 5000)); // the command
         ASSERT_TRUE(pty.Write(BuildGarminAck(packet.GetId())));
         ASSERT_TRUE(pty.Write(BuildGarminFrame(GarminPacket(kRecords, U16(2)))));

@@ -232,16 +232,10 @@ TEST(GarminPvtTrackerPort, DisconnectFromAStalledDeviceReturnsAtOnce)
     lvtest::PseudoTerminal pty(kPort);
     ASSERT_TRUE(pty.IsOpen());
     std::thread device([&] {
-        GarminPacket packet, ack;
-        ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), packet, 5000));
-        ASSERT_TRUE(pty.Write(BuildGarminAck(packet.GetId())));
         using lvtest::Bytes;
-        for (const GarminPacket& reply :
-             {GarminPacket(255, Bytes({0x37, 0x01, 0x2C, 0x01, 'S', 0})),
-              GarminPacket(253, Bytes({'L', 1, 0, 'A', 10, 0, 'A', 0x20, 0x03, 'D', 0x20, 0x03}))}) {
-            ASSERT_TRUE(pty.Write(BuildGarminFrame(reply)));
-            ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), ack, 5000));
-        }
+        ASSERT_TRUE(lvtest::AnswerOpen(pty.Master(),
+                                       Bytes({'L', 1, 0, 'A', 10, 0, 'A', 0x20, 0x03, 'D', 0x20, 0x03})));
+        GarminPacket packet;
         // The start of the stream is never answered.
         ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), packet, 5000));
     });
