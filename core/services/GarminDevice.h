@@ -46,7 +46,8 @@ public:
                              void* data = nullptr) = 0;
     virtual int UploadTracks(const SmartArray<Track>& tracks, ProgressCallback callback = nullptr,
                              void* data = nullptr) = 0;
-    // Append what the device sends; what arrived before a failure stays appended.
+    // Append what the device sends. Routes and tracks that arrived before a failure stay
+    // appended; waypoints are appended only once every record announced has arrived.
     virtual int DownloadWaypoints(Wpts& points, ProgressCallback callback = nullptr,
                                   void* data = nullptr) = 0;
     virtual int DownloadRoutes(SmartArray<Route>& routes, ProgressCallback callback = nullptr,
