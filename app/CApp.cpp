@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/CDlgInfo.h"
+#include "app/GarminDevices.h"
 #include "app/ProgramDialogs.h"
 #include "core/CAppDoc.h"
 #include "model/settings/Profile.h"
@@ -147,6 +148,7 @@ bool CApp::CreateFrameAndDocument()
     services.elevServers = m_elevServers;
     services.updaters = m_updaters;
     services.dialogs = ProgramDocDialogs(m_frame.get());
+    services.devices = ProgramGarminDevices();
     m_document = std::make_unique<CAppDoc>(std::move(services));
     m_frame->SetDocument(m_document.get());
     m_frame->RestorePlacement();

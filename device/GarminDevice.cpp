@@ -29,7 +29,12 @@ GarminDevice::~GarminDevice()
 
 void GarminDevice::Close()
 {
-    m_link.reset();
+    std::unique_ptr<GarminPhysicalLayer> link;
+    {
+        std::lock_guard lock(m_linkMutex);
+        link = std::move(m_link);
+    }
+    link.reset();
     m_protocols.Clear();
     m_productId = 0;
     m_softwareVersion = 0;
@@ -39,13 +44,25 @@ void GarminDevice::Close()
 
 void GarminDevice::Cancel()
 {
+    std::lock_guard lock(m_linkMutex);
+    m_cancelled.store(true);
     if (m_link)
         m_link->Cancel();
 }
 
+std::string GarminDevice::GetProductName() const
+{
+    return m_description.substr(0, m_description.find('\0'));
+}
+
 bool GarminDevice::OpenWith(std::unique_ptr<GarminPhysicalLayer> link)
 {
-    m_link = std::move(link);
+    {
+        std::lock_guard lock(m_linkMutex);
+        m_link = std::move(link);
+        if (m_cancelled.load())
+            m_link->Cancel();
+    }
     if (!RequestProduct()) {
         Close();
         return false;
@@ -69,6 +86,11 @@ bool GarminDevice::OpenUsb(bool strict, std::unique_ptr<GarminUsbTransport> tran
     if (!link->Open(strict))
         return false;
     return OpenWith(std::move(link));
+}
+
+bool GarminDevice::OpenUsb(bool strict)
+{
+    return OpenUsb(strict, nullptr);
 }
 
 bool GarminDevice::OpenLink(std::unique_ptr<GarminPhysicalLayer> link)

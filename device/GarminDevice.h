@@ -3,11 +3,15 @@
 // data records that carry waypoints, routes and tracks.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "core/services/GarminDevice.h"
 #include "device/GarminPacket.h"
 #include "device/GarminPhysicalLayer.h"
 #include "device/GarminProtocolTable.h"
@@ -38,14 +42,10 @@ struct GarminRouteHeader {
     std::wstring text; // the comment of D201, the name of D202
 };
 
-class GarminDevice {
+// The result codes of the live stream and the transfers are the face's: kDone, kFailed,
+// kNotSupported, kCancelled.
+class GarminDevice : public IGarminDevice {
 public:
-    // Result codes of the live stream and the transfers.
-    static constexpr int kDone = 0;
-    static constexpr int kFailed = 1;
-    static constexpr int kNotSupported = 2;
-    static constexpr int kCancelled = 3;
-
     // Packet ids that do not depend on the link protocol.
     static constexpr int kTrkDataPid = 34;
     static constexpr int kPvtDataPid = 51;
@@ -59,7 +59,14 @@ public:
 
     // Commands (the u16 data of Command_Data).
     static constexpr int kCmdAbortTransfer = 0;
+    static constexpr int kCmdTransferRoutesA010 = 4;
+    static constexpr int kCmdTransferTracks = 6;
+    static constexpr int kCmdTransferWaypointsA010 = 7;
+    static constexpr int kCmdTransferRoutesA011 = 8;
+    static constexpr int kCmdTransferWaypointsA011 = 21;
     static constexpr int kCmdStartPvtData = 49;
+    // The Records count is a u16: a transfer of more fails before it starts.
+    static constexpr unsigned kMaxRecords = 0xFFFF;
 
     static constexpr size_t kPvtSize = 64;
     static constexpr size_t kSatelliteSize = 84;
@@ -68,21 +75,45 @@ public:
     static constexpr int kMaxProductPackets = 64;
 
     GarminDevice() = default;
-    ~GarminDevice();
+    ~GarminDevice() override;
     GarminDevice(const GarminDevice&) = delete;
     GarminDevice& operator=(const GarminDevice&) = delete;
 
     // Close, open the link, then request the product; false (and closed) when either
     // fails. OpenUsb takes the libusb transport unless another is given.
-    bool OpenCom(unsigned port);
-    bool OpenUsb(bool strict, std::unique_ptr<GarminUsbTransport> transport = nullptr);
+    bool OpenCom(unsigned port) override;
+    bool OpenUsb(bool strict) override;
+    bool OpenUsb(bool strict, std::unique_ptr<GarminUsbTransport> transport);
     // The same over a link already open (tests).
     bool OpenLink(std::unique_ptr<GarminPhysicalLayer> link);
     void Close();
     bool IsOpen() const { return m_link && m_link->IsOpen(); }
-    // Ends the wait of a call running on another thread at once; the link fails until
-    // it is opened again. Safe while another thread uses the device.
-    void Cancel();
+    // Ends the wait of a call running on another thread at once. For good: the link
+    // fails every call after it, and every open that follows fails too, so that a cancel
+    // that comes while the link is being opened is not lost. Safe from any thread while
+    // the object lives.
+    void Cancel() override;
+    // The first text of the product description.
+    std::string GetProductName() const override;
+
+    // The transfers (codes 0 done, 1 failure, 2 not supported, 3 cancelled by the
+    // callback). A download of waypoints adds them only when every record arrived; one
+    // of routes or tracks adds them as they come. A count beyond kMaxRecords fails with
+    // 1 before anything is sent.
+    int DownloadWaypoints(Wpts& points, ProgressCallback callback = nullptr, void* data = nullptr) override;
+    int DownloadRoutes(SmartArray<Route>& routes, ProgressCallback callback = nullptr,
+                       void* data = nullptr) override;
+    int DownloadTracks(SmartArray<Track>& tracks, ProgressCallback callback = nullptr,
+                       void* data = nullptr) override;
+    int UploadWaypoints(const Wpts& points, ProgressCallback callback = nullptr,
+                        void* data = nullptr) override;
+    int UploadRoutes(const SmartArray<Route>& routes, ProgressCallback callback = nullptr,
+                     void* data = nullptr) override;
+    int UploadTracks(const SmartArray<Track>& tracks, ProgressCallback callback = nullptr,
+                     void* data = nullptr) override;
+    // The route number of the route at `index` named `name`: the index's low byte XOR
+    // the low byte of every UTF-16 code unit of the name.
+    static int RouteNumber(unsigned index, std::wstring_view name);
 
     bool RequestProduct();
     // Command_Data for the link protocol; false without a link or for a link protocol
@@ -152,11 +183,47 @@ public:
 
 private:
     bool OpenWith(std::unique_ptr<GarminPhysicalLayer> link);
+    // Command_Data with `command` sent; false when it could not be made or sent.
+    bool SendCommand(int command);
+    // Records with `count`; false for a count beyond the u16 or a failed send.
+    bool SendRecords(unsigned count);
+    // Sends `command`, receives Records, then each record it announces: the callback hears
+    // of it, then `take` gets it (false: the download fails). kDone after the last record,
+    // before Xfer_Cmplt.
+    int ReceiveEachRecord(int command, ProgressCallback callback, void* data,
+                          const std::function<bool(const GarminPacket&)>& take);
+    // Receives Records and reads its count; false for anything else.
+    bool ReceiveRecords(unsigned& count);
+    // Receives the last packet of a download: kDone for Xfer_Cmplt, else kFailed.
+    int ReceiveXferCmplt();
+    // Sends Xfer_Cmplt with `command`: kDone when it went out, else kFailed.
+    int SendXferCmplt(int command);
+    // What one kind of transfer uses: `code` is kFailed without a link, kNotSupported
+    // without the protocols, else kDone. The command by A010/A011; the protocol A100,
+    // A200 before A201, A300 before A301 before A302; its header, point and link types.
+    struct TransferTypes {
+        int code = kDone;
+        int command = 0;
+        int protocol = 0;
+        int headerType = -1;
+        int pointType = -1;
+        int linkType = -1;
+    };
+    TransferTypes WaypointTypes() const;
+    TransferTypes RouteTypes() const;
+    // A download needs A010 for its command; an upload does not.
+    TransferTypes TrackTypes(bool download) const;
+    // The callback after a packet of an upload; when it says stop, the device is told to
+    // abort and the answer is false.
+    bool UploadStep(unsigned sent, unsigned total, ProgressCallback callback, void* data);
     int LinkProtocol() const { return m_link ? m_protocols.GetLinkProtocol() : 0; }
     // The id of the packet `field` names for the link protocol; 0 for another protocol.
     int LinkPid(int LinkIds::*field) const;
 
+    // Assigned and reset under the mutex, which Cancel holds while it reaches the link.
     std::unique_ptr<GarminPhysicalLayer> m_link;
+    std::mutex m_linkMutex;
+    std::atomic<bool> m_cancelled{false};
     GarminProtocolTable m_protocols;
     uint16_t m_productId = 0;
     int m_softwareVersion = 0;

@@ -29,6 +29,9 @@ public:
     // Closes whatever is open and forgets the sentence and the values.
     void Close();
     bool IsOpen() const { return m_port.IsOpen() || m_file.IsOpen(); }
+    // Ends the wait of a read on the port at once, from any thread; reads fail until the
+    // port is opened again.
+    void Cancel() { m_port.Cancel(); }
 
     // Reads the next sentence (see NmeaSentenceReader). False at the end of the source (or
     // a port's time-out) and for a damaged sentence; AtEnd tells the two apart, and the

@@ -34,6 +34,10 @@ public:
     virtual bool OpenUsb(bool strict) = 0;
     // The product description after a successful open, as the device sends it.
     virtual std::string GetProductName() const = 0;
+    // Ends at once the wait of a call running on another thread; that call and every one
+    // after it fail. Safe from any thread while the object lives (the progress dialog's
+    // Cancel calls it).
+    virtual void Cancel() = 0;
 
     // Send the items in their order.
     virtual int UploadWaypoints(const Wpts& points, ProgressCallback callback = nullptr,
@@ -42,7 +46,8 @@ public:
                              void* data = nullptr) = 0;
     virtual int UploadTracks(const SmartArray<Track>& tracks, ProgressCallback callback = nullptr,
                              void* data = nullptr) = 0;
-    // Append what the device sends; what arrived before a failure stays appended.
+    // Append what the device sends. Routes and tracks that arrived before a failure stay
+    // appended; waypoints are appended only once every record announced has arrived.
     virtual int DownloadWaypoints(Wpts& points, ProgressCallback callback = nullptr,
                                   void* data = nullptr) = 0;
     virtual int DownloadRoutes(SmartArray<Route>& routes, ProgressCallback callback = nullptr,

@@ -47,6 +47,8 @@ bool RunTransfer(const std::shared_ptr<DeviceTransferJob>& job, bool (*worker)(U
     // The worker's function keeps the job alive for as long as the worker runs.
     CUPDialog dialog(
         nullptr, [job, worker](UPDialogState& state) { return worker(state); }, job.get(), caption, true);
+    // A device that does not answer would keep the worker past the dialog's waits.
+    dialog.GetState()->SetCancelHandler([job] { job->CancelDevice(); });
     switch (dialog.DoModal()) {
     case UPDialogEnd::Cancelled:
         errorText = kCanceled;
@@ -172,6 +174,7 @@ bool RunWorker(UPDialogState& state, int (*transfer)(DeviceTransferJob&, UPDialo
         const int code = transfer(job, state);
         ok = code >= 0 && CAppDoc::DeviceErrorText(code, job.errorText);
     }
+    std::lock_guard lock(job.deviceMutex);
     job.device.reset();
     return ok;
 }

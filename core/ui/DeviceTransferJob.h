@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/services/GarminDevice.h"
@@ -25,8 +26,10 @@ struct DeviceTransferOptions {
 
 struct DeviceTransferJob {
     DeviceTransferOptions options;
-    // Made on the user-interface thread, opened and used by the worker only.
+    // Made on the user-interface thread, opened and used by the worker only; deleted by
+    // the worker under the mutex, which CancelDevice holds too.
     std::unique_ptr<IGarminDevice> device;
+    std::mutex deviceMutex;
     // The product name once the device is open; shown in the progress text.
     std::wstring deviceName;
     // Empty exactly when the transfer succeeded.
@@ -34,6 +37,14 @@ struct DeviceTransferJob {
     // Sending: a container of copies of the chosen elements. Receiving: an empty container
     // of the target's kind that the worker fills.
     MetaItemCopy items;
+
+    // Wakes the worker from a wait for the device (the dialog's Cancel); any thread.
+    void CancelDevice()
+    {
+        std::lock_guard lock(deviceMutex);
+        if (device)
+            device->Cancel();
+    }
 };
 
 // "Send routes as tracks", "Receive waypoints" …; empty for a container that is neither

@@ -34,6 +34,24 @@ bool UPDialogState::Post(unsigned message, int percent, const std::wstring& text
     return true;
 }
 
+void UPDialogState::Cancel()
+{
+    m_cancel.store(true);
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(m_handlerMutex);
+        handler = m_cancelHandler;
+    }
+    if (handler)
+        handler();
+}
+
+void UPDialogState::SetCancelHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(m_handlerMutex);
+    m_cancelHandler = std::move(handler);
+}
+
 void UPDialogState::AttachWindow(Sink sink)
 {
     std::lock_guard lock(m_mutex);

@@ -40,7 +40,11 @@ public:
     void AttachWindow(Sink sink);
     void DetachWindow();
     void SetRunning(bool running) { m_running.store(running); }
-    void Cancel() { m_cancel.store(true); }
+    // Sets the flag, then calls the cancel handler.
+    void Cancel();
+    // Called on the dialog's side as Cancel is pressed, so that a worker blocked in a wait
+    // of its own (a device that does not answer) is woken; it must not block.
+    void SetCancelHandler(std::function<void()> handler);
 
 private:
     bool Post(unsigned message, int percent, const std::wstring& text, bool evenIfCancelled = false);
@@ -50,6 +54,9 @@ private:
     std::atomic<bool> m_running{false};
     mutable std::mutex m_mutex;
     Sink m_sink;
+    // Apart from m_mutex: Cancel may come from inside the sink.
+    std::mutex m_handlerMutex;
+    std::function<void()> m_cancelHandler;
 };
 
 using UPDialogWorker = std::function<bool(UPDialogState& state)>;

@@ -97,6 +97,27 @@ inline bool Silent(int fd, int ms)
     return ::poll(&p, 1, ms) == 0;
 }
 
+// Plays a device's side of the open on `fd`: acknowledges the product request, then sends
+// Product_Data ("S") and a Protocol_Array of `protocols`, each acknowledged in turn.
+// False as soon as a step fails.
+inline bool AnswerOpen(int fd, const std::string& protocols)
+{
+    GarminPacket packet;
+    if (!ReadFrame(fd, packet, 5000))
+        return false;
+    const std::string ack = BuildGarminAck(packet.GetId());
+    if (::write(fd, ack.data(), ack.size()) != static_cast<ssize_t>(ack.size()))
+        return false;
+    for (const GarminPacket& reply :
+         {GarminPacket(255, std::string("\x37\x01\x2C\x01S\0", 6)), GarminPacket(253, protocols)}) {
+        const std::string frame = BuildGarminFrame(reply);
+        if (::write(fd, frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()) ||
+            !ReadFrame(fd, packet, 5000))
+            return false;
+    }
+    return true;
+}
+
 inline std::string Bytes(std::initializer_list<int> bytes)
 {
     std::string out;

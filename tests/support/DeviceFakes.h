@@ -39,6 +39,10 @@ struct GarminDeviceScript {
     std::vector<std::string> calls;
     ProjectData sent;
     std::atomic<int> liveDevices{0};
+    // Calls of Cancel on any device of the script.
+    std::atomic<int> cancels{0};
+    // Makes the devices when set: the real ones stand behind the document (lvtool doc).
+    IGarminDeviceFactory* real = nullptr;
 
     void Log(const std::string& line)
     {
@@ -66,6 +70,7 @@ public:
         return Open(std::string("open usb ") + (strict ? "strict" : "loose"));
     }
     std::string GetProductName() const override { return m_open ? m_script->productName : std::string(); }
+    void Cancel() override { ++m_script->cancels; }
 
     int UploadWaypoints(const Wpts& points, ProgressCallback callback, void* data) override
     {
@@ -147,6 +152,8 @@ class FakeGarminDeviceFactory : public IGarminDeviceFactory {
 public:
     std::unique_ptr<IGarminDevice> CreateGarminDevice() override
     {
+        if (script->real)
+            return script->real->CreateGarminDevice();
         return std::make_unique<FakeGarminDevice>(script);
     }
     // Replaced freely between transfers; a device keeps the script it was made with.

@@ -239,6 +239,7 @@ TEST_F(DeviceTransferTest, CancelOnAStalledDeviceReturnsWhileTheWorkerRunsOn)
     EXPECT_LT(elapsed, std::chrono::milliseconds(1500)) << "control comes back after the waits";
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Process canceled."});
     EXPECT_EQ(Device().liveDevices.load(), 1) << "the worker still holds its device";
+    EXPECT_EQ(Device().cancels.load(), 1) << "Cancel reaches the device the worker waits for";
     // The worker wakes, finds Cancel, writes into the job it shares and ends; nothing
     // reaches the project.
     layer->WaitForWorkers();

@@ -35,6 +35,10 @@
 #include "support/DeviceFakes.h"
 
 namespace lvtool {
+
+// device real …: the program's devices behind send and receive (GarminTransfer.cpp).
+bool DeviceReal(DocSession& s, const Words& words, std::string& error);
+
 namespace {
 
 // The layer behind the verbs, installed on first use for the rest of the run.
@@ -224,6 +228,10 @@ bool Paste(DocSession& s, const Words& words, const std::string&, std::string& e
 
 bool Device(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
+    if (words.size() >= 2 && words[1] == "real") {
+        Layer().cancelAfterMs = -1;
+        return DeviceReal(s, words, error);
+    }
     if (words.size() < 2 || words.size() > 4)
         return false;
     auto script = std::make_shared<lvtest::GarminDeviceScript>();
@@ -315,6 +323,7 @@ LV_DOC_VERB("clipboard", "clipboard NAME   (a registered format, or \"text\")", 
 LV_DOC_VERB("clipboard-qt", "clipboard-qt", lvtool::ClipboardQt);
 LV_DOC_VERB("clipboard-set", "clipboard-set NAME FILE", lvtool::ClipboardSet);
 LV_DOC_VERB("paste", "paste ITEM POS", lvtool::Paste);
-LV_DOC_VERB("device", "device FILE [fail=K code=C | stall]", lvtool::Device);
+LV_DOC_VERB("device", "device FILE [fail=K code=C | stall] | device real --tty PATH|--usb-fake SCRIPT",
+            lvtool::Device);
 LV_DOC_VERB("send", "send LIST INDICES [convert]", lvtool::Transfer);
 LV_DOC_VERB("receive", "receive LIST [convert]", lvtool::Transfer);

@@ -11,14 +11,12 @@
 #include "GarminTool.h"
 #include "ItemFile.h"
 #include "Lvtool.h"
-#include "device/FakeUsbTransport.h"
 #include "device/GarminDevice.h"
 #include "model/binary/Endian.h"
 #include "model/geo/GarminUnits.h"
 #include "model/items/GarminSymbolTable.h"
 #include "model/items/ProjectData.h"
 #include "model/text/TextEncoding.h"
-#include "platform/FileBytes.h"
 
 namespace lvtool {
 namespace {
@@ -37,14 +35,6 @@ const char kDecodeUsage[] =
     "waypoints name, comment, lat, lon, ele, symbol number, display; track points lat, "
     "lon, time, ele, new segment; headers their fields; \"bad\" for a record that does not "
     "decode)";
-
-// The COM number that stands for a path given on the command line.
-constexpr unsigned kToolPort = 99;
-
-bool MapTty(const std::string& path)
-{
-    return ::setenv("LOMVARENDO_COM_PORTS", (std::to_string(kToolPort) + "=" + path).c_str(), 1) == 0;
-}
 
 std::string Number(double v, int decimals = 7)
 {
@@ -74,23 +64,8 @@ std::string IsoTime(int64_t time)
 
 bool OpenDevice(const Args& args, GarminDevice& device, std::string& error)
 {
-    if (args.size() >= 2 && args[0] == "--tty") {
-        if (!MapTty(args[1]) || !device.OpenCom(kToolPort))
-            return Failed(error, "no Garmin device answered on " + args[1]);
-        return true;
-    }
-    if (args.size() >= 2 && args[0] == "--usb-fake") {
-        FileBytes script;
-        if (!script.Read(args[1]))
-            return Failed(error, "cannot read " + args[1]);
-        auto fake = std::make_unique<FakeUsbTransport>();
-        if (!fake->Load(std::string(script.GetBytes()), error))
-            return false;
-        if (!device.OpenUsb(false, std::move(fake)))
-            return Failed(error, "no Garmin device answered on the USB fake");
-        return true;
-    }
-    return Failed(error, "give --tty PATH or --usb-fake SCRIPT");
+    return args.size() >= 2 ? lvtool::OpenDevice(args[0], args[1], device, error)
+                            : Failed(error, "give --tty PATH or --usb-fake SCRIPT");
 }
 
 int GarminInfo(const Args& args)

@@ -1,8 +1,12 @@
 #include "GarminTool.h"
 
+#include <stdlib.h>
+
 #include <utility>
 
+#include "device/FakeUsbTransport.h"
 #include "model/items/Track.h"
+#include "platform/FileBytes.h"
 
 namespace lvtool {
 
@@ -40,6 +44,42 @@ std::vector<GarminTrackPoint> TrackPoints(const Track& track)
         }
     }
     return points;
+}
+
+bool MapToolPort(const std::string& path)
+{
+    return ::setenv("LOMVARENDO_COM_PORTS", (std::to_string(kToolPort) + "=" + path).c_str(), 1) == 0;
+}
+
+std::unique_ptr<GarminUsbTransport> LoadUsbFake(const std::string& path, std::string& error)
+{
+    FileBytes script;
+    if (!script.Read(path)) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    auto fake = std::make_unique<FakeUsbTransport>();
+    if (!fake->Load(std::string(script.GetBytes()), error))
+        return nullptr;
+    return fake;
+}
+
+bool OpenDevice(const std::string& how, const std::string& where, GarminDevice& device, std::string& error)
+{
+    if (how == "--tty") {
+        if (!MapToolPort(where) || !device.OpenCom(kToolPort))
+            return Failed(error, "no Garmin device answered on " + where);
+        return true;
+    }
+    if (how == "--usb-fake") {
+        auto fake = LoadUsbFake(where, error);
+        if (!fake)
+            return false;
+        if (!device.OpenUsb(false, std::move(fake)))
+            return Failed(error, "no Garmin device answered on the USB fake");
+        return true;
+    }
+    return Failed(error, "give --tty PATH or --usb-fake SCRIPT");
 }
 
 } // namespace lvtool
