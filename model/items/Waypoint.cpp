@@ -17,6 +17,14 @@ template <class T> void KeepIfSame(T& mine, const T& theirs, const T& fallback)
         mine = fallback;
 }
 
+// Under AddressSanitizer points come from the plain heap, so that a point nobody deletes
+// is reported as a leak with everything it owns.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
 model::detail::SlabPool& Pool()
 {
     // Never destroyed: points held by static objects may be deleted after it would be.
@@ -28,12 +36,12 @@ model::detail::SlabPool& Pool()
 
 void* Waypoint::operator new(size_t size)
 {
-    return size == sizeof(Waypoint) ? Pool().Allocate() : ::operator new(size);
+    return kPooled && size == sizeof(Waypoint) ? Pool().Allocate() : ::operator new(size);
 }
 
 void Waypoint::operator delete(void* p, size_t size) noexcept
 {
-    if (size == sizeof(Waypoint))
+    if (kPooled && size == sizeof(Waypoint))
         Pool().Free(p);
     else
         ::operator delete(p);

@@ -109,7 +109,9 @@ TEST(SlabPool, PointsLiveInThePool)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(point.get()) % 16, 0u);
     auto copy = std::make_unique<Waypoint>(*point);
     EXPECT_EQ(*copy, *point);
+#if !defined(__SANITIZE_ADDRESS__) // there points come from the plain heap
     // At a slot's place in its block: past the block's header, a whole number of slots on.
     const uintptr_t inBlock = reinterpret_cast<uintptr_t>(copy.get()) % SlabPool::kBlockBytes;
     EXPECT_EQ((inBlock - 64) % 128, 0u);
+#endif
 }
