@@ -326,7 +326,6 @@ private:
     bool m_mapImportClosed = false;
     bool m_mapListOpen = false;
 
-
     // IDocCtrl: the open undo or redo list, which clears this when it closes; closed
     // before the processor it lists goes.
     std::unique_ptr<CDlgCmdList, CmdListCloser> m_cmdList;
