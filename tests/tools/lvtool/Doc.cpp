@@ -356,6 +356,12 @@ bool NeedDocument(const DocSession& session, std::string& error)
     return false;
 }
 
+bool DocumentItem(DocSession& session, const Words& words, size_t& pos, MetaItem& item, std::string& error)
+{
+    pos = 1;
+    return NeedDocument(session, error) && ParseItem(session.doc->GetProject(), words, pos, item, error);
+}
+
 } // namespace lvtool
 
 LV_TOOL_COMMAND("doc", lvtool::kUsage, lvtool::RunDoc);

@@ -273,12 +273,10 @@ size_t CallCount(DocSession& s)
 bool Transfer(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
     const bool send = words[0] == "send";
-    if (!NeedDocument(s, error))
-        return false;
     size_t pos = 1;
     MetaItem list;
     IndexSet indices;
-    if (!ParseItem(s.doc->GetProject(), words, pos, list, error))
+    if (!DocumentItem(s, words, pos, list, error))
         return false;
     if (send && (pos >= words.size() || !ParseIndices(words[pos++], list, indices, error)))
         return false;

@@ -117,11 +117,9 @@ bool SetField(CourseWizard& wizard, const std::string& word, std::string& error)
 
 bool Course(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
-        return false;
     size_t pos = 1;
     MetaItem item;
-    if (!ParseItem(s.doc->GetProject(), words, pos, item, error))
+    if (!DocumentItem(s, words, pos, item, error))
         return false;
     if (pos >= words.size())
         return false;

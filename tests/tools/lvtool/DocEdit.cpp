@@ -50,7 +50,7 @@ bool ParseInt(const std::string& text, int& value)
 bool ItemAndIndices(DocSession& s, const Words& words, size_t& pos, MetaItem& item, IndexSet* indices,
                     std::string& error)
 {
-    if (!NeedDocument(s, error) || !ParseItem(s.doc->GetProject(), words, pos, item, error))
+    if (!DocumentItem(s, words, pos, item, error))
         return false;
     if (!indices)
         return true;

@@ -79,7 +79,7 @@ bool OpenLink(DocSession& s, const Words& words, const std::string&, std::string
 {
     size_t pos = 1;
     MetaItem point;
-    if (!NeedDocument(s, error) || !ParseItem(s.doc->GetProject(), words, pos, point, error))
+    if (!DocumentItem(s, words, pos, point, error))
         return false;
     if (pos != words.size() || point.GetKind() != MetaItem::kPoint) {
         error = "usage: open-link POINT";

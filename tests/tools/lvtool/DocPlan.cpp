@@ -128,7 +128,7 @@ bool Plan(DocSession& session, const Words& words, const std::string&, std::stri
 {
     size_t pos = 1;
     MetaItem item;
-    if (!NeedDocument(session, error) || !ParseItem(session.doc->GetProject(), words, pos, item, error))
+    if (!DocumentItem(session, words, pos, item, error))
         return false;
     TimePlannerSettings settings;
     for (; pos < words.size(); ++pos) {

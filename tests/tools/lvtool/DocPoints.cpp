@@ -50,8 +50,7 @@ void Result(const Words& words, bool ok)
 bool ItemAndArguments(DocSession& s, const Words& words, size_t count, const char* usage, MetaItem& item,
                       size_t& pos, std::string& error)
 {
-    pos = 1;
-    if (!NeedDocument(s, error) || !ParseItem(s.doc->GetProject(), words, pos, item, error))
+    if (!DocumentItem(s, words, pos, item, error))
         return false;
     if (words.size() != pos + count) {
         error = std::string("usage: ") + usage;

@@ -183,11 +183,9 @@ bool SetFields(DocSession& s, const Words& words, const std::string&, std::strin
 
 bool Visible(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
-        return false;
     size_t pos = 1;
     MetaItem item;
-    if (!ParseItem(s.doc->GetProject(), words, pos, item, error))
+    if (!DocumentItem(s, words, pos, item, error))
         return false;
     if (pos + 1 != words.size() || (words[pos] != "0" && words[pos] != "1")) {
         error = std::string("usage: ") + kVisibleUsage;
@@ -220,11 +218,9 @@ bool SetProj(DocSession& s, const Words& words, const std::string& rest, std::st
 
 bool Reorder(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
-        return false;
     size_t pos = 1;
     MetaItem list;
-    if (!ParseItem(s.doc->GetProject(), words, pos, list, error))
+    if (!DocumentItem(s, words, pos, list, error))
         return false;
     if (pos + 1 != words.size()) {
         error = std::string("usage: ") + kReorderUsage;
@@ -266,11 +262,9 @@ bool Shift(DocSession& s, const Words& words, const std::string&, std::string& e
 
 bool Simplify(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
-        return false;
     size_t pos = 1;
     MetaItem item;
-    if (!ParseItem(s.doc->GetProject(), words, pos, item, error))
+    if (!DocumentItem(s, words, pos, item, error))
         return false;
     const bool tolerance = words[0] == "simplify-tol";
     if (pos + 1 != words.size()) {
@@ -297,12 +291,9 @@ bool Simplify(DocSession& s, const Words& words, const std::string&, std::string
 
 bool Straighten(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedDocument(s, error))
-        return false;
     size_t pos = 1;
     MetaItem item;
-    if (!ParseItem(s.doc->GetProject(), words, pos, item, error) ||
-        !NoMoreWords(words, pos, kStraightenUsage, error))
+    if (!DocumentItem(s, words, pos, item, error) || !NoMoreWords(words, pos, kStraightenUsage, error))
         return false;
     s.doc->ExecuteCommand(new CmdStraighten(L"Straighten", s.doc.get(), item));
     return true;

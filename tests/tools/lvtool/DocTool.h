@@ -36,6 +36,9 @@ struct DocVerbRegistrar {
 // Fails unless the session still has its document.
 bool NeedDocument(const DocSession& session, std::string& error);
 
+// NeedDocument, then the item at words[1…]; `pos` is left after it.
+bool DocumentItem(DocSession& session, const Words& words, size_t& pos, MetaItem& item, std::string& error);
+
 } // namespace lvtool
 
 #define LV_DOC_VERB(name, usage, fn)                                                                         \
