@@ -15,6 +15,7 @@
 //                  settings the script "set"s (ElevSrtm3Local, RegEntrySrtm3Path …)
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -212,17 +213,27 @@ bool MakeSource(const OnlineOptions& options, ElevSession& session, std::string&
     return true;
 }
 
+// Reads the options and makes the source, with between minWords and maxWords words left
+// (KIND first). -1 when it is made, else the exit status.
+int OpenSource(const Args& args, size_t minWords, size_t maxWords, const char* usage, OnlineOptions& options,
+               ElevSession& session)
+{
+    std::string error;
+    if (!ParseOptions(args, 0, true, options, error))
+        return Fail(error);
+    if (options.rest.size() < minWords || options.rest.size() > maxWords)
+        return Usage(usage);
+    if (!MakeSource(options, session, error))
+        return Fail(error);
+    return -1;
+}
+
 int Elev(const Args& args)
 {
     OnlineOptions options;
     ElevSession session;
-    std::string error;
-    if (!ParseOptions(args, 0, true, options, error))
-        return Fail(error);
-    if (options.rest.size() < 2)
-        return Usage(kElevUsage);
-    if (!MakeSource(options, session, error))
-        return Fail(error);
+    if (const int status = OpenSource(args, 2, SIZE_MAX, kElevUsage, options, session); status >= 0)
+        return status;
     for (std::size_t i = 1; i < options.rest.size(); ++i) {
         const std::string& text = options.rest[i];
         const std::size_t comma = text.find(',');
@@ -242,13 +253,8 @@ int ElevAvail(const Args& args)
 {
     OnlineOptions options;
     ElevSession session;
-    std::string error;
-    if (!ParseOptions(args, 0, true, options, error))
-        return Fail(error);
-    if (options.rest.size() != 1)
-        return Usage(kElevAvailUsage);
-    if (!MakeSource(options, session, error))
-        return Fail(error);
+    if (const int status = OpenSource(args, 1, 1, kElevAvailUsage, options, session); status >= 0)
+        return status;
     std::printf("%d\t%s\t%d\n", session.kind, WideToUtf8(session.source->GetName()).c_str(),
                 session.source->IsAvailable() ? 1 : 0);
     return 0;
