@@ -2,7 +2,6 @@
 // one macro of commands through ExecuteCommand.
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/CAppDoc.h"
@@ -15,11 +14,14 @@
 #include "core/commands/CmdSmoothElevation.h"
 #include "core/commands/CmdTimeStampOffset.h"
 #include "core/commands/RenamePointsParams.h"
+#include "core/detail/ModalDialog.h"
 #include "core/services/DocDialogs.h"
 #include "model/items/Wpts.h"
 #include "model/text/Format.h"
 
 namespace {
+
+using core::detail::RunModal;
 
 constexpr unsigned kCmdInsertItem = 32900;
 constexpr unsigned kCmdEditProperties = 32902;
@@ -68,15 +70,6 @@ bool ChooseListTexts(const ItemSelectionList& selection, const ListToolTexts& ca
     for (int i = 0; i < 2; ++i)
         *out[i] = routes && tracks ? texts[i]->both : routes ? texts[i]->routes : texts[i]->tracks;
     return true;
-}
-
-// Makes the dialog and runs it; false when it is not installed or ends with Cancel.
-template <class Face, class... Args> bool RunModal(const DocDialogs::Maker<Face>& maker, Args&&... args)
-{
-    if (!maker)
-        return false;
-    std::unique_ptr<Face> dialog = maker();
-    return dialog && dialog->DoModal(std::forward<Args>(args)...);
 }
 
 // Shows the input box; true on OK, the validator having stored its value.
