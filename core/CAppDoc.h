@@ -297,6 +297,15 @@ public:
     // The open list; null when none is.
     CDlgCmdList* GetCmdListDropDown() const { return m_cmdList.get(); }
 
+    // The item editors, inserting and the time planner (CAppDocToolsEdit.cpp).
+    // Properties of the project, a route, a track or a point; the lists and segments have none.
+    bool EditProperties(const MetaItem& item);
+    // A new element of the container's kind at `position` (-1: the end), edited first.
+    bool InsertItem(const MetaItem& container, int position);
+    // Plans the times of a route or track in one undoable step (obtaining and smoothing
+    // elevations first when the planner asks), then runs the course wizard when asked.
+    bool PlanTimes(const MetaItem& item);
+
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.
     void LoadTop50Model(const std::wstring& folder);
