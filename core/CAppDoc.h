@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -298,6 +299,8 @@ public:
     CDlgCmdList* GetCmdListDropDown() const { return m_cmdList.get(); }
 
     // The item editors, inserting and the time planner (CAppDocToolsEdit.cpp).
+    // The command ids of every tool that IsToolCommandEnabled answers, ascending.
+    static std::span<const unsigned> ToolCommandIds();
     // Properties of the project, a route, a track or a point; the lists and segments have none.
     bool EditProperties(const MetaItem& item);
     // A new element of the container's kind at `position` (-1: the end), edited first.

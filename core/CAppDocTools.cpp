@@ -1,6 +1,7 @@
 // The document's tools: each asks for its parameters in a dialog and runs one command or
 // one macro of commands through ExecuteCommand.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,15 @@ bool AskPointCount(const DocDialogs& dialogs, const std::wstring& caption, const
 }
 
 } // namespace
+
+std::span<const unsigned> CAppDoc::ToolCommandIds()
+{
+    static constexpr unsigned kIds[] = {kCmdInsertItem,        kCmdEditProperties, kCmdSmoothElevation,
+                                        kCmdCorrectTimeStamps, kCmdRenamePoints,   kCmdCreateMilestones,
+                                        kCmdSimplify,          kCmdSplit,          kCmdCourseWizard,
+                                        kCmdOsmXmlWizard,      kCmdPlanTimes};
+    return kIds;
+}
 
 bool CAppDoc::IsToolCommandEnabled(unsigned id) const
 {

@@ -52,9 +52,6 @@ const char kRouteLegUsage[] = "route-leg fail STATUS | route-leg slow | route-le
 // What a scripted point editor reports as changed: any field within its 12 bits.
 constexpr unsigned kEditedFields = 0xFFF;
 
-const unsigned kToolCommands[] = {32900, 32902, 33014, 33015, 33016, 33017,
-                                  33018, 33019, 33020, 33021, 33022};
-
 std::string Escaped(const std::wstring& text)
 {
     std::string out;
@@ -229,7 +226,7 @@ bool ToolsEnabled(DocSession& s, const Words& words, const std::string&, std::st
 {
     if (!NeedDocument(s, error) || words.size() != 1)
         return false;
-    for (unsigned id : kToolCommands)
+    for (unsigned id : CAppDoc::ToolCommandIds())
         DocSession::Print("enabled\t" + std::to_string(id) + "\t" +
                           (s.doc->IsToolCommandEnabled(id) ? "1" : "0"));
     return true;
