@@ -84,9 +84,18 @@ struct DialogScript {
     }
 };
 
-class FakeDlgInput : public IDlgInput {
+// A fake dialog answering from the script.
+class ScriptedDialog {
 public:
-    explicit FakeDlgInput(DialogScript& script) : m_script(script) {}
+    explicit ScriptedDialog(DialogScript& script) : m_script(script) {}
+
+protected:
+    DialogScript& m_script;
+};
+
+class FakeDlgInput : public IDlgInput, ScriptedDialog {
+public:
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const InputRequest& request, std::wstring& text) override
     {
         m_script.opened.push_back("input");
@@ -101,14 +110,11 @@ public:
         }
         return false;
     }
-
-private:
-    DialogScript& m_script;
 };
 
-class FakeDlgMilestones : public IDlgMilestones {
+class FakeDlgMilestones : public IDlgMilestones, ScriptedDialog {
 public:
-    explicit FakeDlgMilestones(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, const Settings&, Wpts& out) override
     {
         m_script.opened.push_back("milestones");
@@ -117,14 +123,11 @@ public:
             out = *answer;
         return answer.has_value();
     }
-
-private:
-    DialogScript& m_script;
 };
 
-class FakeDlgPointRenaming : public IDlgPointRenaming {
+class FakeDlgPointRenaming : public IDlgPointRenaming, ScriptedDialog {
 public:
-    explicit FakeDlgPointRenaming(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, RenamePointsParams& out) override { return Answer(out); }
     bool DoModal(const ItemSelectionList&, RenamePointsParams& out) override { return Answer(out); }
 
@@ -137,15 +140,14 @@ private:
             out = *answer;
         return answer.has_value();
     }
-    DialogScript& m_script;
 };
 
 // The project, route and track editors.
-template <class T> class FakeDlgItemEdit : public IDlgItemEdit<T> {
+template <class T> class FakeDlgItemEdit : public IDlgItemEdit<T>, ScriptedDialog {
 public:
     FakeDlgItemEdit(DialogScript& script, DialogScript::Queue<DialogScript::Edit<T>>& answers,
                     const char* name)
-        : m_script(script), m_answers(answers), m_name(name)
+        : ScriptedDialog(script), m_answers(answers), m_name(name)
     {
     }
     bool DoModal(unsigned captionId, T& copy, bool& changed) override
@@ -160,14 +162,13 @@ public:
     }
 
 private:
-    DialogScript& m_script;
     DialogScript::Queue<DialogScript::Edit<T>>& m_answers;
     const char* m_name;
 };
 
-class FakeDlgWptEdit : public IDlgWptEdit {
+class FakeDlgWptEdit : public IDlgWptEdit, ScriptedDialog {
 public:
-    explicit FakeDlgWptEdit(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(unsigned captionId, Waypoint& copy, const WptEditOptions& options,
                  unsigned& changedMask) override
     {
@@ -180,14 +181,11 @@ public:
         changedMask = *answer ? (*answer)(copy) : 0;
         return true;
     }
-
-private:
-    DialogScript& m_script;
 };
 
-class FakeDlgTimePlanner : public IDlgTimePlanner {
+class FakeDlgTimePlanner : public IDlgTimePlanner, ScriptedDialog {
 public:
-    explicit FakeDlgTimePlanner(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, const Settings&, IElevationProvider*) override
     {
         m_script.opened.push_back("time planner");
@@ -201,34 +199,27 @@ public:
     bool InvokeCourseWizard() const override { return m_answer.courseWizard; }
 
 private:
-    DialogScript& m_script;
     TimePlannerAnswer m_answer;
 };
 
-class FakeDlgCourseWizard : public IDlgCourseWizard {
+class FakeDlgCourseWizard : public IDlgCourseWizard, ScriptedDialog {
 public:
-    explicit FakeDlgCourseWizard(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, const Settings&, IElevationProvider*) override
     {
         m_script.opened.push_back("course wizard");
         return DialogScript::Next(m_script.courseWizards);
     }
-
-private:
-    DialogScript& m_script;
 };
 
-class FakeDlgOsmXmlWizard : public IDlgOsmXmlWizard {
+class FakeDlgOsmXmlWizard : public IDlgOsmXmlWizard, ScriptedDialog {
 public:
-    explicit FakeDlgOsmXmlWizard(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, const Settings&) override
     {
         m_script.opened.push_back("osm wizard");
         return DialogScript::Next(m_script.osmWizards);
     }
-
-private:
-    DialogScript& m_script;
 };
 
 // The makers over one script: every dialog of the tools.
