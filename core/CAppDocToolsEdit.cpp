@@ -12,6 +12,7 @@
 #include "core/services/DocDialogs.h"
 #include "model/items/MetaItemCopy.h"
 #include "model/items/ProjectData.h"
+#include "model/settings/Settings.h"
 #include "model/text/Format.h"
 
 namespace {
@@ -20,22 +21,30 @@ using core::detail::RunModal;
 
 constexpr unsigned kCmdPlanTimes = 33022;
 
-// Caption strings of the editors.
-constexpr unsigned kStrEditWaypoint = 132;
-constexpr unsigned kStrNewWaypoint = 146;
-constexpr unsigned kStrNewRoute = 147;
-constexpr unsigned kStrNewTrack = 148;
-constexpr unsigned kStrNewRoutepoint = 149;
-constexpr unsigned kStrNewTrackpoint = 150;
-constexpr unsigned kStrEditRoute = 151;
-constexpr unsigned kStrEditTrack = 152;
-constexpr unsigned kStrEditProject = 154;
-
-// The point editor's fields for each kind of point.
-constexpr unsigned kWaypointFields = 2175;
-constexpr unsigned kRoutepointFields = 2143;
-constexpr unsigned kTrackpointFields = 4045;
+// An editor as each tool opens it: its caption string and, for the point editor, the
+// fields it offers.
+struct Editor {
+    unsigned caption;
+    unsigned fields = 0;
+};
+constexpr Editor kEditPoint{132, 2175};
+constexpr Editor kNewWaypoint{146, 2175};
+constexpr Editor kNewRoute{147};
+constexpr Editor kNewTrack{148};
+constexpr Editor kNewRoutepoint{149, 2143};
+constexpr Editor kNewTrackpoint{150, 4045};
+constexpr Editor kEditRoute{151};
+constexpr Editor kEditTrack{152};
+constexpr Editor kEditProject{154};
+// The fields the point editor reports as changed.
 constexpr unsigned kChangedFields = 0xFFF;
+
+// The point editor's options under the settings.
+WptEditOptions PointOptions(const Settings& settings, const Editor& editor)
+{
+    return {settings.m_UnitsLatFormat, settings.m_UnitsLonFormat, settings.m_SystemOfMeasurement,
+            editor.fields};
+}
 
 // The point list of the project that holds `point`, and its index there; false when none
 // does. Unlike MetaItem::GetContainer this looks into routes and segments too, so a route
@@ -73,6 +82,22 @@ bool FindPoint(ProjectData& project, const Waypoint* point, MetaItem& container,
     return false;
 }
 
+// Edits `item` in its editor, in a list of its own that `setList` names; on OK (with a
+// change, when `needChange`) hands that list to `submit`.
+template <class T, class Submit>
+bool EditInList(const DocDialogs::Maker<IDlgItemEdit<T>>& maker, unsigned captionId, std::unique_ptr<T> item,
+                void (MetaItem::*setList)(SmartArray<T>*), bool needChange, Submit submit)
+{
+    SmartArray<T> list;
+    T& edited = *list.Add(std::move(item));
+    bool changed = false;
+    if (!RunModal(maker, captionId, edited, changed) || (needChange && !changed))
+        return false;
+    MetaItem source;
+    (source.*setList)(&list);
+    return submit(source);
+}
+
 // The planner's elevation lookup, which fails only when the user cancels it: that needs
 // no error box.
 class PlannerLookup : public CmdObtainElevation {
@@ -102,35 +127,24 @@ bool CAppDoc::EditProperties(const MetaItem& item)
     bool changed = false;
     MetaItem container;
     int index = -1;
+    auto replace = [&](const MetaItem& source) { return SetItem(container, index, source, 0); };
     switch (item.GetKind()) {
     case MetaItem::kProject: {
         ProjectData& project = *item.GetProject();
         auto copy = std::make_unique<ProjectData>();
         copy->CopyProperties(project);
-        if (!RunModal(dialogs.projectEdit, kStrEditProject, *copy, changed) || !changed)
+        if (!RunModal(dialogs.projectEdit, kEditProject.caption, *copy, changed) || !changed)
             return false;
         return SetProjectProperties(project, copy.release());
     }
-    case MetaItem::kRoute: {
-        SmartArray<Route> edited;
-        Route& copy = *edited.Add(std::make_unique<Route>(*item.GetRoute()));
-        if (!RunModal(dialogs.routeEdit, kStrEditRoute, copy, changed) || !changed ||
-            !item.GetContainer(m_project, container, index))
-            return false;
-        MetaItem source;
-        source.SetRouteList(&edited);
-        return SetItem(container, index, source, 0);
-    }
-    case MetaItem::kTrack: {
-        SmartArray<Track> edited;
-        Track& copy = *edited.Add(std::make_unique<Track>(*item.GetTrack()));
-        if (!RunModal(dialogs.trackEdit, kStrEditTrack, copy, changed) || !changed ||
-            !item.GetContainer(m_project, container, index))
-            return false;
-        MetaItem source;
-        source.SetTrackList(&edited);
-        return SetItem(container, index, source, 0);
-    }
+    case MetaItem::kRoute:
+        return item.GetContainer(m_project, container, index) &&
+               EditInList(dialogs.routeEdit, kEditRoute.caption, std::make_unique<Route>(*item.GetRoute()),
+                          &MetaItem::SetRouteList, true, replace);
+    case MetaItem::kTrack:
+        return item.GetContainer(m_project, container, index) &&
+               EditInList(dialogs.trackEdit, kEditTrack.caption, std::make_unique<Track>(*item.GetTrack()),
+                          &MetaItem::SetTrackList, true, replace);
     case MetaItem::kPoint: {
         if (!FindPoint(m_project, item.GetPoint(), container, index))
             return false;
@@ -139,10 +153,9 @@ bool CAppDoc::EditProperties(const MetaItem& item)
         edited.CreateEmpty(container);
         Waypoint& copy =
             *edited.GetItem().GetPointList()->m_points.Add(std::make_unique<Waypoint>(*item.GetPoint()));
-        const WptEditOptions options{m_settings.m_UnitsLatFormat, m_settings.m_UnitsLonFormat,
-                                     m_settings.m_SystemOfMeasurement, kWaypointFields};
         unsigned changedMask = 0;
-        if (!RunModal(dialogs.wptEdit, kStrEditWaypoint, copy, options, changedMask) ||
+        if (!RunModal(dialogs.wptEdit, kEditPoint.caption, copy, PointOptions(m_settings, kEditPoint),
+                      changedMask) ||
             (changedMask & kChangedFields) == 0)
             return false;
         return SetItem(container, index, edited.GetItem(), 0);
@@ -155,17 +168,15 @@ bool CAppDoc::EditProperties(const MetaItem& item)
 bool CAppDoc::InsertItem(const MetaItem& container, int position)
 {
     const DocDialogs& dialogs = m_services.dialogs;
-    // A new point edited under `captionId`, inserted from a list of its own.
-    auto insertPoint = [&](unsigned captionId, unsigned fields, std::wstring name, Wpts& list) {
+    // A new point named `name` in `list`, edited.
+    auto insertPoint = [&](const Editor& editor, std::wstring name, Wpts& list) {
         Waypoint& point = *list.m_points.Add(std::make_unique<Waypoint>());
         point.m_name = std::move(name);
-        const WptEditOptions options{m_settings.m_UnitsLatFormat, m_settings.m_UnitsLonFormat,
-                                     m_settings.m_SystemOfMeasurement, fields};
         unsigned changedMask = 0;
-        return RunModal(dialogs.wptEdit, captionId, point, options, changedMask);
+        return RunModal(dialogs.wptEdit, editor.caption, point, PointOptions(m_settings, editor),
+                        changedMask);
     };
-    bool changed = false;
-    MetaItem source;
+    auto insert = [&](const MetaItem& source) { return InsertItems(container, source, position); };
     switch (container.GetKind()) {
     case MetaItem::kWaypointList:
     case MetaItem::kRoute:
@@ -178,33 +189,27 @@ bool CAppDoc::InsertItem(const MetaItem& container, int position)
         bool edited = false;
         if (container.GetKind() == MetaItem::kWaypointList) {
             MakeWaypointName(name);
-            edited = insertPoint(kStrNewWaypoint, kWaypointFields, name, list);
+            edited = insertPoint(kNewWaypoint, name, list);
         } else if (container.GetKind() == MetaItem::kRoute) {
             MakePointName(*container.GetRoute(), name);
-            edited = insertPoint(kStrNewRoutepoint, kRoutepointFields, name, list);
+            edited = insertPoint(kNewRoutepoint, name, list);
         } else {
-            edited = insertPoint(kStrNewTrackpoint, kTrackpointFields, name, list);
+            edited = insertPoint(kNewTrackpoint, name, list);
         }
-        return edited && InsertItems(container, points.GetItem(), position);
+        return edited && insert(points.GetItem());
     }
     case MetaItem::kRouteList: {
-        SmartArray<Route> routes;
-        Route& route = *routes.Add(std::make_unique<Route>());
-        MakeRouteName(route.m_name);
-        if (!RunModal(dialogs.routeEdit, kStrNewRoute, route, changed))
-            return false;
-        source.SetRouteList(&routes);
-        return InsertItems(container, source, position);
+        auto route = std::make_unique<Route>();
+        MakeRouteName(route->m_name);
+        return EditInList(dialogs.routeEdit, kNewRoute.caption, std::move(route), &MetaItem::SetRouteList,
+                          false, insert);
     }
     case MetaItem::kTrackList: {
-        SmartArray<Track> tracks;
-        Track& track = *tracks.Add(std::make_unique<Track>());
-        track.m_segments.Add(std::make_unique<TrkSeg>());
-        MakeTrackName(track.m_name);
-        if (!RunModal(dialogs.trackEdit, kStrNewTrack, track, changed))
-            return false;
-        source.SetTrackList(&tracks);
-        return InsertItems(container, source, position);
+        auto track = std::make_unique<Track>();
+        track->m_segments.Add(std::make_unique<TrkSeg>());
+        MakeTrackName(track->m_name);
+        return EditInList(dialogs.trackEdit, kNewTrack.caption, std::move(track), &MetaItem::SetTrackList,
+                          false, insert);
     }
     case MetaItem::kTrack: {
         Track& track = *container.GetTrack();
@@ -217,12 +222,13 @@ bool CAppDoc::InsertItem(const MetaItem& container, int position)
         Track segments;
         TrkSeg& segment = *segments.m_segments.Add(std::make_unique<TrkSeg>());
         if (GetConcatTrkSeg()) {
-            if (!insertPoint(kStrNewTrackpoint, kTrackpointFields, L"", segment))
+            if (!insertPoint(kNewTrackpoint, L"", segment))
                 return false;
             position = -1;
         }
+        MetaItem source;
         source.SetTrack(&segments);
-        return InsertItems(container, source, position);
+        return insert(source);
     }
     default:
         return false;
