@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -296,6 +297,17 @@ public:
     void ShowCmdListDropDown(int commandId, int x, int y);
     // The open list; null when none is.
     CDlgCmdList* GetCmdListDropDown() const { return m_cmdList.get(); }
+
+    // The item editors, inserting and the time planner (CAppDocToolsEdit.cpp).
+    // The command ids of every tool that IsToolCommandEnabled answers, ascending.
+    static std::span<const unsigned> ToolCommandIds();
+    // Properties of the project, a route, a track or a point; the lists and segments have none.
+    bool EditProperties(const MetaItem& item);
+    // A new element of the container's kind at `position` (-1: the end), edited first.
+    bool InsertItem(const MetaItem& container, int position);
+    // Plans the times of a route or track in one undoable step (obtaining and smoothing
+    // elevations first when the planner asks), then runs the course wizard when asked.
+    bool PlanTimes(const MetaItem& item);
 
 private:
     // Adds the Top50 elevation grids below the folder; nothing for an empty one.

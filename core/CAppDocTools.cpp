@@ -1,8 +1,8 @@
 // The document's tools: each asks for its parameters in a dialog and runs one command or
 // one macro of commands through ExecuteCommand.
 #include <memory>
+#include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/CAppDoc.h"
@@ -15,11 +15,14 @@
 #include "core/commands/CmdSmoothElevation.h"
 #include "core/commands/CmdTimeStampOffset.h"
 #include "core/commands/RenamePointsParams.h"
+#include "core/detail/ModalDialog.h"
 #include "core/services/DocDialogs.h"
 #include "model/items/Wpts.h"
 #include "model/text/Format.h"
 
 namespace {
+
+using core::detail::RunModal;
 
 constexpr unsigned kCmdInsertItem = 32900;
 constexpr unsigned kCmdEditProperties = 32902;
@@ -70,15 +73,6 @@ bool ChooseListTexts(const ItemSelectionList& selection, const ListToolTexts& ca
     return true;
 }
 
-// Makes the dialog and runs it; false when it is not installed or ends with Cancel.
-template <class Face, class... Args> bool RunModal(const DocDialogs::Maker<Face>& maker, Args&&... args)
-{
-    if (!maker)
-        return false;
-    std::unique_ptr<Face> dialog = maker();
-    return dialog && dialog->DoModal(std::forward<Args>(args)...);
-}
-
 // Shows the input box; true on OK, the validator having stored its value.
 bool AskInput(const DocDialogs& dialogs, const InputRequest& request)
 {
@@ -98,6 +92,15 @@ bool AskPointCount(const DocDialogs& dialogs, const std::wstring& caption, const
 }
 
 } // namespace
+
+std::span<const unsigned> CAppDoc::ToolCommandIds()
+{
+    static constexpr unsigned kIds[] = {kCmdInsertItem,        kCmdEditProperties, kCmdSmoothElevation,
+                                        kCmdCorrectTimeStamps, kCmdRenamePoints,   kCmdCreateMilestones,
+                                        kCmdSimplify,          kCmdSplit,          kCmdCourseWizard,
+                                        kCmdOsmXmlWizard,      kCmdPlanTimes};
+    return kIds;
+}
 
 bool CAppDoc::IsToolCommandEnabled(unsigned id) const
 {

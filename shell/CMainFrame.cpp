@@ -29,6 +29,17 @@ constexpr unsigned kFileCommands[] = {57601, 57603, 57604, 32800, 32801, 32802};
 constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
 constexpr wchar_t kPlacementKey[] = L"WindowPos";
 
+// Whether some target of the router runs the command.
+bool IsHandled(const CommandRouter& router, unsigned id)
+{
+    for (auto slot : {CommandRouter::Slot::View, CommandRouter::Slot::Document, CommandRouter::Slot::Frame,
+                      CommandRouter::Slot::Application}) {
+        if (const CommandTarget* target = router.GetTarget(slot); target && target->FindCommand(id))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
@@ -84,6 +95,13 @@ void CMainFrame::SetDocument(CAppDoc* document)
                 ui.SetCheck(state.check);
             if (state.radio >= 0)
                 ui.SetRadio(state.radio == 1);
+        });
+    }
+    // The tools run on a selection, so a view runs them; the document greys each one whose
+    // dialog is missing, and one that no target runs stays greyed.
+    for (unsigned id : CAppDoc::ToolCommandIds()) {
+        m_documentTarget.OnUpdate(id, [this, document](CCmdUI& ui) {
+            ui.Enable(document->IsToolCommandEnabled(ui.GetID()) && IsHandled(m_router, ui.GetID()));
         });
     }
     m_router.SetTarget(CommandRouter::Slot::Document, &m_documentTarget);

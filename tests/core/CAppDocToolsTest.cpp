@@ -259,12 +259,21 @@ TEST_F(Tools, WizardsAnswerWhetherTheyEndedWithOk)
 
 TEST_F(Tools, CommandsAreGreyedWhileTheirDialogIsMissing)
 {
-    const unsigned installed[] = {33014, 33015, 33016, 33017, 33018, 33019, 33020, 33021};
+    const unsigned installed[] = {32900, 32902, 33014, 33015, 33016, 33017,
+                                  33018, 33019, 33020, 33021, 33022};
     for (unsigned id : installed)
         EXPECT_TRUE(doc->IsToolCommandEnabled(id)) << id;
-    // Not installed in the fakes yet: the editors and the time planner.
-    for (unsigned id : {32900u, 32902u, 33022u, 33008u})
-        EXPECT_FALSE(doc->IsToolCommandEnabled(id)) << id;
+    EXPECT_FALSE(doc->IsToolCommandEnabled(33008)) << "not a tool of these dialogs";
+
+    // Insert and Properties need the point editor; the time planner does not.
+    {
+        DocumentServices services = fakes.Services();
+        services.dialogs.wptEdit = nullptr;
+        CAppDoc noPointEditor(std::move(services));
+        EXPECT_FALSE(noPointEditor.IsToolCommandEnabled(32900));
+        EXPECT_FALSE(noPointEditor.IsToolCommandEnabled(32902));
+        EXPECT_TRUE(noPointEditor.IsToolCommandEnabled(33022));
+    }
 
     DocumentServices services = fakes.Services();
     services.dialogs = {};
@@ -285,6 +294,9 @@ TEST_F(Tools, CommandsAreGreyedWhileTheirDialogIsMissing)
     EXPECT_EQ(bare.CreateMilestones(route), 0);
     EXPECT_FALSE(bare.RunCourseWizard(route));
     EXPECT_FALSE(bare.OsmXmlWizard(route));
+    EXPECT_FALSE(bare.EditProperties(route));
+    EXPECT_FALSE(bare.InsertItem(routes, -1));
+    EXPECT_FALSE(bare.PlanTimes(route));
     EXPECT_TRUE(dialogs.opened.empty());
     EXPECT_EQ(bare.GetProject().m_routes.GetAt(0)->m_points.GetCount(), 10u);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CAppDoc.h"
+#include "core/services/DocDialogs.h"
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
 #include "model/text/TextEncoding.h"
@@ -171,6 +172,36 @@ TEST_F(MainFrame, FileCommandsGoToTheDocument)
     EXPECT_TRUE(frame->GetRouter().IsEnabled(57601)) << "Open";
     EXPECT_FALSE(frame->GetRouter().IsEnabled(32802)) << "Reload needs a path";
     EXPECT_FALSE(frame->GetActions().FindAction(32802)->isEnabled());
+}
+
+TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
+{
+    CommandRouter& router = frame->GetRouter();
+    const unsigned kSplit = 33019;
+    const unsigned kProperties = 32902;
+    EXPECT_FALSE(router.IsEnabled(kSplit)) << "no dialog installed";
+
+    DocumentServices services;
+    services.frame = frame.get();
+    services.dialogs.input = [] { return std::unique_ptr<IDlgInput>(); };
+    CAppDoc withInput(std::move(services));
+    frame->SetDocument(&withInput);
+    EXPECT_TRUE(router.IsEnabled(kSplit));
+    EXPECT_FALSE(router.IsEnabled(kProperties)) << "its editors are missing";
+    RunIdle();
+    // The menu item follows; without a target that runs it, it stays greyed whatever the
+    // dialogs.
+    QAction* split = frame->GetActions().FindAction(kSplit);
+    EXPECT_NE(split, nullptr);
+    if (split) {
+        frame->GetActions().Update(kSplit);
+        EXPECT_TRUE(split->isEnabled());
+        router.SetTarget(CommandRouter::Slot::Application, nullptr);
+        frame->GetActions().Update(kSplit);
+        EXPECT_FALSE(split->isEnabled());
+        router.SetTarget(CommandRouter::Slot::Application, &app);
+    }
+    frame->SetDocument(doc.get());
 }
 
 TEST_F(MainFrame, ExitClosesAndTheWindowIsGrabbed)

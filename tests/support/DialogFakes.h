@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/TimePlanner.h"
 #include "core/commands/RenamePointsParams.h"
 #include "core/services/DocDialogs.h"
+#include "model/items/ProjectData.h"
 #include "model/items/Wpts.h"
 
 namespace lvtest {
@@ -30,19 +32,38 @@ public:
     std::function<void(const std::wstring& text, std::wstring_view caption)> onBox;
 };
 
+// What the time planner yields on OK.
+struct TimePlannerAnswer {
+    TimePlannerSettings settings;
+    bool obtainElevations = false;
+    bool courseWizard = false;
+};
+
 struct DialogScript {
     template <class T> using Queue = std::deque<std::optional<T>>;
+    // An editor's OK: edits the copy and returns whether it changed it; an empty function
+    // changes nothing.
+    template <class T> using Edit = std::function<bool(T&)>;
+    // The point editor's OK: edits the copy and returns the changed-field mask.
+    using PointEdit = std::function<unsigned(Waypoint&)>;
 
     Queue<std::wstring> inputs;
     Queue<Wpts> milestones;
     Queue<RenamePointsParams> renamings;
     std::deque<bool> courseWizards; // true: OK
     std::deque<bool> osmWizards;
+    Queue<Edit<ProjectData>> projectEdits;
+    Queue<Edit<Route>> routeEdits;
+    Queue<Edit<Track>> trackEdits;
+    Queue<PointEdit> pointEdits;
+    Queue<TimePlannerAnswer> timePlanners;
 
     // What the dialogs were shown with, and the boxes their validators showed.
     std::vector<InputRequest> inputRequests;
     RecordingDialogOwner owner;
-    std::vector<std::string> opened; // "input", "milestones", "renaming" …
+    std::vector<std::string> opened;      // "input", "milestones", "renaming" …
+    std::vector<unsigned> editorCaptions; // the caption string of each editor opened
+    std::vector<WptEditOptions> pointOptions;
     std::function<void(const InputRequest&)> onInput;
 
     template <class T> static std::optional<T> Next(Queue<T>& queue)
@@ -63,9 +84,18 @@ struct DialogScript {
     }
 };
 
-class FakeDlgInput : public IDlgInput {
+// A fake dialog answering from the script.
+class ScriptedDialog {
 public:
-    explicit FakeDlgInput(DialogScript& script) : m_script(script) {}
+    explicit ScriptedDialog(DialogScript& script) : m_script(script) {}
+
+protected:
+    DialogScript& m_script;
+};
+
+class FakeDlgInput : public IDlgInput, ScriptedDialog {
+public:
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const InputRequest& request, std::wstring& text) override
     {
         m_script.opened.push_back("input");
@@ -80,14 +110,11 @@ public:
         }
         return false;
     }
-
-private:
-    DialogScript& m_script;
 };
 
-class FakeDlgMilestones : public IDlgMilestones {
+class FakeDlgMilestones : public IDlgMilestones, ScriptedDialog {
 public:
-    explicit FakeDlgMilestones(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, const Settings&, Wpts& out) override
     {
         m_script.opened.push_back("milestones");
@@ -96,14 +123,11 @@ public:
             out = *answer;
         return answer.has_value();
     }
-
-private:
-    DialogScript& m_script;
 };
 
-class FakeDlgPointRenaming : public IDlgPointRenaming {
+class FakeDlgPointRenaming : public IDlgPointRenaming, ScriptedDialog {
 public:
-    explicit FakeDlgPointRenaming(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, RenamePointsParams& out) override { return Answer(out); }
     bool DoModal(const ItemSelectionList&, RenamePointsParams& out) override { return Answer(out); }
 
@@ -116,36 +140,89 @@ private:
             out = *answer;
         return answer.has_value();
     }
-    DialogScript& m_script;
 };
 
-class FakeDlgCourseWizard : public IDlgCourseWizard {
+// The project, route and track editors.
+template <class T> class FakeDlgItemEdit : public IDlgItemEdit<T>, ScriptedDialog {
 public:
-    explicit FakeDlgCourseWizard(DialogScript& script) : m_script(script) {}
+    FakeDlgItemEdit(DialogScript& script, DialogScript::Queue<DialogScript::Edit<T>>& answers,
+                    const char* name)
+        : ScriptedDialog(script), m_answers(answers), m_name(name)
+    {
+    }
+    bool DoModal(unsigned captionId, T& copy, bool& changed) override
+    {
+        m_script.opened.push_back(m_name);
+        m_script.editorCaptions.push_back(captionId);
+        std::optional<DialogScript::Edit<T>> answer = DialogScript::Next(m_answers);
+        if (!answer)
+            return false;
+        changed = *answer && (*answer)(copy);
+        return true;
+    }
+
+private:
+    DialogScript::Queue<DialogScript::Edit<T>>& m_answers;
+    const char* m_name;
+};
+
+class FakeDlgWptEdit : public IDlgWptEdit, ScriptedDialog {
+public:
+    using ScriptedDialog::ScriptedDialog;
+    bool DoModal(unsigned captionId, Waypoint& copy, const WptEditOptions& options,
+                 unsigned& changedMask) override
+    {
+        m_script.opened.push_back("point");
+        m_script.editorCaptions.push_back(captionId);
+        m_script.pointOptions.push_back(options);
+        std::optional<DialogScript::PointEdit> answer = DialogScript::Next(m_script.pointEdits);
+        if (!answer)
+            return false;
+        changedMask = *answer ? (*answer)(copy) : 0;
+        return true;
+    }
+};
+
+class FakeDlgTimePlanner : public IDlgTimePlanner, ScriptedDialog {
+public:
+    using ScriptedDialog::ScriptedDialog;
+    bool DoModal(const MetaItem&, const Settings&, IElevationProvider*) override
+    {
+        m_script.opened.push_back("time planner");
+        std::optional<TimePlannerAnswer> answer = DialogScript::Next(m_script.timePlanners);
+        if (answer)
+            m_answer = *answer;
+        return answer.has_value();
+    }
+    const TimePlannerSettings& GetPlannerSettings() const override { return m_answer.settings; }
+    bool MustObtainElevations() const override { return m_answer.obtainElevations; }
+    bool InvokeCourseWizard() const override { return m_answer.courseWizard; }
+
+private:
+    TimePlannerAnswer m_answer;
+};
+
+class FakeDlgCourseWizard : public IDlgCourseWizard, ScriptedDialog {
+public:
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, const Settings&, IElevationProvider*) override
     {
         m_script.opened.push_back("course wizard");
         return DialogScript::Next(m_script.courseWizards);
     }
-
-private:
-    DialogScript& m_script;
 };
 
-class FakeDlgOsmXmlWizard : public IDlgOsmXmlWizard {
+class FakeDlgOsmXmlWizard : public IDlgOsmXmlWizard, ScriptedDialog {
 public:
-    explicit FakeDlgOsmXmlWizard(DialogScript& script) : m_script(script) {}
+    using ScriptedDialog::ScriptedDialog;
     bool DoModal(const MetaItem&, const Settings&) override
     {
         m_script.opened.push_back("osm wizard");
         return DialogScript::Next(m_script.osmWizards);
     }
-
-private:
-    DialogScript& m_script;
 };
 
-// The makers over one script: the dialogs that exist so far.
+// The makers over one script: every dialog of the tools.
 inline DocDialogs MakeFakeDialogs(DialogScript& script)
 {
     DocDialogs dialogs;
@@ -154,6 +231,17 @@ inline DocDialogs MakeFakeDialogs(DialogScript& script)
     dialogs.pointRenaming = [&script] { return std::make_unique<FakeDlgPointRenaming>(script); };
     dialogs.courseWizard = [&script] { return std::make_unique<FakeDlgCourseWizard>(script); };
     dialogs.osmXmlWizard = [&script] { return std::make_unique<FakeDlgOsmXmlWizard>(script); };
+    dialogs.projectEdit = [&script] {
+        return std::make_unique<FakeDlgItemEdit<ProjectData>>(script, script.projectEdits, "project");
+    };
+    dialogs.routeEdit = [&script] {
+        return std::make_unique<FakeDlgItemEdit<Route>>(script, script.routeEdits, "route");
+    };
+    dialogs.trackEdit = [&script] {
+        return std::make_unique<FakeDlgItemEdit<Track>>(script, script.trackEdits, "track");
+    };
+    dialogs.wptEdit = [&script] { return std::make_unique<FakeDlgWptEdit>(script); };
+    dialogs.timePlanner = [&script] { return std::make_unique<FakeDlgTimePlanner>(script); };
     return dialogs;
 }
 

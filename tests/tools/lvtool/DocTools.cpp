@@ -1,28 +1,38 @@
 // `lvtool doc` verbs of the document's tools and of routing an item:
 //   tool NAME TARGET        runs a tool as its menu command does; NAME is milestones,
-//                           split, simplify, rename, smooth, timestamps, course or osm;
-//                           TARGET one item ("rte 0") or entries joined by ';', each an item
-//                           or ITEM:INDICES ("rtes:0,2;trks:1"); an entry without indices
-//                           chooses every child. Prints "tool NAME RESULT".
+//                           split, simplify, rename, smooth, timestamps, course, osm,
+//                           properties, insert or plan-times; TARGET one item ("rte 0") or
+//                           entries joined by ';', each an item or ITEM:INDICES
+//                           ("rtes:0,2;trks:1"); an entry without indices chooses every
+//                           child. Insert takes "CONTAINER [at POSITION]" (default: the end).
+//                           Prints "tool NAME RESULT".
 //   tools-enabled           prints each tool command id and whether it is enabled
 //   dialog KIND ANSWER      queues the answer of the next dialog of that kind:
 //                             input TEXT | input cancel     (TEXT: the rest of the line)
 //                             milestones FILE | milestones cancel   (FILE's waypoints)
 //                             rename NAME_PATTERN | rename cancel   (names only)
 //                             course ok|cancel, osm ok|cancel
+//                             project|route|track NAME | …|ok | …|cancel   (NAME: changed)
+//                             point LAT,LON [NAME] | point ok | point cancel
+//                             planner START KMH [obtain] [course] | planner cancel
+//                               (START: ISO time; obtain: elevations first; course: the
+//                               course wizard afterwards)
 //   route ITEM [--map IMG]  routes the item on the map the map view shows: the Garmin map
 //                           in IMG, or else a scripted map whose legs run straight unless
 //                           "route-leg" queued others. Prints "route RESULT".
 //   route-leg fail STATUS | route-leg slow | route-leg LAT,LON LAT,LON...
 //   progress-cancel N       the progress dialog reports Cancel at its Nth pump
 // An input box prints "input CAPTION PROMPT INITIAL SECTION" when it opens, and each box its
-// validator shows as "box warning CAPTION TEXT".
+// validator shows as "box warning CAPTION TEXT"; after the tool's line, every other dialog it
+// opened prints "opened KIND", an editor adding its caption string id and the point editor
+// its field mask ("opened point 146 2175").
 #include <charconv>
 #include <memory>
 #include <string>
 
 #include "DocTool.h"
 #include "ItemFile.h"
+#include "formats/IsoTime.h"
 #include "garmin/img/GarminMap.h"
 #include "model/text/TextEncoding.h"
 #include "support/ScriptedMapServer.h"
@@ -30,14 +40,17 @@
 namespace lvtool {
 namespace {
 
-const char kToolUsage[] = "tool milestones|split|simplify|rename|smooth|timestamps|course|osm TARGET";
+const char kToolUsage[] = "tool milestones|split|simplify|rename|smooth|timestamps|course|osm|properties|"
+                          "plan-times TARGET | tool insert CONTAINER [at POSITION]";
 const char kDialogUsage[] = "dialog input TEXT|cancel | dialog milestones FILE|cancel | dialog rename "
-                            "PATTERN|cancel | dialog course|osm ok|cancel";
+                            "PATTERN|cancel | dialog course|osm ok|cancel | dialog project|route|track "
+                            "NAME|ok|cancel | dialog point LAT,LON [NAME]|ok|cancel | dialog planner "
+                            "START KMH [obtain] [course]|cancel";
 const char kRouteUsage[] = "route ITEM [--map IMG]";
 const char kRouteLegUsage[] = "route-leg fail STATUS | route-leg slow | route-leg LAT,LON LAT,LON...";
 
-const unsigned kToolCommands[] = {32900, 32902, 33014, 33015, 33016, 33017,
-                                  33018, 33019, 33020, 33021, 33022};
+// What a scripted point editor reports as changed: any field within its 12 bits.
+constexpr unsigned kEditedFields = 0xFFF;
 
 std::string Escaped(const std::wstring& text)
 {
@@ -100,6 +113,55 @@ void Watch(DocSession& s)
     };
 }
 
+// What the script's dialogs had recorded before a tool ran.
+struct OpenedMark {
+    size_t opened;
+    size_t captions;
+    size_t points;
+};
+
+OpenedMark Mark(const lvtest::DialogScript& dialogs)
+{
+    return {dialogs.opened.size(), dialogs.editorCaptions.size(), dialogs.pointOptions.size()};
+}
+
+// Prints each dialog but the input box opened since `mark`: an editor with its caption
+// string, the point editor also with its field mask.
+void PrintOpened(const lvtest::DialogScript& dialogs, OpenedMark mark)
+{
+    for (size_t i = mark.opened; i < dialogs.opened.size(); ++i) {
+        const std::string& kind = dialogs.opened[i];
+        if (kind == "input")
+            continue;
+        std::string line = "opened\t" + kind;
+        const bool editor = kind == "project" || kind == "route" || kind == "track" || kind == "point";
+        if (editor && mark.captions < dialogs.editorCaptions.size())
+            line += "\t" + std::to_string(dialogs.editorCaptions[mark.captions++]);
+        if (kind == "point" && mark.points < dialogs.pointOptions.size())
+            line += "\t" + std::to_string(dialogs.pointOptions[mark.points++].fieldMask);
+        DocSession::Print(line);
+    }
+}
+
+// "CONTAINER [at POSITION]".
+bool ParseInsertTarget(ProjectData& project, const std::string& text, MetaItem& container, int& position,
+                       std::string& error)
+{
+    std::string item = text;
+    position = -1;
+    if (const size_t at = text.rfind(" at "); at != std::string::npos) {
+        const std::string number = RestAfter(text.substr(at), 1);
+        const char* end = number.data() + number.size();
+        auto [ptr, ec] = std::from_chars(number.data(), end, position);
+        if (number.empty() || ec != std::errc() || ptr != end) {
+            error = "bad position '" + number + "'";
+            return false;
+        }
+        item = text.substr(0, at);
+    }
+    return ParseOne(project, item, container, error);
+}
+
 bool Tool(DocSession& s, const Words& words, const std::string& line, std::string& error)
 {
     if (!NeedDocument(s, error) || words.size() < 3)
@@ -108,6 +170,7 @@ bool Tool(DocSession& s, const Words& words, const std::string& line, std::strin
     CAppDoc& doc = *s.doc;
     const std::string& name = words[1];
     const std::string target = RestAfter(line, 2);
+    const OpenedMark mark = Mark(s.fakes.dialogs);
     std::string result;
     if (name == "split" || name == "simplify" || name == "timestamps") {
         ItemSelectionList selection;
@@ -139,11 +202,23 @@ bool Tool(DocSession& s, const Words& words, const std::string& line, std::strin
         result = name == "milestones" ? std::to_string(doc.CreateMilestones(item))
                  : name == "course"   ? (doc.RunCourseWizard(item) ? "1" : "0")
                                       : (doc.OsmXmlWizard(item) ? "1" : "0");
+    } else if (name == "properties" || name == "plan-times") {
+        MetaItem item;
+        if (!ParseOne(doc.GetProject(), target, item, error))
+            return false;
+        result = (name == "properties" ? doc.EditProperties(item) : doc.PlanTimes(item)) ? "1" : "0";
+    } else if (name == "insert") {
+        MetaItem container;
+        int position = -1;
+        if (!ParseInsertTarget(doc.GetProject(), target, container, position, error))
+            return false;
+        result = doc.InsertItem(container, position) ? "1" : "0";
     } else {
         error = "unknown tool '" + name + "'";
         return false;
     }
     DocSession::Print("tool\t" + name + "\t" + result);
+    PrintOpened(s.fakes.dialogs, mark);
     return true;
 }
 
@@ -151,7 +226,7 @@ bool ToolsEnabled(DocSession& s, const Words& words, const std::string&, std::st
 {
     if (!NeedDocument(s, error) || words.size() != 1)
         return false;
-    for (unsigned id : kToolCommands)
+    for (unsigned id : CAppDoc::ToolCommandIds())
         DocSession::Print("enabled\t" + std::to_string(id) + "\t" +
                           (s.doc->IsToolCommandEnabled(id) ? "1" : "0"));
     return true;
@@ -189,6 +264,64 @@ bool Dialog(DocSession& s, const Words& words, const std::string& line, std::str
         }
     } else if ((kind == "course" || kind == "osm") && words.size() == 3 && (cancel || words[2] == "ok")) {
         (kind == "course" ? dialogs.courseWizards : dialogs.osmWizards).push_back(!cancel);
+    } else if (kind == "project" || kind == "route" || kind == "track") {
+        const bool keep = words.size() == 3 && words[2] == "ok";
+        const std::wstring newName = Utf8ToWide(RestAfter(line, 2));
+        auto rename = [keep, newName](auto& copy) {
+            if (!keep)
+                copy.m_name = newName;
+            return !keep;
+        };
+        if (kind == "project")
+            dialogs.projectEdits.push_back(
+                cancel ? std::nullopt : std::make_optional<lvtest::DialogScript::Edit<ProjectData>>(rename));
+        else if (kind == "route")
+            dialogs.routeEdits.push_back(
+                cancel ? std::nullopt : std::make_optional<lvtest::DialogScript::Edit<Route>>(rename));
+        else
+            dialogs.trackEdits.push_back(
+                cancel ? std::nullopt : std::make_optional<lvtest::DialogScript::Edit<Track>>(rename));
+    } else if (kind == "point") {
+        if (cancel) {
+            dialogs.pointEdits.push_back(std::nullopt);
+        } else if (words.size() == 3 && words[2] == "ok") {
+            dialogs.pointEdits.push_back(lvtest::DialogScript::PointEdit());
+        } else {
+            const size_t comma = words[2].find(',');
+            double lat = 0;
+            double lon = 0;
+            if (comma == std::string::npos || !ParseNumber(words[2].substr(0, comma), lat) ||
+                !ParseNumber(words[2].substr(comma + 1), lon))
+                return false;
+            const std::wstring newName = Utf8ToWide(RestAfter(line, 3));
+            dialogs.pointEdits.push_back([lat, lon, newName](Waypoint& copy) {
+                copy.m_lat = lat;
+                copy.m_lon = lon;
+                if (!newName.empty())
+                    copy.m_name = newName;
+                return kEditedFields;
+            });
+        }
+    } else if (kind == "planner") {
+        if (cancel) {
+            dialogs.timePlanners.push_back(std::nullopt);
+            return true;
+        }
+        lvtest::TimePlannerAnswer answer;
+        double kmh = 0;
+        if (words.size() < 4 || !ParseNumber(words[3], kmh))
+            return false;
+        answer.settings.m_StartTime = ParseIsoTime(words[2]);
+        answer.settings.m_AverageSpeed = kmh / 3.6;
+        for (size_t i = 4; i < words.size(); ++i) {
+            if (words[i] == "obtain")
+                answer.obtainElevations = true;
+            else if (words[i] == "course")
+                answer.courseWizard = true;
+            else
+                return false;
+        }
+        dialogs.timePlanners.push_back(std::move(answer));
     } else {
         return false;
     }
