@@ -246,6 +246,7 @@ void FitActivityListener::CloseSegment()
         return;
     if (m_indoorSupport)
         PlaceIndoorPoints(*m_segment);
+    m_segment->m_points.ShrinkToFit();
     m_track->m_segments.Add(std::move(m_segment));
     m_segment = std::make_unique<TrkSeg>();
 }
