@@ -365,9 +365,9 @@ void CourseWizard::MarkLegs(Wpts& points, double maxLength) const
         point.m_name.clear();
         point.m_comment = StrFormat(L"dist:%.1lf%s", leg / perUnit, abbreviation);
         if (leg > maxLength)
-            point.m_comment += L" (*)";
+            point.m_comment = point.m_comment.Get() + L" (*)";
         if (point.HasElevation())
-            point.m_comment += StrFormat(L", alt:%.1lfm", point.m_ele);
+            point.m_comment = point.m_comment.Get() + StrFormat(L", alt:%.1lfm", point.m_ele);
         previous = &point;
     }
 }

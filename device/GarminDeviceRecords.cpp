@@ -383,7 +383,9 @@ bool GarminDevice::DecodeWaypoint(const GarminPacket& packet, int dataType, Wayp
         if (!ReadPosition(data, at, out.m_lat, out.m_lon))
             return false;
         out.m_symbol = static_cast<int16_t>(SymbolIndex(data.U16Or0(at + 8)));
-        ReadPacketStrings(packet, at + 10, &out.m_name, 1);
+        std::wstring name;
+        ReadPacketStrings(packet, at + 10, &name, 1);
+        out.m_name = std::move(name);
         break;
     }
     case 108:

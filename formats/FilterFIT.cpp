@@ -1,5 +1,9 @@
 #include "formats/FilterFIT.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <new>
 
 #include "formats/FitActivityListener.h"
@@ -8,12 +12,45 @@
 #include "formats/fit/Decode.h"
 #include "formats/fit/MesgBroadcaster.h"
 #include "model/items/ProjectData.h"
+#include "platform/DescriptorByteSource.h"
 #include "platform/FileBytes.h"
 #include "platform/NativePath.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
 constexpr uint64_t kLongestHeader = 255;
+
+// A regular file read a piece at a time, from its start again on each pass, as large as
+// it was when opened: bytes appended meanwhile are left for the next reader. Nothing is
+// mapped (a mapped file truncated underneath kills the process); a file cut short while
+// it is read just ends early.
+class PassSource : public DescriptorByteSource {
+public:
+    bool Open(const std::filesystem::path& path)
+    {
+        int error = 0;
+        m_fd.Reset(OpenRegularFile(path, m_size, error));
+        m_left = m_size;
+        return m_fd.IsOpen();
+    }
+    bool Rewind()
+    {
+        m_left = m_size;
+        return ::lseek(m_fd.Get(), 0, SEEK_SET) == 0;
+    }
+    size_t Read(char* buffer, size_t size) override
+    {
+        const size_t got =
+            DescriptorByteSource::Read(buffer, static_cast<size_t>(std::min<uint64_t>(size, m_left)));
+        m_left -= got;
+        return got;
+    }
+
+private:
+    uint64_t m_size = 0;
+    uint64_t m_left = 0;
+};
 
 } // namespace
 
@@ -27,10 +64,26 @@ bool FilterFIT::Import(const std::wstring& path, ProjectData& project)
 {
     if (path.empty())
         return Fail(kFilterOpenError);
-    FileBytes file;
-    if (!file.Read(NativePath(path)))
+    // Read in pieces, never held whole: a long recording's file would sit in memory
+    // beside the points it becomes.
+    PassSource file;
+    if (!file.Open(NativePath(path)))
         return Fail(kFilterOpenError);
-    const int error = Read(file.GetBytes(), project);
+    char head[12];
+    const size_t headBytes = file.Read(head, sizeof head);
+    if (!fit::Decode::IsFIT(std::string_view(head, headBytes)))
+        return Fail(kFilterNotSupported);
+    if (!file.Rewind())
+        return Fail(kFilterOpenError);
+    if (!fit::Decode::CheckIntegrity(file))
+        return Fail(kFilterParseError);
+    const int error = DecodePasses(
+        [&file](fit::MesgBroadcaster& broadcaster) {
+            if (!file.Rewind())
+                throw fit::RuntimeException("FIT file cannot be read again");
+            broadcaster.Run(file);
+        },
+        project);
     return error == kFilterOk || Fail(error);
 }
 
@@ -40,20 +93,24 @@ int FilterFIT::Read(std::string_view bytes, ProjectData& project) const
         return kFilterNotSupported;
     if (!fit::Decode::CheckIntegrity(bytes))
         return kFilterParseError;
-    project.Clear();
+    return DecodePasses([bytes](fit::MesgBroadcaster& broadcaster) { broadcaster.Run(bytes); }, project);
+}
 
+int FilterFIT::DecodePasses(const Pass& pass, ProjectData& project) const
+{
+    project.Clear();
     FitSystemTime systemTime; // learns the correlation on the way
-    int error = Decode(bytes, systemTime, project);
+    int error = Decode(pass, systemTime, project);
     // A correlation after the system times it converts: read again, knowing it from the start.
     if (systemTime.MissedSystemTime() && systemTime.HasCorrelation()) {
         project.Clear();
         FitSystemTime known = systemTime.WithLearnedCorrelation();
-        error = Decode(bytes, known, project);
+        error = Decode(pass, known, project);
     }
     return error;
 }
 
-int FilterFIT::Decode(std::string_view bytes, FitSystemTime& systemTime, ProjectData& project) const
+int FilterFIT::Decode(const Pass& pass, FitSystemTime& systemTime, ProjectData& project) const
 {
     fit::MesgBroadcaster broadcaster;
     broadcaster.AddListener(static_cast<fit::MesgListener&>(systemTime));
@@ -79,7 +136,7 @@ int FilterFIT::Decode(std::string_view bytes, FitSystemTime& systemTime, Project
         broadcaster.AddListener(static_cast<fit::LapMesgListener&>(course));
 
     try {
-        broadcaster.Run(bytes);
+        pass(broadcaster);
     } catch (const fit::RuntimeException&) {
         return kFilterParseError;
     } catch (const std::bad_alloc&) {

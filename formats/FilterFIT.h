@@ -2,6 +2,7 @@
 // a course one track; laps and course points may become waypoints.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@
 #include "formats/Filter.h"
 
 class FitSystemTime;
+namespace fit {
+class MesgBroadcaster;
+}
 
 class FilterFIT : public Filter {
 public:
@@ -38,8 +42,14 @@ public:
     bool GetIndoorSupport() const { return m_indoorSupport; }
 
 private:
+    // Runs the broadcaster over the file from its start.
+    using Pass = std::function<void(fit::MesgBroadcaster&)>;
+
+    // The file, found whole, into the project (emptied first): a second pass when the
+    // first learnt the system-time correlation too late.
+    int DecodePasses(const Pass& pass, ProjectData& project) const;
     // One reading of the file into the project, through the system-time converter.
-    int Decode(std::string_view bytes, FitSystemTime& systemTime, ProjectData& project) const;
+    int Decode(const Pass& pass, FitSystemTime& systemTime, ProjectData& project) const;
 
     bool m_lapToWaypoint;
     bool m_cptToWaypoint;

@@ -363,6 +363,6 @@ bool FilterJPG::ReadGpsWaypoint(FIBITMAP* image, const std::wstring& path, Waypo
         waypoint.m_name = L"Photo";
     waypoint.m_comment = L"<" + path + L">";
     if (!captured.empty())
-        waypoint.m_comment += L"\nDateTimeOriginal: " + AnsiToWideString(captured);
+        waypoint.m_comment = waypoint.m_comment.Get() + L"\nDateTimeOriginal: " + AnsiToWideString(captured);
     return true;
 }

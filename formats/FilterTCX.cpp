@@ -161,13 +161,14 @@ bool TcxReader::ReadCourses(const XmlElement& courses, SmartArray<Track>& tracks
                 !ReadCoordinate(position->GetChildText("LongitudeDegrees"), 180, point->m_lon))
                 return false;
             point->m_name = Text(it->GetChildText("Name"));
-            point->m_comment = Text(it->GetChildText("PointType"));
+            std::wstring comment = Text(it->GetChildText("PointType"));
             const std::wstring notes = Text(it->GetChildText("Notes"));
             if (!notes.empty()) {
-                if (!point->m_comment.empty())
-                    point->m_comment += L'\n';
-                point->m_comment += notes;
+                if (!comment.empty())
+                    comment += L'\n';
+                comment += notes;
             }
+            point->m_comment = std::move(comment);
             point->m_time = ParseIsoTime(it->GetChildText("Time"));
             points.Add(std::move(point));
         }

@@ -144,9 +144,10 @@ void FitActivityListener::OnMesg(fit::SessionMesg& mesg)
 void FitActivityListener::FinishSessionLaps(const std::wstring& startText)
 {
     for (Waypoint* lap : m_sessionLaps) {
-        if (!lap->m_comment.empty() && lap->m_comment.front() != L'\n')
-            lap->m_comment.insert(0, 1, L'\n');
-        lap->m_comment.insert(0, startText);
+        std::wstring comment = lap->m_comment;
+        if (!comment.empty() && comment.front() != L'\n')
+            comment.insert(0, 1, L'\n');
+        lap->m_comment = startText + comment;
     }
     m_sessionLaps.clear();
 }
@@ -245,6 +246,7 @@ void FitActivityListener::CloseSegment()
         return;
     if (m_indoorSupport)
         PlaceIndoorPoints(*m_segment);
+    m_segment->m_points.ShrinkToFit();
     m_track->m_segments.Add(std::move(m_segment));
     m_segment = std::make_unique<TrkSeg>();
 }

@@ -15,6 +15,13 @@ constexpr uint32_t kChangeNames = RenamePointsParams::kChangeNames;
 constexpr uint32_t kChangeComments = RenamePointsParams::kChangeComments;
 constexpr uint32_t kChangeSymbols = RenamePointsParams::kChangeSymbols;
 
+void Swap(CompactText& text, std::wstring& other)
+{
+    std::wstring held = text;
+    text = std::move(other);
+    other = std::move(held);
+}
+
 bool IsSegment(const MetaItem& container)
 {
     return container.GetKind() == MetaItem::kTrackSegment;
@@ -134,12 +141,12 @@ void CmdRenamePoints::Exchange()
         Waypoint& point = *it->GetCurrentPoint();
         RenamedPoint& value = m_values[k];
         if ((flags & kChangeNames) && point.m_name != value.m_name) {
-            std::swap(point.m_name, value.m_name);
+            Swap(point.m_name, value.m_name);
             changed = true;
         }
         if (!IsSegment(container)) {
             if ((flags & kChangeComments) && point.m_comment != value.m_comment) {
-                std::swap(point.m_comment, value.m_comment);
+                Swap(point.m_comment, value.m_comment);
                 changed = true;
             }
             if ((flags & kChangeSymbols) && point.m_symbol != value.m_symbol) {

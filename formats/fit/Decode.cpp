@@ -2,21 +2,63 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "formats/fit/MesgListeners.h"
 #include "formats/fit/detail/Crc.h"
 #include "model/binary/Endian.h"
+#include "platform/ByteSource.h"
 
 namespace fit {
 
-// The bytes not yet read, bounded by the end of the data they belong to.
+namespace {
+
+// What a window holds at least; a message of more bytes widens it.
+constexpr size_t kWindowBytes = size_t(256) << 10;
+
+// Up to `count` bytes, fewer only where the source ends.
+size_t ReadFully(IByteSource& source, char* out, size_t count)
+{
+    size_t got = 0;
+    while (got < count) {
+        const size_t piece = source.Read(out + got, count - got);
+        if (piece == 0)
+            break;
+        got += piece;
+    }
+    return got;
+}
+
+// A whole FIT header (at least 12 bytes of the size its first byte gives, ".FIT" at 8)
+// into `header`, which holds 255 bytes; its size, or 0 when the source ends before one
+// starts. Throws when one starts and is no FIT header.
+size_t ReadHeader(IByteSource& source, char* header)
+{
+    if (ReadFully(source, header, 1) == 0)
+        return 0;
+    const size_t size = static_cast<uint8_t>(header[0]);
+    if (size < 12 || ReadFully(source, header + 1, size - 1) != size - 1 ||
+        !Decode::IsFIT(std::string_view(header, size)))
+        throw RuntimeException("no FIT file header");
+    return size;
+}
+
+} // namespace
+
+// The bytes not yet read, bounded by the end of the data they belong to: all of them in
+// memory, or those of a source brought into a window as they are needed.
 class Decode::Cursor {
 public:
     Cursor(const char* begin, const char* end) : m_pos(begin), m_end(end) {}
+    // The next `size` bytes of `source`, read through `window`.
+    Cursor(IByteSource& source, uint64_t size, std::vector<char>& window)
+        : m_pos(window.data()), m_end(window.data()), m_unread(size), m_source(&source), m_window(&window)
+    {
+    }
 
     size_t Left() const { return static_cast<size_t>(m_end - m_pos); }
-    bool AtEnd() const { return m_pos == m_end; }
+    bool AtEnd() const { return m_pos == m_end && m_unread == 0; }
 
     uint8_t Byte()
     {
@@ -39,14 +81,44 @@ public:
     }
 
 private:
-    void Need(size_t count) const
+    void Need(size_t count)
     {
         if (Left() < count)
+            Refill(count);
+    }
+    // Moves what is left to the window's front and reads on behind it until `count`
+    // bytes are at hand.
+    void Refill(size_t count)
+    {
+        const size_t kept = Left();
+        if (!m_source || count - kept > m_unread)
             throw RuntimeException("FIT message runs past the end of the data");
+        std::vector<char>& window = *m_window;
+        if (window.size() < count) {
+            std::vector<char> wider(std::max(count, kWindowBytes));
+            std::copy(m_pos, m_end, wider.data());
+            window.swap(wider);
+        } else {
+            std::memmove(window.data(), m_pos, kept);
+        }
+        const size_t room = static_cast<size_t>(std::min<uint64_t>(window.size() - kept, m_unread));
+        size_t have = kept;
+        while (have < count) {
+            const size_t got = m_source->Read(window.data() + have, room - (have - kept));
+            if (got == 0)
+                throw RuntimeException("FIT file ends before its data");
+            have += got;
+        }
+        m_unread -= have - kept;
+        m_pos = window.data();
+        m_end = window.data() + have;
     }
 
     const char* m_pos;
     const char* m_end;
+    uint64_t m_unread = 0; // bytes of the data still in the source
+    IByteSource* m_source = nullptr;
+    std::vector<char>* m_window = nullptr;
 };
 
 Decode::Decode() = default;
@@ -79,6 +151,56 @@ bool Decode::CheckIntegrity(std::string_view bytes)
         pos += static_cast<size_t>(length);
     }
     return true;
+}
+
+bool Decode::CheckIntegrity(IByteSource& source)
+{
+    char header[255];
+    std::vector<char> piece;
+    bool any = false;
+    try {
+        while (const size_t headerSize = ReadHeader(source, header)) {
+            any = true;
+            if (headerSize >= 14) {
+                const uint16_t headerCrc = model::binary::LoadU16Le(header + 12);
+                if (headerCrc != 0 && headerCrc != detail::Crc16(0, std::string_view(header, 12)))
+                    return false;
+            }
+            uint16_t crc = detail::Crc16(0, std::string_view(header, headerSize));
+            uint64_t left = uint64_t(model::binary::LoadU32Le(header + 4)) + 2;
+            piece.resize(kWindowBytes);
+            while (left > 0) {
+                const size_t want = static_cast<size_t>(std::min<uint64_t>(left, piece.size()));
+                const size_t got = source.Read(piece.data(), want);
+                if (got == 0)
+                    return false;
+                crc = detail::Crc16(crc, std::string_view(piece.data(), got));
+                left -= got;
+            }
+            if (crc != 0)
+                return false;
+        }
+    } catch (const RuntimeException&) {
+        return false; // what follows a file is no FIT header
+    }
+    return any;
+}
+
+void Decode::Read(IByteSource& source, MesgListener& listener, RecordFieldsListener* records)
+{
+    m_records = records;
+    char header[255];
+    size_t headerSize = ReadHeader(source, header);
+    if (headerSize == 0)
+        throw RuntimeException("no FIT file header");
+    do {
+        Cursor data(source, model::binary::LoadU32Le(header + 4), m_window);
+        ReadFile(data, listener);
+        // The file CRC follows (checked by CheckIntegrity); a chained file may follow that.
+        char crc[2];
+        ReadFully(source, crc, sizeof crc);
+        headerSize = ReadHeader(source, header);
+    } while (headerSize != 0);
 }
 
 void Decode::Read(std::string_view bytes, MesgListener& listener, RecordFieldsListener* records)

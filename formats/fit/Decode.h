@@ -1,6 +1,7 @@
-// Decoding FIT files held in memory: the header test, the integrity test (header and
-// file CRC, data size), and the run over the records that hands every data message, in
-// file order, to a listener. Files chained one after another decode as one.
+// Decoding FIT files, held in memory or read a piece at a time from a byte source: the
+// header test, the integrity test (header and file CRC, data size), and the run over the
+// records that hands every data message, in file order, to a listener. Files chained one
+// after another decode as one.
 #pragma once
 
 #include <array>
@@ -10,6 +11,8 @@
 
 #include "formats/fit/Mesg.h"
 #include "formats/fit/RecordFields.h"
+
+class IByteSource;
 
 namespace fit {
 
@@ -27,6 +30,8 @@ public:
     // size of the header within the bytes, the file CRC right, and nothing after the
     // last file.
     static bool CheckIntegrity(std::string_view bytes);
+    // The same test over what the source gives until it ends, read a piece at a time.
+    static bool CheckIntegrity(IByteSource& source);
 
     // Decodes from the start; CRCs are not checked here. Developer fields are skipped;
     // components of profile fields are expanded into the fields they give (unless the
@@ -36,6 +41,11 @@ public:
     // after handing over the messages before the fault. With `records`, record messages
     // are decoded straight into their fields and go to it alone.
     void Read(std::string_view bytes, MesgListener& listener, RecordFieldsListener* records = nullptr);
+    // The same over what the source gives until it ends, through a window of a few hundred
+    // kilobytes that refills as the records are read: a long recording's file is never
+    // held whole. A source that ends inside a file's data throws once the messages before
+    // that point were handed over.
+    void Read(IByteSource& source, MesgListener& listener, RecordFieldsListener* records = nullptr);
 
 private:
     // What a definition says of one field, and what the profile adds, worked out once
@@ -101,6 +111,7 @@ private:
     uint64_t Accumulate(uint16_t mesgNum, uint8_t field, uint64_t raw, uint8_t bits);
 
     std::array<Definition, 16> m_definitions;
+    std::vector<char> m_window; // of a source read in pieces
     // Of the message being read: the fields with components.
     std::vector<Expansion> m_expanding;
     std::vector<Accumulator> m_accumulators;

@@ -21,13 +21,14 @@ bool Encode::Write(const Mesg& mesg)
     if (!m_stream)
         return false;
     const uint8_t local = mesg.GetLocalNum();
-    std::string definition;
-    definition += static_cast<char>(0x40 | local);
-    definition += '\0'; // reserved
-    definition += '\0'; // little-endian
-    model::binary::AppendLe(definition, mesg.GetNum(), 2);
-    definition += static_cast<char>(mesg.GetNumFields());
-    for (int i = 0; i < mesg.GetNumFields(); ++i) {
+    const int count = mesg.GetNumFields();
+    // The layout is compared with the one last defined in place: most messages repeat it,
+    // and a definition is made only when it changes.
+    std::string& layout = m_layouts[local];
+    constexpr size_t kFieldsAt = 6;
+    bool same = layout.size() == kFieldsAt + 3 * static_cast<size_t>(count) &&
+                model::binary::LoadU16Le(layout.data() + 3) == mesg.GetNum();
+    for (int i = 0; i < count; ++i) {
         const Field& field = *mesg.GetFieldByIndex(i);
         const size_t size = field.GetBytes().size();
         const int elementSize = BaseTypeSize(field.GetType());
@@ -35,13 +36,26 @@ bool Encode::Write(const Mesg& mesg)
             return false;
         if (m_version == ProtocolVersion::V10 && elementSize == 8)
             return false;
-        definition += static_cast<char>(field.GetNum());
-        definition += static_cast<char>(size);
-        definition += static_cast<char>(field.GetType());
+        if (same) {
+            const char* at = layout.data() + kFieldsAt + 3 * static_cast<size_t>(i);
+            same = static_cast<uint8_t>(at[0]) == field.GetNum() && static_cast<uint8_t>(at[1]) == size &&
+                   static_cast<uint8_t>(at[2]) == field.GetType();
+        }
     }
-    if (m_layouts[local] != definition) {
-        m_data += definition;
-        m_layouts[local] = std::move(definition);
+    if (!same) {
+        layout.clear();
+        layout += static_cast<char>(0x40 | local);
+        layout += '\0'; // reserved
+        layout += '\0'; // little-endian
+        model::binary::AppendLe(layout, mesg.GetNum(), 2);
+        layout += static_cast<char>(count);
+        for (int i = 0; i < count; ++i) {
+            const Field& field = *mesg.GetFieldByIndex(i);
+            layout += static_cast<char>(field.GetNum());
+            layout += static_cast<char>(field.GetBytes().size());
+            layout += static_cast<char>(field.GetType());
+        }
+        m_data += layout;
     }
     m_data += static_cast<char>(local);
     for (int i = 0; i < mesg.GetNumFields(); ++i)

@@ -30,6 +30,12 @@ void MesgBroadcaster::Run(std::string_view bytes)
     decode.Read(bytes, *this, m_recordFields.empty() ? nullptr : this);
 }
 
+void MesgBroadcaster::Run(IByteSource& source)
+{
+    Decode decode;
+    decode.Read(source, *this, m_recordFields.empty() ? nullptr : this);
+}
+
 void MesgBroadcaster::OnRecord(RecordFields& record)
 {
     for (RecordFieldsListener* listener : m_recordFields)

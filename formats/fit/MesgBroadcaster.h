@@ -9,6 +9,8 @@
 
 #include "formats/fit/MesgListeners.h"
 
+class IByteSource;
+
 namespace fit {
 
 class MesgBroadcaster : public MesgListener, public RecordFieldsListener {
@@ -29,6 +31,8 @@ public:
     // Decodes the whole file from its start (fit::Decode::Read). Throws RuntimeException
     // on content that cannot be decoded, after the messages before it were handed on.
     void Run(std::string_view bytes);
+    // The same over what the source gives, read a piece at a time.
+    void Run(IByteSource& source);
 
     void OnMesg(Mesg& mesg) override;
     void OnRecord(RecordFields& record) override;

@@ -49,8 +49,19 @@ char* SlotAt(void* block, size_t slotBytes, size_t index)
 
 } // namespace
 
-SlabPool::SlabPool(size_t slotBytes)
-    : m_slotBytes((std::max(slotBytes, sizeof(void*)) + kAlign - 1) / kAlign * kAlign),
+namespace {
+
+// Free slots hold a pointer; no slot is aligned beyond what operator new promises.
+size_t SlotBytes(size_t slotBytes, size_t alignment)
+{
+    const size_t align = std::clamp(alignment, alignof(void*), kAlign);
+    return (std::max(slotBytes, sizeof(void*)) + align - 1) / align * align;
+}
+
+} // namespace
+
+SlabPool::SlabPool(size_t slotBytes, size_t alignment)
+    : m_slotBytes(SlotBytes(slotBytes, alignment)),
       m_slotsPerBlock((kBlockBytes - kHeaderBytes) / m_slotBytes)
 {
     static_assert(sizeof(Block) <= kHeaderBytes);

@@ -16,8 +16,9 @@ class SlabPool {
 public:
     static constexpr size_t kBlockBytes = size_t(2) << 20;
 
-    // Slots of at least `slotBytes`, aligned as operator new aligns (16 bytes).
-    explicit SlabPool(size_t slotBytes);
+    // Slots of at least `slotBytes`, aligned as operator new aligns (16 bytes) unless a
+    // smaller power-of-two `alignment` (at least a pointer's) is asked for.
+    explicit SlabPool(size_t slotBytes, size_t alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     ~SlabPool();
     SlabPool(const SlabPool&) = delete;
     SlabPool& operator=(const SlabPool&) = delete;

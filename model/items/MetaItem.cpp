@@ -314,7 +314,7 @@ bool MetaItem::GetName(std::wstring& name) const
         name = m_object ? GetProject()->m_name : std::wstring();
         return true;
     case kPoint:
-        name = m_object ? GetPoint()->m_name : std::wstring();
+        name = m_object ? GetPoint()->m_name.Get() : std::wstring();
         return true;
     case kRoute:
         name = m_object ? GetRoute()->m_name : std::wstring();

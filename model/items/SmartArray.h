@@ -53,6 +53,9 @@ public:
 
     // Deletes every element; the storage stays allocated.
     void DeleteAll() { m_items.clear(); }
+    // Gives back the room grown beyond the count (an array filled one by one ends up to
+    // twice as large as it needs).
+    void ShrinkToFit() { m_items.shrink_to_fit(); }
 
     // Takes ownership of `count` pointers and stores them at the position; returns the
     // position used.

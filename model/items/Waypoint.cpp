@@ -25,10 +25,14 @@ constexpr bool kPooled = false;
 constexpr bool kPooled = true;
 #endif
 
+// A project holds millions of points: each byte more is megabytes.
+static_assert(sizeof(Waypoint) == 72, "a point grew: keep its fields packed");
+
 model::detail::SlabPool& Pool()
 {
     // Never destroyed: points held by static objects may be deleted after it would be.
-    static auto* pool = new model::detail::SlabPool(sizeof(Waypoint));
+    // Slots of the point's own size and alignment, one after the other.
+    static auto* pool = new model::detail::SlabPool(sizeof(Waypoint), alignof(Waypoint));
     return *pool;
 }
 
@@ -68,18 +72,19 @@ void Waypoint::KeepCommon(const Waypoint& other)
 
 bool Waypoint::GetPhotoPath(std::wstring* path) const
 {
-    size_t open = m_comment.find(L'<');
+    const std::wstring& comment = m_comment;
+    size_t open = comment.find(L'<');
     while (open != std::wstring::npos) {
         size_t first = open + 1;
-        if (first < m_comment.size() && IsAsciiSpace(m_comment[first])) {
-            open = m_comment.find(L'<', first);
+        if (first < comment.size() && IsAsciiSpace(comment[first])) {
+            open = comment.find(L'<', first);
             continue;
         }
-        size_t close = m_comment.find(L'>', first);
+        size_t close = comment.find(L'>', first);
         if (close == std::wstring::npos || close == first)
             return false;
         if (path)
-            *path = m_comment.substr(first, close - first);
+            *path = comment.substr(first, close - first);
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/items/CompactText.h"
 #include "model/items/NoValue.h"
 
 struct Waypoint {
@@ -35,16 +36,17 @@ struct Waypoint {
     static void* operator new(size_t size);
     static void operator delete(void* p, size_t size) noexcept;
 
-    std::wstring m_name;
-    std::wstring m_comment;
-    double m_lat = 0;             // degrees
-    double m_lon = 0;             // degrees
-    double m_ele = kNoValue;      // metres
-    int64_t m_time = kNoTime;     // seconds since 1970, UTC
-    int16_t m_symbol = kNoSymbol; // index into GarminSymbolTable
+    // Largest first, so that no padding falls between them: a project holds millions.
+    CompactText m_name;
+    CompactText m_comment;
+    double m_lat = 0;                // degrees
+    double m_lon = 0;                // degrees
+    double m_ele = kNoValue;         // metres
+    int64_t m_time = kNoTime;        // seconds since 1970, UTC
+    double m_temperature = kNoValue; // degrees Celsius
+    int16_t m_symbol = kNoSymbol;    // index into GarminSymbolTable
     int16_t m_displayMode = kNoDisplayMode;
     uint16_t m_heartRate = kNoHeartRate; // beats per minute
     uint16_t m_cadence = kNoCadence;     // revolutions per minute
     uint16_t m_power = kNoPower;         // watts
-    double m_temperature = kNoValue;     // degrees Celsius
 };

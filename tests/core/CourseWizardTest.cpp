@@ -340,7 +340,7 @@ TEST_F(CourseWizardTest, LimitsTimesAndElevationsOnTheCopyOnly)
         ASSERT_EQ(host.preview.m_points.GetCount(), 15u);
         int marked = 0;
         for (unsigned i = 0; i < 15; ++i)
-            marked += host.preview.m_points.GetAt(i)->m_comment.find(L" (*)") != std::wstring::npos;
+            marked += host.preview.m_points.GetAt(i)->m_comment.Get().find(L" (*)") != std::wstring::npos;
         EXPECT_EQ(marked, 11); // three legs split once keep a part over 500 m
     }
     // The project is as it was.

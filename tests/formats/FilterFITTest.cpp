@@ -239,7 +239,7 @@ TEST(FilterFIT, TwoSessionsTwoTracksWithTheirOwnLaps)
                                L"2021-05-01T09:00:00Z\n"};
     for (unsigned i = 0; i < 3; ++i) {
         EXPECT_EQ(laps.GetAt(i)->m_name, names[i]);
-        EXPECT_EQ(laps.GetAt(i)->m_comment.rfind(starts[i], 0), 0u) << i;
+        EXPECT_EQ(laps.GetAt(i)->m_comment.Get().rfind(starts[i], 0), 0u) << i;
     }
 }
 
@@ -253,9 +253,9 @@ TEST(FilterFIT, SummaryFirstRecordsJoinTheLastSession)
     ASSERT_EQ(track.CountPoints(), 3u);
     EXPECT_NEAR(Segment(project, 0, 0).m_points.GetAt(2)->m_ele, 402.0, 1e-9);
     ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 1u);
-    EXPECT_EQ(
-        project.m_waypoints.m_points.GetAt(0)->m_comment.rfind(L"2021-05-01T08:00:00Z\nSport: Running", 0),
-        0u);
+    EXPECT_EQ(project.m_waypoints.m_points.GetAt(0)->m_comment.Get().rfind(
+                  L"2021-05-01T08:00:00Z\nSport: Running", 0),
+              0u);
 }
 
 TEST(FilterFIT, RecordsWithoutAnySessionStillMakeATrack)
@@ -340,8 +340,9 @@ TEST(FilterFIT, CourseBecomesOneTrack)
     const SmartArray<Waypoint>& waypoints = all.m_waypoints.m_points;
     ASSERT_EQ(waypoints.GetCount(), 3u); // the lap, then two course points; one has no position
     EXPECT_EQ(waypoints.GetAt(0)->m_name, L"Lap 001");
-    EXPECT_EQ(waypoints.GetAt(0)->m_comment.rfind(L"Alpenpass\nSport: Cycling\nTotalElapsedTime: 20.000s", 0),
-              0u);
+    EXPECT_EQ(
+        waypoints.GetAt(0)->m_comment.Get().rfind(L"Alpenpass\nSport: Cycling\nTotalElapsedTime: 20.000s", 0),
+        0u);
     EXPECT_EQ(waypoints.GetAt(1)->m_name, L"Climb");
     EXPECT_EQ(waypoints.GetAt(1)->m_comment, L"Alpenpass\nType: 3th category\nDistance: 111m");
     EXPECT_EQ(Time(waypoints.GetAt(1)->m_time), "2021-05-01T10:00:10Z");

@@ -222,12 +222,12 @@ TEST(RenamePointsTest, PreviewListsTheNewValuesWithoutTouchingTheProject)
     EXPECT_EQ(p.Values(true), original);
     ASSERT_EQ(preview.m_points.GetCount(), 3u);
     const Waypoint& wpt = *preview.m_points.GetAt(0);
-    EXPECT_EQ(WideToUtf8(wpt.m_name + L"/" + wpt.m_comment), "W0/n=2");
+    EXPECT_EQ(WideToUtf8(wpt.m_name.Get() + L"/" + wpt.m_comment.Get()), "W0/n=2");
     EXPECT_EQ(wpt.m_symbol, 9);
     EXPECT_EQ(wpt.m_lat, 1);
     EXPECT_EQ(wpt.m_lon, 3);
     const Waypoint& trkpt = *preview.m_points.GetAt(2);
-    EXPECT_EQ(WideToUtf8(trkpt.m_name + L"/" + trkpt.m_comment), "T2/c");
+    EXPECT_EQ(WideToUtf8(trkpt.m_name.Get() + L"/" + trkpt.m_comment.Get()), "T2/c");
     EXPECT_EQ(trkpt.m_symbol, 5);
     EXPECT_EQ(trkpt.m_lon, 4);
 }

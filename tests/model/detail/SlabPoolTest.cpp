@@ -47,6 +47,22 @@ TEST(SlabPool, SlotsAreApartAlignedAndReused)
     pool.Free(nullptr);
 }
 
+TEST(SlabPool, SlotsOfALesserAlignmentAreTheirOwnSize)
+{
+    const struct {
+        size_t bytes, alignment, slot;
+    } cases[] = {{72, 8, 72}, {72, 16, 80}, {20, 1, 24}, {20, 64, 32}, {4, 8, 8}};
+    for (const auto& c : cases) {
+        SlabPool pool(c.bytes, c.alignment);
+        auto* first = static_cast<char*>(pool.Allocate());
+        auto* second = static_cast<char*>(pool.Allocate());
+        EXPECT_EQ(static_cast<size_t>(second - first), c.slot) << c.bytes << " aligned " << c.alignment;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % sizeof(void*), 0u);
+        pool.Free(first);
+        pool.Free(second);
+    }
+}
+
 TEST(SlabPool, EmptiedBlocksGoBackButOne)
 {
     SlabPool pool(64);
@@ -106,12 +122,13 @@ TEST(SlabPool, PointsLiveInThePool)
     // A point made and copied like any object, its text on the heap beside it.
     auto point = std::make_unique<Waypoint>();
     point->m_name = L"a name long enough to leave the string's own room";
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(point.get()) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(point.get()) % alignof(Waypoint), 0u);
     auto copy = std::make_unique<Waypoint>(*point);
     EXPECT_EQ(*copy, *point);
 #if !defined(__SANITIZE_ADDRESS__) // there points come from the plain heap
-    // At a slot's place in its block: past the block's header, a whole number of slots on.
+    // At a slot's place in its block: past the block's header, a whole number of slots on,
+    // each slot the point's own size.
     const uintptr_t inBlock = reinterpret_cast<uintptr_t>(copy.get()) % SlabPool::kBlockBytes;
-    EXPECT_EQ((inBlock - 64) % 128, 0u);
+    EXPECT_EQ((inBlock - 64) % sizeof(Waypoint), 0u);
 #endif
 }

@@ -137,7 +137,7 @@ TEST(SmartArray, DetachDeleteReverseResize)
     std::unique_ptr<Waypoint> takenToo(points.GetAt(3));
     EXPECT_EQ(points.DetachAt(set), 2);
     EXPECT_EQ(Names(points), L"ace");
-    EXPECT_EQ(taken->m_name + takenToo->m_name, L"bd"); // still alive, now ours
+    EXPECT_EQ(taken->m_name.Get() + takenToo->m_name.Get(), L"bd"); // still alive, now ours
 
     EXPECT_EQ(points.DeleteAt(IndexSet(0)), 1);
     EXPECT_EQ(Names(points), L"ce");
