@@ -120,9 +120,9 @@ private:
 void PointSeries::ComputeDistances()
 {
     const GeoDistanceAzimuthFn solve = GeoDistanceAzimuthFunction(m_method);
-    Column& step = Fill(kStep);
-    Column& total = Fill(kDistance);
-    Column& course = Fill(kCourse);
+    Column& step = Make(kStep);
+    Column& total = Make(kDistance);
+    Column& course = Make(kCourse);
     if (!m_records.empty())
         step[0] = total[0] = course[0] = 0;
     for (size_t i = 1; i < m_records.size(); ++i) {
@@ -152,7 +152,7 @@ void PointSeries::ComputeSpeeds()
 {
     const Column& step = Values(kStep);
     Column& speed = Fill(kSpeed);
-    Column& average = Fill(kAverageSpeed);
+    Column& average = Make(kAverageSpeed);
     double distance = 0, time = 0;
     for (size_t i = 0; i < m_records.size(); ++i) {
         const Waypoint* p = m_records[i].m_point;
@@ -237,8 +237,8 @@ void PointSeries::ComputeAutoSplit()
 void PointSeries::ComputeAscent()
 {
     const Column& elevation = Values(kElevation);
-    Column& ascent = Fill(kAscent);
-    Column& descent = Fill(kDescent);
+    Column& ascent = Make(kAscent);
+    Column& descent = Make(kDescent);
     AscentAccumulator accumulator(m_ascentThreshold);
     for (size_t i = 0; i < m_records.size(); ++i) {
         accumulator.Add(elevation[i]);
@@ -251,7 +251,7 @@ void PointSeries::ComputeAscent()
 void PointSeries::ComputeElevation()
 {
     const Column* total = m_smoothingWidth > 0 ? &Values(kDistance) : nullptr;
-    Column& elevation = Fill(kElevation);
+    Column& elevation = Make(kElevation);
     for (size_t i = 0; i < m_records.size(); ++i)
         elevation[i] = m_records[i].m_point->m_ele;
     if (total)
@@ -313,21 +313,18 @@ void PointSeries::ComputeGradient()
 
 void PointSeries::ComputePointValue(int channel)
 {
-    Column& out = Fill(channel);
+    Column& out = Make(channel);
     for (size_t i = 0; i < m_records.size(); ++i) {
         const Waypoint* p = m_records[i].m_point;
         switch (channel) {
         case kHeartRate:
-            if (p->m_heartRate != Waypoint::kNoHeartRate)
-                out[i] = p->m_heartRate;
+            out[i] = p->m_heartRate != Waypoint::kNoHeartRate ? p->m_heartRate : kNoValue;
             break;
         case kPower:
-            if (p->m_power != Waypoint::kNoPower)
-                out[i] = p->m_power;
+            out[i] = p->m_power != Waypoint::kNoPower ? p->m_power : kNoValue;
             break;
         case kCadence:
-            if (p->m_cadence != Waypoint::kNoCadence)
-                out[i] = p->m_cadence;
+            out[i] = p->m_cadence != Waypoint::kNoCadence ? p->m_cadence : kNoValue;
             break;
         default:
             out[i] = p->m_temperature;
@@ -341,7 +338,7 @@ void PointSeries::ComputeSmoothed(int channel, int source)
 {
     const Column& total = Values(kDistance);
     const Column& values = Values(source);
-    Column& out = Fill(channel);
+    Column& out = Make(channel); // written whole by either call
     if (!SmoothByDistance(out.data(), values.data(), total.data(), out.size(), kSmoothAverage,
                           kSmoothingWindow, kNoValue))
         SmoothByDistance(out.data(), values.data(), total.data(), out.size(), kSmoothCopy, kSmoothingWindow,
