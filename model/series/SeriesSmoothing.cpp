@@ -1,18 +1,39 @@
 #include "model/series/SeriesSmoothing.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 #include "model/items/NoValue.h"
+#include "model/series/HugePageAllocator.h"
 
 namespace {
 
+using Numbers = std::vector<double, HugePageAllocator<double>>;
+
+// An array of `count` numbers, none written: the scratch of one smoothing, as long as the
+// series, from the mappings that the series' columns reuse.
+template <class T> class Scratch {
+public:
+    explicit Scratch(size_t count) : m_data(HugePageAllocator<T>().allocate(count)), m_count(count) {}
+    ~Scratch() { HugePageAllocator<T>().deallocate(m_data, m_count); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    T* get() const { return m_data; }
+    T& operator[](size_t i) const { return m_data[i]; }
+
+private:
+    T* m_data;
+    size_t m_count;
+};
+
 // The usable pairs of SmoothByDistance: a value, and a distance beyond the last one taken.
-void UsablePairs(const double* values, const double* distances, size_t count, double marker,
-                 std::vector<double>& x, std::vector<double>& y)
+void UsablePairs(const double* values, const double* distances, size_t count, double marker, Numbers& x,
+                 Numbers& y)
 {
     x.reserve(count);
     y.reserve(count);
@@ -202,6 +223,65 @@ public:
         return ex * ex + ey * ey;
     }
 
+    // The first of the points [begin, end) farthest from the segment, with its squared
+    // distance; -1 and `end` when no distance is a number. The distances are those of
+    // Squared, computed two at a time with the same operations, so the same doubles.
+    size_t Farthest(const ProfilePoint* points, size_t begin, size_t end, double& farthest) const
+    {
+        const __m128d ax = _mm_set1_pd(m_a.x), ay = _mm_set1_pd(m_a.y);
+        const __m128d dx = _mm_set1_pd(m_dx), dy = _mm_set1_pd(m_dy), inverse = _mm_set1_pd(m_inverse);
+        const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
+        const auto squared = [&](size_t i) {
+            const __m128d p0 = _mm_loadu_pd(&points[i].x), p1 = _mm_loadu_pd(&points[i + 1].x);
+            __m128d ex = _mm_sub_pd(_mm_unpacklo_pd(p0, p1), ax);
+            __m128d ey = _mm_sub_pd(_mm_unpackhi_pd(p0, p1), ay);
+            __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(ex, dx), _mm_mul_pd(ey, dy)), inverse);
+            // std::clamp(t, 0, 1): max and min return their second operand for a NaN.
+            t = _mm_min_pd(one, _mm_max_pd(zero, t));
+            ex = _mm_sub_pd(ex, _mm_mul_pd(t, dx));
+            ey = _mm_sub_pd(ey, _mm_mul_pd(t, dy));
+            return _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+        };
+        // Four lanes, each keeping the first of its largest; indices as exact doubles.
+        __m128d best[2] = {_mm_set1_pd(-1), _mm_set1_pd(-1)};
+        __m128d at[2] = {_mm_set1_pd(static_cast<double>(end)), _mm_set1_pd(static_cast<double>(end))};
+        __m128d index = _mm_set_pd(static_cast<double>(begin) + 1, static_cast<double>(begin));
+        const __m128d two = _mm_set1_pd(2), four = _mm_set1_pd(4);
+        size_t i = begin;
+        for (; i + 4 <= end; i += 4) {
+            for (int k = 0; k < 2; ++k) {
+                const __m128d d2 = squared(i + 2 * static_cast<size_t>(k));
+                const __m128d larger = _mm_cmpgt_pd(d2, best[k]);
+                best[k] = _mm_or_pd(_mm_and_pd(larger, d2), _mm_andnot_pd(larger, best[k]));
+                const __m128d lane = k == 0 ? index : _mm_add_pd(index, two);
+                at[k] = _mm_or_pd(_mm_and_pd(larger, lane), _mm_andnot_pd(larger, at[k]));
+            }
+            index = _mm_add_pd(index, four);
+        }
+        double values[4], indices[4];
+        _mm_storeu_pd(values, best[0]);
+        _mm_storeu_pd(values + 2, best[1]);
+        _mm_storeu_pd(indices, at[0]);
+        _mm_storeu_pd(indices + 2, at[1]);
+        farthest = -1;
+        size_t first = end;
+        for (int k = 0; k < 4; ++k) {
+            const size_t lane = static_cast<size_t>(indices[k]);
+            if (values[k] > farthest || (values[k] == farthest && lane < first)) {
+                farthest = values[k];
+                first = lane;
+            }
+        }
+        for (; i < end; ++i) {
+            const double d2 = Squared(points[i]);
+            if (d2 > farthest) {
+                farthest = d2;
+                first = i;
+            }
+        }
+        return first;
+    }
+
 private:
     ProfilePoint m_a;
     double m_dx, m_dy, m_inverse;
@@ -211,7 +291,7 @@ private:
 // point to the next because the sample distances only grow along the item.
 class ProfileSampler {
 public:
-    ProfileSampler(const std::vector<double>& x, const std::vector<double>& y) : m_x(x), m_y(y) {}
+    ProfileSampler(const Numbers& x, const Numbers& y) : m_x(x), m_y(y) {}
 
     double At(double at)
     {
@@ -239,8 +319,8 @@ public:
     }
 
 private:
-    const std::vector<double>& m_x;
-    const std::vector<double>& m_y;
+    const Numbers& m_x;
+    const Numbers& m_y;
     size_t m_upper = 0;
     size_t m_lower = 0;
 };
@@ -254,7 +334,7 @@ bool SmoothByDistance(double* out, const double* values, const double* distances
         std::copy(values, values + count, out);
         return true;
     }
-    std::vector<double> x, y;
+    Numbers x, y;
     UsablePairs(values, distances, count, marker, x, y);
     if (x.size() < 2)
         return false;
@@ -273,11 +353,11 @@ bool SmoothByDistance(double* out, const double* values, const double* distances
     // Two scratch arrays serve both splines and the average's prefix sums. Left unzeroed:
     // every element is written before it is read.
     const size_t longest = std::max(x.size(), n) + 1;
-    const std::unique_ptr<double[]> slope(new double[longest]), work(new double[longest]);
+    const Scratch<double> slope(longest), work(longest);
     HermiteCubic<decltype(pairs)> through(pairs, y.data(), x.size(), slope.get(), work.get());
     if (!through.Build())
         return false;
-    const std::unique_ptr<double[]> samples(new double[n]);
+    const Scratch<double> samples(n);
     typename HermiteCubic<decltype(pairs)>::Evaluator sampler(through);
     for (size_t k = 0; k < n; ++k)
         samples[k] = sampler.At(grid(k));
@@ -299,7 +379,9 @@ void SmoothElevation(double* values, const double* distances, size_t count, doub
                                            0.189879, 0.131514, 0.071303};
     if (!(width > 0))
         return;
-    std::vector<double> x, y;
+    Numbers x, y;
+    x.reserve(count);
+    y.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (HasValue(values[i])) {
             x.push_back(distances[i]);
@@ -324,7 +406,7 @@ void SmoothElevation(double* values, const double* distances, size_t count, doub
 std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_t count, double marker,
                                          double tolerance)
 {
-    std::vector<ProfilePoint> points;
+    std::vector<ProfilePoint, HugePageAllocator<ProfilePoint>> points;
     points.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (y[i] != marker)
@@ -334,7 +416,7 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
     if (n < 3 || tolerance < 0) {
         if (n == 2 && Same(points[0], points[1]))
             points.pop_back();
-        return points;
+        return std::vector<ProfilePoint>(points.begin(), points.end());
     }
     const double tolerance2 = tolerance * tolerance;
     std::vector<char> keep(n, 0);
@@ -353,15 +435,8 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
         work += static_cast<double>(b - a);
         const SegmentDistance segment(points[a], points[b]);
         double farthest = -1;
-        size_t at = a;
-        for (size_t i = a + 1; i < b; ++i) {
-            double d2 = segment.Squared(points[i]);
-            if (d2 > farthest) {
-                farthest = d2;
-                at = i;
-            }
-        }
-        if (at == a || !(farthest > tolerance2))
+        size_t at = segment.Farthest(points.data(), a + 1, b, farthest);
+        if (at == b || !(farthest > tolerance2))
             continue;
         if (work > budget && std::min(at - a, b - at) < (b - a) / 4)
             at = a + (b - a) / 2;
