@@ -282,9 +282,113 @@ public:
         return first;
     }
 
+    double GetDx() const { return m_dx; }
+    double GetDy() const { return m_dy; }
+
 private:
     ProfilePoint m_a;
     double m_dx, m_dy, m_inverse;
+};
+
+// The bounding boxes of the points in blocks of kPoints, so that a scan for the farthest
+// point skips every block that cannot hold it. The squared distance from a segment is
+// convex, so over a box it is largest at a corner; the corners' distances, widened far
+// beyond the rounding of a computed distance, bound every point's in the box. A reduction
+// of a long hilly profile otherwise reads all points once per level of its splits, and the
+// splits of hills that reach the same height peel one hill per level.
+class BlockBounds {
+public:
+    static constexpr size_t kPoints = 64;
+
+    BlockBounds(const ProfilePoint* points, size_t n) : m_points(points), m_boxes(n / kPoints)
+    {
+        for (size_t k = 0; k < n / kPoints; ++k) {
+            Box box{points[k * kPoints].x, points[k * kPoints].x, points[k * kPoints].y,
+                    points[k * kPoints].y};
+            for (size_t i = k * kPoints + 1; i < (k + 1) * kPoints; ++i) {
+                box.minX = std::min(box.minX, points[i].x);
+                box.maxX = std::max(box.maxX, points[i].x);
+                box.minY = std::min(box.minY, points[i].y);
+                box.maxY = std::max(box.maxY, points[i].y);
+            }
+            m_boxes[k] = box;
+        }
+    }
+
+    // What SegmentDistance::Farthest gives over [begin, end) when the farthest point lies
+    // beyond `enough` (a squared distance): then the first farthest and its distance.
+    // Otherwise only that no point lies beyond `enough`.
+    size_t Farthest(const SegmentDistance& segment, const ProfilePoint& a, size_t begin, size_t end,
+                    double enough, double& farthest) const
+    {
+        const size_t first = (begin + kPoints - 1) / kPoints, last = end / kPoints; // whole blocks
+        if (last < first + 4)
+            return segment.Farthest(m_points, begin, end, farthest);
+        size_t at = segment.Farthest(m_points, begin, first * kPoints, farthest);
+        const auto take = [&](size_t from, size_t to) {
+            double value = -1;
+            const size_t i = segment.Farthest(m_points, from, to, value);
+            if (value > farthest || (value == farthest && i < at)) {
+                farthest = value;
+                at = i;
+            }
+        };
+        // The block with the largest bound first, for a distance that rules out the others.
+        size_t top = first;
+        double topBound = -1;
+        for (size_t k = first; k < last; ++k) {
+            const double bound = Bound(segment, a, m_boxes[k]);
+            if (!(bound <= topBound)) {
+                top = k;
+                topBound = bound;
+                if (!std::isfinite(bound))
+                    break;
+            }
+        }
+        if (!(topBound <= enough))
+            take(top * kPoints, (top + 1) * kPoints);
+        for (size_t k = first; k < last; ++k) {
+            if (k == top)
+                continue;
+            const double bound = Bound(segment, a, m_boxes[k]);
+            if (!(bound <= enough || bound < farthest))
+                take(k * kPoints, (k + 1) * kPoints);
+        }
+        take(last * kPoints, end);
+        if (farthest < 0)
+            at = end;
+        return at;
+    }
+
+private:
+    struct Box {
+        double minX, maxX, minY, maxY;
+    };
+
+    // At least the squared distance of every point of the box; not a number when a
+    // coordinate is none.
+    static double Bound(const SegmentDistance& segment, const ProfilePoint& a, const Box& box)
+    {
+        const double corners[4] = {segment.Squared({box.minX, box.minY}), segment.Squared({box.minX, box.maxY}),
+                                   segment.Squared({box.maxX, box.minY}), segment.Squared({box.maxX, box.maxY})};
+        double corner = 0;
+        for (double d2 : corners) {
+            if (!(d2 >= 0))
+                return HUGE_VAL;
+            corner = std::max(corner, d2);
+        }
+        const double reach = std::max(std::fabs(box.minX - a.x), std::fabs(box.maxX - a.x)) +
+                             std::max(std::fabs(box.minY - a.y), std::fabs(box.maxY - a.y)) +
+                             std::fabs(segment.GetDx()) + std::fabs(segment.GetDy());
+        // Far from the doubles' limits only: near them products overflow.
+        if (!(reach < 1e100))
+            return HUGE_VAL;
+        const double widened = std::sqrt(corner) + 1e-9 * reach;
+        return widened * widened;
+    }
+
+    const ProfilePoint* m_points;
+    std::vector<Box> m_boxes;
 };
 
 // The samples of SmoothElevation: positions into the points with a value, kept from one
@@ -421,6 +525,7 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
     const double tolerance2 = tolerance * tolerance;
     std::vector<char> keep(n, 0);
     keep.front() = keep.back() = 1;
+    const BlockBounds bounds(points.data(), n);
     // Noisy profiles split unevenly too (a profile of GPS noise on the flat costs up to
     // 30 n log2 n), but a saw-tooth makes the farthest point the next one in, span after
     // span: quadratic work. Once the scans have cost kReductionWorkFactor n log2 n, a split
@@ -435,7 +540,7 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
         work += static_cast<double>(b - a);
         const SegmentDistance segment(points[a], points[b]);
         double farthest = -1;
-        size_t at = segment.Farthest(points.data(), a + 1, b, farthest);
+        size_t at = bounds.Farthest(segment, points[a], a + 1, b, tolerance2, farthest);
         if (at == b || !(farthest > tolerance2))
             continue;
         if (work > budget && std::min(at - a, b - at) < (b - a) / 4)
