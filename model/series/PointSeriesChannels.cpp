@@ -119,16 +119,17 @@ private:
 
 void PointSeries::ComputeDistances()
 {
-    const GeoDistanceAzimuthFn solve = GeoDistanceAzimuthFunction(m_method);
+    GeoStepper stepper(m_method);
     Column& step = Make(kStep);
     Column& total = Make(kDistance);
     Column& course = Make(kCourse);
-    if (!m_records.empty())
+    if (!m_records.empty()) {
         step[0] = total[0] = course[0] = 0;
+        stepper.Start(m_records[0].m_point->m_lon, m_records[0].m_point->m_lat);
+    }
     for (size_t i = 1; i < m_records.size(); ++i) {
-        const Waypoint* a = m_records[i - 1].m_point;
         const Waypoint* b = m_records[i].m_point;
-        solve(a->m_lon, a->m_lat, b->m_lon, b->m_lat, step[i], course[i]);
+        stepper.Step(b->m_lon, b->m_lat, step[i], course[i]);
         total[i] = total[i - 1] + step[i];
     }
     Mark({kStep, kDistance, kCourse});
