@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "model/series/AscentAccumulator.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Lengths of the moving averages and of the splits: 100 m, 1 km, 100 yd, 1 mile.
 constexpr double kSpans[4] = {100, 1000, 91.44, 1609.344};
+// Steps from which the distances are computed on several threads.
+constexpr size_t kParallelSteps = 100000;
 // Half-width of the window that smooths heart rate and power.
 constexpr double kSmoothingWindow = 50;
 
@@ -119,19 +123,42 @@ private:
 
 void PointSeries::ComputeDistances()
 {
-    GeoStepper stepper(m_method);
     Column& step = Make(kStep);
     Column& total = Make(kDistance);
     Column& course = Make(kCourse);
-    if (!m_records.empty()) {
-        step[0] = total[0] = course[0] = 0;
-        stepper.Start(m_records[0].m_point->m_lon, m_records[0].m_point->m_lat);
+    const size_t n = m_records.size();
+    if (n == 0) {
+        Mark({kStep, kDistance, kCourse});
+        return;
     }
-    for (size_t i = 1; i < m_records.size(); ++i) {
-        const Waypoint* b = m_records[i].m_point;
-        stepper.Step(b->m_lon, b->m_lat, step[i], course[i]);
+    // The steps [begin, end), each from the point before.
+    const auto steps = [&](size_t begin, size_t end) {
+        GeoStepper stepper(m_method);
+        stepper.Start(m_records[begin - 1].m_point->m_lon, m_records[begin - 1].m_point->m_lat);
+        for (size_t i = begin; i < end; ++i) {
+            const Waypoint* b = m_records[i].m_point;
+            stepper.Step(b->m_lon, b->m_lat, step[i], course[i]);
+        }
+    };
+    // Steps do not depend on each other: a long item's are shared out among a few threads
+    // (the ellipsoid's formula costs a few hundred nanoseconds a step). A thread that cannot
+    // be made leaves its share to this one.
+    const size_t parts = n < kParallelSteps ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const auto bound = [&](size_t part) { return 1 + (n - 1) * part / parts; };
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t part = 1; part < parts; ++part) {
+            try {
+                helpers.emplace_back(steps, bound(part), bound(part + 1));
+            } catch (const std::system_error&) {
+                steps(bound(part), bound(part + 1));
+            }
+        }
+        steps(bound(0), bound(1));
+    } // joined
+    step[0] = total[0] = course[0] = 0;
+    for (size_t i = 1; i < n; ++i)
         total[i] = total[i - 1] + step[i];
-    }
     Mark({kStep, kDistance, kCourse});
 }
 
