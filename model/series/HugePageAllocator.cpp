@@ -6,6 +6,16 @@
 #include <new>
 #include <vector>
 
+// Under AddressSanitizer an address range unmapped while poisoned (a slab pool's free
+// slots) stays poisoned in the shadow, and a new mapping there would fault on its first
+// write: fresh mappings are unpoisoned.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define LV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define LV_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 struct Spare {
@@ -55,6 +65,7 @@ void* HugePages::Map(size_t bytes)
     void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED)
         return nullptr;
+    LV_UNPOISON(map, size);
 #ifdef MADV_HUGEPAGE
     madvise(map, size, MADV_HUGEPAGE);
 #endif
