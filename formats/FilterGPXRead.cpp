@@ -40,13 +40,12 @@ bool ReadHexColor(std::string_view text, uint32_t& color)
     return true;
 }
 
-// The number of attribute `name`, when it has a finite one. Read without a copy unless the
-// value holds an escape.
-bool ReadCoordinate(std::string_view attributes, std::string_view name, double& value)
+// The number of a raw attribute value, when it has a finite one (a null view has none).
+// Read without a copy unless the value holds an escape.
+bool ReadCoordinate(std::string_view raw, double& value)
 {
     static const XmlTextCodec codec;
-    std::string_view raw;
-    if (!FindRawAttribute(attributes, name, raw))
+    if (!raw.data())
         return false;
     if (raw.find_first_of("&<") != std::string_view::npos)
         return ReadNumber(codec.Decode(raw), value) == Number::Finite;
@@ -77,8 +76,10 @@ bool GpxReader::ReadPoint(const XmlElement& element, PointKind kind, Waypoint& p
 {
     // Positions outside the globe are refused like text that is no number: a point there
     // would break every distance computed through it.
-    const std::string_view attributes = element.GetAttributeText();
-    if (!ReadCoordinate(attributes, "lat", point.m_lat) || !ReadCoordinate(attributes, "lon", point.m_lon) ||
+    static constexpr std::string_view kPosition[2] = {"lat", "lon"};
+    std::string_view raw[2];
+    FindRawAttributes(element.GetAttributeText(), kPosition, raw);
+    if (!ReadCoordinate(raw[0], point.m_lat) || !ReadCoordinate(raw[1], point.m_lon) ||
         std::fabs(point.m_lat) > 90 || std::fabs(point.m_lon) > 180)
         return false;
 
