@@ -180,7 +180,8 @@ Inverse VincentyOrGeodesic(double lat1, double lon1, double lat2, double lon2, c
 
 template <bool kWithAzimuth> Inverse VincentyOrGeodesic(double lat1, double lon1, double lat2, double lon2)
 {
-    return VincentyOrGeodesic<kWithAzimuth>(lat1, lon1, lat2, lon2, ReducedLatitude(lat1), ReducedLatitude(lat2));
+    return VincentyOrGeodesic<kWithAzimuth>(lat1, lon1, lat2, lon2, ReducedLatitude(lat1),
+                                            ReducedLatitude(lat2));
 }
 
 // The difference of the Mercator latitudes of two latitudes.
@@ -444,8 +445,8 @@ void GeoStepper::Step(double lon, double lat, double& distance, double& azimuthD
     }
     const Reduced from{m_sinU, m_cosU};
     const Reduced to = ReducedLatitude(lat * kDegToRad);
-    const Inverse r =
-        VincentyOrGeodesic<true>(m_lat * kDegToRad, m_lon * kDegToRad, lat * kDegToRad, lon * kDegToRad, from, to);
+    const Inverse r = VincentyOrGeodesic<true>(m_lat * kDegToRad, m_lon * kDegToRad, lat * kDegToRad,
+                                               lon * kDegToRad, from, to);
     distance = r.distance;
     azimuthDeg = r.azimuth * kRadToDeg;
     m_lon = lon;

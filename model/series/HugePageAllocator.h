@@ -63,7 +63,7 @@ public:
     }
 
     // Default-initialization: a resized vector of numbers is not zeroed first.
-    template <class U> void construct(U* p) noexcept(noexcept(::new(static_cast<void*>(p)) U))
+    template <class U> void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U))
     {
         ::new (static_cast<void*>(p)) U;
     }
@@ -72,8 +72,5 @@ public:
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
-    template <class U> bool operator==(const HugePageAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    template <class U> bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
 };

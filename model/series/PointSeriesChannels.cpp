@@ -143,7 +143,8 @@ void PointSeries::ComputeDistances()
     // Steps do not depend on each other: a long item's are shared out among a few threads
     // (the ellipsoid's formula costs a few hundred nanoseconds a step). A thread that cannot
     // be made leaves its share to this one.
-    const size_t parts = n < kParallelSteps ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const size_t parts =
+        n < kParallelSteps ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
     const auto bound = [&](size_t part) { return 1 + (n - 1) * part / parts; };
     {
         std::vector<std::jthread> helpers;

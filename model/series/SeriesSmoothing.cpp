@@ -369,8 +369,9 @@ private:
     // coordinate is none.
     static double Bound(const SegmentDistance& segment, const ProfilePoint& a, const Box& box)
     {
-        const double corners[4] = {segment.Squared({box.minX, box.minY}), segment.Squared({box.minX, box.maxY}),
-                                   segment.Squared({box.maxX, box.minY}), segment.Squared({box.maxX, box.maxY})};
+        const double corners[4] = {
+            segment.Squared({box.minX, box.minY}), segment.Squared({box.minX, box.maxY}),
+            segment.Squared({box.maxX, box.minY}), segment.Squared({box.maxX, box.maxY})};
         double corner = 0;
         for (double d2 : corners) {
             if (!(d2 >= 0))

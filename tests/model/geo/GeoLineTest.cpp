@@ -170,9 +170,12 @@ TEST(GeoLine, DistanceFunctionMatchesTheSolver)
 // that falls back to the exact geodesic): every step gives the solver's doubles.
 TEST(GeoLine, StepperMatchesTheSolverAlongALine)
 {
-    const double line[][2] = {{11.39, 47.26},   {11.3901, 47.2601}, {11.3901, 47.2601}, {-74, 40.7},
-                              {139.7, 35.7},    {0, 90},            {45, 89.9999},      {0, 0},
-                              {179.7, 0},       {-0.3, 0.2},        {179.8, -0.25},     {3, 4}};
+    const double line[][2] = {{11.39, 47.26},     {11.3901, 47.2601},
+                              {11.3901, 47.2601}, {-74, 40.7},
+                              {139.7, 35.7},      {0, 90},
+                              {45, 89.9999},      {0, 0},
+                              {179.7, 0},         {-0.3, 0.2},
+                              {179.8, -0.25},     {3, 4}};
     for (int method : {0, 1, 2, 5}) {
         GeoStepper stepper(method);
         stepper.Start(line[0][0], line[0][1]);
