@@ -3,6 +3,7 @@
 // beside gpsbabel reading and writing the same file.
 //   bench_GpxImportExport [points [runs [plain]]]
 //   bench_GpxImportExport --write FILE [points]      (only writes the file, for profiling)
+//   bench_GpxImportExport --import FILE [times]      (only imports it, for profiling)
 // Each run, by turns: our import and export in a process of their own (the import's peak
 // memory is the process's before it exports), gpsbabel reading only, and gpsbabel reading
 // and writing. Reported are medians over the runs, and the medians of the ratios of each
@@ -103,6 +104,18 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--import-export-child") == 0)
         return ImportExportChild(argv[2], argv[3]);
+    if (argc >= 3 && std::strcmp(argv[1], "--import") == 0) {
+        const int times = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+        for (int i = 0; i < times; ++i) {
+            FilterGPX filter;
+            ProjectData project;
+            const auto start = Clock::now();
+            if (!filter.Import(Utf8ToWide(argv[2]), project))
+                return 1;
+            std::printf("import %.4f s\n", Seconds(start));
+        }
+        return 0;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
         const ProjectData project = MakeProject(argc > 3 ? std::atol(argv[3]) : 200000, false);
         FilterGPX filter;

@@ -48,25 +48,33 @@ double SeriesMiB(const PointSeries& series)
     return bytes / (1024 * 1024);
 }
 
+double BuildAll(const MetaItem& item)
+{
+    PointSeries series;
+    series.Build(item, kGeoVincenty, false, 5, 0);
+    for (int c = 0; c < PointSeries::kChannelCount; ++c)
+        series.ComputeChannel(c);
+    benchmark::DoNotOptimize(series.GetMaxGradient());
+    return SeriesMiB(series);
+}
+
+// Arg 1: 0 times every build, the first one (which faults in the memory of the columns)
+// among them; 1 builds once before, as a view rebuilds the series of the item it shows.
 void AllChannels(benchmark::State& state)
 {
     Track& track = LongTrack(static_cast<int>(state.range(0)));
     MetaItem item;
     item.SetTrack(&track);
+    if (state.range(1))
+        BuildAll(item);
     double memory = 0;
-    for (auto _ : state) {
-        PointSeries series;
-        series.Build(item, kGeoVincenty, false, 5, 0);
-        for (int c = 0; c < PointSeries::kChannelCount; ++c)
-            series.ComputeChannel(c);
-        memory = SeriesMiB(series);
-        benchmark::DoNotOptimize(series.GetMaxGradient());
-    }
+    for (auto _ : state)
+        memory = BuildAll(item);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["series_MiB"] = memory;
     state.counters["peak_RSS_MiB"] = static_cast<double>(bench::PeakKilobytes()) / 1024;
 }
-BENCHMARK(AllChannels)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(AllChannels)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One channel group at a time, the distances made beforehand (but timed for the distance
 // channel itself); arg 1 is the smoothing width.

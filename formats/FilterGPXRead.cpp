@@ -40,13 +40,12 @@ bool ReadHexColor(std::string_view text, uint32_t& color)
     return true;
 }
 
-// The number of attribute `name`, when it has a finite one. Read without a copy unless the
-// value holds an escape.
-bool ReadCoordinate(std::string_view attributes, std::string_view name, double& value)
+// The number of a raw attribute value, when it has a finite one (a null view has none).
+// Read without a copy unless the value holds an escape.
+bool ReadCoordinate(std::string_view raw, double& value)
 {
     static const XmlTextCodec codec;
-    std::string_view raw;
-    if (!FindRawAttribute(attributes, name, raw))
+    if (!raw.data())
         return false;
     if (raw.find_first_of("&<") != std::string_view::npos)
         return ReadNumber(codec.Decode(raw), value) == Number::Finite;
@@ -67,6 +66,7 @@ public:
 
 private:
     bool ReadTrackPointExtensions(const XmlElement& extensions, Waypoint& point) const;
+    static bool ReadTrackPointExtension(const XmlElement& extension, Waypoint& point);
 
     formats::detail::XmlTextReader m_text;
     GarminSymbolTable m_symbols;
@@ -76,8 +76,10 @@ bool GpxReader::ReadPoint(const XmlElement& element, PointKind kind, Waypoint& p
 {
     // Positions outside the globe are refused like text that is no number: a point there
     // would break every distance computed through it.
-    const std::string_view attributes = element.GetAttributeText();
-    if (!ReadCoordinate(attributes, "lat", point.m_lat) || !ReadCoordinate(attributes, "lon", point.m_lon) ||
+    static constexpr std::string_view kPosition[2] = {"lat", "lon"};
+    std::string_view raw[2];
+    FindRawAttributes(element.GetAttributeText(), kPosition, raw);
+    if (!ReadCoordinate(raw[0], point.m_lat) || !ReadCoordinate(raw[1], point.m_lon) ||
         std::fabs(point.m_lat) > 90 || std::fabs(point.m_lon) > 180)
         return false;
 
@@ -145,34 +147,71 @@ bool GpxReader::ReadPoint(const XmlElement& element, PointKind kind, Waypoint& p
     return true;
 }
 
+// The name after its namespace prefix, as XmlMatch::LocalName compares it.
+std::string_view LocalName(std::string_view name)
+{
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 bool GpxReader::ReadTrackPointExtensions(const XmlElement& extensions, Waypoint& point) const
 {
-    const int power = extensions.GetChildInt("PowerInWatts", -1, kLocal);
-    if (power >= 0 && power <= 0xFFFF)
-        point.m_power = static_cast<uint16_t>(power);
+    // One pass over the children and the children's children, each name's local part taken
+    // once: a recording has one of these per point. As lookups by name, the first child of
+    // a name counts, and of several TrackPointExtension elements the later one wins.
+    bool powerSeen = false;
+    for (const XmlElement& child : extensions) {
+        if (child.IsText())
+            continue;
+        const std::string_view name = LocalName(child.GetName());
+        if (name == "PowerInWatts" && !powerSeen) {
+            powerSeen = true;
+            const int power = XmlElement::ReadInt(&child, -1);
+            if (power >= 0 && power <= 0xFFFF)
+                point.m_power = static_cast<uint16_t>(power);
+        } else if (name == "TrackPointExtension" && !ReadTrackPointExtension(child, point)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GpxReader::ReadTrackPointExtension(const XmlElement& extension, Waypoint& point)
+{
     // Garmin's TrackPointExtension exists in two namespaces (gpxtpx with heart rate,
     // cadence and air temperature, gpxx with the temperature); both answer to the local
-    // name.
-    for (auto it = extensions.FindChild("TrackPointExtension", extensions.begin(), kLocal);
-         it != extensions.end(); it = extensions.FindChild("TrackPointExtension", std::next(it), kLocal)) {
-        const int heartRate = it->GetChildInt("hr", -1, kLocal);
-        if (heartRate >= 1 && heartRate <= 255)
-            point.m_heartRate = static_cast<uint16_t>(heartRate);
-        const int cadence = it->GetChildInt("cad", -1, kLocal);
-        if (cadence >= 0 && cadence <= 254)
-            point.m_cadence = static_cast<uint16_t>(cadence);
-        // gpxx names it Temperature; gpxtpx (gpsbabel, devices) atemp, the air's.
-        for (const char* name : {"atemp", "Temperature"}) {
-            const XmlElement* temperature = it->GetChild(name, kLocal);
-            if (!temperature)
-                continue;
-            double value = 0;
-            Number read = ReadNumber(temperature->GetText(), value);
-            if (read == Number::NonFinite)
-                return false;
-            if (read == Number::Finite)
-                point.m_temperature = value;
-        }
+    // name. gpxx names the temperature Temperature; gpxtpx (gpsbabel, devices) atemp, the
+    // air's; with both, Temperature is read last.
+    const XmlElement* heartRate = nullptr;
+    const XmlElement* cadence = nullptr;
+    const XmlElement* temperatures[2] = {nullptr, nullptr};
+    for (const XmlElement& child : extension) {
+        if (child.IsText())
+            continue;
+        const std::string_view name = LocalName(child.GetName());
+        const XmlElement** slot = name == "hr"            ? &heartRate
+                                  : name == "cad"         ? &cadence
+                                  : name == "atemp"       ? &temperatures[0]
+                                  : name == "Temperature" ? &temperatures[1]
+                                                          : nullptr;
+        if (slot && !*slot)
+            *slot = &child;
+    }
+    const int beats = XmlElement::ReadInt(heartRate, -1);
+    if (beats >= 1 && beats <= 255)
+        point.m_heartRate = static_cast<uint16_t>(beats);
+    const int turns = XmlElement::ReadInt(cadence, -1);
+    if (turns >= 0 && turns <= 254)
+        point.m_cadence = static_cast<uint16_t>(turns);
+    for (const XmlElement* temperature : temperatures) {
+        if (!temperature)
+            continue;
+        double value = 0;
+        const Number read = ReadNumber(temperature->GetText(), value);
+        if (read == Number::NonFinite)
+            return false;
+        if (read == Number::Finite)
+            point.m_temperature = value;
     }
     return true;
 }
@@ -299,6 +338,10 @@ void GpxItems::Finish(std::unique_ptr<Item>& open, const XmlElement& element, Sm
 XmlVerdict GpxItems::OnElementEnd(const XmlElement& element)
 {
     const std::string_view tag = element.GetName();
+    // Most elements that end are a point's children, none of them an item: let them pass
+    // at a glance.
+    if (tag.size() < 3 || tag.size() > 6 || (tag[0] != 't' && tag[0] != 'r' && tag[0] != 'w'))
+        return XmlVerdict::Keep;
     if (tag == "trkpt") {
         return IsItemOf(element, {"trkseg", "trk"})
                    ? ReadPoint(element, PointKind::TrackPoint, Started(m_segment).m_points)

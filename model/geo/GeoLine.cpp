@@ -79,15 +79,27 @@ template <bool kWithAzimuth> Inverse GreatCircleInverse(double lat1, double lon1
     return r;
 }
 
+// The sine and cosine of a latitude's reduced latitude, which Vincenty's inverse takes of
+// both ends.
+struct Reduced {
+    double sinU = 0;
+    double cosU = 0;
+};
+
+Reduced ReducedLatitude(double lat)
+{
+    const double u = std::atan(kOneMinusF * std::tan(lat));
+    return {std::sin(u), std::cos(u)};
+}
+
 // False when lambda has not converged after 100 evaluations.
 template <bool kWithAzimuth>
-bool VincentyInverse(double lat1, double lon1, double lat2, double lon2, Inverse& r)
+bool VincentyInverse(double lat1, double lon1, double lon2, const Reduced& reduced1, const Reduced& reduced2,
+                     Inverse& r)
 {
     const double L = lon2 - lon1;
-    const double u1 = std::atan(kOneMinusF * std::tan(lat1));
-    const double u2 = std::atan(kOneMinusF * std::tan(lat2));
-    const double sinU1 = std::sin(u1), cosU1 = std::cos(u1);
-    const double sinU2 = std::sin(u2), cosU2 = std::cos(u2);
+    const double sinU1 = reduced1.sinU, cosU1 = reduced1.cosU;
+    const double sinU2 = reduced2.sinU, cosU2 = reduced2.cosU;
     double lambda = L;
     double sinSigma = 0, cosSigma = 0, sigma = 0, cosSqAlpha = 0, cos2SigmaM = 0;
     bool converged = false;
@@ -156,12 +168,20 @@ Inverse GeodesicInverse(double lat1, double lon1, double lat2, double lon2)
     return r;
 }
 
-template <bool kWithAzimuth> Inverse VincentyOrGeodesic(double lat1, double lon1, double lat2, double lon2)
+template <bool kWithAzimuth>
+Inverse VincentyOrGeodesic(double lat1, double lon1, double lat2, double lon2, const Reduced& reduced1,
+                           const Reduced& reduced2)
 {
     Inverse r;
-    if (!VincentyInverse<kWithAzimuth>(lat1, lon1, lat2, lon2, r))
+    if (!VincentyInverse<kWithAzimuth>(lat1, lon1, lon2, reduced1, reduced2, r))
         r = GeodesicInverse(lat1, lon1, lat2, lon2);
     return r;
+}
+
+template <bool kWithAzimuth> Inverse VincentyOrGeodesic(double lat1, double lon1, double lat2, double lon2)
+{
+    return VincentyOrGeodesic<kWithAzimuth>(lat1, lon1, lat2, lon2, ReducedLatitude(lat1),
+                                            ReducedLatitude(lat2));
 }
 
 // The difference of the Mercator latitudes of two latitudes.
@@ -397,6 +417,42 @@ GeoDistanceFn GeoDistanceFunction(int method)
     default:
         return NoDistance;
     }
+}
+
+GeoStepper::GeoStepper(int method)
+    : m_vincenty(method == kGeoVincenty), m_solve(GeoDistanceAzimuthFunction(method))
+{
+}
+
+void GeoStepper::Start(double lon, double lat)
+{
+    m_lon = lon;
+    m_lat = lat;
+    if (m_vincenty) {
+        const Reduced reduced = ReducedLatitude(lat * kDegToRad);
+        m_sinU = reduced.sinU;
+        m_cosU = reduced.cosU;
+    }
+}
+
+void GeoStepper::Step(double lon, double lat, double& distance, double& azimuthDeg)
+{
+    if (!m_vincenty) {
+        m_solve(m_lon, m_lat, lon, lat, distance, azimuthDeg);
+        m_lon = lon;
+        m_lat = lat;
+        return;
+    }
+    const Reduced from{m_sinU, m_cosU};
+    const Reduced to = ReducedLatitude(lat * kDegToRad);
+    const Inverse r = VincentyOrGeodesic<true>(m_lat * kDegToRad, m_lon * kDegToRad, lat * kDegToRad,
+                                               lon * kDegToRad, from, to);
+    distance = r.distance;
+    azimuthDeg = r.azimuth * kRadToDeg;
+    m_lon = lon;
+    m_lat = lat;
+    m_sinU = to.sinU;
+    m_cosU = to.cosU;
 }
 
 GeoDistanceAzimuthFn GeoDistanceAzimuthFunction(int method)

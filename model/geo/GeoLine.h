@@ -77,6 +77,23 @@ using GeoDistanceAzimuthFn = void (*)(double lon1, double lat1, double lon2, dou
                                       double& azimuthDeg);
 GeoDistanceAzimuthFn GeoDistanceAzimuthFunction(int method);
 
+// Steps along a line of points by one method: Step gives what GeoDistanceAzimuth gives from
+// the point before (Start's, or the last Step's) to the one given, the same doubles. By
+// Vincenty's formula what a point needs alone (its reduced latitude) is computed once for
+// the two steps it ends.
+class GeoStepper {
+public:
+    explicit GeoStepper(int method);
+    void Start(double lon, double lat);
+    void Step(double lon, double lat, double& distance, double& azimuthDeg);
+
+private:
+    bool m_vincenty;
+    GeoDistanceAzimuthFn m_solve;
+    double m_lon = 0, m_lat = 0;   // degrees
+    double m_sinU = 0, m_cosU = 0; // of the reduced latitude, by Vincenty
+};
+
 // a - floor(a / b) * b: in [0, b) for b > 0, whatever the sign of a.
 double PositiveModulo(double a, double b);
 

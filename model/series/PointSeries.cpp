@@ -138,6 +138,13 @@ PointSeries::Column& PointSeries::Fill(int channel)
     return column;
 }
 
+PointSeries::Column& PointSeries::Make(int channel)
+{
+    Column& column = m_columns[channel];
+    column.resize(m_records.size());
+    return column;
+}
+
 void PointSeries::Mark(std::initializer_list<int> channels)
 {
     for (int channel : channels)

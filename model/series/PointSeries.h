@@ -112,7 +112,11 @@ public:
 private:
     using Column = std::vector<double, HugePageAllocator<double>>;
 
+    // The channel's column with one kNoValue per record.
     Column& Fill(int channel);
+    // The channel's column with one number per record, unwritten: for a group that writes
+    // every one.
+    Column& Make(int channel);
     void Mark(std::initializer_list<int> channels);
     // The channel, computed first when needed.
     const Column& Values(int channel);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "model/series/AscentAccumulator.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Lengths of the moving averages and of the splits: 100 m, 1 km, 100 yd, 1 mile.
 constexpr double kSpans[4] = {100, 1000, 91.44, 1609.344};
+// Steps from which the distances are computed on several threads.
+constexpr size_t kParallelSteps = 100000;
 // Half-width of the window that smooths heart rate and power.
 constexpr double kSmoothingWindow = 50;
 
@@ -119,18 +123,43 @@ private:
 
 void PointSeries::ComputeDistances()
 {
-    const GeoDistanceAzimuthFn solve = GeoDistanceAzimuthFunction(m_method);
-    Column& step = Fill(kStep);
-    Column& total = Fill(kDistance);
-    Column& course = Fill(kCourse);
-    if (!m_records.empty())
-        step[0] = total[0] = course[0] = 0;
-    for (size_t i = 1; i < m_records.size(); ++i) {
-        const Waypoint* a = m_records[i - 1].m_point;
-        const Waypoint* b = m_records[i].m_point;
-        solve(a->m_lon, a->m_lat, b->m_lon, b->m_lat, step[i], course[i]);
-        total[i] = total[i - 1] + step[i];
+    Column& step = Make(kStep);
+    Column& total = Make(kDistance);
+    Column& course = Make(kCourse);
+    const size_t n = m_records.size();
+    if (n == 0) {
+        Mark({kStep, kDistance, kCourse});
+        return;
     }
+    // The steps [begin, end), each from the point before.
+    const auto steps = [&](size_t begin, size_t end) {
+        GeoStepper stepper(m_method);
+        stepper.Start(m_records[begin - 1].m_point->m_lon, m_records[begin - 1].m_point->m_lat);
+        for (size_t i = begin; i < end; ++i) {
+            const Waypoint* b = m_records[i].m_point;
+            stepper.Step(b->m_lon, b->m_lat, step[i], course[i]);
+        }
+    };
+    // Steps do not depend on each other: a long item's are shared out among a few threads
+    // (the ellipsoid's formula costs a few hundred nanoseconds a step). A thread that cannot
+    // be made leaves its share to this one.
+    const size_t parts =
+        n < kParallelSteps ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const auto bound = [&](size_t part) { return 1 + (n - 1) * part / parts; };
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t part = 1; part < parts; ++part) {
+            try {
+                helpers.emplace_back(steps, bound(part), bound(part + 1));
+            } catch (const std::system_error&) {
+                steps(bound(part), bound(part + 1));
+            }
+        }
+        steps(bound(0), bound(1));
+    } // joined
+    step[0] = total[0] = course[0] = 0;
+    for (size_t i = 1; i < n; ++i)
+        total[i] = total[i - 1] + step[i];
     Mark({kStep, kDistance, kCourse});
 }
 
@@ -152,7 +181,7 @@ void PointSeries::ComputeSpeeds()
 {
     const Column& step = Values(kStep);
     Column& speed = Fill(kSpeed);
-    Column& average = Fill(kAverageSpeed);
+    Column& average = Make(kAverageSpeed);
     double distance = 0, time = 0;
     for (size_t i = 0; i < m_records.size(); ++i) {
         const Waypoint* p = m_records[i].m_point;
@@ -237,8 +266,8 @@ void PointSeries::ComputeAutoSplit()
 void PointSeries::ComputeAscent()
 {
     const Column& elevation = Values(kElevation);
-    Column& ascent = Fill(kAscent);
-    Column& descent = Fill(kDescent);
+    Column& ascent = Make(kAscent);
+    Column& descent = Make(kDescent);
     AscentAccumulator accumulator(m_ascentThreshold);
     for (size_t i = 0; i < m_records.size(); ++i) {
         accumulator.Add(elevation[i]);
@@ -251,7 +280,7 @@ void PointSeries::ComputeAscent()
 void PointSeries::ComputeElevation()
 {
     const Column* total = m_smoothingWidth > 0 ? &Values(kDistance) : nullptr;
-    Column& elevation = Fill(kElevation);
+    Column& elevation = Make(kElevation);
     for (size_t i = 0; i < m_records.size(); ++i)
         elevation[i] = m_records[i].m_point->m_ele;
     if (total)
@@ -313,21 +342,18 @@ void PointSeries::ComputeGradient()
 
 void PointSeries::ComputePointValue(int channel)
 {
-    Column& out = Fill(channel);
+    Column& out = Make(channel);
     for (size_t i = 0; i < m_records.size(); ++i) {
         const Waypoint* p = m_records[i].m_point;
         switch (channel) {
         case kHeartRate:
-            if (p->m_heartRate != Waypoint::kNoHeartRate)
-                out[i] = p->m_heartRate;
+            out[i] = p->m_heartRate != Waypoint::kNoHeartRate ? p->m_heartRate : kNoValue;
             break;
         case kPower:
-            if (p->m_power != Waypoint::kNoPower)
-                out[i] = p->m_power;
+            out[i] = p->m_power != Waypoint::kNoPower ? p->m_power : kNoValue;
             break;
         case kCadence:
-            if (p->m_cadence != Waypoint::kNoCadence)
-                out[i] = p->m_cadence;
+            out[i] = p->m_cadence != Waypoint::kNoCadence ? p->m_cadence : kNoValue;
             break;
         default:
             out[i] = p->m_temperature;
@@ -341,7 +367,7 @@ void PointSeries::ComputeSmoothed(int channel, int source)
 {
     const Column& total = Values(kDistance);
     const Column& values = Values(source);
-    Column& out = Fill(channel);
+    Column& out = Make(channel); // written whole by either call
     if (!SmoothByDistance(out.data(), values.data(), total.data(), out.size(), kSmoothAverage,
                           kSmoothingWindow, kNoValue))
         SmoothByDistance(out.data(), values.data(), total.data(), out.size(), kSmoothCopy, kSmoothingWindow,

@@ -1,18 +1,39 @@
 #include "model/series/SeriesSmoothing.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 #include "model/items/NoValue.h"
+#include "model/series/HugePageAllocator.h"
 
 namespace {
 
+using Numbers = std::vector<double, HugePageAllocator<double>>;
+
+// An array of `count` numbers, none written: the scratch of one smoothing, as long as the
+// series, from the mappings that the series' columns reuse.
+template <class T> class Scratch {
+public:
+    explicit Scratch(size_t count) : m_data(HugePageAllocator<T>().allocate(count)), m_count(count) {}
+    ~Scratch() { HugePageAllocator<T>().deallocate(m_data, m_count); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    T* get() const { return m_data; }
+    T& operator[](size_t i) const { return m_data[i]; }
+
+private:
+    T* m_data;
+    size_t m_count;
+};
+
 // The usable pairs of SmoothByDistance: a value, and a distance beyond the last one taken.
-void UsablePairs(const double* values, const double* distances, size_t count, double marker,
-                 std::vector<double>& x, std::vector<double>& y)
+void UsablePairs(const double* values, const double* distances, size_t count, double marker, Numbers& x,
+                 Numbers& y)
 {
     x.reserve(count);
     y.reserve(count);
@@ -202,16 +223,180 @@ public:
         return ex * ex + ey * ey;
     }
 
+    // The first of the points [begin, end) farthest from the segment, with its squared
+    // distance; -1 and `end` when no distance is a number. The distances are those of
+    // Squared, computed two at a time with the same operations, so the same doubles.
+    size_t Farthest(const ProfilePoint* points, size_t begin, size_t end, double& farthest) const
+    {
+        const __m128d ax = _mm_set1_pd(m_a.x), ay = _mm_set1_pd(m_a.y);
+        const __m128d dx = _mm_set1_pd(m_dx), dy = _mm_set1_pd(m_dy), inverse = _mm_set1_pd(m_inverse);
+        const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1);
+        const auto squared = [&](size_t i) {
+            const __m128d p0 = _mm_loadu_pd(&points[i].x), p1 = _mm_loadu_pd(&points[i + 1].x);
+            __m128d ex = _mm_sub_pd(_mm_unpacklo_pd(p0, p1), ax);
+            __m128d ey = _mm_sub_pd(_mm_unpackhi_pd(p0, p1), ay);
+            __m128d t = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(ex, dx), _mm_mul_pd(ey, dy)), inverse);
+            // std::clamp(t, 0, 1): max and min return their second operand for a NaN.
+            t = _mm_min_pd(one, _mm_max_pd(zero, t));
+            ex = _mm_sub_pd(ex, _mm_mul_pd(t, dx));
+            ey = _mm_sub_pd(ey, _mm_mul_pd(t, dy));
+            return _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey));
+        };
+        // Four lanes, each keeping the first of its largest; indices as exact doubles.
+        __m128d best[2] = {_mm_set1_pd(-1), _mm_set1_pd(-1)};
+        __m128d at[2] = {_mm_set1_pd(static_cast<double>(end)), _mm_set1_pd(static_cast<double>(end))};
+        __m128d index = _mm_set_pd(static_cast<double>(begin) + 1, static_cast<double>(begin));
+        const __m128d two = _mm_set1_pd(2), four = _mm_set1_pd(4);
+        size_t i = begin;
+        for (; i + 4 <= end; i += 4) {
+            for (int k = 0; k < 2; ++k) {
+                const __m128d d2 = squared(i + 2 * static_cast<size_t>(k));
+                const __m128d larger = _mm_cmpgt_pd(d2, best[k]);
+                best[k] = _mm_or_pd(_mm_and_pd(larger, d2), _mm_andnot_pd(larger, best[k]));
+                const __m128d lane = k == 0 ? index : _mm_add_pd(index, two);
+                at[k] = _mm_or_pd(_mm_and_pd(larger, lane), _mm_andnot_pd(larger, at[k]));
+            }
+            index = _mm_add_pd(index, four);
+        }
+        double values[4], indices[4];
+        _mm_storeu_pd(values, best[0]);
+        _mm_storeu_pd(values + 2, best[1]);
+        _mm_storeu_pd(indices, at[0]);
+        _mm_storeu_pd(indices + 2, at[1]);
+        farthest = -1;
+        size_t first = end;
+        for (int k = 0; k < 4; ++k) {
+            const size_t lane = static_cast<size_t>(indices[k]);
+            if (values[k] > farthest || (values[k] == farthest && lane < first)) {
+                farthest = values[k];
+                first = lane;
+            }
+        }
+        for (; i < end; ++i) {
+            const double d2 = Squared(points[i]);
+            if (d2 > farthest) {
+                farthest = d2;
+                first = i;
+            }
+        }
+        return first;
+    }
+
+    double GetDx() const { return m_dx; }
+    double GetDy() const { return m_dy; }
+
 private:
     ProfilePoint m_a;
     double m_dx, m_dy, m_inverse;
+};
+
+// The bounding boxes of the points in blocks of kPoints, so that a scan for the farthest
+// point skips every block that cannot hold it. The squared distance from a segment is
+// convex, so over a box it is largest at a corner; the corners' distances, widened far
+// beyond the rounding of a computed distance, bound every point's in the box. A reduction
+// of a long hilly profile otherwise reads all points once per level of its splits, and the
+// splits of hills that reach the same height peel one hill per level.
+class BlockBounds {
+public:
+    static constexpr size_t kPoints = 64;
+
+    BlockBounds(const ProfilePoint* points, size_t n) : m_points(points), m_boxes(n / kPoints)
+    {
+        for (size_t k = 0; k < n / kPoints; ++k) {
+            Box box{points[k * kPoints].x, points[k * kPoints].x, points[k * kPoints].y,
+                    points[k * kPoints].y};
+            for (size_t i = k * kPoints + 1; i < (k + 1) * kPoints; ++i) {
+                box.minX = std::min(box.minX, points[i].x);
+                box.maxX = std::max(box.maxX, points[i].x);
+                box.minY = std::min(box.minY, points[i].y);
+                box.maxY = std::max(box.maxY, points[i].y);
+            }
+            m_boxes[k] = box;
+        }
+    }
+
+    // What SegmentDistance::Farthest gives over [begin, end) when the farthest point lies
+    // beyond `enough` (a squared distance): then the first farthest and its distance.
+    // Otherwise only that no point lies beyond `enough`.
+    size_t Farthest(const SegmentDistance& segment, const ProfilePoint& a, size_t begin, size_t end,
+                    double enough, double& farthest) const
+    {
+        const size_t first = (begin + kPoints - 1) / kPoints, last = end / kPoints; // whole blocks
+        if (last < first + 4)
+            return segment.Farthest(m_points, begin, end, farthest);
+        size_t at = segment.Farthest(m_points, begin, first * kPoints, farthest);
+        const auto take = [&](size_t from, size_t to) {
+            double value = -1;
+            const size_t i = segment.Farthest(m_points, from, to, value);
+            if (value > farthest || (value == farthest && i < at)) {
+                farthest = value;
+                at = i;
+            }
+        };
+        // The block with the largest bound first, for a distance that rules out the others.
+        size_t top = first;
+        double topBound = -1;
+        for (size_t k = first; k < last; ++k) {
+            const double bound = Bound(segment, a, m_boxes[k]);
+            if (!(bound <= topBound)) {
+                top = k;
+                topBound = bound;
+                if (!std::isfinite(bound))
+                    break;
+            }
+        }
+        if (!(topBound <= enough))
+            take(top * kPoints, (top + 1) * kPoints);
+        for (size_t k = first; k < last; ++k) {
+            if (k == top)
+                continue;
+            const double bound = Bound(segment, a, m_boxes[k]);
+            if (!(bound <= enough || bound < farthest))
+                take(k * kPoints, (k + 1) * kPoints);
+        }
+        take(last * kPoints, end);
+        if (farthest < 0)
+            at = end;
+        return at;
+    }
+
+private:
+    struct Box {
+        double minX, maxX, minY, maxY;
+    };
+
+    // At least the squared distance of every point of the box; not a number when a
+    // coordinate is none.
+    static double Bound(const SegmentDistance& segment, const ProfilePoint& a, const Box& box)
+    {
+        const double corners[4] = {
+            segment.Squared({box.minX, box.minY}), segment.Squared({box.minX, box.maxY}),
+            segment.Squared({box.maxX, box.minY}), segment.Squared({box.maxX, box.maxY})};
+        double corner = 0;
+        for (double d2 : corners) {
+            if (!(d2 >= 0))
+                return HUGE_VAL;
+            corner = std::max(corner, d2);
+        }
+        const double reach = std::max(std::fabs(box.minX - a.x), std::fabs(box.maxX - a.x)) +
+                             std::max(std::fabs(box.minY - a.y), std::fabs(box.maxY - a.y)) +
+                             std::fabs(segment.GetDx()) + std::fabs(segment.GetDy());
+        // Far from the doubles' limits only: near them products overflow.
+        if (!(reach < 1e100))
+            return HUGE_VAL;
+        const double widened = std::sqrt(corner) + 1e-9 * reach;
+        return widened * widened;
+    }
+
+    const ProfilePoint* m_points;
+    std::vector<Box> m_boxes;
 };
 
 // The samples of SmoothElevation: positions into the points with a value, kept from one
 // point to the next because the sample distances only grow along the item.
 class ProfileSampler {
 public:
-    ProfileSampler(const std::vector<double>& x, const std::vector<double>& y) : m_x(x), m_y(y) {}
+    ProfileSampler(const Numbers& x, const Numbers& y) : m_x(x), m_y(y) {}
 
     double At(double at)
     {
@@ -239,8 +424,8 @@ public:
     }
 
 private:
-    const std::vector<double>& m_x;
-    const std::vector<double>& m_y;
+    const Numbers& m_x;
+    const Numbers& m_y;
     size_t m_upper = 0;
     size_t m_lower = 0;
 };
@@ -254,7 +439,7 @@ bool SmoothByDistance(double* out, const double* values, const double* distances
         std::copy(values, values + count, out);
         return true;
     }
-    std::vector<double> x, y;
+    Numbers x, y;
     UsablePairs(values, distances, count, marker, x, y);
     if (x.size() < 2)
         return false;
@@ -273,11 +458,11 @@ bool SmoothByDistance(double* out, const double* values, const double* distances
     // Two scratch arrays serve both splines and the average's prefix sums. Left unzeroed:
     // every element is written before it is read.
     const size_t longest = std::max(x.size(), n) + 1;
-    const std::unique_ptr<double[]> slope(new double[longest]), work(new double[longest]);
+    const Scratch<double> slope(longest), work(longest);
     HermiteCubic<decltype(pairs)> through(pairs, y.data(), x.size(), slope.get(), work.get());
     if (!through.Build())
         return false;
-    const std::unique_ptr<double[]> samples(new double[n]);
+    const Scratch<double> samples(n);
     typename HermiteCubic<decltype(pairs)>::Evaluator sampler(through);
     for (size_t k = 0; k < n; ++k)
         samples[k] = sampler.At(grid(k));
@@ -299,7 +484,9 @@ void SmoothElevation(double* values, const double* distances, size_t count, doub
                                            0.189879, 0.131514, 0.071303};
     if (!(width > 0))
         return;
-    std::vector<double> x, y;
+    Numbers x, y;
+    x.reserve(count);
+    y.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (HasValue(values[i])) {
             x.push_back(distances[i]);
@@ -324,7 +511,7 @@ void SmoothElevation(double* values, const double* distances, size_t count, doub
 std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_t count, double marker,
                                          double tolerance)
 {
-    std::vector<ProfilePoint> points;
+    std::vector<ProfilePoint, HugePageAllocator<ProfilePoint>> points;
     points.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         if (y[i] != marker)
@@ -334,11 +521,12 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
     if (n < 3 || tolerance < 0) {
         if (n == 2 && Same(points[0], points[1]))
             points.pop_back();
-        return points;
+        return std::vector<ProfilePoint>(points.begin(), points.end());
     }
     const double tolerance2 = tolerance * tolerance;
     std::vector<char> keep(n, 0);
     keep.front() = keep.back() = 1;
+    const BlockBounds bounds(points.data(), n);
     // Noisy profiles split unevenly too (a profile of GPS noise on the flat costs up to
     // 30 n log2 n), but a saw-tooth makes the farthest point the next one in, span after
     // span: quadratic work. Once the scans have cost kReductionWorkFactor n log2 n, a split
@@ -353,15 +541,8 @@ std::vector<ProfilePoint> ReducePolyline(const double* x, const double* y, size_
         work += static_cast<double>(b - a);
         const SegmentDistance segment(points[a], points[b]);
         double farthest = -1;
-        size_t at = a;
-        for (size_t i = a + 1; i < b; ++i) {
-            double d2 = segment.Squared(points[i]);
-            if (d2 > farthest) {
-                farthest = d2;
-                at = i;
-            }
-        }
-        if (at == a || !(farthest > tolerance2))
+        size_t at = bounds.Farthest(segment, points[a], a + 1, b, tolerance2, farthest);
+        if (at == b || !(farthest > tolerance2))
             continue;
         if (work > budget && std::min(at - a, b - at) < (b - a) / 4)
             at = a + (b - a) / 2;

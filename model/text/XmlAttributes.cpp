@@ -95,3 +95,17 @@ bool FindRawAttribute(std::string_view text, std::string_view name, std::string_
     });
     return found;
 }
+
+void FindRawAttributes(std::string_view text, std::span<const std::string_view> names,
+                       std::span<std::string_view> values)
+{
+    const size_t count = std::min(names.size(), values.size());
+    for (size_t k = 0; k < count; ++k)
+        values[k] = std::string_view();
+    ScanPairs(text, [&](std::string_view pairName, std::string_view pairValue) {
+        for (size_t k = 0; k < count; ++k) {
+            if (pairName == names[k])
+                values[k] = pairValue;
+        }
+    });
+}

@@ -1,6 +1,7 @@
 // The attributes of one XML element, read from the raw attribute text the parser keeps.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,3 +37,7 @@ AttributeMap ParseAttributes(std::string_view text);
 // The value of one attribute as ParseAttributes reads it (the last of a repeated name), but
 // raw: not decoded, pointing into `text`. False when the attribute is absent.
 bool FindRawAttribute(std::string_view text, std::string_view name, std::string_view& value);
+// FindRawAttribute for several names in one scan: values[k] for names[k] (as many of
+// each), a null view for a name that is absent.
+void FindRawAttributes(std::string_view text, std::span<const std::string_view> names,
+                       std::span<std::string_view> values);

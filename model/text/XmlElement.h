@@ -161,6 +161,8 @@ public:
     // INT_MAX; `fallback` when the element or its text is missing or the number negative.
     int GetChildInt(std::string_view name, int fallback, XmlMatch mode = XmlMatch::Exact) const;
     int GetPathInt(std::string_view path, int fallback, XmlMatch mode = XmlMatch::Exact) const;
+    // The text of `element` read as GetChildInt reads it; `fallback` for a null element.
+    static int ReadInt(const XmlElement* element, int fallback);
 
 private:
     class Builder;
@@ -171,7 +173,6 @@ private:
     XmlElement(const char* start, uint32_t length, uint32_t up);
     bool IsRoot() const { return m_up == 0; }
     const XmlElement* FirstTextNode() const;
-    static int ReadInt(const XmlElement* element, int fallback);
 
     // Slot 0 of a root's array is a header: m_root names the root, m_length counts the
     // slots in use and m_extent those mapped; its m_up is 0, which no node's is.

@@ -166,6 +166,30 @@ TEST(GeoLine, DistanceFunctionMatchesTheSolver)
     EXPECT_EQ(GreatCircleDistance(0, 0, 90, 0), 2.00016e7 / 2);
 }
 
+// A line through the cases of the solver (a repeated point, a pole, a near-antipodal step
+// that falls back to the exact geodesic): every step gives the solver's doubles.
+TEST(GeoLine, StepperMatchesTheSolverAlongALine)
+{
+    const double line[][2] = {{11.39, 47.26},     {11.3901, 47.2601},
+                              {11.3901, 47.2601}, {-74, 40.7},
+                              {139.7, 35.7},      {0, 90},
+                              {45, 89.9999},      {0, 0},
+                              {179.7, 0},         {-0.3, 0.2},
+                              {179.8, -0.25},     {3, 4}};
+    for (int method : {0, 1, 2, 5}) {
+        GeoStepper stepper(method);
+        stepper.Start(line[0][0], line[0][1]);
+        for (size_t i = 1; i < std::size(line); ++i) {
+            SCOPED_TRACE(testing::Message() << "method " << method << ", step " << i);
+            double d1 = -1, a1 = -1, d2 = -2, a2 = -2;
+            stepper.Step(line[i][0], line[i][1], d1, a1);
+            GeoDistanceAzimuth(line[i - 1][0], line[i - 1][1], line[i][0], line[i][1], d2, a2, method);
+            EXPECT_EQ(d1, d2);
+            EXPECT_EQ(a1, a2);
+        }
+    }
+}
+
 // Regression: the direct problem by Vincenty used to give (0, 0) when it did not converge.
 // So far out (about 22 times round the earth) sigma keeps changing in its last bit; the
 // exact geodesic answers.

@@ -150,6 +150,49 @@ TEST(PointSeries, TrackDistancesAndSpeedsAcrossSegments)
     ExpectChannel(series, PointSeries::kAverageSpeed, {kNone, 5, 300.0 / 100, 400.0 / 110});
 }
 
+// A track long enough that its steps are computed on several threads: each step is the
+// solver's from the point before, across the segments' seams too, and the distances add up
+// in order.
+TEST(PointSeries, LongTrackStepsAreTheSolversWhateverThread)
+{
+    Track track;
+    const size_t perSegment = 70001;
+    for (int s = 0; s < 2; ++s) {
+        TrkSeg* segment = track.m_segments.Add(std::make_unique<TrkSeg>());
+        for (size_t i = 0; i < perSegment; ++i) {
+            auto w = std::make_unique<Waypoint>();
+            const double k = static_cast<double>(s * perSegment + i);
+            w->m_lon = 11.39 + 1.3e-4 * k * std::cos(k * 1e-4);
+            w->m_lat = 47.26 + 0.8e-4 * k * std::sin(k * 1e-4);
+            segment->m_points.Add(std::move(w));
+        }
+    }
+    MetaItem item;
+    item.SetTrack(&track);
+    for (int method : {kGeoVincenty, kGeoRhumbLine}) {
+        PointSeries series;
+        const unsigned n = series.Build(item, method, false, 5, 0);
+        const std::vector<double> step = Channel(series, PointSeries::kStep);
+        const std::vector<double> total = Channel(series, PointSeries::kDistance);
+        const std::vector<double> course = Channel(series, PointSeries::kCourse);
+        ASSERT_EQ(step.size(), n);
+        EXPECT_EQ(step[0], 0);
+        EXPECT_EQ(total[0], 0);
+        EXPECT_EQ(course[0], 0);
+        double sum = 0;
+        size_t wrong = 0;
+        for (unsigned i = 1; i < n; ++i) {
+            const Waypoint& a = *series.GetRecord(i - 1).m_point;
+            const Waypoint& b = *series.GetRecord(i).m_point;
+            double distance = 0, azimuth = 0;
+            GeoDistanceAzimuth(a.m_lon, a.m_lat, b.m_lon, b.m_lat, distance, azimuth, method);
+            sum += distance;
+            wrong += step[i] != distance || course[i] != azimuth || total[i] != sum;
+        }
+        EXPECT_EQ(wrong, 0u) << "method " << method;
+    }
+}
+
 TEST(PointSeries, SpeedOfStopsAndRepeatedPoints)
 {
     Route route;

@@ -369,6 +369,10 @@ TEST(ReducePolyline, BoundedWorkKeepsWhatTheFarthestSplitKeeps)
     } profiles[] = {
         {"hills", 20000,
          [&](size_t i) { return 600 + 150 * std::sin(i * 7e-4) + 3 * std::sin(i * 0.3) + noise(); }},
+        // Hills of nearly one height: every split has far points in many places, the
+        // first of them wins.
+        {"even hills", 20000, [&](size_t i) { return 600 + 150 * std::sin(i * 7e-3); }},
+        {"equal spikes", 20000, [&](size_t i) { return i % 1000 == 500 ? 80.0 : 0.0; }},
         {"random walk", 20000, [&](size_t) { return walk += 2 * noise(); }},
         {"jitter", 20000, [&](size_t) { return 300 + 3 * noise(); }},
         {"steps", 20000, [&](size_t i) { return 100 + 25 * static_cast<double>(i / 700) + 0.5 * noise(); }},

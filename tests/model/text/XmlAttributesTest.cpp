@@ -1,4 +1,6 @@
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,18 @@ TEST(XmlAttributes, ParsesPairs)
         std::string_view raw;
         EXPECT_FALSE(FindRawAttribute(row.text, "b", raw) && !map.Find("b")) << row.text;
         EXPECT_FALSE(FindRawAttribute(row.text, "zz", raw)) << row.text;
+        // All names in one scan find what each lookup finds, and null views for the absent.
+        std::vector<std::string_view> names{"zz"};
+        for (const auto& [name, value] : map)
+            names.push_back(name);
+        std::vector<std::string_view> values(names.size(), "stale");
+        FindRawAttributes(row.text, names, values);
+        EXPECT_EQ(values[0].data(), nullptr) << row.text;
+        for (size_t k = 1; k < names.size(); ++k) {
+            ASSERT_TRUE(FindRawAttribute(row.text, names[k], raw)) << row.text << " " << names[k];
+            EXPECT_EQ(values[k].data(), raw.data()) << row.text << " " << names[k];
+            EXPECT_EQ(values[k].size(), raw.size()) << row.text << " " << names[k];
+        }
     }
 }
 
