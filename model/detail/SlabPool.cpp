@@ -77,6 +77,9 @@ SlabPool::~SlabPool()
 void SlabPool::Unmap(Block* block) noexcept
 {
     LV_UNROOT(block, kBlockBytes);
+    // The shadow outlives the mapping: a poisoned range would fault in whatever is mapped
+    // there next.
+    LV_UNPOISON(block, kBlockBytes);
     munmap(block, kBlockBytes);
     --m_blocks;
 }

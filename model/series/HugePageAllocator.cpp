@@ -6,9 +6,8 @@
 #include <new>
 #include <vector>
 
-// Under AddressSanitizer an address range unmapped while poisoned (a slab pool's free
-// slots) stays poisoned in the shadow, and a new mapping there would fault on its first
-// write: fresh mappings are unpoisoned.
+// Under AddressSanitizer a range unmapped while poisoned stays poisoned in the shadow, and
+// a new mapping there would fault on its first write: fresh mappings are unpoisoned.
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define LV_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
