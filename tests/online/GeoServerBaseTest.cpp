@@ -168,9 +168,11 @@ TEST(GeoServerBaseTest, BackOffOn429RaisesIntervalForLaterRequests)
 
     const std::vector<LoggedRequest> requests = server.Requests();
     ASSERT_EQ(requests.size(), 5u);
+    // Measured from the first retried request: the server may log a request late under
+    // load, which shortens the gap after it but never the sum up to a later one.
     EXPECT_GE(requests[2].ms - requests[1].ms, 100 - kJitterMs);
-    EXPECT_GE(requests[3].ms - requests[2].ms, 200 - kJitterMs);
-    EXPECT_GE(requests[4].ms - requests[3].ms, 200 - kJitterMs);
+    EXPECT_GE(requests[3].ms - requests[1].ms, 100 + 200 - kJitterMs);
+    EXPECT_GE(requests[4].ms - requests[1].ms, 100 + 200 + 200 - kJitterMs);
     EXPECT_LT(requests[4].ms - requests[1].ms, 2000);
 }
 

@@ -72,6 +72,9 @@ truth = points(gpx)
 def nearest(p):
     return min(truth, key=lambda q: metres(p, q))
 rows = [l.rstrip("\n").split("\t") for l in open(fixes) if l.strip()]
+# A fix polled between the first GGA and the first RMC has no speed yet.
+while rows and rows[0][2] == "":
+    rows.pop(0)
 if len(rows) < 20:
     sys.exit(f"only {len(rows)} fixes")
 for r in rows:
