@@ -26,7 +26,7 @@ std::unique_ptr<Waypoint> NextPoint(std::mt19937& random, double& lat, double& l
     p->m_lon = lon;
     p->m_ele = 500 + 100 * std::sin(i * 1e-3);
     p->m_time = 1714557600 + i;
-    p->m_name = L"Point " + std::to_wstring(i);
+    p->SetName(L"Point " + std::to_wstring(i));
     heading += (unit(random) * 2 - 1) * 0.6;
     const double step = (5 + 45 * unit(random)) / 111195.0;
     lat += step * std::cos(heading);

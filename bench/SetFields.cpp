@@ -71,7 +71,7 @@ int main(int argc, char** argv)
         auto p = std::make_unique<Waypoint>();
         p->m_lat = 47 + i * 1e-5;
         p->m_lon = 8;
-        p->m_name = L"Trackpoint " + std::to_wstring(i);
+        p->SetName(L"Trackpoint " + std::to_wstring(i));
         segment->m_points.Add(std::move(p));
     }
     Track* owned = project.m_tracks.Add(std::move(track));
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     const long long segmentBytes = g_live.load();
     CmdProcessor processor;
     Waypoint values;
-    values.m_name = L"edited";
+    values.SetName(L"edited");
     values.m_ele = 812;
     const long long before = g_live.load();
     const auto start = bench::Clock::now();

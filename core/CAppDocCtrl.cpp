@@ -375,7 +375,7 @@ bool CAppDoc::MakePointName(const Wpts& points, std::wstring& name)
         [this](std::wstring& out, int n) { return m_deviceTraits->MakeWaypointName(out, n); },
         [&](const std::wstring& candidate) {
             return IsNameTaken(points.m_points, candidate,
-                               [](const Waypoint& p) -> const std::wstring& { return p.m_name; });
+                               [](const Waypoint& p) -> const std::wstring& { return p.Name(); });
         });
     return true;
 }

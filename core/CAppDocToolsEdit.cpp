@@ -171,7 +171,7 @@ bool CAppDoc::InsertItem(const MetaItem& container, int position)
     // A new point named `name` in `list`, edited.
     auto insertPoint = [&](const Editor& editor, std::wstring name, Wpts& list) {
         Waypoint& point = *list.m_points.Add(std::make_unique<Waypoint>());
-        point.m_name = std::move(name);
+        point.SetName(std::move(name));
         unsigned changedMask = 0;
         return RunModal(dialogs.wptEdit, editor.caption, point, PointOptions(m_settings, editor),
                         changedMask);

@@ -362,12 +362,12 @@ void CourseWizard::MarkLegs(Wpts& points, double maxLength) const
         Waypoint& point = *points.m_points.GetAt(i);
         const double leg =
             previous ? GeoDistance(previous->m_lon, previous->m_lat, point.m_lon, point.m_lat, method) : 0.0;
-        point.m_name.clear();
-        point.m_comment = StrFormat(L"dist:%.1lf%s", leg / perUnit, abbreviation);
+        point.SetName({});
+        point.SetComment(StrFormat(L"dist:%.1lf%s", leg / perUnit, abbreviation));
         if (leg > maxLength)
-            point.m_comment = point.m_comment.Get() + L" (*)";
+            point.SetComment(point.Comment() + L" (*)");
         if (point.HasElevation())
-            point.m_comment = point.m_comment.Get() + StrFormat(L", alt:%.1lfm", point.m_ele);
+            point.SetComment(point.Comment() + StrFormat(L", alt:%.1lfm", point.m_ele));
         previous = &point;
     }
 }

@@ -135,7 +135,7 @@ std::wstring FixedAt(const GarminPacket& packet, size_t offset, size_t width)
 
 int DisplayCode(const Waypoint& waypoint, int otherCode)
 {
-    return waypoint.m_displayMode == 1 ? 1 : otherCode;
+    return waypoint.DisplayMode() == 1 ? 1 : otherCode;
 }
 
 int16_t DisplayMode(int code)
@@ -260,7 +260,7 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
     if (size == 0 || dataType == 153)
         return false;
     RecordWriter r(size);
-    const int number = SymbolNumber(w.m_symbol);
+    const int number = SymbolNumber(w.Symbol());
     const int byteNumber = number < 256 ? number : kFlagSymbol;
     switch (dataType) {
     case 100:
@@ -270,9 +270,9 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
     case 152:
     case 154:
     case 155:
-        r.Fixed(0, 6, w.m_name);
+        r.Fixed(0, 6, w.Name());
         r.Position(6, w.m_lat, w.m_lon);
-        r.Fixed(18, 40, w.m_comment);
+        r.Fixed(18, 40, w.Comment());
         if (dataType == 101)
             r.U8(62, static_cast<unsigned>(byteNumber));
         if (dataType == 102)
@@ -286,7 +286,7 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
         break;
     case 103:
     case 107:
-        r.Fixed(0, 6, w.m_name);
+        r.Fixed(0, 6, w.Name());
         r.Position(6, w.m_lat, w.m_lon);
         r.U8(58, static_cast<unsigned>(SymbolCode(number)));
         r.U8(59, static_cast<unsigned>(DisplayCode(w, 0)));
@@ -294,7 +294,7 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
             r.Float(60, kNotSet);
         break;
     case 104:
-        r.Fixed(0, 6, w.m_name);
+        r.Fixed(0, 6, w.Name());
         r.Position(6, w.m_lat, w.m_lon);
         r.Float(58, kNotSet);
         r.U16(62, static_cast<unsigned>(number));
@@ -303,12 +303,12 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
     case 105:
         r.Position(0, w.m_lat, w.m_lon);
         r.U16(8, static_cast<unsigned>(number));
-        r.Fixed(10, 128, w.m_name);
+        r.Fixed(10, 128, w.Name());
         break;
     case 106:
         r.Position(14, w.m_lat, w.m_lon);
         r.U16(22, static_cast<unsigned>(number));
-        r.Fixed(24, 128, w.m_name);
+        r.Fixed(24, 128, w.Name());
         break;
     case 108:
     case 109:
@@ -333,16 +333,16 @@ bool GarminDevice::EncodeWaypoint(GarminPacket& packet, int packetId, int dataTy
             r.Float(52, kNotSet);
             r.U32(56, 0xFFFFFFFF);
         }
-        const std::wstring texts[2] = {w.m_name, w.m_comment};
+        const std::wstring texts[2] = {w.Name(), w.Comment()};
         if (WritePacketStrings(r.Data(), size, texts, 2, maxDataSize) == 0)
             return false;
         break;
     }
     case 150:
-        r.Fixed(0, 6, w.m_name);
+        r.Fixed(0, 6, w.Name());
         r.Position(9, w.m_lat, w.m_lon);
         r.U16(17, static_cast<uint16_t>(ShortAltitude(w.m_ele)));
-        r.Fixed(75, 40, w.m_comment);
+        r.Fixed(75, 40, w.Comment());
         break;
     default:
         return false;
@@ -371,21 +371,21 @@ bool GarminDevice::DecodeWaypoint(const GarminPacket& packet, int dataType, Wayp
     case 152:
     case 154:
     case 155:
-        out.m_name = FixedAt(packet, 0, 6);
+        out.SetName(FixedAt(packet, 0, 6));
         if (!ReadPosition(data, 6, out.m_lat, out.m_lon))
             return false;
         if (dataType == 100 || dataType == 101 || dataType >= 151)
-            out.m_comment = FixedAt(packet, 18, 40);
+            out.SetComment(FixedAt(packet, 18, 40));
         break;
     case 105:
     case 106: {
         const size_t at = dataType == 105 ? 0 : 14;
         if (!ReadPosition(data, at, out.m_lat, out.m_lon))
             return false;
-        out.m_symbol = static_cast<int16_t>(SymbolIndex(data.U16Or0(at + 8)));
+        out.SetSymbol(static_cast<int16_t>(SymbolIndex(data.U16Or0(at + 8))));
         std::wstring name;
         ReadPacketStrings(packet, at + 10, &name, 1);
-        out.m_name = std::move(name);
+        out.SetName(std::move(name));
         break;
     }
     case 108:
@@ -394,40 +394,40 @@ bool GarminDevice::DecodeWaypoint(const GarminPacket& packet, int dataType, Wayp
         if (!ReadPosition(data, 24, out.m_lat, out.m_lon))
             return false;
         out.m_ele = Elevation(FloatAt(data, 32));
-        out.m_symbol = static_cast<int16_t>(SymbolIndex(data.U16Or0(4)));
+        out.SetSymbol(static_cast<int16_t>(SymbolIndex(data.U16Or0(4))));
         const unsigned display = data.U8Or0(2);
-        out.m_displayMode = DisplayMode(static_cast<int>(dataType == 108 ? display : (display >> 5) & 3));
+        out.SetDisplayMode(DisplayMode(static_cast<int>(dataType == 108 ? display : (display >> 5) & 3)));
         std::wstring texts[2];
         ReadPacketStrings(packet, size, texts, 2);
-        out.m_name = texts[0];
-        out.m_comment = texts[1];
+        out.SetName(texts[0]);
+        out.SetComment(texts[1]);
         break;
     }
     case 150:
-        out.m_name = FixedAt(packet, 0, 6);
+        out.SetName(FixedAt(packet, 0, 6));
         if (!ReadPosition(data, 9, out.m_lat, out.m_lon))
             return false;
         out.m_ele = static_cast<int16_t>(data.U16Or0(17));
-        out.m_comment = FixedAt(packet, 75, 40);
+        out.SetComment(FixedAt(packet, 75, 40));
         break;
     default:
         return false;
     }
     switch (dataType) {
     case 101:
-        out.m_symbol = static_cast<int16_t>(SymbolIndex(data.U8Or0(62)));
+        out.SetSymbol(static_cast<int16_t>(SymbolIndex(data.U8Or0(62))));
         break;
     case 102:
-        out.m_symbol = static_cast<int16_t>(SymbolIndex(data.U16Or0(62)));
+        out.SetSymbol(static_cast<int16_t>(SymbolIndex(data.U16Or0(62))));
         break;
     case 103:
     case 107:
-        out.m_symbol = static_cast<int16_t>(SymbolIndex(SymbolOfCode(data.U8Or0(58))));
-        out.m_displayMode = DisplayMode(data.U8Or0(59));
+        out.SetSymbol(static_cast<int16_t>(SymbolIndex(SymbolOfCode(data.U8Or0(58)))));
+        out.SetDisplayMode(DisplayMode(data.U8Or0(59)));
         break;
     case 104:
-        out.m_symbol = static_cast<int16_t>(SymbolIndex(data.U16Or0(62)));
-        out.m_displayMode = DisplayMode(data.U8Or0(64));
+        out.SetSymbol(static_cast<int16_t>(SymbolIndex(data.U16Or0(62))));
+        out.SetDisplayMode(DisplayMode(data.U8Or0(64)));
         break;
     case 151:
     case 152:
@@ -435,9 +435,9 @@ bool GarminDevice::DecodeWaypoint(const GarminPacket& packet, int dataType, Wayp
     case 155:
         out.m_ele = static_cast<int16_t>(data.U16Or0(118));
         if (dataType >= 154)
-            out.m_symbol = static_cast<int16_t>(SymbolIndex(data.U16Or0(124)));
+            out.SetSymbol(static_cast<int16_t>(SymbolIndex(data.U16Or0(124))));
         if (dataType == 155)
-            out.m_displayMode = DisplayMode(data.U8Or0(126));
+            out.SetDisplayMode(DisplayMode(data.U8Or0(126)));
         break;
     default:
         break;

@@ -117,9 +117,9 @@ bool GpxReader::ReadPoint(const XmlElement& element, PointKind kind, Waypoint& p
                  it = child.FindChild("WaypointExtension", std::next(it), kLocal)) {
                 const std::string_view mode = it->GetChildText("DisplayMode", {}, kLocal);
                 if (mode == "SymbolAndName")
-                    point.m_displayMode = 0;
+                    point.SetDisplayMode(0);
                 else if (mode == "SymbolOnly")
-                    point.m_displayMode = 1;
+                    point.SetDisplayMode(1);
             }
         }
     }
@@ -132,17 +132,17 @@ bool GpxReader::ReadPoint(const XmlElement& element, PointKind kind, Waypoint& p
     if (time)
         point.m_time = ParseIsoTime(time->GetText());
     if (name)
-        point.m_name = Text(name->GetText());
+        point.SetName(Text(name->GetText()));
     if (kind == PointKind::TrackPoint)
         return true; // comment, symbol and display mode belong to waypoints and route points
     if (cmt)
-        point.m_comment = Text(cmt->GetText());
-    if (point.m_comment.empty() && desc)
-        point.m_comment = Text(desc->GetText());
+        point.SetComment(Text(cmt->GetText()));
+    if (point.Comment().empty() && desc)
+        point.SetComment(Text(desc->GetText()));
     if (sym) {
         const std::string_view text = sym->GetText();
         if (!text.empty())
-            point.m_symbol = static_cast<int16_t>(m_symbols.IndexOfName(text));
+            point.SetSymbol(static_cast<int16_t>(m_symbols.IndexOfName(text)));
     }
     return true;
 }

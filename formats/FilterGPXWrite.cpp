@@ -94,19 +94,19 @@ void GpxWriter::Point(int depth, std::string_view tag, PointKind kind, const Way
         Element(inner, "ele", Fixed(point.m_ele));
     if (point.HasTime())
         Element(inner, "time", FormatIsoTime(point.m_time));
-    if (!point.m_name.empty())
-        TextElement(inner, "name", point.m_name);
-    if (!point.m_comment.empty())
-        TextElement(inner, "cmt", point.m_comment);
-    if (kind != PointKind::TrackPoint && point.m_symbol != Waypoint::kNoSymbol) {
-        if (const char* symbol = m_symbols.GetGpxName(point.m_symbol))
+    if (!point.Name().empty())
+        TextElement(inner, "name", point.Name());
+    if (!point.Comment().empty())
+        TextElement(inner, "cmt", point.Comment());
+    if (kind != PointKind::TrackPoint && point.Symbol() != Waypoint::kNoSymbol) {
+        if (const char* symbol = m_symbols.GetGpxName(point.Symbol()))
             Element(inner, "sym", m_codec.Encode(symbol));
     }
-    if (kind == PointKind::Waypoint && point.m_displayMode != Waypoint::kNoDisplayMode) {
+    if (kind == PointKind::Waypoint && point.DisplayMode() != Waypoint::kNoDisplayMode) {
         Line(inner, "<extensions>");
         Line(inner + 1, "<gpxx:WaypointExtension>");
-        if (point.m_displayMode == 0 || point.m_displayMode == 1)
-            Element(inner + 2, "gpxx:DisplayMode", point.m_displayMode == 0 ? "SymbolAndName" : "SymbolOnly");
+        if (point.DisplayMode() == 0 || point.DisplayMode() == 1)
+            Element(inner + 2, "gpxx:DisplayMode", point.DisplayMode() == 0 ? "SymbolAndName" : "SymbolOnly");
         Line(inner + 1, "</gpxx:WaypointExtension>");
         Line(inner, "</extensions>");
     }
@@ -276,7 +276,7 @@ size_t SizeBound(const ProjectData& project, const XmlIndent& indent)
         size_t bytes = 0;
         for (unsigned i = 0; i < list.m_points.GetCount(); ++i) {
             const Waypoint& p = *list.m_points.GetAt(i);
-            bytes += pointBytes + 5 * (p.m_name.size() + p.m_comment.size());
+            bytes += pointBytes + 5 * (p.Name().size() + p.Comment().size());
         }
         return bytes;
     };

@@ -353,16 +353,16 @@ bool FilterJPG::ReadGpsWaypoint(FIBITMAP* image, const std::wstring& path, Waypo
     std::string captured;
     ReadExifDateTime(image, captured);
 
-    waypoint.m_symbol = GarminSymbolTable::kScenicAreaIndex;
+    waypoint.SetSymbol(GarminSymbolTable::kScenicAreaIndex);
     if (waypoint.m_time != kNoTime)
-        waypoint.m_name = AnsiToWideString(std::string_view(isoTime).substr(0, 10));
+        waypoint.SetName(AnsiToWideString(std::string_view(isoTime).substr(0, 10)));
     else if (captured.size() >= 10)
-        waypoint.m_name = AnsiToWideString(captured.substr(0, 4) + '-' + captured.substr(5, 2) + '-' +
-                                           captured.substr(8, 2));
+        waypoint.SetName(AnsiToWideString(captured.substr(0, 4) + '-' + captured.substr(5, 2) + '-' +
+                                          captured.substr(8, 2)));
     else
-        waypoint.m_name = L"Photo";
-    waypoint.m_comment = L"<" + path + L">";
+        waypoint.SetName(L"Photo");
+    waypoint.SetComment(L"<" + path + L">");
     if (!captured.empty())
-        waypoint.m_comment = waypoint.m_comment.Get() + L"\nDateTimeOriginal: " + AnsiToWideString(captured);
+        waypoint.SetComment(waypoint.Comment() + L"\nDateTimeOriginal: " + AnsiToWideString(captured));
     return true;
 }

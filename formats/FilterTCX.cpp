@@ -69,9 +69,9 @@ bool TcxReader::ReadTrackPoint(const XmlElement& element, const XmlElement& posi
     const int power = element.GetPathInt("Extensions/TPX/Watts", -1, kLocal);
     if (power >= 0 && power < 0xFFFF)
         point.m_power = static_cast<uint16_t>(power);
-    point.m_comment.clear();
-    point.m_symbol = Waypoint::kNoSymbol;
-    point.m_displayMode = Waypoint::kNoDisplayMode;
+    point.SetComment({});
+    point.SetSymbol(Waypoint::kNoSymbol);
+    point.SetDisplayMode(Waypoint::kNoDisplayMode);
     return true;
 }
 
@@ -126,8 +126,8 @@ bool TcxReader::ReadActivities(const XmlElement& parent, SmartArray<Track>& trac
             if (segment->m_points.GetCount() > 0) {
                 const Waypoint& first = *segment->m_points.GetAt(0);
                 auto waypoint = std::make_unique<Waypoint>();
-                waypoint->m_name = StrFormat(L"Lap %03u", number);
-                waypoint->m_comment = std::move(comment);
+                waypoint->SetName(StrFormat(L"Lap %03u", number));
+                waypoint->SetComment(std::move(comment));
                 waypoint->m_lat = first.m_lat;
                 waypoint->m_lon = first.m_lon;
                 waypoint->m_ele = first.m_ele;
@@ -160,7 +160,7 @@ bool TcxReader::ReadCourses(const XmlElement& courses, SmartArray<Track>& tracks
             if (!position || !ReadCoordinate(position->GetChildText("LatitudeDegrees"), 90, point->m_lat) ||
                 !ReadCoordinate(position->GetChildText("LongitudeDegrees"), 180, point->m_lon))
                 return false;
-            point->m_name = Text(it->GetChildText("Name"));
+            point->SetName(Text(it->GetChildText("Name")));
             std::wstring comment = Text(it->GetChildText("PointType"));
             const std::wstring notes = Text(it->GetChildText("Notes"));
             if (!notes.empty()) {
@@ -168,7 +168,7 @@ bool TcxReader::ReadCourses(const XmlElement& courses, SmartArray<Track>& tracks
                     comment += L'\n';
                 comment += notes;
             }
-            point->m_comment = std::move(comment);
+            point->SetComment(std::move(comment));
             point->m_time = ParseIsoTime(it->GetChildText("Time"));
             points.Add(std::move(point));
         }

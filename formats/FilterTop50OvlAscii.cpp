@@ -123,7 +123,7 @@ void NameMarkers(const std::vector<TextSymbol>& texts, SmartArray<Waypoint>& mar
             continue;
         const size_t found = nearest.Find(text.lon, text.lat);
         if (found != formats::detail::OvlNearest::npos)
-            markers.GetAt(found)->m_name = text.text;
+            markers.GetAt(found)->SetName(text.text);
     }
 }
 
@@ -210,7 +210,7 @@ bool FilterTop50OvlAscii::Import(const std::wstring& path, ProjectData& project)
                 if (!ini.GetPosition(section, StrFormat(L"XKoord%i", i), StrFormat(L"YKoord%i", i), lon, lat))
                     return Fail(kFilterParseError);
                 auto point = formats::detail::NewOvlPoint(lon, lat);
-                point->m_name = items.NextWaypointName();
+                point->SetName(items.NextWaypointName());
                 segment.m_points.Add(std::move(point));
             }
             break;
@@ -239,11 +239,11 @@ std::string FilterTop50OvlAscii::ExportText(const ProjectData& project) const
         const Waypoint& p = *waypoints.GetAt(i);
         const std::string x = StrFormatA("XKoord=%.8lf", p.m_lon);
         const std::string y = StrFormatA("YKoord=%.8lf", p.m_lat);
-        if (!p.m_name.empty()) {
+        if (!p.Name().empty()) {
             AddLine(out, StrFormatA("[Symbol %Iu]", ++symbol));
             AddLines(out, {"Typ=2", "Group=1", "Col=1", "Area=2", "Zoom=1", "Size=130", "Font=1", "Dir=100"});
             AddLines(out, {x.c_str(), y.c_str()});
-            AddLine(out, "Text=" + AnsiValue(p.m_name));
+            AddLine(out, "Text=" + AnsiValue(p.Name()));
         }
         AddLine(out, StrFormatA("[Symbol %Iu]", ++symbol));
         AddLines(out, {"Typ=6", "Group=1", "Width=10", "Height=10", "Dir=100", "Col=1", "Zoom=1", "Size=103",

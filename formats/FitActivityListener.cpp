@@ -144,10 +144,10 @@ void FitActivityListener::OnMesg(fit::SessionMesg& mesg)
 void FitActivityListener::FinishSessionLaps(const std::wstring& startText)
 {
     for (Waypoint* lap : m_sessionLaps) {
-        std::wstring comment = lap->m_comment;
+        std::wstring comment = lap->Comment();
         if (!comment.empty() && comment.front() != L'\n')
             comment.insert(0, 1, L'\n');
-        lap->m_comment = startText + comment;
+        lap->SetComment(startText + comment);
     }
     m_sessionLaps.clear();
 }

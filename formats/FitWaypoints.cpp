@@ -52,8 +52,8 @@ std::unique_ptr<Waypoint> FitLapWaypoint(const fit::Mesg& lap, long number, cons
     if (!FitPosition(lap, fit::LapField::kEndPositionLat, fit::LapField::kEndPositionLong, lat, lon))
         return nullptr;
     auto waypoint = std::make_unique<Waypoint>();
-    waypoint->m_name = StrFormat(L"Lap %03li", number);
-    waypoint->m_comment = prefix + FitLapText(lap);
+    waypoint->SetName(StrFormat(L"Lap %03li", number));
+    waypoint->SetComment(prefix + FitLapText(lap));
     waypoint->m_lat = lat;
     waypoint->m_lon = lon;
     waypoint->m_time = FitTimeOf(lap, fit::kTimestampField);
@@ -68,8 +68,8 @@ std::unique_ptr<Waypoint> FitCoursePointWaypoint(const fit::Mesg& coursePoint, c
         return nullptr;
     auto waypoint = std::make_unique<Waypoint>();
     if (const fit::Field* name = coursePoint.GetField(kName))
-        waypoint->m_name = name->GetSTRINGValue();
-    waypoint->m_comment = courseName + FitCoursePointText(coursePoint);
+        waypoint->SetName(name->GetSTRINGValue());
+    waypoint->SetComment(courseName + FitCoursePointText(coursePoint));
     waypoint->m_lat = lat;
     waypoint->m_lon = lon;
     waypoint->m_time = FitTimeOf(coursePoint, kTimestamp);

@@ -119,10 +119,10 @@ bool OsmXmlConverter::Convert(const MetaItem& item, std::string& xml, std::strin
         ids.Add(point.m_lat, point.m_lon, id);
         ++nodeCount;
         nodes += StrFormatA("  <node id=\"%li\" lat=\"%lf\" lon=\"%lf\">\n", id, point.m_lat, point.m_lon);
-        if (!point.m_name.empty())
-            nodes += "   <tag k=\"name\" v=\"" + Attribute(point.m_name) + "\"/>\n";
-        if (!WriteTags(nodes, point.m_comment))
-            problems += "Waypoint '" + WideToUtf8(point.m_name) + "': Invalid tags\n";
+        if (!point.Name().empty())
+            nodes += "   <tag k=\"name\" v=\"" + Attribute(point.Name()) + "\"/>\n";
+        if (!WriteTags(nodes, point.Comment()))
+            problems += "Waypoint '" + WideToUtf8(point.Name()) + "': Invalid tags\n";
         nodes += "  </node>\n";
     }
 

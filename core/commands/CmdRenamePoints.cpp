@@ -15,10 +15,12 @@ constexpr uint32_t kChangeNames = RenamePointsParams::kChangeNames;
 constexpr uint32_t kChangeComments = RenamePointsParams::kChangeComments;
 constexpr uint32_t kChangeSymbols = RenamePointsParams::kChangeSymbols;
 
-void Swap(CompactText& text, std::wstring& other)
+// Gives the point's field, read by `get` and written by `set`, the value of `other`, and
+// `other` the field's old value.
+template <class Get, class Set, class T> void Swap(Waypoint& point, Get get, Set set, T& other)
 {
-    std::wstring held = text;
-    text = std::move(other);
+    T held = (point.*get)();
+    (point.*set)(std::move(other));
     other = std::move(held);
 }
 
@@ -140,17 +142,17 @@ void CmdRenamePoints::Exchange()
         pending = container;
         Waypoint& point = *it->GetCurrentPoint();
         RenamedPoint& value = m_values[k];
-        if ((flags & kChangeNames) && point.m_name != value.m_name) {
-            Swap(point.m_name, value.m_name);
+        if ((flags & kChangeNames) && point.Name() != value.m_name) {
+            Swap(point, &Waypoint::Name, &Waypoint::SetName, value.m_name);
             changed = true;
         }
         if (!IsSegment(container)) {
-            if ((flags & kChangeComments) && point.m_comment != value.m_comment) {
-                Swap(point.m_comment, value.m_comment);
+            if ((flags & kChangeComments) && point.Comment() != value.m_comment) {
+                Swap(point, &Waypoint::Comment, &Waypoint::SetComment, value.m_comment);
                 changed = true;
             }
-            if ((flags & kChangeSymbols) && point.m_symbol != value.m_symbol) {
-                std::swap(point.m_symbol, value.m_symbol);
+            if ((flags & kChangeSymbols) && point.Symbol() != value.m_symbol) {
+                Swap(point, &Waypoint::Symbol, &Waypoint::SetSymbol, value.m_symbol);
                 changed = true;
             }
         }
@@ -169,12 +171,12 @@ void CmdRenamePoints::GetPreview(Wpts& out) const
     for (size_t k = 0; k < values.size() && it->Next(); ++k) {
         auto copy = std::make_unique<Waypoint>(*it->GetCurrentPoint());
         if (flags & kChangeNames)
-            copy->m_name = std::move(values[k].m_name);
+            copy->SetName(std::move(values[k].m_name));
         if (!IsSegment(it->GetContainer())) {
             if (flags & kChangeComments)
-                copy->m_comment = std::move(values[k].m_comment);
+                copy->SetComment(std::move(values[k].m_comment));
             if (flags & kChangeSymbols)
-                copy->m_symbol = values[k].m_symbol;
+                copy->SetSymbol(values[k].m_symbol);
         }
         out.m_points.Add(std::move(copy));
     }

@@ -26,9 +26,9 @@ CmdSetItems::CmdSetItems(const std::wstring& name, IDocView* view, const MetaIte
 void CmdSetItems::CopyFields(Waypoint& to, const Waypoint& from, uint32_t mask)
 {
     if (mask & kName)
-        to.m_name = from.m_name;
+        to.SetName(from.Name());
     if (mask & kComment)
-        to.m_comment = from.m_comment;
+        to.SetComment(from.Comment());
     if (mask & kPosition) {
         to.m_lat = from.m_lat;
         to.m_lon = from.m_lon;
@@ -36,9 +36,9 @@ void CmdSetItems::CopyFields(Waypoint& to, const Waypoint& from, uint32_t mask)
     if (mask & kElevation)
         to.m_ele = from.m_ele;
     if (mask & kSymbol)
-        to.m_symbol = from.m_symbol;
+        to.SetSymbol(from.Symbol());
     if (mask & kDisplayMode)
-        to.m_displayMode = from.m_displayMode;
+        to.SetDisplayMode(from.DisplayMode());
     if (mask & kTime)
         to.m_time = from.m_time;
     if (mask & kHeartRate)

@@ -113,10 +113,10 @@ void RenamePattern::Format(std::wstring& out, const RenamePointContext& context)
             out += ItemName(context.m_container);
             break;
         case L'n':
-            out += point.m_name;
+            out += point.Name();
             break;
         case L'c':
-            out += point.m_comment;
+            out += point.Comment();
             break;
         case L'p':
             out += context.m_prefix;

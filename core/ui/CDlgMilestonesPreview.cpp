@@ -54,8 +54,8 @@ CDlgMilestonesPreview::CDlgMilestonesPreview(QWidget* parent, const Wpts* points
         const Waypoint& p = *points->m_points.GetAt(i);
         auto* row = new QTreeWidgetItem;
         row->setText(0, QString::number(i));
-        row->setText(1, ToQString(p.m_name));
-        row->setText(2, ToQString(FlattenLinesToString(p.m_comment)));
+        row->setText(1, ToQString(p.Name()));
+        row->setText(2, ToQString(FlattenLinesToString(p.Comment())));
         row->setText(3, ToQString(StrFormat(L"%.8lf", p.m_lat)));
         row->setText(4, ToQString(StrFormat(L"%.8lf", p.m_lon)));
         if (p.HasElevation())

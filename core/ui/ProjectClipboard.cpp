@@ -19,10 +19,10 @@ void StripPoints(SmartArray<Waypoint>& points, bool forTrack)
 {
     for (unsigned i = 0; i < points.GetCount(); ++i) {
         Waypoint& point = *points.GetAt(i);
-        point.m_displayMode = Waypoint::kNoDisplayMode;
+        point.SetDisplayMode(Waypoint::kNoDisplayMode);
         if (forTrack) {
-            point.m_comment.clear();
-            point.m_symbol = Waypoint::kNoSymbol;
+            point.SetComment({});
+            point.SetSymbol(Waypoint::kNoSymbol);
         }
     }
 }

@@ -61,7 +61,7 @@ void OvlItems::AddTrack(uint32_t color, const std::vector<OvlPoint>& points, boo
 Waypoint& OvlItems::AddWaypoint(double lon, double lat)
 {
     auto point = NewOvlPoint(lon, lat);
-    point->m_name = NextWaypointName();
+    point->SetName(NextWaypointName());
     return *m_waypoints.Add(std::move(point));
 }
 

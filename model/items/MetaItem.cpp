@@ -314,7 +314,7 @@ bool MetaItem::GetName(std::wstring& name) const
         name = m_object ? GetProject()->m_name : std::wstring();
         return true;
     case kPoint:
-        name = m_object ? GetPoint()->m_name.Get() : std::wstring();
+        name = m_object ? GetPoint()->Name() : std::wstring();
         return true;
     case kRoute:
         name = m_object ? GetRoute()->m_name : std::wstring();
@@ -344,7 +344,7 @@ bool MetaItem::GetComment(std::wstring& comment) const
         comment = GetTrack()->m_comment;
         return true;
     case kPoint:
-        comment = GetPoint()->m_comment;
+        comment = GetPoint()->Comment();
         return true;
     default:
         return false;

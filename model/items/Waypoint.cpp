@@ -26,7 +26,7 @@ constexpr bool kPooled = true;
 #endif
 
 // A project holds millions of points: each byte more is megabytes.
-static_assert(sizeof(Waypoint) == 72, "a point grew: keep its fields packed");
+static_assert(sizeof(Waypoint) == 56, "a point grew: keep its fields packed");
 
 model::detail::SlabPool& Pool()
 {
@@ -54,16 +54,20 @@ void Waypoint::operator delete(void* p, size_t size) noexcept
 void Waypoint::KeepCommon(const Waypoint& other)
 {
     const Waypoint defaults;
-    KeepIfSame(m_name, other.m_name, defaults.m_name);
-    KeepIfSame(m_comment, other.m_comment, defaults.m_comment);
+    if (Name() != other.Name())
+        SetName({});
+    if (Comment() != other.Comment())
+        SetComment({});
     if (m_lat != other.m_lat || m_lon != other.m_lon) {
         m_lat = defaults.m_lat;
         m_lon = defaults.m_lon;
     }
     KeepIfSame(m_ele, other.m_ele, defaults.m_ele);
     KeepIfSame(m_time, other.m_time, defaults.m_time);
-    KeepIfSame(m_symbol, other.m_symbol, defaults.m_symbol);
-    KeepIfSame(m_displayMode, other.m_displayMode, defaults.m_displayMode);
+    if (Symbol() != other.Symbol())
+        SetSymbol(kNoSymbol);
+    if (DisplayMode() != other.DisplayMode())
+        SetDisplayMode(kNoDisplayMode);
     KeepIfSame(m_heartRate, other.m_heartRate, defaults.m_heartRate);
     KeepIfSame(m_cadence, other.m_cadence, defaults.m_cadence);
     KeepIfSame(m_power, other.m_power, defaults.m_power);
@@ -72,7 +76,7 @@ void Waypoint::KeepCommon(const Waypoint& other)
 
 bool Waypoint::GetPhotoPath(std::wstring* path) const
 {
-    const std::wstring& comment = m_comment;
+    const std::wstring& comment = Comment();
     size_t open = comment.find(L'<');
     while (open != std::wstring::npos) {
         size_t first = open + 1;

@@ -80,7 +80,7 @@ TEST_F(DocCtrlTest, CaptionsNameTheElementsAndTheirNumber)
     const MetaItem newPoints = At(other, "rte 0");
     const MetaItem newSegment = At(other, "trk 0 seg 0");
     Waypoint values;
-    values.m_name = L"set";
+    values.SetName(L"set");
 
     struct Case {
         const char* what;
@@ -236,7 +236,7 @@ TEST_F(DocCtrlTest, InconsistentArgumentsBuildNothing)
     ProjectData other;
     AddRoute(other, L"x", 3);
     Waypoint values;
-    values.m_name = L"set";
+    values.SetName(L"set");
 
     EXPECT_FALSE(doc->BranchItems(Item("rte 0"), IndexSet(0, 2), At(other, "rte 0"), IndexSet(0)));
     EXPECT_FALSE(doc->SetItemsMulti({{Item("rte 0"), IndexSet(0)}}, values, 0));

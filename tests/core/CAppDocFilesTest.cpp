@@ -396,7 +396,7 @@ protected:
         std::vector<std::string> names;
         const auto& points = doc->GetProject().m_waypoints.m_points;
         for (unsigned i = 0; i < points.GetCount(); ++i)
-            names.push_back(WideToUtf8(points.GetAt(i)->m_name));
+            names.push_back(WideToUtf8(points.GetAt(i)->Name()));
         return names;
     }
 };

@@ -47,7 +47,7 @@ protected:
         route->m_name = name;
         for (const auto& [lat, lon] : points) {
             auto point = std::make_unique<Waypoint>();
-            point->m_name = L"p" + std::to_wstring(route->m_points.GetCount());
+            point->SetName(L"p" + std::to_wstring(route->m_points.GetCount()));
             point->m_lat = lat;
             point->m_lon = lon;
             route->m_points.Add(std::move(point));
@@ -173,7 +173,7 @@ TEST_F(RouteItemTest, CancelDuringTheSecondLegInsertsNothingAndSaysNothing)
 TEST_F(RouteItemTest, LegsJoinWithoutDoubledPoints)
 {
     Route* route = AddRoute(L"R", {{47, 11}, {47.01, 11.01}, {47.02, 11}});
-    route->m_points.GetAt(2)->m_name = L"goal";
+    route->m_points.GetAt(2)->SetName(L"goal");
     // Leg 1 ends a hair off its goal, leg 2 starts there; leg 2 stops short of the last
     // point, which is then added whole.
     map.legs = {{{{47, 11}, {47.005, 11.002}, {47.01 + 1e-8, 11.01}}},
@@ -189,9 +189,9 @@ TEST_F(RouteItemTest, LegsJoinWithoutDoubledPoints)
                                                   {47.0199, 11},
                                                   {47.02, 11}}));
     const SmartArray<Waypoint>& points = track.m_segments.GetAt(0)->m_points;
-    EXPECT_EQ(points.GetAt(0)->m_name, L"p0") << "the first point is a copy";
-    EXPECT_EQ(points.GetAt(5)->m_name, L"goal") << "so is a last point the legs did not reach";
-    EXPECT_TRUE(points.GetAt(1)->m_name.empty());
+    EXPECT_EQ(points.GetAt(0)->Name(), L"p0") << "the first point is a copy";
+    EXPECT_EQ(points.GetAt(5)->Name(), L"goal") << "so is a last point the legs did not reach";
+    EXPECT_TRUE(points.GetAt(1)->Name().empty());
     // Latitude first, from each point to the next.
     ASSERT_EQ(map.requests.size(), 2u);
     EXPECT_EQ(map.requests[1].from[0], 47.01);

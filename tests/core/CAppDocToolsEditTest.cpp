@@ -64,7 +64,7 @@ constexpr unsigned kNameField = 1;
 lvtest::DialogScript::PointEdit RenamePoint(const wchar_t* name)
 {
     return [name](Waypoint& copy) {
-        copy.m_name = name;
+        copy.SetName(name);
         return kNameField;
     };
 }
@@ -94,7 +94,7 @@ TEST_F(EditTools, PropertiesChangeTheEditedCopyInOneStep)
         {"track", [&] { return Item("trk 0"); }, [&] { dialogs.trackEdits = {Rename<Track>(L"New")}; }, 152,
          L"Change Track", [&] { return Project().m_tracks.GetAt(0)->m_name; }},
         {"waypoint", [&] { return Item("wpt 1"); }, [&] { dialogs.pointEdits = {RenamePoint(L"New")}; }, 132,
-         L"Change Waypoint", [&] { return Project().m_waypoints.m_points.GetAt(1)->m_name; }},
+         L"Change Waypoint", [&] { return Project().m_waypoints.m_points.GetAt(1)->Name(); }},
         // A point of a route or segment is edited where it stands, not looked for among the
         // waypoints only.
         {"routepoint",
@@ -104,7 +104,7 @@ TEST_F(EditTools, PropertiesChangeTheEditedCopyInOneStep)
              return point;
          },
          [&] { dialogs.pointEdits = {RenamePoint(L"New")}; }, 132, L"Change Routepoint",
-         [&] { return Project().m_routes.GetAt(0)->m_points.GetAt(2)->m_name; }},
+         [&] { return Project().m_routes.GetAt(0)->m_points.GetAt(2)->Name(); }},
         {"trackpoint",
          [&] {
              MetaItem point;
@@ -112,7 +112,7 @@ TEST_F(EditTools, PropertiesChangeTheEditedCopyInOneStep)
              return point;
          },
          [&] { dialogs.pointEdits = {RenamePoint(L"New")}; }, 132, L"Change Trackpoint",
-         [&] { return Project().m_tracks.GetAt(0)->m_segments.GetAt(1)->m_points.GetAt(0)->m_name; }},
+         [&] { return Project().m_tracks.GetAt(0)->m_segments.GetAt(1)->m_points.GetAt(0)->Name(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +145,7 @@ TEST_F(EditTools, PropertiesCancelledOrUnchangedRunNothing)
     dialogs.routeEdits = {std::nullopt, lvtest::DialogScript::Edit<Route>()};
     dialogs.projectEdits = {std::nullopt, [](ProjectData&) { return false; }};
     dialogs.pointEdits = {std::nullopt, [](Waypoint& copy) {
-                              copy.m_name = L"X";
+                              copy.SetName(L"X");
                               return 0x1000u;
                           }};
     for (int i = 0; i < 2; ++i) {
@@ -250,8 +250,8 @@ TEST_F(EditTools, InsertMakesTheContainersElementWithItsEditor)
         std::wstring seen = L"-";
         auto capture = [&seen](const std::wstring& n) { seen = n; };
         dialogs.pointEdits = {[&](Waypoint& p) {
-            capture(p.m_name);
-            p.m_name = L"New";
+            capture(p.Name());
+            p.SetName(L"New");
             return 0u;
         }};
         dialogs.routeEdits = {[&](Route& r) {

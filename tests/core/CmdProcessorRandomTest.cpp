@@ -30,7 +30,7 @@ Snapshot Take(const ProjectData& project)
     Snapshot s;
     for (unsigned i = 0; i < project.m_waypoints.m_points.GetCount(); ++i) {
         const Waypoint* p = project.m_waypoints.m_points.GetAt(i);
-        s.emplace_back(p->m_name, p->m_ele);
+        s.emplace_back(p->Name(), p->m_ele);
     }
     return s;
 }
@@ -85,7 +85,7 @@ private:
         } else if (direction > 0) {
             if (!m_held) {
                 m_held = std::make_unique<Waypoint>();
-                m_held->m_name = GetName();
+                m_held->SetName(GetName());
                 m_held->m_ele = m_ele;
             }
             Waypoint* p = m_held.release();
@@ -172,7 +172,7 @@ public:
     {
         for (const wchar_t* name : {L"A", L"B", L"C"}) {
             auto p = std::make_unique<Waypoint>();
-            p->m_name = name;
+            p->SetName(name);
             p->m_ele = 100;
             m_project.m_waypoints.m_points.Add(std::move(p));
         }

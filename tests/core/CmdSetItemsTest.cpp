@@ -19,7 +19,7 @@ protected:
         m_route = AddRoute(m_project, L"R", {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
         m_source = AddRoute(m_project, L"S", {{10, 10}, {20, 20}, {30, 30}, {40, 40}, {50, 50}});
         for (unsigned i = 0; i < 5; ++i)
-            m_source->m_points.GetAt(i)->m_name = L"s" + std::to_wstring(i);
+            m_source->m_points.GetAt(i)->SetName(L"s" + std::to_wstring(i));
         m_routes.SetRouteList(&m_project.m_routes);
     }
 
@@ -140,14 +140,14 @@ TEST_F(SetItemsTest, SetItemsWithAnIndexTheSourceLacksFails)
 TEST_F(SetItemsTest, FieldMaskCopiesExactlyTheMaskedFields)
 {
     Waypoint values;
-    values.m_name = L"N";
-    values.m_comment = L"C";
+    values.SetName(L"N");
+    values.SetComment(L"C");
     values.m_lat = -7;
     values.m_lon = -8;
     values.m_ele = 123;
     values.m_time = 1700000000;
-    values.m_symbol = 5;
-    values.m_displayMode = 2;
+    values.SetSymbol(5);
+    values.SetDisplayMode(2);
     values.m_heartRate = 140;
     values.m_cadence = 90;
     values.m_power = 250;
@@ -157,12 +157,12 @@ TEST_F(SetItemsTest, FieldMaskCopiesExactlyTheMaskedFields)
         uint32_t mask;
         bool (*changed)(const Waypoint&, const Waypoint&);
     } cases[] = {
-        {0x1, [](const Waypoint& a, const Waypoint& b) { return a.m_name != b.m_name; }},
-        {0x2, [](const Waypoint& a, const Waypoint& b) { return a.m_comment != b.m_comment; }},
+        {0x1, [](const Waypoint& a, const Waypoint& b) { return a.Name() != b.Name(); }},
+        {0x2, [](const Waypoint& a, const Waypoint& b) { return a.Comment() != b.Comment(); }},
         {0x4, [](const Waypoint& a, const Waypoint& b) { return a.m_lat != b.m_lat && a.m_lon != b.m_lon; }},
         {0x8, [](const Waypoint& a, const Waypoint& b) { return a.m_ele != b.m_ele; }},
-        {0x10, [](const Waypoint& a, const Waypoint& b) { return a.m_symbol != b.m_symbol; }},
-        {0x20, [](const Waypoint& a, const Waypoint& b) { return a.m_displayMode != b.m_displayMode; }},
+        {0x10, [](const Waypoint& a, const Waypoint& b) { return a.Symbol() != b.Symbol(); }},
+        {0x20, [](const Waypoint& a, const Waypoint& b) { return a.DisplayMode() != b.DisplayMode(); }},
         {0x40, [](const Waypoint& a, const Waypoint& b) { return a.m_time != b.m_time; }},
         {0x80, [](const Waypoint& a, const Waypoint& b) { return a.m_heartRate != b.m_heartRate; }},
         {0x100, [](const Waypoint& a, const Waypoint& b) { return a.m_cadence != b.m_cadence; }},
@@ -205,7 +205,7 @@ TEST_F(SetItemsTest, MaskForTimeOnARouteSetsOnlyTheChosenPointsTimes)
         const Waypoint& p = *m_route->m_points.GetAt(i);
         EXPECT_EQ(p.m_time, i % 2 == 0 ? 1600000000 : kNoTime) << i;
         EXPECT_EQ(p.m_ele, 100.0 + i) << i;
-        EXPECT_EQ(p.m_name, std::to_wstring(i));
+        EXPECT_EQ(p.Name(), std::to_wstring(i));
         EXPECT_EQ(p.m_lat, i + 1.0);
     }
     EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(m_route), {0, 2, 4}}}));
@@ -223,7 +223,7 @@ TEST(SetItemHistoryTest, EarlierCommandsFindTheSegmentsOfAReplacedTrackAfterUndo
     segment.SetTrackSegment(track->m_segments.GetAt(1), track);
     const std::string before = DumpProject(project);
     Waypoint values;
-    values.m_name = L"renamed";
+    values.SetName(L"renamed");
     CmdSetItems rename(L"x", nullptr, segment, IndexSet(0), values, CmdSetItems::kName);
     ASSERT_TRUE(rename.Do());
     const std::string renamed = DumpProject(project);

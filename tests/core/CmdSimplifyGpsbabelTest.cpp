@@ -126,7 +126,7 @@ std::vector<std::wstring> WeKeep(const Walk& walk, bool track, unsigned count)
     for (unsigned s = 0; track && s < item.GetTrack()->m_segments.GetCount(); ++s) {
         SmartArray<Waypoint>& points = item.GetTrack()->m_segments.GetAt(s)->m_points;
         for (unsigned i = 0; i < points.GetCount(); ++i)
-            points.GetAt(i)->m_name = std::to_wstring(index++);
+            points.GetAt(i)->SetName(std::to_wstring(index++));
     }
     CmdSimplify cmd(L"Simplify", nullptr, item, count);
     if (cmd.GetKind() != Cmd::kNothingToDo) {

@@ -85,7 +85,7 @@ std::unique_ptr<Track> MakeTrack(bool times, int pointsPerSegment = 4)
             auto point = std::make_unique<Waypoint>();
             point->m_lat = -33.0 - n * 0.01;
             point->m_lon = -70.0 - (n % 2) * 0.001;
-            point->m_name = L"p" + std::to_wstring(n);
+            point->SetName(L"p" + std::to_wstring(n));
             if (times)
                 point->m_time = ParseIsoTime("2024-05-01T10:00:00Z") + n * 60;
             segment->m_points.Add(std::move(point));
@@ -303,7 +303,7 @@ TEST_F(CourseWizardTest, LimitsTimesAndElevationsOnTheCopyOnly)
         ASSERT_EQ(wizard->MakeCourse(true, CourseWizard::Format::Fit), CourseWizard::Outcome::Previewed);
         EXPECT_EQ(host.preview.m_points.GetCount(), 5u);
         EXPECT_EQ(host.previewCaption, L"Course Preview");
-        EXPECT_EQ(host.preview.m_points.GetAt(0)->m_name, L"p0"); // names kept without a length limit
+        EXPECT_EQ(host.preview.m_points.GetAt(0)->Name(), L"p0"); // names kept without a length limit
     }
     {
         // No leg over 0.3 km; a pace of 5 minutes per km gives 300 s per km; elevations
@@ -325,8 +325,8 @@ TEST_F(CourseWizardTest, LimitsTimesAndElevationsOnTheCopyOnly)
         EXPECT_NEAR(static_cast<double>(elapsed), total * 0.3, 1.0);
         EXPECT_GE(elevation.queries, 1);
         EXPECT_NEAR(points.m_points.GetAt(3)->m_ele, 100, 1e-3);
-        EXPECT_EQ(points.m_points.GetAt(0)->m_comment, L"dist:0.0km, alt:100.0m");
-        EXPECT_EQ(points.m_points.GetAt(1)->m_name, L"");
+        EXPECT_EQ(points.m_points.GetAt(0)->Comment(), L"dist:0.0km, alt:100.0m");
+        EXPECT_EQ(points.m_points.GetAt(1)->Name(), L"");
     }
     {
         // With a limit, the warning accepted: legs stay longer.
@@ -340,7 +340,7 @@ TEST_F(CourseWizardTest, LimitsTimesAndElevationsOnTheCopyOnly)
         ASSERT_EQ(host.preview.m_points.GetCount(), 15u);
         int marked = 0;
         for (unsigned i = 0; i < 15; ++i)
-            marked += host.preview.m_points.GetAt(i)->m_comment.Get().find(L" (*)") != std::wstring::npos;
+            marked += host.preview.m_points.GetAt(i)->Comment().find(L" (*)") != std::wstring::npos;
         EXPECT_EQ(marked, 11); // three legs split once keep a part over 500 m
     }
     // The project is as it was.

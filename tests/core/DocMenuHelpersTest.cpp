@@ -44,7 +44,7 @@ protected:
     bool Open(const std::wstring& comment, BoxAnswer answer = BoxAnswer::Yes)
     {
         Waypoint point;
-        point.m_comment = comment;
+        point.SetComment(comment);
         MetaItem item;
         item.SetPoint(&point);
         fakes.frame.boxes.clear();

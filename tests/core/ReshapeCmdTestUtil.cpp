@@ -14,9 +14,9 @@ void DumpPoints(std::string& out, const char* prefix, const SmartArray<Waypoint>
     for (unsigned i = 0; i < points.GetCount(); ++i) {
         const Waypoint& p = *points.GetAt(i);
         std::snprintf(line, sizeof line, "%s\t%u\t%.17g\t%.17g\t%.17g\t%lld\t%d\t%d\t%u\t%u\t%u\t%.17g\t",
-                      prefix, i, p.m_lat, p.m_lon, p.m_ele, static_cast<long long>(p.m_time), p.m_symbol,
-                      p.m_displayMode, p.m_heartRate, p.m_cadence, p.m_power, p.m_temperature);
-        out += line + WideToUtf8(p.m_name) + '\t' + WideToUtf8(p.m_comment) + '\n';
+                      prefix, i, p.m_lat, p.m_lon, p.m_ele, static_cast<long long>(p.m_time), p.Symbol(),
+                      p.DisplayMode(), p.m_heartRate, p.m_cadence, p.m_power, p.m_temperature);
+        out += line + WideToUtf8(p.Name()) + '\t' + WideToUtf8(p.Comment()) + '\n';
     }
 }
 

@@ -55,7 +55,7 @@ inline std::unique_ptr<Waypoint> MakePoint(double lat, double lon, const std::ws
     auto p = std::make_unique<Waypoint>();
     p->m_lat = lat;
     p->m_lon = lon;
-    p->m_name = name;
+    p->SetName(name);
     return p;
 }
 
@@ -108,7 +108,7 @@ inline std::vector<std::wstring> Names(const SmartArray<Waypoint>& points)
 {
     std::vector<std::wstring> names;
     for (unsigned i = 0; i < points.GetCount(); ++i)
-        names.push_back(points.GetAt(i)->m_name);
+        names.push_back(points.GetAt(i)->Name());
     return names;
 }
 

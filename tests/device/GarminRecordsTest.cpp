@@ -22,13 +22,13 @@ constexpr int kResidence = 10; // symbol index and number 10, one-byte code 1
 Waypoint Sample()
 {
     Waypoint w;
-    w.m_name = L"Berg hütte";
-    w.m_comment = L"abcdefghijabcdefghijabcdefghijabcdefghijklmno"; // 45 characters
+    w.SetName(L"Berg hütte");
+    w.SetComment(L"abcdefghijabcdefghijabcdefghijabcdefghijklmno"); // 45 characters
     w.m_lat = 47.5;
     w.m_lon = -8.25;
     w.m_ele = 512.75;
-    w.m_symbol = kResidence;
-    w.m_displayMode = 1;
+    w.SetSymbol(kResidence);
+    w.SetDisplayMode(1);
     return w;
 }
 
@@ -60,9 +60,9 @@ TEST(GarminRecords, WaypointsRoundTripInEveryType)
         {105, 138, upperName, L"", true, false, kNoValue},
         {106, 152, upperName, L"", true, false, kNoValue},
         {107, 65, upperName.substr(0, 6), L"", true, true, kNoValue},
-        {108, 48 + 11 + 46, L"Berg hütte", Sample().m_comment, true, true, 512.75},
-        {109, 52 + 11 + 46, L"Berg hütte", Sample().m_comment, true, true, 512.75},
-        {110, 62 + 11 + 46, L"Berg hütte", Sample().m_comment, true, true, 512.75},
+        {108, 48 + 11 + 46, L"Berg hütte", Sample().Comment(), true, true, 512.75},
+        {109, 52 + 11 + 46, L"Berg hütte", Sample().Comment(), true, true, 512.75},
+        {110, 62 + 11 + 46, L"Berg hütte", Sample().Comment(), true, true, 512.75},
         {150, 115, upperName.substr(0, 6), upperComment.substr(0, 40), false, false, 512},
         {151, 124, upperName.substr(0, 6), upperComment.substr(0, 40), false, false, 512},
         {152, 124, upperName.substr(0, 6), upperComment.substr(0, 40), false, false, 512},
@@ -77,13 +77,13 @@ TEST(GarminRecords, WaypointsRoundTripInEveryType)
         EXPECT_EQ(packet.GetSize(), row.size);
         Waypoint back;
         ASSERT_TRUE(GarminDevice::DecodeWaypoint(packet, row.type, back));
-        EXPECT_EQ(back.m_name, row.name);
-        EXPECT_EQ(back.m_comment, row.comment);
+        EXPECT_EQ(back.Name(), row.name);
+        EXPECT_EQ(back.Comment(), row.comment);
         EXPECT_NEAR(back.m_lat, 47.5, 1e-7);
         EXPECT_NEAR(back.m_lon, -8.25, 1e-7);
         EXPECT_EQ(back.m_ele, row.ele);
-        EXPECT_EQ(back.m_symbol, row.symbol ? kResidence : Waypoint::kNoSymbol);
-        EXPECT_EQ(back.m_displayMode, row.display ? 1 : Waypoint::kNoDisplayMode);
+        EXPECT_EQ(back.Symbol(), row.symbol ? kResidence : Waypoint::kNoSymbol);
+        EXPECT_EQ(back.DisplayMode(), row.display ? 1 : Waypoint::kNoDisplayMode);
 
         // Every fixed part is needed whole.
         const size_t fixed = row.type == 108 ? 48 : row.type == 109 ? 52 : row.type == 110 ? 62 : row.size;
@@ -101,8 +101,8 @@ TEST(GarminRecords, WaypointsRoundTripInEveryType)
 TEST(GarminRecords, SymbolsDisplayAndNotSetValues)
 {
     Waypoint plain = Sample();
-    plain.m_symbol = Waypoint::kNoSymbol;
-    plain.m_displayMode = Waypoint::kNoDisplayMode;
+    plain.SetSymbol(Waypoint::kNoSymbol);
+    plain.SetDisplayMode(Waypoint::kNoDisplayMode);
     plain.m_ele = kNoValue;
     GarminPacket packet;
 
@@ -116,7 +116,7 @@ TEST(GarminRecords, SymbolsDisplayAndNotSetValues)
     Waypoint back;
     ASSERT_TRUE(GarminDevice::DecodeWaypoint(packet, 108, back));
     EXPECT_FALSE(back.HasElevation());
-    EXPECT_EQ(back.m_symbol, GarminSymbolTable::kFlagIndex);
+    EXPECT_EQ(back.Symbol(), GarminSymbolTable::kFlagIndex);
     ASSERT_TRUE(GarminDevice::EncodeWaypoint(packet, 35, 103, plain, 255));
     EXPECT_EQ(packet.Bytes()[58], 10);
     EXPECT_EQ(packet.Bytes()[59], 0);
@@ -124,7 +124,7 @@ TEST(GarminRecords, SymbolsDisplayAndNotSetValues)
 
     // A symbol beyond one byte: 178 in D101, 10 in D103, the number in D108.
     Waypoint geocache = plain;
-    geocache.m_symbol = static_cast<int16_t>(GarminSymbolTable().IndexOfNumber(8255));
+    geocache.SetSymbol(static_cast<int16_t>(GarminSymbolTable().IndexOfNumber(8255)));
     ASSERT_TRUE(GarminDevice::EncodeWaypoint(packet, 35, 101, geocache, 255));
     EXPECT_EQ(packet.Bytes()[62], 178);
     ASSERT_TRUE(GarminDevice::EncodeWaypoint(packet, 35, 108, geocache, 255));
@@ -146,7 +146,7 @@ TEST(GarminRecords, SymbolsDisplayAndNotSetValues)
     std::string data = packet.GetData();
     data[2] = 0x5F; // bits 5..6 = 2
     ASSERT_TRUE(GarminDevice::DecodeWaypoint(GarminPacket(35, data), 110, back));
-    EXPECT_EQ(back.m_displayMode, Waypoint::kNoDisplayMode);
+    EXPECT_EQ(back.DisplayMode(), Waypoint::kNoDisplayMode);
 }
 
 TEST(GarminRecords, PositionsBeyondTheGlobeDropTheRecord)
@@ -177,15 +177,15 @@ TEST(GarminRecords, TextRules)
 {
     // Variable texts are cut to the link's limit with their NUL kept.
     Waypoint longName = Sample();
-    longName.m_name = std::wstring(300, L'n');
+    longName.SetName(std::wstring(300, L'n'));
     GarminPacket packet;
     ASSERT_TRUE(GarminDevice::EncodeWaypoint(packet, 35, 108, longName, 255));
     ASSERT_EQ(packet.GetSize(), 255u);
     EXPECT_EQ(packet.GetData().back(), '\0');
     Waypoint back;
     ASSERT_TRUE(GarminDevice::DecodeWaypoint(packet, 108, back));
-    EXPECT_EQ(back.m_name, std::wstring(255 - 48 - 1, L'n'));
-    EXPECT_EQ(back.m_comment, L"");
+    EXPECT_EQ(back.Name(), std::wstring(255 - 48 - 1, L'n'));
+    EXPECT_EQ(back.Comment(), L"");
     ASSERT_TRUE(GarminDevice::EncodeWaypoint(packet, 35, 108, longName, SIZE_MAX)); // USB: no limit
     EXPECT_EQ(packet.GetSize(), 48u + 301 + 46);
 
@@ -290,7 +290,7 @@ TEST(GarminRecords, ShortAndRandomRecordsDecodeSafely)
         for (int type : kWaypointTypes) {
             Waypoint w;
             if (GarminDevice::DecodeWaypoint(packet, type, w))
-                sum += w.m_name.size() + w.m_comment.size() + static_cast<uint64_t>(w.m_symbol);
+                sum += w.Name().size() + w.Comment().size() + static_cast<uint64_t>(w.Symbol());
         }
         for (int type : {300, 301, 302, 310, 311, 312, 200, 201, 202}) {
             GarminTrackPoint p;

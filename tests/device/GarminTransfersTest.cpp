@@ -79,7 +79,7 @@ Waypoint Point(double lat, double lon, const wchar_t* name = L"")
     Waypoint w;
     w.m_lat = lat;
     w.m_lon = lon;
-    w.m_name = name;
+    w.SetName(name);
     return w;
 }
 
@@ -255,7 +255,7 @@ TEST(GarminTransfers, DownloadsNameRoutesAndTracksByTheirHeaders)
     ASSERT_EQ(d->device.DownloadRoutes(routes), GarminDevice::kDone);
     ASSERT_EQ(routes.GetCount(), 2u);
     EXPECT_EQ(routes.GetAt(0)->m_name, L""); // a point before any header
-    EXPECT_EQ(routes.GetAt(0)->m_points.GetAt(0)->m_name, L"loose");
+    EXPECT_EQ(routes.GetAt(0)->m_points.GetAt(0)->Name(), L"loose");
     EXPECT_EQ(routes.GetAt(1)->m_name, L"7"); // D201 without a comment: the number
     EXPECT_EQ(routes.GetAt(1)->m_points.GetCount(), 1u);
     SmartArray<Track> tracks;

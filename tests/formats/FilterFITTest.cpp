@@ -178,10 +178,10 @@ TEST(FilterFIT, ActivityBecomesATrackPerSession)
     // The first lap ends at a position; the second has none but still counts.
     ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 1u);
     const Waypoint& lap = *project.m_waypoints.m_points.GetAt(0);
-    EXPECT_EQ(lap.m_name, L"Lap 001");
+    EXPECT_EQ(lap.Name(), L"Lap 001");
     EXPECT_EQ(Time(lap.m_time), "2021-05-01T08:00:35Z");
     EXPECT_NEAR(lap.m_lat, 47.502, 1e-7);
-    EXPECT_EQ(lap.m_comment,
+    EXPECT_EQ(lap.Comment(),
               L"2021-05-01T08:00:00Z\nSport: Cycling\nTotalElapsedTime: 35.000s = 00:00:35.000\n"
               L"Distance: 250m\nStartTime: 2021-05-01T08:00:00Z\n"
               L"EndPosition: 47.50199994, 8.25199993");
@@ -238,8 +238,8 @@ TEST(FilterFIT, TwoSessionsTwoTracksWithTheirOwnLaps)
     const wchar_t* starts[] = {L"2021-05-01T08:00:00Z\n", L"2021-05-01T09:00:00Z\n",
                                L"2021-05-01T09:00:00Z\n"};
     for (unsigned i = 0; i < 3; ++i) {
-        EXPECT_EQ(laps.GetAt(i)->m_name, names[i]);
-        EXPECT_EQ(laps.GetAt(i)->m_comment.Get().rfind(starts[i], 0), 0u) << i;
+        EXPECT_EQ(laps.GetAt(i)->Name(), names[i]);
+        EXPECT_EQ(laps.GetAt(i)->Comment().rfind(starts[i], 0), 0u) << i;
     }
 }
 
@@ -253,9 +253,9 @@ TEST(FilterFIT, SummaryFirstRecordsJoinTheLastSession)
     ASSERT_EQ(track.CountPoints(), 3u);
     EXPECT_NEAR(Segment(project, 0, 0).m_points.GetAt(2)->m_ele, 402.0, 1e-9);
     ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 1u);
-    EXPECT_EQ(project.m_waypoints.m_points.GetAt(0)->m_comment.Get().rfind(
-                  L"2021-05-01T08:00:00Z\nSport: Running", 0),
-              0u);
+    EXPECT_EQ(
+        project.m_waypoints.m_points.GetAt(0)->Comment().rfind(L"2021-05-01T08:00:00Z\nSport: Running", 0),
+        0u);
 }
 
 TEST(FilterFIT, RecordsWithoutAnySessionStillMakeATrack)
@@ -339,15 +339,14 @@ TEST(FilterFIT, CourseBecomesOneTrack)
     const ProjectData all = Import("course.fit", {.laps = true, .coursePoints = true});
     const SmartArray<Waypoint>& waypoints = all.m_waypoints.m_points;
     ASSERT_EQ(waypoints.GetCount(), 3u); // the lap, then two course points; one has no position
-    EXPECT_EQ(waypoints.GetAt(0)->m_name, L"Lap 001");
-    EXPECT_EQ(
-        waypoints.GetAt(0)->m_comment.Get().rfind(L"Alpenpass\nSport: Cycling\nTotalElapsedTime: 20.000s", 0),
-        0u);
-    EXPECT_EQ(waypoints.GetAt(1)->m_name, L"Climb");
-    EXPECT_EQ(waypoints.GetAt(1)->m_comment, L"Alpenpass\nType: 3th category\nDistance: 111m");
+    EXPECT_EQ(waypoints.GetAt(0)->Name(), L"Lap 001");
+    EXPECT_EQ(waypoints.GetAt(0)->Comment().rfind(L"Alpenpass\nSport: Cycling\nTotalElapsedTime: 20.000s", 0),
+              0u);
+    EXPECT_EQ(waypoints.GetAt(1)->Name(), L"Climb");
+    EXPECT_EQ(waypoints.GetAt(1)->Comment(), L"Alpenpass\nType: 3th category\nDistance: 111m");
     EXPECT_EQ(Time(waypoints.GetAt(1)->m_time), "2021-05-01T10:00:10Z");
-    EXPECT_EQ(waypoints.GetAt(2)->m_name, L"Odd");
-    EXPECT_EQ(waypoints.GetAt(2)->m_comment, L"Alpenpass\nType: unknown course point type");
+    EXPECT_EQ(waypoints.GetAt(2)->Name(), L"Odd");
+    EXPECT_EQ(waypoints.GetAt(2)->Comment(), L"Alpenpass\nType: unknown course point type");
     EXPECT_FALSE(waypoints.GetAt(2)->HasTime());
 }
 

@@ -264,8 +264,8 @@ TEST(FilterGPXFile, HugeNamesAndDeepNesting)
     ProjectData read;
     ASSERT_TRUE(gpx.Import(Wide(path), read));
     ASSERT_EQ(read.m_waypoints.m_points.GetCount(), 2u);
-    EXPECT_EQ(read.m_waypoints.m_points.GetAt(0)->m_name.size(), name.size() + 1);
-    EXPECT_EQ(read.m_waypoints.m_points.GetAt(0)->m_name.Get().back(), L'\u20AC');
+    EXPECT_EQ(read.m_waypoints.m_points.GetAt(0)->Name().size(), name.size() + 1);
+    EXPECT_EQ(read.m_waypoints.m_points.GetAt(0)->Name().back(), L'\u20AC');
 
     // The same with an element name that never ends.
     lvtest::WriteFileBytes(path, "<gpx version=\"1.1\"><" + tag);

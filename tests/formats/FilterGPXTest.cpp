@@ -69,7 +69,7 @@ TEST(FilterGPX, ReadsBackWhatItWrites)
     expected.m_tracks.GetAt(0)->m_segments.DeleteAt(IndexSet(0, 1));
     expected.m_waypoints.m_points.GetAt(0)->m_lat = 47.12345679;
     expected.m_waypoints.m_points.GetAt(2)->m_lon = -0.0;
-    expected.m_waypoints.m_points.GetAt(2)->m_displayMode = Waypoint::kNoDisplayMode;
+    expected.m_waypoints.m_points.GetAt(2)->SetDisplayMode(Waypoint::kNoDisplayMode);
     expected.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(4)->m_temperature = 21.1235;
     EXPECT_EQ(Describe(read), Describe(expected));
 
@@ -112,8 +112,8 @@ TEST(FilterGPX, ReadsAnsiFiles)
     const ProjectData latin = Read(lvtest::ReadFileBytes(lvtest::DataPath("gpx/ansi.gpx")));
     EXPECT_EQ(latin.m_name, L"Gr\u00FC\u00DFe \u20AC \u20AC \u00E9 <>");
     ASSERT_EQ(latin.m_waypoints.m_points.GetCount(), 1u);
-    EXPECT_EQ(latin.m_waypoints.m_points.GetAt(0)->m_name, L"K\u00F6ln \u0160 \u0160");
-    EXPECT_EQ(latin.m_waypoints.m_points.GetAt(0)->m_comment, L"\u00C4 <![CDATA[x]]>");
+    EXPECT_EQ(latin.m_waypoints.m_points.GetAt(0)->Name(), L"K\u00F6ln \u0160 \u0160");
+    EXPECT_EQ(latin.m_waypoints.m_points.GetAt(0)->Comment(), L"\u00C4 <![CDATA[x]]>");
 
     const struct {
         const char* declaration;
@@ -166,20 +166,20 @@ TEST(FilterGPX, ReadsPointFields)
     EXPECT_EQ(a.m_lat, 47.5);
     EXPECT_EQ(a.m_lon, -8.25);
     EXPECT_EQ(a.m_ele, 12.5);
-    EXPECT_EQ(a.m_comment, L"x"); // desc stands in for an empty cmt
-    EXPECT_EQ(a.m_symbol, GarminSymbolTable::kFlagIndex);
-    EXPECT_EQ(a.m_displayMode, 0); // an unknown mode leaves the one read before
+    EXPECT_EQ(a.Comment(), L"x"); // desc stands in for an empty cmt
+    EXPECT_EQ(a.Symbol(), GarminSymbolTable::kFlagIndex);
+    EXPECT_EQ(a.DisplayMode(), 0); // an unknown mode leaves the one read before
     const Waypoint& b = *project.m_waypoints.m_points.GetAt(1);
     EXPECT_FALSE(b.HasElevation());
-    EXPECT_EQ(b.m_symbol, Waypoint::kNoSymbol);
+    EXPECT_EQ(b.Symbol(), Waypoint::kNoSymbol);
     EXPECT_FALSE(b.HasTime());
-    EXPECT_EQ(b.m_displayMode, 1);
+    EXPECT_EQ(b.DisplayMode(), 1);
     const Waypoint& r = *project.m_routes.GetAt(0)->m_points.GetAt(0);
-    EXPECT_EQ(r.m_symbol, GarminSymbolTable::kFlagIndex);
-    EXPECT_EQ(r.m_displayMode, Waypoint::kNoDisplayMode); // route points have none
+    EXPECT_EQ(r.Symbol(), GarminSymbolTable::kFlagIndex);
+    EXPECT_EQ(r.DisplayMode(), Waypoint::kNoDisplayMode); // route points have none
     const Waypoint& t = FirstTrackPoint(project);
-    EXPECT_EQ(t.m_comment, L"");
-    EXPECT_EQ(t.m_symbol, Waypoint::kNoSymbol);
+    EXPECT_EQ(t.Comment(), L"");
+    EXPECT_EQ(t.Symbol(), Waypoint::kNoSymbol);
     EXPECT_EQ(t.m_heartRate, Waypoint::kNoHeartRate);
     EXPECT_EQ(t.m_cadence, Waypoint::kNoCadence);
     EXPECT_EQ(t.m_power, Waypoint::kNoPower);
@@ -228,14 +228,14 @@ TEST(FilterGPX, ReadsGpsbabelGarminFile)
     ASSERT_EQ(project.m_routes.GetCount(), 1u);
     ASSERT_EQ(project.m_tracks.GetCount(), 1u);
     const Waypoint& w = *project.m_waypoints.m_points.GetAt(1);
-    EXPECT_EQ(w.m_name, L"Bärengrube & <2>");
-    EXPECT_EQ(w.m_comment, L"Bärengrube & <2>");
+    EXPECT_EQ(w.Name(), L"Bärengrube & <2>");
+    EXPECT_EQ(w.Comment(), L"Bärengrube & <2>");
     EXPECT_EQ(w.m_lat, -33.9);
     EXPECT_EQ(w.m_lon, 151.2);
     EXPECT_EQ(w.m_ele, 3.25);
     EXPECT_EQ(w.m_time, 1714557905);
     const Waypoint& t = *project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(1);
-    EXPECT_EQ(t.m_name, L"Bärengrube & <2>");
+    EXPECT_EQ(t.Name(), L"Bärengrube & <2>");
     EXPECT_EQ(t.m_heartRate, 121);
     EXPECT_EQ(t.m_cadence, 81);
     EXPECT_EQ(t.m_temperature, 22.0); // gpsbabel writes Garmin's gpxtpx:atemp

@@ -319,10 +319,10 @@ TEST(FilterJPGTest, GpsBlockToWaypoint)
             else
                 EXPECT_DOUBLE_EQ(p.m_ele, row.ele);
             EXPECT_EQ(FormatIsoTime(p.m_time), FormatIsoTime(row.time));
-            EXPECT_EQ(p.m_name, row.title);
-            EXPECT_EQ(p.m_comment, L"<" + Wide(path) + L">" + row.commentTail);
-            EXPECT_EQ(p.m_symbol, scenic);
-            EXPECT_EQ(p.m_symbol, GarminSymbolTable::kScenicAreaIndex);
+            EXPECT_EQ(p.Name(), row.title);
+            EXPECT_EQ(p.Comment(), L"<" + Wide(path) + L">" + row.commentTail);
+            EXPECT_EQ(p.Symbol(), scenic);
+            EXPECT_EQ(p.Symbol(), GarminSymbolTable::kScenicAreaIndex);
             std::wstring photo;
             EXPECT_TRUE(p.GetPhotoPath(&photo));
             EXPECT_EQ(photo, Wide(path));

@@ -61,15 +61,15 @@ TEST(FilterTCXTest, ReadsActivitiesLapsAndCourses)
 
     const auto& waypoints = project.m_waypoints.m_points;
     ASSERT_EQ(waypoints.GetCount(), 3u);
-    EXPECT_EQ(waypoints.GetAt(0)->m_name, L"Lap 001");
-    EXPECT_EQ(waypoints.GetAt(0)->m_comment,
+    EXPECT_EQ(waypoints.GetAt(0)->Name(), L"Lap 001");
+    EXPECT_EQ(waypoints.GetAt(0)->Comment(),
               L"2010-06-26T10:06:11Z\nTotalTime: 3723.500s = 01:02:03.500\nDistance: 25000m");
     EXPECT_DOUBLE_EQ(waypoints.GetAt(0)->m_lat, 47.5);
     EXPECT_EQ(waypoints.GetAt(0)->m_time, ParseIsoTime("2010-06-26T10:06:11Z"));
-    EXPECT_EQ(waypoints.GetAt(1)->m_name, L"Lap 003"); // the empty lap used up number 2
-    EXPECT_EQ(waypoints.GetAt(1)->m_comment, L"2010-06-26T10:06:11Z");
-    EXPECT_EQ(waypoints.GetAt(2)->m_name, L"Turn");
-    EXPECT_EQ(waypoints.GetAt(2)->m_comment, L"Left\nTurn here");
+    EXPECT_EQ(waypoints.GetAt(1)->Name(), L"Lap 003"); // the empty lap used up number 2
+    EXPECT_EQ(waypoints.GetAt(1)->Comment(), L"2010-06-26T10:06:11Z");
+    EXPECT_EQ(waypoints.GetAt(2)->Name(), L"Turn");
+    EXPECT_EQ(waypoints.GetAt(2)->Comment(), L"Left\nTurn here");
     EXPECT_FALSE(waypoints.GetAt(2)->HasElevation());
     EXPECT_EQ(waypoints.GetAt(2)->m_time, ParseIsoTime("2010-06-26T12:00:00Z"));
 

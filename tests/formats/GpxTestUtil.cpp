@@ -18,12 +18,12 @@ ProjectData SampleProject()
     Waypoint* w = AddPoint(project.m_waypoints, 47.123456789, 8.5, L"Gipfel € 😀");
     w->m_ele = 2345.678;
     w->m_time = 1583015400;
-    w->m_comment = L"a<b>c";
-    w->m_symbol = GarminSymbolTable::kFlagIndex;
-    w->m_displayMode = 1;
+    w->SetComment(L"a<b>c");
+    w->SetSymbol(GarminSymbolTable::kFlagIndex);
+    w->SetDisplayMode(1);
     AddPoint(project.m_waypoints, -33.5, 151.25);
     Waypoint* odd = AddPoint(project.m_waypoints, 0, -0.000000004, L"mode 5");
-    odd->m_displayMode = 5; // an empty Garmin extension
+    odd->SetDisplayMode(5); // an empty Garmin extension
     odd->m_ele = -12.5;
 
     auto red = std::make_unique<Route>();
@@ -32,7 +32,7 @@ ProjectData SampleProject()
     red->m_color = 0x0000FF;
     red->m_visible = false;
     Waypoint* rp = AddPoint(*red, 47, 8, L"R1");
-    rp->m_symbol = GarminSymbolTable::kScenicAreaIndex;
+    rp->SetSymbol(GarminSymbolTable::kScenicAreaIndex);
     AddPoint(*red, 47.5, 8.5, L"R2")->m_time = 1;
     project.m_routes.Add(std::move(red));
     auto plain = std::make_unique<Route>();
@@ -90,8 +90,8 @@ void DescribePoint(std::string& out, const char* kind, const Waypoint& p)
     out += StrFormatA("%s\t%.9f\t%.9f\t", kind, p.m_lat, p.m_lon);
     out += p.HasElevation() ? StrFormatA("%.9f", p.m_ele) : "-";
     out += StrFormatA("\t%lld\t", static_cast<long long>(p.m_time));
-    out += WideToUtf8(p.m_name) + "\t" + WideToUtf8(p.m_comment);
-    out += StrFormatA("\t%d\t%d\t%u\t%u\t%u\t", p.m_symbol, p.m_displayMode, p.m_heartRate, p.m_cadence,
+    out += WideToUtf8(p.Name()) + "\t" + WideToUtf8(p.Comment());
+    out += StrFormatA("\t%d\t%d\t%u\t%u\t%u\t", p.Symbol(), p.DisplayMode(), p.m_heartRate, p.m_cadence,
                       p.m_power);
     out += p.HasTemperature() ? StrFormatA("%.9f", p.m_temperature) : "-";
     out += '\n';

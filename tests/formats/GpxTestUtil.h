@@ -15,7 +15,7 @@ inline Waypoint* AddPoint(Wpts& list, double lat, double lon, const wchar_t* nam
     auto point = std::make_unique<Waypoint>();
     point->m_lat = lat;
     point->m_lon = lon;
-    point->m_name = name;
+    point->SetName(name);
     return list.m_points.Add(std::move(point));
 }
 

@@ -22,8 +22,8 @@ void AddWaypoint(ProjectData& project, double lat, double lon, const wchar_t* na
     auto point = std::make_unique<Waypoint>();
     point->m_lat = lat;
     point->m_lon = lon;
-    point->m_name = name;
-    point->m_comment = comment;
+    point->SetName(name);
+    point->SetComment(comment);
     project.m_waypoints.m_points.Add(std::move(point));
 }
 

@@ -100,7 +100,7 @@ TEST(FilterTop50OvlAscii, WritesTheDocumentedText)
                              "a  b € ? 1.000000 2.000000\n"
                              "T0 #000000: 47.100000 -8.100000, -47.200000 8.200000, 0.000000 180.000000\n"
                              "T1 #0000ff: 46.100000 7.100000, 46.200000 7.200000, -90.000000 -180.000000\n");
-    EXPECT_EQ(back.m_tracks.GetAt(1)->m_segments.GetAt(0)->m_points.GetAt(2)->m_name, L"W008");
+    EXPECT_EQ(back.m_tracks.GetAt(1)->m_segments.GetAt(0)->m_points.GetAt(2)->Name(), L"W008");
 }
 
 // The reader refuses a polyline of fewer than two points with the whole file, so an empty

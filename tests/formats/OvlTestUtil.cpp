@@ -60,7 +60,7 @@ std::string Summary(const ProjectData& project)
     const SmartArray<Waypoint>& waypoints = project.m_waypoints.m_points;
     for (unsigned i = 0; i < waypoints.GetCount(); ++i) {
         const Waypoint& p = *waypoints.GetAt(i);
-        out += WideToUtf8(p.m_name) + StrFormatA(" %.6f %.6f\n", p.m_lat, p.m_lon);
+        out += WideToUtf8(p.Name()) + StrFormatA(" %.6f %.6f\n", p.m_lat, p.m_lon);
     }
     for (unsigned r = 0; r < project.m_routes.GetCount(); ++r) {
         const Route& route = *project.m_routes.GetAt(r);

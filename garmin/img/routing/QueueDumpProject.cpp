@@ -18,7 +18,7 @@ void QueueDumpProject::AddPoint(double lat, double lon, const std::wstring* name
     point->m_lat = lat;
     point->m_lon = lon;
     if (name)
-        point->m_name = *name;
+        point->SetName(*name);
     m_track->m_segments.GetAt(m_track->m_segments.GetCount() - 1)->m_points.Add(std::move(point));
 }
 

@@ -33,8 +33,8 @@ struct Project {
         r2 = AddRoute(data, L"R2", {{3, 1}, {3, 2}});
         track = AddTrack(data, L"T", {{{4, 1}, {4, 2}}, {{4, 3}, {4, 4}}});
         ForEachPoint([](Waypoint& p) {
-            p.m_comment = L"c";
-            p.m_symbol = 5;
+            p.SetComment(L"c");
+            p.SetSymbol(5);
         });
     }
 
@@ -56,9 +56,9 @@ struct Project {
     {
         std::string out;
         ForEachPoint([&](Waypoint& p) {
-            out += (out.empty() ? "" : " ") + WideToUtf8(p.m_name);
+            out += (out.empty() ? "" : " ") + WideToUtf8(p.Name());
             if (all)
-                out += "/" + WideToUtf8(p.m_comment) + "/" + std::to_string(p.m_symbol);
+                out += "/" + WideToUtf8(p.Comment()) + "/" + std::to_string(p.Symbol());
         });
         return out;
     }
@@ -204,7 +204,7 @@ TEST(RenamePointsTest, ASelectionIndexBeyondItsListStillAnnouncesTheList)
     chosen.Insert(9);
     CmdRenamePoints withStale(L"Rename", &view, ItemSelectionList{{ItemOf(p.r1), chosen}}, Params(L"x%i"));
     ASSERT_TRUE(withStale.Do());
-    EXPECT_EQ(WideToUtf8(p.r1->m_points.GetAt(1)->m_name), "x1");
+    EXPECT_EQ(WideToUtf8(p.r1->m_points.GetAt(1)->Name()), "x1");
     EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(p.r1), {0, 1, 2}}}));
 }
 
@@ -222,13 +222,13 @@ TEST(RenamePointsTest, PreviewListsTheNewValuesWithoutTouchingTheProject)
     EXPECT_EQ(p.Values(true), original);
     ASSERT_EQ(preview.m_points.GetCount(), 3u);
     const Waypoint& wpt = *preview.m_points.GetAt(0);
-    EXPECT_EQ(WideToUtf8(wpt.m_name.Get() + L"/" + wpt.m_comment.Get()), "W0/n=2");
-    EXPECT_EQ(wpt.m_symbol, 9);
+    EXPECT_EQ(WideToUtf8(wpt.Name() + L"/" + wpt.Comment()), "W0/n=2");
+    EXPECT_EQ(wpt.Symbol(), 9);
     EXPECT_EQ(wpt.m_lat, 1);
     EXPECT_EQ(wpt.m_lon, 3);
     const Waypoint& trkpt = *preview.m_points.GetAt(2);
-    EXPECT_EQ(WideToUtf8(trkpt.m_name.Get() + L"/" + trkpt.m_comment.Get()), "T2/c");
-    EXPECT_EQ(trkpt.m_symbol, 5);
+    EXPECT_EQ(WideToUtf8(trkpt.Name() + L"/" + trkpt.Comment()), "T2/c");
+    EXPECT_EQ(trkpt.Symbol(), 5);
     EXPECT_EQ(trkpt.m_lon, 4);
 }
 

@@ -11,7 +11,7 @@ namespace itemtest {
 Waypoint MakePoint(const std::wstring& name, int seed)
 {
     Waypoint p;
-    p.m_name = name;
+    p.SetName(name);
     p.m_lat = 47.0 + seed * 0.001;
     p.m_lon = 11.0 + seed * 0.002;
     p.m_ele = 500.0 + seed;
@@ -63,8 +63,8 @@ void PointLines(std::string& out, const char* indent, const SmartArray<Waypoint>
         const Waypoint& p = *points.GetAt(i);
         out +=
             StrFormatA("%s%u %s|%s %.9f %.9f %.17g %lld %d %d %u %u %u %.17g\n", indent, i,
-                       WideToUtf8(p.m_name).c_str(), WideToUtf8(p.m_comment).c_str(), p.m_lat, p.m_lon,
-                       p.m_ele, static_cast<long long>(p.m_time), p.m_symbol, p.m_displayMode,
+                       WideToUtf8(p.Name()).c_str(), WideToUtf8(p.Comment()).c_str(), p.m_lat, p.m_lon,
+                       p.m_ele, static_cast<long long>(p.m_time), p.Symbol(), p.DisplayMode(),
                        unsigned{p.m_heartRate}, unsigned{p.m_cadence}, unsigned{p.m_power}, p.m_temperature);
     }
 }
@@ -102,7 +102,7 @@ std::string Names(const SmartArray<Waypoint>& points)
 {
     std::string out;
     for (unsigned i = 0; i < points.GetCount(); ++i)
-        out += (i ? " " : "") + WideToUtf8(points.GetAt(i)->m_name);
+        out += (i ? " " : "") + WideToUtf8(points.GetAt(i)->Name());
     return out;
 }
 

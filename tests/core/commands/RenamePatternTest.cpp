@@ -21,8 +21,8 @@ struct Fixture {
     Fixture()
     {
         route.m_name = L"Route A";
-        point.m_name = L"Name";
-        point.m_comment = L"Comment";
+        point.SetName(L"Name");
+        point.SetComment(L"Comment");
         point.m_lat = 52.12345678;
         point.m_lon = -8.5;
         point.m_ele = 12.5;

@@ -85,7 +85,7 @@ protected:
         auto waypoint = std::make_unique<Waypoint>();
         waypoint->m_lat = 46.5;
         waypoint->m_lon = 7.9;
-        waypoint->m_name = L"Hütte & <Bach>";
+        waypoint->SetName(L"Hütte & <Bach>");
         project.m_waypoints.m_points.Add(std::move(waypoint));
     }
     void TearDown() override

@@ -176,7 +176,7 @@ TEST_F(DeviceTransferTest, SendsCopiesOfExactlyTheChosenElementsInOrder)
     layer->dialogs->percents.clear();
     EXPECT_TRUE(doc->SendToDevice(waypoints, IndexSet(1), false));
     EXPECT_EQ(Device().sent.m_waypoints.m_points.GetCount(), 1u);
-    EXPECT_EQ(Device().sent.m_waypoints.m_points.GetAt(0)->m_name, L"w1");
+    EXPECT_EQ(Device().sent.m_waypoints.m_points.GetAt(0)->Name(), L"w1");
     EXPECT_EQ(layer->dialogs->percents, std::vector<int>{-1});
     EXPECT_EQ(Device().calls[3], "open usb strict");
 }

@@ -45,9 +45,9 @@ protected:
         AddPoints(p.m_waypoints, L"w", 3);
         for (unsigned i = 0; i < 3; ++i) {
             Waypoint& w = *p.m_waypoints.m_points.GetAt(i);
-            w.m_comment = L"note " + std::to_wstring(i);
-            w.m_symbol = static_cast<int16_t>(10 + i);
-            w.m_displayMode = 1;
+            w.SetComment(L"note " + std::to_wstring(i));
+            w.SetSymbol(static_cast<int16_t>(10 + i));
+            w.SetDisplayMode(1);
         }
         AddRoute(p, L"r0", 2);
         AddRoute(p, L"r1", 3);
@@ -219,22 +219,22 @@ TEST_F(ProjectClipboardTest, PastedPointsLoseWhatTheirNewPlaceDoesNotKeep)
     // Into a route: names and comments stay, the display mode goes.
     ASSERT_TRUE(clipboard.Paste(*doc, At(p, "rte 0"), 0));
     const Waypoint& inRoute = *p.m_routes.GetAt(0)->m_points.GetAt(1);
-    EXPECT_EQ(inRoute.m_name, L"w1");
-    EXPECT_EQ(inRoute.m_comment, L"note 1");
-    EXPECT_EQ(inRoute.m_symbol, 11);
-    EXPECT_EQ(inRoute.m_displayMode, Waypoint::kNoDisplayMode);
+    EXPECT_EQ(inRoute.Name(), L"w1");
+    EXPECT_EQ(inRoute.Comment(), L"note 1");
+    EXPECT_EQ(inRoute.Symbol(), 11);
+    EXPECT_EQ(inRoute.DisplayMode(), Waypoint::kNoDisplayMode);
     // Onto a track: the comment and the symbol go too.
     ASSERT_TRUE(clipboard.Paste(*doc, At(p, "trk 0"), -1));
     const TrkSeg& last = *p.m_tracks.GetAt(0)->m_segments.GetAt(1);
     ASSERT_EQ(last.m_points.GetCount(), 3u);
     const Waypoint& inTrack = *last.m_points.GetAt(2);
-    EXPECT_EQ(inTrack.m_name, L"w1");
-    EXPECT_EQ(inTrack.m_comment, L"");
-    EXPECT_EQ(inTrack.m_symbol, Waypoint::kNoSymbol);
-    EXPECT_EQ(inTrack.m_displayMode, Waypoint::kNoDisplayMode);
+    EXPECT_EQ(inTrack.Name(), L"w1");
+    EXPECT_EQ(inTrack.Comment(), L"");
+    EXPECT_EQ(inTrack.Symbol(), Waypoint::kNoSymbol);
+    EXPECT_EQ(inTrack.DisplayMode(), Waypoint::kNoDisplayMode);
     // The copies on the clipboard and in the list are untouched.
-    EXPECT_EQ(p.m_waypoints.m_points.GetAt(1)->m_comment, L"note 1");
-    EXPECT_EQ(p.m_waypoints.m_points.GetAt(1)->m_displayMode, 1);
+    EXPECT_EQ(p.m_waypoints.m_points.GetAt(1)->Comment(), L"note 1");
+    EXPECT_EQ(p.m_waypoints.m_points.GetAt(1)->DisplayMode(), 1);
 }
 
 TEST_F(ProjectClipboardTest, GarbageUnderAFormatGivesFalseAndNoCommand)

@@ -121,7 +121,7 @@ TEST(SlabPool, PointsLiveInThePool)
 {
     // A point made and copied like any object, its text on the heap beside it.
     auto point = std::make_unique<Waypoint>();
-    point->m_name = L"a name long enough to leave the string's own room";
+    point->SetName(L"a name long enough to leave the string's own room");
     EXPECT_EQ(reinterpret_cast<uintptr_t>(point.get()) % alignof(Waypoint), 0u);
     auto copy = std::make_unique<Waypoint>(*point);
     EXPECT_EQ(*copy, *point);

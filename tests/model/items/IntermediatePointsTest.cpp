@@ -55,12 +55,12 @@ TEST(Densify, SplitsLongStepsEvenly)
         SCOPED_TRACE(method);
         Route route;
         Fill(route, {0, 250, 300, 550}, method);
-        route.m_points.GetAt(1)->m_name = L"B";
+        route.m_points.GetAt(1)->SetName(L"B");
         SmartArray<Waypoint> out;
         EXPECT_EQ(route.Densify(out, 100, method, nullptr), 8u);
         ExpectDistances(out, {0, 250.0 / 3, 500.0 / 3, 250, 300, 300 + 250.0 / 3, 300 + 500.0 / 3, 550},
                         method);
-        EXPECT_EQ(out.GetAt(3)->m_name, L"B"); // copies are full copies
+        EXPECT_EQ(out.GetAt(3)->Name(), L"B"); // copies are full copies
         EXPECT_FALSE(out.GetAt(1)->HasElevation());
         EXPECT_EQ(route.m_points.GetCount(), 4u);
     }
@@ -106,23 +106,23 @@ TEST(Milestones, EveryIntervalAlongARoute)
 {
     Route route;
     Fill(route, {0, 1200, 2500});
-    route.m_points.GetAt(0)->m_name = L"Start";
+    route.m_points.GetAt(0)->SetName(L"Start");
     SmartArray<Waypoint> out;
     EXPECT_EQ(route.Milestones(out, 1000, kGeoVincenty), 3u);
     ExpectDistances(out, {0, 1000, 2000});
-    EXPECT_EQ(out.GetAt(0)->m_name, L"Start");
-    EXPECT_EQ(out.GetAt(1)->m_name, L"");
+    EXPECT_EQ(out.GetAt(0)->Name(), L"Start");
+    EXPECT_EQ(out.GetAt(1)->Name(), L"");
 
     // A milestone exactly on a point is a new point there.
     Route two;
     Fill(two, {0, 700});
-    two.m_points.GetAt(1)->m_name = L"End";
+    two.m_points.GetAt(1)->SetName(L"End");
     const Waypoint* start = two.m_points.GetAt(0);
     const Waypoint* end = two.m_points.GetAt(1);
     const double d = GeoDistance(start->m_lon, start->m_lat, end->m_lon, end->m_lat, kGeoVincenty);
     out.DeleteAll();
     EXPECT_EQ(two.Milestones(out, d, kGeoVincenty), 2u);
-    EXPECT_EQ(out.GetAt(1)->m_name, L"");
+    EXPECT_EQ(out.GetAt(1)->Name(), L"");
     EXPECT_NEAR(out.GetAt(1)->m_lat, end->m_lat, 1e-12);
     EXPECT_NEAR(out.GetAt(1)->m_lon, end->m_lon, 1e-12);
 }

@@ -18,7 +18,7 @@ void AddPoints(Wpts& list, std::initializer_list<const wchar_t*> names)
 {
     for (const wchar_t* name : names) {
         auto p = std::make_unique<Waypoint>();
-        p->m_name = name;
+        p->SetName(name);
         list.m_points.Add(std::move(p));
     }
 }
@@ -99,7 +99,7 @@ void ExpectWalk(IMetaIterator& it, const std::vector<Step>& steps)
         SCOPED_TRACE(testing::Message() << "at " << testing::PrintToString(std::wstring(step.name)));
         ASSERT_TRUE(it.Next());
         ASSERT_NE(it.GetCurrentPoint(), nullptr);
-        EXPECT_EQ(it.GetCurrentPoint()->m_name, step.name);
+        EXPECT_EQ(it.GetCurrentPoint()->Name(), step.name);
         EXPECT_EQ(it.GetCurrent().GetKind(), MetaItem::kPoint);
         EXPECT_EQ(it.GetCurrent().GetPoint(), it.GetCurrentPoint());
         EXPECT_EQ(it.GetPointNumber(), step.point);
@@ -285,7 +285,7 @@ TEST(MetaItem, CountsAndChildren)
     child.SetChild(p.Item(MetaItem::kRouteList), 1);
     EXPECT_EQ(child.GetRoute(), p.emptyRoute);
     child.SetChild(p.Item(MetaItem::kRoute), 2);
-    EXPECT_EQ(child.GetPoint()->m_name, L"R3");
+    EXPECT_EQ(child.GetPoint()->Name(), L"R3");
     for (int index : {3, -1}) {
         child.SetChild(p.Item(MetaItem::kRoute), index); // the count, and below 0
         EXPECT_EQ(child.GetKind(), MetaItem::kNone);
@@ -354,7 +354,7 @@ TEST(MetaItem, NamesCommentsAndChildOf)
         EXPECT_EQ(text, row.name);
     }
 
-    p.data.m_waypoints.m_points.GetAt(1)->m_comment = L"summit <peak.jpg>";
+    p.data.m_waypoints.m_points.GetAt(1)->SetComment(L"summit <peak.jpg>");
     EXPECT_TRUE(p.Item(MetaItem::kRoute).GetComment(text));
     EXPECT_EQ(text, L"by bike");
     EXPECT_TRUE(p.Item(MetaItem::kPoint).GetComment(text));
@@ -394,13 +394,13 @@ TEST(MetaItemCopy, CopiesAreDeepAndKeepTheSegmentsTrack)
     ASSERT_EQ(held.GetKind(), MetaItem::kTrackSegment);
     EXPECT_NE(held.GetTrackSegment(), p.Segment(0));
     EXPECT_EQ(held.GetParent(), p.track);
-    EXPECT_EQ(held.GetTrackSegment()->m_points.GetAt(1)->m_name, L"T2");
-    held.GetTrackSegment()->m_points.GetAt(1)->m_name = L"changed";
-    EXPECT_EQ(p.Segment(0)->m_points.GetAt(1)->m_name, L"T2");
+    EXPECT_EQ(held.GetTrackSegment()->m_points.GetAt(1)->Name(), L"T2");
+    held.GetTrackSegment()->m_points.GetAt(1)->SetName(L"changed");
+    EXPECT_EQ(p.Segment(0)->m_points.GetAt(1)->Name(), L"T2");
 
     // Copying what it holds, and copies of copies.
     copy.CopyFrom(copy.GetItem());
-    EXPECT_EQ(copy.GetItem().GetTrackSegment()->m_points.GetAt(1)->m_name, L"changed");
+    EXPECT_EQ(copy.GetItem().GetTrackSegment()->m_points.GetAt(1)->Name(), L"changed");
     MetaItemCopy second(copy);
     second = copy;
     EXPECT_NE(second.GetItem().GetObject(), copy.GetItem().GetObject());
@@ -442,7 +442,7 @@ TEST(MetaItemCopy, AdoptReleaseAndCreateEmpty)
     EXPECT_EQ(copy.GetItem().GetParent(), nullptr);
     EXPECT_EQ(copy.GetItem().GetCount(), 0u);
     copy.CreateEmpty(p.Item(MetaItem::kPoint));
-    EXPECT_EQ(copy.GetItem().GetPoint()->m_name, L"");
+    EXPECT_EQ(copy.GetItem().GetPoint()->Name(), L"");
     copy.CreateEmpty(MetaItem());
     EXPECT_EQ(copy.GetItem().GetKind(), MetaItem::kNone);
 

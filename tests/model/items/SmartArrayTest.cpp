@@ -15,7 +15,7 @@ SmartArray<Waypoint> Points(std::initializer_list<const wchar_t*> names)
     SmartArray<Waypoint> points;
     for (const wchar_t* name : names) {
         auto p = std::make_unique<Waypoint>();
-        p->m_name = name;
+        p->SetName(name);
         points.Add(std::move(p));
     }
     return points;
@@ -25,7 +25,7 @@ std::wstring Names(const SmartArray<Waypoint>& points)
 {
     std::wstring names;
     for (unsigned i = 0; i < points.GetCount(); ++i)
-        names += points.GetAt(i)->m_name;
+        names += points.GetAt(i)->Name();
     return names;
 }
 
@@ -47,8 +47,8 @@ TEST(SmartArray, AssignmentIsDeepAndKeepsObjectsWhenCountsMatch)
     target = three;
     EXPECT_EQ(Names(target), L"xyz");
     EXPECT_EQ(Addresses(target), before); // assigned in place
-    three.GetAt(0)->m_name = L"changed";
-    EXPECT_EQ(target.GetAt(0)->m_name, L"x");
+    three.GetAt(0)->SetName(L"changed");
+    EXPECT_EQ(target.GetAt(0)->Name(), L"x");
 
     SmartArray<Waypoint> two = Points({L"p", L"q"});
     target = two;
@@ -66,18 +66,18 @@ TEST(SmartArray, InsertPositions)
 {
     SmartArray<Waypoint> points = Points({L"a", L"b"});
     Waypoint* one[] = {new Waypoint};
-    one[0]->m_name = L"x";
+    one[0]->SetName(L"x");
     EXPECT_EQ(points.InsertAt(one, 1, 1), 1);
     EXPECT_EQ(Names(points), L"axb");
 
     std::list<Waypoint*> list = {new Waypoint, new Waypoint};
-    list.front()->m_name = L"1";
-    list.back()->m_name = L"2";
+    list.front()->SetName(L"1");
+    list.back()->SetName(L"2");
     EXPECT_EQ(points.InsertListAt(list, -1), 3); // negative: append
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(Names(points), L"axb12");
     Waypoint* past[] = {new Waypoint};
-    past[0]->m_name = L"e";
+    past[0]->SetName(L"e");
     EXPECT_EQ(points.InsertAt(past, 1, 99), 5); // past the end: append
     EXPECT_EQ(Names(points), L"axb12e");
 }
@@ -137,7 +137,7 @@ TEST(SmartArray, DetachDeleteReverseResize)
     std::unique_ptr<Waypoint> takenToo(points.GetAt(3));
     EXPECT_EQ(points.DetachAt(set), 2);
     EXPECT_EQ(Names(points), L"ace");
-    EXPECT_EQ(taken->m_name.Get() + takenToo->m_name.Get(), L"bd"); // still alive, now ours
+    EXPECT_EQ(taken->Name() + takenToo->Name(), L"bd"); // still alive, now ours
 
     EXPECT_EQ(points.DeleteAt(IndexSet(0)), 1);
     EXPECT_EQ(Names(points), L"ce");

@@ -13,7 +13,7 @@ void AddPoints(Wpts& list, const wchar_t* names)
 {
     for (const wchar_t* n = names; *n; ++n) {
         auto p = std::make_unique<Waypoint>();
-        p->m_name = std::wstring(1, *n);
+        p->SetName(std::wstring(1, *n));
         p->m_lat = *n - L'A';
         list.m_points.Add(std::move(p));
     }
@@ -28,7 +28,7 @@ std::wstring Shape(const Track& track)
             shape += L'|';
         const TrkSeg* segment = track.m_segments.GetAt(i);
         for (unsigned j = 0; j < segment->m_points.GetCount(); ++j)
-            shape += segment->m_points.GetAt(j)->m_name;
+            shape += segment->m_points.GetAt(j)->Name();
     }
     return shape;
 }
@@ -58,7 +58,7 @@ TEST(Track, CopiesAreDeep)
     EXPECT_FALSE(copy.m_visible);
     EXPECT_NE(copy.m_segments.GetAt(1), track.m_segments.GetAt(1));
     EXPECT_NE(copy.m_segments.GetAt(1)->m_points.GetAt(0), track.m_segments.GetAt(1)->m_points.GetAt(0));
-    copy.m_segments.GetAt(0)->m_points.GetAt(0)->m_name = L"Z";
+    copy.m_segments.GetAt(0)->m_points.GetAt(0)->SetName(L"Z");
     EXPECT_EQ(Shape(track), L"AB|CDE");
 
     // Same segment count: segments are assigned in place, their points follow the rule too.
@@ -77,7 +77,7 @@ TEST(Track, ToRouteAndBack)
     route.m_visible = false;
     EXPECT_TRUE(track.ToRoute(route));
     EXPECT_EQ(route.m_points.GetCount(), 5u);
-    EXPECT_EQ(route.m_points.GetAt(3)->m_name, L"D");
+    EXPECT_EQ(route.m_points.GetAt(3)->Name(), L"D");
     EXPECT_EQ(route.m_name, L"Runde");
     EXPECT_EQ(route.m_comment, L"am See");
     EXPECT_EQ(route.m_color, 0x0000FFu);

@@ -9,15 +9,15 @@
 TEST(Waypoint, DefaultsHaveNoValues)
 {
     Waypoint p;
-    EXPECT_TRUE(p.m_name.empty() && p.m_comment.empty());
+    EXPECT_TRUE(p.Name().empty() && p.Comment().empty());
     EXPECT_EQ(p.m_lat, 0);
     EXPECT_EQ(p.m_lon, 0);
     EXPECT_FALSE(p.HasElevation());
     EXPECT_FALSE(p.HasTime());
     EXPECT_FALSE(p.HasTemperature());
     EXPECT_EQ(p.m_ele, 2.220446049250313e-16);
-    EXPECT_EQ(p.m_symbol, -1);
-    EXPECT_EQ(p.m_displayMode, -1);
+    EXPECT_EQ(p.Symbol(), -1);
+    EXPECT_EQ(p.DisplayMode(), -1);
     EXPECT_EQ(p.m_heartRate, 0);
     EXPECT_EQ(p.m_cadence, 0xFFFF);
     EXPECT_EQ(p.m_power, 0xFFFF);
@@ -26,14 +26,14 @@ TEST(Waypoint, DefaultsHaveNoValues)
 TEST(Waypoint, KeepCommonResetsWhatDiffers)
 {
     Waypoint a;
-    a.m_name = L"Gipfel";
-    a.m_comment = L"view";
+    a.SetName(L"Gipfel");
+    a.SetComment(L"view");
     a.m_lat = 47.5;
     a.m_lon = 11.25;
     a.m_ele = 2962;
     a.m_time = 1700000000;
-    a.m_symbol = 112;
-    a.m_displayMode = 1;
+    a.SetSymbol(112);
+    a.SetDisplayMode(1);
     a.m_heartRate = 130;
     a.m_cadence = 0;
     a.m_power = 250;
@@ -43,14 +43,14 @@ TEST(Waypoint, KeepCommonResetsWhatDiffers)
     // longitude go together; texts compare exactly (case counts).
     using Edit = void (*)(Waypoint&);
     const std::pair<Edit, Edit> fields[] = {
-        {[](Waypoint& p) { p.m_name = L"gipfel"; }, [](Waypoint& p) { p.m_name.clear(); }},
-        {[](Waypoint& p) { p.m_comment = L"View"; }, [](Waypoint& p) { p.m_comment.clear(); }},
+        {[](Waypoint& p) { p.SetName(L"gipfel"); }, [](Waypoint& p) { p.SetName({}); }},
+        {[](Waypoint& p) { p.SetComment(L"View"); }, [](Waypoint& p) { p.SetComment({}); }},
         {[](Waypoint& p) { p.m_lon += 1e-12; }, [](Waypoint& p) { p.m_lat = p.m_lon = 0; }},
         {[](Waypoint& p) { p.m_lat = -p.m_lat; }, [](Waypoint& p) { p.m_lat = p.m_lon = 0; }},
         {[](Waypoint& p) { p.m_ele = 2961; }, [](Waypoint& p) { p.m_ele = kNoValue; }},
         {[](Waypoint& p) { p.m_time += 1; }, [](Waypoint& p) { p.m_time = kNoTime; }},
-        {[](Waypoint& p) { p.m_symbol = 3; }, [](Waypoint& p) { p.m_symbol = -1; }},
-        {[](Waypoint& p) { p.m_displayMode = 2; }, [](Waypoint& p) { p.m_displayMode = -1; }},
+        {[](Waypoint& p) { p.SetSymbol(3); }, [](Waypoint& p) { p.SetSymbol(-1); }},
+        {[](Waypoint& p) { p.SetDisplayMode(2); }, [](Waypoint& p) { p.SetDisplayMode(-1); }},
         {[](Waypoint& p) { p.m_heartRate = 131; }, [](Waypoint& p) { p.m_heartRate = 0; }},
         {[](Waypoint& p) { p.m_cadence = 90; }, [](Waypoint& p) { p.m_cadence = 0xFFFF; }},
         {[](Waypoint& p) { p.m_power = 0; }, [](Waypoint& p) { p.m_power = 0xFFFF; }},
@@ -96,9 +96,9 @@ TEST(Waypoint, GetPhotoPath)
     };
     for (const Case& c : cases) {
         Waypoint p;
-        p.m_comment = c.comment;
+        p.SetComment(c.comment);
         std::wstring path = L"unchanged";
-        EXPECT_EQ(p.GetPhotoPath(&path), c.found) << p.m_comment.size();
+        EXPECT_EQ(p.GetPhotoPath(&path), c.found) << p.Comment().size();
         EXPECT_EQ(path, c.found ? c.path : L"unchanged");
         EXPECT_EQ(p.GetPhotoPath(), c.found);
     }

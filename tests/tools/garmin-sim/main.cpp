@@ -271,9 +271,9 @@ private:
 
     std::string WaypointLine(const char* kind, const Waypoint& w) const
     {
-        std::string line = std::string(kind) + "\t" + Text(w.m_name) + "\t" + Number(w.m_lat) + "\t" +
+        std::string line = std::string(kind) + "\t" + Text(w.Name()) + "\t" + Number(w.m_lat) + "\t" +
                            Number(w.m_lon) + "\t" + (w.HasElevation() ? Number(w.m_ele) : "") + "\t" +
-                           std::to_string(m_symbols.GetSymbolNumber(w.m_symbol)) + "\t" + Text(w.m_comment);
+                           std::to_string(m_symbols.GetSymbolNumber(w.Symbol())) + "\t" + Text(w.Comment());
         return line;
     }
 

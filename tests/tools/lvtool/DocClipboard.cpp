@@ -299,7 +299,7 @@ bool Transfer(DocSession& s, const Words& words, const std::string&, std::string
     std::lock_guard lock(script.mutex);
     for (unsigned i = before.m_waypoints.m_points.GetCount(); i < script.sent.m_waypoints.m_points.GetCount();
          ++i)
-        DocSession::Print("sent\twaypoint\t" + WideToUtf8(script.sent.m_waypoints.m_points.GetAt(i)->m_name));
+        DocSession::Print("sent\twaypoint\t" + WideToUtf8(script.sent.m_waypoints.m_points.GetAt(i)->Name()));
     for (unsigned i = before.m_routes.GetCount(); i < script.sent.m_routes.GetCount(); ++i)
         DocSession::Print("sent\troute\t" + WideToUtf8(script.sent.m_routes.GetAt(i)->m_name));
     for (unsigned i = before.m_tracks.GetCount(); i < script.sent.m_tracks.GetCount(); ++i) {

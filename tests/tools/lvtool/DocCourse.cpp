@@ -51,7 +51,7 @@ public:
         DocSession::Print("preview-caption\t" + Escaped(caption));
         for (unsigned i = 0; i < points.m_points.GetCount(); ++i) {
             const Waypoint& p = *points.m_points.GetAt(i);
-            DocSession::Print("preview\t" + Escaped(p.m_name) + "\t" + Escaped(p.m_comment) + "\t" +
+            DocSession::Print("preview\t" + Escaped(p.Name()) + "\t" + Escaped(p.Comment()) + "\t" +
                               StrFormatA("%.8lf\t%.8lf\t", p.m_lat, p.m_lon) +
                               (p.HasElevation() ? StrFormatA("%.1lf", p.m_ele) : std::string()) + "\t" +
                               (p.HasTime() ? FormatIsoTime(p.m_time) : std::string()));

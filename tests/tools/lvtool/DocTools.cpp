@@ -298,7 +298,7 @@ bool Dialog(DocSession& s, const Words& words, const std::string& line, std::str
                 copy.m_lat = lat;
                 copy.m_lon = lon;
                 if (!newName.empty())
-                    copy.m_name = newName;
+                    copy.SetName(newName);
                 return kEditedFields;
             });
         }

@@ -235,10 +235,10 @@ int GarminDecode(const Args& args)
         GarminTrackHeader header;
         GarminRouteHeader route;
         if (type >= 100 && type < 200 && GarminDevice::DecodeWaypoint(packet, type, w))
-            out += Text(w.m_name) + "\t" + Text(w.m_comment) + "\t" + Number(w.m_lat) + "\t" +
+            out += Text(w.Name()) + "\t" + Text(w.Comment()) + "\t" + Number(w.m_lat) + "\t" +
                    Number(w.m_lon) + "\t" + (w.HasElevation() ? Number(w.m_ele, 2) : "") + "\t" +
-                   std::to_string(symbols.GetSymbolNumber(w.m_symbol)) + "\t" +
-                   std::to_string(w.m_displayMode) + "\n";
+                   std::to_string(symbols.GetSymbolNumber(w.Symbol())) + "\t" +
+                   std::to_string(w.DisplayMode()) + "\n";
         else if (type >= 300 && type < 310 && GarminDevice::DecodeTrackPoint(packet, type, point))
             out += Number(point.lat) + "\t" + Number(point.lon) + "\t" + IsoTime(point.time) + "\t" +
                    (HasValue(point.ele) ? Number(point.ele, 2) : "") + "\t" + (point.newSegment ? "1" : "0") +

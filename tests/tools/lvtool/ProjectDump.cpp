@@ -33,9 +33,9 @@ void DumpPoint(std::string& out, const char* kind, long item, long segment, long
     out += StrFormatA("\t%.8f\t%.8f", p.m_lat, p.m_lon);
     optional(p.HasElevation(), StrFormatA("%.3f", p.m_ele));
     optional(p.HasTime(), FormatIsoTime(p.m_time));
-    out += '\t' + Field(p.m_name) + '\t' + Field(p.m_comment);
-    optional(p.m_symbol != Waypoint::kNoSymbol, std::to_string(p.m_symbol));
-    optional(p.m_displayMode != Waypoint::kNoDisplayMode, std::to_string(p.m_displayMode));
+    out += '\t' + Field(p.Name()) + '\t' + Field(p.Comment());
+    optional(p.Symbol() != Waypoint::kNoSymbol, std::to_string(p.Symbol()));
+    optional(p.DisplayMode() != Waypoint::kNoDisplayMode, std::to_string(p.DisplayMode()));
     optional(p.m_heartRate != Waypoint::kNoHeartRate, std::to_string(p.m_heartRate));
     optional(p.m_cadence != Waypoint::kNoCadence, std::to_string(p.m_cadence));
     optional(p.m_power != Waypoint::kNoPower, std::to_string(p.m_power));
