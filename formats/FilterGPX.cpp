@@ -9,6 +9,7 @@
 #include "model/items/ProjectData.h"
 #include "model/text/XmlAttributes.h"
 #include "model/text/XmlIndent.h"
+#include "platform/FilePieces.h"
 #include "platform/NativePath.h"
 
 namespace {
@@ -46,11 +47,10 @@ bool FilterGPX::Export(const std::wstring& path, const ProjectData& project)
 {
     if (path.empty())
         return Fail(kFilterOpenError);
-    std::string text;
     XmlIndent indent(0, 2);
-    if (!Write(text, indent, project))
-        return Fail(kFilterWriteError);
-    const int error = formats::detail::WriteExportFile(path, text);
+    const int error = formats::detail::WriteExportFileInPieces(path, [&](FilePieces& sink) {
+        return Write(indent, project, [&sink](std::string_view piece) { return sink.Write(piece); });
+    });
     return error == kFilterOk || Fail(error);
 }
 

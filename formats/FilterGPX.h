@@ -3,8 +3,10 @@
 // gpx_style line colour and our own `gpxlv` namespace for item visibility and line types.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "formats/Filter.h"
 
@@ -32,6 +34,11 @@ public:
     // the content and a line feed; elements nest one indent step per level below the
     // level `indent` has. False only when memory ran out.
     static bool Write(std::string& out, XmlIndent& indent, const ProjectData& project);
+    // The same document handed to `take` in pieces of about a megabyte as it is made, so
+    // that a large export never holds its whole text. False when memory ran out or `take`
+    // refused a piece.
+    static bool Write(XmlIndent& indent, const ProjectData& project,
+                      const std::function<bool(std::string_view piece)>& take);
     // Reads a whole document from memory and appends its items to the project (and sets
     // its name, description and waypoint visibility where the document has them). On
     // failure the project is unchanged.

@@ -1,9 +1,10 @@
-// Writing GPX 1.1 documents (FilterGPX::Write).
+// Writing GPX 1.1 documents (both forms of FilterGPX::Write).
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -39,12 +40,31 @@ public:
 
     void Document(const ProjectData& project);
 
+    // Hands the text to `take` a piece at a time and keeps only the part not yet taken.
+    // After a refused piece the rest is made and dropped: the write has failed anyway.
+    void GiveTo(const std::function<bool(std::string_view piece)>* take) { m_take = take; }
+    bool Refused() const { return m_refused; }
+
+    // Big enough that a piece costs one system call per thousands of points, small
+    // enough to stay in the processor's cache until it is written.
+    static constexpr size_t kPieceBytes = size_t(1) << 20;
+
 private:
+    void Pass()
+    {
+        if (m_take && m_out.size() >= kPieceBytes) {
+            m_refused = m_refused || !(*m_take)(m_out);
+            m_out.clear();
+        }
+    }
+
     void Point(int depth, std::string_view tag, PointKind kind, const Waypoint& point);
     void LineExtensions(int depth, uint32_t color, bool visible, int32_t lineType, bool isRoute);
 
     XmlTextCodec m_codec;
     GarminSymbolTable m_symbols;
+    const std::function<bool(std::string_view piece)>* m_take = nullptr;
+    bool m_refused = false;
 };
 
 // "%.8lf" without the locale.
@@ -140,6 +160,7 @@ void GpxWriter::Point(int depth, std::string_view tag, PointKind kind, const Way
     m_out += "</";
     m_out += tag;
     m_out += ">\n";
+    Pass();
 }
 
 void GpxWriter::LineExtensions(int depth, uint32_t color, bool visible, int32_t lineType, bool isRoute)
@@ -325,6 +346,22 @@ bool FilterGPX::Write(std::string& out, XmlIndent& indent, const ProjectData& pr
         return true;
     } catch (const std::bad_alloc&) {
         out.resize(size);
+        return false;
+    }
+}
+
+bool FilterGPX::Write(XmlIndent& indent, const ProjectData& project,
+                      const std::function<bool(std::string_view piece)>& take)
+{
+    try {
+        std::string out;
+        // Room for a piece and the point that crosses its end.
+        out.reserve(GpxWriter::kPieceBytes + (size_t(64) << 10));
+        GpxWriter writer(out, indent);
+        writer.GiveTo(&take);
+        writer.Document(project);
+        return !writer.Refused() && (out.empty() || take(out));
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }

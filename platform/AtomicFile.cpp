@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/FileDescriptor.h"
+#include "platform/FilePieces.h"
 
 namespace {
 
@@ -92,5 +93,15 @@ bool WriteFileAtomically(const std::filesystem::path& path,
         // flushed and renamed is whatever now has the temporary name.
         fd.Reset(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         return fd.IsOpen();
+    });
+}
+
+bool WriteFileAtomicallyInPieces(const std::filesystem::path& path,
+                                 const std::function<bool(FilePieces& sink)>& produce)
+{
+    return Replace(path, [&produce](FileDescriptor& fd, const std::string&) {
+        FilePieces sink(fd);
+        const bool made = produce(sink);
+        return sink.Finish() && made;
     });
 }

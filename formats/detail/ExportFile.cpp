@@ -27,16 +27,31 @@ bool CannotCreate(const std::filesystem::path& path)
     return !std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0;
 }
 
-} // namespace
-
-int WriteExportFile(const std::wstring& path, std::string_view bytes)
+// Runs `write` on the target and tells why it failed in the filters' terms.
+int WriteExport(const std::wstring& path,
+                const std::function<bool(const std::filesystem::path& target)>& write)
 {
     if (path.empty())
         return kFilterOpenError;
     const std::filesystem::path target = NativePath(path);
-    if (WriteFileAtomically(target, bytes))
+    if (write(target))
         return kFilterOk;
     return CannotCreate(target) ? kFilterOpenError : kFilterWriteError;
+}
+
+} // namespace
+
+int WriteExportFile(const std::wstring& path, std::string_view bytes)
+{
+    return WriteExport(
+        path, [bytes](const std::filesystem::path& target) { return WriteFileAtomically(target, bytes); });
+}
+
+int WriteExportFileInPieces(const std::wstring& path, const std::function<bool(FilePieces& sink)>& produce)
+{
+    return WriteExport(path, [&produce](const std::filesystem::path& target) {
+        return WriteFileAtomicallyInPieces(target, produce);
+    });
 }
 
 } // namespace formats::detail

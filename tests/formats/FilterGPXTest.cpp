@@ -1,4 +1,6 @@
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,45 @@ TEST(FilterGPX, WritesAtTheCallersIndent)
     EXPECT_NE(text.find("\n\t\t\t<wpt lat=\"1.00000000\" lon=\"2.00000000\">\n\t\t\t</wpt>\n"),
               std::string::npos);
     EXPECT_EQ(text.substr(0, 3), "x\t\t");
+}
+
+// A large export is handed over in pieces as it is made: together they are the document,
+// and a refused piece stops the hand-over and fails the write.
+TEST(FilterGPX, WritesTheSameDocumentInPieces)
+{
+    ProjectData project = gpxtest::SampleProject();
+    auto track = std::make_unique<Track>();
+    auto segment = std::make_unique<TrkSeg>();
+    for (int i = 0; i < 12000; ++i) {
+        auto point = std::make_unique<Waypoint>();
+        point->m_lat = 47 + i * 1e-5;
+        point->m_lon = 11 - i * 1e-5;
+        point->m_ele = 500 + i % 100;
+        point->m_time = 1700000000 + i;
+        point->m_heartRate = static_cast<uint16_t>(100 + i % 50);
+        segment->m_points.Add(std::move(point));
+    }
+    track->m_segments.Add(std::move(segment));
+    project.m_tracks.Add(std::move(track));
+
+    std::string joined;
+    int pieces = 0;
+    XmlIndent indent(0, 2);
+    ASSERT_TRUE(FilterGPX::Write(indent, project, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+        return true;
+    }));
+    EXPECT_GE(pieces, 2);
+    EXPECT_TRUE(joined == WriteText(project)) << "the pieces differ from the whole document";
+
+    pieces = 0;
+    XmlIndent again(0, 2);
+    EXPECT_FALSE(FilterGPX::Write(again, project, [&](std::string_view) {
+        ++pieces;
+        return false;
+    }));
+    EXPECT_EQ(pieces, 1) << "no piece is offered after a refused one";
 }
 
 TEST(FilterGPX, ReadsBackWhatItWrites)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/FilePieces.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
@@ -59,7 +60,7 @@ long OpenFlagsOf(const fs::path& path)
 
 using Writer = std::function<bool(const fs::path& path, const std::string& bytes)>;
 
-// The two forms, so that each rule is checked for both.
+// Every form, so that each rule is checked for all of them.
 const struct Form {
     const char* name;
     Writer write;
@@ -70,6 +71,16 @@ const struct Form {
      [](const fs::path& path, const std::string& bytes) {
          return WriteFileAtomically(path, [&bytes](const fs::path& temporary) {
              lvtest::WriteFileBytes(temporary, bytes);
+             return true;
+         });
+     }},
+    {"pieces",
+     [](const fs::path& path, const std::string& bytes) {
+         return WriteFileAtomicallyInPieces(path, [&bytes](FilePieces& sink) {
+             for (size_t at = 0; at < bytes.size(); at += 2) {
+                 if (!sink.Write(std::string_view(bytes).substr(at, 2)))
+                     return false;
+             }
              return true;
          });
      }},
@@ -116,7 +127,7 @@ TEST(AtomicFile, FailedWriteLeavesOldFile)
     EXPECT_FALSE(WriteFileAtomically(dir.Path(), "x")); // a folder is never replaced
 }
 
-TEST(AtomicFile, BothFormsGiveNewFilesTheUmaskModeAndKeepOldOnes)
+TEST(AtomicFile, EveryFormGivesNewFilesTheUmaskModeAndKeepsOldOnes)
 {
     const ScopedUmask mask(027);
     for (const Form& form : kForms) {
@@ -182,4 +193,30 @@ TEST(AtomicFile, CallbackTakesWhateverHasTheTemporaryNameAndCleansUpOnFailure)
         EXPECT_EQ(lvtest::ReadFileBytes(path), "moved");
         EXPECT_EQ(FilesIn(dir.Path()), 1u);
     }
+}
+
+TEST(AtomicFile, PiecesFailWholeWhenAWriteOrTheProducerFails)
+{
+    lvtest::TempDir dir;
+    const fs::path path = dir / "a.gpx";
+    lvtest::WriteFileBytes(path, "old content");
+    const std::string piece(10, 'x');
+    {
+        // The write fails on its own thread; the producer learns of it a few pieces later
+        // at most, and can stop making the rest.
+        lvtest::FileSizeLimit limit(16);
+        size_t offered = 0;
+        EXPECT_FALSE(WriteFileAtomicallyInPieces(path, [&](FilePieces& sink) {
+            while (offered < 1000 && sink.Write(piece))
+                ++offered;
+            return true;
+        }));
+        EXPECT_LE(offered, FilePieces::kPendingPieces + 2);
+    }
+    EXPECT_FALSE(WriteFileAtomicallyInPieces(path, [&](FilePieces& sink) {
+        sink.Write(piece);
+        return false; // the producer gives up after a piece
+    }));
+    EXPECT_EQ(lvtest::ReadFileBytes(path), "old content");
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
