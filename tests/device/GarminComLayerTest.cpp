@@ -195,7 +195,9 @@ TEST_F(GarminComLayerTest, CancelEndsAWaitAtOnce)
 TEST_F(GarminComLayerTest, DeviceOverTheLineEndsOnCancel)
 {
     // The device answers the product request, each packet after the host's ACK of the one
-    // before, then falls silent.
+    // before, then falls silent. It already listens while the port changes hands: the
+    // fixture's link closes first, the device's own opens the port a little later.
+    m_link.Close();
     lvtest::DeviceThread device([&]() -> std::string {
         GarminPacket request, ack;
         if (!lvtest::ReadFrame(Master(), request, 5000))
@@ -213,7 +215,7 @@ TEST_F(GarminComLayerTest, DeviceOverTheLineEndsOnCancel)
         }
         return {};
     });
-    m_link.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     GarminDevice garmin;
     ASSERT_TRUE(garmin.OpenCom(kPort)) << device.Join();
     EXPECT_EQ(device.Join(), "");
