@@ -92,6 +92,13 @@ bool SerialByteSource::Open(unsigned number, unsigned baud, unsigned timeoutMs, 
     return true;
 }
 
+void SerialByteSource::Close()
+{
+    if (m_fd.IsOpen())
+        ::ioctl(m_fd.Get(), TIOCNXCL);
+    DescriptorByteSource::Close();
+}
+
 bool SerialByteSource::Wait(short events, int timeoutMs) const
 {
     pollfd fds[2] = {{m_fd.Get(), events, 0}, {m_cancel.Get(), POLLIN, 0}};

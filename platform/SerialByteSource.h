@@ -11,6 +11,7 @@
 class SerialByteSource : public DescriptorByteSource {
 public:
     SerialByteSource();
+    ~SerialByteSource() { Close(); }
 
     // Closes what was open, then opens COM port `number` (see ComPortDevicePath) at `baud`
     // (1200 to 230400) with 8 data bits, no parity, one stop bit, raw, for this process
@@ -20,6 +21,9 @@ public:
     // no device, the rate is not one of the standard ones, or the port cannot be set up.
     // Opening clears a cancel.
     bool Open(unsigned number, unsigned baud, unsigned timeoutMs, unsigned writeTimeoutMs = 3000);
+    // Gives the port up, exclusive use included: a pseudo-terminal keeps that flag after
+    // its last close, and the next open by anyone but root would fail.
+    void Close();
 
     // Up to `size` bytes; 0 after the time-out, on an error, when closed or cancelled.
     size_t Read(char* buffer, size_t size) override;

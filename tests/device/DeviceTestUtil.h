@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/GarminFrame.h"
@@ -117,6 +119,34 @@ inline bool AnswerOpen(int fd, const std::string& protocols)
     }
     return true;
 }
+
+// A device played on a thread of its own. The script returns "" when every step went
+// through, else which step failed, and ends there; a gtest ASSERT in the thread would only
+// leave the script, unseen by the test. The test's thread reads the outcome from Join. The
+// destructor joins as well, so a test that leaves early on a failed ASSERT waits for the
+// device, whose steps all have time-outs, instead of ending the binary.
+class DeviceThread {
+public:
+    explicit DeviceThread(std::function<std::string()> script)
+        : m_thread([this, script = std::move(script)] { m_failure = script(); })
+    {
+    }
+    ~DeviceThread() { Join(); }
+    DeviceThread(const DeviceThread&) = delete;
+    DeviceThread& operator=(const DeviceThread&) = delete;
+
+    // Waits for the script to end; "" when it went through, else the step that failed.
+    const std::string& Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_failure;
+    }
+
+private:
+    std::string m_failure; // before the thread, which writes it
+    std::thread m_thread;
+};
 
 inline std::string Bytes(std::initializer_list<int> bytes)
 {

@@ -95,31 +95,32 @@ TEST(GarminFrame, RejectsDamage)
 TEST_F(GarminComLayerTest, SendsFramesAndTakesTheirAck)
 {
     const GarminPacket packet(0x0A, std::string("\x10", 1) + std::string(15, '\0'));
-    std::thread device([&] {
+    lvtest::DeviceThread device([&]() -> std::string {
         GarminPacket got;
         std::string raw;
-        ASSERT_TRUE(lvtest::ReadFrame(Master(), got, 3000, &raw));
+        if (!lvtest::ReadFrame(Master(), got, 3000, &raw))
+            return "no frame came";
         EXPECT_EQ(raw, BuildGarminFrame(packet));
-        const std::string ack = BuildGarminAck(0x0A);
-        EXPECT_EQ(::write(Master(), ack.data(), ack.size()), static_cast<ssize_t>(ack.size()));
+        return m_terminal.Write(BuildGarminAck(0x0A)) ? "" : "the ACK did not go out";
     });
     EXPECT_TRUE(m_link.Send(packet));
-    device.join();
+    EXPECT_EQ(device.Join(), "");
 }
 
 TEST_F(GarminComLayerTest, TakesAnAckOverASecondLateInTheSecondWait)
 {
-    std::thread device([&] {
+    lvtest::DeviceThread device([&]() -> std::string {
         GarminPacket got;
-        ASSERT_TRUE(lvtest::ReadFrame(Master(), got, 3000));
+        if (!lvtest::ReadFrame(Master(), got, 3000))
+            return "no frame came";
         std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-        const std::string ack = BuildGarminAck(got.GetId());
-        EXPECT_EQ(::write(Master(), ack.data(), ack.size()), static_cast<ssize_t>(ack.size()));
+        if (!m_terminal.Write(BuildGarminAck(got.GetId())))
+            return "the ACK did not go out";
         // Sent once: no repeat of the frame while the link waits.
-        EXPECT_TRUE(lvtest::Silent(Master(), 1500));
+        return lvtest::Silent(Master(), 1500) ? "" : "the frame came again";
     });
     EXPECT_TRUE(m_link.Send(GarminPacket(254)));
-    device.join();
+    EXPECT_EQ(device.Join(), "");
 }
 
 TEST_F(GarminComLayerTest, AcksWhatItReceivesButNotADamagedFrame)
@@ -194,26 +195,30 @@ TEST_F(GarminComLayerTest, CancelEndsAWaitAtOnce)
 TEST_F(GarminComLayerTest, DeviceOverTheLineEndsOnCancel)
 {
     // The device answers the product request, each packet after the host's ACK of the one
-    // before, then falls silent.
-    std::thread device([&] {
+    // before, then falls silent. It already listens while the port changes hands: the
+    // fixture's link closes first, the device's own opens the port a little later.
+    m_link.Close();
+    lvtest::DeviceThread device([&]() -> std::string {
         GarminPacket request, ack;
-        ASSERT_TRUE(lvtest::ReadFrame(Master(), request, 5000));
+        if (!lvtest::ReadFrame(Master(), request, 5000))
+            return "no product request";
         const std::string frames[] = {
             BuildGarminAck(request.GetId()),
             BuildGarminFrame(GarminPacket(255, Bytes({0x37, 0x01, 0x2C, 0x01, 'S', 0}))),
             BuildGarminFrame(GarminPacket(253, Bytes({'L', 1, 0, 'A', 10, 0, 'A', 0x20, 0x03}))),
         };
         for (const std::string& frame : frames) {
-            ASSERT_EQ(::write(Master(), frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
-            if (&frame != &frames[0]) {
-                ASSERT_TRUE(lvtest::ReadFrame(Master(), ack, 5000));
-            }
+            if (!m_terminal.Write(frame))
+                return "a frame did not go out";
+            if (&frame != &frames[0] && !lvtest::ReadFrame(Master(), ack, 5000))
+                return "no ACK of a reply";
         }
+        return {};
     });
-    m_link.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     GarminDevice garmin;
-    ASSERT_TRUE(garmin.OpenCom(kPort));
-    device.join();
+    ASSERT_TRUE(garmin.OpenCom(kPort)) << device.Join();
+    EXPECT_EQ(device.Join(), "");
     EXPECT_EQ(garmin.GetProductId(), 0x137);
     EXPECT_TRUE(garmin.GetProtocolTable().Has(800));
 

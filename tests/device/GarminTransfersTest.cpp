@@ -320,18 +320,22 @@ TEST(GarminTransfers, CancelEndsAStalledDownloadAtOnce)
     constexpr unsigned kPort = 91;
     lvtest::PseudoTerminal pty(kPort);
     ASSERT_TRUE(pty.IsOpen());
-    std::thread device([&] {
+    lvtest::DeviceThread device([&]() -> std::string {
         GarminPacket packet, ack;
-        ASSERT_TRUE(lvtest::AnswerOpen(pty.Master(), Caps("L1 A10 A100 D108").GetData()));
-        ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), packet, 5000)); // the command
-        ASSERT_TRUE(pty.Write(BuildGarminAck(packet.GetId())));
-        ASSERT_TRUE(pty.Write(BuildGarminFrame(GarminPacket(kRecords, U16(2)))));
-        ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), ack, 5000));
+        if (!lvtest::AnswerOpen(pty.Master(), Caps("L1 A10 A100 D108").GetData()))
+            return "the open was not answered";
+        if (!lvtest::ReadFrame(pty.Master(), packet, 5000))
+            return "no command";
+        if (!pty.Write(BuildGarminAck(packet.GetId())) ||
+            !pty.Write(BuildGarminFrame(GarminPacket(kRecords, U16(2)))))
+            return "the command was not answered";
+        if (!lvtest::ReadFrame(pty.Master(), ack, 5000))
+            return "the record count was not acknowledged";
         const std::string frame = BuildGarminFrame(WptPacket(kWpt, 108, Point(1, 1)));
-        ASSERT_TRUE(pty.Write(frame.substr(0, frame.size() / 2)));
+        return pty.Write(frame.substr(0, frame.size() / 2)) ? "" : "half a waypoint did not go out";
     });
     GarminDevice garmin;
-    ASSERT_TRUE(garmin.OpenCom(kPort));
+    ASSERT_TRUE(garmin.OpenCom(kPort)) << device.Join();
     Clock::time_point cancelled, returned;
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -344,7 +348,7 @@ TEST(GarminTransfers, CancelEndsAStalledDownloadAtOnce)
     EXPECT_EQ(garmin.DownloadWaypoints(points), GarminDevice::kFailed);
     const auto ended = Clock::now();
     canceller.join();
-    device.join();
+    EXPECT_EQ(device.Join(), "");
     EXPECT_LT(returned - cancelled, std::chrono::milliseconds(100));
     EXPECT_LT(ended - cancelled, std::chrono::milliseconds(100));
     EXPECT_LT(ended - start, std::chrono::milliseconds(900))

@@ -231,16 +231,17 @@ TEST(GarminPvtTrackerPort, DisconnectFromAStalledDeviceReturnsAtOnce)
     constexpr unsigned kPort = 93;
     lvtest::PseudoTerminal pty(kPort);
     ASSERT_TRUE(pty.IsOpen());
-    std::thread device([&] {
+    lvtest::DeviceThread device([&]() -> std::string {
         using lvtest::Bytes;
-        ASSERT_TRUE(lvtest::AnswerOpen(pty.Master(),
-                                       Bytes({'L', 1, 0, 'A', 10, 0, 'A', 0x20, 0x03, 'D', 0x20, 0x03})));
+        if (!lvtest::AnswerOpen(pty.Master(),
+                                Bytes({'L', 1, 0, 'A', 10, 0, 'A', 0x20, 0x03, 'D', 0x20, 0x03})))
+            return "the open was not answered";
         GarminPacket packet;
         // The start of the stream is never answered.
-        ASSERT_TRUE(lvtest::ReadFrame(pty.Master(), packet, 5000));
+        return lvtest::ReadFrame(pty.Master(), packet, 5000) ? "" : "the stream was not started";
     });
     auto tracker = std::make_unique<GarminPvtTracker>(kPort);
-    device.join();
+    EXPECT_EQ(device.Join(), "");
     ASSERT_TRUE(tracker->IsConnected());
     GpsFix fix;
     EXPECT_FALSE(tracker->GetPosition(fix));

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -86,6 +87,28 @@ TEST(SerialByteSource, ExclusiveWritesAndPurges)
         read.append(buffer, n);
     }
     EXPECT_EQ(read, "new");
+}
+
+// A pseudo-terminal outlives the descriptor that set its exclusive flag: the flag must be
+// cleared on the way out, or no other user opens the port again.
+TEST(SerialByteSource, GivesExclusiveUseBackOnCloseAndDestruction)
+{
+    lvtest::PseudoTerminal terminal(7);
+    ASSERT_TRUE(terminal.IsOpen());
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        {
+            SerialByteSource source;
+            ASSERT_TRUE(source.Open(7, 9600, 200));
+            if (!destroy)
+                source.Close();
+        }
+        FileDescriptor next(::open(ComPortDevicePath(7).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+        ASSERT_TRUE(next.IsOpen()) << std::strerror(errno);
+        int exclusive = 1;
+        ASSERT_EQ(::ioctl(next.Get(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0);
+    }
 }
 
 TEST(SerialByteSource, WriteToAStuckLineEndsAfterItsTimeOut)

@@ -1,6 +1,8 @@
 // A pseudo-terminal standing for a serial port: while the object lives, COM port
 // `number` names its slave side, and what the test writes to the master side arrives
-// there.
+// there. The object keeps a slave descriptor of its own open, as a device on a cable stays
+// plugged in: without it, the master side reads a hang-up (EIO at once) whenever the
+// program has the port closed, as between two opens, and a device played there fails.
 #pragma once
 
 #include <fcntl.h>
@@ -22,7 +24,14 @@ public:
             m_master.Reset();
             return;
         }
-        m_variable.Set((std::to_string(number) + "=" + ::ptsname(m_master.Get())).c_str());
+        const std::string slave = ::ptsname(m_master.Get());
+        // Never read: what the master writes stays for the program's own descriptor.
+        m_keeper.Reset(::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        if (!m_keeper.IsOpen()) {
+            m_master.Reset();
+            return;
+        }
+        m_variable.Set((std::to_string(number) + "=" + slave).c_str());
     }
 
     bool IsOpen() const { return m_master.IsOpen(); }
@@ -35,6 +44,7 @@ public:
 
 private:
     FileDescriptor m_master;
+    FileDescriptor m_keeper;
     ScopedEnv m_variable{"LOMVARENDO_COM_PORTS", nullptr};
 };
 
