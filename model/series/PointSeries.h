@@ -139,7 +139,7 @@ private:
     bool m_segmentsJoined = false;
     double m_ascentThreshold = 0;
     double m_smoothingWidth = 0;
-    std::vector<Record> m_records;
+    std::vector<Record, HugePageAllocator<Record>> m_records;
     std::array<Column, kChannelCount> m_columns;
     std::array<bool, kChannelCount> m_computed{};
     double m_minGradient = kNoValue;
