@@ -6,6 +6,43 @@
 #include "model/items/Waypoint.h"
 #include "model/items/Wpts.h"
 
+namespace {
+
+using enum PointSeries::Channel;
+
+constexpr uint32_t Bit(int channel)
+{
+    return uint32_t(1) << channel;
+}
+
+// The first channel of the channel's group, which names the group.
+constexpr int GroupOf(int channel)
+{
+    switch (channel) {
+    case kDistance:
+    case kCourse:
+        return kStep;
+    case kAverageSpeed:
+        return kSpeed;
+    case kAverage1000m:
+    case kAverage100yd:
+    case kAverageMile:
+        return kAverage100m;
+    case kSplit1000m:
+    case kSplit100yd:
+    case kSplitMile:
+        return kSplit100m;
+    case kDescent:
+        return kAscent;
+    case kGradient:
+        return kReducedElevation;
+    default:
+        return channel;
+    }
+}
+
+} // namespace
+
 void PointSeries::Reset()
 {
     *this = PointSeries();
@@ -50,43 +87,38 @@ void PointSeries::ComputeChannel(int channel)
 {
     if (channel < 0 || channel >= kChannelCount || m_computed[channel])
         return;
-    switch (channel) {
+    const int group = GroupOf(channel);
+    const uint32_t reads = Reads(group);
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (reads & Bit(c))
+            ComputeChannel(c);
+    }
+    switch (group) {
     case kStep:
-    case kDistance:
-    case kCourse:
         ComputeDistances();
         break;
     case kElapsed:
         ComputeElapsed();
         break;
     case kSpeed:
-    case kAverageSpeed:
         ComputeSpeeds();
         break;
     case kAverage100m:
-    case kAverage1000m:
-    case kAverage100yd:
-    case kAverageMile:
         ComputeMovingAverages();
         break;
     case kSplit100m:
-    case kSplit1000m:
-    case kSplit100yd:
-    case kSplitMile:
         ComputeSplits();
         break;
     case kAutoSplit:
         ComputeAutoSplit();
         break;
     case kAscent:
-    case kDescent:
         ComputeAscent();
         break;
     case kElevation:
         ComputeElevation();
         break;
     case kReducedElevation:
-    case kGradient:
         ComputeGradient();
         break;
     case kHeartRateSmoothed:
@@ -110,6 +142,32 @@ void PointSeries::ComputeChannels(std::span<const int> channels)
 void PointSeries::ComputeChannels(std::initializer_list<int> channels)
 {
     ComputeChannels(std::span<const int>(channels.begin(), channels.size()));
+}
+
+uint32_t PointSeries::Reads(int group) const
+{
+    // Every channel a group's Compute* takes through Read(), computed before it.
+    switch (group) {
+    case kSpeed:
+        return Bit(kStep);
+    case kAverage100m:
+    case kAutoSplit:
+        return Bit(kStep) | Bit(kSpeed);
+    case kSplit100m:
+        return Bit(kStep) | Bit(kDistance) | Bit(kSpeed);
+    case kAscent:
+        return Bit(kElevation);
+    case kElevation:
+        return m_smoothingWidth > 0 ? Bit(kDistance) : 0;
+    case kReducedElevation:
+        return Bit(kDistance) | Bit(kElevation);
+    case kHeartRateSmoothed:
+        return Bit(kDistance) | Bit(kHeartRate);
+    case kPowerSmoothed:
+        return Bit(kDistance) | Bit(kPower);
+    default:
+        return 0;
+    }
 }
 
 bool PointSeries::IsComputed(int channel) const

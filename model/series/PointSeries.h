@@ -118,8 +118,12 @@ private:
     // every one.
     Column& Make(int channel);
     void Mark(std::initializer_list<int> channels);
+    // The channels, as bits, that the group named `group` reads from other groups.
+    uint32_t Reads(int group) const;
     // The channel, computed first when needed.
     const Column& Values(int channel);
+    // A channel the group being computed reads: one that Reads names, computed before it.
+    const Column& Read(int channel) const { return m_columns[channel]; }
     bool StepMeasurable(size_t index) const;
 
     // One per group of channels; PointSeriesChannels.cpp.
