@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 #include <benchmark/benchmark.h>
 
@@ -56,8 +58,9 @@ double BuildAll(const MetaItem& item)
 {
     PointSeries series;
     series.Build(item, kGeoVincenty, false, 5, 0);
-    for (int c = 0; c < PointSeries::kChannelCount; ++c)
-        series.ComputeChannel(c);
+    std::array<int, PointSeries::kChannelCount> channels;
+    std::iota(channels.begin(), channels.end(), 0);
+    series.ComputeChannels(channels);
     benchmark::DoNotOptimize(series.GetMaxGradient());
     return SeriesMiB(series);
 }

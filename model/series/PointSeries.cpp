@@ -1,6 +1,14 @@
 #include "model/series/PointSeries.h"
 
 #include <algorithm>
+#include <bit>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "model/items/Track.h"
 #include "model/items/Waypoint.h"
@@ -40,6 +48,25 @@ constexpr int GroupOf(int channel)
         return channel;
     }
 }
+
+// Groups by their first channels, in the order they start once their reads are done: those
+// that most others read first, then the costliest (the gradient, the spline smoothings).
+constexpr int kGroupOrder[] = {
+    kStep,          kElevation, kHeartRate,   kPower,     kReducedElevation, kHeartRateSmoothed,
+    kPowerSmoothed, kSpeed,     kAverage100m, kSplit100m, kAutoSplit,        kAscent,
+    kElapsed,       kCadence,   kTemperature};
+static_assert(
+    [] {
+        for (int c = 0; c < PointSeries::kChannelCount; ++c) {
+            if (std::find(std::begin(kGroupOrder), std::end(kGroupOrder), GroupOf(c)) ==
+                std::end(kGroupOrder))
+                return false;
+        }
+        return true;
+    }(),
+    "every group has its place in the order");
+// Threads computing groups side by side, the calling one among them.
+constexpr size_t kMaxThreads = 4;
 
 } // namespace
 
@@ -135,8 +162,15 @@ void PointSeries::ComputeChannel(int channel)
 
 void PointSeries::ComputeChannels(std::span<const int> channels)
 {
+    uint32_t groups = 0;
     for (int channel : channels)
-        ComputeChannel(channel);
+        groups |= GroupsFor(channel);
+    if (m_records.size() < kConcurrentRecords || std::popcount(groups) < 2) {
+        for (int channel : channels)
+            ComputeChannel(channel);
+        return;
+    }
+    ComputeConcurrently(groups);
 }
 
 void PointSeries::ComputeChannels(std::initializer_list<int> channels)
@@ -168,6 +202,84 @@ uint32_t PointSeries::Reads(int group) const
     default:
         return 0;
     }
+}
+
+uint32_t PointSeries::GroupsFor(int channel) const
+{
+    if (channel < 0 || channel >= kChannelCount || m_computed[channel])
+        return 0;
+    const int group = GroupOf(channel);
+    uint32_t groups = Bit(group);
+    const uint32_t reads = Reads(group);
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (reads & Bit(c))
+            groups |= GroupsFor(c);
+    }
+    return groups;
+}
+
+void PointSeries::ComputeConcurrently(uint32_t groups)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Under `mutex`: the channels computed, the groups not started yet, the first failure.
+    uint32_t done = 0;
+    for (int c = 0; c < kChannelCount; ++c)
+        done |= m_computed[c] ? Bit(c) : 0;
+    uint32_t waiting = groups;
+    std::exception_ptr failure;
+    const auto ready = [&] {
+        for (int group : kGroupOrder) {
+            if ((waiting & Bit(group)) && (Reads(group) & ~done) == 0)
+                return group;
+        }
+        return -1;
+    };
+    // Each thread takes the next group whose reads are done until none is left; a group
+    // that fails (out of memory) stops the others from starting theirs.
+    const auto work = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            int group = -1;
+            changed.wait(lock, [&] {
+                group = failure ? -1 : ready();
+                return group >= 0 || waiting == 0 || failure;
+            });
+            if (group < 0)
+                return;
+            waiting &= ~Bit(group);
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                ComputeChannel(group);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            if (error && !failure)
+                failure = error;
+            for (int c = 0; c < kChannelCount; ++c)
+                done |= GroupOf(c) == group ? Bit(c) : 0;
+            changed.notify_all();
+        }
+    };
+    const size_t threads =
+        std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads),
+                         static_cast<size_t>(std::popcount(groups)));
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(threads);
+        for (size_t i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // the threads made so far take every group
+            }
+        }
+        work();
+    } // joined
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool PointSeries::IsComputed(int channel) const
