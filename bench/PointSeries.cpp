@@ -1,9 +1,15 @@
-// Per-point series of a long track: every channel of a million points, and the costly
-// groups alone (the distances by Vincenty, the gradient's reduction and spline, the spline
-// smoothing of heart rate, the elevation smoothing). The counters give the series' own
-// memory and the process's peak resident size.
+// Per-point series of a long track: every channel of a million points (first in a fresh
+// process, then build after build in one), and the costly groups alone (the distances by
+// Vincenty, the gradient's reduction and spline, the spline smoothing of heart rate, the
+// elevation smoothing). The counters give the series' own memory and the process's peak
+// resident size.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +58,61 @@ double BuildAll(const MetaItem& item)
 {
     PointSeries series;
     series.Build(item, kGeoVincenty, false, 5, 0);
-    for (int c = 0; c < PointSeries::kChannelCount; ++c)
-        series.ComputeChannel(c);
+    std::array<int, PointSeries::kChannelCount> channels;
+    std::iota(channels.begin(), channels.end(), 0);
+    series.ComputeChannels(channels);
     benchmark::DoNotOptimize(series.GetMaxGradient());
     return SeriesMiB(series);
 }
+
+// The seconds BuildAll takes in a child process forked for it; -1 when none could be made.
+// The child starts with the parent's points but none of its spare mappings, as a program
+// that has just read a big file.
+double FirstBuildInChild(const MetaItem& item)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        HugePages::ReleaseSpares(); // the parent's, shared until written
+        const auto start = bench::Clock::now();
+        BuildAll(item);
+        const double seconds = bench::Seconds(start);
+        const bool sent = write(pipeEnds[1], &seconds, sizeof seconds) == sizeof seconds;
+        _exit(sent ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    double seconds = -1;
+    if (pid < 0 || read(pipeEnds[0], &seconds, sizeof seconds) != sizeof seconds)
+        seconds = -1;
+    close(pipeEnds[0]);
+    int status = 0;
+    if (pid > 0 && (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        seconds = -1;
+    return seconds;
+}
+
+// Every channel of a million points in a fresh process, each iteration a process of its
+// own: what a user opening a big file waits for, the memory of the columns faulted in
+// anew. Registered first, so that the parent has built no series before it forks.
+void FirstBuild(benchmark::State& state)
+{
+    Track& track = LongTrack(static_cast<int>(state.range(0)));
+    MetaItem item;
+    item.SetTrack(&track);
+    for (auto _ : state) {
+        const double seconds = FirstBuildInChild(item);
+        if (seconds < 0) {
+            state.SkipWithError("no child process");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(FirstBuild)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Arg 1: 0 times every build, the first one (which faults in the memory of the columns)
 // among them; 1 builds once before, as a view rebuilds the series of the item it shows.

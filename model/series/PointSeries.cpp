@@ -1,10 +1,74 @@
 #include "model/series/PointSeries.h"
 
 #include <algorithm>
+#include <bit>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "model/items/Track.h"
 #include "model/items/Waypoint.h"
 #include "model/items/Wpts.h"
+
+namespace {
+
+using enum PointSeries::Channel;
+
+constexpr uint32_t Bit(int channel)
+{
+    return uint32_t(1) << channel;
+}
+
+// The first channel of the channel's group, which names the group.
+constexpr int GroupOf(int channel)
+{
+    switch (channel) {
+    case kDistance:
+    case kCourse:
+        return kStep;
+    case kAverageSpeed:
+        return kSpeed;
+    case kAverage1000m:
+    case kAverage100yd:
+    case kAverageMile:
+        return kAverage100m;
+    case kSplit1000m:
+    case kSplit100yd:
+    case kSplitMile:
+        return kSplit100m;
+    case kDescent:
+        return kAscent;
+    case kGradient:
+        return kReducedElevation;
+    default:
+        return channel;
+    }
+}
+
+// Groups by their first channels, in the order they start once their reads are done: those
+// that most others read first, then the costliest (the gradient, the spline smoothings).
+constexpr int kGroupOrder[] = {
+    kStep,          kElevation, kHeartRate,   kPower,     kReducedElevation, kHeartRateSmoothed,
+    kPowerSmoothed, kSpeed,     kAverage100m, kSplit100m, kAutoSplit,        kAscent,
+    kElapsed,       kCadence,   kTemperature};
+static_assert(
+    [] {
+        for (int c = 0; c < PointSeries::kChannelCount; ++c) {
+            if (std::find(std::begin(kGroupOrder), std::end(kGroupOrder), GroupOf(c)) ==
+                std::end(kGroupOrder))
+                return false;
+        }
+        return true;
+    }(),
+    "every group has its place in the order");
+// Threads computing groups side by side, the calling one among them.
+constexpr size_t kMaxThreads = 4;
+
+} // namespace
 
 void PointSeries::Reset()
 {
@@ -50,43 +114,38 @@ void PointSeries::ComputeChannel(int channel)
 {
     if (channel < 0 || channel >= kChannelCount || m_computed[channel])
         return;
-    switch (channel) {
+    const int group = GroupOf(channel);
+    const uint32_t reads = Reads(group);
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (reads & Bit(c))
+            ComputeChannel(c);
+    }
+    switch (group) {
     case kStep:
-    case kDistance:
-    case kCourse:
         ComputeDistances();
         break;
     case kElapsed:
         ComputeElapsed();
         break;
     case kSpeed:
-    case kAverageSpeed:
         ComputeSpeeds();
         break;
     case kAverage100m:
-    case kAverage1000m:
-    case kAverage100yd:
-    case kAverageMile:
         ComputeMovingAverages();
         break;
     case kSplit100m:
-    case kSplit1000m:
-    case kSplit100yd:
-    case kSplitMile:
         ComputeSplits();
         break;
     case kAutoSplit:
         ComputeAutoSplit();
         break;
     case kAscent:
-    case kDescent:
         ComputeAscent();
         break;
     case kElevation:
         ComputeElevation();
         break;
     case kReducedElevation:
-    case kGradient:
         ComputeGradient();
         break;
     case kHeartRateSmoothed:
@@ -103,13 +162,124 @@ void PointSeries::ComputeChannel(int channel)
 
 void PointSeries::ComputeChannels(std::span<const int> channels)
 {
+    uint32_t groups = 0;
     for (int channel : channels)
-        ComputeChannel(channel);
+        groups |= GroupsFor(channel);
+    if (m_records.size() < kConcurrentRecords || std::popcount(groups) < 2) {
+        for (int channel : channels)
+            ComputeChannel(channel);
+        return;
+    }
+    ComputeConcurrently(groups);
 }
 
 void PointSeries::ComputeChannels(std::initializer_list<int> channels)
 {
     ComputeChannels(std::span<const int>(channels.begin(), channels.size()));
+}
+
+uint32_t PointSeries::Reads(int group) const
+{
+    // Every channel a group's Compute* takes through Read(), computed before it.
+    switch (group) {
+    case kSpeed:
+        return Bit(kStep);
+    case kAverage100m:
+    case kAutoSplit:
+        return Bit(kStep) | Bit(kSpeed);
+    case kSplit100m:
+        return Bit(kStep) | Bit(kDistance) | Bit(kSpeed);
+    case kAscent:
+        return Bit(kElevation);
+    case kElevation:
+        return m_smoothingWidth > 0 ? Bit(kDistance) : 0;
+    case kReducedElevation:
+        return Bit(kDistance) | Bit(kElevation);
+    case kHeartRateSmoothed:
+        return Bit(kDistance) | Bit(kHeartRate);
+    case kPowerSmoothed:
+        return Bit(kDistance) | Bit(kPower);
+    default:
+        return 0;
+    }
+}
+
+uint32_t PointSeries::GroupsFor(int channel) const
+{
+    if (channel < 0 || channel >= kChannelCount || m_computed[channel])
+        return 0;
+    const int group = GroupOf(channel);
+    uint32_t groups = Bit(group);
+    const uint32_t reads = Reads(group);
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (reads & Bit(c))
+            groups |= GroupsFor(c);
+    }
+    return groups;
+}
+
+void PointSeries::ComputeConcurrently(uint32_t groups)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Under `mutex`: the channels computed, the groups not started yet, the first failure.
+    uint32_t done = 0;
+    for (int c = 0; c < kChannelCount; ++c)
+        done |= m_computed[c] ? Bit(c) : 0;
+    uint32_t waiting = groups;
+    std::exception_ptr failure;
+    const auto ready = [&] {
+        for (int group : kGroupOrder) {
+            if ((waiting & Bit(group)) && (Reads(group) & ~done) == 0)
+                return group;
+        }
+        return -1;
+    };
+    // Each thread takes the next group whose reads are done until none is left; a group
+    // that fails (out of memory) stops the others from starting theirs.
+    const auto work = [&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            int group = -1;
+            changed.wait(lock, [&] {
+                group = failure ? -1 : ready();
+                return group >= 0 || waiting == 0 || failure;
+            });
+            if (group < 0)
+                return;
+            waiting &= ~Bit(group);
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                ComputeChannel(group);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            if (error && !failure)
+                failure = error;
+            for (int c = 0; c < kChannelCount; ++c)
+                done |= GroupOf(c) == group ? Bit(c) : 0;
+            changed.notify_all();
+        }
+    };
+    const size_t threads =
+        std::min<size_t>(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads),
+                         static_cast<size_t>(std::popcount(groups)));
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(threads);
+        for (size_t i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // the threads made so far take every group
+            }
+        }
+        work();
+    } // joined
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool PointSeries::IsComputed(int channel) const

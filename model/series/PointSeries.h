@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -75,8 +76,12 @@ public:
 
     // Computes the channel's group unless it is computed already or not a channel.
     void ComputeChannel(int channel);
+    // The same for each channel. From kConcurrentRecords records on, groups that do not read
+    // each other's channels are computed side by side on a few threads, all joined before
+    // this returns; every value is the one ComputeChannel gives.
     void ComputeChannels(std::span<const int> channels);
     void ComputeChannels(std::initializer_list<int> channels);
+    static constexpr size_t kConcurrentRecords = 100000;
     bool IsComputed(int channel) const;
 
     unsigned GetRecordCount() const { return static_cast<unsigned>(m_records.size()); }
@@ -118,8 +123,18 @@ private:
     // every one.
     Column& Make(int channel);
     void Mark(std::initializer_list<int> channels);
+    // The channels, as bits, that the group named `group` reads from other groups.
+    uint32_t Reads(int group) const;
+    // The groups, as bits of their first channels, that computing the channel computes: its
+    // own and those it reads, unless computed already.
+    uint32_t GroupsFor(int channel) const;
+    // Computes the groups (bits of their first channels, their reads among them) on a few
+    // threads, each group once its reads are done.
+    void ComputeConcurrently(uint32_t groups);
     // The channel, computed first when needed.
     const Column& Values(int channel);
+    // A channel the group being computed reads: one that Reads names, computed before it.
+    const Column& Read(int channel) const { return m_columns[channel]; }
     bool StepMeasurable(size_t index) const;
 
     // One per group of channels; PointSeriesChannels.cpp.
@@ -139,7 +154,7 @@ private:
     bool m_segmentsJoined = false;
     double m_ascentThreshold = 0;
     double m_smoothingWidth = 0;
-    std::vector<Record> m_records;
+    std::vector<Record, HugePageAllocator<Record>> m_records;
     std::array<Column, kChannelCount> m_columns;
     std::array<bool, kChannelCount> m_computed{};
     double m_minGradient = kNoValue;

@@ -179,7 +179,7 @@ void PointSeries::ComputeElapsed()
 
 void PointSeries::ComputeSpeeds()
 {
-    const Column& step = Values(kStep);
+    const Column& step = Read(kStep);
     Column& speed = Fill(kSpeed);
     Column& average = Make(kAverageSpeed);
     double distance = 0, time = 0;
@@ -206,8 +206,8 @@ void PointSeries::ComputeSpeeds()
 
 void PointSeries::ComputeMovingAverages()
 {
-    const Column& step = Values(kStep);
-    const Column& speed = Values(kSpeed);
+    const Column& step = Read(kStep);
+    const Column& speed = Read(kSpeed);
     const size_t n = m_records.size();
     for (int w = 0; w < 4; ++w) {
         const double span = kSpans[w];
@@ -240,9 +240,9 @@ void PointSeries::ComputeMovingAverages()
 
 void PointSeries::ComputeSplits()
 {
-    const Column& step = Values(kStep);
-    const Column& total = Values(kDistance);
-    const Column& speed = Values(kSpeed);
+    const Column& step = Read(kStep);
+    const Column& total = Read(kDistance);
+    const Column& speed = Read(kSpeed);
     for (int s = 0; s < 4; ++s) {
         const double span = kSpans[s];
         double boundary = span;
@@ -258,14 +258,14 @@ void PointSeries::ComputeSplits()
 
 void PointSeries::ComputeAutoSplit()
 {
-    SplitSpeeds(Values(kStep).data(), Values(kSpeed).data(), Fill(kAutoSplit),
+    SplitSpeeds(Read(kStep).data(), Read(kSpeed).data(), Fill(kAutoSplit),
                 [&](size_t i, size_t end) { return m_records[i].m_segment != m_records[end].m_segment; });
     Mark({kAutoSplit});
 }
 
 void PointSeries::ComputeAscent()
 {
-    const Column& elevation = Values(kElevation);
+    const Column& elevation = Read(kElevation);
     Column& ascent = Make(kAscent);
     Column& descent = Make(kDescent);
     AscentAccumulator accumulator(m_ascentThreshold);
@@ -279,7 +279,7 @@ void PointSeries::ComputeAscent()
 
 void PointSeries::ComputeElevation()
 {
-    const Column* total = m_smoothingWidth > 0 ? &Values(kDistance) : nullptr;
+    const Column* total = m_smoothingWidth > 0 ? &Read(kDistance) : nullptr;
     Column& elevation = Make(kElevation);
     for (size_t i = 0; i < m_records.size(); ++i)
         elevation[i] = m_records[i].m_point->m_ele;
@@ -290,8 +290,8 @@ void PointSeries::ComputeElevation()
 
 void PointSeries::ComputeGradient()
 {
-    const Column& total = Values(kDistance);
-    const Column& elevation = Values(kElevation);
+    const Column& total = Read(kDistance);
+    const Column& elevation = Read(kElevation);
     const size_t n = m_records.size();
     Column& reduced = m_columns[kReducedElevation];
     reduced.assign(elevation.begin(), elevation.end());
@@ -365,8 +365,8 @@ void PointSeries::ComputePointValue(int channel)
 
 void PointSeries::ComputeSmoothed(int channel, int source)
 {
-    const Column& total = Values(kDistance);
-    const Column& values = Values(source);
+    const Column& total = Read(kDistance);
+    const Column& values = Read(source);
     Column& out = Make(channel); // written whole by either call
     if (!SmoothByDistance(out.data(), values.data(), total.data(), out.size(), kSmoothAverage,
                           kSmoothingWindow, kNoValue))

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,75 @@ TEST(PointSeries, LongTrackStepsAreTheSolversWhateverThread)
             wrong += step[i] != distance || course[i] != azimuth || total[i] != sum;
         }
         EXPECT_EQ(wrong, 0u) << "method " << method;
+    }
+}
+
+// Channels asked for together on a long item are computed side by side on several threads:
+// each column is the one a single request gives, to the last bit, whatever else was asked
+// for or computed before, and groups nobody asked for stay uncomputed.
+TEST(PointSeries, ChannelsComputedTogetherAreTheOnesComputedAlone)
+{
+    Track track;
+    const size_t perSegment = PointSeries::kConcurrentRecords / 2 + 1000;
+    double lon = 11.39, lat = 47.26;
+    for (size_t s = 0; s < 2; ++s) {
+        TrkSeg* segment = track.m_segments.Add(std::make_unique<TrkSeg>());
+        for (size_t i = 0; i < perSegment; ++i) {
+            auto w = std::make_unique<Waypoint>();
+            const size_t j = s * perSegment + i;
+            const double k = static_cast<double>(j);
+            // Stops (repeated points), and values missing now and then.
+            if (j % 97 >= 3) {
+                lon += 1.1e-4 * std::cos(k * 1e-3);
+                lat += 0.7e-4;
+            }
+            w->m_lon = lon;
+            w->m_lat = lat;
+            w->m_time = j % 1009 == 5 ? kNoTime : 1700000000 + 2 * static_cast<int64_t>(j);
+            w->m_ele = j % 211 == 7 ? kNoValue : 600 + 150 * std::sin(k * 7e-4) + 3 * std::sin(k * 0.3);
+            w->m_heartRate = j % 89 == 1 ? Waypoint::kNoHeartRate : static_cast<uint16_t>(130 + j % 23);
+            w->m_power = j % 5 == 0 ? Waypoint::kNoPower : static_cast<uint16_t>(200 + j % 41);
+            w->m_cadence = 85;
+            segment->m_points.Add(std::move(w));
+        }
+    }
+    MetaItem item;
+    item.SetTrack(&track);
+    std::vector<int> all(PointSeries::kChannelCount);
+    std::iota(all.begin(), all.end(), 0);
+    struct Case {
+        const char* what;
+        double smoothingWidth;
+        std::vector<int> before, together;
+    };
+    const Case cases[] = {
+        {"every channel", 0, {}, all},
+        {"smoothed elevation, which reads the distance", 40, {}, all},
+        {"speeds computed before", 0, {PointSeries::kSpeed}, all},
+        {"two groups and what they read", 0, {}, {PointSeries::kAscent, PointSeries::kPowerSmoothed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointSeries alone, together;
+        ASSERT_GE(alone.Build(item, kGeoVincenty, false, 5, c.smoothingWidth),
+                  PointSeries::kConcurrentRecords);
+        together.Build(item, kGeoVincenty, false, 5, c.smoothingWidth);
+        together.ComputeChannels(c.before);
+        together.ComputeChannels(c.together);
+        for (int channel : c.together)
+            alone.ComputeChannel(channel);
+        for (int channel = 0; channel < PointSeries::kChannelCount; ++channel) {
+            SCOPED_TRACE("channel " + std::to_string(channel));
+            const std::span<const double> expected = alone.GetChannel(channel);
+            const std::span<const double> actual = together.GetChannel(channel);
+            ASSERT_EQ(together.IsComputed(channel), alone.IsComputed(channel));
+            if (!alone.IsComputed(channel))
+                continue;
+            ASSERT_EQ(actual.size(), expected.size());
+            EXPECT_EQ(std::memcmp(actual.data(), expected.data(), expected.size_bytes()), 0);
+        }
+        EXPECT_EQ(together.GetMinGradient(), alone.GetMinGradient());
+        EXPECT_EQ(together.GetMaxGradient(), alone.GetMaxGradient());
     }
 }
 
