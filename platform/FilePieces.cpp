@@ -2,11 +2,28 @@
 
 #include <unistd.h>
 
+#include <system_error>
 #include <utility>
 
 bool FilePieces::Write(std::string_view piece)
 {
     std::unique_lock lock(m_mutex);
+    if (!m_started) {
+        m_started = true;
+        try {
+            m_writer = std::thread(&FilePieces::WritePieces, this);
+            m_flusher = std::thread(&FilePieces::FlushWritten, this);
+        } catch (const std::system_error&) {
+            // Without a flusher the closing flush takes everything.
+        }
+    }
+    if (!m_writer.joinable()) {
+        // No thread to be had: the piece is written here and now.
+        if (!m_failed && !m_closing && m_fd.WriteAll(piece.data(), piece.size()))
+            return true;
+        m_failed = true;
+        return false;
+    }
     m_changed.wait(lock, [this] { return m_failed || m_pending.size() < kPendingPieces; });
     if (m_failed || m_closing)
         return false;
@@ -17,8 +34,6 @@ bool FilePieces::Write(std::string_view piece)
     }
     buffer.assign(piece);
     m_pending.push_back(std::move(buffer));
-    if (!m_writer.joinable())
-        m_writer = std::thread(&FilePieces::Run, this);
     m_changed.notify_all();
     return true;
 }
@@ -32,26 +47,49 @@ bool FilePieces::Finish()
     m_changed.notify_all();
     if (m_writer.joinable())
         m_writer.join();
+    if (m_flusher.joinable())
+        m_flusher.join();
     return !m_failed;
 }
 
-void FilePieces::Run()
+void FilePieces::WritePieces()
 {
-    uint64_t unflushed = 0;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return m_closing || !m_pending.empty(); });
         if (m_pending.empty())
-            return; // closing, and everything is written
+            break; // closing, and everything is written
         std::string piece = std::move(m_pending.front());
         m_pending.pop_front();
         lock.unlock();
-        bool ok = m_fd.WriteAll(piece.data(), piece.size());
-        unflushed += piece.size();
-        if (ok && unflushed >= kFlushEveryBytes) {
-            ok = ::fdatasync(m_fd.Get()) == 0;
-            unflushed = 0;
+        const bool ok = m_fd.WriteAll(piece.data(), piece.size());
+        lock.lock();
+        if (!ok) {
+            m_failed = true;
+            m_pending.clear();
+            break;
         }
+        m_written += piece.size();
+        m_spare.push_back(std::move(piece));
+        m_changed.notify_all();
+    }
+    m_writerDone = true;
+    m_changed.notify_all();
+}
+
+// Beside the writes rather than between them: a flush waits for the disk, and meanwhile
+// the next pieces go on being written.
+void FilePieces::FlushWritten()
+{
+    uint64_t flushed = 0;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_writerDone || m_written - flushed >= kFlushEveryBytes; });
+        if (m_writerDone)
+            return; // the caller's own flush takes the rest
+        const uint64_t written = m_written;
+        lock.unlock();
+        const bool ok = ::fdatasync(m_fd.Get()) == 0;
         lock.lock();
         if (!ok) {
             m_failed = true;
@@ -59,7 +97,6 @@ void FilePieces::Run()
             m_changed.notify_all();
             return;
         }
-        m_spare.push_back(std::move(piece));
-        m_changed.notify_all();
+        flushed = written;
     }
 }

@@ -1,6 +1,6 @@
-// Writes a file's content in pieces as it is made. A thread of its own writes each piece
-// and flushes what is written to disk every few megabytes, so that the disk works while
-// the rest is made and the closing flush waits only for the last pieces.
+// Writes a file's content in pieces as it is made. One thread of its own writes each piece
+// and another flushes what is written to disk every few megabytes, so that the disk works
+// while the rest is made and the closing flush waits only for the last pieces.
 #pragma once
 
 #include <condition_variable>
@@ -35,14 +35,20 @@ public:
     static constexpr uint64_t kFlushEveryBytes = uint64_t(8) << 20;
 
 private:
-    void Run();
+    void WritePieces();
+    void FlushWritten();
 
     const FileDescriptor& m_fd;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::string> m_pending;
     std::vector<std::string> m_spare; // written pieces' buffers, for reuse
+    uint64_t m_written = 0;
+    bool m_started = false;
     bool m_closing = false;
+    bool m_writerDone = false;
     bool m_failed = false;
-    std::thread m_writer; // started by the first piece
+    // Both started by the first piece.
+    std::thread m_writer;
+    std::thread m_flusher;
 };
