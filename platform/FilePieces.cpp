@@ -32,7 +32,13 @@ bool FilePieces::Write(std::string_view piece)
         buffer = std::move(m_spare.back());
         m_spare.pop_back();
     }
+    // The copy is made unlocked, so that the writer can take the next piece meanwhile;
+    // only this thread adds pieces, so the room waited for stays.
+    lock.unlock();
     buffer.assign(piece);
+    lock.lock();
+    if (m_failed)
+        return false;
     m_pending.push_back(std::move(buffer));
     m_changed.notify_all();
     return true;
