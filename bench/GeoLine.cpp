@@ -4,7 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "model/series/AscentAccumulator.h"
+#include "model/items/AscentAccumulator.h"
 #include "model/geo/GeoLine.h"
 #include "model/items/Track.h"
 

@@ -14,7 +14,7 @@
 
 #include "mapview/servers/ProjMapServer.h"
 #include "mapview/view/MemoryDC.h"
-#include "model/geo/TrackOutline.h"
+#include "model/items/TrackOutline.h"
 #include "platform/qt/BitmapDC.h"
 #include "resources/BinaryMaps.h"
 

@@ -1,5 +1,5 @@
 // The program's built-in "BinaryMaps" resources, by id: world outlines as polylines (see
-// ReadBinaryMap in model/geo/TrackOutline.h for the layout), made by scripts/gen-world-outlines
+// ReadBinaryMap in model/items/TrackOutline.h for the layout), made by scripts/gen-world-outlines
 // from Natural Earth's 1:110m data.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include "model/items/Track.h"
 #include "model/items/Waypoint.h"
 #include "model/text/Format.h"
-#include "model/text/FormatLatLon.h"
+#include "model/geo/FormatLatLon.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Coordinate texts as the user types or pastes them.
-#include "model/text/CoordinateTextFuzzTest.cpp"
+#include "model/geo/CoordinateTextFuzzTest.cpp"
 
 #include "FuzzSupport.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/geo/GeoLine.h"
-#include "model/series/TrackStatistics.h"
+#include "model/items/TrackStatistics.h"
 
 class IComputableDistance {
 public:

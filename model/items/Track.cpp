@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "model/series/AscentAccumulator.h"
+#include "model/items/AscentAccumulator.h"
 #include "model/items/Route.h"
 
 void Track::ComputeStatistics(TrackStatistics& s, double minMovingSpeed, GeoDistanceFn distance) const

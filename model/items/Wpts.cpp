@@ -1,6 +1,6 @@
 #include "model/items/Wpts.h"
 
-#include "model/series/AscentAccumulator.h"
+#include "model/items/AscentAccumulator.h"
 
 // Times are checked in order: a missing or decreasing time makes every time figure of the
 // list unknown, while the distance still counts in full. The heart-rate, cadence and power

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/series/AscentAccumulator.h"
+#include "model/items/AscentAccumulator.h"
 #include "model/geo/GeoLine.h"
 #include "model/series/PointSeries.h"
 #include "model/series/SeriesSmoothing.h"

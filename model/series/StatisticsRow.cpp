@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/series/TrackStatistics.h"
+#include "model/items/TrackStatistics.h"
 
 namespace {
 

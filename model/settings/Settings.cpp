@@ -5,7 +5,7 @@
 #include "model/settings/Profile.h"
 #include "model/settings/ShortcutTable.h"
 #include "model/text/TextEncoding.h"
-#include "model/detail/SettingsTable.h"
+#include "model/settings/detail/SettingsTable.h"
 #include "platform/DataProtection.h"
 #include "resources/Accelerators.h"
 #include "resources/BinaryData.h"

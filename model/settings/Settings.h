@@ -3,7 +3,7 @@
 // the live record, the preference sheet edits a copy, and the document applies the copy
 // by comparing it with the live record group by group (SettingsGroupChanged).
 //
-// Every persisted field is one row of a single field table (model/detail/SettingsTable.cpp):
+// Every persisted field is one row of a single field table (model/settings/detail/SettingsTable.cpp):
 // its key, type, default, group and load rule. The constructor, Load, Save, the group
 // comparison and DumpSettings all walk that table, so a field is never known to one of
 // them and forgotten by another.
@@ -17,7 +17,7 @@
 
 #include "model/items/NoValue.h"
 #include "model/settings/GarminMapConfig.h"
-#include "model/geo/MapProjectionSettings.h"
+#include "model/settings/MapProjectionSettings.h"
 
 // The groups whose change the document announces, numbered by their change code.
 enum class SettingsGroup : int {

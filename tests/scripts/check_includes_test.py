@@ -12,9 +12,9 @@ SCRIPT = os.path.join(ROOT, "scripts", "check-includes")
 CASES = [
     ("model/items/Bad.h", '#include "platform/gui/DC.h"\n', "model must not include platform/gui/DC.h"),
     ("model/items/Bad.cpp", '#include "model/ui/Arrow.h"\n', "model must not include model/ui/Arrow.h"),
-    ("core/Bad.cpp", '#include "model/detail/SettingsTable.h"\n', "is model's own detail"),
+    ("core/Bad.cpp", '#include "model/detail/SlabPool.h"\n', "is model's own detail"),
     ("formats/Bad.cpp", '#include "formats/fit/detail/Crc.h"\n', "is formats/fit's own detail"),
-    ("tests/core/BadTest.cpp", '#include "model/detail/SettingsTable.h"\n', "is model's own detail"),
+    ("tests/core/BadTest.cpp", '#include "model/detail/SlabPool.h"\n', "is model's own detail"),
     ("model/geo/Bad.h", "#include <QWidget>\n", "Qt header outside"),
     ("mapview/Bad.cpp", "#include <QtGui/QImage>\n", "Qt header outside"),
     ("garmin/img/Bad.cpp", '#include "core/CmdProcessor.h"\n', "garmin/img must not include core/CmdProcessor.h"),
@@ -22,13 +22,19 @@ CASES = [
      "formats must not include garmin/img/routing/RouteOffer.h"),
     ("platform/Bad.cpp", '#include "platform/gui/Gdi.h"\n', "platform must not include platform/gui/Gdi.h"),
     ("raster/Bad.cpp", '#include "core/CmdProcessor.h"\n', "raster must not include core/CmdProcessor.h"),
+    ("model/text/Bad.cpp", '#include "model/geo/Utm.h"\n', "model/text must not include model/geo/Utm.h"),
+    ("model/ui/Bad.cpp", '#include "model/settings/detail/SettingsTable.h"\n', "is model/settings's own detail"),
+    ("model/extra/Bad.h", "", "model/extra has no place in MODEL_ORDER"),
     # allowed
     ("model/ui/Good.cpp", '#include "platform/gui/DC.h"\n#include "model/items/Track.h"\n', None),
-    ("model/items/Good.cpp", '#include "model/detail/SettingsTable.h"\n', None),
+    ("model/items/Good.cpp", '#include "model/detail/SlabPool.h"\n', None),
     ("mapview/ui/Good.cpp", "#include <QWidget>\n#include \"mapview/Map.h\"\n#include \"platform/gui/DC.h\"\n", None),
     ("garmin/img/routing/Good.cpp", '#include "formats/FilterGPX.h"\n#include "model/items/ProjectData.h"\n', None),
     ("core/Good.cpp", '#include "garmin/img/routing/IPathProfile.h"\n#include "core/services/IDocView.h"\n', None),
-    ("tests/model/GoodTest.cpp", '#include "model/detail/SettingsTable.h"\n#include <QWidget>\n', None),
+    ("model/settings/Good.cpp",
+     '#include "model/settings/detail/SettingsTable.h"\n#include "model/items/NoValue.h"\n'
+     '#include "model/text/Format.h"\n#include "model/detail/SlabPool.h"\n', None),
+    ("tests/model/GoodTest.cpp", '#include "model/detail/SlabPool.h"\n#include <QWidget>\n', None),
 ]
 
 

@@ -8,7 +8,7 @@
 
 #include "mapview/MapViewTestUtil.h"
 #include "mapview/servers/ProjMapServer.h"
-#include "model/geo/TrackOutline.h"
+#include "model/items/TrackOutline.h"
 #include "resources/BinaryMaps.h"
 
 using mapviewtest::PartsOutline;

@@ -7,7 +7,7 @@
 #include "model/settings/Profile.h"
 #include "model/settings/ProfileFixture.h"
 #include "model/settings/Settings.h"
-#include "model/detail/SettingsTable.h"
+#include "model/settings/detail/SettingsTable.h"
 
 using namespace std::string_literals;
 using model::detail::Clamp;

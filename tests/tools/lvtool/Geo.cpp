@@ -8,7 +8,7 @@
 
 #include "ItemFile.h"
 #include "Lvtool.h"
-#include "model/series/AscentAccumulator.h"
+#include "model/items/AscentAccumulator.h"
 #include "model/text/Format.h"
 #include "model/geo/GeoLine.h"
 #include "model/items/ProjectData.h"

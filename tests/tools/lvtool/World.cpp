@@ -15,7 +15,7 @@
 #include "mapview/servers/ProjMapServer.h"
 #include "mapview/view/MemoryDC.h"
 #include "mapview/view/SimpleScaleBar.h"
-#include "model/geo/TrackOutline.h"
+#include "model/items/TrackOutline.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 #include "platform/qt/BitmapDC.h"

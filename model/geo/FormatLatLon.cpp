@@ -1,4 +1,4 @@
-#include "model/text/FormatLatLon.h"
+#include "model/geo/FormatLatLon.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "model/geo/MapProjectionSettings.h"
+#include "model/settings/MapProjectionSettings.h"
 
 #include "model/settings/Profile.h"
 

@@ -1,4 +1,4 @@
-#include "model/text/ParsedLatLon.h"
+#include "model/geo/ParsedLatLon.h"
 
 #include <iterator>
 

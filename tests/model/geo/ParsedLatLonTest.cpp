@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/text/ParsedLatLon.h"
+#include "model/geo/ParsedLatLon.h"
 
 namespace {
 

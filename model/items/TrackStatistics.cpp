@@ -1,4 +1,4 @@
-#include "model/series/TrackStatistics.h"
+#include "model/items/TrackStatistics.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "model/text/FormatLatLon.h"
+#include "model/geo/FormatLatLon.h"
 #include "model/text/LatLonFormatSet.h"
-#include "model/text/ParsedLatLon.h"
+#include "model/geo/ParsedLatLon.h"
 
 TEST(FormatLatLon, Placeholders)
 {

@@ -1,4 +1,4 @@
-#include "model/series/AscentAccumulator.h"
+#include "model/items/AscentAccumulator.h"
 
 void AscentAccumulator::Add(double x)
 {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "model/text/FormatLatLon.h"
-#include "model/text/ParsedLatLon.h"
+#include "model/geo/FormatLatLon.h"
+#include "model/geo/ParsedLatLon.h"
 #include "model/text/TextEncoding.h"
 #include "model/text/TransliterateToAscii.h"
 #include "support/FuzzReplay.h"

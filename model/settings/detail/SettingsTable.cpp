@@ -1,4 +1,4 @@
-#include "model/detail/SettingsTable.h"
+#include "model/settings/detail/SettingsTable.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/geo/TrackOutline.h"
+#include "model/items/TrackOutline.h"
 #include "model/items/TrkSegList.h"
 #include "resources/BinaryMaps.h"
 

@@ -1,4 +1,4 @@
-#include "model/geo/TrackOutline.h"
+#include "model/items/TrackOutline.h"
 
 #include <bit>
 #include <cmath>
