@@ -7,6 +7,7 @@
 #include "model/text/FilePaths.h"
 #include "platform/FileBytes.h"
 #include "platform/NativePath.h"
+#include "platform/PageMemory.h"
 
 namespace {
 
@@ -68,12 +69,22 @@ bool Filter::ImportWhole(const std::wstring& path, ProjectData& project,
     if (path.empty())
         return Fail(kFilterOpenError);
     project.Clear();
-    FileBytes file;
-    if (!file.Read(NativePath(path)))
-        return Fail(kFilterOpenError);
-    const std::string_view bytes = file.GetBytes();
-    if (!parse(project, bytes.data(), bytes.data() + bytes.size()))
-        return Fail(kFilterParseError);
+    int error = kFilterOk;
+    {
+        FileBytes file;
+        if (!file.Read(NativePath(path))) {
+            error = kFilterOpenError;
+        } else {
+            const std::string_view bytes = file.GetBytes();
+            if (!parse(project, bytes.data(), bytes.data() + bytes.size()))
+                error = kFilterParseError;
+        }
+    }
+    // The read is over: the spare pages its tree leaves, with any others, go back to the
+    // system.
+    PageMemory::ReleaseSpares();
+    if (error != kFilterOk)
+        return Fail(error);
     if (project.m_name.empty())
         project.m_name = FileTitle(path);
     return true;

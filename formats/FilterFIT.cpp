@@ -15,6 +15,7 @@
 #include "platform/DescriptorByteSource.h"
 #include "platform/FileBytes.h"
 #include "platform/NativePath.h"
+#include "platform/PageMemory.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -84,6 +85,9 @@ bool FilterFIT::Import(const std::wstring& path, ProjectData& project)
             broadcaster.Run(file);
         },
         project);
+    // The read is over: spare pages (those of the points a pass read again dropped) go back
+    // to the system.
+    PageMemory::ReleaseSpares();
     return error == kFilterOk || Fail(error);
 }
 
