@@ -213,20 +213,20 @@ void PageMemory::AdviseHugePages(void* begin, size_t bytes) noexcept
 #endif
 }
 
-void PageMemory::ReleaseSpares() noexcept
+void PageMemory::ReleaseSpares(size_t keepBytes) noexcept
 {
     SparePool& pool = Pool();
     for (;;) {
-        Spare spare{};
+        Spare oldest{};
         {
             const std::lock_guard lock(pool.mutex);
-            if (pool.spares.empty())
+            if (pool.bytes <= keepBytes)
                 return;
-            spare = pool.spares.back();
-            pool.spares.pop_back();
-            pool.bytes -= spare.bytes;
+            oldest = pool.spares.front();
+            pool.spares.erase(pool.spares.begin());
+            pool.bytes -= oldest.bytes;
         }
-        ::munmap(spare.map, spare.bytes);
+        ::munmap(oldest.map, oldest.bytes);
     }
 }
 

@@ -11,8 +11,8 @@
 // costs as much again as computing what goes in them. The spares are one pool for the
 // whole process, shared by every thread (an array made on a worker and dropped on the
 // main thread serves the next one wherever it is made), bounded by kMaxSpareBytes, and
-// given back to the system by ReleaseSpares when a project is closed or a large read
-// ends. Thread-safe.
+// given back to the system by ReleaseSpares when a project is closed or a read ends.
+// Thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +51,7 @@ public:
     // Offers the whole huge pages inside a range of any memory as huge pages.
     static void AdviseHugePages(void* begin, size_t bytes) noexcept;
 
-    // Unmaps every spare.
-    static void ReleaseSpares() noexcept;
+    // Unmaps spares, the oldest first, until no more than `keepBytes` are left.
+    static void ReleaseSpares(size_t keepBytes = 0) noexcept;
     static size_t SpareBytes() noexcept;
 };

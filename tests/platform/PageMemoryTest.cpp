@@ -1,5 +1,5 @@
 // PageMemory: spares serve arrays of about their size, stay within their bounds whoever
-// gives them back, and all go back to the system on release.
+// gives them back, and go back to the system, the oldest first, on release.
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -88,6 +88,12 @@ TEST_F(PageMemoryTest, SparesStayWithinTheirBoundsOldestFirstOut)
     for (void* page : pages)
         PageMemory::Unmap(page, 1);
     EXPECT_EQ(PageMemory::SpareBytes(), PageMemory::kMaxSpareCount * PageMemory::MappedBytes(1));
+
+    // Released down to a few: the newest stay.
+    PageMemory::ReleaseSpares(3 * PageMemory::MappedBytes(1));
+    EXPECT_EQ(PageMemory::SpareBytes(), 3 * PageMemory::MappedBytes(1));
+    EXPECT_EQ(PageMemory::Map(1), pages.back());
+    PageMemory::UnmapNow(pages.back(), 1);
 }
 
 TEST_F(PageMemoryTest, ArraysGrowIntoTheLargestSpareThatFits)
