@@ -11,6 +11,10 @@
 
 namespace {
 
+// What a read leaves of the spares, the newest: room for the tree of a small file, which
+// the next file of an import of many files reuses, far from what a large file's takes.
+constexpr size_t kSpareBytesAfterRead = size_t(16) << 20;
+
 // isspace in the C locale, whatever the process locale is.
 bool IsXmlBlank(char c)
 {
@@ -63,6 +67,11 @@ std::wstring FileTitle(const std::wstring& path)
     return name;
 }
 
+void Filter::ReleaseReadPages()
+{
+    PageMemory::ReleaseSpares(kSpareBytesAfterRead);
+}
+
 bool Filter::ImportWhole(const std::wstring& path, ProjectData& project,
                          const std::function<bool(ProjectData&, const char*, const char*)>& parse)
 {
@@ -80,9 +89,7 @@ bool Filter::ImportWhole(const std::wstring& path, ProjectData& project,
                 error = kFilterParseError;
         }
     }
-    // The read is over: the spare pages its tree leaves, with any others, go back to the
-    // system.
-    PageMemory::ReleaseSpares();
+    ReleaseReadPages();
     if (error != kFilterOk)
         return Fail(error);
     if (project.m_name.empty())

@@ -15,7 +15,6 @@
 #include "platform/DescriptorByteSource.h"
 #include "platform/FileBytes.h"
 #include "platform/NativePath.h"
-#include "platform/PageMemory.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -85,9 +84,7 @@ bool FilterFIT::Import(const std::wstring& path, ProjectData& project)
             broadcaster.Run(file);
         },
         project);
-    // The read is over: spare pages (those of the points a pass read again dropped) go back
-    // to the system.
-    PageMemory::ReleaseSpares();
+    ReleaseReadPages();
     return error == kFilterOk || Fail(error);
 }
 
