@@ -16,6 +16,7 @@
 #include "BenchSupport.h"
 #include "model/series/PointSeries.h"
 #include "model/items/Track.h"
+#include "platform/PageMemory.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ double FirstBuildInChild(const MetaItem& item)
     const pid_t pid = fork();
     if (pid == 0) {
         close(pipeEnds[0]);
-        HugePages::ReleaseSpares(); // the parent's, shared until written
+        PageMemory::ReleaseSpares(); // the parent's, shared until written
         const auto start = bench::Clock::now();
         BuildAll(item);
         const double seconds = bench::Seconds(start);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/PageMemory.h"
+
 CmdProcessor::CmdProcessor()
 {
     Clear();
@@ -17,6 +19,9 @@ void CmdProcessor::Clear()
     m_failed.reset();
     DropHistory();
     m_undo.push_back(Entry{nullptr, kHistoryStart});
+    // The history is cleared when a project is closed or replaced, after the project: the
+    // spare pages its items and their history leave go back to the system.
+    PageMemory::ReleaseSpares();
 }
 
 void CmdProcessor::DropHistory()

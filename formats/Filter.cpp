@@ -7,8 +7,13 @@
 #include "model/text/FilePaths.h"
 #include "platform/FileBytes.h"
 #include "platform/NativePath.h"
+#include "platform/PageMemory.h"
 
 namespace {
+
+// What a read leaves of the spares, the newest: room for the tree of a small file, which
+// the next file of an import of many files reuses, far from what a large file's takes.
+constexpr size_t kSpareBytesAfterRead = size_t(16) << 20;
 
 // isspace in the C locale, whatever the process locale is.
 bool IsXmlBlank(char c)
@@ -62,18 +67,31 @@ std::wstring FileTitle(const std::wstring& path)
     return name;
 }
 
+void Filter::ReleaseReadPages()
+{
+    PageMemory::ReleaseSpares(kSpareBytesAfterRead);
+}
+
 bool Filter::ImportWhole(const std::wstring& path, ProjectData& project,
                          const std::function<bool(ProjectData&, const char*, const char*)>& parse)
 {
     if (path.empty())
         return Fail(kFilterOpenError);
     project.Clear();
-    FileBytes file;
-    if (!file.Read(NativePath(path)))
-        return Fail(kFilterOpenError);
-    const std::string_view bytes = file.GetBytes();
-    if (!parse(project, bytes.data(), bytes.data() + bytes.size()))
-        return Fail(kFilterParseError);
+    int error = kFilterOk;
+    {
+        FileBytes file;
+        if (!file.Read(NativePath(path))) {
+            error = kFilterOpenError;
+        } else {
+            const std::string_view bytes = file.GetBytes();
+            if (!parse(project, bytes.data(), bytes.data() + bytes.size()))
+                error = kFilterParseError;
+        }
+    }
+    ReleaseReadPages();
+    if (error != kFilterOk)
+        return Fail(error);
     if (project.m_name.empty())
         project.m_name = FileTitle(path);
     return true;

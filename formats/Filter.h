@@ -57,6 +57,9 @@ protected:
     // hands its bytes to `parse`; a project without a name takes the file's title.
     bool ImportWhole(const std::wstring& path, ProjectData& project,
                      const std::function<bool(ProjectData&, const char*, const char*)>& parse);
+    // At the end of a read: gives back the spare pages it leaves (PageMemory), but for a
+    // few that the next file of an import of many files reuses.
+    static void ReleaseReadPages();
 
 private:
     int m_lastError = kFilterOk;

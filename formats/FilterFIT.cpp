@@ -84,6 +84,7 @@ bool FilterFIT::Import(const std::wstring& path, ProjectData& project)
             broadcaster.Run(file);
         },
         project);
+    ReleaseReadPages();
     return error == kFilterOk || Fail(error);
 }
 

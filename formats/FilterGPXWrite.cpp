@@ -1,6 +1,4 @@
 // Writing GPX 1.1 documents (both forms of FilterGPX::Write).
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -18,6 +16,7 @@
 #include "model/text/TextEncoding.h"
 #include "model/text/XmlIndent.h"
 #include "model/text/XmlTextCodec.h"
+#include "platform/PageMemory.h"
 
 namespace {
 
@@ -316,23 +315,6 @@ size_t SizeBound(const ProjectData& project, const XmlIndent& indent)
     return bytes;
 }
 
-// Offers the unused room of a large text as huge pages (a hint the kernel may ignore):
-// faulting in a large export page by page costs several times its formatting.
-void AdviseHugePages(std::string& out)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    const uintptr_t begin = reinterpret_cast<uintptr_t>(out.data() + out.size());
-    const uintptr_t end = reinterpret_cast<uintptr_t>(out.data() + out.capacity());
-    const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = end & ~(kHugePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)out;
-#endif
-}
-
 } // namespace
 
 bool FilterGPX::Write(std::string& out, XmlIndent& indent, const ProjectData& project)
@@ -340,7 +322,9 @@ bool FilterGPX::Write(std::string& out, XmlIndent& indent, const ProjectData& pr
     const size_t size = out.size();
     try {
         out.reserve(size + SizeBound(project, indent));
-        AdviseHugePages(out);
+        // The unused room offered as huge pages (a hint the kernel may ignore): faulting in
+        // a large export page by page costs several times its formatting.
+        PageMemory::AdviseHugePages(out.data() + out.size(), out.capacity() - out.size());
         GpxWriter writer(out, indent);
         writer.Document(project);
         return true;

@@ -1,39 +1,37 @@
 #include "platform/FileBytes.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include "platform/FileDescriptor.h"
+#include "platform/PageMemory.h"
 #include "platform/RegularFile.h"
 
 namespace {
 
+constexpr size_t kMappedFrom = 2 * PageMemory::kHugePageBytes;
+
 // Room for `size` bytes. A large file is read into memory offered as huge pages (a hint
-// the kernel may ignore): faulting in a large buffer page by page costs more than reading
-// it from the page cache.
+// the kernel may ignore), aligned to them: faulting in a large buffer page by page costs
+// more than reading it from the page cache.
 char* Allocate(size_t size)
 {
-    constexpr size_t kHugePage = size_t(2) << 20;
-    if (size < 2 * kHugePage)
+    if (size < kMappedFrom)
         return static_cast<char*>(std::malloc(size == 0 ? 1 : size));
-    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* block = std::aligned_alloc(kHugePage, rounded);
-#ifdef MADV_HUGEPAGE
-    if (block)
-        ::madvise(block, rounded, MADV_HUGEPAGE);
-#endif
-    return static_cast<char*>(block);
+    return static_cast<char*>(PageMemory::Map(size, PageMemory::kHugePageBytes));
 }
 
 } // namespace
 
+// A file's bytes go back to the system at once: a reader that is done with them seldom
+// reads a file of that size again soon.
 void FileBytes::Free::operator()(char* p) const
 {
-    std::free(p);
+    if (mapped)
+        PageMemory::UnmapNow(p, mapped);
+    else
+        std::free(p);
 }
 
 bool FileBytes::Read(const std::filesystem::path& path, uint64_t maxBytes)
@@ -49,7 +47,7 @@ bool FileBytes::Read(const std::filesystem::path& path, uint64_t maxBytes)
         return false;
     }
     const size_t capacity = static_cast<size_t>(wanted);
-    std::unique_ptr<char, Free> data(Allocate(capacity));
+    std::unique_ptr<char, Free> data(Allocate(capacity), Free(capacity < kMappedFrom ? 0 : capacity));
     if (!data) {
         m_error = ENOMEM;
         return false;

@@ -34,7 +34,10 @@ public:
 
 private:
     struct Free {
+        Free() noexcept : mapped(0) {}
+        explicit Free(size_t mappedBytes) noexcept : mapped(mappedBytes) {}
         void operator()(char* p) const;
+        size_t mapped; // the bytes of a PageMemory mapping; 0 for the heap
     };
     std::unique_ptr<char, Free> m_data;
     size_t m_size = 0;

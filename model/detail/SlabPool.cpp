@@ -1,10 +1,10 @@
 #include "model/detail/SlabPool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <new>
+
+#include "platform/PageMemory.h"
 
 // Under AddressSanitizer free slots are poisoned, and the blocks are roots for the leak
 // checker, which otherwise would not look inside them for the heap memory objects own.
@@ -67,40 +67,22 @@ SlabPool::SlabPool(size_t slotBytes, size_t alignment)
     static_assert(sizeof(Block) <= kHeaderBytes);
 }
 
-SlabPool::~SlabPool()
-{
-    // Only the spare can be known to be unused; blocks with live slots stay mapped.
-    if (m_spare)
-        Unmap(m_spare);
-}
-
 void SlabPool::Unmap(Block* block) noexcept
 {
     LV_UNROOT(block, kBlockBytes);
-    // The shadow outlives the mapping: a poisoned range would fault in whatever is mapped
-    // there next.
+    // The shadow outlives the block: a poisoned range would fault in whatever is mapped
+    // there next, or in the next user of the spare.
     LV_UNPOISON(block, kBlockBytes);
-    munmap(block, kBlockBytes);
+    PageMemory::Unmap(block, kBlockBytes);
     --m_blocks;
 }
 
 SlabPool::Block* SlabPool::NewBlock()
 {
-    // Twice the size mapped, and the ends cut off, leave one aligned block.
-    void* map = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (map == MAP_FAILED)
+    // Aligned to its size: a slot finds its block by rounding its address down.
+    void* memory = PageMemory::Map(kBlockBytes, kBlockBytes);
+    if (!memory)
         throw std::bad_alloc();
-    const auto start = reinterpret_cast<uintptr_t>(map);
-    const uintptr_t aligned = (start + kBlockBytes - 1) & ~(uintptr_t(kBlockBytes) - 1);
-    if (aligned > start)
-        munmap(map, aligned - start);
-    const uintptr_t end = start + 2 * kBlockBytes;
-    if (end > aligned + kBlockBytes)
-        munmap(reinterpret_cast<void*>(aligned + kBlockBytes), end - aligned - kBlockBytes);
-    void* memory = reinterpret_cast<void*>(aligned);
-#ifdef MADV_HUGEPAGE
-    madvise(memory, kBlockBytes, MADV_HUGEPAGE);
-#endif
     ++m_blocks;
     LV_ROOT(memory, kBlockBytes);
     Block* block = new (memory) Block;
@@ -135,8 +117,7 @@ void* SlabPool::Allocate()
     const std::lock_guard lock(m_mutex);
     Block* block = m_open;
     if (!block) {
-        block = m_spare ? m_spare : NewBlock();
-        m_spare = nullptr;
+        block = NewBlock();
         Link(block);
     }
     char* slot = nullptr;
@@ -166,16 +147,8 @@ void SlabPool::Free(void* slot) noexcept
         Link(block);
     if (--block->live > 0)
         return;
-    // Empty: kept as the spare, or given back.
     Unlink(block);
-    if (m_spare) {
-        Unmap(block);
-        return;
-    }
-    block->free = nullptr;
-    block->carved = 0;
-    LV_POISON(SlotAt(block, m_slotBytes, 0), m_slotsPerBlock * m_slotBytes);
-    m_spare = block;
+    Unmap(block);
 }
 
 size_t SlabPool::BlockCount() const

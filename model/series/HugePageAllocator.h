@@ -1,43 +1,22 @@
 // An allocator for long arrays of numbers that are written once and read many times, such
-// as the channels of a series of a million points: from 2 MiB on it maps the memory itself
-// and asks for transparent huge pages, so that the first writes fault once per 2 MiB
-// instead of once per 4 KiB page (on a virtual machine a fault costs tens of microseconds,
-// more than filling the page). Shorter arrays come from the heap. Where the kernel gives
-// no huge pages, the mapping behaves like any other.
-//
-// Mappings given back are kept for the next arrays of about the same size (HugePages):
-// a series rebuilt for the same item, or the scratch arrays of one smoothing after the
-// other, then write into pages faulted in before instead of fresh zeroed ones, which costs
-// as much again as computing the values. Elements are default-initialized: resize()
-// leaves numbers unwritten, for columns whose every element is written right after.
+// as the channels of a series of a million points: from 2 MiB on they are mapped in whole
+// huge pages (PageMemory), so that the first writes fault once per 2 MiB instead of once
+// per 4 KiB page, and a series rebuilt for the same item, or the scratch arrays of one
+// smoothing after the other, write into the spare pages of the arrays before them.
+// Shorter arrays come from the heap. Elements are default-initialized: resize() leaves
+// numbers unwritten, for columns whose every element is written right after.
 #pragma once
 
 #include <cstddef>
 #include <new>
 #include <utility>
 
-// The mappings behind HugePageAllocator, and the spare ones kept for reuse.
-class HugePages {
-public:
-    static constexpr size_t kMappedBytes = size_t(2) << 20;
-    // What the spare mappings may hold at most, together.
-    static constexpr size_t kMaxSpareBytes = size_t(384) << 20;
-
-    // A mapping of at least `bytes` (kMappedBytes or more): a spare one not more than an
-    // eighth larger, else a new one. Null when none can be made.
-    static void* Map(size_t bytes);
-    // Gives back a mapping of Map(bytes): kept as a spare while they fit in kMaxSpareBytes
-    // (the oldest spares go first), unmapped otherwise.
-    static void Unmap(void* map, size_t bytes) noexcept;
-    // Unmaps every spare.
-    static void ReleaseSpares() noexcept;
-    static size_t SpareBytes() noexcept;
-};
+#include "platform/PageMemory.h"
 
 template <class T> class HugePageAllocator {
 public:
     using value_type = T;
-    static constexpr size_t kMappedBytes = HugePages::kMappedBytes;
+    static constexpr size_t kMappedBytes = PageMemory::kHugePageBytes;
 
     HugePageAllocator() = default;
     template <class U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
@@ -47,7 +26,7 @@ public:
         const size_t bytes = n * sizeof(T);
         if (bytes < kMappedBytes)
             return static_cast<T*>(::operator new(bytes));
-        void* map = HugePages::Map(bytes);
+        void* map = PageMemory::Map(bytes);
         if (!map)
             throw std::bad_alloc();
         return static_cast<T*>(map);
@@ -59,7 +38,7 @@ public:
         if (bytes < kMappedBytes)
             ::operator delete(p);
         else
-            HugePages::Unmap(p, bytes);
+            PageMemory::Unmap(p, bytes);
     }
 
     // Default-initialization: a resized vector of numbers is not zeroed first.

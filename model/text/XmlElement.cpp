@@ -1,7 +1,5 @@
 #include "model/text/XmlElement.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "platform/PageMemory.h"
 
 namespace {
 
@@ -131,86 +131,41 @@ const char* XmlErrorText(int code)
 
 static_assert(sizeof(XmlElement) == 24);
 
-namespace {
-
-// The node array of the last tree cleared on this thread, kept for the next parse: a
-// reader that parses file after file (an import of many files, a store read again) then
-// writes its nodes into pages it has touched before instead of faulting in fresh zeroed
-// ones, which on a virtual machine costs more than the parse itself. The price is that
-// the largest array, up to kMaxSpareBytes, stays resident while the thread lives. Its
-// pages are not handed back with MADV_FREE: a write to such a page faults again.
-class SpareArray {
-public:
-    static constexpr size_t kMaxSpareBytes = size_t(256) << 20;
-
-    // The spare's address and its size in slots; null when there is none.
-    static void* Take(size_t& slots)
-    {
-        Spare& spare = Get();
-        void* map = std::exchange(spare.map, nullptr);
-        if (map)
-            slots = spare.slots;
-        return map;
-    }
-    // Keeps the array, or unmaps it when the spare is larger.
-    static void Give(void* map, size_t slots)
-    {
-        Spare& spare = Get();
-        if (slots * sizeof(XmlElement) > kMaxSpareBytes || (spare.map && spare.slots >= slots)) {
-            munmap(map, slots * sizeof(XmlElement));
-            return;
-        }
-        spare.Release();
-        spare.map = map;
-        spare.slots = slots;
-    }
-
-private:
-    struct Spare {
-        void* map = nullptr;
-        size_t slots = 0;
-        ~Spare() { Release(); }
-        void Release()
-        {
-            if (map)
-                munmap(map, slots * sizeof(XmlElement));
-            map = nullptr;
-        }
-    };
-    static Spare& Get()
-    {
-        thread_local Spare spare;
-        return spare;
-    }
-};
-
-} // namespace
-
 // The array of a root's nodes while a parse appends to it, with the open elements. Slots
 // are counted, not pointed to: the array grows by remapping, which moves it. The memory is
-// mapped, not allocated: the kernel hands out zeroed pages, so nothing zeroes a node that
+// mapped, not allocated (PageMemory): new pages come zeroed, so nothing zeroes a node that
 // is written anyway, and growing it moves page tables rather than copying nodes.
+//
+// A new array starts in the largest spare mapping that a document of its size could
+// fill: a reader that parses file after file (an import of many files, a store read
+// again) then writes its nodes into pages it has touched before instead of faulting in
+// fresh zeroed ones, which on a virtual machine costs more than the parse itself, and a
+// small document leaves the large spares to others.
 class XmlElement::Builder {
 public:
     static constexpr size_t kFirstSlots = 4096 / sizeof(XmlElement);
-    static constexpr size_t kHugePage = size_t(2) << 20;
     // Deltas between slots keep a bit for flags.
     static constexpr size_t kMaxSlots = kDistance;
 
     explicit Builder(XmlElement& root) : m_root(root) {}
 
-    // Maps the array of an empty root (or takes the spare), or finds the last child of the root.
-    bool Open()
+    // Maps the array of an empty root for a source of `sourceBytes`, or finds the last
+    // child of the root.
+    bool Open(size_t sourceBytes)
     {
         if (!m_root.m_slots) {
-            size_t slots = kFirstSlots;
-            void* map = SpareArray::Take(slots);
+            // A node takes two bytes of the source at the least ("<a/>x<a/>x"): no larger
+            // spare is wasted on it.
+            const size_t mostBytes = (sourceBytes / 2 + 2) * sizeof(XmlElement);
+            size_t bytes = 0;
+            void* map = PageMemory::TakeSpare(kFirstSlots * sizeof(XmlElement), mostBytes, bytes);
             if (!map) {
-                map = mmap(nullptr, slots * sizeof(XmlElement), PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                if (map == MAP_FAILED)
+                bytes = kFirstSlots * sizeof(XmlElement);
+                map = PageMemory::Map(bytes);
+                if (!map)
                     return false;
             }
+            const size_t slots = std::min(bytes / sizeof(XmlElement), kMaxSlots);
             m_root.m_slots = static_cast<XmlElement*>(map);
             XmlElement& header = *new (map) XmlElement();
             header.m_root = &m_root;
@@ -287,14 +242,9 @@ private:
         if (slots >= kMaxSlots)
             return false;
         const size_t grown = std::min(2 * slots, kMaxSlots);
-        void* map =
-            mremap(m_root.m_slots, slots * sizeof(XmlElement), grown * sizeof(XmlElement), MREMAP_MAYMOVE);
-        if (map == MAP_FAILED)
+        void* map = PageMemory::Remap(m_root.m_slots, slots * sizeof(XmlElement), grown * sizeof(XmlElement));
+        if (!map)
             return false;
-#ifdef MADV_HUGEPAGE
-        if (grown * sizeof(XmlElement) >= 2 * kHugePage)
-            madvise(map, grown * sizeof(XmlElement), MADV_HUGEPAGE);
-#endif
         m_root.m_slots = static_cast<XmlElement*>(map);
         At(0).m_extent = static_cast<uint32_t>(grown);
         return true;
@@ -324,7 +274,7 @@ void XmlElement::Clear()
 {
     if (!IsRoot() || !m_slots)
         return;
-    SpareArray::Give(m_slots, m_slots[0].m_extent);
+    PageMemory::Unmap(m_slots, size_t(m_slots[0].m_extent) * sizeof(XmlElement));
     m_slots = nullptr;
 }
 
@@ -401,7 +351,7 @@ bool XmlElement::Parse(XmlDocument& document, XmlElement& root, const char* begi
     try {
         const bool firstParse = !root.GetFirstChild();
         Builder tree(root);
-        if (!tree.Open())
+        if (!tree.Open(static_cast<size_t>(end - begin)))
             return fail(kXmlOutOfMemory, begin);
         // What the handler says of an element that has just ended; false to stop.
         auto ended = [&](uint32_t slot) {

@@ -15,6 +15,7 @@
 #include "core/UpdateHint.h"
 #include "model/text/TextEncoding.h"
 #include "platform/NativePath.h"
+#include "platform/PageMemory.h"
 #include "support/DocFakes.h"
 #include "support/FileSizeLimit.h"
 #include "support/SettingsText.h"
@@ -541,4 +542,20 @@ TEST_F(DocFilesTest, ReloadKeepsTheFilterAndIsEnabledWithAPath)
     EXPECT_TRUE(doc->IsFilterChosen());
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_FALSE(doc->OnFileCommand(1));
+}
+
+TEST_F(DocFilesTest, ClosingOrReplacingTheProjectGivesSparePagesBack)
+{
+    // What a large project and its history leave behind, as a series' column would.
+    auto leaveSpare = [] {
+        PageMemory::Unmap(PageMemory::Map(PageMemory::kHugePageBytes), PageMemory::kHugePageBytes);
+        ASSERT_GT(PageMemory::SpareBytes(), 0u);
+    };
+    const std::wstring path = Write("tour.gpx", kTwoWaypoints);
+    leaveSpare();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(PageMemory::SpareBytes(), 0u);
+    leaveSpare();
+    ASSERT_TRUE(doc->OnFileNew());
+    EXPECT_EQ(PageMemory::SpareBytes(), 0u);
 }

@@ -1,5 +1,5 @@
 // The pool behind the points: slots apart and aligned, reused after they are freed, blocks
-// given back when they empty, safe to share between threads.
+// given back as spares when they empty, safe to share between threads.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +16,7 @@
 
 #include "model/detail/SlabPool.h"
 #include "model/items/Waypoint.h"
+#include "platform/PageMemory.h"
 
 using model::detail::SlabPool;
 
@@ -63,20 +64,26 @@ TEST(SlabPool, SlotsOfALesserAlignmentAreTheirOwnSize)
     }
 }
 
-TEST(SlabPool, EmptiedBlocksGoBackButOne)
+TEST(SlabPool, EmptiedBlocksBecomeSpares)
 {
+    PageMemory::ReleaseSpares();
     SlabPool pool(64);
     std::vector<void*> slots;
     for (size_t i = 0; i < 3 * SlabPool::kBlockBytes / 64; ++i)
         slots.push_back(pool.Allocate());
-    EXPECT_GE(pool.BlockCount(), 3u);
+    const size_t blocks = pool.BlockCount();
+    EXPECT_GE(blocks, 3u);
     for (void* slot : slots)
         pool.Free(slot);
-    EXPECT_EQ(pool.BlockCount(), 1u); // the spare
-    // The spare serves again from its start.
+    EXPECT_EQ(pool.BlockCount(), 0u);
+    EXPECT_EQ(PageMemory::SpareBytes(), blocks * SlabPool::kBlockBytes);
+    // A spare serves again, from its start.
     void* again = pool.Allocate();
     EXPECT_EQ(pool.BlockCount(), 1u);
+    EXPECT_EQ(PageMemory::SpareBytes(), (blocks - 1) * SlabPool::kBlockBytes);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(again) % SlabPool::kBlockBytes, 64u);
     pool.Free(again);
+    PageMemory::ReleaseSpares();
 }
 
 TEST(SlabPool, ThreadsShareOnePool)
@@ -114,7 +121,7 @@ TEST(SlabPool, ThreadsShareOnePool)
     EXPECT_EQ(distinct.size(), 4u * 20 * 1000);
     for (void* slot : distinct)
         pool.Free(slot);
-    EXPECT_EQ(pool.BlockCount(), 1u);
+    EXPECT_EQ(pool.BlockCount(), 0u);
 }
 
 TEST(SlabPool, PointsLiveInThePool)
