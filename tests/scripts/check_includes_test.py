@@ -22,6 +22,11 @@ CASES = [
      "formats must not include garmin/img/routing/RouteOffer.h"),
     ("platform/Bad.cpp", '#include "platform/gui/Gdi.h"\n', "platform must not include platform/gui/Gdi.h"),
     ("raster/Bad.cpp", '#include "core/CmdProcessor.h"\n', "raster must not include core/CmdProcessor.h"),
+    ("raster/detail/Bad.cpp", "#include <unistd.h>\n", "<unistd.h> is the system's"),
+    ("model/settings/Bad.h", "#include <sys/stat.h>\n", "<sys/stat.h> is the system's"),
+    ("core/Bad.cpp", "#include <fstream>\n", "<fstream> is the system's"),
+    ("device/ui/Bad.cpp", "#include <termios.h>\n", "<termios.h> is the system's"),
+    ("app/Bad.cpp", "#include <pthread.h>\n", "<pthread.h> is the system's"),
     # allowed
     ("model/ui/Good.cpp", '#include "platform/gui/DC.h"\n#include "model/items/Track.h"\n', None),
     ("model/items/Good.cpp", '#include "model/detail/SettingsTable.h"\n', None),
@@ -29,6 +34,11 @@ CASES = [
     ("garmin/img/routing/Good.cpp", '#include "formats/FilterGPX.h"\n#include "model/items/ProjectData.h"\n', None),
     ("core/Good.cpp", '#include "garmin/img/routing/IPathProfile.h"\n#include "core/services/IDocView.h"\n', None),
     ("tests/model/GoodTest.cpp", '#include "model/detail/SettingsTable.h"\n#include <QWidget>\n', None),
+    ("platform/Good.cpp", "#include <fcntl.h>\n#include <sys/mman.h>\n#include <fstream>\n", None),
+    ("platform/qt/Good.cpp", "#include <poll.h>\n", None),
+    ("app/TerminationSignals.cpp", "#include <fcntl.h>\n#include <unistd.h>\n#include <csignal>\n", None),
+    ("model/text/Good.cpp", "#include <cstdio>\n#include <filesystem>\n#include <sstream>\n", None),
+    ("tests/raster/GoodTest.cpp", "#include <sys/stat.h>\n#include <unistd.h>\n#include <fstream>\n", None),
 ]
 
 
