@@ -71,8 +71,9 @@ TEST(FileSystemTest, WritableAndFreeSpace)
     EXPECT_FALSE(IsWritable(dir / "missing"));
     fs::create_directory(dir / "locked");
     fs::permissions(dir / "locked", fs::perms(0555));
-    if (::geteuid() != 0) // root may write anywhere
+    if (::geteuid() != 0) { // root may write anywhere
         EXPECT_FALSE(IsWritable(dir / "locked"));
+    }
     fs::permissions(dir / "locked", fs::perms(0755));
 
     // What the user may write, as the standard library sees it too (within what other
