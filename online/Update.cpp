@@ -1,7 +1,6 @@
 #include "online/Update.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -53,12 +52,6 @@ constexpr int kPollMs = 20;
 uint32_t Clamp32(curl_off_t value)
 {
     return value <= 0 ? 0 : static_cast<uint32_t>(std::min<curl_off_t>(value, UINT32_MAX));
-}
-
-// True when the file is gone, also when it was never there.
-bool RemoveIfThere(const std::string& path)
-{
-    return RemoveFile(path) || errno == ENOENT;
 }
 
 // The program file as it arrives: written to the temporary file and fed to the digest,
@@ -298,7 +291,7 @@ int Update::Download(ProgressCallback callback, void* data)
     transfers.multi.reset();
     if (code != kDone) {
         m_signature.clear();
-        RemoveIfThere(m_updatePath);
+        RemoveFile(m_updatePath);
     }
     return code;
 }
@@ -444,7 +437,7 @@ int Update::Install()
     if (m_signature.empty() || !m_publicKey || !bytes.Read(m_updatePath, m_maxProgramBytes + 1) ||
         bytes.GetSize() > m_maxProgramBytes ||
         !VerifySignature(m_signature, bytes.GetBytes(), *m_publicKey)) {
-        RemoveIfThere(m_updatePath);
+        RemoveFile(m_updatePath);
         m_signature.clear();
         return kNotSigned;
     }
@@ -455,7 +448,7 @@ int Update::Install()
         std::filesystem::permissions(m_updatePath, static_cast<std::filesystem::perms>(program.permissions),
                                      ec);
 
-    RemoveIfThere(m_backupPath);
+    RemoveFile(m_backupPath);
     if (std::filesystem::rename(m_programPath, m_backupPath, ec); !ec) {
         if (std::filesystem::rename(m_updatePath, m_programPath, ec); !ec) {
             m_signature.clear();
@@ -470,7 +463,7 @@ int Update::Install()
         return kBackupFailed;
     if (!WriteFileAtomically(m_programPath, bytes.GetBytes()))
         return kReplaceFailed;
-    RemoveIfThere(m_updatePath);
+    RemoveFile(m_updatePath);
     m_signature.clear();
     return kDone;
 }
