@@ -1,10 +1,8 @@
 #include "core/DocMenuHelpers.h"
 
 #include <algorithm>
-#include <array>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
 
 #include "core/CAppDoc.h"
 #include "core/ToolValidators.h"
@@ -12,6 +10,7 @@
 #include "model/text/TextEncoding.h"
 #include "model/text/TimeTexts.h"
 #include "model/text/VersionInfo.h"
+#include "platform/FileBytes.h"
 #include "platform/ShellOpen.h"
 
 namespace {
@@ -31,13 +30,12 @@ bool HasControlOrBlank(std::wstring_view text)
 // An image by its first bytes: JPEG, PNG, GIF, BMP, TIFF or WebP.
 bool LooksLikeImage(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 12> b{};
-    in.read(reinterpret_cast<char*>(b.data()), b.size());
-    const std::streamsize n = in.gcount();
+    FileBytes head;
+    if (!head.Read(path, 12))
+        return false;
+    const uint8_t* b = head.GetData();
     const auto starts = [&](std::initializer_list<unsigned char> magic, size_t at = 0) {
-        return static_cast<size_t>(n) >= at + magic.size() &&
-               std::equal(magic.begin(), magic.end(), b.begin() + at);
+        return head.GetSize() >= at + magic.size() && std::equal(magic.begin(), magic.end(), b + at);
     };
     return starts({0xFF, 0xD8, 0xFF}) || starts({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}) ||
            starts({'G', 'I', 'F', '8'}) || starts({'B', 'M'}) || starts({'I', 'I', 0x2A, 0x00}) ||

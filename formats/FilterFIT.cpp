@@ -1,7 +1,5 @@
 #include "formats/FilterFIT.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <new>
@@ -37,7 +35,7 @@ public:
     bool Rewind()
     {
         m_left = m_size;
-        return ::lseek(m_fd.Get(), 0, SEEK_SET) == 0;
+        return m_fd.Seek(0);
     }
     size_t Read(char* buffer, size_t size) override
     {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/binary/Endian.h"
 #include "online/detail/Position.h"
 #include "platform/NativePath.h"
 
@@ -26,7 +27,7 @@ int Digits(std::string_view text)
 
 int16_t Sample(const std::uint8_t* samples, std::size_t index)
 {
-    return static_cast<int16_t>(static_cast<std::uint16_t>(samples[2 * index] << 8 | samples[2 * index + 1]));
+    return static_cast<int16_t>(model::binary::LoadU16Be(samples + 2 * index));
 }
 
 } // namespace

@@ -1,14 +1,11 @@
 #include "online/Update.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 #include <memory>
+#include <system_error>
 
 #include <curl/curl.h>
 #include <sodium.h>
@@ -23,7 +20,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileSystem.h"
 #include "platform/NativePath.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -53,11 +52,6 @@ constexpr int kPollMs = 20;
 uint32_t Clamp32(curl_off_t value)
 {
     return value <= 0 ? 0 : static_cast<uint32_t>(std::min<curl_off_t>(value, UINT32_MAX));
-}
-
-bool RemoveFile(const std::string& path)
-{
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 // The program file as it arrives: written to the temporary file and fed to the digest,
@@ -120,7 +114,6 @@ struct Update::Transfers {
     void* data = nullptr;
     int lastStep = -1;
     uint64_t lastReportMs = 0;
-    std::string temporary; // the program file's temporary name, while it exists
 };
 
 Update::Update(const std::wstring& baseAddress, const std::wstring& programPath,
@@ -296,8 +289,6 @@ int Update::Download(ProgressCallback callback, void* data)
     const int code = DownloadSteps(transfers);
     transfers.easy.reset();
     transfers.multi.reset();
-    if (!transfers.temporary.empty())
-        RemoveFile(transfers.temporary);
     if (code != kDone) {
         m_signature.clear();
         RemoveFile(m_updatePath);
@@ -389,37 +380,47 @@ int Update::DownloadSteps(Transfers& transfers)
     if (signature.GetBytes().size() != kSignatureBytes || !m_publicKey)
         return kNotSigned;
 
-    // The program file, into a name of its own beside the program.
-    std::string temporary = m_updatePath + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.IsOpen())
-        return kWriteFailed;
-    transfers.temporary = temporary;
-    ProgramSink sink;
-    sink.fd = &fd;
-    sink.limit = m_maxProgramBytes;
-    if (curl_easy_setopt(easy, CURLOPT_URL, m_programUrl.c_str()) != CURLE_OK ||
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ProgramSink::Write) != CURLE_OK ||
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&sink)) != CURLE_OK ||
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxProgramBytes)) !=
-            CURLE_OK)
-        return kInternalError;
-    if (End end = run(kProgramStep, result); end != End::Done)
-        return sink.writeFailed ? kWriteFailed : failure(end);
-    if (::fsync(fd.Get()) != 0 || !fd.Close())
-        return kWriteFailed;
+    // The program file, into a name of its own beside the program that becomes the update's
+    // only once the file is checked and on disk; anything short of that removes it.
+    int code = kWriteFailed; // unless the step that failed tells otherwise
+    const bool stored = WriteFileAtomically(m_updatePath, [&](const std::filesystem::path& temporary) {
+        FileDescriptor fd = OpenForWriting(temporary, WriteOpen::Truncate);
+        if (!fd.IsOpen())
+            return false;
+        ProgramSink sink;
+        sink.fd = &fd;
+        sink.limit = m_maxProgramBytes;
+        if (curl_easy_setopt(easy, CURLOPT_URL, m_programUrl.c_str()) != CURLE_OK ||
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &ProgramSink::Write) != CURLE_OK ||
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&sink)) != CURLE_OK ||
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxProgramBytes)) !=
+                CURLE_OK) {
+            code = kInternalError;
+            return false;
+        }
+        if (End end = run(kProgramStep, result); end != End::Done) {
+            code = sink.writeFailed ? kWriteFailed : failure(end);
+            return false;
+        }
+        if (!fd.Close())
+            return false;
 
-    if (!EqualNoCase(sink.digest.GetHexDigest(), TrimBlanks(expected.GetBytes())))
-        return kChecksumError;
-    // What is checked is what lies on disk, read back whole.
-    FileBytes bytes;
-    if (!bytes.Read(temporary, m_maxProgramBytes + 1) || bytes.GetSize() != sink.received)
-        return kWriteFailed;
-    if (!VerifySignature(signature.GetBytes(), bytes.GetBytes(), *m_publicKey))
-        return kNotSigned;
-    if (::rename(temporary.c_str(), m_updatePath.c_str()) != 0)
-        return kWriteFailed;
-    transfers.temporary.clear();
+        if (!EqualNoCase(sink.digest.GetHexDigest(), TrimBlanks(expected.GetBytes()))) {
+            code = kChecksumError;
+            return false;
+        }
+        // What is checked is what lies on disk, read back whole.
+        FileBytes bytes;
+        if (!bytes.Read(temporary, m_maxProgramBytes + 1) || bytes.GetSize() != sink.received)
+            return false;
+        if (!VerifySignature(signature.GetBytes(), bytes.GetBytes(), *m_publicKey)) {
+            code = kNotSigned;
+            return false;
+        }
+        return true;
+    });
+    if (!stored)
+        return code;
     m_signature = signature.GetBytes();
     return kDone;
 }
@@ -428,8 +429,8 @@ int Update::Install()
 {
     if (!IsValid())
         return kInternalError;
-    struct stat update {};
-    if (::stat(m_updatePath.c_str(), &update) != 0 || !S_ISREG(update.st_mode))
+    FileStatus update;
+    if (!GetFileStatus(m_updatePath, update) || update.type != FileStatus::Type::Regular)
         return kMissingUpdate;
     // Only the file this object verified, and only as it still is.
     FileBytes bytes;
@@ -441,17 +442,19 @@ int Update::Install()
         return kNotSigned;
     }
     // The new program runs with the old one's permissions.
-    struct stat program {};
-    if (::stat(m_programPath.c_str(), &program) == 0)
-        ::chmod(m_updatePath.c_str(), program.st_mode & 07777);
+    std::error_code ec;
+    FileStatus program;
+    if (GetFileStatus(m_programPath, program))
+        std::filesystem::permissions(m_updatePath, static_cast<std::filesystem::perms>(program.permissions),
+                                     ec);
 
     RemoveFile(m_backupPath);
-    if (::rename(m_programPath.c_str(), m_backupPath.c_str()) == 0) {
-        if (::rename(m_updatePath.c_str(), m_programPath.c_str()) == 0) {
+    if (std::filesystem::rename(m_programPath, m_backupPath, ec); !ec) {
+        if (std::filesystem::rename(m_updatePath, m_programPath, ec); !ec) {
             m_signature.clear();
             return kDone;
         }
-        ::rename(m_backupPath.c_str(), m_programPath.c_str());
+        std::filesystem::rename(m_backupPath, m_programPath, ec);
         return kReplaceFailed;
     }
     // No rename: copies, each whole or not at all, never a write into the running program.

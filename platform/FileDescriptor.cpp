@@ -51,3 +51,26 @@ bool FileDescriptor::WriteAll(const void* data, size_t size) const
     }
     return true;
 }
+
+bool FileDescriptor::WriteAt(uint64_t offset, const void* data, size_t size) const
+{
+    const auto* in = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(m_fd, in, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ENOSPC;
+        if (n <= 0)
+            return false;
+        in += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+bool FileDescriptor::Seek(uint64_t offset) const
+{
+    return ::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}

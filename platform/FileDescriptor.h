@@ -51,6 +51,12 @@ public:
     bool ReadFull(void* data, size_t size, size_t& done) const;
     // Writes all `size` bytes; false when a write fails (errno tells why).
     bool WriteAll(const void* data, size_t size) const;
+    // Writes all `size` bytes at `offset` without moving the file position, going on after
+    // short writes and interruptions. False when a write fails (errno tells why; ENOSPC
+    // when the system writes nothing and gives no reason).
+    bool WriteAt(uint64_t offset, const void* data, size_t size) const;
+    // Moves the file position to `offset`; false when the descriptor cannot seek.
+    bool Seek(uint64_t offset) const;
 
 private:
     int m_fd = -1;

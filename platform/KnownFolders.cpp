@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <system_error>
 
-std::filesystem::path GetModuleFolder()
+std::filesystem::path GetExecutablePath()
 {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
-        return {};
-    return exe.parent_path();
+    return ec ? std::filesystem::path() : exe;
+}
+
+std::filesystem::path GetModuleFolder()
+{
+    return GetExecutablePath().parent_path();
 }
 
 std::filesystem::path GetAppDataFolder()

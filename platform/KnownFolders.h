@@ -6,6 +6,8 @@
 // The name of the program's own folder below the user's configuration folder.
 inline constexpr const char kAppFolderName[] = "Lomvarendo";
 
+// The running executable, symbolic links resolved; empty when it cannot be found.
+std::filesystem::path GetExecutablePath();
 // The folder of the running executable; empty when it cannot be found.
 std::filesystem::path GetModuleFolder();
 

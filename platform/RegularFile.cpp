@@ -28,3 +28,11 @@ int OpenRegularFile(const std::filesystem::path& path, uint64_t& size, int& erro
     size = static_cast<uint64_t>(st.st_size);
     return fd.Release();
 }
+
+FileDescriptor OpenForWriting(const std::filesystem::path& path, WriteOpen how)
+{
+    constexpr int kFlags = O_WRONLY | O_CLOEXEC;
+    if (how == WriteOpen::CreateNew)
+        return FileDescriptor(::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644));
+    return FileDescriptor(::open(path.c_str(), kFlags | O_TRUNC));
+}

@@ -1,7 +1,5 @@
 #include "raster/Top50MapCreator.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -9,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
 #include "platform/NativePath.h"
+#include "platform/RegularFile.h"
 #include "raster/Top50MapFiles.h"
 #include "raster/detail/TileFileWriter.h"
 
@@ -19,7 +18,7 @@ constexpr std::size_t kTitleSize = 256;
 // Writes bytes into an existing, empty file.
 bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    FileDescriptor file = OpenForWriting(path, WriteOpen::Truncate);
     return file.IsOpen() && file.WriteAll(bytes.data(), bytes.size()) && file.Close();
 }
 

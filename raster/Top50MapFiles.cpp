@@ -1,8 +1,6 @@
 #include "raster/Top50MapFiles.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "platform/SameFile.h"
 
@@ -11,8 +9,8 @@ namespace {
 
 bool FileExists(const std::wstring& path)
 {
-    struct stat st {};
-    return ::stat(ResolveCase(NativePath(path)).c_str(), &st) == 0;
+    FileStatus status;
+    return GetFileStatus(ResolveCase(NativePath(path)), status);
 }
 
 } // namespace
@@ -48,8 +46,8 @@ bool Delete(const std::wstring& path)
     std::wstring mph, mpr;
     if (!MakePair(path, mph, mpr))
         return false;
-    if (::unlink(ResolveCase(NativePath(mph)).c_str()) == 0)
-        ::unlink(ResolveCase(NativePath(mpr)).c_str());
+    if (RemoveFile(ResolveCase(NativePath(mph))))
+        RemoveFile(ResolveCase(NativePath(mpr)));
     return !FileExists(mph) && !FileExists(mpr);
 }
 

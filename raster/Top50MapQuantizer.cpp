@@ -1,7 +1,5 @@
 #include "raster/Top50MapQuantizer.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -11,12 +9,14 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileSystem.h"
 #include "platform/NativePath.h"
+#include "platform/RegularFile.h"
+#include "platform/UnnamedFile.h"
 #include "raster/Top50Map.h"
 #include "raster/Top50MapCreator.h"
 #include "raster/Top50MapFiles.h"
 #include "raster/detail/TileFileWriter.h"
-#include "raster/detail/UnnamedFile.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr std::size_t kMaxFolderLength = 1000;
 
 bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    FileDescriptor file = OpenForWriting(path, WriteOpen::Truncate);
     return file.IsOpen() && file.WriteAll(bytes.data(), bytes.size()) && file.Close();
 }
 
@@ -73,7 +73,7 @@ private:
 
 } // namespace
 
-Top50MapQuantizer::Top50MapQuantizer() : m_copy(std::make_unique<raster::detail::UnnamedFile>()) {}
+Top50MapQuantizer::Top50MapQuantizer() : m_copy(std::make_unique<UnnamedFile>()) {}
 
 Top50MapQuantizer::~Top50MapQuantizer() = default;
 
@@ -228,7 +228,7 @@ bool Top50MapQuantizer::MakeCopy(Top50Map& map)
         return false;
     }
     const Top50Header& h = m_source;
-    if (raster::detail::FreeSpace(folder) < m_tiles * h.tileBytes) {
+    if (GetFreeSpace(folder) < m_tiles * h.tileBytes) {
         m_error = kNoDiskSpace;
         return false;
     }

@@ -17,9 +17,7 @@
 #include "raster/Top50Header.h"
 
 class Top50Map;
-namespace raster::detail {
 class UnnamedFile;
-}
 
 class Top50MapQuantizer : public NeuralNetQuantizer::IImage {
 public:
@@ -78,7 +76,7 @@ private:
     std::wstring m_tempFolder;
     MapCreator::Progress m_progress = nullptr;
     void* m_user = nullptr;
-    std::unique_ptr<raster::detail::UnnamedFile> m_copy;
+    std::unique_ptr<UnnamedFile> m_copy;
     std::uint64_t m_tiles = 0;
     std::uint64_t m_pixelsPerTile = 0;
     std::uint64_t m_pixels = 0;

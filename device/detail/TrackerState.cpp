@@ -1,9 +1,7 @@
 #include "device/detail/TrackerState.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/NativePath.h"
+#include "platform/RegularFile.h"
 
 namespace device::detail {
 
@@ -13,9 +11,8 @@ bool TrackerLog::Open(const std::wstring& base)
     m_file.Reset();
     if (base.empty())
         return false;
-    const std::string path = NativePath(base + L".nmea.txt").string();
     // Created new: an earlier log is never overwritten.
-    m_file.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    m_file = OpenForWriting(NativePath(base + L".nmea.txt"), WriteOpen::CreateNew);
     return m_file.IsOpen();
 }
 
@@ -28,12 +25,9 @@ bool TrackerLog::IsOpen() const
 void TrackerLog::Write(std::string_view text)
 {
     std::lock_guard lock(m_lock);
-    while (m_file.IsOpen() && !text.empty()) {
-        const ssize_t n = ::write(m_file.Get(), text.data(), text.size());
-        if (n <= 0)
-            return; // a full disk loses log lines, never the fix
-        text.remove_prefix(static_cast<size_t>(n));
-    }
+    // A full disk loses log lines, never the fix.
+    if (m_file.IsOpen())
+        m_file.WriteAll(text.data(), text.size());
 }
 
 } // namespace device::detail

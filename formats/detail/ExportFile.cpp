@@ -1,12 +1,11 @@
 #include "formats/detail/ExportFile.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "formats/Filter.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 
 namespace formats::detail {
@@ -24,7 +23,7 @@ bool CannotCreate(const std::filesystem::path& path)
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
-    return !std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0;
+    return !std::filesystem::is_directory(folder, ec) || !IsWritable(folder);
 }
 
 // Runs `write` on the target and tells why it failed in the filters' terms.

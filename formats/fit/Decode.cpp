@@ -308,24 +308,8 @@ std::string_view LittleEndian(const char* bytes, uint8_t size, uint8_t elementSi
 {
     if (!swap)
         return {bytes, size};
-    for (size_t at = 0; at < size; at += elementSize)
-        std::reverse_copy(bytes + at, bytes + at + elementSize, room + at);
+    model::binary::ReverseElements(bytes, size, elementSize, room);
     return {room, size};
-}
-
-// The bits of one element of 1, 2, 4 or 8 bytes.
-uint64_t LoadElement(const char* bytes, uint8_t size)
-{
-    switch (size) {
-    case 1:
-        return static_cast<uint8_t>(*bytes);
-    case 2:
-        return model::binary::LoadU16Le(bytes);
-    case 4:
-        return model::binary::LoadU32Le(bytes);
-    default:
-        return model::binary::LoadLe(bytes, size);
-    }
 }
 
 } // namespace
@@ -408,7 +392,7 @@ void Decode::ReadFirstElement(const FieldDef& def, std::string_view le, FieldVal
         return;
     }
     // As Field::RawBits and Field::ValueValid read it, with the type's traits at hand.
-    const uint64_t bits = LoadElement(le.data(), def.elementSize);
+    const uint64_t bits = model::binary::LoadLeElement(le.data(), def.elementSize);
     uint64_t value = bits;
     if (def.isSigned && def.elementSize < 8) {
         const uint64_t sign = uint64_t(1) << (8 * def.elementSize - 1);

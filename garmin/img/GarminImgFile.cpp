@@ -1,7 +1,5 @@
 #include "garmin/img/GarminImgFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "garmin/img/GarminImgFileTiled.h"
 #include "model/binary/ByteCursor.h"
 #include "model/text/Format.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -74,15 +73,15 @@ bool GarminImgFile::BeginOpen(const std::filesystem::path& path, uint64_t& size)
 
 ImgError GarminImgFile::StatFile(const std::filesystem::path& path, uint64_t& size)
 {
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    FileStatus status;
+    if (path.empty() || !GetFileStatus(path, status)) {
         m_systemError = path.empty() ? ENOENT : errno;
         return m_systemError == ENOENT || m_systemError == ENOTDIR ? ImgError::FileNotFound
                                                                    : ImgError::OpenFailed;
     }
-    if (!S_ISREG(st.st_mode))
+    if (status.type != FileStatus::Type::Regular)
         return ImgError::NotAFile;
-    size = static_cast<uint64_t>(st.st_size);
+    size = status.size;
     return size < kHeaderSize ? ImgError::TooSmall : ImgError::None;
 }
 

@@ -4,12 +4,12 @@
 #include <cerrno>
 #include <vector>
 
-#include "garmin/img/detail/AddressSpace.h"
 #include "model/binary/ByteCursor.h"
 #include "model/binary/Endian.h"
 #include "model/text/Format.h"
 #include "platform/FileDescriptor.h"
 #include "platform/MappedFile.h"
+#include "platform/MemoryStatus.h"
 #include "platform/RegularFile.h"
 
 using model::binary::FitsIn;
@@ -91,7 +91,7 @@ std::unique_ptr<GarminImgFile::SubImageFactory> GarminImgFileTiled::CreateFactor
 
 std::unique_ptr<GarminSubImage> GarminImgFileTiled::BuildSubImage(const MapTable::value_type& map) const
 {
-    if (garmin::img::detail::GetAvailableAddressSpace() < kMinFreeAddressSpace)
+    if (GetAvailableAddressSpace() < kMinFreeAddressSpace)
         return nullptr;
     const auto& slots = map.second;
     auto image = std::make_unique<GarminSubImage>(map.first);

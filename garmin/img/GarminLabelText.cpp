@@ -6,7 +6,6 @@
 #include "garmin/img/GarminCodePage.h"
 #include "garmin/img/GarminLabelHelpers.h"
 #include "model/binary/BitReader.h"
-#include "model/binary/Endian.h"
 
 namespace {
 
@@ -116,13 +115,6 @@ bool ConvertLabelText(std::wstring& out, const char* bytes, size_t count, uint16
     }
     TitleCaseLabel(out.data(), out.size());
     return true;
-}
-
-uint32_t ReadLeUInt(const uint8_t*& cursor, uint32_t n)
-{
-    const auto value = static_cast<uint32_t>(model::binary::LoadLe(cursor, std::min<uint32_t>(n, 4)));
-    cursor += n;
-    return value;
 }
 
 uint16_t LabelHash16(std::wstring_view text)

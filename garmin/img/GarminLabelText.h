@@ -21,8 +21,5 @@ bool DecodeLabel8Bit(std::wstring& out, const uint8_t* start, const uint8_t* end
 // cannot be converted gives an empty text and true.
 bool ConvertLabelText(std::wstring& out, const char* bytes, size_t count, uint16_t codePage);
 
-// n bytes little-endian, advancing the cursor by n; bytes past the fourth add nothing.
-uint32_t ReadLeUInt(const uint8_t*& cursor, uint32_t n);
-
 // Bernstein's hash (h = 33 h + c from 5381) over the characters, modulo 2^16.
 uint16_t LabelHash16(std::wstring_view text);

@@ -174,7 +174,7 @@ bool GarminLbl::ReadRecordLabel(std::wstring& out, const Section& section, uint3
     if (!record)
         return false;
     GarminLabel label;
-    if (!GetLabel(label, ReadLeUInt(record, section.recordSize), kGarminLabelText))
+    if (!GetLabel(label, model::binary::LoadLeUpTo32(record, section.recordSize), kGarminLabelText))
         return false;
     out = std::move(label.text);
     return true;

@@ -14,8 +14,8 @@
 #include "garmin/img/GarminPolygonIterator.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/GarminTdbFile.h"
-#include "garmin/img/detail/AddressSpace.h"
 #include "model/FileSearch.h"
+#include "platform/MemoryStatus.h"
 #include "platform/NativePath.h"
 
 namespace {
@@ -166,7 +166,7 @@ bool GarminMap::AddImgFile(const std::wstring& path, const std::set<std::string>
     const uint64_t fileSize = std::filesystem::file_size(native, error);
     if (error)
         return false;
-    const uint64_t available = garmin::img::detail::GetAvailableAddressSpace();
+    const uint64_t available = GetAvailableAddressSpace();
     if (available == 0)
         return false;
 

@@ -1,6 +1,6 @@
 #include "garmin/img/GarminMdxFile.h"
 
-#include "garmin/img/GarminLabelText.h"
+#include "model/binary/Endian.h"
 #include "platform/FileBytes.h"
 
 namespace {
@@ -11,7 +11,7 @@ constexpr size_t kRecordSize = 12;
 // A little-endian field of `bytes` bytes at p.
 uint32_t Field(const uint8_t* p, uint32_t bytes)
 {
-    return ReadLeUInt(p, bytes);
+    return model::binary::LoadLeUpTo32(p, bytes);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "garmin/img/GarminLabelText.h"
 #include "garmin/img/GarminNet.h"
 #include "garmin/img/detail/NetLayout.h"
+#include "model/binary/Endian.h"
 
 void GarminNetIndex::Begin(const GarminSubImage* image, uint32_t k)
 {
@@ -30,8 +30,7 @@ void GarminNetIndex::Read()
     labelOffset = 0;
     if (static_cast<uint64_t>(end - current) < recordSize)
         return;
-    const uint8_t* p = current;
-    const uint32_t value = ReadLeUInt(p, recordSize);
+    const uint32_t value = model::binary::LoadLeUpTo32(current, recordSize);
     roadRecord = m_net.RoadAt(value & 0x3FFFFF);
     labelOffset = GetNthRoadLabel(roadRecord, m_net.roadsEnd, (value >> 22) & 3);
 }

@@ -1,13 +1,13 @@
 #include "garmin/img/GarminTdbFile.h"
 
-#include "garmin/img/GarminLabelText.h"
+#include "model/binary/Endian.h"
 
 namespace {
 
 // A little-endian field of `bytes` bytes at p.
 uint32_t Field(const uint8_t* p, uint32_t bytes)
 {
-    return ReadLeUInt(p, bytes);
+    return model::binary::LoadLeUpTo32(p, bytes);
 }
 
 } // namespace

@@ -40,6 +40,39 @@ template <ByteLike Byte> constexpr uint64_t Load(const Byte* p, size_t width, By
     return order == ByteOrder::Big ? LoadBe(p, width) : LoadLe(p, width);
 }
 
+// LoadLe for a width known only when running (a FIT field's element): the common widths of
+// 1, 2 and 4 bytes take one load each instead of the byte loop.
+template <ByteLike Byte> constexpr uint64_t LoadLeElement(const Byte* p, size_t width)
+{
+    switch (width) {
+    case 1:
+        return static_cast<uint8_t>(*p);
+    case 2:
+        return LoadLe(p, 2);
+    case 4:
+        return LoadLe(p, 4);
+    default:
+        return LoadLe(p, width);
+    }
+}
+
+// A little-endian field of `width` bytes of which only the first four count: Garmin map
+// records may be wider than the number they hold.
+template <ByteLike Byte> constexpr uint32_t LoadLeUpTo32(const Byte* p, size_t width)
+{
+    return static_cast<uint32_t>(LoadLe(p, width < 4 ? width : 4));
+}
+
+// Copies `size` bytes of elements `elementSize` bytes wide (size a multiple of it), each
+// element's bytes reversed: big-endian numbers become little-endian and back.
+template <ByteLike Byte>
+constexpr void ReverseElements(const Byte* in, size_t size, size_t elementSize, Byte* out)
+{
+    for (size_t at = 0; at < size; at += elementSize)
+        for (size_t i = 0; i < elementSize; ++i)
+            out[at + i] = in[at + elementSize - 1 - i];
+}
+
 // A number of a fixed width and order, called as a function: LoadU16Le(p).
 template <class T, size_t Width, ByteOrder Order> struct FixedLoad {
     template <ByteLike Byte> constexpr T operator()(const Byte* p) const

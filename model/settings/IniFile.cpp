@@ -1,13 +1,12 @@
 #include "model/settings/IniFile.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "model/text/TextEncoding.h"
 #include "model/text/WideChars.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -188,15 +187,14 @@ IniFile::~IniFile()
 IniFile::Stamp IniFile::StampOf(const std::filesystem::path& path)
 {
     Stamp stamp;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    FileStatus status;
+    if (!GetFileStatus(path, status))
         return stamp;
     stamp.exists = true;
-    stamp.device = st.st_dev;
-    stamp.inode = st.st_ino;
-    stamp.size = static_cast<uint64_t>(st.st_size);
-    stamp.mtime =
-        static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(st.st_mtim.tv_nsec);
+    stamp.device = status.device;
+    stamp.inode = status.inode;
+    stamp.size = status.size;
+    stamp.mtime = status.modifiedNs;
     return stamp;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/KnownFolders.h"
 #include "platform/NativePath.h"
 
 namespace {
@@ -45,7 +46,6 @@ std::wstring GetFullPath(std::wstring_view path)
 
 std::wstring GetModulePath()
 {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::wstring() : WidePath(exe);
+    const std::filesystem::path exe = GetExecutablePath();
+    return exe.empty() ? std::wstring() : WidePath(exe);
 }

@@ -3,39 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Utf8.h"
 #include "platform/gui/WindowLayer.h"
 
 namespace {
 
 std::mutex g_scriptMutex;
 ScriptedMessageBoxes* g_script = nullptr;
-
-// Enough UTF-8 for a diagnostic line; characters beyond Unicode become '?'.
-std::string ToUtf8(std::wstring_view text)
-{
-    std::string out;
-    for (wchar_t wc : text) {
-        auto c = static_cast<uint32_t>(wc);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000 && (c < 0xD800 || c > 0xDFFF)) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c >= 0x10000 && c <= 0x10FFFF) {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += '?';
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -61,7 +35,7 @@ int MessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, un
     }
     if (std::shared_ptr<IWindowLayer> layer = GetWindowLayer())
         return layer->ShowMessageBox(owner, text, caption, type);
-    std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
+    std::fprintf(stderr, "%s: %s\n", EncodeUtf8(caption).c_str(), EncodeUtf8(text).c_str());
     return SafeMessageBoxAnswer(type);
 }
 

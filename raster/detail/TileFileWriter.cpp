@@ -1,31 +1,14 @@
 #include "raster/detail/TileFileWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <new>
 
+#include "platform/RegularFile.h"
+
 namespace raster::detail {
-namespace {
-
-bool WriteAt(const FileDescriptor& file, std::uint64_t offset, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(file.Get(), data, size, static_cast<off_t>(offset));
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
-}
-
-} // namespace
 
 bool TileFileWriter::Open(const std::filesystem::path& path, std::size_t tiles, std::uint32_t rawSize)
 {
-    m_file.Reset(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    m_file = OpenForWriting(path, WriteOpen::Truncate);
     if (!m_file.IsOpen() || rawSize == 0)
         return false;
     m_rawSize = rawSize;
@@ -67,7 +50,7 @@ bool TileFileWriter::Append(const std::uint8_t* raw, std::uint32_t& length)
 bool TileFileWriter::Finish()
 {
     const std::vector<std::uint8_t> bytes = Top50TileIndex::Encode(m_index);
-    const bool ok = WriteAt(m_file, 0, bytes.data(), bytes.size());
+    const bool ok = m_file.WriteAt(0, bytes.data(), bytes.size());
     return m_file.Close() && ok;
 }
 

@@ -19,3 +19,13 @@ TEST(KnownFolders, ConfigurationFolder)
 
     EXPECT_TRUE(std::filesystem::is_directory(GetModuleFolder()));
 }
+
+// The executable is this test program, links resolved, in the module folder.
+TEST(KnownFolders, ExecutablePath)
+{
+    const std::filesystem::path exe = GetExecutablePath();
+    EXPECT_TRUE(exe.is_absolute());
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(exe)));
+    EXPECT_EQ(exe.filename(), "test_platform");
+    EXPECT_EQ(exe.parent_path(), GetModuleFolder());
+}

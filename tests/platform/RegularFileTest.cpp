@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -35,4 +36,38 @@ TEST(RegularFile, OpensFilesAndRefusesTheRest)
         EXPECT_EQ(OpenRegularFile(dir / row.name, size, error), -1);
         EXPECT_EQ(error, row.error);
     }
+}
+
+// OpenForWriting: Truncate empties an existing file and never makes one; CreateNew makes a
+// file and never touches one that is there.
+TEST(RegularFile, OpensForWriting)
+{
+    lvtest::TempDir dir;
+    lvtest::WriteFileBytes(dir / "old.txt", "old content");
+
+    FileDescriptor fd = OpenForWriting(dir / "old.txt", WriteOpen::Truncate);
+    ASSERT_TRUE(fd.IsOpen());
+    ASSERT_TRUE(fd.WriteAll("new", 3));
+    ASSERT_TRUE(fd.Close());
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "old.txt"), "new");
+
+    errno = 0;
+    EXPECT_FALSE(OpenForWriting(dir / "missing.txt", WriteOpen::Truncate).IsOpen());
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.txt"));
+
+    fd = OpenForWriting(dir / "new.txt", WriteOpen::CreateNew);
+    ASSERT_TRUE(fd.IsOpen());
+    ASSERT_TRUE(fd.WriteAll("log", 3));
+    ASSERT_TRUE(fd.Close());
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "new.txt"), "log");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "new.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u & ~mask);
+
+    EXPECT_FALSE(OpenForWriting(dir / "old.txt", WriteOpen::CreateNew).IsOpen());
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "old.txt"), "new");
 }

@@ -15,6 +15,9 @@ CASES = [
     ("core/Bad.cpp", '#include "model/detail/SlabPool.h"\n', "is model's own detail"),
     ("formats/Bad.cpp", '#include "formats/fit/detail/Crc.h"\n', "is formats/fit's own detail"),
     ("tests/core/BadTest.cpp", '#include "model/detail/SlabPool.h"\n', "is model's own detail"),
+    # core/ui is a library of its own: core's detail/ is not its to include.
+    ("core/ui/Bad.cpp", '#include "core/detail/ModalDialog.h"\n', "is core's own detail"),
+    ("tests/core/ui/BadTest.cpp", '#include "core/detail/ModalDialog.h"\n', "is core's own detail"),
     ("model/geo/Bad.h", "#include <QWidget>\n", "Qt header outside"),
     ("mapview/Bad.cpp", "#include <QtGui/QImage>\n", "Qt header outside"),
     ("garmin/img/Bad.cpp", '#include "core/CmdProcessor.h"\n', "garmin/img must not include core/CmdProcessor.h"),
@@ -22,6 +25,11 @@ CASES = [
      "formats must not include garmin/img/routing/RouteOffer.h"),
     ("platform/Bad.cpp", '#include "platform/gui/Gdi.h"\n', "platform must not include platform/gui/Gdi.h"),
     ("raster/Bad.cpp", '#include "core/CmdProcessor.h"\n', "raster must not include core/CmdProcessor.h"),
+    ("raster/detail/Bad.cpp", "#include <unistd.h>\n", "<unistd.h> is the system's"),
+    ("model/settings/Bad.h", "#include <sys/stat.h>\n", "<sys/stat.h> is the system's"),
+    ("core/Bad.cpp", "#include <fstream>\n", "<fstream> is the system's"),
+    ("device/ui/Bad.cpp", "#include <termios.h>\n", "<termios.h> is the system's"),
+    ("app/Bad.cpp", "#include <pthread.h>\n", "<pthread.h> is the system's"),
     ("model/text/Bad.cpp", '#include "model/geo/Utm.h"\n', "model/text must not include model/geo/Utm.h"),
     ("model/ui/Bad.cpp", '#include "model/settings/detail/SettingsTable.h"\n', "is model/settings's own detail"),
     ("model/extra/Bad.h", "", "model/extra has no place in MODEL_ORDER"),
@@ -35,6 +43,12 @@ CASES = [
      '#include "model/settings/detail/SettingsTable.h"\n#include "model/items/NoValue.h"\n'
      '#include "model/text/Format.h"\n#include "model/detail/SlabPool.h"\n', None),
     ("tests/model/GoodTest.cpp", '#include "model/detail/SlabPool.h"\n#include <QWidget>\n', None),
+    ("platform/Good.cpp", "#include <fcntl.h>\n#include <sys/mman.h>\n#include <fstream>\n", None),
+    ("platform/qt/Good.cpp", "#include <poll.h>\n", None),
+    ("app/TerminationSignals.cpp", "#include <fcntl.h>\n#include <unistd.h>\n#include <csignal>\n", None),
+    ("model/text/Good.cpp", "#include <cstdio>\n#include <filesystem>\n#include <sstream>\n", None),
+    ("tests/raster/GoodTest.cpp", "#include <sys/stat.h>\n#include <unistd.h>\n#include <fstream>\n", None),
+    ("core/Good.cpp", '#include "core/detail/ModalDialog.h"\n', None),
 ]
 
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <string>
@@ -13,6 +12,7 @@
 #include "garmin/img/routing/IPathProfile.h"
 #include "model/geo/GeoLine.h"
 #include "model/settings/Profile.h"
+#include "platform/MemoryStatus.h"
 
 namespace {
 
@@ -24,22 +24,6 @@ constexpr auto kHeapLater = [](const auto& a, const auto& b) { return a.f > b.f;
 uint32_t SaturatingAdd(uint32_t a, uint32_t b)
 {
     return a > kMaxCost - b ? kMaxCost : a + b;
-}
-
-// The figures of /proc/meminfo in bytes, by key ("MemAvailable"); 0 when missing.
-uint64_t MemInfo(const char* key)
-{
-    std::ifstream in("/proc/meminfo");
-    std::string name;
-    uint64_t kib = 0;
-    std::string unit;
-    while (in >> name >> kib) {
-        std::getline(in, unit);
-        if (name.size() == std::char_traits<char>::length(key) + 1 &&
-            name.compare(0, name.size() - 1, key) == 0)
-            return kib * 1024;
-    }
-    return 0;
 }
 
 } // namespace
@@ -171,19 +155,19 @@ const GarminNodDecoder* GarminRouter::GetNodeDecoder(RoutingNodeRef node)
 
 uint64_t GarminRouter::GetFrameBudgetBytes() const
 {
-    return m_maxFrameBytes ? m_maxFrameBytes : MemInfo("MemAvailable") / 2;
+    return m_maxFrameBytes ? m_maxFrameBytes : GetMemoryStatus().available / 2;
 }
 
 std::wstring GarminRouter::FormatMemoryStatus()
 {
-    const uint64_t commitLimit = MemInfo("CommitLimit"), committed = MemInfo("Committed_AS");
+    const MemoryStatus memory = GetMemoryStatus();
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "dwTotalPhys:%llu, dwAvailPhys:%llu, dwTotalVirtual:%llu, dwAvailVirtual:%llu",
-                  static_cast<unsigned long long>(MemInfo("MemTotal")),
-                  static_cast<unsigned long long>(MemInfo("MemAvailable")),
-                  static_cast<unsigned long long>(commitLimit),
-                  static_cast<unsigned long long>(commitLimit > committed ? commitLimit - committed : 0));
+    std::snprintf(
+        text, sizeof text, "dwTotalPhys:%llu, dwAvailPhys:%llu, dwTotalVirtual:%llu, dwAvailVirtual:%llu",
+        static_cast<unsigned long long>(memory.total), static_cast<unsigned long long>(memory.available),
+        static_cast<unsigned long long>(memory.commitLimit),
+        static_cast<unsigned long long>(
+            memory.commitLimit > memory.committed ? memory.commitLimit - memory.committed : 0));
     return std::wstring(text, text + std::char_traits<char>::length(text));
 }
 

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "model/binary/Endian.h"
+
 namespace {
+
+using model::binary::LoadU16Le;
+using model::binary::LoadU32Le;
 
 // Little-endian fields inside one record; reading past its end fails the record.
 class RecordCursor {
@@ -16,11 +21,7 @@ public:
             m_p = m_end;
             return 0;
         }
-        uint32_t value = 0;
-        for (uint32_t i = 0; i < bytes; ++i) {
-            if (i < 4)
-                value |= static_cast<uint32_t>(m_p[i]) << (8 * i);
-        }
+        const uint32_t value = model::binary::LoadLeUpTo32(m_p, bytes);
         m_p += bytes;
         return value;
     }
@@ -31,17 +32,6 @@ private:
     const uint8_t* m_end;
     bool m_ok = true;
 };
-
-uint32_t U32(const uint8_t* p)
-{
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint32_t U16(const uint8_t* p)
-{
-    return p[0] | static_cast<uint32_t>(p[1]) << 8;
-}
 
 enum class Layout { Full, NoRecordSize, OffsetSize };
 
@@ -73,7 +63,7 @@ bool GarminMdr::ReadHeader(const uint8_t* mdr, uint32_t mdrSize)
         return false;
     data = mdr;
     size = mdrSize;
-    const uint32_t header = std::min<uint32_t>(U16(mdr), mdrSize);
+    const uint32_t header = std::min<uint32_t>(LoadU16Le(mdr), mdrSize);
 
     Descriptor descriptors[kSections - 1];
     int n = 0;
@@ -98,13 +88,13 @@ bool GarminMdr::ReadHeader(const uint8_t* mdr, uint32_t mdrSize)
             continue;
         GarminMdrSection& s = sections[static_cast<size_t>(d.section)];
         const uint8_t* p = mdr + d.at;
-        s.offset = U32(p);
-        s.size = U32(p + 4);
+        s.offset = LoadU32Le(p);
+        s.size = LoadU32Le(p + 4);
         if (d.layout == Layout::Full) {
-            s.recordSize = U16(p + 8);
-            s.flags = U32(p + 10);
+            s.recordSize = LoadU16Le(p + 8);
+            s.flags = LoadU32Le(p + 10);
         } else if (d.layout == Layout::NoRecordSize) {
-            s.flags = U32(p + 8);
+            s.flags = LoadU32Le(p + 8);
         }
     }
     for (int i = 0; i < kSections; ++i) {

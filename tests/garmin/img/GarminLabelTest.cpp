@@ -178,22 +178,12 @@ TEST(GarminLabelTest, ShieldAndSeparator)
     EXPECT_EQ(before, L"");
 }
 
-TEST(GarminLabelTest, HashAndLittleEndianFields)
+TEST(GarminLabelTest, Hash)
 {
     EXPECT_EQ(LabelHash16(L""), 5381);
     EXPECT_EQ(LabelHash16(L"A"), static_cast<uint16_t>(5381 * 33 + 65));
     EXPECT_EQ(LabelHash16(L"AB"), static_cast<uint16_t>((5381u * 33 + 65) * 33 + 66));
     EXPECT_EQ(LabelHash16(L"\u20ac"), static_cast<uint16_t>(5381u * 33 + 0x20ac));
-
-    const uint8_t bytes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
-    const uint8_t* cursor = bytes;
-    EXPECT_EQ(ReadLeUInt(cursor, 0), 0u);
-    EXPECT_EQ(cursor, bytes);
-    EXPECT_EQ(ReadLeUInt(cursor, 3), 0x030201u);
-    EXPECT_EQ(cursor, bytes + 3);
-    cursor = bytes;
-    EXPECT_EQ(ReadLeUInt(cursor, 6), 0x04030201u); // bytes past the fourth add nothing
-    EXPECT_EQ(cursor, bytes + 6);
 }
 
 } // namespace

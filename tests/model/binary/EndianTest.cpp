@@ -70,4 +70,26 @@ TEST(EndianTest, NamedWidths)
     EXPECT_EQ(LoadF64Le(f64), -1.5);
 }
 
+// Widths known only when running: every width loads as LoadLe does, a field wider than four
+// bytes gives its first four, and reversed elements turn big-endian into little-endian.
+TEST(EndianTest, RunTimeWidths)
+{
+    const uint8_t bytes[8] = {0x01, 0x82, 0x03, 0x84, 0x05, 0x86, 0x07, 0xF8};
+    for (size_t width = 0; width <= 8; ++width) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(LoadLeElement(bytes, width), LoadLe(bytes, width));
+    }
+    EXPECT_EQ(LoadLeUpTo32(bytes, 0), 0u);
+    EXPECT_EQ(LoadLeUpTo32(bytes, 3), 0x038201u);
+    EXPECT_EQ(LoadLeUpTo32(bytes, 6), 0x84038201u); // bytes past the fourth add nothing
+
+    const char big[] = {0x12, 0x34, 0x56, 0x78, 0x01, 0x02, 0x03, 0x04};
+    char little[8] = {};
+    ReverseElements(big, 8, 4, little);
+    EXPECT_EQ(LoadU32Le(little), 0x12345678u);
+    EXPECT_EQ(LoadU32Le(little + 4), 0x01020304u);
+    ReverseElements(big, 8, 2, little);
+    EXPECT_EQ(LoadU16Le(little + 6), 0x0304u);
+}
+
 } // namespace

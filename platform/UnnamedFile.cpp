@@ -1,13 +1,10 @@
-#include "raster/detail/UnnamedFile.h"
+#include "platform/UnnamedFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <string>
-
-namespace raster::detail {
 
 UnnamedFile::~UnnamedFile()
 {
@@ -56,13 +53,3 @@ void UnnamedFile::Close()
     m_file.Reset();
     m_size = 0;
 }
-
-std::uint64_t FreeSpace(const std::filesystem::path& folder)
-{
-    struct statvfs st {};
-    if (::statvfs(folder.c_str(), &st) != 0)
-        return UINT64_MAX; // unknown: the writes themselves will tell
-    return std::uint64_t{st.f_bavail} * st.f_frsize;
-}
-
-} // namespace raster::detail

@@ -10,8 +10,6 @@
 
 #include "platform/FileDescriptor.h"
 
-namespace raster::detail {
-
 class UnnamedFile {
 public:
     UnnamedFile() = default;
@@ -34,8 +32,3 @@ private:
     std::uint64_t m_size = 0;
     const std::uint8_t* m_view = nullptr;
 };
-
-// Bytes the user may still write in the folder; UINT64_MAX when unknown.
-std::uint64_t FreeSpace(const std::filesystem::path& folder);
-
-} // namespace raster::detail
