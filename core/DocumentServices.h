@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "core/services/DocDialogs.h"
-#include "core/services/GarminDevice.h"
 #include "core/services/GeoElevServer.h"
 #include "core/services/IApplication.h"
+#include "core/services/IGarminDevice.h"
 #include "core/services/IMainFrame.h"
 #include "core/services/IPreferencesSheet.h"
 #include "core/services/IPumpProgress.h"
 #include "core/services/ITop50ElevationModel.h"
-#include "core/services/Updater.h"
+#include "core/services/IUpdater.h"
 #include "core/services/MenuDialogs.h"
 
 struct DocumentServices {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/services/GarminDevice.h"
+#include "core/services/IGarminDevice.h"
 #include "model/items/MetaItemCopy.h"
 
 class UPDialogState;
