@@ -15,6 +15,9 @@ CASES = [
     ("core/Bad.cpp", '#include "model/detail/SettingsTable.h"\n', "is model's own detail"),
     ("formats/Bad.cpp", '#include "formats/fit/detail/Crc.h"\n', "is formats/fit's own detail"),
     ("tests/core/BadTest.cpp", '#include "model/detail/SettingsTable.h"\n', "is model's own detail"),
+    # core/ui is a library of its own: core's detail/ is not its to include.
+    ("core/ui/Bad.cpp", '#include "core/detail/ModalDialog.h"\n', "is core's own detail"),
+    ("tests/core/ui/BadTest.cpp", '#include "core/detail/ModalDialog.h"\n', "is core's own detail"),
     ("model/geo/Bad.h", "#include <QWidget>\n", "Qt header outside"),
     ("mapview/Bad.cpp", "#include <QtGui/QImage>\n", "Qt header outside"),
     ("garmin/img/Bad.cpp", '#include "core/CmdProcessor.h"\n', "garmin/img must not include core/CmdProcessor.h"),
@@ -28,6 +31,7 @@ CASES = [
     ("mapview/ui/Good.cpp", "#include <QWidget>\n#include \"mapview/Map.h\"\n#include \"platform/gui/DC.h\"\n", None),
     ("garmin/img/routing/Good.cpp", '#include "formats/FilterGPX.h"\n#include "model/items/ProjectData.h"\n', None),
     ("core/Good.cpp", '#include "garmin/img/routing/IPathProfile.h"\n#include "core/services/IDocView.h"\n', None),
+    ("core/Good.cpp", '#include "core/detail/ModalDialog.h"\n', None),
     ("tests/model/GoodTest.cpp", '#include "model/detail/SettingsTable.h"\n#include <QWidget>\n', None),
 ]
 
