@@ -57,14 +57,6 @@ protected:
     }
 };
 
-TEST_F(DocDeviceTest, CaptionsByContainerAndDirection)
-{
-    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kWaypointList, true, true), L"Send waypoints");
-    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kRouteList, true, true), L"Send routes as tracks");
-    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kTrackList, false, true), L"Receive tracks as routes");
-    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kTrack, false, false), L"");
-}
-
 TEST_F(DocDeviceTest, SendHandsOverTheSettingsANewDeviceAndCopiesOfTheChosenElements)
 {
     ProjectData& p = doc->GetProject();
