@@ -11,6 +11,7 @@
 #include "app/GarminDevices.h"
 #include "app/ProgramDialogs.h"
 #include "core/CAppDoc.h"
+#include "core/ui/DocumentUi.h"
 #include "model/settings/Profile.h"
 #include "model/settings/SettingsStore.h"
 #include "model/text/VersionInfo.h"
@@ -149,6 +150,8 @@ bool CApp::CreateFrameAndDocument()
     services.updaters = m_updaters;
     services.dialogs = ProgramDocDialogs(m_frame.get());
     services.devices = ProgramGarminDevices();
+    // The clipboard, the device transfers and the undo and redo lists.
+    AddDocumentUi(services);
     m_document = std::make_unique<CAppDoc>(std::move(services));
     m_frame->SetDocument(m_document.get());
     m_frame->RestorePlacement();

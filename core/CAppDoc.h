@@ -28,17 +28,11 @@
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
 
-class CDlgCmdList;
 class CExView;
 class CUpdateHint;
 class IAppView;
 class IMapImportWindow;
 class IPathProfile;
-
-// Closes the undo or redo list the document keeps open (core/ui/CDlgCmdList.cpp).
-struct CmdListCloser {
-    void operator()(CDlgCmdList* list) const;
-};
 
 class CAppDoc : public IDocView,
                 public IElevationProvider,
@@ -93,6 +87,9 @@ public:
     std::wstring GetMapCoverageMessage() const;
     // The text of a device transfer's result: false with a text for codes 1 and 2.
     static bool DeviceErrorText(int code, std::wstring& text);
+    // "Send routes as tracks", "Receive waypoints" …; empty for a container that is neither
+    // the waypoint list, the route list nor the track list.
+    static std::wstring DeviceTransferCaption(int kind, bool send, bool convert);
     // Sets the visible flag (when `visible` is 0 or 1) and the colour (unless it is the
     // default marker) of every route and track of `items`.
     static void SetItemsVisibleAndColour(std::vector<MetaItem>& items, int visible, uint32_t colour);
@@ -170,11 +167,11 @@ public:
     bool IsMapUpdateRunning() const { return m_mapUpdateRunning; }
     void SetMapUpdateRunning(bool running) { m_mapUpdateRunning = running; }
 
-    // Device transfers (core/ui/CAppDocDevice.cpp): the chosen elements of the waypoint,
-    // route or track list sent to the receiver, or what it holds appended to the list as
-    // one command, both in the threaded progress dialog. True when the transfer succeeded
-    // (also when nothing arrived); a failure shows its text. False at once for another
-    // container. `convert` changes only the caption.
+    // Device transfers (CAppDocDevice.cpp): the chosen elements of the waypoint, route or
+    // track list sent to the receiver, or what it holds appended to the list as one
+    // command, both in the threaded progress dialog. True when the transfer succeeded (also
+    // when nothing arrived); a failure shows its text. False at once for another container
+    // and without the transfer service. `convert` changes only the caption.
     bool SendToDevice(const MetaItem& container, const IndexSet& indices, bool convert);
     bool ReceiveFromDevice(const MetaItem& container, bool convert);
     IGarminDeviceFactory* GetDeviceFactory() const { return m_services.devices; }
@@ -245,7 +242,7 @@ public:
     bool RouteItem(const MetaItem& item);
 
     // IDocCtrl (CAppDocCtrl.cpp; the clipboard and the undo and redo lists in
-    // core/ui/CAppDocCtrlUi.cpp). GetProject, GetDeviceTraits, SendToDevice and
+    // CAppDocClipboard.cpp). GetProject, GetDeviceTraits, SendToDevice and
     // ReceiveFromDevice are above.
     // The element name of a caption for the kind of the container: "Routepoint" for a route.
     static std::wstring ElementTypeName(int containerKind);
@@ -293,10 +290,10 @@ public:
     int GetDefaultTrackLine() override;
     int GetSystemOfMeasurement() override;
     // The list of the commands to undo (57643) or redo (57644), opened with its top-left
-    // corner at (x, y) in screen coordinates; nothing while one is open.
+    // corner at (x, y) in screen coordinates; nothing while one is open or without its maker.
     void ShowCmdListDropDown(int commandId, int x, int y);
     // The open list; null when none is.
-    CDlgCmdList* GetCmdListDropDown() const { return m_cmdList.get(); }
+    IDlgCmdList* GetCmdListDropDown() const { return m_cmdListOpen ? m_cmdList.get() : nullptr; }
 
     // The item editors, inserting and the time planner (CAppDocToolsEdit.cpp).
     // The command ids of every tool that IsToolCommandEnabled answers, ascending.
@@ -338,7 +335,9 @@ private:
     bool m_mapImportClosed = false;
     bool m_mapListOpen = false;
 
-    // IDocCtrl: the open undo or redo list, which clears this when it closes; closed
-    // before the processor it lists goes.
-    std::unique_ptr<CDlgCmdList, CmdListCloser> m_cmdList;
+    // IDocCtrl: the last undo or redo list, open until it tells it closed; kept until the
+    // next one opens (it may close from inside its own event) and destroyed before the
+    // processor it lists goes.
+    std::unique_ptr<IDlgCmdList> m_cmdList;
+    bool m_cmdListOpen = false;
 };

@@ -1,7 +1,7 @@
 // The document's control interface: the edits that views, panes and dialogs ask for, each
 // built as one command or macro with its caption and submitted through ExecuteCommand; the
 // settings getters, the default names and the selection and focus broadcasts. The
-// clipboard slots are in core/ui/CAppDocCtrlUi.cpp.
+// clipboard slots and the undo and redo lists are in CAppDocClipboard.cpp.
 #include <algorithm>
 #include <cwctype>
 #include <memory>

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/services/GarminDevice.h"
+#include "core/services/IGarminDevice.h"
 #include "device/GarminPacket.h"
 #include "device/GarminPhysicalLayer.h"
 #include "device/GarminProtocolTable.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/services/GarminDevice.h"
+#include "core/services/IGarminDevice.h"
 
 class GarminUsbTransport;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/services/Updater.h"
+#include "core/services/IUpdater.h"
 #include "resources/UpdatePublicKey.h"
 
 class Update : public IUpdater {

@@ -2,7 +2,7 @@
 // running program.
 #pragma once
 
-#include "core/services/Updater.h"
+#include "core/services/IUpdater.h"
 
 class UpdateFactory : public IUpdaterFactory {
 public:

@@ -1,7 +1,7 @@
 // The dialogs the document's tools open, as the document sees them: one face per dialog
 // and one maker per face. The program installs the makers (app/); a maker left empty
 // means the dialog is not there, and the commands that need it are greyed. Every dialog
-// is modal over the main window; tests answer them by script.
+// but the undo and redo list is modal over the main window; tests answer them by script.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "model/items/ItemSelection.h"
 #include "model/items/MetaItem.h"
 
+class CmdProcessor;
 class ProjectData;
 class Route;
 class Settings;
@@ -127,6 +128,26 @@ public:
     virtual bool DoModal(const MetaItem& item, const Settings& settings) = 0;
 };
 
+// What the undo or redo list calls back: `onClose` once when it closes (the owner forgets
+// it there); `onBeforeRun` after it is hidden and before the commands run (the main window
+// repaints there); `onError` with the text of a command that failed.
+struct CmdListHooks {
+    std::function<void()> onClose;
+    std::function<void()> onBeforeRun;
+    std::function<void(const std::wstring&)> onError;
+};
+
+// The undo or redo drop-down of the main toolbar, a pop-up rather than a modal dialog: it
+// runs the commands up to the entry chosen and closes itself then, on Escape or on a click
+// elsewhere. Destroying it closes it without calling back.
+class IDlgCmdList {
+public:
+    virtual ~IDlgCmdList() = default;
+    // Shows the list with its top-left corner at (x, y) in screen coordinates, inside the
+    // work area of the nearest screen; false when there is no screen.
+    virtual bool ShowAt(int x, int y) = 0;
+};
+
 struct DocDialogs {
     template <class Face> using Maker = std::function<std::unique_ptr<Face>()>;
 
@@ -140,4 +161,8 @@ struct DocDialogs {
     Maker<IDlgTimePlanner> timePlanner;
     Maker<IDlgCourseWizard> courseWizard;
     Maker<IDlgOsmXmlWizard> osmXmlWizard;
+    // The list of the processor's commands to undo (57643) or redo (57644); the processor
+    // outlives it.
+    std::function<std::unique_ptr<IDlgCmdList>(CmdProcessor& processor, int commandId, CmdListHooks hooks)>
+        cmdList;
 };

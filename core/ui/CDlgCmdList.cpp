@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "core/CAppDoc.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 
@@ -18,11 +17,10 @@ constexpr int kHeight = 160;
 
 } // namespace
 
-CDlgCmdList::CDlgCmdList(CmdProcessor& processor, int commandId, Hooks hooks, QWidget* parent)
+CDlgCmdList::CDlgCmdList(CmdProcessor& processor, int commandId, CmdListHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_logic(processor, commandId),
       m_hooks(std::move(hooks))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(m_logic.IsUndo() ? "undoList" : "redoList");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -55,9 +53,7 @@ CDlgCmdList::CDlgCmdList(CmdProcessor& processor, int commandId, Hooks hooks, QW
 
 CDlgCmdList::~CDlgCmdList()
 {
-    // Also when the owner's pointer never learnt of a close (the window destroyed at once).
-    if (auto onClose = std::move(m_hooks.onClose))
-        onClose();
+    m_hooks = {};
 }
 
 bool CDlgCmdList::ShowAt(int x, int y)
@@ -70,12 +66,6 @@ bool CDlgCmdList::ShowAt(int x, int y)
     show();
     m_list->setFocus();
     return true;
-}
-
-void CDlgCmdList::Detach()
-{
-    m_hooks = {};
-    close();
 }
 
 void CDlgCmdList::keyPressEvent(QKeyEvent* event)
@@ -140,12 +130,4 @@ void CDlgCmdList::RunSelected()
 void CDlgCmdList::UpdateCountText()
 {
     m_count->setText(ToQString(m_logic.GetCountText()));
-}
-
-void CmdListCloser::operator()(CDlgCmdList* list) const
-{
-    if (!list)
-        return;
-    list->Detach();
-    delete list;
 }

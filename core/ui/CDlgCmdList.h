@@ -1,8 +1,8 @@
 // The undo or redo drop-down of the main toolbar: a frameless pop-up with the list of
 // commands and the count of those that will run. A click runs up to the entry clicked; the
-// arrow keys only move the selection, Enter runs up to it, Escape closes. It closes itself
-// when it loses activation (a click elsewhere) and deletes itself once closed; running the
-// commands also closes it. Its logic is CmdListDropDown.
+// arrow keys only move the selection, Enter runs up to it, Escape closes. It closes (hides)
+// itself when it loses activation (a click elsewhere); running the commands also closes
+// it. Its owner deletes it. Its logic is CmdListDropDown.
 #pragma once
 
 #include <functional>
@@ -11,31 +11,22 @@
 
 #include <QWidget>
 
+#include "core/services/DocDialogs.h"
 #include "core/ui/CmdListDropDown.h"
 
 class QLabel;
 class QListWidget;
 class CmdProcessor;
 
-class CDlgCmdList : public QWidget {
+class CDlgCmdList : public QWidget, public IDlgCmdList {
 public:
-    // `onClose` runs once when the list closes (the owner clears its pointer there);
-    // `onBeforeRun` runs after the list is hidden and before the commands run (the main
-    // window repaints there); `onError` shows the failure text.
-    struct Hooks {
-        std::function<void()> onClose;
-        std::function<void()> onBeforeRun;
-        std::function<void(const std::wstring&)> onError;
-    };
-
-    CDlgCmdList(CmdProcessor& processor, int commandId, Hooks hooks, QWidget* parent = nullptr);
+    CDlgCmdList(CmdProcessor& processor, int commandId, CmdListHooks hooks, QWidget* parent = nullptr);
+    // Closes without calling back: the owner is the one deleting it.
     ~CDlgCmdList() override;
 
     // Places the list with its top-left corner at (x, y) in screen coordinates, inside the
     // work area of the nearest screen, and shows it. False when there is no screen.
-    bool ShowAt(int x, int y);
-    // Forgets the owner (it is going away) and closes.
-    void Detach();
+    bool ShowAt(int x, int y) override;
 
     const CmdListDropDown& GetLogic() const { return m_logic; }
 
@@ -51,7 +42,7 @@ private:
     void UpdateCountText();
 
     CmdListDropDown m_logic;
-    Hooks m_hooks;
+    CmdListHooks m_hooks;
     QListWidget* m_list = nullptr;
     QLabel* m_count = nullptr;
     bool m_wasActive = false;

@@ -4,25 +4,14 @@
 // then ignores what it writes.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "core/services/GarminDevice.h"
+#include "core/services/IDeviceTransfer.h"
 #include "model/items/MetaItemCopy.h"
 
 class UPDialogState;
-
-// The settings a transfer needs, copied when it starts so that the worker never reads
-// the document.
-struct DeviceTransferOptions {
-    int deviceInterface = 0; // 0 serial, 1 USB, anything else opens nothing
-    unsigned comPort = 1;
-    bool usbStrict = false;
-    int trackShow = 2; // tracks sent: 0 hidden, 1 shown, 2 as they are
-    uint32_t trackColor = 0xFF000000;
-};
 
 struct DeviceTransferJob {
     DeviceTransferOptions options;
@@ -46,10 +35,6 @@ struct DeviceTransferJob {
             device->Cancel();
     }
 };
-
-// "Send routes as tracks", "Receive waypoints" …; empty for a container that is neither
-// the waypoint list, the route list nor the track list.
-std::wstring DeviceTransferCaption(int kind, bool send, bool convert);
 
 // The workers, run on the dialog's thread with the job as the state's data.
 bool SendToDeviceWorker(UPDialogState& state);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/services/IProjectClipboard.h"
 #include "model/items/ItemSelection.h"
 #include "model/items/ProjectData.h"
 #include "platform/gui/Clipboard.h"
@@ -20,7 +21,7 @@
 class CAppDoc;
 class IWindowLayer;
 
-class ProjectClipboard {
+class ProjectClipboard final : public IProjectClipboard {
 public:
     using FormatSet = std::set<unsigned>;
 
@@ -38,7 +39,7 @@ public:
     ProjectClipboard();
     // Over `clipboard`, which must outlive this object.
     explicit ProjectClipboard(IClipboard* clipboard, HWND owner = nullptr);
-    ~ProjectClipboard();
+    ~ProjectClipboard() override;
     ProjectClipboard(const ProjectClipboard&) = delete;
     ProjectClipboard& operator=(const ProjectClipboard&) = delete;
 
@@ -52,10 +53,10 @@ public:
     bool WriteGpx(const ProjectData& project, const FormatSet& formats);
 
     // Replaces the clipboard's content by the selection's items.
-    bool Copy(const ItemSelection& selection);
+    bool Copy(const ItemSelection& selection) override;
     // The same for several selections at once: the format of their kind, or "GPX Project"
     // when they are of several kinds.
-    bool CopySelections(const ItemSelectionList& selections);
+    bool CopySelections(const ItemSelectionList& selections) override;
     // Parses the format's GPX text into `target`; false when it is missing or does not
     // parse (the target is then unchanged).
     bool ReadFormat(ProjectData& target, unsigned format);
@@ -64,7 +65,7 @@ public:
     // Inserts what the clipboard holds for the target's kind at `position` (negative: at
     // the end) as one command named "Paste". False, nothing run, when the needed format is
     // missing or does not parse, or for a point or none; else the command's result.
-    bool Paste(CAppDoc& doc, const MetaItem& target, int position);
+    bool Paste(CAppDoc& doc, const MetaItem& target, int position) override;
 
     // Empty the clipboard and place the text as Unicode text (the image); false for an
     // empty text (image), which leaves the clipboard alone.

@@ -16,7 +16,7 @@
 
 #include "core/ItemSelectionList.h"
 #include "core/commands/ItemsTestUtil.h"
-#include "core/ui/DocLayerTestUtil.h"
+#include "core/DocLayerTestUtil.h"
 #include "formats/FilterGPX.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"

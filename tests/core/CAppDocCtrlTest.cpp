@@ -14,7 +14,7 @@
 #include "core/UpdateHint.h"
 #include "core/commands/CmdSetItems.h"
 #include "core/commands/ItemsTestUtil.h"
-#include "core/ui/DocLayerTestUtil.h"
+#include "core/DocLayerTestUtil.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
 #include "model/ui/MenuCommandNames.h"

@@ -11,7 +11,7 @@
 #include "core/CAppDoc.h"
 #include "core/commands/ItemsTestUtil.h"
 #include "core/services/GeoElevServer.h"
-#include "core/ui/DocLayerTestUtil.h"
+#include "core/DocLayerTestUtil.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
 #include "model/text/TextEncoding.h"

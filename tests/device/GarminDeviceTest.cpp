@@ -13,6 +13,7 @@
 namespace {
 
 using lvtest::Bytes;
+using lvtest::FakeUsbTransport;
 using lvtest::ScriptedLink;
 
 GarminPacket ProductData()

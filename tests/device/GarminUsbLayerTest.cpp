@@ -11,6 +11,8 @@
 
 namespace {
 
+using lvtest::FakeUsbTransport;
+
 constexpr uint8_t kApp = GarminUsbLayer::kApplicationLayer;
 
 struct OpenLink {

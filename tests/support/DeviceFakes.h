@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/services/GarminDevice.h"
+#include "core/services/IGarminDevice.h"
 #include "model/items/ProjectData.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/MessageBox.h"

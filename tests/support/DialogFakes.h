@@ -66,6 +66,19 @@ struct DialogScript {
     std::vector<WptEditOptions> pointOptions;
     std::function<void(const InputRequest&)> onInput;
 
+    // The undo and redo lists: whether ShowAt succeeds; for each list made, its command id
+    // and where it was shown; the hooks of the last one, which the test calls as a user
+    // would make the list call them; how many lists live.
+    bool cmdListShows = true;
+    struct CmdListOpen {
+        CmdProcessor* processor;
+        int commandId;
+        int x = -1, y = -1;
+    };
+    std::vector<CmdListOpen> cmdLists;
+    CmdListHooks cmdListHooks;
+    int cmdListsAlive = 0;
+
     template <class T> static std::optional<T> Next(Queue<T>& queue)
     {
         if (queue.empty())
@@ -222,7 +235,26 @@ public:
     }
 };
 
-// The makers over one script: every dialog of the tools.
+class FakeDlgCmdList : public IDlgCmdList, ScriptedDialog {
+public:
+    FakeDlgCmdList(DialogScript& script, CmdProcessor& processor, int commandId, CmdListHooks hooks)
+        : ScriptedDialog(script)
+    {
+        m_script.opened.push_back("cmdlist");
+        m_script.cmdLists.push_back({&processor, commandId});
+        m_script.cmdListHooks = std::move(hooks);
+        ++m_script.cmdListsAlive;
+    }
+    ~FakeDlgCmdList() override { --m_script.cmdListsAlive; }
+    bool ShowAt(int x, int y) override
+    {
+        m_script.cmdLists.back().x = x;
+        m_script.cmdLists.back().y = y;
+        return m_script.cmdListShows;
+    }
+};
+
+// The makers over one script: every dialog of the tools and the undo and redo list.
 inline DocDialogs MakeFakeDialogs(DialogScript& script)
 {
     DocDialogs dialogs;
@@ -242,6 +274,9 @@ inline DocDialogs MakeFakeDialogs(DialogScript& script)
     };
     dialogs.wptEdit = [&script] { return std::make_unique<FakeDlgWptEdit>(script); };
     dialogs.timePlanner = [&script] { return std::make_unique<FakeDlgTimePlanner>(script); };
+    dialogs.cmdList = [&script](CmdProcessor& processor, int commandId, CmdListHooks hooks) {
+        return std::make_unique<FakeDlgCmdList>(script, processor, commandId, std::move(hooks));
+    };
     return dialogs;
 }
 

@@ -1,7 +1,7 @@
 // Fakes of the services the document calls: a main frame that records what it is asked and
 // answers boxes from a queue, elevation sources by kind, a Top50 model, a Preferences
-// sheet and a map import window. Each writes a line into a shared event log, so tests can
-// check the order of rebuilds and broadcasts.
+// sheet, a map import window, a clipboard and the device transfers. Each writes a line into a shared event
+// log, so tests can check the order of rebuilds and broadcasts.
 #pragma once
 
 #include <deque>
@@ -15,11 +15,14 @@
 #include "core/DocumentServices.h"
 #include "core/IAppView.h"
 #include "core/services/GeoElevServer.h"
+#include "core/services/IDeviceTransfer.h"
 #include "core/services/IMainFrame.h"
 #include "core/services/IMapImportWindow.h"
 #include "core/services/IPreferencesSheet.h"
+#include "core/services/IProjectClipboard.h"
 #include "core/services/IPumpProgress.h"
 #include "core/services/ITop50ElevationModel.h"
+#include "model/items/ProjectData.h"
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
 #include "model/text/TextEncoding.h"
@@ -277,6 +280,84 @@ private:
     Script* m_script;
 };
 
+// A clipboard that logs each call as "copy KIND {i,j}", "copy-multi N" or "paste KIND POS"
+// and answers from the script; a paste runs nothing.
+class FakeProjectClipboard : public IProjectClipboard {
+public:
+    struct Script {
+        bool answer = true;
+        int made = 0;
+        std::vector<std::string> calls;
+        std::function<void()> onCall; // runs inside each call
+    };
+    explicit FakeProjectClipboard(Script* script) : m_script(script) { ++m_script->made; }
+
+    bool Copy(const ItemSelection& selection) override
+    {
+        std::string indices;
+        for (int32_t i : selection.m_indexes)
+            indices += (indices.empty() ? "" : ",") + std::to_string(i);
+        return Log("copy " + std::to_string(selection.m_container.GetKind()) + " {" + indices + "}");
+    }
+    bool CopySelections(const ItemSelectionList& selections) override
+    {
+        return Log("copy-multi " + std::to_string(selections.size()));
+    }
+    bool Paste(CAppDoc&, const MetaItem& target, int position) override
+    {
+        return Log("paste " + std::to_string(target.GetKind()) + " " + std::to_string(position));
+    }
+
+private:
+    bool Log(std::string call)
+    {
+        m_script->calls.push_back(std::move(call));
+        if (m_script->onCall)
+            m_script->onCall();
+        return m_script->answer;
+    }
+    Script* m_script;
+};
+
+// Device transfers that keep each request and answer from the script: a receive hands
+// back the request's container with copies of what `arrives` holds of its kind.
+class FakeDeviceTransfer : public IDeviceTransfer {
+public:
+    struct Script {
+        bool ok = true;
+        std::wstring error;
+        ProjectData arrives;
+        std::vector<DeviceTransferRequest> sends;
+        std::vector<DeviceTransferRequest> receives; // their containers handed back, empty
+    };
+    explicit FakeDeviceTransfer(Script* script) : m_script(script) {}
+
+    bool Send(DeviceTransferRequest request, std::wstring& errorText) override
+    {
+        m_script->sends.push_back(std::move(request));
+        errorText = m_script->ok ? std::wstring() : m_script->error;
+        return m_script->ok;
+    }
+    bool Receive(DeviceTransferRequest request, MetaItemCopy& received, std::wstring& errorText) override
+    {
+        const MetaItem& holder = request.items.GetItem();
+        if (holder.GetKind() == MetaItem::kWaypointList)
+            holder.GetWaypointList()->m_points.CopyAllFrom(m_script->arrives.m_waypoints.m_points, -1);
+        else if (holder.GetKind() == MetaItem::kRouteList)
+            holder.GetRouteList()->CopyAllFrom(m_script->arrives.m_routes, -1);
+        else if (holder.GetKind() == MetaItem::kTrackList)
+            holder.GetTrackList()->CopyAllFrom(m_script->arrives.m_tracks, -1);
+        if (m_script->ok)
+            received = std::move(request.items);
+        m_script->receives.push_back(std::move(request));
+        errorText = m_script->ok ? std::wstring() : m_script->error;
+        return m_script->ok;
+    }
+
+private:
+    Script* m_script;
+};
+
 // The fakes together, wired into the services a document is made with.
 struct DocFakes {
     EventLog log;
@@ -285,6 +366,8 @@ struct DocFakes {
     FakePreferencesSheet::Script sheet;
     FakeProgress::Script progress;
     FakeGarminDeviceFactory devices;
+    FakeProjectClipboard::Script clipboard;
+    FakeDeviceTransfer::Script transfers;
     DialogScript dialogs;
 
     DocumentServices Services()
@@ -296,6 +379,8 @@ struct DocFakes {
         services.createPreferencesSheet = [this] { return std::make_unique<FakePreferencesSheet>(&sheet); };
         services.createProgress = [this](unsigned) { return std::make_unique<FakeProgress>(&progress); };
         services.devices = &devices;
+        services.createClipboard = [this] { return std::make_unique<FakeProjectClipboard>(&clipboard); };
+        services.createDeviceTransfer = [this] { return std::make_unique<FakeDeviceTransfer>(&transfers); };
         services.dialogs = MakeFakeDialogs(dialogs);
         return services;
     }

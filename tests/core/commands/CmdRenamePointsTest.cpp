@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "PointCmdsTestUtil.h"
+#include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
 #include "core/commands/CmdRenamePoints.h"
 #include "model/text/TextEncoding.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "PointCmdsTestUtil.h"
+#include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
 #include "core/commands/CmdSmoothElevation.h"
 #include "model/geo/GeoLine.h"

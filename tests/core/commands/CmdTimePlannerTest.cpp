@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "PointCmdsTestUtil.h"
+#include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
 #include "core/commands/CmdTimePlanner.h"
 #include "model/geo/GeoLine.h"

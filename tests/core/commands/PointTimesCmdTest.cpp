@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "PointCmdsTestUtil.h"
+#include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
 #include "core/commands/CmdSetTimestamps.h"
 #include "core/commands/CmdTimeStampOffset.h"

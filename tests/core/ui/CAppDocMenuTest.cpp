@@ -9,13 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "../commands/ItemsTestUtil.h"
-#include "DocLayerTestUtil.h"
 #include "core/CAppDoc.h"
+#include "core/DocLayerTestUtil.h"
 #include "core/IAppView.h"
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
 #include "core/services/IMapImportWindow.h"
 #include "core/services/MenuDialogs.h"
+#include "core/ui/DocumentUi.h"
 
 namespace {
 
@@ -94,12 +95,15 @@ protected:
         doc->RemoveView(&view);
         DocLayerTest::TearDown();
     }
+    // The transfers run as the program runs them.
+    void AddServices(DocumentServices& services) override { AddDocumentUi(services); }
     // Makes the document again with the menu windows installed.
     void InstallDialogs()
     {
         doc->RemoveView(&view);
         DocumentServices services = fakes.Services();
         services.menuDialogs = &dialogs;
+        AddServices(services);
         doc = std::make_unique<CAppDoc>(services);
         doc->AddView(&view);
     }

@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DocLayerTestUtil.h"
+#include "core/DocLayerTestUtil.h"
 #include "core/ui/CDlgCmdList.h"
+#include "core/ui/DocumentUi.h"
 
 namespace {
 
@@ -52,8 +53,9 @@ protected:
         DocLayerTest::TearDown();
         Settle();
     }
+    void AddServices(DocumentServices& services) override { AddDocumentUi(services); }
 
-    // Lets closed lists delete themselves.
+    // Delivers what is pending: activation changes, closes, deferred deletes.
     static void Settle()
     {
         QApplication::processEvents();
@@ -62,7 +64,7 @@ protected:
     CDlgCmdList* Open(int id, int x = 100, int y = 80)
     {
         doc->ShowCmdListDropDown(id, x, y);
-        return doc->GetCmdListDropDown();
+        return dynamic_cast<CDlgCmdList*>(doc->GetCmdListDropDown());
     }
     static QListWidget* List(CDlgCmdList* dialog) { return dialog->findChild<QListWidget*>("commands"); }
     static QString Count(CDlgCmdList* dialog) { return dialog->findChild<QLabel*>("count")->text(); }

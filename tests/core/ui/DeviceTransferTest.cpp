@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "../commands/ItemsTestUtil.h"
-#include "DocLayerTestUtil.h"
 #include "core/CAppDoc.h"
-#include "core/ui/DeviceTransferJob.h"
+#include "core/DocLayerTestUtil.h"
+#include "core/ui/DocumentUi.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ protected:
         });
     }
 
+    void AddServices(DocumentServices& services) override { AddDocumentUi(services); }
     GarminDeviceScript& Device() { return *fakes.devices.script; }
     std::vector<std::wstring> Boxes() const
     {
@@ -62,12 +63,12 @@ protected:
 
 TEST_F(DeviceTransferTest, CaptionsByContainerAndDirection)
 {
-    EXPECT_EQ(DeviceTransferCaption(MetaItem::kWaypointList, true, true), L"Send waypoints");
-    EXPECT_EQ(DeviceTransferCaption(MetaItem::kRouteList, true, true), L"Send routes as tracks");
-    EXPECT_EQ(DeviceTransferCaption(MetaItem::kRouteList, false, false), L"Receive routes");
-    EXPECT_EQ(DeviceTransferCaption(MetaItem::kTrackList, false, true), L"Receive tracks as routes");
-    EXPECT_EQ(DeviceTransferCaption(MetaItem::kTrackList, true, false), L"Send tracks");
-    EXPECT_EQ(DeviceTransferCaption(MetaItem::kRoute, true, false), L"");
+    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kWaypointList, true, true), L"Send waypoints");
+    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kRouteList, true, true), L"Send routes as tracks");
+    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kRouteList, false, false), L"Receive routes");
+    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kTrackList, false, true), L"Receive tracks as routes");
+    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kTrackList, true, false), L"Send tracks");
+    EXPECT_EQ(CAppDoc::DeviceTransferCaption(MetaItem::kRoute, true, false), L"");
     // Another container: false at once, no dialog and no device.
     AddRoute(doc->GetProject(), L"r", 2);
     const MetaItem route = doclayer::At(doc->GetProject(), "rte 0");

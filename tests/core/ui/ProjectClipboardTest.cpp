@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../commands/ItemsTestUtil.h"
-#include "DocLayerTestUtil.h"
+#include "core/DocLayerTestUtil.h"
 #include "core/CAppDoc.h"
 #include "core/ItemSelectionList.h"
 #include "core/ui/ProjectClipboard.h"

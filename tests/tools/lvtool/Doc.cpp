@@ -17,6 +17,7 @@
 #include "core/IAppView.h"
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
+#include "core/ui/DocumentUi.h"
 #include "model/settings/IniFile.h"
 #include "model/text/TextEncoding.h"
 #include "support/SettingsText.h"
@@ -324,7 +325,10 @@ int RunDoc(const Args& args)
                           Escaped(box.text));
     };
     PrintingView view(session);
-    session.doc = std::make_unique<CAppDoc>(session.fakes.Services());
+    // The program's clipboard, device transfers and undo and redo lists over the fakes.
+    DocumentServices services = session.fakes.Services();
+    AddDocumentUi(services);
+    session.doc = std::make_unique<CAppDoc>(std::move(services));
     session.doc->AddView(&view);
     session.doc->OnNewDocument();
     int status = RunScript(script == "-" ? std::cin : file, session);

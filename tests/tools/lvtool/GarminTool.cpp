@@ -58,7 +58,7 @@ std::unique_ptr<GarminUsbTransport> LoadUsbFake(const std::string& path, std::st
         error = "cannot read " + path;
         return nullptr;
     }
-    auto fake = std::make_unique<FakeUsbTransport>();
+    auto fake = std::make_unique<lvtest::FakeUsbTransport>();
     if (!fake->Load(std::string(script.GetBytes()), error))
         return nullptr;
     return fake;

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ReshapeCmdTestUtil.h"
+#include "ReshapeCmdTestUtil.h"
 #include "core/commands/CmdSimplify.h"
 #include "support/TestSupport.h"
 

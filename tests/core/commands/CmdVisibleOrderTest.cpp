@@ -1,7 +1,7 @@
 // Showing and hiding items, reordering lists and shifting elements, with undo.
 #include <gtest/gtest.h>
 
-#include "core/ReshapeCmdTestUtil.h"
+#include "ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
 #include "core/commands/CmdReorderItems.h"
 #include "core/commands/CmdSetItemVisibleState.h"

@@ -23,6 +23,9 @@ class DocLayerTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Adds to the fakes' services before the document is made (the window tests add the
+    // program's own).
+    virtual void AddServices(DocumentServices&) {}
 
     // The names of the undo list, newest first.
     std::vector<std::wstring> UndoNames();

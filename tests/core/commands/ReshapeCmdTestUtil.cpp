@@ -1,4 +1,4 @@
-#include "core/ReshapeCmdTestUtil.h"
+#include "ReshapeCmdTestUtil.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-// The document's transfers to and from a Garmin receiver.
+#include "core/ui/DeviceTransfer.h"
+
 #include <memory>
 #include <vector>
 
 #include "core/CAppDoc.h"
-#include "core/commands/CmdInsertItems.h"
 #include "core/ui/DeviceTransferJob.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
@@ -61,37 +61,7 @@ bool RunTransfer(const std::shared_ptr<DeviceTransferJob>& job, bool (*worker)(U
     return errorText.empty();
 }
 
-// A job with the transfer settings and a new, closed device.
-std::shared_ptr<DeviceTransferJob> MakeJob(const CAppDoc& doc)
-{
-    const Settings& settings = doc.GetSettings();
-    auto job = std::make_shared<DeviceTransferJob>();
-    job->options.deviceInterface = settings.m_DeviceInterface;
-    job->options.comPort = static_cast<unsigned>(settings.m_DeviceComGps);
-    job->options.usbStrict = settings.m_DeviceUsbStrict;
-    job->options.trackShow = settings.m_DeviceTrackShow;
-    job->options.trackColor = settings.m_DeviceTrackColor;
-    if (IGarminDeviceFactory* devices = doc.GetDeviceFactory())
-        job->device = devices->CreateGarminDevice();
-    return job;
-}
-
 } // namespace
-
-std::wstring DeviceTransferCaption(int kind, bool send, bool convert)
-{
-    const std::wstring verb = send ? L"Send" : L"Receive";
-    switch (kind) {
-    case MetaItem::kWaypointList:
-        return verb + L" waypoints";
-    case MetaItem::kRouteList:
-        return verb + L" routes" + (convert ? L" as tracks" : L"");
-    case MetaItem::kTrackList:
-        return verb + L" tracks" + (convert ? L" as routes" : L"");
-    default:
-        return {};
-    }
-}
 
 bool DeviceProgressCallback(unsigned done, unsigned total, void* data)
 {
@@ -191,50 +161,31 @@ bool ReceiveFromDeviceWorker(UPDialogState& state)
     return RunWorker(state, Receive);
 }
 
-bool CAppDoc::SendToDevice(const MetaItem& container, const IndexSet& indices, bool convert)
+namespace {
+
+// A job over the request, which the job owns from here on.
+std::shared_ptr<DeviceTransferJob> MakeJob(DeviceTransferRequest& request)
 {
-    const std::wstring caption = DeviceTransferCaption(container.GetKind(), true, convert);
-    if (caption.empty() || !container.GetObject())
-        return false;
-    auto job = MakeJob(*this);
-    // Copies of exactly the chosen elements, in ascending order, made before the worker
-    // starts: the worker never reads the project.
-    job->items.CreateEmpty(container);
-    const MetaItem& copies = job->items.GetItem();
-    switch (container.GetKind()) {
-    case MetaItem::kWaypointList:
-        copies.GetWaypointList()->m_points.CopyFrom(container.GetWaypointList()->m_points, indices, -1);
-        break;
-    case MetaItem::kRouteList:
-        copies.GetRouteList()->CopyFrom(*container.GetRouteList(), indices, -1);
-        break;
-    default:
-        copies.GetTrackList()->CopyFrom(*container.GetTrackList(), indices, -1);
-        break;
-    }
-    std::wstring error;
-    const bool ok = RunTransfer(job, SendToDeviceWorker, caption, error);
-    if (!ok)
-        MessageBox(error, BoxIcon::Warning);
-    return ok;
+    auto job = std::make_shared<DeviceTransferJob>();
+    job->options = request.options;
+    job->device = std::move(request.device);
+    job->items = std::move(request.items);
+    return job;
 }
 
-bool CAppDoc::ReceiveFromDevice(const MetaItem& container, bool convert)
+} // namespace
+
+bool DeviceTransfer::Send(DeviceTransferRequest request, std::wstring& errorText)
 {
-    const std::wstring caption = DeviceTransferCaption(container.GetKind(), false, convert);
-    if (caption.empty() || !container.GetObject())
-        return false;
-    auto job = MakeJob(*this);
-    job->items.CreateEmpty(container);
-    std::wstring error;
-    if (!RunTransfer(job, ReceiveFromDeviceWorker, caption, error)) {
-        // Whatever arrived before the failure is dropped with the job.
-        MessageBox(error, BoxIcon::Warning);
-        return false;
-    }
+    return RunTransfer(MakeJob(request), SendToDeviceWorker, request.caption, errorText);
+}
+
+bool DeviceTransfer::Receive(DeviceTransferRequest request, MetaItemCopy& received, std::wstring& errorText)
+{
+    auto job = MakeJob(request);
+    if (!RunTransfer(job, ReceiveFromDeviceWorker, request.caption, errorText))
+        return false; // whatever arrived before the failure is dropped with the job
     // The worker has returned: the holder is the caller's alone now.
-    const MetaItem& holder = job->items.GetItem();
-    if (holder.GetCount() > 0)
-        ExecuteCommand(new CmdInsertItems(caption, this, container, holder, -1));
+    received = std::move(job->items);
     return true;
 }

@@ -35,7 +35,9 @@ void DocLayerTest::SetUp()
 {
     m_previousStore = SetActiveProfileStore(store);
     m_previousLayer = SetWindowLayer(layer);
-    doc = std::make_unique<CAppDoc>(fakes.Services());
+    DocumentServices services = fakes.Services();
+    AddServices(services);
+    doc = std::make_unique<CAppDoc>(std::move(services));
 }
 
 void DocLayerTest::TearDown()

@@ -44,6 +44,8 @@ bool ParseNumber(const std::string& text, unsigned long& value)
 
 } // namespace
 
+namespace lvtest {
+
 std::string FakeUsbTransport::Packet(uint8_t type, int id, const std::string& data)
 {
     std::string bytes;
@@ -176,3 +178,5 @@ bool FakeUsbTransport::Write(const uint8_t* data, size_t size, int)
     m_writes.emplace_back(reinterpret_cast<const char*>(data), size);
     return true;
 }
+
+} // namespace lvtest

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/ReshapeCmdTestUtil.h"
 #include "core/commands/CmdReorderItems.h"
 #include "core/commands/CmdSetItem.h"
 #include "core/commands/CmdSetItemVisibleState.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
 #include "core/commands/CmdSimplify.h"
 #include "core/commands/CmdStraighten.h"

@@ -2,7 +2,7 @@
 // the project's own properties.
 #include <gtest/gtest.h>
 
-#include "core/ReshapeCmdTestUtil.h"
+#include "ReshapeCmdTestUtil.h"
 #include "core/UpdateCodes.h"
 #include "core/commands/CmdSetItem.h"
 #include "core/commands/CmdSetItems.h"

@@ -23,6 +23,8 @@
 
 #include "device/GarminUsbTransport.h"
 
+namespace lvtest {
+
 class FakeUsbTransport : public GarminUsbTransport {
 public:
     // False with the line's number and fault in `error` for a line it cannot read.
@@ -65,3 +67,5 @@ private:
     size_t m_interruptReads = 0;
     size_t m_bulkReads = 0;
 };
+
+} // namespace lvtest
