@@ -7,6 +7,7 @@
 #include "core/IAppView.h"
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
+#include "core/WaitCursor.h"
 #include "core/services/IMapImportWindow.h"
 #include "model/items/Geko201.h"
 #include "model/text/Format.h"
@@ -210,11 +211,11 @@ bool CAppDoc::ExecuteCommand(Cmd* cmd, int marker, bool quiet)
 {
     if (!cmd)
         return false;
-    if (m_services.frame)
-        m_services.frame->BeginWaitCursor();
-    const bool done = m_cmdProcessor.Submit(cmd, marker);
-    if (m_services.frame)
-        m_services.frame->EndWaitCursor();
+    bool done = false;
+    {
+        const WaitCursor wait(m_services.frame);
+        done = m_cmdProcessor.Submit(cmd, marker);
+    }
     if (!done && !quiet) {
         const Cmd* failed = m_cmdProcessor.GetFailedCommand();
         const std::wstring name = failed ? failed->GetName() : std::wstring();
