@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/CExView.h"
+#include "core/DocMenuDispatcher.h"
 #include "core/DocRouter.h"
 #include "core/IAppView.h"
 #include "core/UpdateCodes.h"
@@ -41,6 +42,7 @@ BoxAnswer SafeAnswer(BoxButtons buttons)
 CAppDoc::CAppDoc(DocumentServices services) : m_services(std::move(services))
 {
     m_router = std::make_unique<DocRouter>(*this, m_services);
+    m_menu = std::make_unique<DocMenuDispatcher>(*this, m_settings, m_services);
     m_settings.Load();
     m_deviceTraits = std::make_unique<Geko201>();
     if (m_services.createTop50Model)

@@ -31,6 +31,7 @@
 class CDlgCmdList;
 class CExView;
 class CUpdateHint;
+class DocMenuDispatcher;
 class DocRouter;
 class IAppView;
 class IMapImportWindow;
@@ -332,6 +333,7 @@ private:
     int m_preferencesPage = -1;
     // The workshops behind the longer commands, each working on this document.
     std::unique_ptr<DocRouter> m_router;
+    std::unique_ptr<DocMenuDispatcher> m_menu;
     std::vector<IAppView*> m_views;                            // in the order they were added
     std::set<CExView*> m_observers;                            // ordered by address
     std::vector<std::unique_ptr<GeoElevServer>> m_elevSources; // in priority order
