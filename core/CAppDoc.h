@@ -31,6 +31,7 @@
 class CDlgCmdList;
 class CExView;
 class CUpdateHint;
+class DocImportWalk;
 class DocMenuDispatcher;
 class DocRouter;
 class IAppView;
@@ -334,6 +335,7 @@ private:
     // The workshops behind the longer commands, each working on this document.
     std::unique_ptr<DocRouter> m_router;
     std::unique_ptr<DocMenuDispatcher> m_menu;
+    std::unique_ptr<DocImportWalk> m_importWalk;
     std::vector<IAppView*> m_views;                            // in the order they were added
     std::set<CExView*> m_observers;                            // ordered by address
     std::vector<std::unique_ptr<GeoElevServer>> m_elevSources; // in priority order
