@@ -5,6 +5,7 @@
 
 #include "core/CExView.h"
 #include "core/DocImportWalk.h"
+#include "core/DocItemEditor.h"
 #include "core/DocMenuDispatcher.h"
 #include "core/DocRouter.h"
 #include "core/IAppView.h"
@@ -45,6 +46,7 @@ CAppDoc::CAppDoc(DocumentServices services) : m_services(std::move(services))
     m_router = std::make_unique<DocRouter>(*this, m_services);
     m_menu = std::make_unique<DocMenuDispatcher>(*this, m_settings, m_services);
     m_importWalk = std::make_unique<DocImportWalk>(*this, m_services);
+    m_itemEditor = std::make_unique<DocItemEditor>(*this, m_services);
     m_settings.Load();
     m_deviceTraits = std::make_unique<Geko201>();
     if (m_services.createTop50Model)

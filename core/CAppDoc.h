@@ -32,6 +32,7 @@ class CDlgCmdList;
 class CExView;
 class CUpdateHint;
 class DocImportWalk;
+class DocItemEditor;
 class DocMenuDispatcher;
 class DocRouter;
 class IAppView;
@@ -336,6 +337,7 @@ private:
     std::unique_ptr<DocRouter> m_router;
     std::unique_ptr<DocMenuDispatcher> m_menu;
     std::unique_ptr<DocImportWalk> m_importWalk;
+    std::unique_ptr<DocItemEditor> m_itemEditor;
     std::vector<IAppView*> m_views;                            // in the order they were added
     std::set<CExView*> m_observers;                            // ordered by address
     std::vector<std::unique_ptr<GeoElevServer>> m_elevSources; // in priority order
