@@ -8,6 +8,7 @@
 #include "core/DocItemEditor.h"
 #include "core/DocMenuDispatcher.h"
 #include "core/DocRouter.h"
+#include "core/DocUpdateCheck.h"
 #include "core/IAppView.h"
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
@@ -47,6 +48,7 @@ CAppDoc::CAppDoc(DocumentServices services) : m_services(std::move(services))
     m_menu = std::make_unique<DocMenuDispatcher>(*this, m_settings, m_services);
     m_importWalk = std::make_unique<DocImportWalk>(*this, m_services);
     m_itemEditor = std::make_unique<DocItemEditor>(*this, m_services);
+    m_updateCheck = std::make_unique<DocUpdateCheck>(*this, m_services);
     m_settings.Load();
     m_deviceTraits = std::make_unique<Geko201>();
     if (m_services.createTop50Model)

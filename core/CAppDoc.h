@@ -35,6 +35,7 @@ class DocImportWalk;
 class DocItemEditor;
 class DocMenuDispatcher;
 class DocRouter;
+class DocUpdateCheck;
 class IAppView;
 class IMapImportWindow;
 class IPathProfile;
@@ -338,6 +339,7 @@ private:
     std::unique_ptr<DocMenuDispatcher> m_menu;
     std::unique_ptr<DocImportWalk> m_importWalk;
     std::unique_ptr<DocItemEditor> m_itemEditor;
+    std::unique_ptr<DocUpdateCheck> m_updateCheck;
     std::vector<IAppView*> m_views;                            // in the order they were added
     std::set<CExView*> m_observers;                            // ordered by address
     std::vector<std::unique_ptr<GeoElevServer>> m_elevSources; // in priority order
