@@ -3,6 +3,7 @@
 // it, and the paths that failed are listed before anything changes.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,7 +34,7 @@ public:
 
 private:
     // Lists the failures. With fewer of them than paths `named` the user is asked
-    // whether to go on, and a No empties the macro; with more, the list only warns.
+    // whether to go on, and anything but OK empties the macro; with more, it only warns.
     void ReportFailures(const std::vector<std::wstring>& failures, size_t named, CmdMacro& macro) const;
 
     CAppDoc& m_doc;
