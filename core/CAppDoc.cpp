@@ -4,9 +4,15 @@
 #include <filesystem>
 
 #include "core/CExView.h"
+#include "core/DocImportWalk.h"
+#include "core/DocItemEditor.h"
+#include "core/DocMenuDispatcher.h"
+#include "core/DocRouter.h"
+#include "core/DocUpdateCheck.h"
 #include "core/IAppView.h"
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
+#include "core/WaitCursor.h"
 #include "core/services/IMapImportWindow.h"
 #include "model/items/Geko201.h"
 #include "model/text/Format.h"
@@ -38,6 +44,11 @@ BoxAnswer SafeAnswer(BoxButtons buttons)
 
 CAppDoc::CAppDoc(DocumentServices services) : m_services(std::move(services))
 {
+    m_router = std::make_unique<DocRouter>(*this, m_services);
+    m_menu = std::make_unique<DocMenuDispatcher>(*this, m_settings, m_services);
+    m_importWalk = std::make_unique<DocImportWalk>(*this, m_services);
+    m_itemEditor = std::make_unique<DocItemEditor>(*this, m_services);
+    m_updateCheck = std::make_unique<DocUpdateCheck>(*this, m_services);
     m_settings.Load();
     m_deviceTraits = std::make_unique<Geko201>();
     if (m_services.createTop50Model)
@@ -210,11 +221,11 @@ bool CAppDoc::ExecuteCommand(Cmd* cmd, int marker, bool quiet)
 {
     if (!cmd)
         return false;
-    if (m_services.frame)
-        m_services.frame->BeginWaitCursor();
-    const bool done = m_cmdProcessor.Submit(cmd, marker);
-    if (m_services.frame)
-        m_services.frame->EndWaitCursor();
+    bool done = false;
+    {
+        const WaitCursor wait(m_services.frame);
+        done = m_cmdProcessor.Submit(cmd, marker);
+    }
     if (!done && !quiet) {
         const Cmd* failed = m_cmdProcessor.GetFailedCommand();
         const std::wstring name = failed ? failed->GetName() : std::wstring();

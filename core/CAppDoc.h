@@ -30,6 +30,11 @@
 
 class CExView;
 class CUpdateHint;
+class DocImportWalk;
+class DocItemEditor;
+class DocMenuDispatcher;
+class DocRouter;
+class DocUpdateCheck;
 class IAppView;
 class IMapImportWindow;
 class IPathProfile;
@@ -326,6 +331,12 @@ private:
     std::unique_ptr<IMapImportWindow> m_mapImport;
     bool m_mapUpdateRunning = false;
     int m_preferencesPage = -1;
+    // The workshops behind the longer commands, each working on this document.
+    std::unique_ptr<DocRouter> m_router;
+    std::unique_ptr<DocMenuDispatcher> m_menu;
+    std::unique_ptr<DocImportWalk> m_importWalk;
+    std::unique_ptr<DocItemEditor> m_itemEditor;
+    std::unique_ptr<DocUpdateCheck> m_updateCheck;
     std::vector<IAppView*> m_views;                            // in the order they were added
     std::set<CExView*> m_observers;                            // ordered by address
     std::vector<std::unique_ptr<GeoElevServer>> m_elevSources; // in priority order

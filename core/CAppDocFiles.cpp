@@ -1,21 +1,17 @@
-// The document's file traffic: Open, Save, Import, Export, Reload and dropped files.
+// The document's file traffic: Open, Save, Import, Export, Reload and dropped files. The
+// walk over many files and folders is DocImportWalk's.
 #include <algorithm>
-#include <deque>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "core/CAppDoc.h"
-#include "core/CmdMacro.h"
+#include "core/DocImportWalk.h"
 #include "core/FileErrorBox.h"
 #include "core/UpdateCodes.h"
 #include "core/UpdateHint.h"
 #include "core/WaitCursor.h"
 #include "core/commands/CmdImportProj.h"
 #include "garmin/img/GarminImgFile.h"
-#include "model/text/Format.h"
-#include "model/text/TitleTexts.h"
-#include "model/text/VersionInfo.h"
 #include "platform/NativePath.h"
 #include "platform/SameFile.h"
 #include "resources/StringTable.h"
@@ -23,6 +19,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using PathKind = DocImportWalk::PathKind;
 
 constexpr unsigned kCmdFileOpen = 57601;
 constexpr unsigned kCmdFileSave = 57603;
@@ -38,10 +36,6 @@ constexpr unsigned kHelpSaveDialog = 0x27005;
 // is the first filter.
 constexpr wchar_t kAllFilesType[] = L"all files(*.*)|*.*|";
 constexpr int kFirstFilterAfterAllFiles = 2;
-
-// The failure list names at most this many paths.
-constexpr size_t kMaxListedFailures = 12;
-constexpr unsigned kProgressDelayMs = 1000;
 
 // The filters that go in one direction, in list order.
 std::vector<Filter*> FiltersThat(const FilterList& filters, bool (Filter::*can)() const)
@@ -90,55 +84,11 @@ Filter* FilterAt(const std::vector<Filter*>& filters, int index)
     return filters[index - 1];
 }
 
-// Reads the file with a copy of `filter`; the filter error on failure.
-std::unique_ptr<ProjectData> ReadWithCopy(const Filter& filter, const std::wstring& path, int& error)
-{
-    std::unique_ptr<Filter> copy = filter.Clone();
-    if (!copy) {
-        error = kFilterNotSupported;
-        return nullptr;
-    }
-    auto project = std::make_unique<ProjectData>();
-    if (!copy->Import(path, *project)) {
-        error = copy->GetLastError();
-        return nullptr;
-    }
-    return project;
-}
-
-// What the import walk makes of a path.
-enum class PathKind { Missing, File, Folder, LinkToFolder, Other };
-
-PathKind KindOf(const fs::path& path)
-{
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status))
-        return PathKind::Missing;
-    if (fs::is_directory(status))
-        return fs::is_symlink(fs::symlink_status(path, error)) ? PathKind::LinkToFolder : PathKind::Folder;
-    return fs::is_regular_file(status) ? PathKind::File : PathKind::Other;
-}
-
-// The entries of a folder in name order, so that imports and failure lists come out the
-// same on every file system.
-std::vector<fs::path> FolderEntries(const fs::path& folder)
-{
-    std::vector<fs::path> entries;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        entries.push_back(it->path());
-    std::sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().native() < b.filename().native();
-    });
-    return entries;
-}
-
 // 0 for a file that can be read; 1 when nothing is there; 2 for a folder, a pipe or a
 // device, which no filter reads (a pipe would block the reader).
 int CheckFile(const std::wstring& path)
 {
-    switch (KindOf(NativePath(path))) {
+    switch (DocImportWalk::KindOf(NativePath(path))) {
     case PathKind::Missing:
         return kFilterNotFound;
     case PathKind::File:
@@ -253,7 +203,7 @@ bool CAppDoc::ImportFile(const std::wstring& path, Filter* filter)
         return false;
     }
     int error = kFilterOk;
-    std::unique_ptr<ProjectData> project = ReadWithCopy(*filter, path, error);
+    std::unique_ptr<ProjectData> project = DocImportWalk::ReadWithCopy(*filter, path, error);
     if (!project) {
         ShowFileErrorBox(m_services.frame, kStrImport, error, path);
         return false;
@@ -265,80 +215,7 @@ bool CAppDoc::ImportFile(const std::wstring& path, Filter* filter)
 
 void CAppDoc::ImportFiles(const std::vector<std::wstring>& paths, bool expandFolders)
 {
-    if (paths.empty())
-        return;
-    auto macro = std::make_unique<CmdMacro>(LoadStringResource(kStrImport));
-    std::unique_ptr<IPumpProgress> progress;
-    if (m_services.createProgress)
-        progress = m_services.createProgress(kProgressDelayMs);
-    if (progress && !progress->Start(macro->GetName(), L"Appearance\\DlgProgress", 0))
-        progress.reset();
-
-    // The work list grows behind the current entry as folders are expanded. Links to
-    // folders are not followed and each folder is walked once, so a link loop ends.
-    std::deque<std::wstring> work(paths.begin(), paths.end());
-    std::set<FileIdentity> walked;
-    std::vector<std::wstring> failures;
-    for (size_t done = 0; done < work.size(); ++done) {
-        const std::wstring path = work[done];
-        if (progress) {
-            const size_t total = work.size();
-            progress->SetText(
-                StrFormat(L"%s\n%Iu of %Iu, invalid: %Iu", path.c_str(), done, total, failures.size()),
-                static_cast<int>((done * 100 + total / 2) / total));
-            if (progress->Pump()) {
-                macro->Clear();
-                failures.clear();
-                break;
-            }
-        }
-        const fs::path native = NativePath(path);
-        const PathKind kind = KindOf(native);
-        // A link to a folder that the user named is walked; one found inside a folder is not.
-        const bool named = done < paths.size();
-        if (kind == PathKind::Folder || (kind == PathKind::LinkToFolder && named)) {
-            FileIdentity identity;
-            if (expandFolders && GetFileIdentity(native, identity) && walked.insert(identity).second) {
-                for (const fs::path& entry : FolderEntries(native))
-                    work.push_back(WidePath(entry));
-            }
-            continue;
-        }
-        if (kind == PathKind::LinkToFolder)
-            continue;
-        // Devices and pipes are no files to read: a pipe would block the walk.
-        Filter* filter = kind == PathKind::File ? FindImportFilter(m_filters, path) : nullptr;
-        int error = kFilterOk;
-        std::unique_ptr<ProjectData> project = filter ? ReadWithCopy(*filter, path, error) : nullptr;
-        if (project)
-            macro->Add(new CmdImportProj(L"", this, m_project, std::move(project)));
-        else
-            failures.push_back(path);
-    }
-    if (progress)
-        progress->Stop();
-
-    if (!failures.empty()) {
-        std::wstring text = L"One or more files cannot be processed:\n";
-        for (size_t i = 0; i < failures.size() && i < kMaxListedFailures; ++i)
-            text += L"  " + failures[i] + L"\n";
-        if (failures.size() > kMaxListedFailures)
-            text += L"  ...\n";
-        const std::wstring title = JoinTitle(GetAppName(), macro->GetName());
-        if (failures.size() < paths.size()) {
-            text += L"\nContinue anyway?";
-            const BoxAnswer answer =
-                m_services.frame
-                    ? m_services.frame->MessageBox(text, title, BoxIcon::Warning, BoxButtons::OkCancel)
-                    : BoxAnswer::Cancel;
-            if (answer != BoxAnswer::Ok)
-                macro->Clear();
-        } else if (m_services.frame) {
-            m_services.frame->MessageBox(text, title, BoxIcon::Warning, BoxButtons::Ok);
-        }
-    }
-    // An empty macro changes nothing and leaves no entry in the history.
-    ExecuteCommand(macro.release());
+    m_importWalk->ImportFiles(paths, expandFolders);
 }
 
 void CAppDoc::SelectFirstItem(const std::wstring& /*path*/)
@@ -377,7 +254,7 @@ void CAppDoc::DropFiles(const std::vector<std::wstring>& paths, bool ctrl)
     if (paths.size() == 1 && !ctrl) {
         if (OpenDroppedMapFile(paths[0]))
             return;
-        const PathKind kind = KindOf(NativePath(paths[0]));
+        const PathKind kind = DocImportWalk::KindOf(NativePath(paths[0]));
         if (kind != PathKind::Folder && kind != PathKind::LinkToFolder) {
             OpenDocumentFile(paths[0]);
             return;

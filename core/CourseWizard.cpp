@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 
+#include "core/WaitCursor.h"
 #include "core/commands/CmdObtainElevation.h"
 #include "core/commands/CmdSetTimestamps.h"
 #include "core/commands/CmdSimplify.h"
@@ -56,17 +57,6 @@ bool ParseDecimal(const std::wstring& text, double& value)
     size_t pos = 0;
     return ScanDouble(text, pos, value) && pos == text.size();
 }
-
-class WaitCursor {
-public:
-    explicit WaitCursor(ICourseWizardHost* host) : m_host(host) { m_host->BeginWaitCursor(); }
-    ~WaitCursor() { m_host->EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    ICourseWizardHost* m_host;
-};
 
 } // namespace
 

@@ -1,23 +1,23 @@
-// The main window's wait cursor for the life of the object; nothing without a window.
+// A wait cursor for the life of the object, shown by whatever window answers
+// BeginWaitCursor and EndWaitCursor (the main window, the course wizard's dialog);
+// nothing without one.
 #pragma once
 
-#include "core/services/IMainFrame.h"
-
-class WaitCursor {
+template <class Host> class WaitCursor {
 public:
-    explicit WaitCursor(IMainFrame* frame) : m_frame(frame)
+    explicit WaitCursor(Host* host) : m_host(host)
     {
-        if (m_frame)
-            m_frame->BeginWaitCursor();
+        if (m_host)
+            m_host->BeginWaitCursor();
     }
     ~WaitCursor()
     {
-        if (m_frame)
-            m_frame->EndWaitCursor();
+        if (m_host)
+            m_host->EndWaitCursor();
     }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
 private:
-    IMainFrame* m_frame;
+    Host* m_host;
 };
