@@ -69,7 +69,10 @@ void CmdSetItemVisibleState::Collect(const MetaItem& item)
 bool CmdSetItemVisibleState::Apply(bool visible)
 {
     bool any = false;
-    for (const auto& [container, indices] : m_touched) {
+    // Named, not bound: clang 14 cannot capture a structured binding in the lambda below.
+    for (const auto& entry : m_touched) {
+        const auto& container = entry.first;
+        const auto& indices = entry.second;
         IndexSet changed;
         // Routes or tracks: each at an index of the entry whose flag differs.
         auto flipElements = [&](auto& elements) {
