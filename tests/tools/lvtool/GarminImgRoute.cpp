@@ -108,7 +108,7 @@ int ImgRoute(const lvtool::Args& argsIn)
     std::vector<std::unique_ptr<GarminImgFileComplete>> containers;
     std::vector<std::unique_ptr<GarminSubImage>> images;
     GarminRouter router;
-    router.SetDiagnostics(Utf8ToWide(dump), Utf8ToWide(budget));
+    router.SetDiagnostics(lvtool::PathArg(dump), Utf8ToWide(budget));
     for (size_t i = 0; i < files; ++i) {
         auto file = std::make_unique<GarminImgFileComplete>();
         if (!file->Open(args[i]))
