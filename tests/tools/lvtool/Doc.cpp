@@ -101,7 +101,7 @@ bool Load(DocSession& s, const Words& words, const std::string&, std::string& er
         return true;
     }
     doc.DeleteContents();
-    const std::wstring path = Utf8ToWide(words[1]);
+    const std::wstring path = PathArg(words[1]);
     Filter* filter = FindImportFilter(doc.GetFilters(), path);
     if (!filter) {
         error = words[1] + ": no filter reads it";

@@ -80,7 +80,7 @@ int LiveTrack(const Args& args)
     }
     if (!tracker->IsConnected())
         return Fail("Unable to open live tracking device.");
-    if (!log.empty() && !tracker->SetLogFile(Utf8ToWide(log)))
+    if (!log.empty() && !tracker->SetLogFile(lvtool::PathArg(log)))
         return Fail("Unable to write live tracking records to file.");
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
