@@ -51,10 +51,10 @@ size_t Offset(const std::string& text, std::string::const_iterator at)
 PolygonOrderMessage GarminPolygonOrder::ReadTyp(const std::wstring& path)
 {
     if (path.empty())
-        return {L"Path must not be empty.", PolygonOrderField::TypPath};
+        return {L"Path must not be empty.", PolygonOrderField::TypPath, true};
     GarminTypFile file;
     if (!file.Open(NativePath(path)))
-        return {L"Unable to open typ file.", PolygonOrderField::TypPath};
+        return {L"Unable to open typ file.", PolygonOrderField::TypPath, true};
     GarminTyp styles;
     styles.Load(file);
     m_items = ReadDrawOrder(file, styles);
@@ -89,12 +89,12 @@ std::vector<GarminPolygonOrderItem> GarminPolygonOrder::ReadDrawOrder(const Garm
 PolygonOrderMessage GarminPolygonOrder::UpdateProject(const std::wstring& path) const
 {
     if (m_items.empty())
-        return {L"No items to write."};
+        return {L"No items to write.", PolygonOrderField::None, true};
     if (path.empty())
-        return {L"Path must not be empty.", PolygonOrderField::ProjectPath};
+        return {L"Path must not be empty.", PolygonOrderField::ProjectPath, true};
     FileBytes file;
     if (!file.Read(NativePath(path)))
-        return {L"Unable to open MapTk project file.", PolygonOrderField::ProjectPath};
+        return {L"Unable to open MapTk project file.", PolygonOrderField::ProjectPath, true};
     std::string text(file.GetBytes());
 
     std::wstring missing;
@@ -111,7 +111,7 @@ PolygonOrderMessage GarminPolygonOrder::UpdateProject(const std::wstring& path) 
     }
     // Written whole to a new file first: a full disk must not cost the user the project.
     if (!WriteFileAtomically(NativePath(path), text))
-        return {L"Unable to write MapTk project file."};
+        return {L"Unable to write MapTk project file.", PolygonOrderField::None, true};
     if (missingCount > 0)
         return {
             StrFormat(L"The following polygon types does not exist in project file:\n%s", missing.c_str())};

@@ -28,6 +28,7 @@ enum class PolygonOrderField { None, TypPath, ProjectPath };
 struct PolygonOrderMessage {
     std::wstring text;
     PolygonOrderField focus = PolygonOrderField::None;
+    bool failed = false; // the action did nothing (else the text only reports)
 };
 
 class GarminPolygonOrder {

@@ -134,16 +134,16 @@ void GarminTypImageImporter::OnFromFile(HWND owner)
     ImportFile(path);
 }
 
-void GarminTypImageImporter::ImportFile(const std::wstring& path)
+bool GarminTypImageImporter::ImportFile(const std::wstring& path)
 {
     m_text.clear();
     Image image = LoadImage(path);
     if (!image) {
         m_text = StrFormat(L"Error: Unable to load image from \"%s\".", path.c_str());
-        return;
+        return false;
     }
     m_text = StrFormat(L"Import image from \"%s\".\n", path.c_str());
-    ConvertImage(image);
+    return ConvertImage(image);
 }
 
 void GarminTypImageImporter::OnPaste(IClipboard* clipboard, HWND owner)

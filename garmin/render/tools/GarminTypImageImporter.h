@@ -33,8 +33,8 @@ public:
     // "From File...": asks for a file through the window layer's file dialog (owned by
     // `owner`) and imports it.
     void OnFromFile(HWND owner);
-    // The file at `path`, as if chosen in the file dialog.
-    void ImportFile(const std::wstring& path);
+    // The file at `path`, as if chosen in the file dialog; true when it was converted.
+    bool ImportFile(const std::wstring& path);
     // "Paste": the image on the clipboard (none: there is no clipboard).
     void OnPaste(IClipboard* clipboard, HWND owner);
     // "Help": what the dialog is for, with its caption.

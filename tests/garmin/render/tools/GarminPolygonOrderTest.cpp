@@ -242,6 +242,7 @@ TEST(GarminPolygonOrderTest, UpdateProjectGoldenFiles)
         EXPECT_EQ(message.text, L"The following polygon types does not exist in project file:\n"
                                 L"0x4b, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, \n0x0b");
         EXPECT_EQ(message.focus, PolygonOrderField::None);
+        EXPECT_FALSE(message.failed) << "written, with the types it could not place";
         EXPECT_EQ(lvtest::ReadFileBytes(project), lvtest::ReadFileBytes(lvtest::DataPath(
                                                       std::string("garmin/typ/") + name + ".expected.txt")));
     }
@@ -269,6 +270,7 @@ TEST(GarminPolygonOrderTest, UpdateProjectFailures)
         const PolygonOrderMessage full = order.UpdateProject(Wide(dir / "p.txt"));
         EXPECT_EQ(full.text, L"Unable to write MapTk project file.");
         EXPECT_EQ(full.focus, PolygonOrderField::None);
+        EXPECT_TRUE(full.failed);
     }
     EXPECT_EQ(lvtest::ReadFileBytes(dir / "p.txt"), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
