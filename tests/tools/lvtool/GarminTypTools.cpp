@@ -16,7 +16,7 @@ int TypImport(const lvtool::Args& args)
     if (args.size() != 1)
         return lvtool::Usage("typ-import IMAGE   (prints the importer's text; status 1 when it is an error)");
     GarminTypImageImporter importer;
-    const bool converted = importer.ImportFile(Utf8ToWide(args[0]));
+    const bool converted = importer.ImportFile(lvtool::PathArg(args[0]));
     std::fputs(WideToUtf8(importer.GetText()).c_str(), stdout);
     return converted ? 0 : 1;
 }
@@ -36,7 +36,7 @@ void PrintItems(const GarminPolygonOrder& order)
 
 bool ReadOrder(const std::string& path, GarminPolygonOrder& order)
 {
-    const PolygonOrderMessage read = order.ReadTyp(Utf8ToWide(path));
+    const PolygonOrderMessage read = order.ReadTyp(lvtool::PathArg(path));
     if (read.failed)
         lvtool::Fail(path + ": " + WideToUtf8(read.text));
     return !read.failed;
@@ -76,7 +76,7 @@ int TypOrderWrite(const lvtool::Args& args)
     GarminPolygonOrder order;
     if (!ReadOrder(args[0], order))
         return 1;
-    const PolygonOrderMessage message = order.UpdateProject(Utf8ToWide(args[1]));
+    const PolygonOrderMessage message = order.UpdateProject(lvtool::PathArg(args[1]));
     if (!message.text.empty())
         std::printf("%s\n", WideToUtf8(message.text).c_str());
     return message.failed ? 1 : 0;
