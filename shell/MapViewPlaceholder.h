@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "core/IAppView.h"
+#include "core/services/IAppView.h"
 
 class MapViewPlaceholder : public QWidget, public IAppView {
 public:

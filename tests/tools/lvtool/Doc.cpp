@@ -14,9 +14,9 @@
 
 #include "DocTool.h"
 #include "ProjectDump.h"
-#include "core/IAppView.h"
+#include "core/services/IAppView.h"
 #include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateHint.h"
 #include "core/ui/DocumentUi.h"
 #include "model/settings/IniFile.h"
 #include "model/text/TextEncoding.h"
