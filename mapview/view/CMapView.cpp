@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "mapview/items/CMapItem.h"
 #include "mapview/items/CMapStencil.h"
@@ -110,11 +111,8 @@ bool CMapView::InsertItem(CMapItem* item, CMapItem* before)
     return true;
 }
 
-bool CMapView::RemoveItem(CMapItem* item, bool destroy)
+void CMapView::Detach(CMapItem* item)
 {
-    auto it = std::find(m_items.begin(), m_items.end(), item);
-    if (it == m_items.end())
-        return false;
     // A gesture or drawing that holds the item ends while the item still exists: an undo
     // during a drag or link must not leave the machine pointing at a freed item.
     const bool held = std::find(m_hits.begin(), m_hits.end(), item) != m_hits.end() ||
@@ -131,16 +129,39 @@ bool CMapView::RemoveItem(CMapItem* item, bool destroy)
             EndStencil();
         m_pStencilItem = nullptr;
     }
+    m_hits.erase(std::remove(m_hits.begin(), m_hits.end(), item), m_hits.end());
+    m_selection.erase(item);
+}
+
+bool CMapView::RemoveItem(CMapItem* item, bool destroy)
+{
+    auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it == m_items.end())
+        return false;
+    Detach(item);
     // Ending the gesture may have removed it already.
     it = std::find(m_items.begin(), m_items.end(), item);
     if (it == m_items.end())
         return false;
     m_items.erase(it);
-    m_hits.erase(std::remove(m_hits.begin(), m_hits.end(), item), m_hits.end());
-    m_selection.erase(item);
     if (destroy)
         delete item;
     return true;
+}
+
+void CMapView::ReplaceItems(std::list<CMapItem*> items)
+{
+    const std::unordered_set<CMapItem*> kept(items.begin(), items.end());
+    std::vector<CMapItem*> gone;
+    for (CMapItem* item : m_items) {
+        if (!kept.count(item))
+            gone.push_back(item);
+    }
+    for (CMapItem* item : gone)
+        Detach(item);
+    m_items = std::move(items);
+    for (CMapItem* item : gone)
+        delete item;
 }
 
 const std::list<CMapItem*>& CMapView::GetItems() const

@@ -300,6 +300,9 @@ public:
     int m_nWheelMode = 0;
 
 protected:
+    // Makes `items` the item list in its order; the items of the old list it does not hold
+    // are removed as RemoveItem removes them, and deleted. The view owns the new ones.
+    void ReplaceItems(std::list<CMapItem*> items);
     void Invalidate();
     void ReleaseCaptureIfHeld();
     // The modifier and button flags as the keys are now.
@@ -308,6 +311,8 @@ protected:
     IMapServer* m_pServer;
 
 private:
+    // Ends what holds the item and forgets it everywhere but in the item list.
+    void Detach(CMapItem* item);
     // The topmost item first, as hit lists hold them.
     std::vector<CMapItem*> ItemsTopmostFirst() const;
     bool BeyondThreshold(CPoint point) const;

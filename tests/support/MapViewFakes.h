@@ -46,10 +46,12 @@ public:
         return true;
     }
     void SetCursor(CursorId id) override { cursor = id; }
+    CursorId GetCursor() const override { return cursor; }
     void RequeryCursor() override { ++requeries; }
     void SetTimer(unsigned id, unsigned ms) override { timers[id] = ms; }
     void KillTimer(unsigned id) override { timers.erase(id); }
     bool HasFocus() const override { return focus; }
+    bool IsVisible() const override { return visible; }
     CPoint ClientToScreen(CPoint p) const override
     {
         return CPoint(p.x + screenOffset.x, p.y + screenOffset.y);
@@ -58,6 +60,7 @@ public:
     {
         return CPoint(p.x - screenOffset.x, p.y - screenOffset.y);
     }
+    std::unique_ptr<CDC> CreateCompatibleDC() const override { return makeDC ? makeDC() : nullptr; }
 
     int invalidations = 0;
     bool capture = false;
@@ -66,7 +69,9 @@ public:
     int requeries = 0;
     std::map<unsigned, unsigned> timers;
     bool focus = false;
+    bool visible = true;
     CPoint screenOffset{1000, 500};
+    std::function<std::unique_ptr<CDC>()> makeDC;
 };
 
 class FakeMapItem : public CMapItem {
