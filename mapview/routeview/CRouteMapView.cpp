@@ -102,7 +102,7 @@ bool ParseMapContext(const std::wstring& text, MapViewState& state)
 
 } // namespace
 
-CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc)
+CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_ctrl(&doc)
 {
     m_snapServer.SetCallback(&CRouteMapView::SnapCallback, this);
     SetSnapServer(&m_snapServer);
@@ -124,6 +124,11 @@ CRouteMapView::~CRouteMapView()
 {
     SetWindow(nullptr);
     RemoveAllItems();
+}
+
+void CRouteMapView::SetDocCtrl(IDocCtrl* ctrl)
+{
+    m_ctrl = ctrl ? ctrl : &m_doc;
 }
 
 void CRouteMapView::AddMapServer(IMapServer* server)

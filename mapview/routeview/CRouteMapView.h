@@ -59,6 +59,9 @@ public:
     ~CRouteMapView() override;
 
     CAppDoc& GetDocument() const { return m_doc; }
+    // What the view and its items edit and report selections through: the document, or
+    // one that stands between (a recorder); null gives the document back.
+    void SetDocCtrl(IDocCtrl* ctrl);
     // Makes the map items; without one the view shows no items.
     void SetItemFactory(MapItemFactory factory) { m_factory = std::move(factory); }
     // The web-map download dialog; without one DownloadMap does nothing.
@@ -184,5 +187,6 @@ private:
     UnitSystem m_units;
     MapItemFactory m_factory;
     IMapDownload* m_download = nullptr;
+    IDocCtrl* m_ctrl;
     CommandTarget m_commands;
 };

@@ -227,15 +227,15 @@ void CRouteMapView::FocusPoint(CUpdateHint* hint)
     switch (item.GetKind()) {
     case MetaItem::kWaypointList:
     case MetaItem::kRoute:
-        m_doc.SelectItem(item, Sender());
+        m_ctrl->SelectItem(item, Sender());
         break;
     case MetaItem::kTrackSegment:
         if (m_doc.GetSettings().m_ConcatTrkSeg) {
             MetaItem track;
             track.SetTrack(item.GetParent());
-            m_doc.SelectItem(track, Sender());
+            m_ctrl->SelectItem(track, Sender());
         } else {
-            m_doc.SelectItem(item, Sender());
+            m_ctrl->SelectItem(item, Sender());
         }
         break;
     default:
@@ -292,7 +292,7 @@ void CRouteMapView::SyncItems()
             continue; // a hidden object's item goes with the rest below
         if (existing) {
             items.push_back(existing);
-        } else if (std::unique_ptr<CMapItem> made = CreateMapItem(m_doc, entry.item)) {
+        } else if (std::unique_ptr<CMapItem> made = CreateMapItem(*m_ctrl, entry.item)) {
             items.push_back(made.release());
         }
     }
@@ -340,7 +340,7 @@ void CRouteMapView::SelectItems(const std::list<CMapItem*>& items)
         CMapView::ToggleSelection(item);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if ((*it)->IsSelected()) {
-            m_doc.SelectItem(Reported(*it, m_doc.GetProject()), Sender());
+            m_ctrl->SelectItem(Reported(*it, m_doc.GetProject()), Sender());
             return;
         }
     }
@@ -352,6 +352,6 @@ bool CRouteMapView::ToggleSelection(CMapItem* item)
         return false;
     const bool deselected = CMapView::ToggleSelection(item);
     if (item->IsSelected())
-        m_doc.SelectItem(Reported(item, m_doc.GetProject()), Sender());
+        m_ctrl->SelectItem(Reported(item, m_doc.GetProject()), Sender());
     return deselected;
 }
