@@ -252,50 +252,63 @@ void CRouteMapView::RebuildAllItems()
 
 void CRouteMapView::SyncItems()
 {
-    struct ItemEntry {
-        MetaItem item;
-        bool visible;
+    // The old items are walked alongside the project's objects: while they match in order
+    // (an update seldom changes more than a few objects) nothing is looked up; from the
+    // first mismatch on, the rest are found through a hash of their objects' paths.
+    const std::list<CMapItem*>& oldItems = GetItems();
+    auto next = oldItems.begin();
+    bool inOrder = true;
+    std::unordered_map<MetaItem, CMapItem*, MetaItemHash> rest;
+    std::list<CMapItem*> items;
+    bool changed = false;
+    const auto visit = [&](const MetaItem& item, bool visible) {
+        CMapItem* existing = nullptr;
+        if (inOrder && next != oldItems.end() && (*next)->GetMetaItem() == item) {
+            existing = *next++;
+        } else {
+            if (inOrder) {
+                inOrder = false;
+                rest.reserve(static_cast<size_t>(std::distance(next, oldItems.end())));
+                for (auto it = next; it != oldItems.end(); ++it)
+                    rest.emplace((*it)->GetMetaItem(), *it);
+            }
+            auto it = rest.find(item);
+            if (it != rest.end()) {
+                existing = it->second;
+                rest.erase(it);
+            }
+            changed = true;
+        }
+        // A hidden object's item goes with the items of vanished objects below.
+        if (!visible) {
+            changed = changed || existing;
+            return;
+        }
+        if (existing) {
+            items.push_back(existing);
+        } else if (std::unique_ptr<CMapItem> made = CreateMapItem(*m_ctrl, item)) {
+            items.push_back(made.release());
+            changed = true;
+        }
     };
     ProjectData& project = m_doc.GetProject();
-    std::vector<ItemEntry> entries;
-    entries.reserve(project.m_waypoints.m_points.GetCount() + project.m_routes.GetCount() +
-                    project.m_tracks.GetCount());
+    MetaItem item;
     for (unsigned i = 0; i < project.m_waypoints.m_points.GetCount(); ++i) {
-        ItemEntry entry{MetaItem(), project.m_waypoints.m_visible};
-        entry.item.SetPoint(project.m_waypoints.m_points.GetAt(i));
-        entries.push_back(entry);
+        item.SetPoint(project.m_waypoints.m_points.GetAt(i));
+        visit(item, project.m_waypoints.m_visible);
     }
     for (unsigned i = 0; i < project.m_routes.GetCount(); ++i) {
         Route* route = project.m_routes.GetAt(i);
-        ItemEntry entry{MetaItem(), route->m_visible};
-        entry.item.SetRoute(route);
-        entries.push_back(entry);
+        item.SetRoute(route);
+        visit(item, route->m_visible);
     }
     for (unsigned i = 0; i < project.m_tracks.GetCount(); ++i) {
         Track* track = project.m_tracks.GetAt(i);
-        ItemEntry entry{MetaItem(), track->m_visible};
-        entry.item.SetTrack(track);
-        entries.push_back(entry);
+        item.SetTrack(track);
+        visit(item, track->m_visible);
     }
-
-    std::unordered_map<MetaItem, CMapItem*, MetaItemHash> old;
-    old.reserve(GetItems().size());
-    for (CMapItem* item : GetItems())
-        old.emplace(item->GetMetaItem(), item);
-    std::list<CMapItem*> items;
-    for (const ItemEntry& entry : entries) {
-        auto it = old.find(entry.item);
-        CMapItem* existing = it == old.end() ? nullptr : it->second;
-        if (existing)
-            old.erase(it);
-        if (!entry.visible)
-            continue; // a hidden object's item goes with the rest below
-        if (existing) {
-            items.push_back(existing);
-        } else if (std::unique_ptr<CMapItem> made = CreateMapItem(*m_ctrl, entry.item)) {
-            items.push_back(made.release());
-        }
-    }
+    if (!changed && next == oldItems.end())
+        return;
     // Items of hidden or vanished objects are not in the new list: they go.
     ReplaceItems(std::move(items));
 }
