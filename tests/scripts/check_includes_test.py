@@ -25,6 +25,7 @@ CASES = [
      "formats must not include garmin/img/routing/RouteOffer.h"),
     ("platform/Bad.cpp", '#include "platform/gui/Gdi.h"\n', "platform must not include platform/gui/Gdi.h"),
     ("raster/Bad.cpp", '#include "core/CmdProcessor.h"\n', "raster must not include core/CmdProcessor.h"),
+    ("mapview/view/Bad.cpp", '#include "core/CAppDoc.h"\n', "mapview must not include core/CAppDoc.h"),
     ("raster/detail/Bad.cpp", "#include <unistd.h>\n", "<unistd.h> is the system's"),
     ("model/settings/Bad.h", "#include <sys/stat.h>\n", "<sys/stat.h> is the system's"),
     ("core/Bad.cpp", "#include <fstream>\n", "<fstream> is the system's"),
@@ -36,6 +37,7 @@ CASES = [
     # allowed
     ("model/ui/Good.cpp", '#include "platform/gui/DC.h"\n#include "model/items/Track.h"\n', None),
     ("model/items/Good.cpp", '#include "model/detail/SlabPool.h"\n', None),
+    ("mapview/routeview/Good.cpp", '#include "core/CAppDoc.h"\n#include "device/IGpsTracker.h"\n', None),
     ("mapview/ui/Good.cpp", "#include <QWidget>\n#include \"mapview/Map.h\"\n#include \"platform/gui/DC.h\"\n", None),
     ("garmin/img/routing/Good.cpp", '#include "formats/FilterGPX.h"\n#include "model/items/ProjectData.h"\n', None),
     ("core/Good.cpp", '#include "garmin/img/routing/IPathProfile.h"\n#include "core/services/IDocView.h"\n', None),

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,10 @@
 
 #include "mapview/view/CMapView.h"
 #include "platform/Accel.h"
+#include "model/text/Format.h"
 #include "platform/gui/KeyState.h"
 #include "support/MapViewFakes.h"
+#include "support/TestSupport.h"
 
 using lvtest::CallLog;
 using lvtest::FakeMapItem;
@@ -277,6 +280,45 @@ TEST_F(MapViewTest, AnchoredStepsKeepThePositionUnderTheAnchor)
         EXPECT_NEAR(y, anchor.y, 1);
         EXPECT_DOUBLE_EQ(view.GetServer()->GetZoom(), 1.0);
     }
+}
+
+// The same with PROJ's own tools: the anchor's pixel, taken to projected metres from the
+// new centre (proj) and back to a position (invproj), is the position it showed before.
+TEST_F(MapViewTest, AnchoredStepsAgreeWithInvproj)
+{
+    LV_REQUIRE_TOOL("invproj");
+    // The tools' numbers in the C locale's form, whatever this binary runs under.
+    const auto run = [](const char* tool, double a, double b, double& x, double& y) {
+        std::string output;
+        const std::string command = StrFormatA("echo '%.9f %.9f' | %s +proj=eqc +ellps=WGS84 +over +lat_0=0 "
+                                               "+lon_0=-90 -f %%.9f",
+                                               a, b, tool);
+        if (lvtest::RunCommand(command, &output) != 0)
+            return false;
+        const char* begin = output.data();
+        const char* end = begin + output.size();
+        auto first = std::from_chars(begin, end, x);
+        while (first.ptr < end && (*first.ptr == '\t' || *first.ptr == ' '))
+            ++first.ptr;
+        return first.ec == std::errc() && std::from_chars(first.ptr, end, y).ec == std::errc();
+    };
+    const CPoint anchor(130, 470);
+    double lon = 0, lat = 0;
+    ASSERT_TRUE(view.GetServer()->ClientToGeoPt(&anchor, &lon, &lat, 0));
+    ASSERT_TRUE(view.StepZoom(-4, &anchor));
+    ASSERT_TRUE(view.StepScale(-1, &anchor));
+    double clon = 0, clat = 0, cx = 0, cy = 0;
+    view.GetCenterLatLon(&clat, &clon);
+    ASSERT_TRUE(run("proj", clon, clat, cx, cy));
+    const double upp = view.GetWorldMap().GetUnitsPerPixelX();
+    // The pixel's middle: the client point stands for [x, x + 1).
+    double plon = 0, plat = 0;
+    ASSERT_TRUE(
+        run("invproj", cx + (anchor.x + 0.5 - 400) * upp, cy - (anchor.y + 0.5 - 300) * upp, plon, plat));
+    // Within a pixel (upp metres, in degrees near the equator's scale).
+    const double pixelDegrees = upp / 111319.49;
+    EXPECT_NEAR(plon, lon, 1.5 * pixelDegrees);
+    EXPECT_NEAR(plat, lat, 1.5 * pixelDegrees);
 }
 
 TEST_F(MapViewTest, LinkFromAnEndToAnotherEnd)
