@@ -16,7 +16,7 @@
 #include "core/CmdProcessor.h"
 #include "core/DocMenuCommands.h"
 #include "core/DocumentServices.h"
-#include "core/IDocCtrl.h"
+#include "core/services/IDocCtrl.h"
 #include "core/services/IElevationProvider.h"
 #include "core/services/IMapListController.h"
 #include "core/services/IMapUpdate.h"

@@ -9,8 +9,8 @@
 
 #include "core/CAppDoc.h"
 #include "core/CmdMacro.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 #include "core/commands/CmdClearElevation.h"
 #include "core/commands/CmdDeleteItems.h"
 #include "core/commands/CmdInsertItems.h"

@@ -6,8 +6,8 @@
 #include "core/CAppDoc.h"
 #include "core/ElevationQuery.h"
 #include "core/RoutingProfile.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 #include "core/commands/CmdConvert.h"
 #include "core/services/IPumpProgress.h"
 

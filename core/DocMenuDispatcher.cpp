@@ -5,8 +5,8 @@
 
 #include "core/CAppDoc.h"
 #include "core/DocumentServices.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 #include "model/settings/Settings.h"
 
 namespace DocMenuCommand {

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QUrl>
 
@@ -14,12 +15,17 @@
 #include "model/settings/ShortcutTable.h"
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
+#include "platform/Accel.h"
+#include "platform/gui/KeyState.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "mapview/ui/MapViewWidget.h"
+#include "platform/qt/StatusPanes.h"
 #include "resources/MainMenu.h"
-#include "shell/MapViewPlaceholder.h"
+#include "resources/MapViewImages.h"
 
 namespace {
 
@@ -28,6 +34,33 @@ constexpr unsigned kCmdAppExit = 57665;
 constexpr unsigned kFileCommands[] = {57601, 57603, 57604, 32800, 32801, 32802};
 constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
 constexpr wchar_t kPlacementKey[] = L"WindowPos";
+
+// The map status bar: each pane's id, the text that sizes it and its tooltip.
+struct MapPane {
+    unsigned id;
+    const wchar_t* width;
+    const wchar_t* tooltip;
+};
+constexpr MapPane kMapPanes[] = {
+    {CRouteMapView::kPaneMapName, L"World (Equidistant Cylindrical)", L"Map"},
+    {CRouteMapView::kPanePosition, L"+00.000000, +000.000000, 0000 m", L"Position"},
+    {CRouteMapView::kPaneScale, L"1:50 000 000 (100%)", L"Scale and zoom"},
+    {CRouteMapView::kPaneObject, L"0000.00 km (0000)", L"Selected object"},
+    {CRouteMapView::kPaneLock, L" MAP LOCKED", L"Map lock"},
+    {CRouteMapView::kPaneProfile, L"", L"Routing profile"},
+};
+
+// Icon `index` of the routing-profile strip; null outside it.
+QIcon ProfileIcon(int index)
+{
+    std::string_view png;
+    QImage strip;
+    if (index < 0 || index >= kRoutingProfileIconCount || !FindPngResource(kRoutingProfileIcons, png) ||
+        !strip.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size())))
+        return QIcon();
+    const int width = strip.width() / kRoutingProfileIconCount;
+    return QIcon(QPixmap::fromImage(strip.copy(index * width, 0, width, strip.height())));
+}
 
 // Whether some target of the router runs the command.
 bool IsHandled(const CommandRouter& router, unsigned id)
@@ -53,8 +86,16 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_actions = std::make_unique<CommandActions>(m_router, this);
     BuildMenuBar();
     m_keys = new MainWindowKeys(this, m_router);
-    m_view = new MapViewPlaceholder(this);
-    setCentralWidget(m_view);
+    // The map view sees its keys before the accelerators do (Enter in map-select mode).
+    m_keys->SetPreTranslate([this](uint16_t key, uint8_t modifiers, bool down) {
+        if (!down || !m_mapView || !m_view || !m_view->hasFocus())
+            return false;
+        GetKeyStateTracker().SetModifiers(modifiers & FSHIFT, modifiers & FCONTROL, modifiers & FALT);
+        return m_mapView->PreTranslateKeyDown(key);
+    });
+    m_panes = std::make_unique<StatusPanes>(statusBar());
+    for (const MapPane& pane : kMapPanes)
+        m_panes->AddPane(pane.id, pane.width, pane.tooltip);
     resize(1000, 700);
     // At idle, as the command states: the title (the path may change while the window is
     // hidden) and the pop-up entry of the recent files, which follows its first entry.
@@ -62,6 +103,7 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             OnUpdateFrameTitle();
             UpdateRecentPopup();
+            UpdatePanes();
         });
 }
 
@@ -70,16 +112,52 @@ CMainFrame::~CMainFrame()
     SetDocument(nullptr);
 }
 
+void CMainFrame::CreateMapView(CAppDoc* document)
+{
+    if (m_mapView) {
+        // Saved before the document writes the settings.
+        m_mapView->OnDestroy();
+        if (m_document)
+            m_document->RemoveView(m_mapView.get());
+        m_router.SetTarget(CommandRouter::Slot::View, nullptr);
+        delete m_view;
+        m_view = nullptr;
+        m_mapView.reset();
+    }
+    if (!document)
+        return;
+    m_mapView = std::make_unique<CRouteMapView>(*document);
+    m_view = new MapViewWidget(*m_mapView, this);
+    setCentralWidget(m_view);
+    m_router.SetTarget(CommandRouter::Slot::View, &m_mapView->GetCommandTarget());
+    m_profileIcon = -2;
+    document->AddView(m_mapView.get());
+    m_view->setFocus();
+}
+
+void CMainFrame::UpdatePanes()
+{
+    m_panes->Update(m_router);
+    if (!m_mapView)
+        return;
+    if (const int width = m_mapView->TakeProfilePaneWidth())
+        m_panes->SetPaneWidth(CRouteMapView::kPaneProfile, width + 8);
+    const int icon = m_mapView->GetProfileIconIndex();
+    if (icon != m_profileIcon) {
+        m_profileIcon = icon;
+        m_panes->SetPaneIcon(CRouteMapView::kPaneProfile, ProfileIcon(icon));
+    }
+}
+
 void CMainFrame::SetDocument(CAppDoc* document)
 {
-    if (m_document)
-        m_document->RemoveView(m_view);
+    CreateMapView(nullptr);
     m_document = document;
     m_router.SetTarget(CommandRouter::Slot::Document, nullptr);
     m_documentTarget = CommandTarget();
     if (!m_document)
         return;
-    m_document->AddView(m_view);
+    CreateMapView(m_document);
     for (unsigned id : kFileCommands) {
         m_documentTarget.OnCommand(id, [document](unsigned command) { document->OnFileCommand(command); });
         m_documentTarget.OnUpdate(

@@ -1,7 +1,8 @@
 // The main window: the menu bar of the main menu, the document's keyboard accelerators,
 // command routing (view, document, frame, application), the title with the modified mark,
 // its placement kept as "WindowPos" under "Appearance\MainWnd", dropped files and closing
-// through the document's consent. The map view's place holds a placeholder for now.
+// through the document's consent. The map view fills the window, its status panes the
+// status bar; it exists while the frame has a document.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,9 @@
 #include "platform/qt/MainWindowKeys.h"
 
 class CAppDoc;
-class MapViewPlaceholder;
+class CRouteMapView;
+class MapViewWidget;
+class StatusPanes;
 
 class CMainFrame : public QMainWindow, public WindowLayerFrame {
 public:
@@ -70,7 +73,12 @@ public:
     const CMenu& GetMenu() const { return *m_menu; }
     // The "Recent &Documents" pop-up; null when the menu has none.
     QMenu* GetRecentMenu() const { return m_recentMenu; }
-    MapViewPlaceholder* GetView() const { return m_view; }
+    // The map view's window and the view itself; null without a document.
+    MapViewWidget* GetView() const { return m_view; }
+    CRouteMapView* GetMapView() const { return m_mapView.get(); }
+    StatusPanes& GetPanes() const { return *m_panes; }
+    // Takes the map view's pane states (text, lock, profile icon) now.
+    void UpdatePanes();
 
     // "Lomvarendo - Untitled", with "* " before the document title when it is modified.
     static std::wstring ComposeTitle(std::wstring_view appTitle, std::wstring_view docTitle, bool modified);
@@ -85,6 +93,8 @@ private:
     // Puts one entry per recent file (at least the greyed placeholder) into the pop-up.
     void FillRecentMenu();
     void UpdateRecentPopup();
+    // Makes the map view over the document, or drops it (its map context saved first).
+    void CreateMapView(CAppDoc* document);
 
     CommandRouter m_router;
     CommandTarget m_frameTarget;
@@ -94,7 +104,10 @@ private:
     std::unique_ptr<CommandActions> m_actions;
     MainWindowKeys* m_keys = nullptr;
     QMenu* m_recentMenu = nullptr;
-    MapViewPlaceholder* m_view = nullptr;
+    std::unique_ptr<CRouteMapView> m_mapView;
+    MapViewWidget* m_view = nullptr;
+    std::unique_ptr<StatusPanes> m_panes;
+    int m_profileIcon = -2; // the icon pane 35005 shows, -1 for none
     CAppDoc* m_document = nullptr;
     bool m_restoreMaximized = false;
 };

@@ -1,6 +1,6 @@
 #include "core/commands/CmdDeleteItems.h"
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/MoveElements.h"
 #include "model/items/Track.h"
 #include "model/items/TrkSeg.h"

@@ -1,6 +1,6 @@
 #include "core/commands/CmdImportProj.h"
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/MoveElements.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"

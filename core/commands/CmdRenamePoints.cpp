@@ -3,7 +3,7 @@
 #include <ctime>
 #include <utility>
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/RenamePattern.h"
 #include "model/items/MetaItemIterator.h"
 #include "model/items/MetaItemSetIterator.h"

@@ -1,6 +1,6 @@
 #include "core/commands/CmdReorderItems.h"
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "model/items/ProjectData.h"
 
 namespace {

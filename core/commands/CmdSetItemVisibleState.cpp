@@ -1,6 +1,6 @@
 #include "core/commands/CmdSetItemVisibleState.h"
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "model/items/ProjectData.h"
 
 CmdSetItemVisibleState::CmdSetItemVisibleState(const std::wstring& name, IDocView* view, ProjectData& project,

@@ -1,6 +1,6 @@
 #include "core/commands/CmdSetProj.h"
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 
 CmdSetProj::CmdSetProj(const std::wstring& name, IDocView* view, ProjectData& project,
                        ProjectData* properties)

@@ -1,6 +1,6 @@
 #include "core/commands/CmdShiftItems.h"
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/MoveElements.h"
 
 CmdShiftItems::CmdShiftItems(const std::wstring& name, IDocView* view, const MetaItem& container,

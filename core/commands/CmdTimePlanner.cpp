@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
 #include "model/items/Wpts.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/MoveElements.h"
 
 bool CopyElements(MetaItemCopy& holder, const MetaItem& container, const IndexSet& indices)

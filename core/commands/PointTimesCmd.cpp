@@ -1,6 +1,6 @@
 #include "core/commands/PointTimesCmd.h"
 
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "model/items/Track.h"
 #include "model/items/Wpts.h"
 

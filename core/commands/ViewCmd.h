@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Cmd.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateHint.h"
 
 class ViewCmd : public Cmd {
 public:

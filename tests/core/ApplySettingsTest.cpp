@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/CAppDoc.h"
-#include "core/IAppView.h"
+#include "core/services/IAppView.h"
 #include "model/text/TextEncoding.h"
 #include "support/DocFakes.h"
 #include "support/SettingsText.h"

@@ -9,9 +9,9 @@
 
 #include "core/CAppDoc.h"
 #include "core/CmdMacro.h"
-#include "core/IAppView.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/IAppView.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 #include "core/commands/CmdSetItems.h"
 #include "core/commands/ItemsTestUtil.h"
 #include "core/DocLayerTestUtil.h"

@@ -10,9 +10,9 @@
 
 #include "core/CAppDoc.h"
 #include "core/FileErrorBox.h"
-#include "core/IAppView.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/IAppView.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 #include "model/text/TextEncoding.h"
 #include "platform/NativePath.h"
 #include "platform/PageMemory.h"

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "core/CAppDoc.h"
-#include "core/IAppView.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/IAppView.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 #include "core/commands/CmdObtainElevation.h"
 #include "garmin/img/routing/PathRestrictedProfile.h"
 #include "model/settings/ProfileStore.h"

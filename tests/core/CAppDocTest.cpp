@@ -6,9 +6,9 @@
 
 #include "core/CAppDoc.h"
 #include "core/CExView.h"
-#include "core/IAppView.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/IAppView.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 #include "core/services/IMapImportWindow.h"
 #include "formats/FilterFIT.h"
 #include "support/DocFakes.h"

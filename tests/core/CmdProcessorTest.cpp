@@ -5,8 +5,8 @@
 
 #include "core/CmdMacro.h"
 #include "core/CmdProcessor.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 
 namespace {
 

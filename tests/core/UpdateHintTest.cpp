@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateHint.h"
 #include "model/items/ProjectData.h"
 
 TEST(UpdateHint, ConstructorsAndDefaults)

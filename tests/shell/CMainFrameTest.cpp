@@ -19,7 +19,7 @@
 #include "model/text/TextEncoding.h"
 #include "platform/gui/MessageBox.h"
 #include "shell/CMainFrame.h"
-#include "shell/MapViewPlaceholder.h"
+#include "mapview/ui/MapViewWidget.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

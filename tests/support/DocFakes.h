@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/DocumentServices.h"
-#include "core/IAppView.h"
+#include "core/services/IAppView.h"
 #include "core/services/GeoElevServer.h"
 #include "core/services/IDeviceTransfer.h"
 #include "core/services/IMainFrame.h"

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/IAppView.h"
-#include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/IAppView.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
 #include "garmin/img/routing/IPathProfile.h"
 #include "mapview/servers/MapServerBase.h"
 

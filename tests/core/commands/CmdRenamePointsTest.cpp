@@ -9,7 +9,7 @@
 #include "PointCmdsTestUtil.h"
 #include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/CmdRenamePoints.h"
 #include "model/text/TextEncoding.h"
 

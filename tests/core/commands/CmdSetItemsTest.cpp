@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ReshapeCmdTestUtil.h"
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/CmdSetItem.h"
 #include "core/commands/CmdSetItems.h"
 #include "core/commands/CmdSetProj.h"

@@ -8,7 +8,7 @@
 
 #include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/CmdSimplify.h"
 #include "core/commands/CmdStraighten.h"
 #include "model/geo/CrossTrack.h"

@@ -11,7 +11,7 @@
 #include "PointCmdsTestUtil.h"
 #include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/CmdSmoothElevation.h"
 #include "model/geo/GeoLine.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ReshapeCmdTestUtil.h"
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/CmdReorderItems.h"
 #include "core/commands/CmdSetItemVisibleState.h"
 #include "core/commands/CmdShiftItems.h"

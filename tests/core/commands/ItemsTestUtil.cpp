@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/UpdateHint.h"
+#include "core/services/UpdateHint.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 

@@ -12,7 +12,7 @@
 #include "PointCmdsTestUtil.h"
 #include "ReshapeCmdTestUtil.h"
 #include "core/CmdProcessor.h"
-#include "core/UpdateCodes.h"
+#include "core/services/UpdateCode.h"
 #include "core/commands/CmdSetTimestamps.h"
 #include "core/commands/CmdTimeStampOffset.h"
 #include "model/geo/GeoLine.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Cmd.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateHint.h"
 #include "model/items/ProjectData.h"
 
 namespace lvtest {

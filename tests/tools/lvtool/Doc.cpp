@@ -14,9 +14,9 @@
 
 #include "DocTool.h"
 #include "ProjectDump.h"
-#include "core/IAppView.h"
+#include "core/services/IAppView.h"
 #include "core/UpdateCodes.h"
-#include "core/UpdateHint.h"
+#include "core/services/UpdateHint.h"
 #include "core/ui/DocumentUi.h"
 #include "model/settings/IniFile.h"
 #include "model/text/TextEncoding.h"
@@ -170,6 +170,7 @@ bool Close(DocSession& s, const Words& words, const std::string&, std::string& e
         DocSession::Print("close\trefused");
         return true;
     }
+    s.map.reset();
     s.doc.reset();
     return true;
 }
@@ -332,6 +333,7 @@ int RunDoc(const Args& args)
     session.doc->AddView(&view);
     session.doc->OnNewDocument();
     int status = RunScript(script == "-" ? std::cin : file, session);
+    session.map.reset();
     session.doc.reset();
     if (store && !store->Flush() && status == 0)
         status = Fail("cannot write " + ini);

@@ -18,9 +18,13 @@
 
 namespace lvtool {
 
+struct MapSession;
+
 struct DocSession {
     lvtest::DocFakes fakes;
     std::unique_ptr<CAppDoc> doc; // null after "close"
+    // The map view over the document ("view W H"); it goes before the document does.
+    std::shared_ptr<MapSession> map;
 
     // Standard output, in the order things happen.
     static void Print(const std::string& line);
