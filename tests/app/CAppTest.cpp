@@ -259,7 +259,7 @@ TEST_F(Startup, EmptyRecentListGreysItsEntries)
 
 TEST(Process, TerminationSignalSavesLikeClosing)
 {
-    const std::string program = std::string(LV_BINARY_DIR) + "/app/lomvarendo";
+    const std::string program = (lvtest::BinaryDir() / "app" / "lomvarendo").string();
     lvtest::TempDir dir;
     const fs::path ini = dir / "t.ini";
     {

@@ -115,7 +115,7 @@ protected:
     }
     void Shot(const char* name)
     {
-        const std::string path = std::string(LV_BINARY_DIR) + "/tests/" + name;
+        const std::string path = (lvtest::BinaryDir() / "tests" / name).string();
         frame->grab().save(QString::fromStdString(path));
     }
 

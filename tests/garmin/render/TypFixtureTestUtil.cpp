@@ -37,8 +37,8 @@ std::string Key(const fs::path& generator, int seed)
 
 TypFixture GetTypFixture(int seed)
 {
-    const fs::path generator = fs::path(LV_SOURCE_DIR) / "tests/peers/typ_text.py";
-    const fs::path cache = fs::path(LV_BINARY_DIR) / "tests" / "garmin-fixtures";
+    const fs::path generator = lvtest::SourceDir() / "tests/peers/typ_text.py";
+    const fs::path cache = lvtest::BinaryDir() / "tests" / "garmin-fixtures";
     const std::string name = "typ" + std::to_string(seed);
     const fs::path dir = cache / (name + "-" + Key(generator, seed));
     std::error_code ec;

@@ -74,7 +74,7 @@ TEST_F(MapViewWidgetTest, PaintsTheMapThroughTheView)
     const QImage grab = widget.grab().toImage();
     ASSERT_FALSE(grab.isNull());
     EXPECT_EQ(grab.size(), QSize(640, 400));
-    const std::string path = std::string(LV_BINARY_DIR) + "/tests/mapview-widget.png";
+    const std::string path = (lvtest::BinaryDir() / "tests" / "mapview-widget.png").string();
     ASSERT_TRUE(grab.save(QString::fromStdString(path)));
     // Outlines and graticule in grey on white.
     int grey = 0;
