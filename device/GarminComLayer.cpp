@@ -1,5 +1,7 @@
 #include "device/GarminComLayer.h"
 
+#include <chrono>
+
 #include "device/GarminFrame.h"
 
 namespace {
@@ -44,9 +46,21 @@ bool GarminComLayer::ReceiveFrame(GarminPacket& packet)
 
 bool GarminComLayer::WaitForAck(int id)
 {
-    GarminPacket ack;
-    return ReceiveFrame(ack) && ack.GetId() == kGarminAckId && ack.GetSize() == 2 &&
-           ack.Bytes()[0] == static_cast<uint8_t>(id);
+    // A device may still send packets of its own that crossed ours (positions streamed
+    // before it heard a stop) or late answers to a closed conversation: they are not this
+    // answer and are passed over for up to one time-out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+    const auto answers = [id](const GarminPacket& frame) {
+        return frame.GetSize() >= 1 && frame.Bytes()[0] == static_cast<uint8_t>(id);
+    };
+    GarminPacket frame;
+    while (ReceiveFrame(frame)) {
+        if (frame.GetId() == kGarminAckId && frame.GetSize() == 2 && answers(frame))
+            return true;
+        if ((frame.GetId() == kGarminNakId && answers(frame)) || std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
+    return false;
 }
 
 bool GarminComLayer::Send(const GarminPacket& packet)

@@ -123,6 +123,36 @@ TEST_F(GarminComLayerTest, TakesAnAckOverASecondLateInTheSecondWait)
     EXPECT_EQ(device.Join(), "");
 }
 
+TEST_F(GarminComLayerTest, PassesOverPacketsThatCrossTheAck)
+{
+    // Two positions the device streamed before it heard a stop, and the stop's own ACK,
+    // reach the link ahead of the ACK it waits for.
+    lvtest::DeviceThread device([&]() -> std::string {
+        GarminPacket got;
+        if (!lvtest::ReadFrame(Master(), got, 3000))
+            return "no frame came";
+        const std::string frames =
+            BuildGarminFrame(GarminPacket(GarminDevice::kPvtDataPid, std::string(64, '\0'))) +
+            BuildGarminFrame(GarminPacket(GarminDevice::kSatelliteDataPid, "s")) + BuildGarminAck(10) +
+            BuildGarminAck(got.GetId());
+        return m_terminal.Write(frames) ? "" : "the frames did not go out";
+    });
+    EXPECT_TRUE(m_link.Send(GarminPacket(254)));
+    EXPECT_EQ(device.Join(), "");
+
+    // A NAK of the packet ends the wait.
+    lvtest::DeviceThread refuser([&]() -> std::string {
+        GarminPacket got;
+        if (!lvtest::ReadFrame(Master(), got, 3000))
+            return "no frame came";
+        return m_terminal.Write(BuildGarminFrame(GarminPacket(kGarminNakId, Bytes({got.GetId(), 0}))))
+                   ? ""
+                   : "no NAK";
+    });
+    EXPECT_FALSE(m_link.Send(GarminPacket(254)));
+    EXPECT_EQ(refuser.Join(), "");
+}
+
 TEST_F(GarminComLayerTest, AcksWhatItReceivesButNotADamagedFrame)
 {
     // The checksum byte 0x10 arrives doubled.
