@@ -73,7 +73,7 @@ public:
     virtual void CancelInsert() = 0;
 
     // A slot no caller uses; every item answers false.
-    virtual bool CanEraseAt(IMapServer*, CPoint) { return false; }
+    virtual bool HitOther(IMapServer*, CPoint) { return false; }
     virtual bool EraseInRect(IMapServer* server, const CRect& rect) = 0;
     virtual bool EraseAt(IMapServer* server, CPoint point) = 0;
     virtual bool EraseItem() = 0;

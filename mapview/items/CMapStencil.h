@@ -11,6 +11,7 @@
 #include <string>
 
 #include "garmin/img/routing/IPathProfile.h"
+#include "model/items/MetaItem.h"
 #include "platform/gui/Cursors.h"
 #include "platform/gui/Gdi.h"
 
@@ -46,4 +47,7 @@ public:
     virtual bool GetStatusText(std::wstring& out) = 0;
     virtual CursorId GetCursor() = 0;
     virtual int GetCommandId() = 0;
+    // Continues the route or track of the item (a route for a route tool, a track for a
+    // track tool) instead of drawing a new one; false when the tool cannot.
+    virtual bool ContinueItem(const MetaItem&) { return false; }
 };

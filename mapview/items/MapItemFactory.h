@@ -12,3 +12,6 @@
 class IDocCtrl;
 
 using MapItemFactory = std::function<std::unique_ptr<CMapItem>(IDocCtrl& doc, const MetaItem& item)>;
+
+// The program's items: CMapRouteItem, CMapTrackItem and CMapWptItem.
+std::unique_ptr<CMapItem> MakeMapItem(IDocCtrl& doc, const MetaItem& item);

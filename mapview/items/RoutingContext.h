@@ -4,6 +4,7 @@
 // application's map view; whoever accepts it owns it.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "garmin/img/routing/IPathProfile.h"
@@ -14,4 +15,6 @@ struct RoutingContext {
     CursorId previous = CursorId::Default;
     CursorId busy = CursorId::Default;
     CursorId ready = CursorId::Default;
+    // Shows a cursor in the view while routing runs; may be empty.
+    std::function<void(CursorId)> setCursor;
 };

@@ -102,7 +102,7 @@ bool ParseMapContext(const std::wstring& text, MapViewState& state)
 
 } // namespace
 
-CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_ctrl(&doc)
+CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_factory(&MakeMapItem), m_ctrl(&doc)
 {
     m_snapServer.SetCallback(&CRouteMapView::SnapCallback, this);
     SetSnapServer(&m_snapServer);
@@ -288,6 +288,10 @@ std::unique_ptr<RoutingContext> CRouteMapView::CreateDragContext()
     context->previous = GetWindow() ? GetWindow()->GetCursor() : CursorId::Default;
     context->busy = kProfileCursors[static_cast<size_t>(profile)].busy;
     context->ready = kProfileCursors[static_cast<size_t>(profile)].ready;
+    context->setCursor = [this](CursorId id) {
+        if (IMapViewWindow* window = GetWindow())
+            window->SetCursor(id);
+    };
     return context;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/services/IAppView.h"
+#include "model/items/ItemSelection.h"
 #include "mapview/items/MapItemFactory.h"
 #include "raster/MapArea.h"
 #include "mapview/routeview/MapBookmark.h"
@@ -43,6 +44,34 @@ public:
     static constexpr unsigned kCmdToggleBookmark = 32920;
     static constexpr unsigned kCmdMapItemInfo = 33106;
     static constexpr unsigned kCmdSetHome = 33338;
+    // Commands on the map selection.
+    static constexpr unsigned kCmdUndo = 57643;
+    static constexpr unsigned kCmdRedo = 57644;
+    static constexpr unsigned kCmdCut = 57635;
+    static constexpr unsigned kCmdCopy = 57634;
+    static constexpr unsigned kCmdDelete = 32901;
+    static constexpr unsigned kCmdPaste = 57637;
+    static constexpr unsigned kCmdProperties = 32902;
+    static constexpr unsigned kCmdSelectAll = 57642;
+    static constexpr unsigned kCmdOpenLink = 32906;
+    static constexpr unsigned kCmdRouting = 33008;
+    static constexpr unsigned kCmdInvert = 33009;
+    static constexpr unsigned kCmdStraighten = 33010;
+    static constexpr unsigned kCmdShowExclusively = 33011;
+    static constexpr unsigned kCmdClearElevation = 33012;
+    static constexpr unsigned kCmdObtainElevation = 33013;
+    static constexpr unsigned kCmdSmoothElevation = 33014;
+    static constexpr unsigned kCmdCorrectTimeStamps = 33015;
+    static constexpr unsigned kCmdRenamePoints = 33016;
+    static constexpr unsigned kCmdCreateMilestones = 33017;
+    static constexpr unsigned kCmdSimplify = 33018;
+    static constexpr unsigned kCmdSplit = 33019;
+    static constexpr unsigned kCmdCourseWizard = 33020;
+    static constexpr unsigned kCmdOsmXmlWizard = 33021;
+    static constexpr unsigned kCmdPlanTimes = 33022;
+    static constexpr unsigned kCmdSendWaypoint = 33406;
+    static constexpr unsigned kCmdSendRoute = 33407;
+    static constexpr unsigned kCmdSendTrack = 33408;
     // The panes of the map status bar.
     static constexpr unsigned kPaneMapName = 35000;
     static constexpr unsigned kPanePosition = 35001;
@@ -62,7 +91,8 @@ public:
     // What the view and its items edit and report selections through: the document, or
     // one that stands between (a recorder); null gives the document back.
     void SetDocCtrl(IDocCtrl* ctrl);
-    // Makes the map items; without one the view shows no items.
+    // Makes the map items (the program's own from the start); without one the view shows
+    // no items.
     void SetItemFactory(MapItemFactory factory) { m_factory = std::move(factory); }
     // The web-map download dialog; without one DownloadMap does nothing.
     void SetMapDownload(IMapDownload* download) { m_download = download; }
@@ -106,6 +136,24 @@ public:
     // The map's selection is reported to the document.
     void SelectItems(const std::list<CMapItem*>& items) override;
     bool ToggleSelection(CMapItem* item) override;
+
+    // The commands on the map selection and the item hooks (CRouteMapViewCommands.cpp).
+    void OnPickItems(const std::list<CMapItem*>& items) override;
+    void OnActivateItems(const std::list<CMapItem*>& items) override;
+    void OnDeleteItems(const std::list<CMapItem*>& items, bool cut) override;
+    void OnCopyItems(const std::list<CMapItem*>& items) override;
+    // The selected items in the order of the item list.
+    std::list<CMapItem*> GetSelectedItems() const;
+    // Each item's index added to the selection of its container, containers in the order
+    // first met; with `routesAndTracks` only routes and tracks take part.
+    ItemSelectionList GroupSelection(const std::list<CMapItem*>& items, bool routesAndTracks) const;
+    // Each selected route and track (and with `waypoints` waypoint) once, with all its
+    // elements.
+    ItemSelectionList WholeItems(bool waypoints) const;
+    // Selected waypoints grouped in the waypoint list, every other item with all its points.
+    ItemSelectionList PointSelection() const;
+    // Whether the command may run now, by the view's own rule.
+    bool IsSelectionCommandEnabled(unsigned id) const;
 
     // The context menu, coordinates, panes and box tools (CRouteMapViewTools.cpp).
     void OnContextMenu(CPoint screen) override;
@@ -159,6 +207,11 @@ private:
     void FocusPoint(CUpdateHint* hint);
     void ApplyMouseSettings();
     void RegisterCommands();
+    void RegisterSelectionCommands();
+    void OnSelectionCommand(unsigned id);
+    void SendSelected(int kind);
+    // The only selected item's object; none unless exactly one is selected.
+    bool GetSingleSelected(MetaItem& item) const;
     // Draws an image of the program, premultiplied, centred on the point.
     void DrawImage(CDC& dc, int id, std::unique_ptr<CBitmap>& image, CPoint centre);
     void ReleaseBox(CPoint point, int tool);

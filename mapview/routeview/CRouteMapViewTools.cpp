@@ -74,6 +74,7 @@ void CRouteMapView::RegisterCommands()
         ui.Enable(true);
         ui.SetText(GetPaneText(ui.GetID()));
     });
+    RegisterSelectionCommands();
 }
 
 void CRouteMapView::OnContextMenu(CPoint screen)

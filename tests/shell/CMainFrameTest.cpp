@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "core/CAppDoc.h"
+#include "mapview/items/CMapItem.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "model/items/Track.h"
 #include "core/services/DocDialogs.h"
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
@@ -185,21 +188,29 @@ TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
     services.frame = frame.get();
     services.dialogs.input = [] { return std::unique_ptr<IDlgInput>(); };
     CAppDoc withInput(std::move(services));
+    auto track = std::make_unique<Track>();
+    track->m_segments.Add(std::make_unique<TrkSeg>());
+    withInput.GetProject().m_tracks.Add(std::move(track));
     frame->SetDocument(&withInput);
+    // The map view runs the tools on what is selected on it.
+    CRouteMapView* view = frame->GetMapView();
+    ASSERT_NE(view, nullptr);
+    view->RebuildAllItems();
+    ASSERT_EQ(view->GetItems().size(), 1u);
+    EXPECT_FALSE(router.IsEnabled(kSplit)) << "nothing selected";
+    view->CMapView::ToggleSelection(view->GetItems().front());
     EXPECT_TRUE(router.IsEnabled(kSplit));
     EXPECT_FALSE(router.IsEnabled(kProperties)) << "its editors are missing";
     RunIdle();
-    // The menu item follows; without a target that runs it, it stays greyed whatever the
-    // dialogs.
+    // The menu item follows the selection.
     QAction* split = frame->GetActions().FindAction(kSplit);
     EXPECT_NE(split, nullptr);
     if (split) {
         frame->GetActions().Update(kSplit);
         EXPECT_TRUE(split->isEnabled());
-        router.SetTarget(CommandRouter::Slot::Application, nullptr);
+        view->ClearSelection();
         frame->GetActions().Update(kSplit);
         EXPECT_FALSE(split->isEnabled());
-        router.SetTarget(CommandRouter::Slot::Application, &app);
     }
     frame->SetDocument(doc.get());
 }

@@ -18,13 +18,21 @@
 //                                     server's kind text, its centre in degrees, zoom
 //                                     factor and scale denominator
 //   grab OUT.png                      draws the view into a PNG
+//   items                             "item KIND INDEX SELECTED STATE LABEL" per map item in
+//                                     drawing order: KIND route, track or waypoint, INDEX
+//                                     its place in its project list, SELECTED 0/1, STATE
+//                                     the edit state (0 idle, 1 dragging, 2 inserting),
+//                                     LABEL the status text of length (3 decimals, km or
+//                                     mi) and points, "-" for a waypoint
+//   select ITEM...                    selects the items (KIND:INDEX, as `items` names
+//                                     them) as a click does: the selection is replaced
+//                                     and the document told
 // While they run they print, in the order it happens:
 //   mode OLD NEW                      the mouse mode changed
 //   call SLOT ARGS                    an edit or selection through IDocCtrl, its arguments
 //                                     as `ctrl` reads them
 //   clip TEXT | clip image W H        the clipboard's new content
 //   popup ID TEXT                     each entry of a pop-up menu (-1 a pop-up, 0 a line)
-// The map items are stand-ins (they draw their object's points as a line and edit nothing).
 #include <charconv>
 #include <clocale>
 #include <map>
@@ -37,6 +45,7 @@
 #include "DocTool.h"
 #include "GuiApp.h"
 #include "core/services/UpdateCode.h"
+#include "mapview/items/MapItemBase.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "model/items/DeviceTraits.h"
 #include "model/items/Route.h"
@@ -319,23 +328,6 @@ public:
     std::deque<unsigned> answers;
 };
 
-std::vector<std::pair<double, double>> Positions(const MetaItem& item)
-{
-    std::vector<std::pair<double, double>> out;
-    const auto add = [&](const Wpts& list) {
-        for (unsigned i = 0; i < list.m_points.GetCount(); ++i)
-            out.emplace_back(list.m_points.GetAt(i)->m_lon, list.m_points.GetAt(i)->m_lat);
-    };
-    if (const Waypoint* point = item.GetPoint())
-        out.emplace_back(point->m_lon, point->m_lat);
-    else if (const Route* route = item.GetRoute())
-        add(*route);
-    else if (const Track* track = item.GetTrack())
-        for (unsigned i = 0; i < track->m_segments.GetCount(); ++i)
-            add(*track->m_segments.GetAt(i));
-    return out;
-}
-
 } // namespace
 
 struct MapSession {
@@ -461,11 +453,6 @@ bool View(DocSession& s, const Words& words, const std::string&, std::string& er
     m->view = std::make_unique<CRouteMapView>(*s.doc);
     m->view->SetWindow(&m->window);
     m->view->SetDocCtrl(&m->ctrl);
-    m->view->SetItemFactory([](IDocCtrl&, const MetaItem& item) -> std::unique_ptr<CMapItem> {
-        auto made = std::make_unique<lvtest::FakeMapItem>("", Positions(item));
-        made->meta = item;
-        return made;
-    });
     m->view->OnSize(static_cast<int>(width), static_cast<int>(height));
     m->window.cursorPos = CPoint(static_cast<int>(width) / 2, static_cast<int>(height) / 2);
     // Routed as the main window routes: the view, then the document's menu commands.
@@ -671,9 +658,69 @@ bool Grab(DocSession& s, const Words& words, const std::string&, std::string& er
     return true;
 }
 
+// The kind word and project index of a map item; false for an object the project lacks.
+bool ItemName(CAppDoc& doc, CMapItem& item, std::string& kind, int& index)
+{
+    static const std::map<int, std::string> kKinds = {
+        {MetaItem::kRoute, "route"}, {MetaItem::kTrack, "track"}, {MetaItem::kPoint, "waypoint"}};
+    const MetaItem& object = item.GetMetaItem();
+    const auto found = kKinds.find(object.GetKind());
+    MetaItem container;
+    if (found == kKinds.end() || !object.GetContainer(doc.GetProject(), container, index))
+        return false;
+    kind = found->second;
+    return true;
+}
+
+bool Items(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedView(s, error) || words.size() != 1)
+        return false;
+    for (CMapItem* item : s.map->view->GetItems()) {
+        std::string kind;
+        int index = -1;
+        if (!ItemName(*s.doc, *item, kind, index))
+            continue;
+        std::wstring label;
+        const std::string text = item->GetLabel(label) ? Escaped(label) : "-";
+        const auto* base = dynamic_cast<MapItemBase*>(item);
+        DocSession::Print("item\t" + kind + "\t" + std::to_string(index) + "\t" +
+                          (item->IsSelected() ? "1" : "0") + "\t" +
+                          std::to_string(base ? base->GetEditState() : 0) + "\t" + text);
+    }
+    return true;
+}
+
+bool Select(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    if (!NeedView(s, error))
+        return false;
+    std::list<CMapItem*> chosen;
+    for (size_t i = 1; i < words.size(); ++i) {
+        CMapItem* match = nullptr;
+        for (CMapItem* item : s.map->view->GetItems()) {
+            std::string kind;
+            int index = -1;
+            if (ItemName(*s.doc, *item, kind, index) && kind + ":" + std::to_string(index) == words[i])
+                match = item;
+        }
+        if (!match) {
+            error = "no map item " + words[i];
+            return false;
+        }
+        chosen.push_back(match);
+    }
+    s.map->view->ClearSelection();
+    s.map->view->SelectItems(chosen);
+    Report(*s.map);
+    return true;
+}
+
 } // namespace
 } // namespace lvtool
 
+LV_DOC_VERB("items", "items", lvtool::Items);
+LV_DOC_VERB("select", "select KIND:INDEX...", lvtool::Select);
 LV_DOC_VERB("view", "view W H", lvtool::View);
 LV_DOC_VERB("mouse", "mouse down|up|dbl L|M|R X Y [ctrl] [shift] [alt] | mouse move X Y [ctrl] [shift] [alt]",
             lvtool::Mouse);

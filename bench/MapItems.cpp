@@ -1,0 +1,90 @@
+// The program's map items on a full-HD view of the world map: drawing 10 tracks of 100,000
+// points each into a bitmap, and the hit test of a click on them (the view asks every item
+// under the press). Aims: drawing under 100 ms, a click under 10 ms.
+#include <cmath>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+#include <QGuiApplication>
+
+#include "core/CAppDoc.h"
+#include "mapview/items/CMapTrackItem.h"
+#include "mapview/items/LabelList.h"
+#include "mapview/servers/ProjMapServer.h"
+#include "model/items/Track.h"
+#include "platform/qt/BitmapDC.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kTracks = 10;
+constexpr int kPoints = 100000;
+
+struct Scene {
+    CAppDoc doc;
+    ProjMapServer server;
+    std::vector<std::unique_ptr<CMapTrackItem>> items;
+
+    Scene()
+    {
+        const CRect client(0, 0, kWidth, kHeight);
+        server.SetClientRect(&client);
+        server.SetZoom(8);
+        server.SetCenter(10, 45);
+        for (int t = 0; t < kTracks; ++t) {
+            auto track = std::make_unique<Track>();
+            auto segment = std::make_unique<TrkSeg>();
+            // Wandering lines across the view, as a long recording at this scale is.
+            for (int i = 0; i < kPoints; ++i) {
+                auto p = std::make_unique<Waypoint>();
+                p->m_lon = 10 + 12 * std::sin(i * 1e-4 + t) + 0.01 * std::sin(i * 0.07);
+                p->m_lat = 45 + 6 * std::cos(i * 1.3e-4 + t) + 0.01 * std::cos(i * 0.05);
+                segment->m_points.Add(std::move(p));
+            }
+            track->m_segments.Add(std::move(segment));
+            Track* added = doc.GetProject().m_tracks.Add(std::move(track));
+            items.push_back(std::make_unique<CMapTrackItem>(&doc, added));
+        }
+        items.front()->SetSelected(true);
+    }
+};
+
+void DrawTracks(benchmark::State& state)
+{
+    Scene scene;
+    CBitmapDC dc(kWidth, kHeight, nullptr, RGB(255, 255, 255));
+    for (auto _ : state) {
+        LabelList labels;
+        for (auto& item : scene.items)
+            item->Draw(dc, &scene.server, nullptr, nullptr, labels);
+    }
+}
+BENCHMARK(DrawTracks)->Unit(benchmark::kMillisecond);
+
+void HitTestClick(benchmark::State& state)
+{
+    Scene scene;
+    const CPoint click(kWidth / 3, kHeight / 3);
+    int hits = 0;
+    for (auto _ : state) {
+        hits = 0;
+        for (auto& item : scene.items)
+            hits += item->HitTest(&scene.server, click) ? 1 : 0;
+    }
+    state.counters["hits"] = hits;
+}
+BENCHMARK(HitTestClick)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Fonts and bitmaps need the GUI, without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
