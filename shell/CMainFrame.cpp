@@ -17,6 +17,7 @@
 #include "model/ui/WindowPlacement.h"
 #include "platform/Accel.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/Menu.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
@@ -370,6 +371,26 @@ void CMainFrame::SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> tab
 void CMainFrame::SendCommand(unsigned id)
 {
     m_router.Execute(id);
+}
+
+void CMainFrame::UpdateMenuStates(CMenu& menu)
+{
+    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
+        if (CMenu* popup = menu.GetSubMenu(pos)) {
+            UpdateMenuStates(*popup);
+            continue;
+        }
+        const int id = menu.GetMenuItemID(pos);
+        if (id <= 0)
+            continue;
+        CCmdUI ui(static_cast<unsigned>(id));
+        m_router.Update(ui);
+        menu.EnableMenuItem(pos, ui.GetEnabled().value_or(false));
+        if (ui.GetCheck())
+            menu.CheckMenuItem(pos, *ui.GetCheck() != 0);
+        else if (ui.GetRadio())
+            menu.CheckMenuItem(pos, *ui.GetRadio());
+    }
 }
 
 void CMainFrame::RedrawNow()

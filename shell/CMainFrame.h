@@ -66,6 +66,7 @@ public:
     bool UpdateMenuTexts(const ShortcutTable& shortcuts) override;
     void SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> table) override;
     void SendCommand(unsigned id) override;
+    void UpdateMenuStates(CMenu& menu) override;
     void RedrawNow() override;
 
     CommandRouter& GetRouter() { return m_router; }

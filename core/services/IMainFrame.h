@@ -9,6 +9,7 @@
 #include <string_view>
 
 class AcceleratorTable;
+class CMenu;
 class ShortcutTable;
 
 enum class BoxIcon { Warning, Information, Question, Error };
@@ -42,6 +43,10 @@ public:
     virtual void SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> table) = 0;
     // Runs a menu command as if chosen.
     virtual void SendCommand(unsigned id) = 0;
+    // Greys and checks the items of a menu about to open (pop-ups included) as the
+    // window's commands stand now, like the main menu's; a frame without commands leaves
+    // it as it is.
+    virtual void UpdateMenuStates(CMenu& /*menu*/) {}
     // Repaints the window at once.
     virtual void RedrawNow() = 0;
     // Nested: each Begin needs its End.

@@ -112,6 +112,9 @@ void CRouteMapView::OnContextMenu(CPoint screen)
             }
         }
     }
+    // The resource's items are all enabled: the frame greys them as its commands stand.
+    if (IMainFrame* frame = m_doc.GetFrame())
+        frame->UpdateMenuStates(*popup);
     std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
     const unsigned command = layer ? layer->TrackPopupMenu(*popup, POINT{screen.x, screen.y}, nullptr) : 0;
     switch (command) {

@@ -20,6 +20,7 @@
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
 #include "model/text/TextEncoding.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "shell/CMainFrame.h"
 #include "mapview/ui/MapViewWidget.h"
@@ -212,6 +213,22 @@ TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
         frame->GetActions().Update(kSplit);
         EXPECT_FALSE(split->isEnabled());
     }
+    // A pop-up (the map's context menu) gets the same states, in its sub-menus too.
+    view->CMapView::ToggleSelection(view->GetItems().front());
+    MenuPtr popup = CMenu::Create();
+    MenuPtr edit = CMenu::Create();
+    edit->AppendMenu(MF_STRING, kSplit, L"Split");
+    edit->AppendMenu(MF_STRING, kProperties, L"Properties");
+    popup->AppendPopup(edit, L"Edit");
+    popup->AppendMenu(MF_SEPARATOR);
+    popup->AppendMenu(MF_STRING | MF_GRAYED, kSplit, L"Split");
+    popup->AppendMenu(MF_STRING, 59999, L"Nobody's");
+    frame->UpdateMenuStates(*popup);
+    EXPECT_EQ(edit->GetMenuState(0) & MF_GRAYED, 0u);
+    EXPECT_NE(edit->GetMenuState(1) & MF_GRAYED, 0u);
+    EXPECT_EQ(popup->GetMenuState(2) & MF_GRAYED, 0u);
+    EXPECT_NE(popup->GetMenuState(3) & MF_GRAYED, 0u);
+    view->ClearSelection();
     frame->SetDocument(doc.get());
 }
 
