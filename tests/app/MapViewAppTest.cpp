@@ -226,7 +226,10 @@ TEST_F(MapViewApp, CloseAndRestartRestoreTheView)
     Start();
     ASSERT_TRUE(view->GetServer()->SetScale(500000, 2.0));
     ASSERT_TRUE(view->GetServer()->SetCenter(8.5, 47.25));
-    frame->close();
+    // Closed inside the application's loop, as in the program: the frame then ends that
+    // loop, and no quit is left over for the loops of later tests.
+    QTimer::singleShot(0, frame, [this] { frame->close(); });
+    QCoreApplication::exec();
     app->ExitInstance();
     EXPECT_TRUE(IniFile(ini).GetValue(L"Appearance\\MapView", L"ActiveMapServer"));
     Start();
