@@ -278,6 +278,8 @@ void TreeFixture::SetUp()
     doc = std::make_unique<RecordingDoc>(std::move(services));
     doc->OnNewDocument();
     treeDoc = std::make_unique<RecordingTreeDocument>(*doc);
+    if (!MakesTree())
+        return;
     tree = std::make_unique<ProjectTree>(*treeDoc);
     commands = std::make_unique<ProjectTreeCommands>(*tree);
     tree->Attach();

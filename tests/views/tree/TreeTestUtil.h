@@ -90,6 +90,8 @@ protected:
     void TearDown() override;
     // Dialogs of the tools to leave out before the document is made.
     virtual void AdjustServices(DocumentServices&) {}
+    // False for fixtures that show the tree in a window of their own.
+    virtual bool MakesTree() const { return true; }
 
     ProjectData& Project() { return doc->GetProject(); }
     MetaItem At(const std::string& words);
