@@ -1,12 +1,14 @@
 #include "shell/CMainFrame.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QSplitter>
 #include <QUrl>
 
 #include "core/CAppDoc.h"
@@ -20,6 +22,7 @@
 #include "platform/qt/WindowPlacementQt.h"
 #include "resources/MainMenu.h"
 #include "shell/MapViewPlaceholder.h"
+#include "views/CProjectView.h"
 
 namespace {
 
@@ -53,8 +56,18 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_actions = std::make_unique<CommandActions>(m_router, this);
     BuildMenuBar();
     m_keys = new MainWindowKeys(this, m_router);
-    m_view = new MapViewPlaceholder(this);
-    setCentralWidget(m_view);
+    // The project tree above the map, a third of the height.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_tree = new CProjectView(m_splitter);
+    m_tree->SetRouter(&m_router);
+    m_view = new MapViewPlaceholder(m_splitter);
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_view);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 2);
+    setCentralWidget(m_splitter);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     resize(1000, 700);
     // At idle, as the command states: the title (the path may change while the window is
     // hidden) and the pop-up entry of the recent files, which follows its first entry.
@@ -67,13 +80,25 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
 
 CMainFrame::~CMainFrame()
 {
+    disconnect(m_focusWatch);
     SetDocument(nullptr);
+}
+
+void CMainFrame::OnFocusChanged(QWidget* now)
+{
+    if (now && (now == m_tree || m_tree->isAncestorOf(now)))
+        m_router.SetTarget(CommandRouter::Slot::View, &m_tree->GetCommandTarget());
+    else if (now && (now == m_view || m_view->isAncestorOf(now)))
+        m_router.SetTarget(CommandRouter::Slot::View, nullptr);
 }
 
 void CMainFrame::SetDocument(CAppDoc* document)
 {
     if (m_document)
         m_document->RemoveView(m_view);
+    // The tree saves its layout as it leaves the old document and joins the new one first,
+    // as it comes before the map among the views.
+    m_tree->SetDocument(document);
     m_document = document;
     m_router.SetTarget(CommandRouter::Slot::Document, nullptr);
     m_documentTarget = CommandTarget();

@@ -1,7 +1,8 @@
 // The main window: the menu bar of the main menu, the document's keyboard accelerators,
 // command routing (view, document, frame, application), the title with the modified mark,
 // its placement kept as "WindowPos" under "Appearance\MainWnd", dropped files and closing
-// through the document's consent. The map view's place holds a placeholder for now.
+// through the document's consent. The project tree sits above the map view's place, which
+// holds a placeholder for now; the focused view's commands come first in the routing.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,9 @@
 #include "platform/qt/MainWindowKeys.h"
 
 class CAppDoc;
+class CProjectView;
 class MapViewPlaceholder;
+class QSplitter;
 
 class CMainFrame : public QMainWindow, public WindowLayerFrame {
 public:
@@ -71,6 +74,7 @@ public:
     // The "Recent &Documents" pop-up; null when the menu has none.
     QMenu* GetRecentMenu() const { return m_recentMenu; }
     MapViewPlaceholder* GetView() const { return m_view; }
+    CProjectView* GetProjectView() const { return m_tree; }
 
     // "Lomvarendo - Untitled", with "* " before the document title when it is modified.
     static std::wstring ComposeTitle(std::wstring_view appTitle, std::wstring_view docTitle, bool modified);
@@ -85,6 +89,8 @@ private:
     // Puts one entry per recent file (at least the greyed placeholder) into the pop-up.
     void FillRecentMenu();
     void UpdateRecentPopup();
+    // The view holding the focus widget becomes the active one: its commands come first.
+    void OnFocusChanged(QWidget* now);
 
     CommandRouter m_router;
     CommandTarget m_frameTarget;
@@ -95,6 +101,9 @@ private:
     MainWindowKeys* m_keys = nullptr;
     QMenu* m_recentMenu = nullptr;
     MapViewPlaceholder* m_view = nullptr;
+    CProjectView* m_tree = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QMetaObject::Connection m_focusWatch; // cut before the widgets go
     CAppDoc* m_document = nullptr;
     bool m_restoreMaximized = false;
 };

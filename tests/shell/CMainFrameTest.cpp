@@ -20,6 +20,7 @@
 #include "platform/gui/MessageBox.h"
 #include "shell/CMainFrame.h"
 #include "shell/MapViewPlaceholder.h"
+#include "views/CProjectView.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +178,8 @@ TEST_F(MainFrame, FileCommandsGoToTheDocument)
 TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
 {
     CommandRouter& router = frame->GetRouter();
+    // With no view active, only the document answers for them.
+    router.SetTarget(CommandRouter::Slot::View, nullptr);
     const unsigned kSplit = 33019;
     const unsigned kProperties = 32902;
     EXPECT_FALSE(router.IsEnabled(kSplit)) << "no dialog installed";
@@ -202,6 +205,28 @@ TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
         router.SetTarget(CommandRouter::Slot::Application, &app);
     }
     frame->SetDocument(doc.get());
+}
+
+TEST_F(MainFrame, TheFocusedTreeRunsItsCommandsFirst)
+{
+    CProjectView* tree = frame->GetProjectView();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_LT(tree->geometry().bottom(), frame->GetView()->geometry().top()) << "the tree above the map";
+    CommandRouter& router = frame->GetRouter();
+    frame->GetView()->setFocusPolicy(Qt::StrongFocus);
+    frame->GetView()->setFocus();
+    RunIdle();
+    EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), nullptr);
+    tree->setFocus();
+    RunIdle();
+    EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &tree->GetCommandTarget());
+    // The project row is selected: Properties is the tree's, and greyed here without its
+    // editors; Move Up would reach the application's catch-all without the tree.
+    EXPECT_FALSE(router.IsEnabled(32902));
+    EXPECT_FALSE(router.IsEnabled(33004));
+    routed.clear();
+    router.Execute(32904);
+    EXPECT_TRUE(routed.empty()) << "Copy CSV ran in the tree";
 }
 
 TEST_F(MainFrame, ExitClosesAndTheWindowIsGrabbed)
