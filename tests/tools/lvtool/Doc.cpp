@@ -170,7 +170,7 @@ bool Close(DocSession& s, const Words& words, const std::string&, std::string& e
         DocSession::Print("close\trefused");
         return true;
     }
-    s.doc.reset();
+    s.CloseDocument();
     return true;
 }
 
@@ -332,7 +332,7 @@ int RunDoc(const Args& args)
     session.doc->AddView(&view);
     session.doc->OnNewDocument();
     int status = RunScript(script == "-" ? std::cin : file, session);
-    session.doc.reset();
+    session.CloseDocument();
     if (store && !store->Flush() && status == 0)
         status = Fail("cannot write " + ini);
     SetActiveProfileStore(previous);
