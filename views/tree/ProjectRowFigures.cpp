@@ -1,5 +1,7 @@
 #include "views/tree/ProjectRowFigures.h"
 
+#include <vector>
+
 #include "model/items/AscentAccumulator.h"
 #include "model/items/MetaItem.h"
 #include "model/items/Route.h"
@@ -34,6 +36,26 @@ ProjectRowFigures ProjectRowFigures::Compute(const MetaItem& item, const Project
         ComputeFor(*track, options, figures);
     else if (const TrkSeg* segment = item.GetTrackSegment())
         ComputeFor(*segment, options, figures);
+    return figures;
+}
+
+ProjectRowFigures ProjectRowFigures::ComputeTrack(const MetaItem& track,
+                                                  std::span<const ProjectRowFigures> segments,
+                                                  const ProjectFigureOptions& options)
+{
+    const Track* object = track.GetTrack();
+    if (!object || segments.size() != object->m_segments.GetCount())
+        return Compute(track, options);
+    ProjectFigureOptions rest = options;
+    rest.statistics = false;
+    ProjectRowFigures figures = Compute(track, rest);
+    if (options.statistics && options.distance) {
+        std::vector<TrackStatistics> parts;
+        parts.reserve(segments.size());
+        for (const ProjectRowFigures& segment : segments)
+            parts.push_back(segment.stats);
+        object->CombineStatistics(figures.stats, parts, options.distance);
+    }
     return figures;
 }
 

@@ -3,6 +3,7 @@
 // cell text of a column made from them.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "model/geo/GeoLine.h"
@@ -30,6 +31,10 @@ struct ProjectRowFigures {
 
     // The figures of a route, track or segment; only the point count for any other item.
     static ProjectRowFigures Compute(const MetaItem& item, const ProjectFigureOptions& options);
+    // The figures of a track from those of all its segments, in order: only the gaps between
+    // them are measured again.
+    static ProjectRowFigures ComputeTrack(const MetaItem& track, std::span<const ProjectRowFigures> segments,
+                                          const ProjectFigureOptions& options);
 
     // Distance in m and duration in s over the measure of a column.
     double Distance(ProjectMeasure measure) const;

@@ -688,15 +688,22 @@ void ProjectTree::WriteTexts(SeparatedTextBuffer* csv)
         ProjectTreeRow& list = *m_root->children[static_cast<size_t>(i)];
         std::vector<ProjectRowFigures> figures;
         figures.reserve(list.children.size());
+        // A track whose segment rows are shown takes its statistics from theirs.
+        std::vector<std::vector<ProjectRowFigures>> segmentFigures(list.children.size());
         ProjectRowFigures sum;
         AscentAccumulator accumulator(options.ascentThreshold);
-        for (const auto& child : list.children) {
-            figures.push_back(ProjectRowFigures::Compute(child->item, options));
+        for (size_t k = 0; k < list.children.size(); ++k) {
+            const ProjectTreeRow& child = *list.children[k];
+            for (const auto& segment : child.children)
+                segmentFigures[k].push_back(ProjectRowFigures::Compute(segment->item, options));
+            figures.push_back(child.children.empty()
+                                  ? ProjectRowFigures::Compute(child.item, options)
+                                  : ProjectRowFigures::ComputeTrack(child.item, segmentFigures[k], options));
             sum.stats.Add(figures.back().stats);
             sum.points += figures.back().points;
             if (options.elevations) {
                 accumulator.Restart();
-                FeedElevations(child->item, accumulator);
+                FeedElevations(child.item, accumulator);
             }
         }
         sum.ascent = accumulator.GetAscent();
@@ -712,9 +719,10 @@ void ProjectTree::WriteTexts(SeparatedTextBuffer* csv)
         for (size_t k = 0; k < list.children.size(); ++k) {
             ProjectTreeRow& row = *list.children[k];
             put(row, [&](int column) { return itemText(row.item, figures[k], column); });
-            for (auto& segment : row.children) {
-                const ProjectRowFigures segmentFigures = ProjectRowFigures::Compute(segment->item, options);
-                put(*segment, [&](int column) { return itemText(segment->item, segmentFigures, column); });
+            for (size_t s = 0; s < row.children.size(); ++s) {
+                ProjectTreeRow& segment = *row.children[s];
+                put(segment,
+                    [&](int column) { return itemText(segment.item, segmentFigures[k][s], column); });
             }
         }
     }
