@@ -12,6 +12,7 @@
 
 #include "app/CAppCmdLineInfo.h"
 #include "app/CSplashScreen.h"
+#include "app/ProgramMenuDialogs.h"
 #include "app/RecentFileList.h"
 #include "core/services/IApplication.h"
 #include "platform/gui/CommandRouter.h"
@@ -101,6 +102,8 @@ private:
     QPointer<CSplashScreen> m_leavingSplash;
     std::shared_ptr<IWindowLayer> m_guard;
     std::shared_ptr<IWindowLayer> m_guarded;
+    // The document's menu windows; it outlives the document, which holds it.
+    ProgramMenuDialogs m_menuDialogs;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAppDoc> m_document;
     IElevServerFactory* m_elevServers = nullptr;

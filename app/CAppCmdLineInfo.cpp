@@ -1,6 +1,9 @@
 #include "app/CAppCmdLineInfo.h"
 
+#include <filesystem>
+
 #include "model/text/WideChars.h"
+#include "platform/NativePath.h"
 
 namespace {
 
@@ -104,4 +107,12 @@ void ParseCommandLine(const std::vector<std::wstring>& args, CCommandLineInfo& i
             param.remove_prefix(1);
         info.ParseParam(param, flag, i + 1 == args.size());
     }
+}
+
+std::vector<std::wstring> ProgramArguments(int argc, char** argv)
+{
+    std::vector<std::wstring> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(WidePath(std::filesystem::path(argv[i])));
+    return args;
 }

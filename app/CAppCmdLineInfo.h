@@ -57,3 +57,8 @@ public:
 
 // Parses the program's arguments (without the program name) in order.
 void ParseCommandLine(const std::vector<std::wstring>& args, CCommandLineInfo& info);
+
+// The program's arguments after its name as wide text. A file name keeps its bytes even
+// where it is not UTF-8 (a Latin-1 name from an old archive): read as text, its stray bytes
+// would become U+FFFD and name a file that is not there.
+std::vector<std::wstring> ProgramArguments(int argc, char** argv);

@@ -8,6 +8,7 @@
 
 #include "LvVersion.h"
 #include "app/CApp.h"
+#include "app/CAppCmdLineInfo.h"
 #include "app/ElevServers.h"
 #include "app/TerminationSignals.h"
 #include "app/Updaters.h"
@@ -32,9 +33,7 @@ int main(int argc, char** argv)
     app.SetElevServerFactory(ProgramElevServers());
     app.SetUpdaterFactory(ProgramUpdaters());
     // Qt took its own options out of argv.
-    std::vector<std::wstring> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(QString::fromLocal8Bit(argv[i]).toStdWString());
+    const std::vector<std::wstring> args = ProgramArguments(argc, argv);
     TerminationSignals onSignal([&app](int) { app.EndSession(); });
     if (!app.InitInstance(args)) {
         app.ExitInstance();

@@ -1,13 +1,16 @@
 // A track of 10,000 D301 points down from and up to the simulated receiver, paced at
 // 1.04 ms a byte as at 9600 baud, over a socat pseudo-terminal pair; each transfer beside
-// the time its frames and ACKs need on the line. The aim is within 10 % of that time.
-//   bench_GarminTransfer GARMIN_SIM [points]
+// the time its frames and ACKs need on the line. The aim is within 10 % of that time. Then
+// downloads cancelled from another thread at moments spread over their first second: the
+// time from Cancel to the transfer's return (aim: within 100 ms).
+//   bench_GarminTransfer GARMIN_SIM [points] [cancels]
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -43,6 +46,46 @@ void Stop(pid_t pid)
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
+}
+
+// A simulated receiver of the track in `folder` on a socat pair there, reached as COM
+// port kPort.
+struct Device {
+    pid_t socat = -1, sim = -1;
+    bool Start(const char* simulator, const std::filesystem::path& folder, const std::string& name)
+    {
+        const std::string dev = (folder / (name + "-dev")).string(),
+                          host = (folder / (name + "-host")).string();
+        socat = Spawn({"socat", "pty,raw,echo=0,link=" + dev, "pty,raw,echo=0,link=" + host});
+        for (int i = 0; i < 50 && (access(dev.c_str(), F_OK) != 0 || access(host.c_str(), F_OK) != 0); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sim = Spawn(
+            {simulator, "--tty", dev, "--gpx", (folder / "track.gpx").string(), "--caps", kCaps, "--pace"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        setenv("LOMVARENDO_COM_PORTS", (std::to_string(kPort) + "=" + host).c_str(), 1);
+        return socat > 0 && sim > 0;
+    }
+    ~Device()
+    {
+        Stop(sim);
+        Stop(socat);
+    }
+};
+
+// Milliseconds from Cancel to the return of a track download cancelled `afterMs` into it.
+double CancelledDownloadMs(GarminDevice& device, int afterMs)
+{
+    bench::Clock::time_point cancelled;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        cancelled = bench::Clock::now();
+        device.Cancel();
+    });
+    SmartArray<Track> tracks;
+    device.DownloadTracks(tracks);
+    const auto ended = bench::Clock::now();
+    canceller.join();
+    return std::chrono::duration<double, std::milli>(ended - cancelled).count();
 }
 
 // Bytes on the line for one packet sent one way and its ACK the other.
@@ -139,30 +182,25 @@ void Report(const char* what, double seconds, double ideal, double pace)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_GarminTransfer GARMIN_SIM [points]\n");
+        std::fprintf(stderr, "usage: bench_GarminTransfer GARMIN_SIM [points] [cancels]\n");
         return 2;
     }
     const int points = argc > 2 ? std::atoi(argv[2]) : 10000;
     bench::TempFolder folder("lv_bench_garmin_");
     if (folder.Path().empty())
         return 1;
+    const int cancels = argc > 3 ? std::atoi(argv[3]) : 10;
     const Track track = MakeTrack(points);
     WriteGpx(folder.Path() / "track.gpx", track);
-    const std::string dev = (folder.Path() / "dev").string(), host = (folder.Path() / "host").string();
-    const pid_t socat = Spawn({"socat", "pty,raw,echo=0,link=" + dev, "pty,raw,echo=0,link=" + host});
-    for (int i = 0; i < 50 && (access(dev.c_str(), F_OK) != 0 || access(host.c_str(), F_OK) != 0); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const pid_t sim = Spawn(
-        {argv[1], "--tty", dev, "--gpx", (folder.Path() / "track.gpx").string(), "--caps", kCaps, "--pace"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    setenv("LOMVARENDO_COM_PORTS", (std::to_string(kPort) + "=" + host).c_str(), 1);
 
     int status = 0;
-    GarminDevice device;
-    if (socat < 0 || sim < 0 || !device.OpenCom(kPort)) {
-        std::fprintf(stderr, "no simulated device answered\n");
-        status = 1;
-    } else {
+    {
+        Device sim;
+        GarminDevice device;
+        if (!sim.Start(argv[1], folder.Path(), "transfer") || !device.OpenCom(kPort)) {
+            std::fprintf(stderr, "no simulated device answered\n");
+            return 1;
+        }
         SmartArray<Track> tracks;
         auto start = bench::Clock::now();
         const int down = device.DownloadTracks(tracks);
@@ -174,10 +212,27 @@ int main(int argc, char** argv)
         std::printf("%d D301 points, codes %d and %d\n", points, down, up);
         Report("download", downSeconds, IdealSeconds(track, true, GarminDevice::kCmdTransferTracks), pace);
         Report("upload", upSeconds, IdealSeconds(track, false, -1), pace);
+        std::fflush(stdout);
         status = down == 0 && up == 0 ? 0 : 1;
     }
-    device.Close();
-    Stop(sim);
-    Stop(socat);
+
+    // A cancelled device stays cancelled: each cancel gets a receiver of its own.
+    std::vector<double> waits;
+    for (int i = 0; i < cancels; ++i) {
+        Device sim;
+        GarminDevice device;
+        if (!sim.Start(argv[1], folder.Path(), "cancel" + std::to_string(i)) || !device.OpenCom(kPort)) {
+            std::fprintf(stderr, "no simulated device answered\n");
+            return 1;
+        }
+        waits.push_back(CancelledDownloadMs(device, 100 + 900 * i / cancels));
+    }
+    if (!waits.empty()) {
+        std::sort(waits.begin(), waits.end());
+        std::printf("cancel    %d downloads: from Cancel to return median %.2f ms, longest %.2f ms%s "
+                    "(aim 100 ms)\n",
+                    cancels, waits[waits.size() / 2], waits.back(),
+                    waits.back() <= 100 ? "" : " (over the aim)");
+    }
     return status;
 }

@@ -1,9 +1,11 @@
 // A 24-bit image of 10,000 x 10,000 pixels (a BMP on disk, drawn like a map: shaded fields
-// in a few levels, dark lines)
-// made into a Top50 map and that map reduced to 8 bits, beside gdal_translate writing the
-// same image as a tiled LZW GeoTIFF. Each step runs in a child process of its own, so its
-// wall time and peak memory are its alone. Aims: creation no slower than gdal_translate,
-// reduction under 15 s.
+// in a few levels, dark lines) made into a Top50 map and that map reduced to 8 bits, beside
+// gdal_translate writing the same image as a tiled LZW GeoTIFF; then an image of noise,
+// which no tile compresses, made into a map beside gdal_translate of it. Each step runs in
+// a child process of its own, so its wall time and peak memory are its alone; MB/s count
+// the image's pixel bytes. The noise runs three times in turn with gdal_translate, and
+// the medians are compared. Aims: creation no slower than gdal_translate, for both
+// images; reduction under 15 s.
 //   bench_MapCreator [size]
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,8 +34,8 @@ void Put32(std::string& s, std::uint32_t v)
         s += static_cast<char>(v >> (8 * i));
 }
 
-// A bottom-up 24-bit BMP, written line by line.
-bool WriteImage(const std::string& path, int size)
+// A bottom-up 24-bit BMP, written line by line: map-like or, with `noisy`, random bytes.
+bool WriteImage(const std::string& path, int size, bool noisy)
 {
     const std::uint32_t stride = (static_cast<std::uint32_t>(size) * 3 + 3) / 4 * 4;
     const std::uint64_t bytes = std::uint64_t{stride} * static_cast<std::uint64_t>(size);
@@ -56,7 +58,18 @@ bool WriteImage(const std::string& path, int size)
     auto level = [](double v) {
         return static_cast<char>(std::clamp(static_cast<int>(v) / 24 * 24 + 12, 0, 255));
     };
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
     for (int y = size - 1; y >= 0; --y) {
+        if (noisy) {
+            for (char& c : line) { // xorshift64
+                state ^= state << 13;
+                state ^= state >> 7;
+                state ^= state << 17;
+                c = static_cast<char>(state >> 56);
+            }
+            out.write(line.data(), static_cast<std::streamsize>(stride));
+            continue;
+        }
         for (int x = 0; x < size; ++x) {
             const double u = x / 173.0, v = y / 131.0;
             const double height = 100 * std::sin(u + 0.3 * v) + 60 * std::cos(0.4 * u - v);
@@ -92,6 +105,21 @@ void Report(const char* what, double megabytes, double seconds, long peakKb, boo
                 peakKb / 1024.0, ok ? "" : "  FAILED");
 }
 
+// Creates the Top50 map of `image` into `map` in a child; false when it failed.
+bool Create(const std::string& image, const std::string& map, int size, double& seconds, long& peak)
+{
+    return InChild(
+        [&] {
+            auto source = raster::BitmapImage::Load(image, "bench", 50000);
+            int error = 0;
+            const MapTileInfoWebMercator grid(47.5, 11.3, size, size, 16, error);
+            Top50MapCreator creator;
+            return source && error == 0 &&
+                   creator.Create(std::wstring(map.begin(), map.end()), *source, *grid.GetGeoRef(), false);
+        },
+        seconds, peak);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +133,7 @@ int main(int argc, char** argv)
     const std::string image = (folder.Path() / "image.bmp").string();
     const std::string map = (folder.Path() / "map.mph").string();
     const std::string reduced = (folder.Path() / "reduced.mph").string();
-    if (!WriteImage(image, size)) {
+    if (!WriteImage(image, size, false)) {
         std::fprintf(stderr, "cannot write %s\n", image.c_str());
         return 1;
     }
@@ -114,16 +142,7 @@ int main(int argc, char** argv)
 
     double seconds = 0;
     long peak = 0;
-    bool ok = InChild(
-        [&] {
-            auto source = raster::BitmapImage::Load(image, "bench", 50000);
-            int error = 0;
-            const MapTileInfoWebMercator grid(47.5, 11.3, size, size, 16, error);
-            Top50MapCreator creator;
-            return source && error == 0 &&
-                   creator.Create(std::wstring(map.begin(), map.end()), *source, *grid.GetGeoRef(), false);
-        },
-        seconds, peak);
+    bool ok = Create(image, map, size, seconds, peak);
     Report("load and create the Top50 map", megabytes, seconds, peak, ok);
 
     ok = InChild(
@@ -137,8 +156,8 @@ int main(int argc, char** argv)
     Report("reduce it to 8 bits", megabytes, seconds, peak, ok);
 
     const std::string tiff = (folder.Path() / "gdal.tif").string();
-    ok = bench::Run({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "COMPRESS=LZW", image, tiff}, seconds,
-                    peak);
+    ok = bench::RunAlone({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "COMPRESS=LZW", image, tiff},
+                         seconds, peak);
     Report("gdal_translate tiled LZW", megabytes, seconds, peak, ok);
 
     std::error_code ec;
@@ -146,5 +165,30 @@ int main(int argc, char** argv)
                 std::filesystem::file_size(folder.Path() / "map.mpr", ec) / 1e6,
                 std::filesystem::file_size(folder.Path() / "reduced.mpr", ec) / 1e6,
                 std::filesystem::file_size(tiff, ec) / 1e6);
+
+    // Noise: every tile is stored raw after its encoding fails to shrink it.
+    std::filesystem::remove(image, ec);
+    std::filesystem::remove(tiff, ec);
+    const std::string noise = (folder.Path() / "noise.bmp").string();
+    const std::string noiseMap = (folder.Path() / "noise.mph").string();
+    if (!WriteImage(noise, size, true)) {
+        std::fprintf(stderr, "cannot write %s\n", noise.c_str());
+        return 1;
+    }
+    std::vector<double> ours, theirs;
+    for (int run = 0; run < 3; ++run) {
+        ok = Create(noise, noiseMap, size, seconds, peak);
+        Report("noise: load and create the map", megabytes, seconds, peak, ok);
+        ours.push_back(seconds);
+        std::filesystem::remove(tiff, ec);
+        ok = bench::RunAlone({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "COMPRESS=LZW", noise, tiff},
+                             seconds, peak);
+        Report("noise: gdal_translate tiled LZW", megabytes, seconds, peak, ok);
+        theirs.push_back(seconds);
+    }
+    const double our = bench::Median(ours), their = bench::Median(theirs);
+    std::printf(
+        "noise: ours %.2f s against gdal_translate %.2f s (medians): %.2fx its time%s (aim: no slower)\n",
+        our, their, our / their, our <= their ? "" : " (over the aim)");
     return 0;
 }

@@ -1,6 +1,6 @@
 // Elevation lookups in SRTM3 tiles: 10 M random positions over four warm tiles (aim: at
 // least 3 M lookups/s), and a track that visits five tiles in turn, 100 points a visit,
-// with at most four tiles mapped (aim: at least 1 M lookups/s).
+// with at most four tiles in use (aim: at least 1 M lookups/s).
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -66,7 +66,9 @@ int main()
     std::printf("random\t%d lookups over 4 tiles\t%.2f M/s (aim 3)\n", kRandom,
                 kRandom / randomSeconds / 1e6);
 
-    // Each visit moves on by a tile: with five tiles and room for four, every visit maps.
+    // Each visit moves on by a tile: with five tiles and room for four in use, every visit
+    // needs the tile that left use longest ago.
+    const std::size_t mapsBefore = srtm.GetMapsMade();
     constexpr int kVisits = 2000;
     constexpr int kPointsPerVisit = 100;
     const double trackSeconds = bench::Best([&] {
@@ -77,8 +79,8 @@ int main()
         }
     });
     const double lookups = double{kVisits} * kPointsPerVisit;
-    std::printf("track\t%d visits of %d points over 5 tiles, 4 mapped\t%.2f M/s (aim 1)\n", kVisits,
-                kPointsPerVisit, lookups / trackSeconds / 1e6);
+    std::printf("track\t%d visits of %d points over 5 tiles, 4 in use\t%.2f M/s (aim 1)\t%zu maps\n", kVisits,
+                kPointsPerVisit, lookups / trackSeconds / 1e6, srtm.GetMapsMade() - mapsBefore);
     std::printf("checksum\t%.0f\n", sum);
     return 0;
 }

@@ -42,6 +42,23 @@ void BM_Encode(benchmark::State& state)
 }
 BENCHMARK(BM_Encode);
 
+// A 24-bit tile of noise, as the map creator tries it: the encoding gives up once it
+// reaches the raw size.
+void BM_EncodeNoise(benchmark::State& state)
+{
+    std::mt19937 random(78);
+    std::vector<std::uint8_t> tile(3 * 256 * 256);
+    for (auto& b : tile)
+        b = static_cast<std::uint8_t>(random());
+    std::vector<std::uint8_t> out(tile.size());
+    const auto size = static_cast<std::uint32_t>(tile.size());
+    Top50TileCodec codec;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.Encode(out.data(), size - 1, tile.data(), size, true));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tile.size()));
+}
+BENCHMARK(BM_EncodeNoise);
+
 void BM_Decode(benchmark::State& state)
 {
     const auto tile = MapTile();

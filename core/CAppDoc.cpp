@@ -17,6 +17,7 @@
 #include "model/items/Geko201.h"
 #include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
+#include "platform/NativePath.h"
 
 namespace {
 
@@ -419,7 +420,7 @@ std::wstring CAppDoc::GetTitle() const
 {
     if (m_pathName.empty())
         return L"Untitled";
-    return std::filesystem::path(m_pathName).filename().wstring();
+    return WidePath(NativePath(m_pathName).filename());
 }
 
 void CAppDoc::SetMapImportWindow(std::unique_ptr<IMapImportWindow> window)

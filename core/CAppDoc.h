@@ -142,7 +142,7 @@ public:
     // without a frame.
     std::wstring GetCommandName(unsigned id) const;
 
-    ProjectData& GetProject() { return m_project; }
+    ProjectData& GetProject() override { return m_project; }
     const ProjectData& GetProject() const { return m_project; }
     CmdProcessor& GetCmdProcessor() { return m_cmdProcessor; }
     const Settings& GetSettings() const { return m_settings; }
@@ -151,7 +151,7 @@ public:
     bool IsFilterChosen() const { return m_filterChosen; }
     // `filter` must be one of GetFilters() or null.
     void SetCurrentFilter(Filter* filter, bool chosen);
-    const DeviceTraits* GetDeviceTraits() const { return m_deviceTraits.get(); }
+    const DeviceTraits* GetDeviceTraits() const override { return m_deviceTraits.get(); }
     const ShortcutTable& GetShortcuts() const { return m_shortcuts; }
     // The accelerators built from the shortcuts; null when there are none, and then no key
     // works as a shortcut.
@@ -177,8 +177,8 @@ public:
     // command, both in the threaded progress dialog. True when the transfer succeeded (also
     // when nothing arrived); a failure shows its text. False at once for another container
     // and without the transfer service. `convert` changes only the caption.
-    bool SendToDevice(const MetaItem& container, const IndexSet& indices, bool convert);
-    bool ReceiveFromDevice(const MetaItem& container, bool convert);
+    bool SendToDevice(const MetaItem& container, const IndexSet& indices, bool convert) override;
+    bool ReceiveFromDevice(const MetaItem& container, bool convert) override;
     IGarminDeviceFactory* GetDeviceFactory() const { return m_services.devices; }
 
     // Opening, saving, importing and exporting (CAppDocFiles.cpp).

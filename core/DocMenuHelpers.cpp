@@ -11,6 +11,7 @@
 #include "model/text/TimeTexts.h"
 #include "model/text/VersionInfo.h"
 #include "platform/FileBytes.h"
+#include "platform/NativePath.h"
 #include "platform/ShellOpen.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool IsImageName(const std::filesystem::path& path)
 {
     static constexpr const wchar_t* kEndings[] = {L".jpg", L".jpeg", L".jpe",  L".png", L".gif",
                                                   L".bmp", L".tif",  L".tiff", L".webp"};
-    const std::wstring ending = path.extension().wstring();
+    const std::wstring ending = WidePath(path.extension());
     return std::any_of(std::begin(kEndings), std::end(kEndings), [&](const wchar_t* e) {
         return ending.size() == std::wcslen(e) && StartsWithNoCase(ending, e);
     });
@@ -73,17 +74,16 @@ LinkKind ResolvePointLink(const MetaItem& item, const std::wstring& documentPath
         StartsWithNoCase(link, L"//"))
         return LinkKind::Refused;
     std::error_code ec;
-    std::filesystem::path path(link);
+    std::filesystem::path path = NativePath(link);
     if (path.is_relative()) {
-        const std::filesystem::path folder = documentPath.empty()
-                                                 ? std::filesystem::current_path(ec)
-                                                 : std::filesystem::path(documentPath).parent_path();
+        const std::filesystem::path folder =
+            documentPath.empty() ? std::filesystem::current_path(ec) : NativePath(documentPath).parent_path();
         path = folder / path;
     }
     path = std::filesystem::weakly_canonical(path, ec);
     if (ec || !IsImageName(path) || !std::filesystem::is_regular_file(path, ec) || !LooksLikeImage(path))
         return LinkKind::Refused;
-    target = path.wstring();
+    target = WidePath(path);
     return LinkKind::ImageFile;
 }
 

@@ -59,6 +59,12 @@ bool GarminComLayer::Send(const GarminPacket& packet)
     return m_port.Sleep(kAckRetryDelayMs) && WaitForAck(packet.GetId());
 }
 
+bool GarminComLayer::Post(const GarminPacket& packet)
+{
+    m_port.ResetCancel();
+    return IsOpen() && WriteFrame(BuildGarminFrame(packet));
+}
+
 bool GarminComLayer::Receive(GarminPacket& packet)
 {
     if (!IsOpen() || !ReceiveFrame(packet))

@@ -25,6 +25,7 @@ public:
     bool HasPending() override { return true; }
     size_t GetMaxDataSize() const override { return kMaxDataSize; }
     void Cancel() override { m_port.Cancel(); }
+    bool Post(const GarminPacket& packet) override;
 
 private:
     bool WriteFrame(const std::string& frame);

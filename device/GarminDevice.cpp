@@ -1,5 +1,7 @@
 #include "device/GarminDevice.h"
 
+#include <chrono>
+
 #include "device/GarminComLayer.h"
 #include "device/GarminUsbLayer.h"
 #include "model/binary/ByteCursor.h"
@@ -104,9 +106,19 @@ bool GarminDevice::OpenLink(std::unique_ptr<GarminPhysicalLayer> link)
 bool GarminDevice::RequestProduct()
 {
     GarminPacket packet;
-    if (!SendPacket(GarminPacket(kProductRqstPid)) || !ReceivePacket(packet) ||
-        packet.GetId() != kProductDataPid)
+    if (!SendPacket(GarminPacket(kProductRqstPid)))
         return false;
+    // A device still streaming positions for a program that ended without stopping them
+    // sends them before its reply.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProductReplyMs);
+    for (int skipped = 0;; ++skipped) {
+        if (!ReceivePacket(packet))
+            return false;
+        if (packet.GetId() == kProductDataPid)
+            break;
+        if (skipped == kMaxProductPackets || std::chrono::steady_clock::now() > deadline)
+            return false;
+    }
     // Product id, software version, then the description.
     const model::binary::ByteCursor data(packet.Bytes(), packet.GetSize());
     uint16_t id = 0, version = 0;
@@ -201,4 +213,15 @@ int GarminDevice::ReadPvt(PvtCallback callback, void* context)
         if (!ReceivePacket(packet))
             return kFailed;
     }
+}
+
+void GarminDevice::StopPvt()
+{
+    std::lock_guard lock(m_linkMutex);
+    GarminPacket packet;
+    if (!m_protocols.Has(800) || !MakeCommandPacket(packet, kCmdStopPvtData))
+        return;
+    m_link->Post(packet);
+    if (m_cancelled.load())
+        m_link->Cancel();
 }

@@ -65,14 +65,17 @@ public:
     static constexpr int kCmdTransferRoutesA011 = 8;
     static constexpr int kCmdTransferWaypointsA011 = 21;
     static constexpr int kCmdStartPvtData = 49;
+    static constexpr int kCmdStopPvtData = 50;
     // The Records count is a u16: a transfer of more fails before it starts.
     static constexpr unsigned kMaxRecords = 0xFFFF;
 
     static constexpr size_t kPvtSize = 64;
     static constexpr size_t kSatelliteSize = 84;
-    // Packets the product request takes after Product_Data at most: a device that never
-    // stops sending must not keep the open from returning.
+    // Packets the product request takes after Product_Data at most, and skips before it:
+    // a device that never stops sending must not keep the open from returning.
     static constexpr int kMaxProductPackets = 64;
+    // How long the product request skips packets that are not its reply.
+    static constexpr int kProductReplyMs = 3000;
 
     GarminDevice() = default;
     ~GarminDevice() override;
@@ -137,6 +140,10 @@ public:
     // the call with 0 (a probe).
     using PvtCallback = bool (*)(const uint8_t* pvt, const uint8_t* satellites, void* context);
     int ReadPvt(PvtCallback callback, void* context);
+    // Tells a device that streams positions (A800) to stop, without waiting for an answer,
+    // also after Cancel, which stays in force: a device left streaming answers the next
+    // open with positions. Call it once no other thread reads the device.
+    void StopPvt();
 
     const GarminProtocolTable& GetProtocolTable() const { return m_protocols; }
     uint16_t GetProductId() const { return m_productId; }

@@ -24,4 +24,8 @@ public:
     // Ends any wait of the link at once, from any thread; the link fails every call
     // after it until it is opened again.
     virtual void Cancel() = 0;
+    // Sends a packet without waiting for an acknowledgement, clearing a cancel first: the
+    // last word of a conversation whose reader was cancelled (the caller cancels again
+    // when it must). True when the packet went out.
+    virtual bool Post(const GarminPacket& packet) = 0;
 };

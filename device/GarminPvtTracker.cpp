@@ -17,6 +17,8 @@ using device::detail::TrackerState;
 namespace {
 
 struct PvtState : TrackerState {
+    // A worker let go stops the stream when it ends.
+    ~PvtState() { device.StopPvt(); }
     GarminDevice device;
 };
 
@@ -92,7 +94,10 @@ void GarminPvtTracker::CancelSource(TrackerState& state)
 
 void GarminPvtTracker::CloseSource(TrackerState& state)
 {
-    static_cast<PvtState&>(state).device.Close();
+    // Left streaming, the device would answer the next open with positions.
+    auto& device = static_cast<PvtState&>(state).device;
+    device.StopPvt();
+    device.Close();
 }
 
 void GarminPvtTracker::ApplySatellites(TrackerState& state, const uint8_t* satellites)

@@ -42,6 +42,12 @@ public:
     bool HasPending() override { return !m_queue.empty(); }
     size_t GetMaxDataSize() const override { return SIZE_MAX; }
     void Cancel() override { m_transport->Cancel(); }
+    // Every send on USB goes without an acknowledgement.
+    bool Post(const GarminPacket& packet) override
+    {
+        m_transport->ResetCancel();
+        return Send(packet);
+    }
 
     uint32_t GetPacketSize() const { return m_packetSize; }
 

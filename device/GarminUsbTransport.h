@@ -31,6 +31,8 @@ public:
     // All of `size` bytes, 0 included (a zero-length packet ends a transfer).
     virtual bool Write(const uint8_t* data, size_t size, int timeoutMs) = 0;
 
-    // Ends every wait at once, from any thread; calls fail until the next Open.
+    // Ends every wait at once, from any thread; calls fail until the next Open or
+    // ResetCancel.
     virtual void Cancel() = 0;
+    virtual void ResetCancel() = 0;
 };

@@ -1,16 +1,12 @@
 #include "device/LibUsbTransport.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <libusb.h>
 
 #include "model/binary/Endian.h"
 
 namespace {
-
-// The longest a single libusb call waits: a cancel is seen within it.
-constexpr int kSliceMs = 100;
 
 struct ContextDeleter {
     void operator()(libusb_context* context) const { libusb_exit(context); }
@@ -31,6 +27,7 @@ struct ConfigDeleter {
 struct LibUsbTransport::Private {
     std::unique_ptr<libusb_context, ContextDeleter> context;
     std::unique_ptr<libusb_device_handle, HandleDeleter> handle;
+    libusb_transfer* pending = nullptr; // under m_pendingMutex
     unsigned char bulkIn = 0;
     unsigned char bulkOut = 0;
     unsigned char interruptIn = 0;
@@ -102,38 +99,70 @@ bool LibUsbTransport::Open()
     return true;
 }
 
+namespace {
+
+void LIBUSB_CALL OnTransferDone(libusb_transfer* transfer)
+{
+    *static_cast<int*>(transfer->user_data) = 1;
+}
+
+struct TransferDeleter {
+    void operator()(libusb_transfer* transfer) const { libusb_free_transfer(transfer); }
+};
+
+} // namespace
+
+void LibUsbTransport::Cancel()
+{
+    std::lock_guard lock(m_pendingMutex);
+    m_cancelled = true;
+    if (m_private->pending)
+        libusb_cancel_transfer(m_private->pending);
+}
+
 bool LibUsbTransport::Transfer(unsigned char endpoint, bool interrupt, uint8_t* data, size_t size,
                                size_t& done, int timeoutMs)
 {
     done = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const bool out = (endpoint & LIBUSB_ENDPOINT_IN) == 0;
-    do {
-        if (m_cancelled || !IsOpen())
+    Private& p = *m_private;
+    std::unique_ptr<libusb_transfer, TransferDeleter> transfer(libusb_alloc_transfer(0));
+    if (!transfer || !IsOpen())
+        return false;
+    int completed = 0;
+    // libusb waits without limit for a time-out of 0.
+    const unsigned timeout = timeoutMs < 0 ? 0 : static_cast<unsigned>(std::max(timeoutMs, 1));
+    if (interrupt)
+        libusb_fill_interrupt_transfer(transfer.get(), p.handle.get(), endpoint, data, static_cast<int>(size),
+                                       OnTransferDone, &completed, timeout);
+    else
+        libusb_fill_bulk_transfer(transfer.get(), p.handle.get(), endpoint, data, static_cast<int>(size),
+                                  OnTransferDone, &completed, timeout);
+    {
+        std::lock_guard lock(m_pendingMutex);
+        if (m_cancelled || libusb_submit_transfer(transfer.get()) != 0)
             return false;
-        int slice = kSliceMs;
-        if (timeoutMs >= 0) {
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            slice = static_cast<int>(std::clamp<int64_t>(timeoutMs - spent.count(), 1, kSliceMs));
+        p.pending = transfer.get();
+    }
+    while (!completed) {
+        const int rc = libusb_handle_events_completed(p.context.get(), &completed);
+        if (rc != 0 && rc != LIBUSB_ERROR_INTERRUPTED) {
+            // The transfer still belongs to libusb: take it back before it is freed.
+            {
+                std::lock_guard lock(m_pendingMutex);
+                libusb_cancel_transfer(transfer.get());
+            }
+            while (!completed)
+                libusb_handle_events_completed(p.context.get(), &completed);
+            break;
         }
-        int moved = 0;
-        const int length = static_cast<int>(size - done);
-        const int rc = interrupt ? libusb_interrupt_transfer(m_private->handle.get(), endpoint, data + done,
-                                                             length, &moved, static_cast<unsigned>(slice))
-                                 : libusb_bulk_transfer(m_private->handle.get(), endpoint, data + done,
-                                                        length, &moved, static_cast<unsigned>(slice));
-        // Bytes that moved before a time-out are kept.
-        done += static_cast<size_t>(std::max(moved, 0));
-        if (rc == 0 && (!out || done == size))
-            return true;
-        if (rc != 0 && rc != LIBUSB_ERROR_TIMEOUT)
-            return false;
-        if (!out && done > 0)
-            return true;
-    } while (timeoutMs < 0 ||
-             std::chrono::steady_clock::now() - start < std::chrono::milliseconds(timeoutMs));
-    return true; // ran out: what moved counts
+    }
+    {
+        std::lock_guard lock(m_pendingMutex);
+        p.pending = nullptr;
+    }
+    done = static_cast<size_t>(std::max(transfer->actual_length, 0));
+    // A time-out is no error: what moved before it counts.
+    return transfer->status == LIBUSB_TRANSFER_COMPLETED || transfer->status == LIBUSB_TRANSFER_TIMED_OUT;
 }
 
 bool LibUsbTransport::IoControl(uint32_t code, uint8_t* out, size_t size, size_t& done, int timeoutMs)
@@ -163,6 +192,7 @@ bool LibUsbTransport::IoControl(uint32_t code, uint8_t* out, size_t size, size_t
 
 bool LibUsbTransport::Read(uint8_t* buffer, size_t size, size_t& done, int timeoutMs)
 {
+    done = 0;
     return IsOpen() && Transfer(m_private->bulkIn, false, buffer, size, done, timeoutMs);
 }
 

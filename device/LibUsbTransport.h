@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "device/GarminUsbTransport.h"
 
@@ -22,14 +23,19 @@ public:
     bool IoControl(uint32_t code, uint8_t* out, size_t size, size_t& done, int timeoutMs) override;
     bool Read(uint8_t* buffer, size_t size, size_t& done, int timeoutMs) override;
     bool Write(const uint8_t* data, size_t size, int timeoutMs) override;
-    void Cancel() override { m_cancelled = true; }
+    // Cancels the transfer under way, which ends its wait at once.
+    void Cancel() override;
+    void ResetCancel() override { m_cancelled = false; }
 
 private:
     struct Private;
-    // One transfer on `endpoint`, waited for in slices so that a cancel ends it soon.
+    // One transfer on `endpoint`, submitted and waited for until it completes, times out
+    // or is cancelled.
     bool Transfer(unsigned char endpoint, bool interrupt, uint8_t* data, size_t size, size_t& done,
                   int timeoutMs);
 
     std::unique_ptr<Private> m_private;
     std::atomic<bool> m_cancelled{false};
+    // Guards the transfer under way, which Cancel reaches from another thread.
+    std::mutex m_pendingMutex;
 };

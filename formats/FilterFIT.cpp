@@ -114,25 +114,32 @@ int FilterFIT::Decode(const Pass& pass, FitSystemTime& systemTime, ProjectData& 
     fit::MesgBroadcaster broadcaster;
     broadcaster.AddListener(static_cast<fit::MesgListener&>(systemTime));
     broadcaster.AddListener(static_cast<fit::RecordFieldsListener&>(systemTime));
+    // The summaries, laps, events and course points come decoded into their fields, their
+    // times made UTC first.
+    using namespace fit::MesgNum;
+    for (uint16_t kind : {kSession, kLap, kEvent, kCoursePoint})
+        broadcaster.AddListener(static_cast<fit::MesgFieldsListener&>(systemTime), kind);
 
     FitActivityListener activity(&project, m_indoorSupport);
+    auto& activityFields = static_cast<fit::MesgFieldsListener&>(activity);
     broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(activity));
     broadcaster.AddListener(static_cast<fit::ActivityMesgListener&>(activity));
-    broadcaster.AddListener(static_cast<fit::SessionMesgListener&>(activity));
+    broadcaster.AddListener(activityFields, kSession);
     if (m_lapToWaypoint)
-        broadcaster.AddListener(static_cast<fit::LapMesgListener&>(activity));
+        broadcaster.AddListener(activityFields, kLap);
     broadcaster.AddListener(static_cast<fit::RecordFieldsListener&>(activity));
-    broadcaster.AddListener(static_cast<fit::EventMesgListener&>(activity));
+    broadcaster.AddListener(activityFields, kEvent);
     broadcaster.AddListener(static_cast<fit::DeviceInfoMesgListener&>(activity));
 
     FitCourseListener course(&project);
+    auto& courseFields = static_cast<fit::MesgFieldsListener&>(course);
     broadcaster.AddListener(static_cast<fit::FileIdMesgListener&>(course));
     broadcaster.AddListener(static_cast<fit::CourseMesgListener&>(course));
     broadcaster.AddListener(static_cast<fit::RecordFieldsListener&>(course));
     if (m_cptToWaypoint)
-        broadcaster.AddListener(static_cast<fit::CoursePointMesgListener&>(course));
+        broadcaster.AddListener(courseFields, kCoursePoint);
     if (m_lapToWaypoint)
-        broadcaster.AddListener(static_cast<fit::LapMesgListener&>(course));
+        broadcaster.AddListener(courseFields, kLap);
 
     try {
         pass(broadcaster);

@@ -14,19 +14,28 @@
 
 namespace {
 
-// The moment of a time of day nearest to a known moment: the date of a fix that has only a
-// time, from the date and time that came before it (across midnight when the time of day
-// went back by more than half a day).
-int64_t NearestMoment(int64_t known, double timeOfDay)
+constexpr int64_t kDay = 86400;
+
+int64_t Midnight(int64_t moment)
 {
-    constexpr int64_t kDay = 86400;
-    const int64_t midnight = known - ((known % kDay) + kDay) % kDay;
-    int64_t moment = midnight + static_cast<int64_t>(std::floor(timeOfDay));
-    if (moment < known - kDay / 2)
-        moment += kDay;
-    else if (moment > known + kDay / 2)
-        moment -= kDay;
-    return moment;
+    return moment - ((moment % kDay) + kDay) % kDay;
+}
+
+// The first moment at or after a dated one with the given time of day: a fix that has only
+// a time takes the date of the dated fix before it, or the next day when its time of day
+// is earlier (the log went on over midnight).
+int64_t MomentAfter(int64_t known, double timeOfDay)
+{
+    const int64_t moment = Midnight(known) + static_cast<int64_t>(std::floor(timeOfDay));
+    return moment < known ? moment + kDay : moment;
+}
+
+// The last moment at or before a dated one with the given time of day: the fixes logged
+// before the first date are dated back from it.
+int64_t MomentBefore(int64_t known, double timeOfDay)
+{
+    const int64_t moment = Midnight(known) + static_cast<int64_t>(std::floor(timeOfDay));
+    return moment > known ? moment - kDay : moment;
 }
 
 } // namespace
@@ -41,13 +50,21 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
     auto segment = std::make_unique<TrkSeg>();
     bool haveKey = false;
     double lastKey = 0;
-    // The date and time of the last ZDA sentence, for the fixes with only a time of day
-    // that follow it (GGA); an RMC dates only its own fix. A receiver that sends ZDA last
-    // in each second leaves the fixes before the first ZDA waiting for it: they are dated
-    // backwards from it.
+    // The last date and time a sentence told (RMC or ZDA, or a fix dated from them), for
+    // the fixes with only a time of day that follow it (GGA). The fixes before the first
+    // date wait for it and are dated backwards from it.
     bool haveDate = false;
     int64_t lastDateTime = 0;
     std::vector<std::pair<unsigned, double>> undated; // point index, time of day
+    auto takeDate = [&](int64_t dateTime) {
+        lastDateTime = dateTime;
+        haveDate = true;
+        for (auto it = undated.rbegin(); it != undated.rend(); ++it) {
+            dateTime = MomentBefore(dateTime, it->second);
+            segment->m_points.GetAt(it->first)->m_time = dateTime;
+        }
+        undated.clear();
+    };
     // A damaged sentence costs only itself: reading goes on at the next one.
     for (;;) {
         if (!port.ReadSentence()) {
@@ -57,23 +74,17 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
         }
         if (!port.ParseSentence()) {
             int64_t zda = 0;
-            if (ParseNmeaZda(port.GetSentence(), zda)) {
-                lastDateTime = zda;
-                haveDate = true;
-                for (auto it = undated.rbegin(); it != undated.rend(); ++it) {
-                    zda = NearestMoment(zda, it->second);
-                    segment->m_points.GetAt(it->first)->m_time = zda;
-                }
-                undated.clear();
-            }
+            if (ParseNmeaZda(port.GetSentence(), zda))
+                takeDate(zda);
             continue;
         }
         const NmeaValues& v = port.GetValues();
         int64_t time = kNoTime;
         if (v.m_hasDateTime) {
             time = v.m_dateTime;
+            takeDate(time);
         } else if (haveDate && v.m_hasTimeOfDay) {
-            time = NearestMoment(lastDateTime, v.m_timeOfDay);
+            time = MomentAfter(lastDateTime, v.m_timeOfDay);
             lastDateTime = time; // carries the date on over midnight
         }
         if (!v.m_hasLat || !v.m_hasLon)
@@ -86,13 +97,18 @@ bool FilterNmea::Import(const std::wstring& path, ProjectData& project)
             point->m_time = time;
             if (v.m_hasAltitude)
                 point->m_ele = v.m_altitude;
-            if (!haveDate && time == kNoTime && v.m_hasTimeOfDay)
+            if (!haveDate && v.m_hasTimeOfDay)
                 undated.emplace_back(points.GetCount(), v.m_timeOfDay);
             points.Add(std::move(point));
             haveKey = v.m_hasTimeOfDay;
             lastKey = v.m_timeOfDay;
-        } else if (v.m_hasAltitude) {
-            points.GetAt(points.GetCount() - 1)->m_ele = v.m_altitude;
+        } else {
+            // A second sentence of the same second: an RMC after its GGA brings the date.
+            Waypoint& point = *points.GetAt(points.GetCount() - 1);
+            if (v.m_hasDateTime)
+                point.m_time = time;
+            if (v.m_hasAltitude)
+                point.m_ele = v.m_altitude;
         }
     }
     if (segment->m_points.GetCount() == 0)

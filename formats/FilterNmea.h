@@ -16,7 +16,9 @@ public:
     void Reset() override {}
     // Appends one track of the fixes (none when the log has none) without emptying the
     // project: an RMC and a GGA of the same second make one point, with the time of the one
-    // and the elevation of the other. Damaged lines are skipped. The track is named
+    // and the elevation of the other; a GGA alone takes its date from the RMC or ZDA before
+    // it (the next day when its time of day goes back), or dates back from the first one
+    // when none came before. Damaged lines are skipped. The track is named
     // "LOGyymmdd" after the log's last-write date in UTC. Error 2 when the file cannot be
     // opened.
     bool Import(const std::wstring& path, ProjectData& project) override;

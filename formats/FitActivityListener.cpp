@@ -78,12 +78,11 @@ std::wstring DeviceFieldText(const fit::Field& field)
 }
 
 // The start text of a session: its start time, else its timestamp; empty with neither.
-std::wstring SessionStartText(const fit::Mesg& session)
+std::wstring SessionStartText(const fit::MesgFields& session)
 {
     for (uint8_t num : {fit::SessionField::kStartTime, fit::kTimestampField}) {
-        const fit::Field* time = session.GetField(num);
-        if (time && time->IsValueValid())
-            return FitTimeText(time->GetUINT32Value());
+        if (session.Get(num).IsValid())
+            return FitTimeText(session.Get(num).Uint32());
     }
     return std::wstring();
 }
@@ -113,10 +112,27 @@ void FitActivityListener::OnMesg(fit::ActivityMesg& mesg)
         m_project->m_name = FitTimeText(timestamp->GetUINT32Value());
 }
 
-void FitActivityListener::OnMesg(fit::SessionMesg& mesg)
+void FitActivityListener::OnMesgFields(fit::MesgFields& fields)
 {
     if (!m_active)
         return;
+    switch (fields.GetNum()) {
+    case fit::MesgNum::kSession:
+        OnSession(fields);
+        break;
+    case fit::MesgNum::kLap:
+        OnLap(fields);
+        break;
+    case fit::MesgNum::kEvent:
+        OnEvent(fields);
+        break;
+    default:
+        break;
+    }
+}
+
+void FitActivityListener::OnSession(const fit::MesgFields& mesg)
+{
     CloseSegment();
     Track* track = m_project->m_tracks.Add(std::move(m_track));
     const std::wstring startText = SessionStartText(mesg);
@@ -152,10 +168,8 @@ void FitActivityListener::FinishSessionLaps(const std::wstring& startText)
     m_sessionLaps.clear();
 }
 
-void FitActivityListener::OnMesg(fit::LapMesg& mesg)
+void FitActivityListener::OnLap(const fit::MesgFields& mesg)
 {
-    if (!m_active)
-        return;
     if (auto waypoint = FitLapWaypoint(mesg, m_lapCount + 1, std::wstring()))
         m_sessionLaps.push_back(m_project->m_waypoints.m_points.Add(std::move(waypoint)));
     ++m_lapCount;
@@ -190,15 +204,12 @@ void FitActivityListener::OnRecord(fit::RecordFields& record)
     m_segment->m_points.Add(std::move(point));
 }
 
-void FitActivityListener::OnMesg(fit::EventMesg& mesg)
+void FitActivityListener::OnEvent(const fit::MesgFields& mesg)
 {
-    if (!m_active)
+    using namespace fit::EventField;
+    if (!mesg.Has(kEvent) || !mesg.Has(kEventType) || mesg.Get(kEvent).Uint8() != fit::EventValue::kTimer)
         return;
-    const fit::Field* event = mesg.GetField(fit::EventField::kEvent);
-    const fit::Field* type = mesg.GetField(fit::EventField::kEventType);
-    if (!event || !type || event->GetENUMValue() != fit::EventValue::kTimer)
-        return;
-    const uint8_t eventType = type->GetENUMValue();
+    const uint8_t eventType = mesg.Get(kEventType).Uint8();
     if (eventType == fit::EventTypeValue::kStop || eventType == fit::EventTypeValue::kStopAll)
         CloseSegment();
 }

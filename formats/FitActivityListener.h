@@ -12,12 +12,11 @@
 #include "formats/fit/MesgListeners.h"
 #include "model/items/ProjectData.h"
 
+// Sessions, laps and events come decoded into their fields (registered for each kind).
 class FitActivityListener : public fit::FileIdMesgListener,
                             public fit::ActivityMesgListener,
-                            public fit::SessionMesgListener,
-                            public fit::LapMesgListener,
+                            public fit::MesgFieldsListener,
                             public fit::RecordFieldsListener,
-                            public fit::EventMesgListener,
                             public fit::DeviceInfoMesgListener {
 public:
     // The latitude that marks a record held by its distance alone (in its longitude)
@@ -30,10 +29,8 @@ public:
 
     void OnMesg(fit::FileIdMesg& mesg) override;
     void OnMesg(fit::ActivityMesg& mesg) override;
-    void OnMesg(fit::SessionMesg& mesg) override;
-    void OnMesg(fit::LapMesg& mesg) override;
+    void OnMesgFields(fit::MesgFields& fields) override;
     void OnRecord(fit::RecordFields& record) override;
-    void OnMesg(fit::EventMesg& mesg) override;
     void OnMesg(fit::DeviceInfoMesg& mesg) override;
 
     // After the whole file was read: the records after the last session (a file that
@@ -48,6 +45,9 @@ public:
     static std::wstring DeviceListText(const std::map<uint8_t, DeviceFields>& devices);
 
 private:
+    void OnSession(const fit::MesgFields& session);
+    void OnLap(const fit::MesgFields& lap);
+    void OnEvent(const fit::MesgFields& event);
     // Closes the current segment into the current track (laying out indoor points).
     void CloseSegment();
     void PlaceIndoorPoints(TrkSeg& segment) const;

@@ -40,19 +40,16 @@ void FitCourseListener::OnRecord(fit::RecordFields& record)
     m_segment->m_points.Add(std::move(point));
 }
 
-void FitCourseListener::OnMesg(fit::CoursePointMesg& mesg)
+void FitCourseListener::OnMesgFields(fit::MesgFields& fields)
 {
     if (!m_active)
         return;
-    if (auto waypoint = FitCoursePointWaypoint(mesg, m_courseName))
-        m_project->m_waypoints.m_points.Add(std::move(waypoint));
-}
-
-void FitCourseListener::OnMesg(fit::LapMesg& mesg)
-{
-    if (!m_active)
-        return;
-    if (auto waypoint = FitLapWaypoint(mesg, m_lapCount + 1, m_courseName))
-        m_project->m_waypoints.m_points.Add(std::move(waypoint));
-    ++m_lapCount;
+    if (fields.GetNum() == fit::MesgNum::kCoursePoint) {
+        if (auto waypoint = FitCoursePointWaypoint(fields, m_courseName))
+            m_project->m_waypoints.m_points.Add(std::move(waypoint));
+    } else if (fields.GetNum() == fit::MesgNum::kLap) {
+        if (auto waypoint = FitLapWaypoint(fields, m_lapCount + 1, m_courseName))
+            m_project->m_waypoints.m_points.Add(std::move(waypoint));
+        ++m_lapCount;
+    }
 }

@@ -9,19 +9,18 @@
 #include "formats/fit/MesgListeners.h"
 #include "model/items/ProjectData.h"
 
+// Course points and laps come decoded into their fields (registered for each kind).
 class FitCourseListener : public fit::FileIdMesgListener,
                           public fit::CourseMesgListener,
                           public fit::RecordFieldsListener,
-                          public fit::CoursePointMesgListener,
-                          public fit::LapMesgListener {
+                          public fit::MesgFieldsListener {
 public:
     explicit FitCourseListener(ProjectData* project);
 
     void OnMesg(fit::FileIdMesg& mesg) override;
     void OnMesg(fit::CourseMesg& mesg) override;
     void OnRecord(fit::RecordFields& record) override;
-    void OnMesg(fit::CoursePointMesg& mesg) override;
-    void OnMesg(fit::LapMesg& mesg) override;
+    void OnMesgFields(fit::MesgFields& fields) override;
 
 private:
     bool m_active = false;

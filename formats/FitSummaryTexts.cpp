@@ -4,6 +4,7 @@
 #include "formats/FitTexts.h"
 #include "formats/FitValues.h"
 #include "formats/fit/Mesg.h"
+#include "formats/fit/MesgFields.h"
 #include "model/text/Format.h"
 
 namespace {
@@ -276,12 +277,12 @@ constexpr Line kSessionLines[] = {Time(2, L"\nStartTime: %s"),
                                   Pos(31, 32, L"\nSW corner: %.8lf, %.8lf"),
                                   Unsigned(111, L"\nSportIndex: %u")};
 
-void AppendLine(std::wstring& text, const fit::Mesg& mesg, const Line& line)
+void AppendLine(std::wstring& text, const fit::MesgFields& mesg, const Line& line)
 {
-    const fit::Field* field = mesg.GetField(line.field);
-    if (!field || !field->IsValid())
+    if (!mesg.IsValid(line.field))
         return;
-    const uint64_t raw = field->GetRawBits();
+    const fit::FieldValue& field = mesg.Get(line.field);
+    const uint64_t raw = field.bits;
     switch (line.kind) {
     case Kind::Table:
         StrAppendFormat(text, line.format, line.table(static_cast<uint8_t>(raw)));
@@ -300,24 +301,23 @@ void AppendLine(std::wstring& text, const fit::Mesg& mesg, const Line& line)
         StrAppendFormat(text, line.format, static_cast<int>(static_cast<int64_t>(raw)));
         break;
     case Kind::Scaled:
-        StrAppendFormat(text, line.format, field->GetFLOAT64Value());
+        StrAppendFormat(text, line.format, field.Float64());
         break;
     case Kind::Speed: {
-        const double speed = field->GetFLOAT64Value();
+        const double speed = field.Float64();
         StrAppendFormat(text, line.format, speed, speed * 3.6);
         break;
     }
     case Kind::Duration:
-        AppendDurationText(text, field->GetFLOAT64Value(), line.format);
+        AppendDurationText(text, field.Float64(), line.format);
         break;
     case Kind::Distance:
-        AppendDistanceText(text, field->GetFLOAT64Value());
+        AppendDistanceText(text, field.Float64());
         break;
     case Kind::Position: {
-        const fit::Field* lon = mesg.GetField(line.field2);
-        if (lon && lon->IsValid())
-            StrAppendFormat(text, line.format, SemicirclesToDegrees(field->GetSINT32Value()),
-                            SemicirclesToDegrees(lon->GetSINT32Value()));
+        if (mesg.IsValid(line.field2))
+            StrAppendFormat(text, line.format, SemicirclesToDegrees(field.Sint32()),
+                            SemicirclesToDegrees(mesg.Get(line.field2).Sint32()));
         break;
     }
     case Kind::Balance:
@@ -327,12 +327,12 @@ void AppendLine(std::wstring& text, const fit::Mesg& mesg, const Line& line)
         StrAppendFormat(text, line.format, static_cast<unsigned>(raw & 0xFFFF));
         break;
     case Kind::Text:
-        StrAppendFormat(text, line.format, field->GetSTRINGValue().c_str());
+        StrAppendFormat(text, line.format, mesg.GetSTRINGValue(line.field).c_str());
         break;
     }
 }
 
-template <size_t N> std::wstring Summary(const fit::Mesg& mesg, const Line (&lines)[N])
+template <size_t N> std::wstring Summary(const fit::MesgFields& mesg, const Line (&lines)[N])
 {
     std::wstring text;
     for (const Line& line : lines)
@@ -342,12 +342,22 @@ template <size_t N> std::wstring Summary(const fit::Mesg& mesg, const Line (&lin
 
 } // namespace
 
-std::wstring FitLapText(const fit::Mesg& lap)
+std::wstring FitLapText(const fit::MesgFields& lap)
 {
     return Summary(lap, kLapLines);
 }
 
-std::wstring FitSessionText(const fit::Mesg& session)
+std::wstring FitLapText(const fit::Mesg& lap)
+{
+    return FitLapText(fit::MesgFields(lap));
+}
+
+std::wstring FitSessionText(const fit::MesgFields& session)
 {
     return Summary(session, kSessionLines);
+}
+
+std::wstring FitSessionText(const fit::Mesg& session)
+{
+    return FitSessionText(fit::MesgFields(session));
 }

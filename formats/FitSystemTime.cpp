@@ -91,9 +91,8 @@ void FitSystemTime::OnMesg(fit::Mesg& mesg)
     }
 }
 
-void FitSystemTime::OnRecord(fit::RecordFields& record)
+void FitSystemTime::Convert(fit::FieldValue& time)
 {
-    fit::FieldValue& time = record.timestamp;
     if (!time.IsValid())
         return;
     if (const std::optional<uint32_t> utc = Converted(time.Uint32())) {
@@ -101,5 +100,25 @@ void FitSystemTime::OnRecord(fit::RecordFields& record)
         char bytes[4];
         model::binary::StoreLe(bytes, *utc, 4);
         time = fit::FieldValue::Of(time.info, time.type, std::string_view(bytes, 4));
+    }
+}
+
+void FitSystemTime::OnRecord(fit::RecordFields& record)
+{
+    Convert(record.timestamp);
+}
+
+void FitSystemTime::OnMesgFields(fit::MesgFields& fields)
+{
+    auto convert = [&](uint8_t num) {
+        fit::FieldValue time = fields.Get(num);
+        Convert(time);
+        if (time.bits != fields.Get(num).bits)
+            fields.Set(num, time, time.valid);
+    };
+    convert(fit::kTimestampField);
+    for (const DateTimeField& dateTime : kDateTimeFields) {
+        if (dateTime.mesg == fields.GetNum())
+            convert(dateTime.field);
     }
 }

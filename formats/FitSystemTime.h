@@ -10,7 +10,9 @@
 
 #include "formats/fit/MesgListeners.h"
 
-class FitSystemTime : public fit::MesgListener, public fit::RecordFieldsListener {
+class FitSystemTime : public fit::MesgListener,
+                      public fit::RecordFieldsListener,
+                      public fit::MesgFieldsListener {
 public:
     // FIT times below this count seconds from the device's power-on.
     static constexpr uint32_t kSystemTimeLimit = 0x10000000;
@@ -29,10 +31,13 @@ public:
     // system time.
     void OnMesg(fit::Mesg& mesg) override;
     void OnRecord(fit::RecordFields& record) override;
+    void OnMesgFields(fit::MesgFields& fields) override;
 
 private:
     // The UTC time to give a valid time field, or nothing to change.
     std::optional<uint32_t> Converted(uint32_t fitTime);
+    // The same for one time field of the kind a typed listener reads.
+    void Convert(fit::FieldValue& time);
 
     // UTC minus system time in 1/32768 s, the unit of the fractional fields.
     std::optional<int64_t> m_offset;

@@ -8,6 +8,7 @@
 #include "formats/IsoTime.h"
 #include "formats/detail/FitNameTables.h"
 #include "formats/fit/Mesg.h"
+#include "formats/fit/MesgFields.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 
@@ -262,13 +263,12 @@ std::wstring FitTimeText(uint32_t fitTime)
 namespace {
 
 // Either field absent counts as invalid (0xFF).
-uint8_t EnumOrInvalid(const fit::Mesg& mesg, uint8_t num)
+uint8_t EnumOrInvalid(const fit::MesgFields& mesg, uint8_t num)
 {
-    const fit::Field* field = mesg.GetField(num);
-    return field ? field->GetENUMValue() : 0xFF;
+    return mesg.Has(num) ? mesg.Get(num).Uint8() : 0xFF;
 }
 
-void AppendSport(std::wstring& text, const fit::Mesg& mesg, uint8_t sportNum, uint8_t subSportNum)
+void AppendSport(std::wstring& text, const fit::MesgFields& mesg, uint8_t sportNum, uint8_t subSportNum)
 {
     const uint8_t sport = EnumOrInvalid(mesg, sportNum);
     const uint8_t subSport = EnumOrInvalid(mesg, subSportNum);
@@ -280,22 +280,32 @@ void AppendSport(std::wstring& text, const fit::Mesg& mesg, uint8_t sportNum, ui
 
 } // namespace
 
-void AppendSessionSport(std::wstring& text, const fit::Mesg& session)
+void AppendSessionSport(std::wstring& text, const fit::MesgFields& session)
 {
     AppendSport(text, session, 5, 6);
 }
 
+void AppendSessionSport(std::wstring& text, const fit::Mesg& session)
+{
+    AppendSessionSport(text, fit::MesgFields(session));
+}
+
 void AppendCourseSport(std::wstring& text, const fit::Mesg& course)
 {
-    AppendSport(text, course, 4, 7);
+    AppendSport(text, fit::MesgFields(course), 4, 7);
+}
+
+std::wstring FitCoursePointText(const fit::MesgFields& coursePoint)
+{
+    std::wstring text;
+    if (coursePoint.IsValid(5))
+        StrAppendFormat(text, L"\nType: %s", FitCoursePointTypeText(coursePoint.Get(5).Uint8()));
+    if (coursePoint.IsValid(4))
+        AppendDistanceText(text, coursePoint.Get(4).Float64());
+    return text;
 }
 
 std::wstring FitCoursePointText(const fit::Mesg& coursePoint)
 {
-    std::wstring text;
-    if (const fit::Field* type = coursePoint.GetField(5); type && type->IsValid())
-        StrAppendFormat(text, L"\nType: %s", FitCoursePointTypeText(type->GetENUMValue()));
-    if (const fit::Field* distance = coursePoint.GetField(4); distance && distance->IsValid())
-        AppendDistanceText(text, distance->GetFLOAT64Value());
-    return text;
+    return FitCoursePointText(fit::MesgFields(coursePoint));
 }

@@ -10,7 +10,8 @@
 
 namespace fit {
 class Mesg;
-}
+class MesgFields;
+} // namespace fit
 
 // Value tables: a constant text for each listed value, the table's default otherwise.
 const wchar_t* FitBatteryStatusText(uint8_t value);
@@ -30,13 +31,17 @@ const wchar_t* FitGarminProductText(uint16_t value);
 std::wstring FitTimeText(uint32_t fitTime);
 
 // One line per valid field, in a fixed order; each line but the duration and distance
-// lines starts with a line feed.
+// lines starts with a line feed. Over a decoded message or its fields alike.
+std::wstring FitLapText(const fit::MesgFields& lap);
 std::wstring FitLapText(const fit::Mesg& lap);
+std::wstring FitSessionText(const fit::MesgFields& session);
 std::wstring FitSessionText(const fit::Mesg& session);
 // The course point's type and distance.
+std::wstring FitCoursePointText(const fit::MesgFields& coursePoint);
 std::wstring FitCoursePointText(const fit::Mesg& coursePoint);
 
 // A blank and the sub-sport's name, or else the sport's, when it is neither invalid nor
 // generic; nothing when neither is.
+void AppendSessionSport(std::wstring& text, const fit::MesgFields& session);
 void AppendSessionSport(std::wstring& text, const fit::Mesg& session);
 void AppendCourseSport(std::wstring& text, const fit::Mesg& course);

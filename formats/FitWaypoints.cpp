@@ -4,7 +4,7 @@
 
 #include "formats/FitTexts.h"
 #include "formats/FitValues.h"
-#include "formats/fit/Mesg.h"
+#include "formats/fit/MesgFields.h"
 #include "formats/fit/Profile.h"
 #include "formats/fit/RecordFields.h"
 #include "model/text/Format.h"
@@ -21,10 +21,9 @@ bool FitPosition(const fit::FieldValue& latitude, const fit::FieldValue& longitu
     return true;
 }
 
-bool FitPosition(const fit::Mesg& mesg, uint8_t latField, uint8_t lonField, double& lat, double& lon)
+bool FitPosition(const fit::MesgFields& mesg, uint8_t latField, uint8_t lonField, double& lat, double& lon)
 {
-    return FitPosition(fit::FieldValue::Of(mesg.GetField(latField)),
-                       fit::FieldValue::Of(mesg.GetField(lonField)), lat, lon);
+    return FitPosition(mesg.Get(latField), mesg.Get(lonField), lat, lon);
 }
 
 int64_t FitTimeOf(const fit::FieldValue& time)
@@ -32,9 +31,9 @@ int64_t FitTimeOf(const fit::FieldValue& time)
     return time.IsValid() ? FromFitTime(time.Uint32()) : kNoTime;
 }
 
-int64_t FitTimeOf(const fit::Mesg& mesg, uint8_t field)
+int64_t FitTimeOf(const fit::MesgFields& mesg, uint8_t field)
 {
-    return FitTimeOf(fit::FieldValue::Of(mesg.GetField(field)));
+    return FitTimeOf(mesg.Get(field));
 }
 
 double FitRecordElevation(const fit::RecordFields& record)
@@ -46,7 +45,7 @@ double FitRecordElevation(const fit::RecordFields& record)
     return kNoValue;
 }
 
-std::unique_ptr<Waypoint> FitLapWaypoint(const fit::Mesg& lap, long number, const std::wstring& prefix)
+std::unique_ptr<Waypoint> FitLapWaypoint(const fit::MesgFields& lap, long number, const std::wstring& prefix)
 {
     double lat = 0, lon = 0;
     if (!FitPosition(lap, fit::LapField::kEndPositionLat, fit::LapField::kEndPositionLong, lat, lon))
@@ -60,15 +59,16 @@ std::unique_ptr<Waypoint> FitLapWaypoint(const fit::Mesg& lap, long number, cons
     return waypoint;
 }
 
-std::unique_ptr<Waypoint> FitCoursePointWaypoint(const fit::Mesg& coursePoint, const std::wstring& courseName)
+std::unique_ptr<Waypoint> FitCoursePointWaypoint(const fit::MesgFields& coursePoint,
+                                                 const std::wstring& courseName)
 {
     using namespace fit::CoursePointField;
     double lat = 0, lon = 0;
     if (!FitPosition(coursePoint, kPositionLat, kPositionLong, lat, lon))
         return nullptr;
     auto waypoint = std::make_unique<Waypoint>();
-    if (const fit::Field* name = coursePoint.GetField(kName))
-        waypoint->SetName(name->GetSTRINGValue());
+    if (coursePoint.Has(kName))
+        waypoint->SetName(coursePoint.GetSTRINGValue(kName));
     waypoint->SetComment(courseName + FitCoursePointText(coursePoint));
     waypoint->m_lat = lat;
     waypoint->m_lon = lon;

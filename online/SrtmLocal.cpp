@@ -87,6 +87,12 @@ void SrtmLocal::Scan()
     }
 }
 
+std::size_t SrtmLocal::GetMappedCount() const
+{
+    return m_mappedLimit == 0 ? m_mapped.size()
+                              : std::min(m_mapped.size(), static_cast<std::size_t>(m_mappedLimit));
+}
+
 const std::uint8_t* SrtmLocal::Samples(Tile& tile)
 {
     if (tile.file.IsOpen()) {
@@ -99,7 +105,9 @@ const std::uint8_t* SrtmLocal::Samples(Tile& tile)
         tile.file.Close();
         return nullptr;
     }
-    if (m_mappedLimit != 0 && m_mapped.size() >= static_cast<std::size_t>(m_mappedLimit)) {
+    ++m_mapsMade;
+    // In use up to the limit, then kept as long again.
+    if (m_mappedLimit != 0 && m_mapped.size() >= 2 * static_cast<std::size_t>(m_mappedLimit)) {
         m_mapped.back()->file.Close();
         m_mapped.pop_back();
     }

@@ -114,6 +114,7 @@ struct Update::Transfers {
     void* data = nullptr;
     int lastStep = -1;
     uint64_t lastReportMs = 0;
+    uint64_t deadlineMs = 0; // of the whole download
 };
 
 Update::Update(const std::wstring& baseAddress, const std::wstring& programPath,
@@ -286,6 +287,7 @@ int Update::Download(ProgressCallback callback, void* data)
     Transfers transfers;
     transfers.callback = callback;
     transfers.data = data;
+    transfers.deadlineMs = GeoServerBase::TickMs() + uint64_t{m_downloadTimeoutSecs} * 1000;
     const int code = DownloadSteps(transfers);
     transfers.easy.reset();
     transfers.multi.reset();
@@ -306,8 +308,8 @@ int Update::DownloadSteps(Transfers& transfers)
         return kInternalError;
 
     enum class End { Done, Failed, Cancelled, Internal };
-    // Runs the transfer set up on the easy handle to its end, without blocking for longer
-    // than a poll; the caller's callback hears of it from the second step on.
+    // Runs the transfer set up on the easy handle to its end or the download's deadline,
+    // without blocking for longer than a poll; the caller's callback hears of every step.
     auto run = [&](int step, CURLcode& result) {
         result = CURLE_OK;
         if (curl_multi_add_handle(transfers.multi.get(), easy) != CURLM_OK)
@@ -332,7 +334,9 @@ int Update::DownloadSteps(Transfers& transfers)
             if (running == 0)
                 break;
             const uint64_t now = GeoServerBase::TickMs();
-            if (transfers.callback && step > 0 &&
+            if (now >= transfers.deadlineMs)
+                break;
+            if (transfers.callback &&
                 (step != transfers.lastStep || now - transfers.lastReportMs > kProgressIntervalMs)) {
                 transfers.lastStep = step;
                 transfers.lastReportMs = now;

@@ -24,6 +24,9 @@ public:
     // The largest program file taken.
     static constexpr uint64_t kMaxProgramBytes = uint64_t{256} << 20;
     static constexpr unsigned kProgressIntervalMs = 100;
+    // The longest a whole download may take: a server that trickles a byte at a time
+    // passes the stall limit and must not hold the program for ever.
+    static constexpr unsigned kDownloadTimeoutSecs = 900;
     static constexpr size_t kSignatureBytes = 64;
 
     // `baseAddress` empty: the built-in default; a missing trailing '/' is added.
@@ -37,6 +40,9 @@ public:
     // Lines, not entries, are counted against `maxEntries`: the remote entries the built-in
     // history lacks, newest first.
     bool FormatHistory(std::wstring& out, const std::wstring& history, unsigned maxEntries) override;
+    // The callback hears of every step, at least every kProgressIntervalMs while one runs,
+    // so that a cancel is heard while the digest and the signature come too. A download
+    // that takes longer than its time-out fails with kDownloadFailed.
     int Download(ProgressCallback callback, void* data) override;
     int Install() override;
     std::wstring ResultText(int code) const override { return UpdateResultText(code); }
@@ -55,10 +61,12 @@ public:
     const std::string& GetProgramUrl() const { return m_programUrl; }
 
     // Test hooks: a CA bundle in place of the system's, the publisher key in place of the
-    // built-in one, a shorter stall limit, a smaller file limit, another built-in history.
+    // built-in one, a shorter stall limit, a shorter download time-out, a smaller file
+    // limit, another built-in history.
     void SetCaFile(std::string path) { m_caFile = std::move(path); }
     void SetPublicKey(const UpdatePublicKey& key) { m_publicKey = key; }
     void SetStallSeconds(long seconds) { m_stallSecs = seconds; }
+    void SetDownloadTimeout(unsigned seconds) { m_downloadTimeoutSecs = seconds; }
     void SetMaxProgramBytes(uint64_t bytes) { m_maxProgramBytes = bytes; }
     void SetBuiltInHistory(std::wstring text) { m_builtInHistory = std::move(text); }
 
@@ -77,6 +85,7 @@ private:
     std::string m_caFile;
     std::optional<UpdatePublicKey> m_publicKey;
     long m_stallSecs;
+    unsigned m_downloadTimeoutSecs = kDownloadTimeoutSecs;
     uint64_t m_maxProgramBytes = kMaxProgramBytes;
     std::optional<std::wstring> m_builtInHistory;
 

@@ -15,7 +15,10 @@ constexpr unsigned kMaxRun = 255;
 constexpr unsigned kDictionarySize = 4096;
 constexpr unsigned kFirstWidth = 9;
 constexpr unsigned kMaxWidth = 12;
-constexpr int kHashSize = 5021; // prime, above the 3840 entries a tile can add
+// A power of two, about twice the 3840 entries a tile can add, so that a probe rarely
+// takes more than two slots.
+constexpr unsigned kHashBits = 13;
+constexpr unsigned kHashSize = 1u << kHashBits;
 
 struct RunSymbol {
     std::uint8_t byte = 0;
@@ -73,15 +76,14 @@ struct Top50TileCodec::EncodeState {
     std::array<Slot, kHashSize> hash{};
 
     // The slot of (prefix, symbol): the pair's own, or the empty one where it belongs.
+    // Multiplicative hashing of all 21 bits of the pair: tiles of noise, whose pairs
+    // differ in every bit, spread as evenly as map tiles.
     Slot& Find(unsigned prefix, unsigned symbol)
     {
-        int h = static_cast<int>((symbol << 3) ^ prefix);
-        const int step = h == 0 ? 1 : kHashSize - h;
-        while (hash[h].code != 0 && (hash[h].prefix != prefix || hash[h].symbol != symbol)) {
-            h -= step;
-            if (h < 0)
-                h += kHashSize;
-        }
+        const std::uint32_t key = prefix << 9 | symbol; // codes < 4096, symbols < 512
+        unsigned h = (key * 2654435761u) >> (32 - kHashBits);
+        while (hash[h].code != 0 && (hash[h].prefix != prefix || hash[h].symbol != symbol))
+            h = (h + 1) & (kHashSize - 1);
         return hash[h];
     }
 };
@@ -144,7 +146,7 @@ Top50TileCodec::Top50TileCodec(Top50TileCodec&&) noexcept = default;
 Top50TileCodec& Top50TileCodec::operator=(Top50TileCodec&&) noexcept = default;
 
 std::uint32_t Top50TileCodec::Encode(std::uint8_t* out, std::uint32_t capacity, const std::uint8_t* tile,
-                                     std::uint32_t length)
+                                     std::uint32_t length, bool giveUp)
 {
     if (!tile || length == 0)
         return 0;
@@ -230,6 +232,8 @@ std::uint32_t Top50TileCodec::Encode(std::uint8_t* out, std::uint32_t capacity, 
             continue;
         }
         w.WriteBits(static_cast<std::uint32_t>(pending), width);
+        if (giveUp && w.BytesUsed() > capacity)
+            return capacity + 1;
         if (next < kDictionarySize) {
             slot = {static_cast<std::uint16_t>(pending), static_cast<std::uint16_t>(symbol),
                     static_cast<std::uint16_t>(next)};

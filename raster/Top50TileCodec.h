@@ -15,9 +15,12 @@ public:
 
     // Compresses a tile. Returns every byte the code needs, also beyond the capacity
     // (bits past it are dropped), so a result above the capacity means the tile did not
-    // fit; 0 for an empty tile. An output of capacity 0 only measures.
+    // fit; 0 for an empty tile. An output of capacity 0 only measures. With `giveUp`, stops
+    // as soon as the code passes the capacity and returns capacity + 1: a writer that
+    // stores such a tile raw spares the rest of its encoding (noise passes the raw size
+    // two thirds of the way through).
     std::uint32_t Encode(std::uint8_t* out, std::uint32_t capacity, const std::uint8_t* tile,
-                         std::uint32_t length);
+                         std::uint32_t length, bool giveUp = false);
 
     // Expands a stored tile. Returns the full length its codes describe, of which at
     // most the capacity is written; 0 for empty input, a symbol table cut short or

@@ -1,5 +1,8 @@
 #include "shell/CMainFrame.h"
 
+#include <algorithm>
+#include <cwchar>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,6 +10,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QSplitter>
 #include <QUrl>
@@ -14,14 +18,20 @@
 #include "core/CAppDoc.h"
 #include "model/settings/Profile.h"
 #include "model/settings/ShortcutTable.h"
+#include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
+#include "platform/Accel.h"
+#include "platform/gui/KeyState.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "mapview/ui/MapViewWidget.h"
+#include "platform/qt/StatusPanes.h"
 #include "resources/MainMenu.h"
-#include "shell/MapViewPlaceholder.h"
+#include "resources/MapViewImages.h"
 #include "views/CProjectView.h"
 
 namespace {
@@ -31,6 +41,34 @@ constexpr unsigned kCmdAppExit = 57665;
 constexpr unsigned kFileCommands[] = {57601, 57603, 57604, 32800, 32801, 32802};
 constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
 constexpr wchar_t kPlacementKey[] = L"WindowPos";
+constexpr wchar_t kCrossbarKey[] = L"CrossbarPos";
+
+// The map status bar: each pane's id, the text that sizes it and its tooltip.
+struct MapPane {
+    unsigned id;
+    const wchar_t* width;
+    const wchar_t* tooltip;
+};
+constexpr MapPane kMapPanes[] = {
+    {CRouteMapView::kPaneMapName, L"World (Equidistant Cylindrical)", L"Map"},
+    {CRouteMapView::kPanePosition, L"+00.000000, +000.000000, 0000 m", L"Position"},
+    {CRouteMapView::kPaneScale, L"1:50 000 000 (100%)", L"Scale and zoom"},
+    {CRouteMapView::kPaneObject, L"0000.00 km (0000)", L"Selected object"},
+    {CRouteMapView::kPaneLock, L" MAP LOCKED", L"Map lock"},
+    {CRouteMapView::kPaneProfile, L"", L"Routing profile"},
+};
+
+// Icon `index` of the routing-profile strip; null outside it.
+QIcon ProfileIcon(int index)
+{
+    std::string_view png;
+    QImage strip;
+    if (index < 0 || index >= kRoutingProfileIconCount || !FindPngResource(kRoutingProfileIcons, png) ||
+        !strip.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size())))
+        return QIcon();
+    const int width = strip.width() / kRoutingProfileIconCount;
+    return QIcon(QPixmap::fromImage(strip.copy(index * width, 0, width, strip.height())));
+}
 
 // Whether some target of the router runs the command.
 bool IsHandled(const CommandRouter& router, unsigned id)
@@ -56,18 +94,29 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_actions = std::make_unique<CommandActions>(m_router, this);
     BuildMenuBar();
     m_keys = new MainWindowKeys(this, m_router);
-    // The project tree above the map, a third of the height.
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_tree = new CProjectView(m_splitter);
+    // The map view sees its keys before the accelerators do (Enter in map-select mode).
+    m_keys->SetPreTranslate([this](uint16_t key, uint8_t modifiers, bool down) {
+        if (!down || !m_mapView || !m_view || !m_view->hasFocus())
+            return false;
+        GetKeyStateTracker().SetModifiers(modifiers & FSHIFT, modifiers & FCONTROL, modifiers & FALT);
+        return m_mapView->PreTranslateKeyDown(key);
+    });
+    // The upper row (the project tree; the point list joins it beside) above the map view,
+    // which comes with the document.
+    m_outer = new QSplitter(Qt::Vertical, this);
+    m_inner = new QSplitter(Qt::Horizontal, m_outer);
+    m_tree = new CProjectView(m_inner);
     m_tree->SetRouter(&m_router);
-    m_view = new MapViewPlaceholder(m_splitter);
-    m_splitter->addWidget(m_tree);
-    m_splitter->addWidget(m_view);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 2);
-    setCentralWidget(m_splitter);
+    m_inner->addWidget(m_tree);
+    m_outer->addWidget(m_inner);
+    m_outer->setStretchFactor(0, 0);
+    m_outer->setStretchFactor(1, 1);
+    setCentralWidget(m_outer);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    m_panes = std::make_unique<StatusPanes>(statusBar());
+    for (const MapPane& pane : kMapPanes)
+        m_panes->AddPane(pane.id, pane.width, pane.tooltip);
     resize(1000, 700);
     // At idle, as the command states: the title (the path may change while the window is
     // hidden) and the pop-up entry of the recent files, which follows its first entry.
@@ -75,6 +124,7 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             OnUpdateFrameTitle();
             UpdateRecentPopup();
+            UpdatePanes();
         });
 }
 
@@ -86,16 +136,76 @@ CMainFrame::~CMainFrame()
 
 void CMainFrame::OnFocusChanged(QWidget* now)
 {
-    if (now && (now == m_tree || m_tree->isAncestorOf(now)))
+    if (!now)
+        return;
+    if (now == m_tree || m_tree->isAncestorOf(now))
         m_router.SetTarget(CommandRouter::Slot::View, &m_tree->GetCommandTarget());
-    else if (now && (now == m_view || m_view->isAncestorOf(now)))
+    else if (m_view && m_mapView && (now == m_view || m_view->isAncestorOf(now)))
+        m_router.SetTarget(CommandRouter::Slot::View, &m_mapView->GetCommandTarget());
+}
+
+void CMainFrame::CreateMapView(CAppDoc* document)
+{
+    if (m_mapView) {
+        // Saved before the document writes the settings.
+        m_mapView->OnDestroy();
+        if (m_document)
+            m_document->RemoveView(m_mapView.get());
         m_router.SetTarget(CommandRouter::Slot::View, nullptr);
+        delete m_view;
+        m_view = nullptr;
+        m_mapView.reset();
+    }
+    if (!document)
+        return;
+    m_mapView = std::make_unique<CRouteMapView>(*document);
+    m_view = new MapViewWidget(*m_mapView, m_outer);
+    m_outer->addWidget(m_view);
+    m_outer->setStretchFactor(1, 1);
+    m_outer->setCollapsible(1, false); // only the upper row collapses
+    // The map view is the active view at first.
+    m_router.SetTarget(CommandRouter::Slot::View, &m_mapView->GetCommandTarget());
+    m_profileIcon = -2;
+    document->AddView(m_mapView.get());
+    m_view->setFocus();
+}
+
+void CMainFrame::PlaceSplitters()
+{
+    const QSize client = m_outer->size();
+    int treeWidth = client.width() / 3;
+    int upperHeight = client.height() / 3;
+    int storedWidth = 0, storedHeight = 0;
+    const std::wstring stored = ProfileGetString(kPlacementSection, kCrossbarKey, L"");
+    if (std::swscanf(stored.c_str(), L"%i,%i", &storedWidth, &storedHeight) == 2) {
+        treeWidth = storedWidth;
+        upperHeight = storedHeight;
+    }
+    treeWidth = std::clamp(treeWidth, 0, std::max(0, client.width()));
+    upperHeight = std::clamp(upperHeight, 0, std::max(0, client.height()));
+    m_outer->setSizes({upperHeight, std::max(0, client.height() - upperHeight)});
+    m_treeWidth = treeWidth;
+    if (m_inner->count() > 1)
+        m_inner->setSizes({treeWidth, std::max(0, client.width() - treeWidth)});
+}
+
+void CMainFrame::UpdatePanes()
+{
+    m_panes->Update(m_router);
+    if (!m_mapView)
+        return;
+    if (const int width = m_mapView->TakeProfilePaneWidth())
+        m_panes->SetPaneWidth(CRouteMapView::kPaneProfile, width + 8);
+    const int icon = m_mapView->GetProfileIconIndex();
+    if (icon != m_profileIcon) {
+        m_profileIcon = icon;
+        m_panes->SetPaneIcon(CRouteMapView::kPaneProfile, ProfileIcon(icon));
+    }
 }
 
 void CMainFrame::SetDocument(CAppDoc* document)
 {
-    if (m_document)
-        m_document->RemoveView(m_view);
+    CreateMapView(nullptr);
     // The tree saves its layout as it leaves the old document and joins the new one first,
     // as it comes before the map among the views.
     m_tree->SetDocument(document);
@@ -104,7 +214,7 @@ void CMainFrame::SetDocument(CAppDoc* document)
     m_documentTarget = CommandTarget();
     if (!m_document)
         return;
-    m_document->AddView(m_view);
+    CreateMapView(m_document);
     for (unsigned id : kFileCommands) {
         m_documentTarget.OnCommand(id, [document](unsigned command) { document->OnFileCommand(command); });
         m_documentTarget.OnUpdate(
@@ -233,6 +343,23 @@ void CMainFrame::SaveWindowState()
     GetWindowPlacement(this, placement);
     placement.flags = 0;
     ProfileWriteString(kPlacementSection, kPlacementKey, FormatWindowPlacement(placement));
+    if (m_splittersPlaced) {
+        // While the tree is alone in its row, its column keeps the width it was given.
+        if (m_inner->count() > 1)
+            m_treeWidth = m_inner->sizes().value(0);
+        ProfileWriteString(kPlacementSection, kCrossbarKey,
+                           StrFormat(L"%i,%i", m_treeWidth, m_outer->sizes().value(0)));
+    }
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Once, when the splitters first have their size.
+    if (!m_splittersPlaced) {
+        m_splittersPlaced = true;
+        PlaceSplitters();
+    }
 }
 
 void CMainFrame::DropFiles(const std::vector<std::wstring>& paths, bool ctrl)

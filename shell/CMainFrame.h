@@ -1,8 +1,10 @@
 // The main window: the menu bar of the main menu, the document's keyboard accelerators,
 // command routing (view, document, frame, application), the title with the modified mark,
 // its placement kept as "WindowPos" under "Appearance\MainWnd", dropped files and closing
-// through the document's consent. The project tree sits above the map view's place, which
-// holds a placeholder for now; the focused view's commands come first in the routing.
+// through the document's consent. Two splitters put the project tree (and later the point
+// list beside it) above the map view; the view holding the focus is the active one, whose
+// commands come first in the routing. The map view and its status panes exist while the
+// frame has a document.
 #pragma once
 
 #include <functional>
@@ -22,8 +24,10 @@
 
 class CAppDoc;
 class CProjectView;
-class MapViewPlaceholder;
+class CRouteMapView;
+class MapViewWidget;
 class QSplitter;
+class StatusPanes;
 
 class CMainFrame : public QMainWindow, public WindowLayerFrame {
 public:
@@ -73,8 +77,13 @@ public:
     const CMenu& GetMenu() const { return *m_menu; }
     // The "Recent &Documents" pop-up; null when the menu has none.
     QMenu* GetRecentMenu() const { return m_recentMenu; }
-    MapViewPlaceholder* GetView() const { return m_view; }
+    // The map view's window and the view itself; null without a document.
+    MapViewWidget* GetView() const { return m_view; }
+    CRouteMapView* GetMapView() const { return m_mapView.get(); }
     CProjectView* GetProjectView() const { return m_tree; }
+    StatusPanes& GetPanes() const { return *m_panes; }
+    // Takes the map view's pane states (text, lock, profile icon) now.
+    void UpdatePanes();
 
     // "Lomvarendo - Untitled", with "* " before the document title when it is modified.
     static std::wstring ComposeTitle(std::wstring_view appTitle, std::wstring_view docTitle, bool modified);
@@ -83,6 +92,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildMenuBar();
@@ -91,6 +101,11 @@ private:
     void UpdateRecentPopup();
     // The view holding the focus widget becomes the active one: its commands come first.
     void OnFocusChanged(QWidget* now);
+    // Makes the map view over the document, or drops it (its map context saved first).
+    void CreateMapView(CAppDoc* document);
+    // The tree's column width and the upper row's height: stored "CrossbarPos", else a
+    // third of the window's each.
+    void PlaceSplitters();
 
     CommandRouter m_router;
     CommandTarget m_frameTarget;
@@ -100,10 +115,16 @@ private:
     std::unique_ptr<CommandActions> m_actions;
     MainWindowKeys* m_keys = nullptr;
     QMenu* m_recentMenu = nullptr;
-    MapViewPlaceholder* m_view = nullptr;
+    std::unique_ptr<CRouteMapView> m_mapView;
+    MapViewWidget* m_view = nullptr;
     CProjectView* m_tree = nullptr;
-    QSplitter* m_splitter = nullptr;
+    QSplitter* m_outer = nullptr;         // the upper panes above the map view
+    QSplitter* m_inner = nullptr;         // the project tree, left in the upper row
     QMetaObject::Connection m_focusWatch; // cut before the widgets go
+    bool m_splittersPlaced = false;
+    int m_treeWidth = 0; // the tree's column, kept while the tree is alone in its row
+    std::unique_ptr<StatusPanes> m_panes;
+    int m_profileIcon = -2; // the icon pane 35005 shows, -1 for none
     CAppDoc* m_document = nullptr;
     bool m_restoreMaximized = false;
 };

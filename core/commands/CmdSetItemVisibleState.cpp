@@ -66,11 +66,13 @@ void CmdSetItemVisibleState::Collect(const MetaItem& item)
     }
 }
 
-bool CmdSetItemVisibleState::Apply(bool visible)
+bool CmdSetItemVisibleState::Apply(bool visible, const Touched& which, Touched* changedOut)
 {
     bool any = false;
+    if (changedOut)
+        changedOut->clear();
     // Named, not bound: clang 14 cannot capture a structured binding in the lambda below.
-    for (const auto& entry : m_touched) {
+    for (const auto& entry : which) {
         const auto& container = entry.first;
         const auto& indices = entry.second;
         IndexSet changed;
@@ -107,6 +109,8 @@ bool CmdSetItemVisibleState::Apply(bool visible)
         if (!changed.IsEmpty()) {
             Announce(kUpdateVisibleState, container, changed);
             any = true;
+            if (changedOut)
+                (*changedOut)[container] = changed;
         }
     }
     if (any)

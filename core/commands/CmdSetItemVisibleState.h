@@ -15,20 +15,27 @@ public:
     CmdSetItemVisibleState(const std::wstring& name, IDocView* view, ProjectData& project,
                            const MetaItem& item, bool visible);
 
-    // Undo sets the opposite value on everything the command touches, also where Do found
-    // the value already set.
-    bool Do() override { return Finish(Apply(m_visible), kDone); }
-    bool Undo() override { return Finish(Apply(!m_visible), kUndone); }
+    // Do sets the value on everything the command touches and keeps what it changed; Undo
+    // gives only those their previous value back, so an item that already had the value
+    // keeps it.
+    bool Do() override { return Finish(Apply(m_visible, m_touched, &m_changed), kDone); }
+    bool Undo() override { return Finish(Apply(!m_visible, m_changed, nullptr), kUndone); }
 
 private:
+    using Touched = std::map<MetaItem, IndexSet>;
+
     void Collect(const MetaItem& item);
     void CollectWaypointList();
-    bool Apply(bool visible);
+    // Sets the value on the elements named in `which` and announces those whose flag
+    // changed; `changed`, when given, receives them.
+    bool Apply(bool visible, const Touched& which, Touched* changed);
 
     ProjectData& m_project;
     MetaItem m_item;
     bool m_visible;
     // The containers touched (the waypoint list, the route list, the track list) and the
     // indices of their elements that the command touches.
-    std::map<MetaItem, IndexSet> m_touched;
+    Touched m_touched;
+    // What the last Do changed: the elements whose flag had the opposite value.
+    Touched m_changed;
 };

@@ -186,9 +186,11 @@ bool Decode::CheckIntegrity(IByteSource& source)
     return any;
 }
 
-void Decode::Read(IByteSource& source, MesgListener& listener, RecordFieldsListener* records)
+void Decode::Read(IByteSource& source, MesgListener& listener, RecordFieldsListener* records,
+                  MesgFieldsListener* fields)
 {
     m_records = records;
+    m_fields = fields;
     char header[255];
     size_t headerSize = ReadHeader(source, header);
     if (headerSize == 0)
@@ -203,9 +205,11 @@ void Decode::Read(IByteSource& source, MesgListener& listener, RecordFieldsListe
     } while (headerSize != 0);
 }
 
-void Decode::Read(std::string_view bytes, MesgListener& listener, RecordFieldsListener* records)
+void Decode::Read(std::string_view bytes, MesgListener& listener, RecordFieldsListener* records,
+                  MesgFieldsListener* fields)
 {
     m_records = records;
+    m_fields = fields;
     size_t pos = 0;
     do {
         const std::string_view file = bytes.substr(pos);
@@ -250,7 +254,10 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
     definition.bigEndian = architecture == 1;
     definition.mesgNum = data.Uint16(definition.bigEndian);
     definition.info = Profile::GetMesg(definition.mesgNum);
-    definition.typed = m_records && definition.mesgNum == MesgNum::kRecord;
+    definition.plan = m_records && definition.mesgNum == MesgNum::kRecord     ? Plan::Record
+                      : m_fields && m_fields->TakesFields(definition.mesgNum) ? Plan::Fields
+                                                                              : Plan::Mesg;
+    const bool typed = definition.plan == Plan::Record;
     definition.fields.clear();
     definition.targets.clear();
     const uint8_t count = data.Byte();
@@ -271,13 +278,13 @@ void Decode::ReadDefinition(Cursor& data, uint8_t header)
         field.index = Field::kNoIndex;
         field.info = Profile::GetField(definition.info, field.num, &field.index);
         field.expands = field.info && !field.info->components.empty();
-        field.place = definition.typed ? RecordFields::Place(field.num) : nullptr;
+        field.place = typed ? RecordFields::Place(field.num) : nullptr;
         if (field.expands) {
             field.firstTarget = static_cast<uint16_t>(definition.targets.size());
             for (const ComponentInfo& component : field.info->components) {
                 ComponentTarget target{nullptr, Field::kNoIndex, nullptr};
                 target.info = Profile::GetField(definition.info, component.field, &target.index);
-                if (definition.typed)
+                if (typed)
                     target.place = RecordFields::Place(component.field);
                 definition.targets.push_back(target);
             }
@@ -344,8 +351,12 @@ void Decode::ReadData(Cursor& data, uint8_t localNum, bool compressed, uint8_t t
     if (!definition.defined)
         throw RuntimeException("FIT data message without a definition");
     const char* bytes = data.Take(definition.size);
-    if (definition.typed) {
+    if (definition.plan == Plan::Record) {
         ReadRecordFields(definition, bytes, compressed, timeOffset);
+        return;
+    }
+    if (definition.plan == Plan::Fields) {
+        ReadMesgFields(definition, bytes, compressed, timeOffset);
         return;
     }
     m_mesg.Clear(definition.mesgNum);
@@ -383,6 +394,33 @@ void Decode::ReadRecordFields(const Definition& definition, const char* bytes, b
     for (const Expansion& expansion : m_expanding)
         ExpandRecordComponents(definition, expansion);
     m_records->OnRecord(m_record);
+}
+
+void Decode::ReadMesgFields(const Definition& definition, const char* bytes, bool compressed,
+                            uint8_t timeOffset)
+{
+    m_fieldsMesg.Clear(definition.mesgNum);
+    ForEachField(definition, bytes, [&](const FieldDef& def, std::string_view le) {
+        if (m_fieldsMesg.Has(def.num))
+            return; // a field held twice reads as its first
+        if (def.type == kString || def.size != def.elementSize) {
+            // Strings keep their bytes; arrays are tested for any valid element.
+            m_fieldsMesg.Set(def.num, def.info, def.type, le);
+            return;
+        }
+        FieldValue value;
+        ReadFirstElement(def, le, value);
+        m_fieldsMesg.Set(def.num, value, value.valid);
+    });
+    if (compressed && !m_fieldsMesg.Has(kTimestampField)) {
+        char time[4];
+        model::binary::StoreLe(time, CompressedTime(timeOffset), 4);
+        m_fieldsMesg.Set(kTimestampField, Profile::GetField(definition.info, kTimestampField), kUint32,
+                         std::string_view(time, 4));
+    }
+    for (const Expansion& expansion : m_expanding)
+        ExpandFieldsComponents(definition, expansion);
+    m_fields->OnMesgFields(m_fieldsMesg);
 }
 
 void Decode::ReadFirstElement(const FieldDef& def, std::string_view le, FieldValue& out)
@@ -471,6 +509,18 @@ void Decode::ExpandRecordComponents(const Definition& definition, const Expansio
             model::binary::StoreLe(bytes, raw, static_cast<size_t>(size));
             m_record.*target.place = FieldValue::Of(target.info, target.info->type,
                                                     std::string_view(bytes, static_cast<size_t>(size)));
+        });
+}
+
+void Decode::ExpandFieldsComponents(const Definition& definition, const Expansion& expansion)
+{
+    ForEachComponent(
+        definition, expansion, [&](const ComponentTarget&, uint8_t num) { return m_fieldsMesg.Has(num); },
+        [&](const ComponentTarget& target, uint8_t num, uint64_t raw, int size) {
+            char bytes[8];
+            model::binary::StoreLe(bytes, raw, static_cast<size_t>(size));
+            m_fieldsMesg.Set(num, target.info, target.info->type,
+                             std::string_view(bytes, static_cast<size_t>(size)));
         });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/fit/Mesg.h"
+#include "formats/fit/MesgFields.h"
 #include "formats/fit/RecordFields.h"
 
 class IByteSource;
@@ -17,6 +18,7 @@ class IByteSource;
 namespace fit {
 
 class MesgListener;
+class MesgFieldsListener;
 class RecordFieldsListener;
 
 class Decode {
@@ -39,13 +41,16 @@ public:
     // Throws RuntimeException when the bytes cannot be decoded (no header, a message
     // running past the data, a data message with no definition, an unknown byte order),
     // after handing over the messages before the fault. With `records`, record messages
-    // are decoded straight into their fields and go to it alone.
-    void Read(std::string_view bytes, MesgListener& listener, RecordFieldsListener* records = nullptr);
+    // are decoded straight into their fields and go to it alone; with `fields`, so are the
+    // messages of the kinds it takes.
+    void Read(std::string_view bytes, MesgListener& listener, RecordFieldsListener* records = nullptr,
+              MesgFieldsListener* fields = nullptr);
     // The same over what the source gives until it ends, through a window of a few hundred
     // kilobytes that refills as the records are read: a long recording's file is never
     // held whole. A source that ends inside a file's data throws once the messages before
     // that point were handed over.
-    void Read(IByteSource& source, MesgListener& listener, RecordFieldsListener* records = nullptr);
+    void Read(IByteSource& source, MesgListener& listener, RecordFieldsListener* records = nullptr,
+              MesgFieldsListener* fields = nullptr);
 
 private:
     // What a definition says of one field, and what the profile adds, worked out once
@@ -71,10 +76,12 @@ private:
         uint16_t index;
         FieldValue RecordFields::*place;
     };
+    // How the data messages of a definition are decoded.
+    enum class Plan : uint8_t { Mesg, Record, Fields };
     struct Definition {
         bool defined = false;
         bool bigEndian = false;
-        bool typed = false; // a record decoded into RecordFields
+        Plan plan = Plan::Mesg;
         uint16_t mesgNum = 0;
         const MesgInfo* info = nullptr;
         std::vector<FieldDef> fields;
@@ -101,10 +108,12 @@ private:
                   MesgListener& listener);
     void ReadRecordFields(const Definition& definition, const char* bytes, bool compressed,
                           uint8_t timeOffset);
+    void ReadMesgFields(const Definition& definition, const char* bytes, bool compressed, uint8_t timeOffset);
     static void ReadFirstElement(const FieldDef& def, std::string_view le, FieldValue& out);
     uint32_t CompressedTime(uint8_t timeOffset);
     void ExpandComponents(const Definition& definition, const Expansion& expansion);
     void ExpandRecordComponents(const Definition& definition, const Expansion& expansion);
+    void ExpandFieldsComponents(const Definition& definition, const Expansion& expansion);
     template <class Reader> void ForEachField(const Definition& definition, const char* bytes, Reader read);
     template <class Held, class Give>
     void ForEachComponent(const Definition& definition, const Expansion& expansion, Held held, Give give);
@@ -119,6 +128,8 @@ private:
     Mesg m_mesg;
     RecordFieldsListener* m_records = nullptr;
     RecordFields m_record;
+    MesgFieldsListener* m_fields = nullptr;
+    MesgFields m_fieldsMesg;
 };
 
 } // namespace fit

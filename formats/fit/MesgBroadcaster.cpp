@@ -27,13 +27,31 @@ void Dispatch(Mesg& mesg, Typed& typed, const std::vector<Listener*>& listeners)
 void MesgBroadcaster::Run(std::string_view bytes)
 {
     Decode decode;
-    decode.Read(bytes, *this, m_recordFields.empty() ? nullptr : this);
+    decode.Read(bytes, *this, m_recordFields.empty() ? nullptr : this, m_mesgFields.empty() ? nullptr : this);
 }
 
 void MesgBroadcaster::Run(IByteSource& source)
 {
     Decode decode;
-    decode.Read(source, *this, m_recordFields.empty() ? nullptr : this);
+    decode.Read(source, *this, m_recordFields.empty() ? nullptr : this,
+                m_mesgFields.empty() ? nullptr : this);
+}
+
+bool MesgBroadcaster::TakesFields(uint16_t mesgNum) const
+{
+    for (const KindListener& kind : m_mesgFields) {
+        if (kind.mesgNum == mesgNum)
+            return true;
+    }
+    return false;
+}
+
+void MesgBroadcaster::OnMesgFields(MesgFields& fields)
+{
+    for (const KindListener& kind : m_mesgFields) {
+        if (kind.mesgNum == fields.GetNum())
+            kind.listener->OnMesgFields(fields);
+    }
 }
 
 void MesgBroadcaster::OnRecord(RecordFields& record)

@@ -1,7 +1,8 @@
 // Hands each decoded message to the listeners registered for its kind, in registration
 // order; listeners of every message (MesgListener) hear all of them. Once a listener of
 // records decoded into fields (RecordFieldsListener) is registered, records reach only
-// those listeners, as fields.
+// those listeners, as fields; once one of a kind decoded into its fields
+// (MesgFieldsListener) is, messages of that kind reach only those.
 #pragma once
 
 #include <string_view>
@@ -13,7 +14,7 @@ class IByteSource;
 
 namespace fit {
 
-class MesgBroadcaster : public MesgListener, public RecordFieldsListener {
+class MesgBroadcaster : public MesgListener, public RecordFieldsListener, public MesgFieldsListener {
 public:
     // A class that listens to several kinds registers once per kind, named by a cast.
     void AddListener(MesgListener& listener) { m_all.push_back(&listener); }
@@ -27,6 +28,11 @@ public:
     void AddListener(CourseMesgListener& listener) { m_course.push_back(&listener); }
     void AddListener(CoursePointMesgListener& listener) { m_coursePoint.push_back(&listener); }
     void AddListener(RecordFieldsListener& listener) { m_recordFields.push_back(&listener); }
+    // For the messages of number `mesgNum`.
+    void AddListener(MesgFieldsListener& listener, uint16_t mesgNum)
+    {
+        m_mesgFields.push_back({mesgNum, &listener});
+    }
 
     // Decodes the whole file from its start (fit::Decode::Read). Throws RuntimeException
     // on content that cannot be decoded, after the messages before it were handed on.
@@ -36,6 +42,8 @@ public:
 
     void OnMesg(Mesg& mesg) override;
     void OnRecord(RecordFields& record) override;
+    bool TakesFields(uint16_t mesgNum) const override;
+    void OnMesgFields(MesgFields& fields) override;
 
 private:
     std::vector<MesgListener*> m_all;
@@ -49,6 +57,11 @@ private:
     std::vector<CourseMesgListener*> m_course;
     std::vector<CoursePointMesgListener*> m_coursePoint;
     std::vector<RecordFieldsListener*> m_recordFields;
+    struct KindListener {
+        uint16_t mesgNum;
+        MesgFieldsListener* listener;
+    };
+    std::vector<KindListener> m_mesgFields;
 
     // The typed messages lend their storage to each decoded message in turn.
     FileIdMesg m_fileIdMesg;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "formats/fit/Mesg.h"
+#include "formats/fit/MesgFields.h"
 #include "formats/fit/ProfileMesgs.h"
 #include "formats/fit/RecordFields.h"
 
@@ -20,6 +21,15 @@ class RecordFieldsListener {
 public:
     virtual ~RecordFieldsListener() = default;
     virtual void OnRecord(RecordFields& record) = 0;
+};
+
+// Messages decoded straight into their fields, of the kinds it takes. A listener may
+// change them for the listeners after it.
+class MesgFieldsListener {
+public:
+    virtual ~MesgFieldsListener() = default;
+    virtual bool TakesFields(uint16_t) const { return true; }
+    virtual void OnMesgFields(MesgFields& fields) = 0;
 };
 
 #define LV_FIT_LISTENER(Name, MesgType)                                                                      \

@@ -125,7 +125,8 @@ void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
         const uint8_t* bytes = fetch(pos);
         if (!bytes) {
             m_damage.push_back({"", "table", L"the file allocation table cannot be read"});
-            break;
+            CheckListing();
+            return;
         }
         ImgDirectoryEntry entry = ImgDirectoryEntry::Read(bytes);
         if (!inSubFiles) {
@@ -149,12 +150,25 @@ void GarminImgFile::WalkTable(const EntryFetch& fetch, const EntryVisit& visit)
         }
         pos += ImgDirectoryEntry::kSize;
     }
+    // Every container has a table of one entry at least (its own), so a file that ends
+    // before the first entry is cut as much as one that ends inside a later entry.
+    const auto end = static_cast<unsigned long long>(m_fileSize);
     if (sized && pos < limit && !FitsIn(pos, ImgDirectoryEntry::kSize, m_fileSize)) {
+        m_damage.push_back({"", "table",
+                            StrFormat(L"the file allocation table is cut short: it should reach byte %llu, "
+                                      L"the file ends at %llu",
+                                      static_cast<unsigned long long>(limit), end)});
+    } else if (pos == kTableOffset) {
         m_damage.push_back(
             {"", "table",
-             StrFormat(L"the file allocation table is cut short: it should reach byte %llu, "
-                       L"the file ends at %llu",
-                       static_cast<unsigned long long>(limit), static_cast<unsigned long long>(m_fileSize))});
+             StrFormat(L"the file ends at byte %llu, before the first entry of its file allocation table",
+                       end)});
+    } else if (pos < limit && pos < m_fileSize && !FitsIn(pos, ImgDirectoryEntry::kSize, m_fileSize)) {
+        m_damage.push_back(
+            {"", "table",
+             StrFormat(L"the file allocation table is cut short: its entry at byte %llu passes the end "
+                       L"of the file at %llu",
+                       static_cast<unsigned long long>(pos), end)});
     }
     CheckListing();
 }

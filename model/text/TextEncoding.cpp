@@ -9,6 +9,14 @@ namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
 
+// The escaped bytes of a file name that is not UTF-8 (DecodeFileName): as lone low
+// surrogates they pass through UTF-16 unchanged, as Windows keeps such units in its own
+// file names, so that a path stored in the settings file opens the same file again.
+constexpr bool IsEscapedByte(uint32_t c)
+{
+    return c >= 0xDC80 && c <= 0xDCFF;
+}
+
 // Windows-1252 0x80..0x9F. The five holes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1
 // control of the same value, as Windows' own converter does.
 constexpr std::array<char16_t, 32> kCp1252High = {
@@ -83,7 +91,7 @@ std::string WideToUtf16Le(std::wstring_view text)
     };
     for (wchar_t wc : text) {
         auto c = static_cast<uint32_t>(wc);
-        if (!IsUnicodeScalar(c))
+        if (!IsUnicodeScalar(c) && !IsEscapedByte(c))
             c = kReplacement;
         if (c >= 0x10000) {
             c -= 0x10000;
@@ -112,7 +120,7 @@ std::wstring Utf16LeToWide(std::string_view bytes)
                 continue;
             }
         }
-        out += (u >= 0xD800 && u <= 0xDFFF) ? kReplacement : static_cast<wchar_t>(u);
+        out += (u >= 0xD800 && u <= 0xDFFF && !IsEscapedByte(u)) ? kReplacement : static_cast<wchar_t>(u);
     }
     return out;
 }

@@ -20,7 +20,9 @@ std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
 
 // UTF-16LE bytes, two per unit, no byte-order mark, no terminator. Characters beyond
-// U+FFFF become surrogate pairs; unpaired surrogates read back as U+FFFD.
+// U+FFFF become surrogate pairs; unpaired surrogates read back as U+FFFD, but for the
+// escaped bytes of file names (U+DC80..U+DCFF, platform/Utf8.h), which go both ways
+// unchanged.
 std::string WideToUtf16Le(std::wstring_view text);
 std::wstring Utf16LeToWide(std::string_view bytes);
 

@@ -30,12 +30,14 @@ QPointF Centre(CPoint p)
     return QPointF(p.x + kShift, p.y + kShift);
 }
 
-// Cuts the line a-b to the rectangle (Liang and Barsky); false when nothing is left.
-bool ClipLine(double& ax, double& ay, double& bx, double& by, double left, double top, double right,
-              double bottom)
+// The part of the line a-b inside the rectangle as the parameters t0 <= t1 of its ends
+// (0 at a, 1 at b; Liang and Barsky); false when nothing is inside.
+bool ClipRange(double ax, double ay, double bx, double by, double left, double top, double right,
+               double bottom, double& t0, double& t1)
 {
     const double dx = bx - ax, dy = by - ay;
-    double t0 = 0, t1 = 1;
+    t0 = 0;
+    t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {ax - left, right - ax, ay - top, bottom - ay};
     for (int i = 0; i < 4; ++i) {
@@ -52,10 +54,6 @@ bool ClipLine(double& ax, double& ay, double& bx, double& by, double left, doubl
         if (t0 > t1)
             return false;
     }
-    bx = ax + t1 * dx;
-    by = ay + t1 * dy;
-    ax += t0 * dx;
-    ay += t0 * dy;
     return true;
 }
 
@@ -80,6 +78,60 @@ template <class Pixel> inline void WalkLine(int x, int y, int x1, int y1, bool w
     }
     if (withEnd)
         pixel(x, y);
+}
+
+// WalkLine's pixels from a towards b (the end only when `withEnd`), each where the whole
+// line puts it, but only those of the steps that come near `area`: pixel(x, y, step) is
+// called for them, step counting from a. The graphics interface draws a line that leaves
+// the bitmap as a whole and clips its pixels, so cutting the line at the edge first
+// would move its steps; the steps before the area are skipped, not walked, so a line
+// reaching far beyond costs only what it shows.
+template <class Pixel> void WalkLineIn(CPoint a, CPoint b, bool withEnd, const QRect& area, Pixel&& pixel)
+{
+    __extension__ using Wide = __int128; // products of two 32-bit spans, doubled
+    const int64_t spanX = std::abs(int64_t{b.x} - a.x), spanY = std::abs(int64_t{b.y} - a.y);
+    const int64_t major = std::max(spanX, spanY);
+    const int64_t last = withEnd ? major : major - 1;
+    // A drawn pixel lies on the line along its longer axis and within half a pixel of it
+    // across: its step's point of the line is within the area widened by a pixel.
+    double t0, t1;
+    if (last < 0 || !ClipRange(a.x, a.y, b.x, b.y, area.left() - 1, area.top() - 1, area.right() + 1,
+                               area.bottom() + 1, t0, t1))
+        return;
+    const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 * double(major))) - 1);
+    const int64_t end = std::min<int64_t>(last, static_cast<int64_t>(std::ceil(t1 * double(major))) + 1);
+    if (first > end)
+        return;
+    // After k steps the longer axis has moved k pixels and the shorter one k * short /
+    // long rounded half up; the error term of WalkLine follows from both.
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int64_t x, y, error;
+    if (spanX >= spanY) {
+        // A step 0 is the start itself, also of a line of no length.
+        const auto m =
+            first == 0 ? 0 : static_cast<int64_t>((Wide{2} * first * spanY + spanX) / (Wide{2} * spanX));
+        x = a.x + sx * first;
+        y = a.y + sy * m;
+        error = static_cast<int64_t>(Wide{spanX} - spanY - Wide{first} * spanY + Wide{m} * spanX);
+    } else {
+        const auto m =
+            first == 0 ? 0 : static_cast<int64_t>((Wide{2} * first * spanX + spanY) / (Wide{2} * spanY));
+        y = a.y + sy * first;
+        x = a.x + sx * m;
+        error = static_cast<int64_t>(Wide{spanX} - spanY + Wide{first} * spanX - Wide{m} * spanY);
+    }
+    for (int64_t step = first; step <= end; ++step) {
+        pixel(static_cast<int>(x), static_cast<int>(y), step);
+        const int64_t e2 = 2 * error;
+        if (e2 >= -spanY) {
+            error -= spanY;
+            x += sx;
+        }
+        if (e2 <= spanX) {
+            error += spanX;
+            y += sy;
+        }
+    }
 }
 
 // The dashes and gaps of the cosmetic pen styles, in pixels.
@@ -173,24 +225,16 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
         });
         return;
     }
-    double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-    if (!ClipLine(ax, ay, bx, by, bounds.left() - 1, bounds.top() - 1, bounds.right() + 1,
-                  bounds.bottom() + 1))
-        return;
-    int x = static_cast<int>(std::lround(ax)), y = static_cast<int>(std::lround(ay));
-    const int x1 = static_cast<int>(std::lround(bx)), y1 = static_cast<int>(std::lround(by));
     // The dash pattern runs on over the lines of one call; every period divides 24.
-    auto steps = [](CPoint p, int qx, int qy) {
-        return int(std::max(std::abs(int64_t{qx} - p.x), std::abs(int64_t{qy} - p.y)) % 24);
-    };
-    int dashPos = (impl.dashPos + steps(a, x, y)) % 24;
-    impl.dashPos = (impl.dashPos + steps(a, b.x, b.y)) % 24;
+    const int dashStart = impl.dashPos;
+    const int64_t steps = std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y));
+    impl.dashPos = int((impl.dashPos + steps % 24) % 24);
     const uint32_t back = ToPixel(s.bkColor);
     const bool opaqueGaps = s.bkMode == OPAQUE;
     const int rop = s.rop2;
-    WalkLine(x, y, x1, y1, false, [&](int px, int py) {
+    WalkLineIn(a, b, false, bounds, [&](int px, int py, int64_t step) {
         if (bounds.contains(px, py) && (!complexClip || s.clip.contains(QPoint(px, py)))) {
-            const bool on = !dashes.count || DashOn(dashes, dashPos);
+            const bool on = !dashes.count || DashOn(dashes, int((dashStart + step % 24) % 24));
             if (on || opaqueGaps) {
                 auto* pixel = reinterpret_cast<uint32_t*>(bits + py * stride) + px;
                 const uint32_t color = on ? pen : back;
@@ -198,7 +242,6 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
                 *pixel = keepAlpha ? (result & 0x00FFFFFFu) | (*pixel & 0xFF000000u) : (result | 0xFF000000u);
             }
         }
-        ++dashPos;
     });
 }
 
@@ -240,12 +283,8 @@ void StampLine(Surface& surface, const CQtDC::Impl& impl, const Disc& disc, CPoi
 {
     const QRect bounds = platform::qt::detail::ClipBounds(surface, impl.state);
     const int r = disc.radius;
-    double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-    if (bounds.isEmpty() || !ClipLine(ax, ay, bx, by, bounds.left() - r - 1, bounds.top() - r - 1,
-                                      bounds.right() + r + 1, bounds.bottom() + r + 1))
+    if (bounds.isEmpty())
         return;
-    int x = static_cast<int>(std::lround(ax)), y = static_cast<int>(std::lround(ay));
-    const int x1 = static_cast<int>(std::lround(bx)), y1 = static_cast<int>(std::lround(by));
     QImage& image = *surface.image;
     const bool keepAlpha = image.format() != QImage::Format_RGB32;
     const uint32_t pen = ToPixel(impl.PenColor());
@@ -253,7 +292,8 @@ void StampLine(Surface& surface, const CQtDC::Impl& impl, const Disc& disc, CPoi
     const uint32_t alphaMask = keepAlpha ? 0xFF000000u : 0;
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    WalkLine(x, y, x1, y1, true, [&](int cx, int cy) {
+    // Discs whose centres lie up to the radius outside still reach in.
+    WalkLineIn(a, b, true, bounds.adjusted(-r, -r, r, r), [&](int cx, int cy, int64_t) {
         for (int row = -r; row <= r; ++row) {
             const int py = cy + row;
             if (py < bounds.top() || py > bounds.bottom())

@@ -28,8 +28,9 @@ bool TileFileWriter::Open(const std::filesystem::path& path, std::size_t tiles, 
 
 bool TileFileWriter::Append(const std::uint8_t* raw, std::uint32_t& length)
 {
-    const std::uint32_t packed = m_codec.Encode(m_compressed.data(), m_rawSize, raw, m_rawSize);
-    // A stored length equal to the raw size reads as raw: anything not shorter goes raw.
+    // A stored length equal to the raw size reads as raw: anything not shorter goes raw, so
+    // the encoding gives up once it reaches the raw size.
+    const std::uint32_t packed = m_codec.Encode(m_compressed.data(), m_rawSize - 1, raw, m_rawSize, true);
     const bool stored = packed > 0 && packed < m_rawSize;
     const std::uint8_t* data = stored ? m_compressed.data() : raw;
     length = stored ? packed : m_rawSize;

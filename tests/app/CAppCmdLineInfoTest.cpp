@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CAppCmdLineInfo.h"
+#include "platform/NativePath.h"
 
 namespace {
 
@@ -66,4 +67,20 @@ TEST(CommandLine, Table)
         EXPECT_EQ(info.m_bShowSplash, row.splash);
         EXPECT_EQ(info.m_waiting, CAppCmdLineInfo::Option::None);
     }
+}
+
+// Arguments keep their bytes: a Latin-1 file name opens the same file it names, UTF-8 and
+// ASCII arguments read as their text.
+TEST(CommandLine, ArgumentsKeepTheirBytes)
+{
+    std::string latin1 = "/tmp/caf\xe9.gpx", utf8 = "/tmp/caf\xc3\xa9.gpx", flag = "-IniFile";
+    char* argv[] = {flag.data(), flag.data(), latin1.data(), utf8.data()};
+    const std::vector<std::wstring> args = ProgramArguments(4, argv);
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(args[0], L"-IniFile");
+    EXPECT_EQ(NativePath(args[1]).native(), latin1);
+    EXPECT_EQ(args[2], L"/tmp/caf\u00e9.gpx");
+    CAppCmdLineInfo info;
+    ParseCommandLine({args[1]}, info);
+    EXPECT_EQ(NativePath(info.m_strFileName).native(), latin1);
 }

@@ -19,11 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "app/CApp.h"
+#include "app/CAppCmdLineInfo.h"
 #include "app/CDlgInfo.h"
 #include "core/CAppDoc.h"
 #include "model/settings/IniFile.h"
 #include "model/settings/ProfileStore.h"
 #include "model/text/TextEncoding.h"
+#include "platform/NativePath.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/ModalHelper.h"
 #include "shell/CMainFrame.h"
@@ -191,6 +193,31 @@ TEST_F(Startup, FileOnTheCommandLineBecomesTheProject)
     EXPECT_EQ(Stored(L"Recent File List", L"File1"), Utf8ToWide(gpx.string()));
 }
 
+// A file whose name is not UTF-8 keeps its bytes from the command line to the project, into
+// the recent list in the settings file and, at the next start, from there to the project
+// again.
+TEST_F(Startup, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    Confirmed();
+    std::string name = (dir / "caf\xe9.gpx").string();
+    fs::copy_file(lvtest::DataPath("gpx/extensions.gpx"), name);
+    char* argv[] = {name.data(), name.data()};
+    const std::wstring path = ProgramArguments(2, argv).at(0);
+    ASSERT_TRUE(app->InitInstance(Args({path})));
+    EXPECT_EQ(NativePath(app->GetDocument()->GetPathName()).native(), name);
+    EXPECT_EQ(app->GetRecentFiles()[0], path);
+    app->ExitInstance();
+
+    app = std::make_unique<CApp>();
+    ASSERT_TRUE(app->InitInstance(Args()));
+    ASSERT_EQ(app->GetRecentFiles().GetCount(), 1);
+    EXPECT_EQ(app->GetRecentFiles()[0], path);
+    app->GetMainFrame()->SendCommand(CApp::kCmdRecentFile);
+    EXPECT_TRUE(layer->boxes.empty());
+    EXPECT_EQ(NativePath(app->GetDocument()->GetPathName()).native(), name);
+    app->ExitInstance();
+}
+
 TEST_F(Startup, EmptyRecentListGreysItsEntries)
 {
     Confirmed();
@@ -232,7 +259,7 @@ TEST_F(Startup, EmptyRecentListGreysItsEntries)
 
 TEST(Process, TerminationSignalSavesLikeClosing)
 {
-    const std::string program = std::string(LV_BINARY_DIR) + "/app/lomvarendo";
+    const std::string program = (lvtest::BinaryDir() / "app" / "lomvarendo").string();
     lvtest::TempDir dir;
     const fs::path ini = dir / "t.ini";
     {

@@ -528,6 +528,28 @@ TEST_F(ImportFilesTest, DropsOpenImportOrIgnore)
     EXPECT_FALSE(doc->OpenDroppedMapFile(Write("fake.img", "not a map")));
 }
 
+// Names that are not UTF-8 (Latin-1 from an old archive) keep their bytes from the file
+// dialog's answer and from a drop to the file opened, imported or written.
+TEST_F(ImportFilesTest, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    const std::wstring latin1 = Write("caf\xe9.gpx", Gpx(Wpt(1, 11, "A")));
+    fs::create_directories(dir / "d\xfc");
+    Write("d\xfc/b.gpx", Gpx(Wpt(2, 11, "B")));
+    Choose(latin1);
+    doc->OnFileOpen(); // the dialog's answer
+    EXPECT_EQ(NativePath(doc->GetPathName()), dir / "caf\xe9.gpx");
+    doc->DropFiles({latin1}, true);
+    doc->DropFiles({WidePath(dir / "d\xfc")}, false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "A", "B"}));
+    EXPECT_TRUE(Frame().boxes.empty());
+
+    const std::wstring target = WidePath(dir / "s\xe9.gpx");
+    Choose(target, 1);
+    EXPECT_TRUE(doc->OnFileCommand(57604)); // Save As
+    EXPECT_TRUE(fs::exists(dir / "s\xe9.gpx"));
+    EXPECT_EQ(NativePath(doc->GetPathName()), dir / "s\xe9.gpx");
+}
+
 TEST_F(DocFilesTest, ReloadKeepsTheFilterAndIsEnabledWithAPath)
 {
     EXPECT_FALSE(doc->IsFileCommandEnabled(32802));

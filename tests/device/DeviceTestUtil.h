@@ -54,6 +54,7 @@ public:
     bool HasPending() override { return true; }
     size_t GetMaxDataSize() const override { return 255; }
     void Cancel() override {}
+    bool Post(const GarminPacket& packet) override { return Send(packet); }
 
     // Shared with the test, which keeps them after the device deleted the link.
     std::shared_ptr<std::vector<GarminPacket>> m_sent = std::make_shared<std::vector<GarminPacket>>();

@@ -43,6 +43,7 @@ public:
     bool Read(uint8_t* buffer, size_t size, size_t& done, int timeoutMs) override;
     bool Write(const uint8_t* data, size_t size, int timeoutMs) override;
     void Cancel() override { m_cancelled = true; }
+    void ResetCancel() override { m_cancelled = false; }
 
     // Every write in order, zero-length ones as empty strings.
     const std::vector<std::string>& Writes() const { return m_writes; }

@@ -121,6 +121,32 @@ TEST(GarminDevice, OpenFailsWithoutProductData)
     EXPECT_LE(*endless.received, 1 + GarminDevice::kMaxProductPackets);
 }
 
+// A device left streaming by a program that did not stop it answers the next open with
+// positions before its reply.
+TEST(GarminDevice, ProductRequestSkipsPositionsAndTheStreamIsStopped)
+{
+    Opened o = Open({Pvt(), GarminPacket(114, std::string(84, '\0')), ProductData(), Protocols(1, true)});
+    ASSERT_TRUE(o.device->IsOpen());
+    EXPECT_EQ(o.device->GetProductId(), 0x137);
+    EXPECT_TRUE(o.device->GetProtocolTable().Has(800));
+    Opened endless = Open({Pvt()}, true); // positions and never a reply
+    EXPECT_FALSE(endless.device->IsOpen());
+    EXPECT_LE(*endless.received, 1 + GarminDevice::kMaxProductPackets);
+
+    // Stopped after its reader was cancelled.
+    o.device->Cancel();
+    const size_t sent = o.sent->size();
+    o.device->StopPvt();
+    ASSERT_EQ(o.sent->size(), sent + 1);
+    EXPECT_EQ(o.sent->back().GetId(), 10);
+    EXPECT_EQ(o.sent->back().GetData(), Bytes({50, 0}));
+    // A device without the stream is told nothing.
+    Opened still = Open({ProductData(), Protocols(1, false)});
+    const size_t before = still.sent->size();
+    still.device->StopPvt();
+    EXPECT_EQ(still.sent->size(), before);
+}
+
 TEST(GarminDevice, ReadsThePositionStream)
 {
     Opened o =

@@ -68,7 +68,8 @@ TEST(FilterNmeaTest, ImportJoinsSentencesOfOneSecond)
     ASSERT_EQ(points.GetCount(), 4u);
     EXPECT_EQ(points.GetAt(0)->m_time, ParseIsoTime("2023-07-04T10:00:00Z"));
     EXPECT_DOUBLE_EQ(points.GetAt(0)->m_ele, 500.5);
-    EXPECT_FALSE(points.GetAt(1)->HasTime()); // GGA only: elevation without time
+    // A GGA takes the date of the RMC before it.
+    EXPECT_EQ(points.GetAt(1)->m_time, ParseIsoTime("2023-07-04T10:00:01Z"));
     EXPECT_DOUBLE_EQ(points.GetAt(1)->m_ele, 501.5);
     EXPECT_NEAR(points.GetAt(3)->m_lat, 47.505, 1e-12); // no time field: a point each
     EXPECT_FALSE(points.GetAt(3)->HasElevation());
@@ -76,8 +77,8 @@ TEST(FilterNmeaTest, ImportJoinsSentencesOfOneSecond)
 
 // A receiver that logs GGA fixes and its date only in ZDA sentences: each fix after a ZDA
 // takes its date, on over midnight, and the fixes before the first ZDA are dated back
-// from it; an RMC still dates only its own fix. Times with a leading blank read as
-// "%02u" reads.
+// from it; a later RMC's date goes on to the fixes after it. Times with a leading blank
+// read as "%02u" reads.
 TEST(FilterNmeaTest, ZdaDatesTheGgaFixesAroundIt)
 {
     lvtest::TempDir dir;
@@ -96,7 +97,7 @@ TEST(FilterNmeaTest, ZdaDatesTheGgaFixesAroundIt)
     const auto& points = project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
     ASSERT_EQ(points.GetCount(), 5u);
     const char* times[] = {"2023-12-31T23:59:57Z", "2023-12-31T23:59:58Z", "2024-01-01T00:00:01Z",
-                           "2024-06-15T00:00:02Z", "2024-01-01T00:00:03Z"};
+                           "2024-06-15T00:00:02Z", "2024-06-15T00:00:03Z"};
     for (unsigned i = 0; i < 5; ++i)
         EXPECT_EQ(FormatIsoTime(points.GetAt(i)->m_time), times[i]) << i;
     EXPECT_DOUBLE_EQ(points.GetAt(4)->m_ele, 503);
@@ -112,6 +113,55 @@ TEST(FilterNmeaTest, ZdaDatesTheGgaFixesAroundIt)
     ASSERT_EQ(dated.GetCount(), 2u);
     EXPECT_EQ(FormatIsoTime(dated.GetAt(0)->m_time), "2023-12-31T23:59:59Z");
     EXPECT_FALSE(dated.GetAt(1)->HasTime());
+}
+
+// Fixes with only a time of day (GGA) take the date of the last RMC, the next day when
+// their time of day goes back, and those before the first RMC are dated back from it, a
+// day earlier when their time of day is later. Rows as gpsbabel 1.8 dates the same log
+// (gpsbabel -t -i nmea -f a.log -o unicsv,utc=0 -F -).
+TEST(FilterNmeaTest, RmcDatesTheGgaFixesAroundIt)
+{
+    auto gga = [](const char* time) {
+        return Sentence(std::string("GPGGA,") + time + ",4730.000,N,00815.000,E,1,08,0.9,500,M,46.9,M,,");
+    };
+    struct Case {
+        const char* name;
+        std::string log;
+        std::vector<const char*> times;
+    };
+    const Case cases[] = {
+        {"on over midnight and on after going back",
+         Sentence("GPRMC,235958,A,4730.000,N,00815.000,E,,,311224,,") + gga("235958") + gga("235959") +
+             gga("000000") + gga("120001") + gga("110001"),
+         {"2024-12-31T23:59:58Z", "2024-12-31T23:59:59Z", "2025-01-01T00:00:00Z", "2025-01-01T12:00:01Z",
+          "2025-01-02T11:00:01Z"}},
+        {"back from the first RMC",
+         gga("010000") + gga("120000") + gga("110000") + gga("230000") +
+             Sentence("GPRMC,000001,A,4730.000,N,00815.000,E,,,010125,,") + gga("000001"),
+         {"2024-12-30T01:00:00Z", "2024-12-30T12:00:00Z", "2024-12-31T11:00:00Z", "2024-12-31T23:00:00Z",
+          "2025-01-01T00:00:01Z"}},
+        // A receiver that sends GGA before RMC in each second: the RMC dates its own fix.
+        {"GGA first in each second",
+         gga("235959") + Sentence("GPRMC,235959,A,4730.000,N,00815.000,E,,,311224,,") + gga("000000") +
+             gga("000001") + Sentence("GPRMC,000001,A,4730.000,N,00815.000,E,,,010125,,"),
+         {"2024-12-31T23:59:59Z", "2025-01-01T00:00:00Z", "2025-01-01T00:00:01Z"}},
+    };
+    lvtest::TempDir dir;
+    const auto log = dir / "rmc.log";
+    FilterNmea filter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lvtest::WriteFileBytes(log, c.log);
+        ProjectData project;
+        ASSERT_TRUE(filter.Import(Wide(log), project));
+        ASSERT_EQ(project.m_tracks.GetCount(), 1u);
+        const auto& points = project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
+        ASSERT_EQ(points.GetCount(), c.times.size());
+        for (unsigned i = 0; i < c.times.size(); ++i) {
+            EXPECT_EQ(FormatIsoTime(points.GetAt(i)->m_time), c.times[i]) << i;
+            EXPECT_DOUBLE_EQ(points.GetAt(i)->m_ele, 500) << i;
+        }
+    }
 }
 
 // Each kind of damage costs only its own line: every good fix before and after it stays.

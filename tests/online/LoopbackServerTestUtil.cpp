@@ -8,6 +8,8 @@
 
 #include <sstream>
 
+#include "support/TestSupport.h"
+
 extern char** environ;
 
 namespace onlinetest {
@@ -46,8 +48,8 @@ void LoopbackServer::Start(const std::vector<std::string>& extra)
     // Debian's interpreter (scripts/setup installs it) before any other on PATH: a version
     // manager's shim there can take seconds to start.
     const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-    std::vector<std::string> args = {python, LV_SOURCE_DIR "/tests/online/loopback_server.py",
-                                     (m_dir / "log").string()};
+    std::vector<std::string> args = {
+        python, (lvtest::SourceDir() / "tests/online/loopback_server.py").string(), (m_dir / "log").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& arg : args)

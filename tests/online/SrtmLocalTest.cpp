@@ -157,13 +157,15 @@ TEST(SrtmLocalTest, MappedTilesStayWithinLimit)
 {
     lvtest::TempDir dir;
     const unsigned n = Srtm3Local::kSamples;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 9; ++i) {
         const std::string name = "N40E00" + std::to_string(i) + ".hgt";
         WriteTile(dir / name, n, Flat(static_cast<int16_t>(100 + i)));
     }
     Srtm3Local srtm(Folder(dir), 4);
     EXPECT_EQ(srtm.GetMappedCount(), 0u); // nothing is mapped before it is read
     double elevation = 0;
+    // Five tiles in turn under a limit of four: the one that left use last is still
+    // mapped when its turn comes, so each tile is mapped once.
     for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 5; ++i) {
             ASSERT_TRUE(srtm.GetElevation(elevation, 40.5, i + 0.5));
@@ -171,11 +173,26 @@ TEST(SrtmLocalTest, MappedTilesStayWithinLimit)
             EXPECT_EQ(srtm.GetMappedCount(), std::min<size_t>(4, round * 5 + i + 1));
         }
     }
+    EXPECT_EQ(srtm.GetKeptCount(), 1u);
+    EXPECT_EQ(srtm.GetMapsMade(), 5u);
+    // Four more: as many kept as in use; the least recently used beyond them is unmapped
+    // and mapped again when read.
+    for (int i = 5; i < 9; ++i)
+        ASSERT_TRUE(srtm.GetElevation(elevation, 40.5, i + 0.5));
+    EXPECT_EQ(srtm.GetMappedCount(), 4u);
+    EXPECT_EQ(srtm.GetKeptCount(), 4u);
+    EXPECT_EQ(srtm.GetMapsMade(), 9u);
+    ASSERT_TRUE(srtm.GetElevation(elevation, 40.5, 0.5));
+    EXPECT_EQ(elevation, 100);
+    EXPECT_EQ(srtm.GetMapsMade(), 10u);
+    EXPECT_EQ(srtm.GetKeptCount(), 4u);
+
     // Unlimited: every tile read stays mapped.
     Srtm3Local unlimited(Folder(dir), 0);
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(unlimited.GetElevation(elevation, 40.5, i + 0.5));
     EXPECT_EQ(unlimited.GetMappedCount(), 5u);
+    EXPECT_EQ(unlimited.GetKeptCount(), 0u);
 }
 
 TEST(SrtmLocalTest, DuplicateCellResolvesByName)

@@ -280,6 +280,31 @@ TEST_F(UpdateFixture, CancelAtHalfRemovesTheDownload)
     EXPECT_EQ(ProgramFolder(), (std::set<std::string>{"prog"}));
 }
 
+// A server that sends one byte a second never trips the stall limit (under 1 byte/s).
+TEST_F(UpdateFixture, TrickleEndsAtTheTimeOutAndCancelIsHeardInEveryStep)
+{
+    using Clock = std::chrono::steady_clock;
+    auto update = Make(m_https->Url(std::string("/files/trickle-") + kServedName + "/"));
+    update->SetDownloadTimeout(2);
+    auto start = Clock::now();
+    EXPECT_EQ(update->Download(nullptr, nullptr), IUpdater::kDownloadFailed);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)); // not the megabyte's 12 days
+    EXPECT_EQ(update->Install(), IUpdater::kMissingUpdate);
+    EXPECT_EQ(lvtest::ReadFileBytes(Program()), kOldProgram);
+    EXPECT_EQ(ProgramFolder(), (std::set<std::string>{"prog"}));
+
+    // The digest trickles: the callback hears of it and its cancel ends the download.
+    update = Make(m_https->Url(std::string("/files/trickle-") + kServedName + ".md5/"));
+    int calls = 0;
+    auto cancel = [](uint32_t received, uint32_t total, void* data) {
+        ++*static_cast<int*>(data);
+        return received != 0 || total != 0; // nothing of the program file yet
+    };
+    EXPECT_EQ(update->Download(cancel, &calls), IUpdater::kCancelled);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(ProgramFolder(), (std::set<std::string>{"prog"}));
+}
+
 TEST_F(UpdateFixture, InstallTakesOnlyWhatThisObjectVerified)
 {
     // A file planted beside the program, even the publisher's own, is not installed by an

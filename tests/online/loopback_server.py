@@ -22,7 +22,8 @@ Paths:
   /garbage               bytes that are not HTTP, then the end
   /files/MODE/NAME       the file NAME of the --root folder (404 when missing); MODE is
                          "plain", "slow" (16 KiB every 10 ms), "stall-FILE" (FILE stops
-                         after half its bytes) or "tohttp-PORT-FILE" (FILE redirects to
+                         after half its bytes), "trickle-FILE" (FILE comes one byte a
+                         second) or "tohttp-PORT-FILE" (FILE redirects to
                          http://127.0.0.1:PORT/files/plain/FILE)
   absolute URL           as a proxy would: "proxied" (the target and header are logged)
 """
@@ -151,6 +152,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body[: len(body) // 2])
             self.wfile.flush()
             time.sleep(30)
+            self.close_connection = True
+            return
+        if words[0] == "trickle" and len(words) == 2 and words[1] == name:
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            try:
+                for at in range(len(body)):
+                    self.wfile.write(body[at : at + 1])
+                    self.wfile.flush()
+                    time.sleep(1)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
             self.close_connection = True
             return
         if words[0] != "slow":

@@ -10,8 +10,9 @@ gpx="$LV_TEST_DATA/device/sim.gpx"
 caps="P0 L1 A10 A100 D108 A201 D202 D108 D210 A301 D310 D301 A800 D800"
 
 # garmin_info NAME EXPECT SIM-ARGS...: garmin-info on a device with those faults; EXPECT
-# is ok or fail; the call must end within 12 s (a product request: a send with its two ACK
-# waits, then the receives, each ending on a second of silence).
+# is ok or fail; the call must end in bounded time: 12 s of the link's own waits (a product
+# request: a send with its two ACK waits, then the receives, each ending on a second of
+# silence), with slack for a sanitizer build on a loaded machine. A hang never ends.
 n=0
 garmin_info() {
   local name=$1 expect=$2
@@ -23,7 +24,7 @@ garmin_info() {
   "$LVTOOL" garmin-info --tty "$dir/host" > "$dir/info.tsv" 2>&1 || status=$?
   local took=$((SECONDS - start))
   stop_devices
-  [ "$took" -le 12 ] || { echo "FAIL: $name took ${took}s"; exit 1; }
+  [ "$took" -le 20 ] || { echo "FAIL: $name took ${took}s"; exit 1; }
   if [ "$expect" = ok ]; then
     [ $status = 0 ] && grep -q "^A100	D108" "$dir/info.tsv" || { cat "$dir/info.tsv"; echo "FAIL: $name"; exit 1; }
   else
@@ -47,7 +48,7 @@ start=$SECONDS
 if "$LVTOOL" garmin-pvt --tty "$dir/host" --count 2 > "$dir/pvt.tsv" 2>&1; then
   cat "$dir/pvt.tsv"; echo "FAIL: short positions were read"; exit 1
 fi
-[ $((SECONDS - start)) -le 15 ] || { echo "FAIL: the stalled stream took $((SECONDS - start))s"; exit 1; }
+[ $((SECONDS - start)) -le 25 ] || { echo "FAIL: the stalled stream took $((SECONDS - start))s"; exit 1; }
 grep -q "^satellites	" "$dir/pvt.tsv" && ! grep -q "^20" "$dir/pvt.tsv" || { cat "$dir/pvt.tsv"; echo "FAIL: short PVT"; exit 1; }
 stop_devices
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Garmin live tracker against the simulated receiver: its fixes follow the track the
-# device streams, gpsbabel reads its NMEA log back to the same positions, and a disconnect
-# from a device that stalled returns within 1.6 s.
+# device streams, gpsbabel reads its NMEA log back to the same positions, a disconnect
+# from a device that stalled returns within 1.6 s, and a tracker ended stops the stream, so
+# that the next one opens at once, 20 times in a row.
 source "$(dirname "$0")/common.bash"
 need gpsbabel socat python3
 source "$(dirname "$0")/garmin_device.bash"
@@ -39,4 +40,16 @@ start_device "$dir" --gpx "$gpx" --stall-after 8
 stop_devices
 took=$(sed -n 's/^disconnect\t\([0-9]*\) ms$/\1/p' "$dir/err")
 [ -n "$took" ] && [ "$took" -le 1600 ] || { cat "$dir/err"; echo "FAIL: disconnect took '$took' ms"; exit 1; }
-echo "OK: the Garmin tracker follows the device; a stalled one lets go in $took ms"
+
+dir="$work/reopen"
+start_device "$dir" --gpx "$gpx"
+"$LVTOOL" live-track garmin --tty "$dir/host" --rounds 20 --seconds 1 > "$dir/fixes.tsv" 2> "$dir/err" ||
+  { cat "$dir/err"; echo "FAIL: a reopen failed"; exit 1; }
+sleep 0.3 # the device logs the last stop
+stop_devices
+opens=$(grep -c '^open	' "$dir/err" || true)
+stops=$(grep -c '^command	50$' "$dir/sim.log" || true)
+[ "$opens" -eq 20 ] && [ "$stops" -eq 20 ] || { cat "$dir/err"; echo "FAIL: $opens opens, $stops stops"; exit 1; }
+if grep -q '^fixes	0$' "$dir/err"; then cat "$dir/err"; echo "FAIL: a round without fixes"; exit 1; fi
+slowest=$(sed -n 's/^open\t\([0-9]*\) ms$/\1/p' "$dir/err" | sort -n | tail -1)
+echo "OK: the Garmin tracker follows the device; a stalled one lets go in $took ms; 20 reopens, the slowest in $slowest ms"

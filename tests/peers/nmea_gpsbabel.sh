@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # NMEA both ways with gpsbabel: a log gpsbabel writes (LF line ends, GGA and RMC) reads
 # here with the same points, and the RMC log we write reads in gpsbabel with the same
-# positions and times.
+# positions and times; a receiver's log of a GGA every second and an RMC every fourth,
+# over midnight, is dated here as gpsbabel dates it.
 source "$(dirname "$0")/common.bash"
 need gpsbabel python3
 
@@ -42,4 +43,24 @@ python3 "$work/compare.py" "$work/dump.tsv" "$work/source.csv" 1 || { echo "FAIL
 convert_alike "$work/babel.log" "$work/ours.log"
 gpsbabel -t -i nmea -f "$work/ours.log" -o unicsv,utc=0 -F "$work/ours.csv"
 python3 "$work/compare.py" "$work/dump.tsv" "$work/ours.csv" 0 || { echo "FAIL: our NMEA read by gpsbabel"; exit 1; }
-echo "OK: NMEA from gpsbabel reads here, NMEA from here reads in gpsbabel"
+
+cat > "$work/receiver.py" <<'PY'
+import functools, operator
+def sentence(body):
+    return "$%s*%02X\r\n" % (body, functools.reduce(operator.xor, body.encode(), 0))
+out = []
+for i in range(12):
+    t = (86395 + i) % 86400
+    hms = "%02d%02d%02d" % (t // 3600, t // 60 % 60, t % 60)
+    lat = "4730.%03d" % i
+    out.append(sentence("GPGGA,%s,%s,N,00815.000,E,1,08,1.0,%d.0,M,0.0,M,," % (hms, lat, 500 + i)))
+    if i % 4 == 1:
+        date = "311224" if t > 3600 else "010125"
+        out.append(sentence("GPRMC,%s,A,%s,N,00815.000,E,0.0,0.0,%s,," % (hms, lat, date)))
+print("".join(out), end="")
+PY
+python3 "$work/receiver.py" > "$work/receiver.log"
+gpsbabel -t -i nmea -f "$work/receiver.log" -o unicsv,utc=0 -F "$work/receiver.csv"
+"$LVTOOL" dump "$work/receiver.log" > "$work/receiver.tsv"
+python3 "$work/compare.py" "$work/receiver.tsv" "$work/receiver.csv" 1 || { echo "FAIL: a receiver's log dated unlike gpsbabel"; exit 1; }
+echo "OK: NMEA from gpsbabel reads here, NMEA from here reads in gpsbabel, dates agree"

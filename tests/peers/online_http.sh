@@ -6,9 +6,11 @@ source "$(dirname "$0")/common.bash"
 need python3 openssl
 
 python3 "$LV_SOURCE_DIR/tests/online/loopback_server.py" "$work/requests" > "$work/port" &
-server=$!
+server=$! tls=
+# Set before the trap: under set -u an unset name would stop the trap before its kill,
+# leaving the server running and the test run waiting on it.
 trap 'kill $server $tls 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(head -n 1 "$work/port")
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -34,7 +36,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext su
 python3 "$LV_SOURCE_DIR/tests/online/loopback_server.py" "$work/tls-requests" --tls "$work/cert.pem" \
   "$work/key.pem" > "$work/tls-port" &
 tls=$!
-for _ in $(seq 50); do [ -s "$work/tls-port" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/tls-port" ] && break; sleep 0.1; done
 url="https://127.0.0.1:$(head -n 1 "$work/tls-port")/say/secure"
 [ "$("$LVTOOL" http-get "$url" --cacert "$work/cert.pem" | cut -f1-3)" = $'0\t200\t6' ] || fail "https with CA"
 # 60: the peer's certificate was not verified

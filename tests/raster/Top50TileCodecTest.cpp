@@ -187,6 +187,31 @@ TEST(Top50TileCodec, EncodeReportsTheSizeBeyondASmallBuffer)
     EXPECT_EQ(codec.Encode(small.data(), 8, tile.data(), 0), 0u);
 }
 
+TEST(Top50TileCodec, EncodeGivesUpBeyondTheCapacityOnlyWhenAsked)
+{
+    Bytes noise(3 * 256 * 256);
+    std::uint32_t state = 78;
+    for (auto& b : noise) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(state >> 24);
+    }
+    const auto size = static_cast<std::uint32_t>(noise.size());
+    Top50TileCodec codec;
+    Bytes out(size);
+    EXPECT_GT(codec.Encode(out.data(), size - 1, noise.data(), size), size); // the whole code
+    EXPECT_EQ(codec.Encode(out.data(), size - 1, noise.data(), size, true), size);
+    // A tile whose code just fits gives the same code either way.
+    Bytes tile;
+    for (int i = 0; i < 4000; ++i)
+        tile.push_back(static_cast<std::uint8_t>("the quick brown fox "[i % 20]));
+    const Bytes full = EncodeTile(tile);
+    const auto capacity = static_cast<std::uint32_t>(full.size());
+    ASSERT_LT(capacity, tile.size());
+    EXPECT_EQ(codec.Encode(out.data(), capacity, tile.data(), static_cast<std::uint32_t>(tile.size()), true),
+              capacity);
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + capacity), full);
+}
+
 TEST(Top50TileCodec, DecodeIntoAShortBufferCountsTheFullLength)
 {
     const Bytes tile = FromText("aaaaabbbabcabcabcabc");

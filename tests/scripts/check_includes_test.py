@@ -26,6 +26,11 @@ CASES = [
      "formats must not include garmin/img/routing/RouteOffer.h"),
     ("platform/Bad.cpp", '#include "platform/gui/Gdi.h"\n', "platform must not include platform/gui/Gdi.h"),
     ("raster/Bad.cpp", '#include "core/CmdProcessor.h"\n', "raster must not include core/CmdProcessor.h"),
+    # garmin/ui, the Garmin tools' windows, sits above garmin/render and beside core/ui.
+    ("garmin/render/Bad.cpp", '#include "garmin/ui/CDlgX.h"\n', "garmin/render must not include garmin/ui/CDlgX.h"),
+    ("garmin/ui/Bad.cpp", '#include "core/ui/DialogPlacement.h"\n', "garmin/ui must not include core/ui/"),
+    ("garmin/ui/Bad2.cpp", '#include "garmin/render/detail/X.h"\n', "is garmin/render's own detail"),
+    ("mapview/view/Bad.cpp", '#include "core/CAppDoc.h"\n', "mapview must not include core/CAppDoc.h"),
     ("raster/detail/Bad.cpp", "#include <unistd.h>\n", "<unistd.h> is the system's"),
     ("model/settings/Bad.h", "#include <sys/stat.h>\n", "<sys/stat.h> is the system's"),
     ("core/Bad.cpp", "#include <fstream>\n", "<fstream> is the system's"),
@@ -37,6 +42,7 @@ CASES = [
     # allowed
     ("model/ui/Good.cpp", '#include "platform/gui/DC.h"\n#include "model/items/Track.h"\n', None),
     ("model/items/Good.cpp", '#include "model/detail/SlabPool.h"\n', None),
+    ("mapview/routeview/Good.cpp", '#include "core/CAppDoc.h"\n#include "device/IGpsTracker.h"\n', None),
     ("mapview/ui/Good.cpp", "#include <QWidget>\n#include \"mapview/Map.h\"\n#include \"platform/gui/DC.h\"\n", None),
     ("garmin/img/routing/Good.cpp", '#include "formats/FilterGPX.h"\n#include "model/items/ProjectData.h"\n', None),
     ("core/Good.cpp", '#include "garmin/img/routing/IPathProfile.h"\n#include "core/services/IDocView.h"\n', None),
@@ -50,6 +56,8 @@ CASES = [
     ("model/text/Good.cpp", "#include <cstdio>\n#include <filesystem>\n#include <sstream>\n", None),
     ("tests/raster/GoodTest.cpp", "#include <sys/stat.h>\n#include <unistd.h>\n#include <fstream>\n", None),
     ("core/Good.cpp", '#include "core/detail/ModalDialog.h"\n', None),
+    ("garmin/ui/Good.cpp", '#include <QDialog>\n#include "garmin/render/tools/GarminPolygonOrder.h"\n'
+     '#include "garmin/ui/detail/Placement.h"\n#include "platform/qt/QtText.h"\n', None),
 ]
 
 

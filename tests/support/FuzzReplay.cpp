@@ -125,7 +125,7 @@ fs::path FailurePath()
     if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info())
         name = std::string(test->test_suite_name()) + "." + test->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    return fs::path(LV_BINARY_DIR) / "tests" / "fuzz-failures" / (name + ".bin");
+    return lvtest::BinaryDir() / "tests" / "fuzz-failures" / (name + ".bin");
 }
 
 int FailedParts()

@@ -15,6 +15,16 @@ std::filesystem::path DataPath(const std::string& relative)
     return std::filesystem::path(LV_TEST_DATA) / relative;
 }
 
+std::filesystem::path SourceDir()
+{
+    return LV_SOURCE_DIR;
+}
+
+std::filesystem::path BinaryDir()
+{
+    return LV_BINARY_DIR;
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -93,7 +103,7 @@ std::string LvtoolPath()
 {
     if (const char* env = std::getenv("LVTOOL"); env && *env)
         return env;
-    return std::string(LV_BINARY_DIR) + "/tests/lvtool";
+    return (BinaryDir() / "tests" / "lvtool").string();
 }
 
 } // namespace lvtest

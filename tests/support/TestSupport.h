@@ -9,6 +9,10 @@ namespace lvtest {
 
 // A file under tests/data/.
 std::filesystem::path DataPath(const std::string& relative);
+// The source tree and the build tree. Only TestSupport.cpp knows them, so that the other
+// test sources compile the same in every checkout and share the compiler cache.
+std::filesystem::path SourceDir();
+std::filesystem::path BinaryDir();
 
 // The whole content of a file, as bytes.
 std::string ReadFileBytes(const std::filesystem::path& path);

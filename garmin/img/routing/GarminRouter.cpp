@@ -244,7 +244,7 @@ RouteSearchResult GarminRouter::RunSearch(std::vector<GarminLatLon>& points)
     if (m_frames.empty())
         m_frames.emplace_back();
     m_frameCount = 1;
-    m_gapFrame.SetIndex(0xFFFF);
+    m_gapFrame.SetIndex(kGapFrameIndex);
     for (unsigned i = 0; i < m_start.connectorCount; ++i) {
         SearchRecord* record = m_pool.Allocate();
         record->node = kRoutingStartPoint;
@@ -515,11 +515,14 @@ bool GarminRouter::Prune()
     m_queue.clear();
 
     const uint32_t threshold = static_cast<uint32_t>((uint64_t{smallestH} + largestH) / 2);
-    if (m_frameCount >= 0xFFFF)
-        return false;
+    // Every frame keeps a record of the skeleton, so the records run out long before the
+    // frame numbers; should they not, the search has run out of room all the same, which
+    // is no answer that no path exists.
+    if (m_frameCount >= kGapFrameIndex)
+        throw SearchRecordLimit{};
     if (m_frames.size() == m_frameCount) {
         m_frames.emplace_back();
-        m_frames.back().SetIndex(static_cast<uint16_t>(m_frameCount));
+        m_frames.back().SetIndex(static_cast<uint32_t>(m_frameCount));
     }
     SearchFrame& newest2 = m_frames[m_frameCount - 1]; // emplace_back may move the frames
     SearchFrame& next = m_frames[m_frameCount];

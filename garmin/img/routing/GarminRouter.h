@@ -108,6 +108,8 @@ private:
         SearchRecord* record;
     };
     enum class Outcome : uint8_t { Goal, Exhausted, Cancelled, Full };
+    // The number of the frame that gap searches use, above every frame of the search.
+    static constexpr uint32_t kGapFrameIndex = 0xFFFFFFFF;
     static constexpr unsigned kRecentDecoders = 5;
 
     bool Cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }

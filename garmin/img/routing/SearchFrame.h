@@ -12,8 +12,8 @@
 class SearchFrame {
 public:
     // The number that Insert writes into each record it files.
-    void SetIndex(uint16_t index) { m_index = index; }
-    uint16_t GetIndex() const { return m_index; }
+    void SetIndex(uint32_t index) { m_index = index; }
+    uint32_t GetIndex() const { return m_index; }
     SearchRecord* Find(RoutingNodeRef node, uint8_t edge) const;
     // The key must not be filed yet.
     void Insert(SearchRecord* record);
@@ -49,5 +49,5 @@ private:
     std::vector<SearchRecord*> m_slots;
     std::vector<SearchRecord*> m_scratch;
     uint32_t m_count = 0;
-    uint16_t m_index = 0;
+    uint32_t m_index = 0;
 };

@@ -19,9 +19,13 @@ struct SearchRecord {
     SearchRecord* parent = nullptr;
     uint32_t g = 0; // cost from the start to the end of this edge, 4.8 m units
     uint32_t f = 0; // priority
+    // The frame that files it. 32 bits cost no room (the record is padded to 32 bytes
+    // either way), and a search never numbers more frames than it holds records.
+    uint32_t frame = 0;
     uint8_t edge = 0;
     uint8_t flags = 0;
-    uint16_t frame = 0; // the frame that files it
 
     bool Has(uint8_t flag) const { return (flags & flag) != 0; }
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(SearchRecord) == 32, "a search record fills 32 bytes");

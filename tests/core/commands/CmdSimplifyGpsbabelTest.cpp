@@ -159,7 +159,7 @@ TEST(SimplifyGpsbabelTest, CountFormKeepsThePointsGpsbabelKeeps)
     };
     // Python starts slowly: one run finds the ties of all walks.
     std::vector<Walk> walks;
-    std::string command = "python3 '" + std::string(LV_SOURCE_DIR) + "/tests/peers/simplify_ties.py'";
+    std::string command = "python3 '" + (lvtest::SourceDir() / "tests/peers/simplify_ties.py").string() + "'";
     for (const Case& c : cases) {
         walks.push_back(MakeWalk(static_cast<unsigned>(walks.size() + 1), c.points, c.track, c.turn));
         std::string list;

@@ -63,19 +63,81 @@ TEST_F(VisibleStateTest, ASegmentHidesItsTrackOnly)
     EXPECT_TRUE(m_t1->m_visible);
 }
 
-// Undo sets the opposite value everywhere the command touched: a route that was hidden
-// before the list was hidden is visible afterwards.
-TEST_F(VisibleStateTest, HidingAHalfHiddenRouteListThenUndoShowsEveryRoute)
+// Undo gives each item its own previous flag back, redo sets the value again. Flags are
+// written "waypoints routes tracks": "1 101 01" is the waypoint list shown, R1 and T0
+// hidden.
+TEST_F(VisibleStateTest, UndoRestoresEachItemsOwnFlag)
 {
-    m_r1->m_visible = false;
-    CmdSetItemVisibleState cmd(L"x", &m_view, m_project, m_routes, false);
-    ASSERT_TRUE(cmd.Do());
-    EXPECT_FALSE(m_r0->m_visible || m_r1->m_visible || m_r2->m_visible);
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateVisibleState, m_routes, {0, 2}}}));
-    m_view.Clear();
-    ASSERT_TRUE(cmd.Undo());
-    EXPECT_TRUE(m_r0->m_visible && m_r1->m_visible && m_r2->m_visible);
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateVisibleState, m_routes, {0, 1, 2}}}));
+    auto flags = [this] {
+        std::string text = m_project.m_waypoints.m_visible ? "1 " : "0 ";
+        for (unsigned r = 0; r < m_project.m_routes.GetCount(); ++r)
+            text += m_project.m_routes.GetAt(r)->m_visible ? '1' : '0';
+        text += ' ';
+        for (unsigned t = 0; t < m_project.m_tracks.GetCount(); ++t)
+            text += m_project.m_tracks.GetAt(t)->m_visible ? '1' : '0';
+        return text;
+    };
+    auto setFlags = [this](const std::string& text) {
+        m_project.m_waypoints.m_visible = text[0] == '1';
+        for (unsigned r = 0; r < 3; ++r)
+            m_project.m_routes.GetAt(r)->m_visible = text[2 + r] == '1';
+        for (unsigned t = 0; t < 2; ++t)
+            m_project.m_tracks.GetAt(t)->m_visible = text[6 + t] == '1';
+    };
+    MetaItem project, route1;
+    project.SetProject(&m_project);
+    route1 = ItemOf(m_r1);
+    struct Case {
+        const char* name;
+        const MetaItem& item;
+        bool visible;
+        const char* before;
+        const char* done;
+        std::vector<Announcement> undoUpdates;
+    };
+    const Case cases[] = {
+        {"hide a half-hidden route list",
+         m_routes,
+         false,
+         "1 101 11",
+         "1 000 11",
+         {{kUpdateVisibleState, m_routes, {0, 2}}}},
+        {"show a half-hidden track list",
+         m_tracks,
+         true,
+         "1 111 01",
+         "1 111 11",
+         {{kUpdateVisibleState, m_tracks, {0}}}},
+        {"hide a mixed project",
+         project,
+         false,
+         "0 011 10",
+         "0 000 00",
+         {{kUpdateVisibleState, m_routes, {1, 2}}, {kUpdateVisibleState, m_tracks, {0}}}},
+        {"show a mixed project",
+         project,
+         true,
+         "0 011 10",
+         "1 111 11",
+         {{kUpdateVisibleState, m_waypoints, {0, 1, 2}},
+          {kUpdateVisibleState, m_routes, {0}},
+          {kUpdateVisibleState, m_tracks, {1}}}},
+        {"hide a hidden route", route1, false, "1 101 11", "1 101 11", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setFlags(c.before);
+        CmdSetItemVisibleState cmd(L"x", &m_view, m_project, c.item, c.visible);
+        ASSERT_EQ(cmd.GetKind(), Cmd::kUndoable);
+        for (int round = 0; round < 2; ++round) { // do, undo, redo, undo
+            ASSERT_TRUE(cmd.Do());
+            EXPECT_EQ(flags(), c.done);
+            m_view.Clear();
+            ASSERT_TRUE(cmd.Undo());
+            EXPECT_EQ(flags(), c.before);
+            EXPECT_EQ(m_view.updates, c.undoUpdates);
+        }
+    }
 }
 
 TEST_F(VisibleStateTest, TheProjectTouchesAllThreeListsAndAnUnchangedStateAnnouncesNothing)

@@ -1,8 +1,8 @@
 // Random histories of set, visibility, reorder, shift, simplify and straighten commands
 // over a small project: after undoing all of them the project must read as it did after
 // each earlier step, and redoing all must bring every later state back, value for value.
-// Undoing a visibility change sets the opposite value on all it touched, whatever was
-// there before, so histories that hold such changes compare everything but the flags.
+// Histories with and without visibility changes both compare the visible flags: undoing a
+// visibility change gives each item its own flag back.
 // Commands later in a history act on elements (segments, routes) that earlier commands
 // replaced, so any command that lets go of an object another one still names shows here
 // (under AddressSanitizer) as well as any value that does not come back.
@@ -76,7 +76,7 @@ public:
     }
 
 private:
-    std::string Dump() const { return DumpProject(m_project, !m_visibility); }
+    std::string Dump() const { return DumpProject(m_project); }
 
     static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 

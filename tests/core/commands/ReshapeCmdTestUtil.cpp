@@ -22,11 +22,9 @@ void DumpPoints(std::string& out, const char* prefix, const SmartArray<Waypoint>
 
 } // namespace
 
-std::string DumpProject(const ProjectData& project, bool visibility)
+std::string DumpProject(const ProjectData& project)
 {
-    auto flag = [visibility](bool visible) {
-        return visibility ? std::to_string(visible) : std::string("-");
-    };
+    auto flag = [](bool visible) { return std::to_string(visible); };
     std::string out = "project\t" + WideToUtf8(project.m_name) + '\t' + WideToUtf8(project.m_description) +
                       '\t' + flag(project.m_waypoints.m_visible) + '\n';
     DumpPoints(out, "wpt", project.m_waypoints.m_points);

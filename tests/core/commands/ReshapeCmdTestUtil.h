@@ -112,8 +112,7 @@ inline std::vector<std::wstring> Names(const SmartArray<Waypoint>& points)
     return names;
 }
 
-// Every value of the project that a command can change, one line per item or point;
-// without `visibility` the visible flags are left out.
-std::string DumpProject(const ProjectData& project, bool visibility = true);
+// Every value of the project that a command can change, one line per item or point.
+std::string DumpProject(const ProjectData& project);
 
 } // namespace lvtest

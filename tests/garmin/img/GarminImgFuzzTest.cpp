@@ -113,7 +113,8 @@ std::vector<std::string> SeedContainers()
     return seeds;
 }
 
-// A container cut short loses the sub-files that reach past the cut, and only those.
+// A container cut short loses the sub-files that reach past the cut, and only those, and
+// never silently: a cut that loses anything is named as damage.
 void ExpectCutSubFilesLeftOut(const std::filesystem::path& full, const std::filesystem::path& cut,
                               uint64_t size)
 {
@@ -135,6 +136,10 @@ void ExpectCutSubFilesLeftOut(const std::filesystem::path& full, const std::file
             continue;
         }
         ASSERT_TRUE(file->Open(cut));
+        const bool lost = std::any_of(fits.begin(), fits.end(), [](const auto& f) { return !f.second; });
+        if (lost) {
+            EXPECT_FALSE(file->GetDamage().empty()) << "cut at " << size;
+        }
         for (auto f = file->CreateFactory(); f->HasCurrent(); f->Next()) {
             auto image = f->CreateSubImage();
             for (int t = 0; t < kImgSubFileTypeCount; ++t) {

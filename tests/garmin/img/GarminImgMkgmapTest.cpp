@@ -274,4 +274,31 @@ TEST(GarminImgMkgmapTest, MapSplitIntoTwoTiles)
         ExpectReadersAgree(tile);
 }
 
+// A map mkgmap wrote, cut inside its header, before its first table entry, inside an entry
+// and after its table: each cut is named as damage by both readers, and lvtool fails on it.
+TEST(GarminImgMkgmapTest, CutMapsAreNamedAsDamaged)
+{
+    LV_REQUIRE_GARMIN_FIXTURE(fixture, GarminFixture::Routable);
+    const std::string whole = lvtest::ReadFileBytes(fixture.img);
+    lvtest::TempDir dir;
+    const auto cut = dir / "cut.img";
+    for (size_t size : {size_t{1024}, size_t{1200}, size_t{1535}, size_t{1536 + 300}, whole.size() / 2}) {
+        SCOPED_TRACE(size);
+        ASSERT_LT(size, whole.size());
+        lvtest::WriteFileBytes(cut, whole.substr(0, size));
+        GarminImgFileComplete complete;
+        GarminImgFileTiled tiled;
+        for (GarminImgFile* file :
+             {static_cast<GarminImgFile*>(&complete), static_cast<GarminImgFile*>(&tiled)}) {
+            ASSERT_TRUE(file->Open(cut));
+            EXPECT_FALSE(file->GetDamage().empty());
+        }
+        std::string out;
+        EXPECT_EQ(lvtest::RunCommand(
+                      "'" + lvtest::LvtoolPath() + "' img-ls '" + cut.string() + "' 2>/dev/null", &out),
+                  1);
+        EXPECT_NE(out.find("damage	"), std::string::npos) << out;
+    }
+}
+
 } // namespace

@@ -172,7 +172,7 @@ GarminFixtureFiles Make(GarminFixture which)
     const Recipe& r = RecipeOf(which);
     GarminFixtureFiles files;
     files.osm = DataPath(std::string("garmin/") + r.osm);
-    fs::path cache = fs::path(LV_BINARY_DIR) / "tests" / "garmin-fixtures";
+    fs::path cache = lvtest::BinaryDir() / "tests" / "garmin-fixtures";
     std::error_code ec;
     fs::create_directories(cache, ec);
     files.dir = cache / (std::string(r.key) + "-" + InputHash(r));

@@ -11,7 +11,9 @@
 #include "garmin/render/GarminTyp.h"
 #include "garmin/render/GarminTypBlocks.h"
 #include "garmin/render/TypBuilder.h"
+#include "garmin/render/TypFixture.h"
 #include "support/FuzzReplay.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -157,6 +159,26 @@ TEST(GarminTypFuzzTest, DamagedImages)
     how.focusBytes = 92;
     how.focusPercent = 50;
     ASSERT_TRUE(lvtest::FuzzReplay(Seeds(), FuzzGarminTyp, options));
+}
+
+// TYP files as mkgmap writes them (the polygon-order editor's fixtures), damaged alike.
+TEST(GarminTypFuzzTest, DamagedCompiledFiles)
+{
+    LV_REQUIRE_TOOL("mkgmap");
+    LV_REQUIRE_TOOL("python3");
+    std::vector<std::string> seeds;
+    for (int seed = 11; seed <= 16; ++seed) {
+        const lvtest::TypFixture fixture = lvtest::GetTypFixture(seed);
+        ASSERT_TRUE(fixture.error.empty()) << fixture.error;
+        seeds.push_back(lvtest::ReadFileBytes(fixture.typ));
+    }
+    lvtest::FuzzOptions options;
+    options.derive = lvtest::FuzzCuts(64);
+    options.randomSeed = 113;
+    options.mutantsPerSeed = 400;
+    options.mutations.focusBytes = 92;
+    options.mutations.focusPercent = 30;
+    ASSERT_TRUE(lvtest::FuzzReplay(seeds, FuzzGarminTyp, options));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/text/TextEncoding.h"
+#include "platform/Utf8.h"
 
 using namespace std::string_literals;
 
@@ -78,4 +79,10 @@ TEST(TextEncoding, Utf16Le)
                             "A\0"s),
               L"\uFFFDA");                   // unpaired high surrogate
     EXPECT_EQ(Utf16LeToWide("A\0B"s), L"A"); // odd byte dropped
+    // A file name's escaped byte passes both ways; other lone surrogates do not.
+    const std::wstring latin1 = DecodeFileName("caf\xe9");
+    EXPECT_EQ(WideToUtf16Le(latin1), "c\0a\0f\0\xe9\xdc"s);
+    EXPECT_EQ(Utf16LeToWide(WideToUtf16Le(latin1)), latin1);
+    EXPECT_EQ(WideToUtf16Le(std::wstring(1, wchar_t(0xDC00))), "\xfd\xff"s);
+    EXPECT_EQ(Utf16LeToWide("\x00\xdc"s), L"\uFFFD");
 }

@@ -14,7 +14,7 @@
 // page per NewPage.
 TEST(PrinterDC, CapabilitiesAndPages)
 {
-    const std::filesystem::path path = std::filesystem::path(LV_BINARY_DIR) / "tests" / "printer-dc-test.pdf";
+    const std::filesystem::path path = lvtest::BinaryDir() / "tests" / "printer-dc-test.pdf";
     std::filesystem::remove(path);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -1,6 +1,8 @@
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,44 @@ TEST(QtDC, LineEndsInAllOctants)
                               CRect(line.left - 1, line.top - 1, line.right + 1, line.bottom + 1));
                 }
             }
+        }
+    }
+}
+
+// A line that leaves the bitmap keeps the pixels of the whole line, as if drawn on a
+// bitmap large enough and cut out: its steps do not move where it crosses the edge. Pens
+// of one pixel (solid, and dashed, whose phase counts from the line's start) and three.
+TEST(QtDC, LinesLeavingTheBitmapKeepTheirSteps)
+{
+    CBitmapDC cut(160, 120, nullptr, kWhite);
+    cut.MoveTo({184, 78});
+    cut.LineTo({83, 77});
+    EXPECT_EQ(dctest::Picture(cut, CRect(130, 77, 138, 79)), "####....\n"
+                                                             "....####\n");
+
+    constexpr int kLeft = 200, kTop = 150; // where the small bitmap lies in the large one
+    std::mt19937 random(22);
+    std::uniform_int_distribution<int> x(-190, 350), y(-140, 260);
+    for (auto [style, width] : {std::pair{PS_SOLID, 0}, {PS_DASHDOT, 0}, {PS_SOLID, 3}}) {
+        for (int i = 0; i < 100; ++i) {
+            const CPoint a(x(random), y(random)), b(x(random), y(random));
+            SCOPED_TRACE(testing::Message() << "pen " << style << "/" << width << " from " << a.x << ","
+                                            << a.y << " to " << b.x << "," << b.y);
+            CPen pen(style, width, kBlack);
+            CBitmapDC small(160, 120, nullptr, kWhite),
+                large(160 + 2 * kLeft, 120 + 2 * kTop, nullptr, kWhite);
+            small.SelectObject(&pen);
+            large.SelectObject(&pen);
+            small.MoveTo(a);
+            small.LineTo(b);
+            large.MoveTo({a.x + kLeft, a.y + kTop});
+            large.LineTo({b.x + kLeft, b.y + kTop});
+            bool same = true;
+            for (int py = 0; py < 120 && same; ++py) {
+                for (int px = 0; px < 160 && same; ++px)
+                    same = small.GetPixel(px, py) == large.GetPixel(px + kLeft, py + kTop);
+            }
+            ASSERT_TRUE(same) << dctest::Picture(small, CRect(0, 0, 160, 120));
         }
     }
 }

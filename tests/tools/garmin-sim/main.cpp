@@ -4,6 +4,11 @@
 // the data types those name, streams D800 positions along the tracks, and logs every
 // packet it receives, decoded, one tab-separated line each.
 //
+// As a receiver does, it streams positions until it is told to stop them (or to abort),
+// answering product requests in between; a position the host does not acknowledge is
+// not sent again, and a request of the host ends the wait for that acknowledgement.
+// Only a host silent for three positions ends the stream.
+//
 //   garmin-sim --tty PATH [--gpx FILE] [--log FILE] [--caps "P0 L1 A10 A100 D108 ..."]
 //              [--product ID] [--description TEXT] [faults]
 //   garmin-sim --usb-script OUT [--caps ...] [--product ID] [--description TEXT]
@@ -221,8 +226,9 @@ private:
         return false;
     }
 
-    // Sends a packet and waits for its ACK; packets that come meanwhile wait their turn.
-    bool Send(const GarminPacket& packet)
+    // Sends a packet and waits for its ACK; packets that come meanwhile wait their turn,
+    // and with `yield` end the wait.
+    bool Send(const GarminPacket& packet, bool yield = false)
     {
         std::string frame = BuildGarminFrame(packet);
         if (m_options.badChecksum)
@@ -239,6 +245,8 @@ private:
             if (reply.GetId() != kGarminAckId && reply.GetId() != kGarminNakId) {
                 Acknowledge(reply);
                 m_pending.push_back(reply);
+                if (yield)
+                    return false;
             }
         }
         return false;
@@ -515,18 +523,22 @@ private:
         int unanswered = 0;
         for (size_t i = 0; unanswered < 3; i = (i + 1) % points.size()) {
             const Waypoint* next = i + 1 < points.size() ? points[i + 1] : nullptr;
-            unanswered = Send(Shortened(Pvt(*points[i], next))) ? 0 : unanswered + 1;
+            unanswered = Send(Shortened(Pvt(*points[i], next)), true) ? 0 : unanswered + 1;
             if (i % 5 == 4)
-                Send(Satellites());
-            // Between positions the host may speak: an abort ends the stream.
+                Send(Satellites(), true);
+            // Between positions the host may speak: a stop or an abort ends the stream, a
+            // product request is answered.
             GarminPacket packet;
             while (NextPacket(packet, 100)) {
                 LogReceived(packet);
-                if (packet.GetId() == m_ids.command &&
-                    ByteView(packet).U16(0) == GarminDevice::kCmdAbortTransfer)
+                const unsigned command = packet.GetId() == m_ids.command ? ByteView(packet).U16(0) : ~0u;
+                if (command == GarminDevice::kCmdAbortTransfer || command == GarminDevice::kCmdStopPvtData)
                     return;
-                if (packet.GetId() == GarminDevice::kProductRqstPid)
-                    return Handle(packet);
+                if (packet.GetId() == GarminDevice::kProductRqstPid) {
+                    Send(ProductData());
+                    Send(ProtocolArray());
+                    unanswered = 0;
+                }
             }
         }
     }

@@ -101,7 +101,7 @@ bool Load(DocSession& s, const Words& words, const std::string&, std::string& er
         return true;
     }
     doc.DeleteContents();
-    const std::wstring path = Utf8ToWide(words[1]);
+    const std::wstring path = PathArg(words[1]);
     Filter* filter = FindImportFilter(doc.GetFilters(), path);
     if (!filter) {
         error = words[1] + ": no filter reads it";
@@ -274,7 +274,10 @@ int RunScript(std::istream& in, DocSession& session)
             words.push_back(word);
         if (words.empty() || words[0][0] == '#')
             continue;
-        auto it = Verbs().find(words[0]);
+        // A verb of two words ("view tree") comes before the verb of its first word.
+        auto it = words.size() > 1 ? Verbs().find(words[0] + ' ' + words[1]) : Verbs().end();
+        if (it == Verbs().end())
+            it = Verbs().find(words[0]);
         std::string error;
         if (it == Verbs().end())
             error = "unknown verb '" + words[0] + "'";

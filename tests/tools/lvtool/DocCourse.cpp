@@ -136,7 +136,7 @@ bool Course(DocSession& s, const Words& words, const std::string&, std::string& 
     if (!preview) {
         if (pos >= words.size())
             return false;
-        out = Utf8ToWide(words[pos++]);
+        out = PathArg(words[pos++]);
     }
     ScriptHost host(s, out);
     CourseWizard wizard(item, &s.doc->GetSettings(), s.doc.get(), &host);
@@ -176,7 +176,7 @@ bool OsmExport(DocSession& s, const Words& words, const std::string&, std::strin
     for (std::string line; std::getline(lines, line);)
         DocSession::Print("osm\t" + line);
     if (ok) {
-        const int code = OsmXmlConverter::Save(Utf8ToWide(words[1]), xml);
+        const int code = OsmXmlConverter::Save(PathArg(words[1]), xml);
         if (code != 0)
             DocSession::Print("osm-export\terror " + std::to_string(code));
     }

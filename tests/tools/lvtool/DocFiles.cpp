@@ -48,7 +48,7 @@ bool QueueChoice(DocSession& s, const Words& words, size_t maxWords, int fallbac
         return false;
     }
     PrintDialogs(s);
-    s.fakes.frame.fileChoices.push_back({Utf8ToWide(words[1]), type});
+    s.fakes.frame.fileChoices.push_back({PathArg(words[1]), type});
     return true;
 }
 
@@ -117,7 +117,7 @@ bool Paths(const Words& words, const std::string& option, bool& flag, std::vecto
     if (flag)
         ++pos;
     for (; pos < words.size(); ++pos)
-        paths.push_back(Utf8ToWide(words[pos]));
+        paths.push_back(PathArg(words[pos]));
     return !paths.empty();
 }
 

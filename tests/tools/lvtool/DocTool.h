@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DocItems.h"
 #include "Lvtool.h"
@@ -19,6 +20,8 @@
 
 namespace lvtool {
 
+struct MapSession;
+
 struct DocSession {
     lvtest::DocFakes fakes;
     std::unique_ptr<CAppDoc> doc; // null after "close"
@@ -27,12 +30,15 @@ struct DocSession {
     // The attached view's commands: "command" and "state" ask it before the document, as
     // the main frame routes them.
     CommandTarget* viewTarget = nullptr;
+    // The map view over the document ("view W H"); it goes before the document does.
+    std::shared_ptr<MapSession> map;
 
     // Detaches the views, then destroys the document.
     void CloseDocument()
     {
         viewTarget = nullptr;
         views.clear();
+        map.reset();
         doc.reset();
     }
 

@@ -331,7 +331,7 @@ bool Dialog(DocSession& s, const Words& words, const std::string& line, std::str
 // A Garmin map set as the map view's routable map: routes go to the map set unchanged.
 class GarminRouteServer : public lvtest::ScriptedMapServer {
 public:
-    bool Load(const std::string& path) { return m_map.AddImgFile(Utf8ToWide(path)); }
+    bool Load(const std::string& path) { return m_map.AddImgFile(PathArg(path)); }
     bool GetName(std::wstring& out) override
     {
         if (!m_map.HasMaps())

@@ -198,7 +198,7 @@ bool Csv(DocSession& s, const Words& words, const std::string&, std::string& err
 } // namespace
 } // namespace lvtool
 
-LV_DOC_VERB("view", "view tree", lvtool::View);
+LV_DOC_VERB("view tree", "view tree", lvtool::View);
 LV_DOC_VERB("tree", "tree", lvtool::Tree);
 LV_DOC_VERB("tree-select", "tree-select ITEM", lvtool::Select);
 LV_DOC_VERB("tree-box", "tree-box ITEM", lvtool::Box);

@@ -88,7 +88,7 @@ int Convert(const lvtool::Args& args)
     std::string error;
     if (!lvtool::ReadItemFile(in, project, error))
         return lvtool::Fail(error);
-    if (!filter->Export(Utf8ToWide(out), project))
+    if (!filter->Export(lvtool::PathArg(out), project))
         return lvtool::Fail(out + ": cannot write (filter error " + std::to_string(filter->GetLastError()) +
                             ")");
     return 0;

@@ -57,8 +57,8 @@ bool ParseDegrees(const std::string& text, double& value)
 }
 
 // status RESULT (the router's code, 0 found); cost UNITS or - (no search ran); length
-// METRES along the points; expansions N; records N (most alive at once); then point LAT
-// LON for each point of the route.
+// METRES along the points; expansions N; records N (most alive at once); rounds N (frames
+// filled and pruned); then point LAT LON for each point of the route.
 void PrintRoute(GarminRouter& router, const IPathProfile& profile, double lat1, double lon1, double lat2,
                 double lon2)
 {
@@ -76,6 +76,7 @@ void PrintRoute(GarminRouter& router, const IPathProfile& profile, double lat1, 
     std::printf("length\t%s\n", lvtool::img::Fixed(length, 1).c_str());
     std::printf("expansions\t%llu\n", static_cast<unsigned long long>(stats.expansions));
     std::printf("records\t%llu\n", static_cast<unsigned long long>(stats.records));
+    std::printf("rounds\t%u\n", stats.rounds);
     for (const GarminLatLon& p : points)
         std::printf("point\t%s\t%s\n", lvtool::img::Exact(p.latitude).c_str(),
                     lvtool::img::Exact(p.longitude).c_str());
@@ -107,7 +108,7 @@ int ImgRoute(const lvtool::Args& argsIn)
     std::vector<std::unique_ptr<GarminImgFileComplete>> containers;
     std::vector<std::unique_ptr<GarminSubImage>> images;
     GarminRouter router;
-    router.SetDiagnostics(Utf8ToWide(dump), Utf8ToWide(budget));
+    router.SetDiagnostics(lvtool::PathArg(dump), Utf8ToWide(budget));
     for (size_t i = 0; i < files; ++i) {
         auto file = std::make_unique<GarminImgFileComplete>();
         if (!file->Open(args[i]))

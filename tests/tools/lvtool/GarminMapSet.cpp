@@ -85,7 +85,7 @@ private:
 // Opens the map set; on failure the reason is printed and `status` set.
 bool OpenMapSet(GarminMap& map, const std::string& text, const std::string& tiles, int& status)
 {
-    if (!map.Open(Utf8ToWide(text), Utf8ToWide(tiles), true) && !map.HasMaps()) {
+    if (!map.Open(lvtool::PathArg(text), Utf8ToWide(tiles), true) && !map.HasMaps()) {
         status = lvtool::Fail("no map loaded from: " + text);
         return false;
     }

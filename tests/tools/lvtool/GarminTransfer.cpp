@@ -82,7 +82,7 @@ int Transfer(const Args& args, bool put)
     const auto took = std::chrono::steady_clock::now() - start;
     std::fprintf(stderr, "transfer\t%lld ms\n",
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    if (!put && !FilterGPX().Export(Utf8ToWide(request.file), project))
+    if (!put && !FilterGPX().Export(lvtool::PathArg(request.file), project))
         return Fail(request.file + ": cannot write");
     std::printf("%d\n", code);
     return 0;

@@ -26,7 +26,7 @@ int Find(const lvtool::Args& args)
     if (args.size() != 2)
         return lvtool::Usage("find DIR PATTERN");
     std::list<std::wstring> paths;
-    FindFilesRecursive(Utf8ToWide(args[0]), paths);
+    FindFilesRecursive(lvtool::PathArg(args[0]), paths);
     for (const std::wstring& path : paths) {
         std::string narrow = WideToUtf8(path);
         std::string name = narrow.substr(narrow.rfind('/') + 1);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Lvtool.h"
 #include "formats/FilterList.h"
 #include "model/geo/GeoLine.h"
 #include "model/text/TextEncoding.h"
@@ -143,7 +144,7 @@ bool ParseMethod(const std::string& name, int& method)
 
 bool ReadItemFile(const std::string& path, ProjectData& project, std::string& error)
 {
-    const std::wstring widePath = Utf8ToWide(path);
+    const std::wstring widePath = lvtool::PathArg(path);
     const FilterList filters = CreateFilterList(nullptr);
     if (Filter* filter = FindImportFilter(filters, widePath)) {
         ProjectData read;

@@ -18,8 +18,10 @@ namespace {
 
 const char kUsage[] =
     "live-track nmea|garmin --tty PATH|--usb-fake SCRIPT [--baud B] [--log BASE] [--interval MS] "
-    "--seconds S   (one line per poll that has a position: latitude, longitude, speed m/s, "
-    "altitude, course, satellites, time; an absent value is an empty field)";
+    "[--rounds N] --seconds S   (one line per poll that has a position: latitude, longitude, speed m/s, "
+    "altitude, course, satellites, time; an absent value is an empty field. With --rounds, a new "
+    "tracker N times in a row, each opened at once after the last one ended; standard error gets "
+    "\"open\tMS ms\", \"fixes\tK\" and \"disconnect\tMS ms\" per round)";
 
 std::string Value(double v, double none, const char* format)
 {
@@ -45,7 +47,7 @@ int LiveTrack(const Args& args)
         return Usage(kUsage);
     const bool nmea = args[0] == "nmea";
     const std::string how = args[1], where = args[2];
-    long baud = 4800, seconds = -1, interval = 200;
+    long baud = 4800, seconds = -1, interval = 200, rounds = 1;
     std::string log;
     for (size_t i = 3; i + 1 < args.size(); i += 2) {
         if (args[i] == "--baud")
@@ -56,46 +58,60 @@ int LiveTrack(const Args& args)
             interval = std::atol(args[i + 1].c_str());
         else if (args[i] == "--seconds")
             seconds = std::atol(args[i + 1].c_str());
+        else if (args[i] == "--rounds")
+            rounds = std::atol(args[i + 1].c_str());
         else
             return Usage(kUsage);
     }
-    if (args.size() % 2 == 0 || seconds < 0 || interval <= 0 || baud <= 0)
+    if (args.size() % 2 == 0 || seconds < 0 || interval <= 0 || baud <= 0 || rounds <= 0)
         return Usage(kUsage);
-    std::unique_ptr<IGpsTracker> tracker;
-    if (how == "--tty") {
-        if (!MapToolPort(where))
-            return Fail("cannot name the port");
-        if (nmea)
+    if (how == "--tty" && !MapToolPort(where))
+        return Fail("cannot name the port");
+    if (how != "--tty" && (how != "--usb-fake" || nmea))
+        return Usage(kUsage);
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+    };
+    for (long round = 0; round < rounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<IGpsTracker> tracker;
+        if (how == "--tty" && nmea) {
             tracker = std::make_unique<NmeaTracker>(kToolPort, static_cast<unsigned>(baud));
-        else
+        } else if (how == "--tty") {
             tracker = std::make_unique<GarminPvtTracker>(kToolPort);
-    } else if (how == "--usb-fake" && !nmea) {
-        std::string error;
-        auto fake = LoadUsbFake(where, error);
-        if (!fake)
-            return Fail(error);
-        tracker = std::make_unique<GarminPvtTracker>(false, std::move(fake));
-    } else {
-        return Usage(kUsage);
-    }
-    if (!tracker->IsConnected())
-        return Fail("Unable to open live tracking device.");
-    if (!log.empty() && !tracker->SetLogFile(Utf8ToWide(log)))
-        return Fail("Unable to write live tracking records to file.");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(interval));
-        GpsFix fix;
-        if (tracker->GetPosition(fix)) {
-            std::fputs(FixLine(fix).c_str(), stdout);
-            std::fflush(stdout);
+        } else {
+            std::string error;
+            auto fake = LoadUsbFake(where, error);
+            if (!fake)
+                return Fail(error);
+            tracker = std::make_unique<GarminPvtTracker>(false, std::move(fake));
         }
+        if (!tracker->IsConnected())
+            return Fail("Unable to open live tracking device.");
+        if (rounds > 1)
+            std::fprintf(stderr, "open\t%lld ms\n", since(start));
+        if (!log.empty() &&
+            !tracker->SetLogFile(lvtool::PathArg(round == 0 ? log : log + "." + std::to_string(round))))
+            return Fail("Unable to write live tracking records to file.");
+        long fixes = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(interval));
+            GpsFix fix;
+            if (tracker->GetPosition(fix)) {
+                ++fixes;
+                std::fputs(FixLine(fix).c_str(), stdout);
+                std::fflush(stdout);
+            }
+        }
+        if (rounds > 1)
+            std::fprintf(stderr, "fixes\t%ld\n", fixes);
+        start = std::chrono::steady_clock::now();
+        tracker.reset();
+        std::fprintf(stderr, "disconnect\t%lld ms\n", since(start));
     }
-    const auto start = std::chrono::steady_clock::now();
-    tracker.reset();
-    const auto took =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::fprintf(stderr, "disconnect\t%lld ms\n", static_cast<long long>(took.count()));
     return 0;
 }
 

@@ -3,9 +3,12 @@
 // errors go to standard error with a non-zero exit status.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/NativePath.h"
 
 namespace lvtool {
 
@@ -23,6 +26,13 @@ int Fail(const std::string& message);
 // Appends the text with tabs, line breaks and backslashes as \t \n \r \\, so that a text
 // stays in its column and on its line.
 void AppendEscaped(std::string& out, std::string_view text);
+// A file or folder name from the command line or a script as the wide path the program
+// opens, byte for byte: a name that is not UTF-8 (Latin-1 from an old archive) reaches the
+// file system unchanged, where decoding it as text would replace its stray bytes.
+inline std::wstring PathArg(const std::string& arg)
+{
+    return WidePath(std::filesystem::path(arg));
+}
 
 } // namespace lvtool
 

@@ -261,7 +261,7 @@ int MapCreate(const lvtool::Args& args)
     // A georeference that failed is handed on: the creator refuses it with its own text.
     const GeoRefPolynomial invalid(nullptr, 0, 0, error);
     Top50MapCreator creator;
-    creator.Create(Utf8ToWide(args[1]), *image, georef ? *georef : invalid, headerOnly, PrintProgress,
+    creator.Create(lvtool::PathArg(args[1]), *image, georef ? *georef : invalid, headerOnly, PrintProgress,
                    &steps);
     return Outcome(creator.GetError(), creator.GetErrorText());
 }
@@ -287,7 +287,8 @@ int MapQuantize(const lvtool::Args& args)
         }
     }
     Top50MapQuantizer quantizer;
-    quantizer.Run(Utf8ToWide(args[0]), Utf8ToWide(args[1]), bits, Utf8ToWide(folder), PrintProgress, &steps);
+    quantizer.Run(lvtool::PathArg(args[0]), lvtool::PathArg(args[1]), bits, lvtool::PathArg(folder),
+                  PrintProgress, &steps);
     return Outcome(quantizer.GetError(), quantizer.GetErrorText());
 }
 

@@ -189,11 +189,11 @@ bool MakeSource(const OnlineOptions& options, ElevSession& session, std::string&
     ElevServerOptions elev;
     if (!options.top50.empty()) {
         session.top50 = std::make_unique<Top50dgm>();
-        session.top50->LoadFolder(Utf8ToWide(options.top50), 4);
+        session.top50->LoadFolder(lvtool::PathArg(options.top50), 4);
     }
     elev.top50 = [&session] { return session.top50.get(); };
-    elev.srtm1Path = Utf8ToWide(options.srtm1);
-    elev.srtm3Path = Utf8ToWide(options.srtm3);
+    elev.srtm1Path = lvtool::PathArg(options.srtm1);
+    elev.srtm3Path = lvtool::PathArg(options.srtm3);
     // What the program passes without settings of the user's own.
     const Settings defaults;
     elev.geonamesUser = options.user.empty() ? defaults.GetElevGeonamesUsername() : Utf8ToWide(options.user);

@@ -93,7 +93,7 @@ int ExportBmpCommand(const lvtool::Args& args)
     if (image.isNull())
         return lvtool::Fail("cannot read the image " + args[0]);
     ImageMapServer server(std::move(image));
-    if (!MapBitmapWriter::Write(server, Utf8ToWide(args[1])))
+    if (!MapBitmapWriter::Write(server, lvtool::PathArg(args[1])))
         return lvtool::Fail("cannot write " + args[1]);
     return 0;
 }

@@ -72,7 +72,7 @@ int Info(const lvtool::Args& args)
     if (args.size() != 1 && !save)
         return lvtool::Usage(kInfoUsage);
     std::wstring mph, mpr;
-    if (!Top50MapFiles::MakePair(Utf8ToWide(args[0]), mph, mpr))
+    if (!Top50MapFiles::MakePair(lvtool::PathArg(args[0]), mph, mpr))
         return lvtool::Usage(kInfoUsage);
     Top50Header h;
     if (!h.ParseFile(mph))
@@ -82,7 +82,7 @@ int Info(const lvtool::Args& args)
     if (save) {
         if (!georeferenced)
             return lvtool::Fail("the Top50 header of " + args[0] + " does not load");
-        if (!loaded.Save(Utf8ToWide(args[2])))
+        if (!loaded.Save(lvtool::PathArg(args[2])))
             return lvtool::Fail("cannot write " + args[2]);
     }
     char identity[16];
@@ -150,7 +150,7 @@ int Tile(const lvtool::Args& args)
     if (args.size() != 4 || !ParseIndex(args[1], column) || !ParseIndex(args[2], row))
         return lvtool::Usage(usage);
     std::wstring mph, mpr;
-    Top50MapFiles::MakePair(Utf8ToWide(args[0]), mph, mpr);
+    Top50MapFiles::MakePair(lvtool::PathArg(args[0]), mph, mpr);
     Top50Map map;
     if (!map.Open(mph))
         return lvtool::Fail("cannot open the Top50 map " + args[0]);
@@ -159,7 +159,7 @@ int Tile(const lvtool::Args& args)
     const std::uint32_t n = size ? map.ReadTile(tile.data(), size, column, row) : 0;
     if (n < size || n == 0)
         return lvtool::Fail("tile " + args[1] + " " + args[2] + " is absent or unreadable");
-    if (!Top50TileImage::SavePng(map.Header(), tile.data(), n, Utf8ToWide(args[3])))
+    if (!Top50TileImage::SavePng(map.Header(), tile.data(), n, lvtool::PathArg(args[3])))
         return lvtool::Fail("cannot write " + args[3]);
     return 0;
 }
@@ -190,7 +190,7 @@ template <class Convert> void ConvertLines(Convert convert)
 bool LoadHeader(const std::string& path, Top50Header& header)
 {
     std::wstring mph, mpr;
-    return Top50MapFiles::MakePair(Utf8ToWide(path), mph, mpr) && header.LoadFile(mph);
+    return Top50MapFiles::MakePair(lvtool::PathArg(path), mph, mpr) && header.LoadFile(mph);
 }
 
 const char kGeoUsage[] = "top50-geo FILE [--outside]   (lines 'X Y' of map pixels in, 'LON LAT' in WGS84 "
@@ -228,7 +228,7 @@ int Elevation(const lvtool::Args& args)
     if (args.size() != 1)
         return lvtool::Usage("top50-elev FOLDER");
     Top50dgm dgm;
-    dgm.LoadFolder(Utf8ToWide(args[0]), 4);
+    dgm.LoadFolder(lvtool::PathArg(args[0]), 4);
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream fields(line);
@@ -249,7 +249,7 @@ int Image(const lvtool::Args& args)
     if (args.size() != 2)
         return lvtool::Usage("top50-image FILE OUT.png");
     std::wstring mph, mpr;
-    Top50MapFiles::MakePair(Utf8ToWide(args[0]), mph, mpr);
+    Top50MapFiles::MakePair(lvtool::PathArg(args[0]), mph, mpr);
     auto map = std::make_unique<Top50Map>();
     if (!map->Open(mph))
         return lvtool::Fail("cannot open the Top50 map " + args[0]);
@@ -290,7 +290,7 @@ int Image(const lvtool::Args& args)
             }
         }
     }
-    if (!Top50TileImage::SavePng(whole, image.data(), image.size(), Utf8ToWide(args[1])))
+    if (!Top50TileImage::SavePng(whole, image.data(), image.size(), lvtool::PathArg(args[1])))
         return lvtool::Fail("cannot write " + args[1]);
     return 0;
 }

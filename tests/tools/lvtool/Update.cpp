@@ -85,7 +85,7 @@ int Run(const Args& args)
     if (base.empty() || program.empty())
         return Usage(kUsage);
 
-    Update update(Utf8ToWide(base), Utf8ToWide(program), {}, {}, {});
+    Update update(Utf8ToWide(base), lvtool::PathArg(program), {}, {}, {});
     update.SetCaFile(caFile);
     if (keyGiven)
         update.SetPublicKey(key);

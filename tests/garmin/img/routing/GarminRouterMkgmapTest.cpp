@@ -195,6 +195,8 @@ TEST_F(GarminRouterTown, BudgetPrunesAndRebuildsTheGaps)
         EXPECT_GE(pruned.stats.cost, unlimited.stats.cost);
         EXPECT_GE(pruned.stats.rounds, 1u);
         EXPECT_LE(pruned.stats.records, GarminRouter::ParseFrameBytes(budget) / GarminRouter::kRecordBytes);
+        // Each frame keeps a record of the skeleton: frames never outnumber the records.
+        EXPECT_LT(pruned.stats.rounds, pruned.stats.records);
         EXPECT_NEAR(pruned.Metres(), unlimited.Metres(), 0.01 * unlimited.Metres());
         ASSERT_GE(pruned.Passes(Junction(21)), 0);
         EXPECT_LT(pruned.Passes(Junction(21)), pruned.Passes(Junction(55)));

@@ -77,8 +77,7 @@ TEST(MemoryDC, OverlayFlushedWithSrcAndIsWhiteAgain)
 
 TEST(MemoryDC, DrawsStraightOntoAPrinter)
 {
-    const std::filesystem::path path =
-        std::filesystem::path(LV_BINARY_DIR) / "tests" / "memory-dc-printer.pdf";
+    const std::filesystem::path path = lvtest::BinaryDir() / "tests" / "memory-dc-printer.pdf";
     std::filesystem::remove(path);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -1,0 +1,27 @@
+#include "app/ProgramMenuDialogs.h"
+
+#include "garmin/ui/CDlgGarminTypImageImporter.h"
+#include "garmin/ui/CDlgGarminTypPolygonOrder.h"
+
+bool ProgramMenuDialogs::HasDialog(MenuDialog dialog) const
+{
+    switch (dialog) {
+    case MenuDialog::TypImageImporter:
+    case MenuDialog::TypPolygonOrder:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ProgramMenuDialogs::ShowTypImageImporter()
+{
+    CDlgGarminTypImageImporter dialog;
+    dialog.exec();
+}
+
+void ProgramMenuDialogs::ShowTypPolygonOrder()
+{
+    CDlgGarminTypPolygonOrder dialog;
+    dialog.exec();
+}

@@ -1,0 +1,26 @@
+// The windows the document's menu commands open, as the program has them. A window that
+// does not exist yet answers HasDialog with false, so its command stays greyed.
+#pragma once
+
+#include "core/services/MenuDialogs.h"
+
+class ProgramMenuDialogs final : public IMenuDialogs {
+public:
+    bool HasDialog(MenuDialog dialog) const override;
+
+    void ShowGeoCalculator() override {}
+    void ShowGarminMapAnalysis(const std::wstring& /*mapPath*/, const std::wstring& /*typPath*/) override {}
+    void ShowTypImageImporter() override;
+    void ShowTypPolygonOrder() override;
+
+    std::unique_ptr<IMapImportWindow> CreateMapImport(Settings& /*settings*/, IMapUpdate& /*update*/,
+                                                      std::function<void()> /*closed*/) override
+    {
+        return nullptr;
+    }
+    bool ShowMapList(IMapListController& /*controller*/, int /*x*/, int /*y*/,
+                     std::function<void()> /*closed*/) override
+    {
+        return false;
+    }
+};

@@ -1,0 +1,192 @@
+// The application's map view: the generic map view (CMapView) over the document. It owns
+// the map sources and switches between them, wraps the current one in the snapping server
+// (the mouse snaps to the home icon, the map cursor, waypoints and bookmarks while drawing
+// and dragging), hands routing profiles to drawing tools and item drags, remembers the view
+// of every source across sessions ("MapContext"), follows the document's updates (the map
+// items follow the project, settings reach the servers) and answers the view's hooks
+// through IDocCtrl. Its context menu, status panes and box tools are in
+// CRouteMapViewTools.cpp, the document updates in CRouteMapViewUpdate.cpp.
+//
+// It stays free of Qt: mapview/ui gives it a window, and tests drive it headless.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/services/IAppView.h"
+#include "mapview/items/MapItemFactory.h"
+#include "raster/MapArea.h"
+#include "mapview/routeview/MapBookmark.h"
+#include "mapview/servers/ProjMapServer.h"
+#include "mapview/servers/SnappingMapServer.h"
+#include "mapview/view/CMapView.h"
+#include "mapview/view/GarminSymbolServer.h"
+#include "mapview/view/SimpleScaleBar.h"
+#include "model/text/UnitSystem.h"
+#include "platform/gui/CommandRouter.h"
+
+class CAppDoc;
+class CBitmap;
+class IMapDownload;
+
+class CRouteMapView : public CMapView, public IAppView {
+public:
+    // The box tools of mouse mode 4.
+    enum BoxTool : int { kBoxDownload = 1, kBoxCoordinates = 2, kBoxSnapshot = 3 };
+    // Commands of the view.
+    static constexpr unsigned kCmdCopyCoordinates = 32903;
+    static constexpr unsigned kCmdCopyCoordinatesBox = 32907;
+    static constexpr unsigned kCmdCopyCursorCoordinates = 32909;
+    static constexpr unsigned kCmdCopyMapSnapshot = 32905;
+    static constexpr unsigned kCmdToggleBookmark = 32920;
+    static constexpr unsigned kCmdMapItemInfo = 33106;
+    static constexpr unsigned kCmdSetHome = 33338;
+    // The panes of the map status bar.
+    static constexpr unsigned kPaneMapName = 35000;
+    static constexpr unsigned kPanePosition = 35001;
+    static constexpr unsigned kPaneScale = 35002;
+    static constexpr unsigned kPaneObject = 35003;
+    static constexpr unsigned kPaneLock = 35004;
+    static constexpr unsigned kPaneProfile = 35005;
+    // The download dialog's answer that asks for a box drawn on the map.
+    static constexpr int kDownloadDrawBox = 1141;
+    // The settings-store section of the map context.
+    static constexpr wchar_t kMapViewSection[] = L"Appearance\\MapView";
+
+    explicit CRouteMapView(CAppDoc& doc);
+    ~CRouteMapView() override;
+
+    CAppDoc& GetDocument() const { return m_doc; }
+    // What the view and its items edit and report selections through: the document, or
+    // one that stands between (a recorder); null gives the document back.
+    void SetDocCtrl(IDocCtrl* ctrl);
+    // Makes the map items; without one the view shows no items.
+    void SetItemFactory(MapItemFactory factory) { m_factory = std::move(factory); }
+    // The web-map download dialog; without one DownloadMap does nothing.
+    void SetMapDownload(IMapDownload* download) { m_download = download; }
+    // The view's commands and the states of its status panes: the frame routes to it.
+    CommandTarget& GetCommandTarget() { return m_commands; }
+
+    // The map sources: the world map from the start; a raster source joins before it and
+    // any other after it, so that lookups, restores and saves walk them in that order.
+    void AddMapServer(IMapServer* server);
+    const std::vector<IMapServer*>& GetServers() const { return m_servers; }
+    ProjMapServer& GetWorldServer() { return m_worldServer; }
+    // Makes the server current; with `keepCentre` it is moved to the old server's centre.
+    bool SwitchServer(IMapServer* server, bool keepCentre);
+    void RestoreMapContext(bool restoreMap, bool restoreMapPos);
+    // Writes "ActiveMapServer" and each server's "MapContext".
+    void SaveMapContext();
+    // The window goes: saves the map context once the first project was shown.
+    void OnDestroy();
+    bool IsInitialised() const { return m_bInitialised; }
+
+    // The snapping server's conversion of a client point.
+    bool SnapToTargets(double x, double y, double* lon, double* lat, int flags);
+    static bool SnapCallback(double x, double y, double* lon, double* lat, int flags, void* view);
+    // Gives the drawing tool the profile of the routing setting.
+    void ApplyRoutingProfile();
+    const std::list<MapBookmark>& GetBookmarks() const { return m_bookmarks; }
+    std::list<MapBookmark>& GetBookmarks() { return m_bookmarks; }
+    const UnitSystem& GetUnitSystem() const { return m_units; }
+    CSimpleScaleBar& GetScaleBar() { return m_scaleBar; }
+    bool IsBaseMapUnderShading() const { return m_bBaseMapUnderShading; }
+
+    // Document updates (CRouteMapViewUpdate.cpp).
+    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    bool IsWindowVisible() const override;
+    // Brings the item list in line with the project: waypoints, then routes, then tracks,
+    // each in project order; an object's item is kept while it stays shown.
+    void SyncItems();
+    void RebuildAllItems();
+    std::unique_ptr<CMapItem> CreateMapItem(IDocCtrl& doc, const MetaItem& item);
+    CMapItem* FindMapItem(const MetaItem& item) const;
+    // The map's selection is reported to the document.
+    void SelectItems(const std::list<CMapItem*>& items) override;
+    bool ToggleSelection(CMapItem* item) override;
+
+    // The context menu, coordinates, panes and box tools (CRouteMapViewTools.cpp).
+    void OnContextMenu(CPoint screen) override;
+    // False when the point lies outside the server's client rectangle or off the map.
+    bool FormatPositionText(std::wstring& out, CPoint point, bool keepLatitudeFirst, bool withElevation);
+    // The point's coordinates (the view centre without one, or when it is off the map) to
+    // the clipboard as text.
+    bool CopyPositionText(const CPoint* point);
+    // The download dialog for the area, or for the view without one.
+    void DownloadMap(const MapArea* area);
+    // The texts of the status panes; "" for an id that is not a pane.
+    std::wstring GetPaneText(unsigned id);
+    // The routing-profile icon of pane 35005: 0..5, -1 for none.
+    int GetProfileIconIndex() const;
+    // The icon width the pane takes once; 0 after it was taken.
+    int TakeProfilePaneWidth();
+    // Whether pane 35004 shows " MAP LOCKED".
+    bool IsMapLocked() const;
+    bool GetTooltipText(CPoint point, std::wstring& text) override;
+
+    // CMapView.
+    bool AreOverlaysShown() const override;
+    bool PressToGeo(CPoint point, int mode) override;
+    bool BeginStencil(CPoint point) override;
+    bool ConfirmLeaveMode(int reason) override;
+    bool DrawMap(CDC& dc, bool* pending) override;
+    void DrawAfterMap(CDC& dc) override;
+    void DrawItems(CDC& dc, CMemoryDCOverlay* mask, IMapServer* server, bool* pending) override;
+    bool DrawDecorations(CDC& dc) override;
+    MapSymbolServer* GetSymbolServer() override;
+    std::unique_ptr<RoutingContext> CreateDragContext() override;
+    void OnDrawOutOfMemory(CDC& dc) override;
+    void OnStencilBegin() override;
+    void OnStencilEnd() override;
+    bool IsPrintFitToPages() override;
+    CSize GetPrintPages() override;
+    void OnToolPress(CPoint point, int tool) override;
+    void OnToolMove(CPoint point, int tool) override;
+    void OnToolRelease(CPoint point, int tool) override;
+    void OnToolSetCursor(int tool) override;
+    void OnToolDraw(CDC& dc, int tool) override;
+
+private:
+    // The view as the document knows it: broadcasts skip their sender by this address.
+    const void* Sender() const { return static_cast<const IAppView*>(this); }
+    bool IsGarminCurrent() const;
+    IMapServer* FindServer(const wchar_t* kind) const;
+    // Stops what routes on the current maps before a server closes or reloads them.
+    void StopRouting();
+    void ShowPoint(CUpdateHint* hint);
+    void FocusPoint(CUpdateHint* hint);
+    void ApplyMouseSettings();
+    void RegisterCommands();
+    // Draws an image of the program, premultiplied, centred on the point.
+    void DrawImage(CDC& dc, int id, std::unique_ptr<CBitmap>& image, CPoint centre);
+    void ReleaseBox(CPoint point, int tool);
+    void CopySnapshot();
+
+    CAppDoc& m_doc;
+    ProjMapServer m_worldServer;
+    SnappingMapServer m_snapServer;
+    CSimpleScaleBar m_scaleBar;
+    bool m_bInitialised = false;
+    bool m_bBaseMapUnderShading = false;
+    std::vector<IMapServer*> m_servers;
+    GarminSymbolServer m_symbols;
+    CFont m_messageFont;
+    int m_profileIconWidth = 0;
+    // Box tools: press and current client points and positions (lon, lat).
+    CPoint m_ptBoxPress;
+    CPoint m_ptBoxCurrent;
+    double m_boxPress[2] = {0, 0};
+    double m_boxCurrent[2] = {0, 0};
+    std::list<MapBookmark> m_bookmarks;
+    // Made from their PNG on the first draw, with the drawing device context.
+    std::unique_ptr<CBitmap> m_bookmarkImage;
+    std::unique_ptr<CBitmap> m_homeImage;
+    CSize m_homeSize;
+    UnitSystem m_units;
+    MapItemFactory m_factory;
+    IMapDownload* m_download = nullptr;
+    IDocCtrl* m_ctrl;
+    CommandTarget m_commands;
+};

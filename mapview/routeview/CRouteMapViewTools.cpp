@@ -1,0 +1,427 @@
+// The route map view's small surfaces: the context menu, the coordinate texts and their
+// copies, the map status panes, the web-map download and the three box tools of mouse
+// mode 4 (a download area, a coordinates box, a map snapshot).
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/CAppDoc.h"
+#include "core/services/AppConstants.h"
+#include "mapview/items/CMapItem.h"
+#include "mapview/items/CMapStencil.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "mapview/view/MapViewWindow.h"
+#include "mapview/view/MemoryDC.h"
+#include "model/geo/FormatLatLon.h"
+#include "model/text/Format.h"
+#include "model/text/NumberTexts.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/DC.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/MenuIterator.h"
+#include "platform/gui/WindowLayer.h"
+#include "raster/IMapDownload.h"
+#include "resources/MainMenu.h"
+
+namespace {
+
+constexpr int kEditPopup = 1;
+constexpr int kProjectPopup = 2;
+constexpr int kMapPopup = 5;
+constexpr COLORREF kBoxColor = 0xC4C4FF;
+constexpr wchar_t kNoText[] = L"---";
+constexpr wchar_t kMapItemInfo[] = L"Map Item Info...";
+constexpr wchar_t kCalibrateQuestion[] = L"%s\n\nWould you like to calibrate recent saved map?";
+
+// Puts the text or the image on the clipboard of the window layer, emptying it first.
+bool PutOnClipboard(const std::wstring* text, const ClipboardImage* image)
+{
+    std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
+    IClipboard* clipboard = layer ? layer->GetClipboard() : nullptr;
+    if (!clipboard || !clipboard->Open(nullptr))
+        return false;
+    bool done = clipboard->Empty();
+    if (done && text)
+        done = clipboard->SetUnicodeText(*text);
+    if (done && image)
+        done = clipboard->SetImage(*image);
+    clipboard->Close();
+    return done;
+}
+
+CRect Normalised(CPoint a, CPoint b)
+{
+    return CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+}
+
+} // namespace
+
+void CRouteMapView::RegisterCommands()
+{
+    m_commands.OnCommand(kCmdCopyCoordinates, [this](unsigned) { CopyPositionText(nullptr); });
+    m_commands.OnCommand(kCmdCopyCursorCoordinates, [this](unsigned) {
+        CPoint cursor;
+        const bool inside = GetCursorClientPos(&cursor) && GetClientRect().PtInRect(cursor);
+        CopyPositionText(inside ? &cursor : nullptr);
+    });
+    m_commands.OnCommand(kCmdCopyCoordinatesBox, [this](unsigned) { SetModeTool(kBoxCoordinates); });
+    m_commands.OnCommand(kCmdCopyMapSnapshot, [this](unsigned) { SetModeTool(kBoxSnapshot); });
+    m_commands.OnUpdateRange(kPaneMapName, kPaneProfile, [this](CCmdUI& ui) {
+        if (ui.GetID() == kPaneLock) {
+            ui.Enable(IsMapLocked());
+            return;
+        }
+        ui.Enable(true);
+        ui.SetText(GetPaneText(ui.GetID()));
+    });
+}
+
+void CRouteMapView::OnContextMenu(CPoint screen)
+{
+    IMapViewWindow* window = GetWindow();
+    const bool keyboard = screen == CPoint(-1, -1);
+    if (keyboard)
+        screen = window ? window->ClientToScreen(CPoint(0, 0)) : CPoint(0, 0);
+    const CPoint client = window ? window->ScreenToClient(screen) : screen;
+
+    MenuPtr menu = LoadMenuResource(kMainMenu);
+    if (!menu)
+        return;
+    m_doc.GetShortcuts().UpdateMenuTexts(*menu);
+    MenuPtr popup = menu->GetSubMenuPtr(kMapPopup);
+    if (!popup)
+        return;
+    popup->InsertPopup(0, menu->GetSubMenuPtr(kEditPopup), menu->GetMenuString(kEditPopup));
+    popup->InsertPopup(1, menu->GetSubMenuPtr(kProjectPopup), menu->GetMenuString(kProjectPopup));
+    popup->InsertMenu(2, MF_BYPOSITION | MF_SEPARATOR);
+    if (!keyboard) {
+        std::wstring name;
+        if (IsGarminCurrent() && m_pServer->GetName(name))
+            popup->AppendMenu(MF_STRING, kCmdMapItemInfo, kMapItemInfo);
+        double lon = 0, lat = 0;
+        if (m_pServer->ClientToGeo(client.x, client.y, &lon, &lat, 0)) {
+            CMenuIterator it(*menu);
+            while (it.Next()) {
+                std::wstring text;
+                if (it.GetItemID() == static_cast<int>(kCmdCopyCoordinates) && it.GetItemText(text)) {
+                    popup->AppendMenu(MF_SEPARATOR);
+                    popup->AppendMenu(MF_STRING, kCmdCopyCoordinates, text);
+                    break;
+                }
+            }
+        }
+    }
+    std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
+    const unsigned command = layer ? layer->TrackPopupMenu(*popup, POINT{screen.x, screen.y}, nullptr) : 0;
+    switch (command) {
+    case 0:
+        return;
+    case kCmdCopyCoordinates:
+        CopyPositionText(keyboard ? nullptr : &client);
+        return;
+    case kCmdMapItemInfo:
+        if (keyboard)
+            return;
+        break;
+    default:
+        break;
+    }
+    if (IMainFrame* frame = m_doc.GetFrame())
+        frame->SendCommand(command);
+}
+
+bool CRouteMapView::FormatPositionText(std::wstring& out, CPoint point, bool keepLatitudeFirst,
+                                       bool withElevation)
+{
+    double lon = 0, lat = 0;
+    if (!m_pServer->GetClientRect()->PtInRect(point) || !m_pServer->ClientToGeoPt(&point, &lon, &lat, 0))
+        return false;
+    const Settings& s = m_doc.GetSettings();
+    out = FormatLatLon(lat, lon, s.m_UnitsSwapLatLon && !keepLatitudeFirst, s.m_UnitsLatFormat,
+                       s.m_UnitsLonFormat);
+    double elevation = 0;
+    // Local sources only: the pane follows every move of the mouse.
+    if (withElevation && m_doc.QueryElevation(&elevation, lat, lon, true))
+        out += StrFormat(L", %s", m_units.FormatElevation(elevation).c_str());
+    return true;
+}
+
+bool CRouteMapView::CopyPositionText(const CPoint* point)
+{
+    const CRect& client = *m_pServer->GetClientRect();
+    const CPoint centre((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    std::wstring text;
+    if (!(point && FormatPositionText(text, *point, true, false)) &&
+        !FormatPositionText(text, centre, true, false))
+        return false;
+    return PutOnClipboard(&text, nullptr);
+}
+
+void CRouteMapView::DownloadMap(const MapArea* given)
+{
+    CancelTrack();
+    EndStencil();
+    MapArea area;
+    if (given) {
+        area = *given;
+    } else {
+        const CRect& client = *m_pServer->GetClientRect();
+        double lon = 0, lat = 0;
+        if (m_pServer->GetCenter(&lon, &lat) && client.Width() > 10 && client.Height() > 10)
+            area.Set(lat, lon, client.Width(), client.Height(),
+                     ScaleToZoom(m_pServer->GetScale() * m_pServer->GetZoom()));
+        else
+            area.Set(0, 0, client.Width(), client.Height(), 1);
+    }
+    if (!m_download)
+        return;
+    const IMapDownload::Result result = m_download->Run(area, m_doc.GetSettings(), m_doc);
+    if (result.code == kDownloadDrawBox) {
+        if (IMainFrame* frame = m_doc.GetFrame())
+            frame->RedrawNow();
+        SetModeSelect();
+        SetModeTool(kBoxDownload);
+        return;
+    }
+    if (result.savedPath.empty())
+        return;
+    Invalidate();
+    if (m_doc.GetSettings().m_DownloadCalibrate &&
+        m_doc.MessageBox(StrFormat(kCalibrateQuestion, result.savedPath.c_str()), BoxIcon::Question,
+                         BoxButtons::YesNoCancel) == BoxAnswer::Yes)
+        m_doc.RecalibrateMap(result.savedPath);
+}
+
+std::wstring CRouteMapView::GetPaneText(unsigned id)
+{
+    switch (id) {
+    case kPaneMapName: {
+        if (GetMouseMode() == kModeMapSelect && GetCurrentOverlay())
+            return L"Sel: " + GetCurrentOverlay()->GetName();
+        std::wstring name;
+        return m_pServer->GetName(name) ? name : kNoText;
+    }
+    case kPanePosition: {
+        CPoint cursor;
+        std::wstring text;
+        if (GetCursorClientPos(&cursor) && FormatPositionText(text, cursor, true, true))
+            return text;
+        return kNoText;
+    }
+    case kPaneScale: {
+        const double zoom = m_pServer->GetZoom();
+        const int scale = m_pServer->GetScale();
+        if (zoom == 0 && scale == 0)
+            return L"";
+        const std::wstring thousands = FormatThousands(static_cast<uint64_t>(std::max(scale, 0)), L' ');
+        if (zoom == 0)
+            return StrFormat(L"1:%s", thousands.c_str());
+        if (scale == 0)
+            return StrFormat(L"%.0lf%%", 100 / zoom);
+        return StrFormat(L"1:%s (%.0lf%%)", thousands.c_str(), 100 / zoom);
+    }
+    case kPaneObject: {
+        std::wstring text;
+        if (m_bDrawing && GetStencil()) {
+            GetStencil()->GetStatusText(text);
+        } else if (GetSelection().size() == 1) {
+            (*GetSelection().begin())->GetLabel(text);
+        }
+        return text;
+    }
+    case kPaneLock:
+        return L" MAP LOCKED";
+    default:
+        return L"";
+    }
+}
+
+int CRouteMapView::GetProfileIconIndex() const
+{
+    const int profile = m_doc.GetSettings().m_RoutingProfileType;
+    return profile >= 0 && profile <= 5 ? profile : -1;
+}
+
+int CRouteMapView::TakeProfilePaneWidth()
+{
+    return std::exchange(m_profileIconWidth, 0);
+}
+
+bool CRouteMapView::IsMapLocked() const
+{
+    // The raster and Garmin sources lock their maps; the world map never does.
+    return false;
+}
+
+bool CRouteMapView::PressToGeo(CPoint point, int mode)
+{
+    if (mode == kModeTool && GetToolId() == kBoxSnapshot) {
+        // The snapshot box works anywhere, on the map or off it.
+        return true;
+    }
+    return CMapView::PressToGeo(point, mode);
+}
+
+void CRouteMapView::OnToolPress(CPoint point, int tool)
+{
+    if (tool < kBoxDownload || tool > kBoxSnapshot)
+        return;
+    m_nPressMode = kModeSelect;
+    if (tool != kBoxSnapshot &&
+        !m_pServer->ClientToGeoPt(&point, &m_boxPress[0], &m_boxPress[1], IMapServer::kAllowOutside)) {
+        SetModeTool(tool);
+        return;
+    }
+    if (tool != kBoxSnapshot) {
+        m_boxCurrent[0] = m_boxPress[0];
+        m_boxCurrent[1] = m_boxPress[1];
+    }
+    m_ptBoxPress = point;
+    m_ptBoxCurrent = point;
+}
+
+void CRouteMapView::OnToolMove(CPoint point, int tool)
+{
+    if (tool == kBoxSnapshot) {
+        m_ptBoxCurrent = point;
+        return;
+    }
+    double lon = 0, lat = 0;
+    if ((tool == kBoxDownload || tool == kBoxCoordinates) &&
+        m_pServer->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside)) {
+        m_ptBoxCurrent = point;
+        m_boxCurrent[0] = lon;
+        m_boxCurrent[1] = lat;
+    }
+}
+
+void CRouteMapView::OnToolSetCursor(int tool)
+{
+    if (tool >= kBoxDownload && tool <= kBoxSnapshot && GetWindow())
+        GetWindow()->SetCursor(CursorId::MapSelect);
+}
+
+void CRouteMapView::OnToolDraw(CDC& dc, int tool)
+{
+    CRect box;
+    if (tool == kBoxSnapshot) {
+        box = Normalised(m_ptBoxPress, m_ptBoxCurrent);
+    } else if (tool == kBoxDownload || tool == kBoxCoordinates) {
+        if (m_boxPress[0] == m_boxCurrent[0] && m_boxPress[1] == m_boxCurrent[1])
+            return;
+        const CRect& client = *m_pServer->GetClientRect();
+        CPoint a, b;
+        if (!m_pServer->GeoToClientPt(m_boxPress[0], m_boxPress[1], &a, IMapServer::kAllowOutside)) {
+            a.x = m_boxCurrent[0] > m_boxPress[0] ? client.left : client.right;
+            a.y = m_boxCurrent[1] > m_boxPress[1] ? client.bottom : client.top;
+        }
+        if (!m_pServer->GeoToClientPt(m_boxCurrent[0], m_boxCurrent[1], &b, IMapServer::kAllowOutside))
+            b = CPoint(client.right, client.top);
+        box = Normalised(a, b);
+    } else {
+        return;
+    }
+    // The box tints the map under it.
+    CMemoryDCOverlay overlay(&dc, &box);
+    overlay.FillSolidRect(box, kBoxColor);
+    overlay.Flush(SRCAND, false);
+}
+
+void CRouteMapView::OnToolRelease(CPoint point, int tool)
+{
+    CancelTrack();
+    ReleaseBox(point, tool);
+}
+
+void CRouteMapView::ReleaseBox(CPoint point, int tool)
+{
+    double lon = 0, lat = 0;
+    switch (tool) {
+    case kBoxDownload: {
+        if (m_pServer->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside)) {
+            m_ptBoxCurrent = point;
+            m_boxCurrent[0] = lon;
+            m_boxCurrent[1] = lat;
+        }
+        double centre[2] = {(m_boxPress[0] + m_boxCurrent[0]) / 2, (m_boxPress[1] + m_boxCurrent[1]) / 2};
+        CPoint a = m_ptBoxPress, b = m_ptBoxCurrent;
+        CPoint pa, pb;
+        if (m_pServer->GeoToClientPt(m_boxPress[0], m_boxPress[1], &pa, 0) &&
+            m_pServer->GeoToClientPt(m_boxCurrent[0], m_boxCurrent[1], &pb, 0)) {
+            const CPoint middle((pa.x + pb.x) / 2, (pa.y + pb.y) / 2);
+            double clon = 0, clat = 0;
+            if (m_pServer->ClientToGeoPt(&middle, &clon, &clat, 0)) {
+                centre[0] = clon;
+                centre[1] = clat;
+                a = pa;
+                b = pb;
+            }
+        }
+        const int w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
+        const CRect& client = *m_pServer->GetClientRect();
+        if (w == 0 || h == 0 || client.IsRectEmpty()) {
+            DownloadMap(nullptr);
+            return;
+        }
+        const double ratio =
+            std::max(static_cast<double>(w) / client.Width(), static_cast<double>(h) / client.Height());
+        const int percent = static_cast<int>(ratio * 100);
+        // A box under 1 % of the view both ways would divide by zero: the whole view then.
+        if (percent == 0) {
+            DownloadMap(nullptr);
+            return;
+        }
+        MapArea area;
+        area.Set(centre[1], centre[0], MulDiv(w, 100, percent), MulDiv(h, 100, percent),
+                 ScaleToZoom(m_pServer->GetZoom() * m_pServer->GetScale() * ratio));
+        DownloadMap(&area);
+        return;
+    }
+    case kBoxCoordinates: {
+        if (!m_pServer->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside))
+            return;
+        m_ptBoxCurrent = point;
+        m_boxCurrent[0] = lon;
+        m_boxCurrent[1] = lat;
+        const std::wstring text =
+            StrFormat(L"BOX: %.6lf,%.6lf, %.6lf,%6lf", std::max(m_boxPress[1], m_boxCurrent[1]),
+                      std::min(m_boxPress[0], m_boxCurrent[0]), std::min(m_boxPress[1], m_boxCurrent[1]),
+                      std::max(m_boxPress[0], m_boxCurrent[0]));
+        PutOnClipboard(&text, nullptr);
+        return;
+    }
+    case kBoxSnapshot:
+        m_ptBoxCurrent = point;
+        CopySnapshot();
+        return;
+    default:
+        return;
+    }
+}
+
+void CRouteMapView::CopySnapshot()
+{
+    CRect box = Normalised(m_ptBoxPress, m_ptBoxCurrent);
+    if (!box.IntersectRect(box, *m_pServer->GetClientRect()) || !GetWindow())
+        return;
+    std::unique_ptr<CDC> dc = GetWindow()->CreateCompatibleDC();
+    std::unique_ptr<CBitmap> bitmap = dc ? dc->CreateDIBSection(box.Width(), box.Height()) : nullptr;
+    if (!bitmap || !bitmap->GetBits())
+        return;
+    CBitmap* old = dc->SelectBitmap(bitmap.get());
+    dc->FillSolidRect(CRect(0, 0, box.Width(), box.Height()), RGB(255, 255, 255));
+    dc->SetWindowOrg(CPoint(box.left, box.top));
+    // The whole view, however long its items take.
+    const int budget = std::exchange(m_nDrawBudgetMs, 0);
+    OnDraw(*dc);
+    m_nDrawBudgetMs = budget;
+    dc->SelectBitmap(old);
+    ClipboardImage image;
+    image.width = box.Width();
+    image.height = box.Height();
+    const uint32_t* bits = bitmap->GetBits();
+    image.pixels.assign(bits, bits + static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    for (uint32_t& pixel : image.pixels)
+        pixel |= 0xFF000000u;
+    PutOnClipboard(nullptr, &image);
+}

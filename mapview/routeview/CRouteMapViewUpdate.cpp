@@ -1,0 +1,370 @@
+// How CRouteMapView follows the document: settings groups reach the servers and the view,
+// the map items follow the project, selections and focused points are shown, and the
+// question codes are answered. A selection made on the map is reported back.
+#include <unordered_map>
+
+#include "core/CAppDoc.h"
+#include "core/services/AppConstants.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
+#include "mapview/items/CMapItem.h"
+#include "mapview/items/CMapStencil.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "mapview/view/MapViewWindow.h"
+#include "model/items/ProjectData.h"
+
+namespace {
+
+struct MetaItemHash {
+    size_t operator()(const MetaItem& item) const
+    {
+        const size_t object = std::hash<const void*>()(item.GetObject());
+        return object ^ (static_cast<size_t>(item.GetKind()) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+bool IsProjectList(int kind)
+{
+    return kind == MetaItem::kWaypointList || kind == MetaItem::kRouteList || kind == MetaItem::kTrackList;
+}
+
+} // namespace
+
+bool CRouteMapView::IsWindowVisible() const
+{
+    return GetWindow() && GetWindow()->IsVisible();
+}
+
+void CRouteMapView::StopRouting()
+{
+    // Item drags re-route their legs on a worker, and so does a drawing tool: both stop
+    // before the map set they route on closes.
+    CancelTrack();
+    if (m_bDrawing && GetStencil())
+        GetStencil()->SetRouting(nullptr, CursorId::Default, CursorId::Default);
+}
+
+void CRouteMapView::ApplyMouseSettings()
+{
+    const Settings& s = m_doc.GetSettings();
+    m_nKeyLeft = s.m_MapMouseLButtonKeyEnabled ? s.m_MapMouseLButtonKeyCode : 0;
+    m_nKeyMiddle = s.m_MapMouseMButtonKeyEnabled ? s.m_MapMouseMButtonKeyCode : 0;
+    m_nKeyRight = s.m_MapMouseRButtonKeyEnabled ? s.m_MapMouseRButtonKeyCode : 0;
+    if (s.m_MouseMoveZoomMode == 0 || s.m_MouseMoveZoomMode == 1)
+        m_nWheelMode = s.m_MouseMoveZoomMode;
+}
+
+void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
+{
+    const Settings& s = m_doc.GetSettings();
+    const int kind = hint ? hint->GetItem().GetKind() : MetaItem::kNone;
+    switch (code) {
+    case kUpdateProjectReplaced:
+        if (!m_bInitialised) {
+            // Every settings group reaches the servers once.
+            for (int group : {22, 24, 6, 10, 16, 8, 14, 19, 21, 17, 18, 23, 13})
+                OnUpdate(sender, group, nullptr);
+            RestoreMapContext(s.m_StartupRestoreMap, s.m_StartupRestoreMapPos);
+            m_bInitialised = true;
+        }
+        if (s.m_StartupRestorePosHome)
+            m_pServer->SetCenter(m_dHomeLon, m_dHomeLat);
+        RebuildAllItems();
+        break;
+    case 2:
+        // Live tracking is not shown yet: nothing runs that could restart.
+        break;
+    case 6:
+    case 22:
+        // The Garmin and raster map sources join here; before they close or reload their
+        // maps, nothing may route on them.
+        StopRouting();
+        ApplyRoutingProfile();
+        break;
+    case 8:
+        m_bGestures = s.m_GesturesEnable;
+        break;
+    case 10:
+        m_dHomeLon = s.m_HomeLon;
+        m_dHomeLat = s.m_HomeLat;
+        break;
+    case 13:
+        ApplyMouseSettings();
+        break;
+    case 14:
+        SetMarkerColor(s.m_PosTrackerColor);
+        if (s.m_PosTrackerLook == 0 || s.m_PosTrackerLook == 1)
+            SetMarkerStyle(s.m_PosTrackerLook);
+        break;
+    case 15:
+        ApplyRoutingProfile();
+        break;
+    case 16:
+        SetExtraPainter(s.m_ScaleBarEnable ? &m_scaleBar : nullptr);
+        break;
+    case 17:
+        m_bBaseMapUnderShading = s.m_ShadingMapEnable;
+        break;
+    case 19:
+        ShowOverlays(s.m_SheetlinesShow);
+        break;
+    case 21:
+        m_nDrawBudgetMs = s.m_MapDrawItemsTimeout;
+        break;
+    case 23:
+        m_units.Init(s.m_SystemOfMeasurement);
+        m_scaleBar.SetUnitSystem(s.m_SystemOfMeasurement);
+        break;
+    case 24: {
+        const MapProjectionSettings& proj = s.m_WorldProj1;
+        m_worldServer.SetProjection(proj.m_Parms.c_str(), proj.m_LonMin, proj.m_LonMax, proj.m_LatMin,
+                                    proj.m_LatMax);
+        m_worldServer.SetShowGraticule(proj.m_Graticule);
+        m_worldServer.SetShowOutlines(proj.m_Shorelines);
+        break;
+    }
+    case kUpdateMapReload:
+        if (m_pServer->GetKind() != kWorldMapServerKind) {
+            StopRouting();
+            ApplyRoutingProfile();
+        }
+        break;
+    case kUpdateConcatTrackSegments:
+        RebuildAllItems();
+        break;
+    case kUpdateSelectItem:
+        ClearSelection();
+        if (hint)
+            CMapView::ToggleSelection(FindMapItem(hint->GetItem()));
+        break;
+    case kUpdateRemoving:
+        if (hint && IsProjectList(kind)) {
+            for (int32_t index : hint->GetIndices()) {
+                MetaItem child;
+                child.SetChild(hint->GetItem(), index);
+                if (CMapItem* item = FindMapItem(child))
+                    RemoveItem(item, true);
+            }
+        }
+        break;
+    case kUpdateInserted:
+    case kUpdateChanged:
+    case kUpdateReordered:
+    case kUpdateVisibleState:
+        if (hint && IsProjectList(kind))
+            SyncItems();
+        break;
+    case kUpdateTracker:
+        ShowPoint(hint);
+        break;
+    case kUpdateFocusPoint:
+        FocusPoint(hint);
+        break;
+    case kUpdateShowPosition:
+        if (hint)
+            hint->OrFlag(SetMarker({hint->GetY(), hint->GetX(), true, true}));
+        break;
+    case kUpdateMapUpdateBegin:
+        // A raster map file is rewritten: the raster source releases it once it exists.
+        StopRouting();
+        break;
+    case kUpdateAskPosition:
+        if (hint) {
+            double lat = 0, lon = 0;
+            const bool known = GetCenterLatLon(&lat, &lon);
+            if (known)
+                hint->SetPosition(lat, lon);
+            hint->OrFlag(known);
+        }
+        break;
+    case kUpdateAskRoutableMap:
+        if (hint) {
+            if (IMapServer* garmin = FindServer(kGarminMapServerKind)) {
+                hint->SetValue(reinterpret_cast<intptr_t>(garmin));
+                hint->SetFlag(true);
+            }
+        }
+        break;
+    case kUpdateMayClose:
+        if (hint && hint->GetFlag() && m_bDrawing) {
+            if (ConfirmLeaveMode(0))
+                EndStencil();
+            else
+                hint->SetFlag(false);
+        }
+        return;
+    default:
+        break;
+    }
+    Invalidate();
+}
+
+void CRouteMapView::ShowPoint(CUpdateHint* hint)
+{
+    const MetaItem* item = hint ? &hint->GetItem() : nullptr;
+    const int kind = item ? item->GetKind() : MetaItem::kNone;
+    const Wpts* points = item ? item->GetPointList() : nullptr;
+    const int index = hint ? hint->GetIndex() : -1;
+    if ((kind != MetaItem::kWaypointList && kind != MetaItem::kRoute && kind != MetaItem::kTrackSegment) ||
+        !points || index < 0 || static_cast<unsigned>(index) >= points->m_points.GetCount()) {
+        ShowMarker(false);
+        return;
+    }
+    const Waypoint& point = *points->m_points.GetAt(static_cast<size_t>(index));
+    double lon = 0, lat = 0;
+    bool shown = false;
+    GetMarker(&lon, &lat, &shown, nullptr);
+    // A point the cursor marks already does not scroll the map again.
+    const bool same = shown && lon == point.m_lon && lat == point.m_lat;
+    SetMarker({point.m_lon, point.m_lat, true, !same});
+}
+
+void CRouteMapView::FocusPoint(CUpdateHint* hint)
+{
+    if (!hint)
+        return;
+    const MetaItem& item = hint->GetItem();
+    switch (item.GetKind()) {
+    case MetaItem::kWaypointList:
+    case MetaItem::kRoute:
+        m_ctrl->SelectItem(item, Sender());
+        break;
+    case MetaItem::kTrackSegment:
+        if (m_doc.GetSettings().m_ConcatTrkSeg) {
+            MetaItem track;
+            track.SetTrack(item.GetParent());
+            m_ctrl->SelectItem(track, Sender());
+        } else {
+            m_ctrl->SelectItem(item, Sender());
+        }
+        break;
+    default:
+        break;
+    }
+    m_doc.BroadcastUpdate(nullptr, kUpdateTracker, hint);
+}
+
+void CRouteMapView::RebuildAllItems()
+{
+    RemoveAllItems();
+    SyncItems();
+}
+
+void CRouteMapView::SyncItems()
+{
+    // The old items are walked alongside the project's objects: while they match in order
+    // (an update seldom changes more than a few objects) nothing is looked up; from the
+    // first mismatch on, the rest are found through a hash of their objects' paths.
+    const std::list<CMapItem*>& oldItems = GetItems();
+    auto next = oldItems.begin();
+    bool inOrder = true;
+    std::unordered_map<MetaItem, CMapItem*, MetaItemHash> rest;
+    std::list<CMapItem*> items;
+    bool changed = false;
+    const auto visit = [&](const MetaItem& item, bool visible) {
+        CMapItem* existing = nullptr;
+        if (inOrder && next != oldItems.end() && (*next)->GetMetaItem() == item) {
+            existing = *next++;
+        } else {
+            if (inOrder) {
+                inOrder = false;
+                rest.reserve(static_cast<size_t>(std::distance(next, oldItems.end())));
+                for (auto it = next; it != oldItems.end(); ++it)
+                    rest.emplace((*it)->GetMetaItem(), *it);
+            }
+            auto it = rest.find(item);
+            if (it != rest.end()) {
+                existing = it->second;
+                rest.erase(it);
+            }
+            changed = true;
+        }
+        // A hidden object's item goes with the items of vanished objects below.
+        if (!visible) {
+            changed = changed || existing;
+            return;
+        }
+        if (existing) {
+            items.push_back(existing);
+        } else if (std::unique_ptr<CMapItem> made = CreateMapItem(*m_ctrl, item)) {
+            items.push_back(made.release());
+            changed = true;
+        }
+    };
+    ProjectData& project = m_doc.GetProject();
+    MetaItem item;
+    for (unsigned i = 0; i < project.m_waypoints.m_points.GetCount(); ++i) {
+        item.SetPoint(project.m_waypoints.m_points.GetAt(i));
+        visit(item, project.m_waypoints.m_visible);
+    }
+    for (unsigned i = 0; i < project.m_routes.GetCount(); ++i) {
+        Route* route = project.m_routes.GetAt(i);
+        item.SetRoute(route);
+        visit(item, route->m_visible);
+    }
+    for (unsigned i = 0; i < project.m_tracks.GetCount(); ++i) {
+        Track* track = project.m_tracks.GetAt(i);
+        item.SetTrack(track);
+        visit(item, track->m_visible);
+    }
+    if (!changed && next == oldItems.end())
+        return;
+    // Items of hidden or vanished objects are not in the new list: they go.
+    ReplaceItems(std::move(items));
+}
+
+std::unique_ptr<CMapItem> CRouteMapView::CreateMapItem(IDocCtrl& doc, const MetaItem& item)
+{
+    const int kind = item.GetKind();
+    if (!m_factory || (kind != MetaItem::kRoute && kind != MetaItem::kTrack && kind != MetaItem::kPoint))
+        return nullptr;
+    std::unique_ptr<CMapItem> made = m_factory(doc, item);
+    if (made)
+        made->SetHitTolerance(GetHitTolerance());
+    return made;
+}
+
+CMapItem* CRouteMapView::FindMapItem(const MetaItem& item) const
+{
+    for (CMapItem* mapItem : GetItems()) {
+        if (mapItem->GetMetaItem() == item)
+            return mapItem;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// What the document is told of a selected map item: a waypoint stands for the waypoint list.
+MetaItem Reported(CMapItem* item, ProjectData& project)
+{
+    MetaItem reported = item->GetMetaItem();
+    if (reported.GetKind() == MetaItem::kPoint)
+        reported.SetWaypointList(&project.m_waypoints);
+    return reported;
+}
+
+} // namespace
+
+void CRouteMapView::SelectItems(const std::list<CMapItem*>& items)
+{
+    // One report for the whole list, not one per item.
+    for (CMapItem* item : items)
+        CMapView::ToggleSelection(item);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if ((*it)->IsSelected()) {
+            m_ctrl->SelectItem(Reported(*it, m_doc.GetProject()), Sender());
+            return;
+        }
+    }
+}
+
+bool CRouteMapView::ToggleSelection(CMapItem* item)
+{
+    if (!item)
+        return false;
+    const bool deselected = CMapView::ToggleSelection(item);
+    if (item->IsSelected())
+        m_ctrl->SelectItem(Reported(item, m_doc.GetProject()), Sender());
+    return deselected;
+}
