@@ -49,6 +49,8 @@ constexpr Entry kStrings[] = {
           L"profile."},
     {307, L"Routing is currently disabled.\nPlease select a routing profile from "
           L"Menu-Options-Preferences-Routing and try again."},
+    {311, L"Sort cannot be applied to the current item.\nSelect the parent item 'Routes' or 'Tracks' before "
+          L"sort."},
     {312, L"Sort can only be applied to waypoints."},
     {401, L"Please select at least one gesture."},
     {402, L"Subdivision hot area.\nDrag top-left corner of subdivision inside to show content."},

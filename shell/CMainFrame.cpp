@@ -1,6 +1,10 @@
 #include "shell/CMainFrame.h"
 
+#include <algorithm>
+#include <cwchar>
+
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,11 +12,13 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QMimeData>
+#include <QSplitter>
 #include <QUrl>
 
 #include "core/CAppDoc.h"
 #include "model/settings/Profile.h"
 #include "model/settings/ShortcutTable.h"
+#include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
 #include "platform/Accel.h"
@@ -27,6 +33,7 @@
 #include "platform/qt/StatusPanes.h"
 #include "resources/MainMenu.h"
 #include "resources/MapViewImages.h"
+#include "views/CProjectView.h"
 
 namespace {
 
@@ -35,6 +42,7 @@ constexpr unsigned kCmdAppExit = 57665;
 constexpr unsigned kFileCommands[] = {57601, 57603, 57604, 32800, 32801, 32802};
 constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
 constexpr wchar_t kPlacementKey[] = L"WindowPos";
+constexpr wchar_t kCrossbarKey[] = L"CrossbarPos";
 
 // The map status bar: each pane's id, the text that sizes it and its tooltip.
 struct MapPane {
@@ -94,6 +102,19 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
         GetKeyStateTracker().SetModifiers(modifiers & FSHIFT, modifiers & FCONTROL, modifiers & FALT);
         return m_mapView->PreTranslateKeyDown(key);
     });
+    // The upper row (the project tree; the point list joins it beside) above the map view,
+    // which comes with the document.
+    m_outer = new QSplitter(Qt::Vertical, this);
+    m_inner = new QSplitter(Qt::Horizontal, m_outer);
+    m_tree = new CProjectView(m_inner);
+    m_tree->SetRouter(&m_router);
+    m_inner->addWidget(m_tree);
+    m_outer->addWidget(m_inner);
+    m_outer->setStretchFactor(0, 0);
+    m_outer->setStretchFactor(1, 1);
+    setCentralWidget(m_outer);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+                           [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     m_panes = std::make_unique<StatusPanes>(statusBar());
     for (const MapPane& pane : kMapPanes)
         m_panes->AddPane(pane.id, pane.width, pane.tooltip);
@@ -110,7 +131,18 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
 
 CMainFrame::~CMainFrame()
 {
+    disconnect(m_focusWatch);
     SetDocument(nullptr);
+}
+
+void CMainFrame::OnFocusChanged(QWidget* now)
+{
+    if (!now)
+        return;
+    if (now == m_tree || m_tree->isAncestorOf(now))
+        m_router.SetTarget(CommandRouter::Slot::View, &m_tree->GetCommandTarget());
+    else if (m_view && m_mapView && (now == m_view || m_view->isAncestorOf(now)))
+        m_router.SetTarget(CommandRouter::Slot::View, &m_mapView->GetCommandTarget());
 }
 
 void CMainFrame::CreateMapView(CAppDoc* document)
@@ -128,12 +160,34 @@ void CMainFrame::CreateMapView(CAppDoc* document)
     if (!document)
         return;
     m_mapView = std::make_unique<CRouteMapView>(*document);
-    m_view = new MapViewWidget(*m_mapView, this);
-    setCentralWidget(m_view);
+    m_view = new MapViewWidget(*m_mapView, m_outer);
+    m_outer->addWidget(m_view);
+    m_outer->setStretchFactor(1, 1);
+    m_outer->setCollapsible(1, false); // only the upper row collapses
+    // The map view is the active view at first.
     m_router.SetTarget(CommandRouter::Slot::View, &m_mapView->GetCommandTarget());
     m_profileIcon = -2;
     document->AddView(m_mapView.get());
     m_view->setFocus();
+}
+
+void CMainFrame::PlaceSplitters()
+{
+    const QSize client = m_outer->size();
+    int treeWidth = client.width() / 3;
+    int upperHeight = client.height() / 3;
+    int storedWidth = 0, storedHeight = 0;
+    const std::wstring stored = ProfileGetString(kPlacementSection, kCrossbarKey, L"");
+    if (std::swscanf(stored.c_str(), L"%i,%i", &storedWidth, &storedHeight) == 2) {
+        treeWidth = storedWidth;
+        upperHeight = storedHeight;
+    }
+    treeWidth = std::clamp(treeWidth, 0, std::max(0, client.width()));
+    upperHeight = std::clamp(upperHeight, 0, std::max(0, client.height()));
+    m_outer->setSizes({upperHeight, std::max(0, client.height() - upperHeight)});
+    m_treeWidth = treeWidth;
+    if (m_inner->count() > 1)
+        m_inner->setSizes({treeWidth, std::max(0, client.width() - treeWidth)});
 }
 
 void CMainFrame::UpdatePanes()
@@ -153,6 +207,9 @@ void CMainFrame::UpdatePanes()
 void CMainFrame::SetDocument(CAppDoc* document)
 {
     CreateMapView(nullptr);
+    // The tree saves its layout as it leaves the old document and joins the new one first,
+    // as it comes before the map among the views.
+    m_tree->SetDocument(document);
     m_document = document;
     m_router.SetTarget(CommandRouter::Slot::Document, nullptr);
     m_documentTarget = CommandTarget();
@@ -287,6 +344,23 @@ void CMainFrame::SaveWindowState()
     GetWindowPlacement(this, placement);
     placement.flags = 0;
     ProfileWriteString(kPlacementSection, kPlacementKey, FormatWindowPlacement(placement));
+    if (m_splittersPlaced) {
+        // While the tree is alone in its row, its column keeps the width it was given.
+        if (m_inner->count() > 1)
+            m_treeWidth = m_inner->sizes().value(0);
+        ProfileWriteString(kPlacementSection, kCrossbarKey,
+                           StrFormat(L"%i,%i", m_treeWidth, m_outer->sizes().value(0)));
+    }
+}
+
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Once, when the splitters first have their size.
+    if (!m_splittersPlaced) {
+        m_splittersPlaced = true;
+        PlaceSplitters();
+    }
 }
 
 void CMainFrame::DropFiles(const std::vector<std::wstring>& paths, bool ctrl)

@@ -1,8 +1,10 @@
 // The main window: the menu bar of the main menu, the document's keyboard accelerators,
 // command routing (view, document, frame, application), the title with the modified mark,
 // its placement kept as "WindowPos" under "Appearance\MainWnd", dropped files and closing
-// through the document's consent. The map view fills the window, its status panes the
-// status bar; it exists while the frame has a document.
+// through the document's consent. Two splitters put the project tree (and later the point
+// list beside it) above the map view; the view holding the focus is the active one, whose
+// commands come first in the routing. The map view and its status panes exist while the
+// frame has a document.
 #pragma once
 
 #include <functional>
@@ -21,8 +23,10 @@
 #include "platform/qt/MainWindowKeys.h"
 
 class CAppDoc;
+class CProjectView;
 class CRouteMapView;
 class MapViewWidget;
+class QSplitter;
 class StatusPanes;
 
 class CMainFrame : public QMainWindow, public WindowLayerFrame {
@@ -77,6 +81,7 @@ public:
     // The map view's window and the view itself; null without a document.
     MapViewWidget* GetView() const { return m_view; }
     CRouteMapView* GetMapView() const { return m_mapView.get(); }
+    CProjectView* GetProjectView() const { return m_tree; }
     StatusPanes& GetPanes() const { return *m_panes; }
     // Takes the map view's pane states (text, lock, profile icon) now.
     void UpdatePanes();
@@ -88,14 +93,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildMenuBar();
     // Puts one entry per recent file (at least the greyed placeholder) into the pop-up.
     void FillRecentMenu();
     void UpdateRecentPopup();
+    // The view holding the focus widget becomes the active one: its commands come first.
+    void OnFocusChanged(QWidget* now);
     // Makes the map view over the document, or drops it (its map context saved first).
     void CreateMapView(CAppDoc* document);
+    // The tree's column width and the upper row's height: stored "CrossbarPos", else a
+    // third of the window's each.
+    void PlaceSplitters();
 
     CommandRouter m_router;
     CommandTarget m_frameTarget;
@@ -107,6 +118,12 @@ private:
     QMenu* m_recentMenu = nullptr;
     std::unique_ptr<CRouteMapView> m_mapView;
     MapViewWidget* m_view = nullptr;
+    CProjectView* m_tree = nullptr;
+    QSplitter* m_outer = nullptr;         // the upper panes above the map view
+    QSplitter* m_inner = nullptr;         // the project tree, left in the upper row
+    QMetaObject::Connection m_focusWatch; // cut before the widgets go
+    bool m_splittersPlaced = false;
+    int m_treeWidth = 0; // the tree's column, kept while the tree is alone in its row
     std::unique_ptr<StatusPanes> m_panes;
     int m_profileIcon = -2; // the icon pane 35005 shows, -1 for none
     CAppDoc* m_document = nullptr;

@@ -5,6 +5,34 @@
 #include "model/items/AscentAccumulator.h"
 #include "model/items/Route.h"
 
+namespace {
+
+// Adds the statistics of a segment that has points, and the gap from the last point of the
+// segment before; `valid` turns false once a time is unknown or runs back across a gap.
+void JoinSegment(TrackStatistics& s, bool& valid, const Waypoint*& previousLast, const TrkSeg& segment,
+                 const TrackStatistics& part, GeoDistanceFn distance)
+{
+    valid = valid && HasValue(part.m_duration) && HasValue(part.m_speedTime) && HasValue(part.m_movingTime);
+    s.Add(part);
+    const Waypoint* first = segment.m_points.GetAt(0);
+    if (previousLast) {
+        s.m_distance += distance(previousLast->m_lon, previousLast->m_lat, first->m_lon, first->m_lat);
+        valid = valid && first->m_time >= previousLast->m_time;
+        if (valid)
+            s.m_duration += static_cast<double>(first->m_time - previousLast->m_time);
+    }
+    previousLast = segment.m_points.GetAt(segment.m_points.GetCount() - 1);
+}
+
+void FinishSegments(TrackStatistics& s, bool valid)
+{
+    // One segment without times, or time running back across a gap, leaves every time unknown.
+    if (!valid)
+        s.m_duration = s.m_speedTime = s.m_movingTime = kNoValue;
+}
+
+} // namespace
+
 void Track::ComputeStatistics(TrackStatistics& s, double minMovingSpeed, GeoDistanceFn distance) const
 {
     s = TrackStatistics();
@@ -12,26 +40,27 @@ void Track::ComputeStatistics(TrackStatistics& s, double minMovingSpeed, GeoDist
     const Waypoint* previousLast = nullptr;
     for (unsigned i = 0; i < m_segments.GetCount(); ++i) {
         const TrkSeg* segment = m_segments.GetAt(i);
-        const unsigned count = segment->m_points.GetCount();
-        if (count == 0)
+        if (segment->m_points.GetCount() == 0)
             continue;
         TrackStatistics part;
         segment->ComputeStatistics(part, minMovingSpeed, distance);
-        valid =
-            valid && HasValue(part.m_duration) && HasValue(part.m_speedTime) && HasValue(part.m_movingTime);
-        s.Add(part);
-        const Waypoint* first = segment->m_points.GetAt(0);
-        if (previousLast) {
-            s.m_distance += distance(previousLast->m_lon, previousLast->m_lat, first->m_lon, first->m_lat);
-            valid = valid && first->m_time >= previousLast->m_time;
-            if (valid)
-                s.m_duration += static_cast<double>(first->m_time - previousLast->m_time);
-        }
-        previousLast = segment->m_points.GetAt(count - 1);
+        JoinSegment(s, valid, previousLast, *segment, part, distance);
     }
-    // One segment without times, or time running back across a gap, leaves every time unknown.
-    if (!valid)
-        s.m_duration = s.m_speedTime = s.m_movingTime = kNoValue;
+    FinishSegments(s, valid);
+}
+
+void Track::CombineStatistics(TrackStatistics& s, std::span<const TrackStatistics> segments,
+                              GeoDistanceFn distance) const
+{
+    s = TrackStatistics();
+    bool valid = true;
+    const Waypoint* previousLast = nullptr;
+    for (unsigned i = 0; i < m_segments.GetCount() && i < segments.size(); ++i) {
+        const TrkSeg* segment = m_segments.GetAt(i);
+        if (segment->m_points.GetCount() != 0)
+            JoinSegment(s, valid, previousLast, *segment, segments[i], distance);
+    }
+    FinishSegments(s, valid);
 }
 
 double Track::GetLength(GeoDistanceFn distance) const

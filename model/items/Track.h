@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "model/items/IComputableDistance.h"
@@ -22,6 +23,10 @@ public:
     // leave the pauses between segments out.
     void ComputeStatistics(TrackStatistics& out, double minMovingSpeed,
                            GeoDistanceFn distance) const override;
+    // The same from statistics the segments already have (one per segment, in order, as
+    // their own ComputeStatistics gives them): only the gaps are measured again.
+    void CombineStatistics(TrackStatistics& out, std::span<const TrackStatistics> segments,
+                           GeoDistanceFn distance) const;
     double GetLength(GeoDistanceFn distance) const override;
     double GetLengthByParts(GeoDistanceFn distance) const override;
     void FeedElevations(AscentAccumulator& accumulator) const override;

@@ -132,7 +132,7 @@ protected:
 TEST_F(MapViewApp, OpensOnTheWorldMapWithScaleBarAndPanes)
 {
     Start();
-    EXPECT_EQ(frame->centralWidget(), widget);
+    EXPECT_TRUE(frame->centralWidget()->isAncestorOf(widget)) << "the map view in the frame's splitter";
     EXPECT_TRUE(view->IsInitialised());
     EXPECT_EQ(view->GetServer()->GetKind(), kWorldMapServerKind);
     EXPECT_EQ(view->GetExtraPainter(), &view->GetScaleBar());

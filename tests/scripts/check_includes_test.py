@@ -20,6 +20,7 @@ CASES = [
     ("tests/core/ui/BadTest.cpp", '#include "core/detail/ModalDialog.h"\n', "is core's own detail"),
     ("model/geo/Bad.h", "#include <QWidget>\n", "Qt header outside"),
     ("mapview/Bad.cpp", "#include <QtGui/QImage>\n", "Qt header outside"),
+    ("views/tree/Bad.cpp", "#include <QTreeView>\n", "Qt header outside"),
     ("garmin/img/Bad.cpp", '#include "core/CmdProcessor.h"\n', "garmin/img must not include core/CmdProcessor.h"),
     ("formats/Bad.cpp", '#include "garmin/img/routing/RouteOffer.h"\n',
      "formats must not include garmin/img/routing/RouteOffer.h"),

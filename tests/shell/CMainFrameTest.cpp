@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,7 +24,9 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "shell/CMainFrame.h"
+#include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
+#include "views/CProjectView.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -181,6 +184,8 @@ TEST_F(MainFrame, FileCommandsGoToTheDocument)
 TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
 {
     CommandRouter& router = frame->GetRouter();
+    // With no view active, only the document answers for them.
+    router.SetTarget(CommandRouter::Slot::View, nullptr);
     const unsigned kSplit = 33019;
     const unsigned kProperties = 32902;
     EXPECT_FALSE(router.IsEnabled(kSplit)) << "no dialog installed";
@@ -229,6 +234,58 @@ TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
     EXPECT_EQ(popup->GetMenuState(2) & MF_GRAYED, 0u);
     EXPECT_NE(popup->GetMenuState(3) & MF_GRAYED, 0u);
     view->ClearSelection();
+    frame->SetDocument(doc.get());
+}
+
+TEST_F(MainFrame, TheFocusedViewRunsItsCommandsFirst)
+{
+    CProjectView* tree = frame->GetProjectView();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(frame->GetMapView(), nullptr);
+    EXPECT_LT(tree->mapTo(frame.get(), QPoint(0, tree->height())).y(),
+              frame->GetView()->mapTo(frame.get(), QPoint(0, 0)).y())
+        << "the tree above the map";
+    CommandRouter& router = frame->GetRouter();
+    // The map view is active at first, and again when it takes the focus back.
+    EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &frame->GetMapView()->GetCommandTarget());
+    tree->setFocus();
+    RunIdle();
+    EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &tree->GetCommandTarget());
+    // The project row is selected: Properties is the tree's, and greyed here without its
+    // editors; Move Up would reach the application's catch-all without the tree.
+    EXPECT_FALSE(router.IsEnabled(32902));
+    EXPECT_FALSE(router.IsEnabled(33004));
+    routed.clear();
+    router.Execute(32904);
+    EXPECT_TRUE(routed.empty()) << "Copy CSV ran in the tree";
+    frame->GetView()->setFocus();
+    RunIdle();
+    EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &frame->GetMapView()->GetCommandTarget());
+}
+
+TEST_F(MainFrame, SplitterPositionsAreKept)
+{
+    // Without a stored position the upper row takes a third of the height, the tree's column
+    // a third of the width (the tree fills its row while it is alone there).
+    const QWidget* central = frame->centralWidget();
+    EXPECT_NEAR(frame->GetProjectView()->height(), central->height() / 3, 8);
+    const auto stored = [this] {
+        int width = 0, height = 0;
+        const std::wstring text = store->GetString(L"Appearance\\MainWnd", L"CrossbarPos", L"");
+        return std::swscanf(text.c_str(), L"%i,%i", &width, &height) == 2 ? QSize(width, height) : QSize();
+    };
+    frame->SaveWindowState();
+    EXPECT_NEAR(stored().width(), central->width() / 3, 8);
+    EXPECT_EQ(stored().height(), frame->GetProjectView()->height());
+
+    store->WriteString(L"Appearance\\MainWnd", L"CrossbarPos", L"250,120");
+    CMainFrame other(&app, {});
+    other.SetDocument(doc.get());
+    other.ShowWindow(SW_SHOW);
+    EXPECT_EQ(other.GetProjectView()->height(), 120);
+    other.SaveWindowState();
+    EXPECT_EQ(stored(), QSize(250, 120));
+    other.SetDocument(nullptr);
     frame->SetDocument(doc.get());
 }
 

@@ -63,6 +63,22 @@ Track TwoSegments(std::initializer_list<P> first, std::initializer_list<P> secon
     return track;
 }
 
+void ExpectSameStatistics(const TrackStatistics& a, const TrackStatistics& b)
+{
+    EXPECT_EQ(a.m_distance, b.m_distance);
+    EXPECT_EQ(a.m_duration, b.m_duration);
+    EXPECT_EQ(a.m_speedDistance, b.m_speedDistance);
+    EXPECT_EQ(a.m_speedTime, b.m_speedTime);
+    EXPECT_EQ(a.m_movingDistance, b.m_movingDistance);
+    EXPECT_EQ(a.m_movingTime, b.m_movingTime);
+    EXPECT_EQ(a.m_heartbeats, b.m_heartbeats);
+    EXPECT_EQ(a.m_heartRateTime, b.m_heartRateTime);
+    EXPECT_EQ(a.m_revolutions, b.m_revolutions);
+    EXPECT_EQ(a.m_cadenceTime, b.m_cadenceTime);
+    EXPECT_EQ(a.m_energy, b.m_energy);
+    EXPECT_EQ(a.m_powerTime, b.m_powerTime);
+}
+
 } // namespace
 
 TEST(Statistics, PointListTimes)
@@ -154,6 +170,17 @@ TEST(Statistics, TrackAddsGapsToDistanceAndDurationOnly)
     EXPECT_EQ(s.m_duration, kNoValue);
     EXPECT_EQ(s.m_movingTime, kNoValue);
     EXPECT_EQ(s.m_distance, 160);
+
+    // The same from the segments' own statistics.
+    for (const Track* t : {&track, &untimed, &overlapping}) {
+        std::vector<TrackStatistics> parts(t->m_segments.GetCount());
+        for (unsigned i = 0; i < parts.size(); ++i)
+            t->m_segments.GetAt(i)->ComputeStatistics(parts[i], kMinSpeed, Metres);
+        TrackStatistics whole, combined;
+        t->ComputeStatistics(whole, kMinSpeed, Metres);
+        t->CombineStatistics(combined, parts, Metres);
+        ExpectSameStatistics(whole, combined);
+    }
 }
 
 TEST(Statistics, AddAndOptionalArithmetic)

@@ -170,8 +170,7 @@ bool Close(DocSession& s, const Words& words, const std::string&, std::string& e
         DocSession::Print("close\trefused");
         return true;
     }
-    s.map.reset();
-    s.doc.reset();
+    s.CloseDocument();
     return true;
 }
 
@@ -275,7 +274,10 @@ int RunScript(std::istream& in, DocSession& session)
             words.push_back(word);
         if (words.empty() || words[0][0] == '#')
             continue;
-        auto it = Verbs().find(words[0]);
+        // A verb of two words ("view tree") comes before the verb of its first word.
+        auto it = words.size() > 1 ? Verbs().find(words[0] + ' ' + words[1]) : Verbs().end();
+        if (it == Verbs().end())
+            it = Verbs().find(words[0]);
         std::string error;
         if (it == Verbs().end())
             error = "unknown verb '" + words[0] + "'";
@@ -333,8 +335,7 @@ int RunDoc(const Args& args)
     session.doc->AddView(&view);
     session.doc->OnNewDocument();
     int status = RunScript(script == "-" ? std::cin : file, session);
-    session.map.reset();
-    session.doc.reset();
+    session.CloseDocument();
     if (store && !store->Flush() && status == 0)
         status = Fail("cannot write " + ini);
     SetActiveProfileStore(previous);

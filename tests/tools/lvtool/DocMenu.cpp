@@ -1,6 +1,7 @@
 // `lvtool doc` verbs of the document's menu commands:
-//   command ID        runs the command; prints "command ID done" or "unknown"
+//   command ID        runs the command; prints "command ID done", "disabled" or "unknown"
 //   state ID          prints "state ID ENABLED CHECK RADIO" (0 or 1, "-" when not shown)
+// An attached view ("view tree") is asked first, as the main frame routes commands.
 //   menu-page         prints the Markdown of the menu functions help page
 //   open-link POINT   prints what the point's link would open: "open-link KIND TARGET",
 //                     KIND one of none, web, image, refused; nothing is opened
@@ -35,6 +36,12 @@ bool Command(DocSession& s, const Words& words, const std::string&, std::string&
     unsigned id = 0;
     if (!NeedDocument(s, error) || !ParseId(words, "command ID", id, error))
         return false;
+    if (s.viewTarget && s.viewTarget->FindCommand(id)) {
+        CommandRouter router;
+        router.SetTarget(CommandRouter::Slot::View, s.viewTarget);
+        DocSession::Print("command\t" + words[1] + "\t" + (router.Execute(id) ? "done" : "disabled"));
+        return true;
+    }
     const bool known = s.doc->OnMenuCommand(id);
     DocSession::Print("command\t" + words[1] + "\t" + (known ? "done" : "unknown"));
     return true;
@@ -50,6 +57,14 @@ bool State(DocSession& s, const Words& words, const std::string&, std::string& e
     unsigned id = 0;
     if (!NeedDocument(s, error) || !ParseId(words, "state ID", id, error))
         return false;
+    if (const auto* update = s.viewTarget ? s.viewTarget->FindUpdate(id) : nullptr) {
+        CCmdUI ui(id);
+        (*update)(ui);
+        DocSession::Print("state\t" + words[1] + "\t" + (ui.GetEnabled().value_or(true) ? "1" : "0") + "\t" +
+                          Mark(ui.GetCheck().value_or(-1)) + "\t" +
+                          Mark(ui.GetRadio() ? *ui.GetRadio() : -1));
+        return true;
+    }
     MenuCommandState state;
     if (!s.doc->GetMenuCommandState(id, state)) {
         DocSession::Print("state\t" + words[1] + "\tunknown");

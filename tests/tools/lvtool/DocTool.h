@@ -10,10 +10,12 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DocItems.h"
 #include "Lvtool.h"
 #include "core/CAppDoc.h"
+#include "platform/gui/CommandRouter.h"
 #include "support/DocFakes.h"
 
 namespace lvtool {
@@ -23,8 +25,22 @@ struct MapSession;
 struct DocSession {
     lvtest::DocFakes fakes;
     std::unique_ptr<CAppDoc> doc; // null after "close"
+    // Views a verb attached ("view tree"); they leave the document before it goes.
+    std::vector<std::shared_ptr<void>> views;
+    // The attached view's commands: "command" and "state" ask it before the document, as
+    // the main frame routes them.
+    CommandTarget* viewTarget = nullptr;
     // The map view over the document ("view W H"); it goes before the document does.
     std::shared_ptr<MapSession> map;
+
+    // Detaches the views, then destroys the document.
+    void CloseDocument()
+    {
+        viewTarget = nullptr;
+        views.clear();
+        map.reset();
+        doc.reset();
+    }
 
     // Standard output, in the order things happen.
     static void Print(const std::string& line);
