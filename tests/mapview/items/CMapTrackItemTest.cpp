@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -242,10 +244,36 @@ TEST_F(TrackItemTest, AFailingLegCommitsStraightAndIsShownOnce)
     }
 }
 
+// Legs that take their time: each poll of the continue callback waits 50 us, so that a
+// leg of 200 polls is still running when the next move stops it.
+class SlowLegs : public lvtest::ScriptedMapServer {
+public:
+    RouteAnswer ComputeRoute(const double* from, const double* to, const IPathProfile* profile,
+                             RouteContinueFn callback, void* data) override
+    {
+        Poll poll{callback, data};
+        return ScriptedMapServer::ComputeRoute(from, to, profile, &Poll::Slowly, &poll);
+    }
+
+private:
+    struct Poll {
+        RouteContinueFn callback;
+        void* data;
+        static bool Slowly(int a, int b, void* self)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            const Poll* poll = static_cast<const Poll*>(self);
+            return !poll->callback || poll->callback(a, b, poll->data);
+        }
+    };
+};
+
 TEST_F(TrackItemTest, ManyCtrlMovesAgainstASlowLeg)
 {
-    // Every move stops the running leg and starts the next: nothing races, nothing leaks.
-    lvtest::ScriptedMapServer routing;
+    // Every move stops the running leg and starts the next while the item draws the
+    // state the worker writes: nothing races (the ThreadSanitizer tree runs this),
+    // nothing leaks.
+    SlowLegs routing;
     for (int i = 0; i < 2000; ++i)
         routing.legs.push_back({{}, false, RouteStatus::NoPath, 200});
     itemtest::LinearServer slow(&routing);
