@@ -1,6 +1,6 @@
 // The program's map items on a full-HD view of the world map: drawing 10 tracks of 100,000
 // points each into a bitmap, and the hit test of a click on them (the view asks every item
-// under the press). Aims: drawing under 100 ms, a click under 10 ms.
+// under the press, beside the tracks or on one). Aims: drawing under 100 ms, a click under 10 ms.
 #include <cmath>
 #include <memory>
 
@@ -62,10 +62,19 @@ void DrawTracks(benchmark::State& state)
 }
 BENCHMARK(DrawTracks)->Unit(benchmark::kMillisecond);
 
+// range(0): 0 clicks beside the tracks, 1 on the middle of the last one (every item
+// before it is asked first).
 void HitTestClick(benchmark::State& state)
 {
     Scene scene;
-    const CPoint click(kWidth / 3, kHeight / 3);
+    CPoint click(kWidth / 3, kHeight / 3);
+    if (state.range(0) == 1) {
+        const Waypoint* w = scene.doc.GetProject()
+                                .m_tracks.GetAt(kTracks - 1)
+                                ->m_segments.GetAt(0)
+                                ->m_points.GetAt(kPoints / 2);
+        scene.server.GeoToClientPt(w->m_lon, w->m_lat, &click, 0);
+    }
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
@@ -74,7 +83,7 @@ void HitTestClick(benchmark::State& state)
     }
     state.counters["hits"] = hits;
 }
-BENCHMARK(HitTestClick)->Unit(benchmark::kMillisecond);
+BENCHMARK(HitTestClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "mapview/items/MapItemBase.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/services/IMapServer.h"
@@ -139,6 +141,70 @@ int MapItemBase::DrawPointMarkers(CDC& dc, IMapServer* server, const Wpts& point
     return drawn;
 }
 
+namespace {
+
+// Longitude and latitude bounds, in degrees.
+struct GeoBox {
+    double west, south, east, north;
+};
+
+// The points of a line a click tests are taken in runs of this many: a run whose
+// positions lie far from the click is not converted to client pixels at all.
+constexpr unsigned kHitRun = 256;
+
+// Whether the click may fall on a line whose points and straight steps lie in `box`: the
+// box's corners and edge middles are converted to pixels, and the click tested against
+// their bounds, widened by the tolerance and a quarter of their size for the curvature
+// of the projection between them. Boxes of more than a few degrees (and any that does
+// not convert) are always tested point by point. Only conversions to pixels are used:
+// those back may snap to what is near.
+bool MayHit(IMapServer* server, CPoint point, int tolerance, const GeoBox& box)
+{
+    constexpr double kMaxSpan = 5;
+    if (!(box.east - box.west <= kMaxSpan && box.north - box.south <= kMaxSpan))
+        return true;
+    const double midLon = 0.5 * (box.west + box.east);
+    const double midLat = 0.5 * (box.south + box.north);
+    const double samples[][2] = {{box.west, box.south}, {midLon, box.south},  {box.east, box.south},
+                                 {box.west, midLat},    {box.east, midLat},   {box.west, box.north},
+                                 {midLon, box.north},   {box.east, box.north}};
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (const auto& g : samples) {
+        double x = 0, y = 0;
+        if (!server->GeoToClient(g[0], g[1], &x, &y, 1) || !std::isfinite(x) || !std::isfinite(y))
+            return true;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    const double margin = tolerance + 1 + 0.25 * std::max(right - left, bottom - top);
+    return point.x >= left - margin && point.x <= right + margin && point.y >= top - margin &&
+           point.y <= bottom + margin;
+}
+
+// The box of the points [first, end) (and of `before`, when given), widened by their
+// longest step: a straight line on the screen between two points stays that close to
+// their box, and a step across the antimeridian widens it to the whole world.
+GeoBox RunBox(const Wpts& points, const Waypoint* before, unsigned first, unsigned end)
+{
+    const Waypoint* w = before ? before : points.m_points.GetAt(first);
+    GeoBox box{w->m_lon, w->m_lat, w->m_lon, w->m_lat};
+    double previous[2] = {w->m_lon, w->m_lat};
+    double step = 0;
+    for (unsigned i = first; i < end; ++i) {
+        w = points.m_points.GetAt(i);
+        box = {std::min(box.west, w->m_lon), std::min(box.south, w->m_lat), std::max(box.east, w->m_lon),
+               std::max(box.north, w->m_lat)};
+        step = std::max({step, std::abs(w->m_lon - previous[0]), std::abs(w->m_lat - previous[1])});
+        previous[0] = w->m_lon;
+        previous[1] = w->m_lat;
+    }
+    return {box.west - step, box.south - step, box.east + step, box.north + step};
+}
+
+} // namespace
+
 bool MapItemBase::HitPolyline(IMapServer* server, CPoint point, const Wpts& points, const Waypoint* preceding)
 {
     const unsigned count = points.m_points.GetCount();
@@ -152,15 +218,31 @@ bool MapItemBase::HitPolyline(IMapServer* server, CPoint point, const Wpts& poin
         const Waypoint* w = points.m_points.GetAt(0);
         return server->GeoToClientPt(w->m_lon, w->m_lat, &a, 1) && IsNear(a, point);
     }
-    for (unsigned i = 0; i < count; ++i) {
-        const Waypoint* w = points.m_points.GetAt(i);
-        CPoint b;
-        const bool haveB = server->GeoToClientPt(w->m_lon, w->m_lat, &b, 1);
-        if (haveA && haveB &&
-            (IsNear(a, point) || IsNear(b, point) || PerpendicularFootInt(point, a, b, m_tolerance)))
-            return true;
-        a = b;
-        haveA = haveB;
+    // Converting every point is what a click costs on a long track: runs far from the
+    // click are skipped, and the point before the next run converted when it is needed.
+    const bool filter = count > kHitRun;
+    bool skipped = false;
+    for (unsigned first = 0; first < count; first += kHitRun) {
+        const unsigned end = std::min(count, first + kHitRun);
+        const Waypoint* before = first ? points.m_points.GetAt(first - 1) : preceding;
+        if (filter && !MayHit(server, point, m_tolerance, RunBox(points, before, first, end))) {
+            skipped = true;
+            continue;
+        }
+        if (skipped) {
+            haveA = before && server->GeoToClientPt(before->m_lon, before->m_lat, &a, 1);
+            skipped = false;
+        }
+        for (unsigned i = first; i < end; ++i) {
+            const Waypoint* w = points.m_points.GetAt(i);
+            CPoint b;
+            const bool haveB = server->GeoToClientPt(w->m_lon, w->m_lat, &b, 1);
+            if (haveA && haveB &&
+                (IsNear(a, point) || IsNear(b, point) || PerpendicularFootInt(point, a, b, m_tolerance)))
+                return true;
+            a = b;
+            haveA = haveB;
+        }
     }
     return false;
 }

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -242,10 +244,57 @@ TEST_F(TrackItemTest, AFailingLegCommitsStraightAndIsShownOnce)
     }
 }
 
+TEST_F(TrackItemTest, ClicksOnALongTrackFindEveryStretch)
+{
+    // Runs of points far from the click are skipped unconverted: a hit must still be found
+    // in any run, across the step from one run to the next, and on a long diagonal step
+    // whose ends are both far from the click.
+    std::vector<std::pair<int, int>> pixels;
+    for (int x = 0; x < 600; ++x)
+        pixels.emplace_back(x, 100);
+    for (int x = 100; x < 500; ++x)
+        pixels.emplace_back(x, 400);
+    CMapTrackItem& item = Add(MakeTrack(L"T", {pixels}));
+    const std::pair<CPoint, bool> clicks[] = {
+        {{300, 102}, true},  {{256, 97}, true},   {{255, 100}, true}, {{349, 250}, true},  {{450, 402}, true},
+        {{300, 250}, false}, {{600, 400}, false}, {{0, 400}, false},  {{700, 100}, false},
+    };
+    for (const auto& [click, hit] : clicks) {
+        SCOPED_TRACE(::testing::Message() << click.x << "," << click.y);
+        EXPECT_EQ(item.HitTest(&server, click), hit);
+    }
+}
+
+// Legs that take their time: each poll of the continue callback waits 50 us, so that a
+// leg of 200 polls is still running when the next move stops it.
+class SlowLegs : public lvtest::ScriptedMapServer {
+public:
+    RouteAnswer ComputeRoute(const double* from, const double* to, const IPathProfile* profile,
+                             RouteContinueFn callback, void* data) override
+    {
+        Poll poll{callback, data};
+        return ScriptedMapServer::ComputeRoute(from, to, profile, &Poll::Slowly, &poll);
+    }
+
+private:
+    struct Poll {
+        RouteContinueFn callback;
+        void* data;
+        static bool Slowly(int a, int b, void* self)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            const Poll* poll = static_cast<const Poll*>(self);
+            return !poll->callback || poll->callback(a, b, poll->data);
+        }
+    };
+};
+
 TEST_F(TrackItemTest, ManyCtrlMovesAgainstASlowLeg)
 {
-    // Every move stops the running leg and starts the next: nothing races, nothing leaks.
-    lvtest::ScriptedMapServer routing;
+    // Every move stops the running leg and starts the next while the item draws the
+    // state the worker writes: nothing races (the ThreadSanitizer tree runs this),
+    // nothing leaks.
+    SlowLegs routing;
     for (int i = 0; i < 2000; ++i)
         routing.legs.push_back({{}, false, RouteStatus::NoPath, 200});
     itemtest::LinearServer slow(&routing);
