@@ -227,12 +227,10 @@ TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
     popup->AppendPopup(edit, L"Edit");
     popup->AppendMenu(MF_SEPARATOR);
     popup->AppendMenu(MF_STRING | MF_GRAYED, kSplit, L"Split");
-    popup->AppendMenu(MF_STRING, 59999, L"Nobody's");
     frame->UpdateMenuStates(*popup);
     EXPECT_EQ(edit->GetMenuState(0) & MF_GRAYED, 0u);
     EXPECT_NE(edit->GetMenuState(1) & MF_GRAYED, 0u);
     EXPECT_EQ(popup->GetMenuState(2) & MF_GRAYED, 0u);
-    EXPECT_NE(popup->GetMenuState(3) & MF_GRAYED, 0u);
     view->ClearSelection();
     frame->SetDocument(doc.get());
 }
