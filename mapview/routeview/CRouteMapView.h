@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/services/IAppView.h"
+#include "garmin/render/GarminMapServer.h"
 #include "mapview/items/MapItemFactory.h"
 #include "raster/MapArea.h"
 #include "mapview/routeview/MapBookmark.h"
@@ -43,6 +44,8 @@ public:
     static constexpr unsigned kCmdToggleBookmark = 32920;
     static constexpr unsigned kCmdMapItemInfo = 33106;
     static constexpr unsigned kCmdSetHome = 33338;
+    static constexpr unsigned kCmdWorldMap = 33343;
+    static constexpr unsigned kCmdGarminMaps = 33344;
     // The panes of the map status bar.
     static constexpr unsigned kPaneMapName = 35000;
     static constexpr unsigned kPanePosition = 35001;
@@ -74,6 +77,7 @@ public:
     void AddMapServer(IMapServer* server);
     const std::vector<IMapServer*>& GetServers() const { return m_servers; }
     ProjMapServer& GetWorldServer() { return m_worldServer; }
+    GarminMapServer& GetGarminServer() { return m_garminServer; }
     // Makes the server current; with `keepCentre` it is moved to the old server's centre.
     bool SwitchServer(IMapServer* server, bool keepCentre);
     void RestoreMapContext(bool restoreMap, bool restoreMapPos);
@@ -155,6 +159,8 @@ private:
     IMapServer* FindServer(const wchar_t* kind) const;
     // Stops what routes on the current maps before a server closes or reloads them.
     void StopRouting();
+    // Closes the Garmin maps and loads them again with the settings' configuration.
+    void ApplyGarminSettings();
     void ShowPoint(CUpdateHint* hint);
     void FocusPoint(CUpdateHint* hint);
     void ApplyMouseSettings();
@@ -166,6 +172,7 @@ private:
 
     CAppDoc& m_doc;
     ProjMapServer m_worldServer;
+    GarminMapServer m_garminServer;
     SnappingMapServer m_snapServer;
     CSimpleScaleBar m_scaleBar;
     bool m_bInitialised = false;
