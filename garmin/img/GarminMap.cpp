@@ -275,9 +275,9 @@ bool GarminMap::GetInfoText(std::wstring& description, std::wstring& warning) co
             description += L", ";
         description += text;
     }
-    warning.clear();
+    std::wstring text;
     if (m_incomplete)
-        warning = kIncompleteWarning;
+        text = kIncompleteWarning;
     // What a damaged container or map lost, so that an empty area is not taken for an
     // empty map.
     ImgDamageList damage;
@@ -287,7 +287,9 @@ bool GarminMap::GetInfoText(std::wstring& description, std::wstring& warning) co
         damage.insert(damage.end(), image->GetDamage().begin(), image->GetDamage().end());
     const std::wstring damaged = GetImgDamageWarning(damage);
     if (!damaged.empty())
-        warning += (warning.empty() ? L"" : L"\n\n") + damaged;
+        text += (text.empty() ? L"" : L"\n\n") + damaged;
+    if (!text.empty())
+        warning = text;
     return true;
 }
 

@@ -66,7 +66,7 @@ public:
 
     // The descriptions of the containers, each once, sorted; the warning of a map set
     // that could not be loaded whole, and of the parts damaged containers and maps lost
-    // (empty when there is none). False without maps.
+    // (left as it was when there is none). False without maps.
     bool GetInfoText(std::wstring& description, std::wstring& warning) const;
     // Points, polylines and polygons of level 0, subdivision by subdivision in the
     // helper's order.

@@ -142,6 +142,15 @@ void CRouteMapView::AddMapServer(IMapServer* server)
 {
     if (!server || std::find(m_servers.begin(), m_servers.end(), server) != m_servers.end())
         return;
+    // One server per kind: a second one takes the first one's place (a test's stand-in).
+    for (IMapServer*& listed : m_servers) {
+        if (listed->GetKind() == server->GetKind()) {
+            if (m_pServer == listed)
+                SetServer(server);
+            listed = server;
+            return;
+        }
+    }
     if (server->GetKind() == kTop50MapServerKind)
         m_servers.insert(std::find(m_servers.begin(), m_servers.end(), &m_worldServer), server);
     else

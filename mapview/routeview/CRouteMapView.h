@@ -72,8 +72,9 @@ public:
     // The view's commands and the states of its status panes: the frame routes to it.
     CommandTarget& GetCommandTarget() { return m_commands; }
 
-    // The map sources: the world map from the start; a raster source joins before it and
-    // any other after it, so that lookups, restores and saves walk them in that order.
+    // The map sources: the world map and the Garmin maps from the start; a raster source
+    // joins before them and any other after them, so that lookups, restores and saves walk
+    // them in that order. A server of a kind already listed takes the listed one's place.
     void AddMapServer(IMapServer* server);
     const std::vector<IMapServer*>& GetServers() const { return m_servers; }
     ProjMapServer& GetWorldServer() { return m_worldServer; }
