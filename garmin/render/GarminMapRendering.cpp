@@ -200,6 +200,7 @@ bool GarminMapRendering::Draw(CDC* dc, IMapServer* server, unsigned level, bool*
     const bool unchanged = !m_map.IsDirty() && pending && st.server == server && st.client == client &&
                            st.level == l && st.scale == scale && st.centreLon == lon && st.centreLat == lat;
     if (unchanged && st.done.IsSet()) {
+        *pending = false;
         std::lock_guard lock(st.drawingLock);
         CopyOut(dc, st);
         return true;
