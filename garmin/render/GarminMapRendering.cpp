@@ -14,6 +14,7 @@
 #include "garmin/img/GarminPolygonIterator.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/render/GarminTyp.h"
+#include "mapview/view/MemoryDC.h"
 
 namespace {
 
@@ -219,8 +220,8 @@ bool GarminMapRendering::Draw(CDC* dc, IMapServer* server, unsigned level, bool*
             if (st.memoryDC && st.bitmap) {
                 st.memoryDC->SelectBitmap(st.bitmap.get());
                 // What the server drew before (outlines, graticule) is the background.
-                st.memoryDC->BitBlt(0, 0, client.Width(), client.Height(), dc, client.left, client.top,
-                                    SRCCOPY);
+                st.memoryDC->BitBlt(0, 0, client.Width(), client.Height(), CMemoryDC::Unwrap(dc), client.left,
+                                    client.top, SRCCOPY);
             } else {
                 st.memoryDC.reset();
                 st.bitmap.reset();
