@@ -233,7 +233,12 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         break;
     case kUpdateAskRoutableMap:
         if (hint) {
-            if (IMapServer* garmin = FindServer(kGarminMapServerKind)) {
+            // Only maps that are loaded are handed over: without them there is nothing to
+            // route on, and the document says so.
+            IMapServer* garmin = FindServer(kGarminMapServerKind);
+            if (garmin == &m_garminServer && !m_garminServer.GetMap().HasMaps())
+                garmin = nullptr;
+            if (garmin) {
                 hint->SetValue(reinterpret_cast<intptr_t>(garmin));
                 hint->SetFlag(true);
             }
