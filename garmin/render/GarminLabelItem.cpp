@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "garmin/img/GarminLabelText.h"
+
 namespace {
 
 int SortKey(int kind)
@@ -21,6 +23,13 @@ int SortKey(int kind)
 }
 
 } // namespace
+
+uint64_t ShieldKey(CPoint anchor, std::wstring_view number)
+{
+    constexpr uint64_t kShieldKeyBit = uint64_t{1} << 63;
+    return kShieldKeyBit | (uint64_t{static_cast<uint32_t>(anchor.x) >> 8 & 0xFF} << 24) |
+           (uint64_t{static_cast<uint32_t>(anchor.y) >> 8 & 0xFF} << 16) | LabelHash16(number);
+}
 
 CRect GetLabelRect(const GarminLabelItem& label)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gui/Gdi.h"
@@ -34,6 +35,9 @@ struct GarminLabelItem {
     bool IsShield() const { return kind == kLine && anchor == direction; }
 };
 
+// The key of a highway shield: its number and the 256 x 256-pixel cell of its anchor, so
+// that a number is shown once a cell; apart from the keys of label records.
+uint64_t ShieldKey(CPoint anchor, std::wstring_view number);
 // The client rectangle the label covers when drawn.
 CRect GetLabelRect(const GarminLabelItem& label);
 // Points, then kind 1, polygons and lines; within a kind larger ranks first; ties keep

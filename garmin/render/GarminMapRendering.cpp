@@ -8,7 +8,6 @@
 
 #include "core/services/IMapServer.h"
 #include "garmin/img/GarminLabelHelpers.h"
-#include "garmin/img/GarminLabelText.h"
 #include "garmin/img/GarminMap.h"
 #include "garmin/img/GarminPointIterator.h"
 #include "garmin/img/GarminPolygonIterator.h"
@@ -618,9 +617,7 @@ void GarminMapRendering::DrawPolylineObject(CDC* dc, IMapServer* server, Lists& 
         item->anchor = item->direction = middle;
         item->extent = m_typ.MeasureLabelBox(dc, number);
         item->rank |= static_cast<uint32_t>(255 - shield) << 16;
-        // One shield per number and 256-pixel cell.
-        item->key = kShieldKeyBit | (uint64_t{static_cast<uint32_t>(middle.x) >> 8 & 0xFF} << 24) |
-                    (uint64_t{static_cast<uint32_t>(middle.y) >> 8 & 0xFF} << 16) | LabelHash16(number);
+        item->key = ShieldKey(middle, number);
         item->text = std::move(number);
     } else {
         item->anchor = a;

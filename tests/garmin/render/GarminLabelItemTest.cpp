@@ -102,6 +102,24 @@ TEST(GarminLabelItemTest, PointLabelWinsOverTheLineItOverlaps)
     EXPECT_EQ(placed, (std::vector<GarminLabelItem*>{&point}));
 }
 
+TEST(GarminLabelItemTest, OneShieldPerNumberAndCell)
+{
+    EXPECT_EQ(ShieldKey({10, 10}, L"A1"), ShieldKey({255, 200}, L"A1"));
+    EXPECT_NE(ShieldKey({10, 10}, L"A1"), ShieldKey({256, 10}, L"A1"));
+    EXPECT_NE(ShieldKey({10, 10}, L"A1"), ShieldKey({10, 300}, L"A1"));
+    EXPECT_NE(ShieldKey({10, 10}, L"A1"), ShieldKey({10, 10}, L"A2"));
+    // Off the view's left edge the cells go on.
+    EXPECT_NE(ShieldKey({-10, 10}, L"A1"), ShieldKey({10, 10}, L"A1"));
+    // Two shields of one number in a cell: the second is dropped even where they do not meet.
+    using L = GarminLabelItem;
+    GarminLabelItem a = Label(L::kLine, {20, 20}, {20, 20}, {20, 10}, {}, ShieldKey({20, 20}, L"7"));
+    GarminLabelItem b = Label(L::kLine, {200, 200}, {200, 200}, {20, 10}, {}, ShieldKey({200, 200}, L"7"));
+    GarminLabelItem c = Label(L::kLine, {300, 20}, {300, 20}, {20, 10}, {}, ShieldKey({300, 20}, L"7"));
+    std::vector<GarminLabelItem*> placed;
+    PlaceLabels({&a, &b, &c}, placed);
+    EXPECT_EQ(placed, (std::vector<GarminLabelItem*>{&a, &c}));
+}
+
 // Seeded random views: whatever the mix, placed rectangles never meet and keys are unique.
 TEST(GarminLabelItemTest, PlacedRectanglesNeverMeet)
 {
