@@ -253,6 +253,13 @@ void GarminTyp::PaintLineRun(CDC* dc, const CRect& client, const GarminLineStyle
     rows = header.biHeight;
     const COLORREF colour0 = DibColour(style.pattern, 0);
     const COLORREF colour1 = DibColour(style.pattern, 1);
+    // The pattern's bits, unpacked once for the run: a row of 32 bits a word.
+    thread_local std::vector<uint32_t> bits;
+    bits.assign(static_cast<size_t>(rows), 0);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < kPatternWidth; ++c)
+            if (TypPatternBit(style.pattern, c, r))
+                bits[static_cast<size_t>(r)] |= 1u << c;
     // Each segment runs along its own x axis from p, rows centred across it; the tiles
     // continue from segment to segment. The pixels are found from the device side (each
     // pixel of the segment's box mapped back into the pattern), so that a rotated segment
@@ -289,7 +296,7 @@ void GarminTyp::PaintLineRun(CDC* dc, const CRect& client, const GarminLineStyle
                         if (t < 0 || t >= length || s < 0 || s >= rows)
                             continue;
                         const int column = (phase + static_cast<int>(t)) % kPatternWidth;
-                        const bool bit = TypPatternBit(style.pattern, column, static_cast<int>(s));
+                        const bool bit = (bits[static_cast<size_t>(s)] >> column & 1u) != 0;
                         if (bit) {
                             dc->SetPixel(CPoint(x, y), colour1);
                         } else if (style.transparentPattern) {
