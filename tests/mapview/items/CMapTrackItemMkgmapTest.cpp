@@ -3,6 +3,7 @@
 // routed by the real router: every point the drag leaves in the track lies on the roads
 // of the source, within one map unit of one of its way nodes.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -43,6 +44,15 @@ private:
     GarminRouter m_router;
 };
 
+// A number of the .osm, whatever the locale.
+double Number(const std::string& text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+    return value;
+}
+
 // Longitude and latitude of every node a way of the .osm refers to.
 std::vector<std::pair<double, double>> WayNodes(const std::filesystem::path& osm)
 {
@@ -50,7 +60,7 @@ std::vector<std::pair<double, double>> WayNodes(const std::filesystem::path& osm
     std::map<std::string, std::pair<double, double>> nodes;
     const std::regex node(R"(<node id='(\d+)'[^>]*lat='([-.0-9]+)' lon='([-.0-9]+)')");
     for (std::sregex_iterator it(text.begin(), text.end(), node), end; it != end; ++it)
-        nodes[(*it)[1]] = {std::stod((*it)[3]), std::stod((*it)[2])};
+        nodes[(*it)[1]] = {Number((*it)[3]), Number((*it)[2])};
     std::set<std::string> used;
     const std::regex ref(R"(<nd ref='(\d+)')");
     for (std::sregex_iterator it(text.begin(), text.end(), ref), end; it != end; ++it)

@@ -247,17 +247,17 @@ TEST_F(TrackItemTest, AFailingLegCommitsStraightAndIsShownOnce)
 TEST_F(TrackItemTest, ClicksOnALongTrackFindEveryStretch)
 {
     // Runs of points far from the click are skipped unconverted: a hit must still be found
-    // in any run, across the step from one run to the next, and on a long diagonal step
-    // whose ends are both far from the click.
+    // in any run, at the step from one run to the next, and on a long diagonal step that
+    // starts a run after skipped ones, both of its ends far from the click.
     std::vector<std::pair<int, int>> pixels;
-    for (int x = 0; x < 600; ++x)
+    for (int x = 0; x < 512; ++x)
         pixels.emplace_back(x, 100);
     for (int x = 100; x < 500; ++x)
         pixels.emplace_back(x, 400);
     CMapTrackItem& item = Add(MakeTrack(L"T", {pixels}));
     const std::pair<CPoint, bool> clicks[] = {
-        {{300, 102}, true},  {{256, 97}, true},   {{255, 100}, true}, {{349, 250}, true},  {{450, 402}, true},
-        {{300, 250}, false}, {{600, 400}, false}, {{0, 400}, false},  {{700, 100}, false},
+        {{300, 102}, true},  {{256, 97}, true},   {{255, 100}, true}, {{305, 250}, true},  {{450, 402}, true},
+        {{250, 250}, false}, {{600, 400}, false}, {{0, 400}, false},  {{700, 100}, false},
     };
     for (const auto& [click, hit] : clicks) {
         SCOPED_TRACE(::testing::Message() << click.x << "," << click.y);
