@@ -14,6 +14,7 @@
 #include "garmin/img/GarminPolygonIterator.h"
 #include "garmin/img/GarminPolylineIterator.h"
 #include "garmin/img/GarminTdbFile.h"
+#include "garmin/img/ImgDamage.h"
 #include "model/FileSearch.h"
 #include "platform/MemoryStatus.h"
 #include "platform/NativePath.h"
@@ -274,8 +275,21 @@ bool GarminMap::GetInfoText(std::wstring& description, std::wstring& warning) co
             description += L", ";
         description += text;
     }
+    std::wstring text;
     if (m_incomplete)
-        warning = kIncompleteWarning;
+        text = kIncompleteWarning;
+    // What a damaged container or map lost, so that an empty area is not taken for an
+    // empty map.
+    ImgDamageList damage;
+    for (const auto& file : m_imgFiles)
+        damage.insert(damage.end(), file->GetDamage().begin(), file->GetDamage().end());
+    for (const auto& image : m_subImages)
+        damage.insert(damage.end(), image->GetDamage().begin(), image->GetDamage().end());
+    const std::wstring damaged = GetImgDamageWarning(damage);
+    if (!damaged.empty())
+        text += (text.empty() ? L"" : L"\n\n") + damaged;
+    if (!text.empty())
+        warning = text;
     return true;
 }
 

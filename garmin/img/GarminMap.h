@@ -65,7 +65,8 @@ public:
     bool AddFolder(const std::wstring& folder);
 
     // The descriptions of the containers, each once, sorted; the warning of a map set
-    // that could not be loaded whole. False without maps.
+    // that could not be loaded whole, and of the parts damaged containers and maps lost
+    // (left as it was when there is none). False without maps.
     bool GetInfoText(std::wstring& description, std::wstring& warning) const;
     // Points, polylines and polygons of level 0, subdivision by subdivision in the
     // helper's order.

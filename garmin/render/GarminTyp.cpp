@@ -59,6 +59,12 @@ GarminTyp::GarminTyp(CDC* measureDC) : m_measureDC(measureDC)
     ResetToDefaults();
 }
 
+void GarminTyp::SetMeasureDC(CDC* dc)
+{
+    m_measureDC = dc;
+    ResetToDefaults();
+}
+
 GarminTyp::~GarminTyp()
 {
     Clear();

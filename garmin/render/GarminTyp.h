@@ -17,6 +17,8 @@
 #include "platform/gui/DC.h"
 
 class GarminTypFile;
+class IMapServer;
+struct GarminLatLon;
 struct TypDefImage;
 namespace model::binary {
 class ByteCursor;
@@ -73,12 +75,47 @@ public:
         return static_cast<uint32_t>((index >> 5) << 8 | (index & 0x1F));
     }
 
+    // Drawing one object in its style. Positions are (latitude, longitude) as the map
+    // decoders give them; a tolerance is (latitude span, longitude span), positions closer
+    // than it to their neighbours being thinned out. Client pixels throughout.
+    //
+    // A dot of radius extent.cx, white-rimmed unless `noOutline`; false for radius 0, true
+    // without drawing for a style with an icon (extent.cy != 0).
+    bool DrawPointDot(CDC* dc, CPoint centre, CSize extent, bool noOutline) const;
+    // The point style's icon centred on (x, y), its mask whitening first; false without
+    // style or icon.
+    bool DrawPointIcon(uint32_t code, CDC* dc, int x, int y) const;
+    // The box of a highway shield: the text in line font 7 plus a margin of (8, 4).
+    CSize MeasureLabelBox(CDC* dc, std::wstring_view text) const;
+    void DrawLabelBox(CDC* dc, std::wstring_view text, const CRect& box, COLORREF colour) const;
+    // Fills the polygon; `anchor` (may be null) receives its area centroid, (-1, -1) for
+    // an area under 50 pixels. True also when nothing was visible.
+    bool DrawPolygon(uint32_t code, CDC* dc, IMapServer* server, const GarminLatLon* positions,
+                     uint32_t count, const GarminLatLon* tolerance, CPoint* anchor) const;
+    // Strokes the line in runs of convertible positions; with both outputs, the anchor
+    // and the reading-direction point of its label, (-1, -1) when there is none.
+    bool DrawLine(uint32_t code, CDC* dc, IMapServer* server, const GarminLatLon* positions, uint32_t count,
+                  const GarminLatLon* tolerance, CPoint* anchor, CPoint* direction) const;
+    // One run of client points: the two pens, or the pattern repeated along each segment.
+    void PaintLineRun(CDC* dc, const CRect& client, const GarminLineStyle& style, const CPoint* points,
+                      int count) const;
+    // The longest segment (squared length above 50) with both ends in the rectangle, else
+    // with one end in it; false when there is none.
+    static bool FindLineLabelSegment(const CRect& client, const CPoint* points, int count, CPoint& anchor,
+                                     CPoint& direction);
+    // Orders a segment to read left to right (bottom to top when vertical); a becomes its
+    // midpoint.
+    static void SegmentLabelAnchor(CPoint& a, CPoint& b);
+
     bool DefaultsEnabled() const { return m_defaultsEnabled; }
     // Font k of a kind's set has the pixel size 18 - k before scaling.
     CFont* GetPointFont(int k) const { return m_pointFonts[k].get(); }
     CFont* GetLineFont(int k) const { return m_lineFonts[k].get(); }
     CFont* GetPolygonFont(int k) const { return m_polygonFonts[k].get(); }
     CDC* GetMeasureDC() const { return m_measureDC; }
+    // A measuring device context given later (the window's); the styles are rebuilt
+    // from the built-in ones with it.
+    void SetMeasureDC(CDC* dc);
 
     // Every installed style of a kind by code, tables first; for tools and reports.
     template <class Fn> void ForEachPointStyle(Fn fn) const

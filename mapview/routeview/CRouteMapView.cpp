@@ -25,6 +25,8 @@
 namespace {
 
 constexpr COLORREF kOutlineColor = 0xBFBFBF;
+constexpr wchar_t kNoMapsText[] = L"no maps found\nplease verify settings";
+constexpr COLORREF kNoMapsColor = 0x808080;
 // Borders are drawn only up to this many ground units per pixel.
 constexpr double kBordersMaxUnits = 20000.0;
 constexpr wchar_t kActiveServerKey[] = L"ActiveMapServer";
@@ -111,8 +113,13 @@ CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_factory(&MakeMapItem)
         auto outline = std::make_unique<TrackOutline>();
         if (LoadBinaryMap(id, *outline))
             m_worldServer.AddOutline(std::move(outline), 0, maxUnits, kOutlineColor);
+        auto garminOutline = std::make_unique<TrackOutline>();
+        if (LoadBinaryMap(id, *garminOutline))
+            m_garminServer.AddOutline(std::move(garminOutline), 0, maxUnits, kOutlineColor);
     }
+    m_garminServer.SetNoMapMessage(kNoMapsText, nullptr, kNoMapsColor);
     m_servers.push_back(&m_worldServer);
+    m_servers.push_back(&m_garminServer);
     m_messageFont.CreateFontIndirect(GetMessageLogFont());
     m_bFocusRect = true;
     m_homeSize = PngSize(kHomeImage);
@@ -135,6 +142,15 @@ void CRouteMapView::AddMapServer(IMapServer* server)
 {
     if (!server || std::find(m_servers.begin(), m_servers.end(), server) != m_servers.end())
         return;
+    // One server per kind: a second one takes the first one's place (a test's stand-in).
+    for (IMapServer*& listed : m_servers) {
+        if (listed->GetKind() == server->GetKind()) {
+            if (m_pServer == listed)
+                SetServer(server);
+            listed = server;
+            return;
+        }
+    }
     if (server->GetKind() == kTop50MapServerKind)
         m_servers.insert(std::find(m_servers.begin(), m_servers.end(), &m_worldServer), server);
     else

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/services/IAppView.h"
+#include "garmin/render/GarminMapServer.h"
 #include "model/items/ItemSelection.h"
 #include "mapview/items/MapItemFactory.h"
 #include "raster/MapArea.h"
@@ -72,6 +73,8 @@ public:
     static constexpr unsigned kCmdSendWaypoint = 33406;
     static constexpr unsigned kCmdSendRoute = 33407;
     static constexpr unsigned kCmdSendTrack = 33408;
+    static constexpr unsigned kCmdWorldMap = 33343;
+    static constexpr unsigned kCmdGarminMaps = 33344;
     // The panes of the map status bar.
     static constexpr unsigned kPaneMapName = 35000;
     static constexpr unsigned kPanePosition = 35001;
@@ -99,11 +102,13 @@ public:
     // The view's commands and the states of its status panes: the frame routes to it.
     CommandTarget& GetCommandTarget() { return m_commands; }
 
-    // The map sources: the world map from the start; a raster source joins before it and
-    // any other after it, so that lookups, restores and saves walk them in that order.
+    // The map sources: the world map and the Garmin maps from the start; a raster source
+    // joins before them and any other after them, so that lookups, restores and saves walk
+    // them in that order. A server of a kind already listed takes the listed one's place.
     void AddMapServer(IMapServer* server);
     const std::vector<IMapServer*>& GetServers() const { return m_servers; }
     ProjMapServer& GetWorldServer() { return m_worldServer; }
+    GarminMapServer& GetGarminServer() { return m_garminServer; }
     // Makes the server current; with `keepCentre` it is moved to the old server's centre.
     bool SwitchServer(IMapServer* server, bool keepCentre);
     void RestoreMapContext(bool restoreMap, bool restoreMapPos);
@@ -203,6 +208,8 @@ private:
     IMapServer* FindServer(const wchar_t* kind) const;
     // Stops what routes on the current maps before a server closes or reloads them.
     void StopRouting();
+    // Closes the Garmin maps and loads them again with the settings' configuration.
+    void ApplyGarminSettings();
     void ShowPoint(CUpdateHint* hint);
     void FocusPoint(CUpdateHint* hint);
     void ApplyMouseSettings();
@@ -219,6 +226,7 @@ private:
 
     CAppDoc& m_doc;
     ProjMapServer m_worldServer;
+    GarminMapServer m_garminServer;
     SnappingMapServer m_snapServer;
     CSimpleScaleBar m_scaleBar;
     bool m_bInitialised = false;

@@ -16,7 +16,9 @@
 #include "model/text/Format.h"
 #include "model/text/NumberTexts.h"
 #include "platform/gui/Clipboard.h"
+#include "platform/Accel.h"
 #include "platform/gui/DC.h"
+#include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/MenuIterator.h"
 #include "platform/gui/WindowLayer.h"
@@ -66,6 +68,20 @@ void CRouteMapView::RegisterCommands()
     });
     m_commands.OnCommand(kCmdCopyCoordinatesBox, [this](unsigned) { SetModeTool(kBoxCoordinates); });
     m_commands.OnCommand(kCmdCopyMapSnapshot, [this](unsigned) { SetModeTool(kBoxSnapshot); });
+    // The map sources; with Ctrl held the new one keeps the old centre.
+    const auto switchTo = [this](IMapServer* server) {
+        SwitchServer(server, GetKeyStateTracker().GetKeyState(VK_CONTROL) < 0);
+    };
+    m_commands.OnCommand(kCmdWorldMap, [this, switchTo](unsigned) { switchTo(&m_worldServer); });
+    m_commands.OnCommand(kCmdGarminMaps, [this, switchTo](unsigned) { switchTo(&m_garminServer); });
+    m_commands.OnUpdate(kCmdWorldMap, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetRadio(m_pServer == &m_worldServer);
+    });
+    m_commands.OnUpdate(kCmdGarminMaps, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetRadio(IsGarminCurrent());
+    });
     m_commands.OnUpdateRange(kPaneMapName, kPaneProfile, [this](CCmdUI& ui) {
         if (ui.GetID() == kPaneLock) {
             ui.Enable(IsMapLocked());

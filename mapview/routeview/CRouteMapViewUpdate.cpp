@@ -7,11 +7,13 @@
 #include "core/services/AppConstants.h"
 #include "core/services/UpdateCode.h"
 #include "core/services/UpdateHint.h"
+#include "garmin/img/GarminMapPathList.h"
 #include "mapview/items/CMapItem.h"
 #include "mapview/items/CMapStencil.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/view/MapViewWindow.h"
 #include "model/items/ProjectData.h"
+#include "platform/gui/WindowLayer.h"
 
 namespace {
 
@@ -42,6 +44,49 @@ void CRouteMapView::StopRouting()
     CancelTrack();
     if (m_bDrawing && GetStencil())
         GetStencil()->SetRouting(nullptr, CursorId::Default, CursorId::Default);
+}
+
+void CRouteMapView::ApplyGarminSettings()
+{
+    std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
+    if (layer)
+        layer->BeginWaitCursor();
+    const Settings& s = m_doc.GetSettings();
+    const GarminMapConfig& config = s.m_GarminMap;
+    GarminMapServer& garmin = m_garminServer;
+    if (!garmin.HasMeasureDC() && GetWindow())
+        if (std::unique_ptr<CDC> dc = GetWindow()->CreateCompatibleDC())
+            garmin.SetMeasureDC(std::move(dc));
+    if (config.m_MapFile.empty()) {
+        garmin.Close();
+    } else {
+        MapViewState state;
+        garmin.GetViewState(state);
+        garmin.Close();
+        const MapProjectionSettings& proj = s.m_GarminMapProj;
+        garmin.SetProjection(proj.m_Parms.c_str(), proj.m_LonMin, proj.m_LonMax, proj.m_LatMin,
+                             proj.m_LatMax);
+        garmin.SetShowOutlines(proj.m_Shorelines);
+        garmin.SetShowGraticule(proj.m_Graticule);
+        garmin.LoadMaps(config.m_MapFile, config.m_TileFilter, config.m_TypMode == 1);
+        if (config.m_TypMode == 2) {
+            GarminMapPathList paths;
+            paths.Parse(config.m_MapFile);
+            garmin.LoadTypFile(paths.ExpandMapDir(config.m_TypFile));
+        }
+        garmin.SetTypFilter(config.m_TypFilter);
+        const CRect client = GetClientRect();
+        garmin.SetClientRect(&client);
+        garmin.SetViewState(state);
+        garmin.SetDetail(static_cast<unsigned>(config.m_Detail) & 0xFF);
+        garmin.SetFontScale(config.m_FontScale / 100.0);
+        garmin.SetPolygonLabels((config.m_LabelFlags & 2) != 0);
+        garmin.SetPolylineLabels((config.m_LabelFlags & 4) != 0);
+        garmin.SetPointLabels((config.m_LabelFlags & 1) != 0);
+        garmin.SetTypIdTips((config.m_LabelFlags & 8) != 0);
+    }
+    if (layer)
+        layer->EndWaitCursor();
 }
 
 void CRouteMapView::ApplyMouseSettings()
@@ -75,9 +120,14 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         // Live tracking is not shown yet: nothing runs that could restart.
         break;
     case 6:
+        // Nothing may route on the Garmin maps while they close and reload.
+        StopRouting();
+        ApplyGarminSettings();
+        ApplyRoutingProfile();
+        break;
     case 22:
-        // The Garmin and raster map sources join here; before they close or reload their
-        // maps, nothing may route on them.
+        // The raster map source joins here; before it closes or reloads its maps, nothing
+        // may route on them.
         StopRouting();
         ApplyRoutingProfile();
         break;
@@ -124,6 +174,10 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         break;
     }
     case kUpdateMapReload:
+        if (IsGarminCurrent()) {
+            OnUpdate(sender, 6, hint);
+            return;
+        }
         if (m_pServer->GetKind() != kWorldMapServerKind) {
             StopRouting();
             ApplyRoutingProfile();
@@ -179,7 +233,12 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         break;
     case kUpdateAskRoutableMap:
         if (hint) {
-            if (IMapServer* garmin = FindServer(kGarminMapServerKind)) {
+            // Only maps that are loaded are handed over: without them there is nothing to
+            // route on, and the document says so.
+            IMapServer* garmin = FindServer(kGarminMapServerKind);
+            if (garmin == &m_garminServer && !m_garminServer.GetMap().HasMaps())
+                garmin = nullptr;
+            if (garmin) {
                 hint->SetValue(reinterpret_cast<intptr_t>(garmin));
                 hint->SetFlag(true);
             }

@@ -188,7 +188,7 @@ bool ProjMapServer::Inverse(double x, double y, double* lon, double* lat) const
     return true;
 }
 
-bool ProjMapServer::GetName(std::wstring& out)
+bool ProjMapServer::GetProjectionName(std::wstring& out) const
 {
     if (!m_pProj)
         return false;
@@ -196,7 +196,16 @@ bool ProjMapServer::GetName(std::wstring& out)
     const size_t cut = text.find_first_of(L"\r\n\t", 1);
     if (cut != std::wstring::npos)
         text.resize(cut);
-    out = text.empty() ? L"World (unknown projection)" : L"World (" + text + L")";
+    out = text.empty() ? L"unknown projection" : text;
+    return true;
+}
+
+bool ProjMapServer::GetName(std::wstring& out)
+{
+    std::wstring text;
+    if (!GetProjectionName(text))
+        return false;
+    out = L"World (" + text + L")";
     return true;
 }
 

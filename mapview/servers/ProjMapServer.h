@@ -119,6 +119,9 @@ protected:
     };
 
     bool HasProjection() const { return m_pProj != nullptr; }
+    // The projection's description up to its first CR, LF or tab (one that starts the
+    // text is kept), "unknown projection" when that is empty; false without a projection.
+    bool GetProjectionName(std::wstring& out) const;
 
     CRect m_rcClient;
     int m_nScale = 50000000;

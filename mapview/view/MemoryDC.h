@@ -166,11 +166,13 @@ protected:
     // Over `area` (the clip box when null); an overlay is white and not copied when it goes.
     CMemoryDC(CDC* target, const CRect* area, bool overlay);
 
+public:
+    // A blit reads the device context that draws: a memory DC given as the source stands
+    // for its buffer. Also for blits whose destination is another device context.
+    static CDC* Unwrap(CDC* source);
+
 private:
     void SetUp(const CRect* area);
-    // A blit reads the device context that draws: a memory DC given as the source stands
-    // for its buffer.
-    static CDC* Unwrap(CDC* source);
 
     CDC* m_target;
     std::unique_ptr<CDC> m_buffer;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "garmin/img/GarminMap.h"
+#include "garmin/img/ImgBuilder.h"
+#include "support/TestSupport.h"
 
 TEST(GarminMapTest, BoxVisibilityOnAClientRectangle)
 {
@@ -58,4 +60,27 @@ TEST(GarminMapTest, EmptyMapSetAnswersNothing)
     map.SetDirty(false);
     map.SetSubdivisionOverlay(false);
     EXPECT_FALSE(map.IsDirty());
+}
+
+// A container that lost a sub-file says so in the info text, one line for each loss.
+TEST(GarminMapTest, InfoTextNamesWhatADamagedContainerLost)
+{
+    lvtest::ImgBuilder b;
+    b.Description("Damaged town");
+    b.Add("00000001", "TRE", lvtest::SubFileBytes(0x74, 0x80));
+    b.Add("00000001", "NOD", lvtest::SubFileBytes(0x1F, 3000));
+    b.Add("00000001", "RGN", lvtest::SubFileBytes(0x7D, 300));
+    std::string bytes = b.Build();
+    lvtest::PutLe(bytes, b.EntryOffset(1) + 0x20, 0xFFF0, 2); // NOD's block beyond the end
+    lvtest::TempDir dir;
+    const std::string path = lvtest::WriteTempFile(dir.Path().string(), "damaged.img", bytes);
+    GarminMap map;
+    ASSERT_TRUE(map.Open(std::wstring(path.begin(), path.end()), L"", false));
+    std::wstring description, warning = L"before";
+    ASSERT_TRUE(map.GetInfoText(description, warning));
+    EXPECT_EQ(description, L"Damaged town");
+    EXPECT_EQ(warning.rfind(L"Warning: the map is damaged", 0), 0u)
+        << std::string(warning.begin(), warning.end());
+    EXPECT_NE(warning.find(L"\n00000001 NOD: "), std::wstring::npos)
+        << std::string(warning.begin(), warning.end());
 }

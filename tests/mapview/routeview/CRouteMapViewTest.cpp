@@ -138,7 +138,8 @@ TEST_F(RouteViewTest, MapContextReadsWithPythonConfigparser)
                              "        print(' '.join(repr(x) for x in f))\n";
     std::string output;
     ASSERT_EQ(lvtest::RunCommand("python3 " + script + " " + ini.string(), &output), 0) << output;
-    EXPECT_EQ(output, "37.75 -122.5 25000.0 1.75 0.0\n");
+    // The world map, then the Garmin maps with detail 50 and level 15 in their word.
+    EXPECT_EQ(output, "37.75 -122.5 25000.0 1.75 0.0\n0.0 0.0 50000000.0 3.0 2148466738.0\n");
 }
 
 TEST_F(RouteViewTest, CloseSavesOnlyOnceAProjectWasShown)

@@ -33,7 +33,7 @@
 #include "DocTool.h"
 #include "ItemFile.h"
 #include "formats/IsoTime.h"
-#include "garmin/img/GarminMap.h"
+#include "garmin/render/GarminMapServer.h"
 #include "model/text/TextEncoding.h"
 #include "support/ScriptedMapServer.h"
 
@@ -328,27 +328,6 @@ bool Dialog(DocSession& s, const Words& words, const std::string& line, std::str
     return true;
 }
 
-// A Garmin map set as the map view's routable map: routes go to the map set unchanged.
-class GarminRouteServer : public lvtest::ScriptedMapServer {
-public:
-    bool Load(const std::string& path) { return m_map.AddImgFile(PathArg(path)); }
-    bool GetName(std::wstring& out) override
-    {
-        if (!m_map.HasMaps())
-            return false;
-        out = L"Garmin map";
-        return true;
-    }
-    RouteAnswer ComputeRoute(const double* from, const double* to, const IPathProfile* profile,
-                             RouteContinueFn callback, void* data) override
-    {
-        return m_map.ComputeRoute(from, to, profile, callback, data);
-    }
-
-private:
-    GarminMap m_map;
-};
-
 // The map view of routing, showing the scripted map unless a verb gives it another.
 struct RouteSide {
     const CAppDoc* doc = nullptr;
@@ -373,12 +352,12 @@ bool RouteVerb(DocSession& s, const Words& words, const std::string& line, std::
         return false;
     RouteSide& side = Side(s);
     std::string itemText = RestAfter(line, 1);
-    std::unique_ptr<GarminRouteServer> garmin;
+    std::unique_ptr<GarminMapServer> garmin;
     if (const size_t at = itemText.find("--map"); at != std::string::npos) {
         const std::string path = RestAfter(itemText.substr(at), 1);
         itemText.erase(at);
-        garmin = std::make_unique<GarminRouteServer>();
-        if (path.empty() || !garmin->Load(path)) {
+        garmin = std::make_unique<GarminMapServer>();
+        if (path.empty() || !garmin->LoadMaps(L"\"" + PathArg(path) + L"\"", L"", false)) {
             error = "cannot load the map " + path;
             return false;
         }
