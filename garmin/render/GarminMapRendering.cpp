@@ -50,6 +50,31 @@ uint64_t SourceKey(const GarminLabel& label, uint64_t& unique)
            ~(kUniqueKeyBase | kShieldKeyBit);
 }
 
+// A label of an object drawn in `style`, its place and text still to come.
+std::unique_ptr<GarminLabelItem> MakeLabel(GarminLabelItem::Kind kind, uint32_t code,
+                                           const GarminTypStyle& style)
+{
+    auto item = std::make_unique<GarminLabelItem>();
+    item->kind = kind;
+    item->code = code;
+    item->font = style.font;
+    item->colour = style.labelColour;
+    item->offset = style.symbolExtent;
+    item->rank = style.labelRank;
+    return item;
+}
+
+// The label's text at `anchor`, written towards `direction`, keyed by its label record.
+void PlaceText(GarminLabelItem& item, std::wstring text, CPoint anchor, CPoint direction,
+               const GarminLabel& label, const GarminTypStyle& style, uint64_t& unique)
+{
+    item.anchor = anchor;
+    item.direction = direction;
+    item.extent = style.EstimateTextWidth(text);
+    item.key = SourceKey(label, unique);
+    item.text = std::move(text);
+}
+
 bool ImageBounds(const GarminSubImage& image, double& north, double& east, double& south, double& west)
 {
     const GarminTre* tre = image.GetTre();
@@ -512,17 +537,8 @@ void GarminMapRendering::CollectPoint(IMapServer* server, Lists& lists, const Ga
     style->FormatLabel(text);
     if (text.empty())
         return;
-    auto item = std::make_unique<GarminLabelItem>();
-    item->kind = GarminLabelItem::kPoint;
-    item->code = code;
-    item->anchor = item->direction = p;
-    item->extent = style->EstimateTextWidth(text);
-    item->text = std::move(text);
-    item->key = SourceKey(label, lists.uniqueKey);
-    item->font = style->font;
-    item->colour = style->labelColour;
-    item->offset = style->symbolExtent;
-    item->rank = style->labelRank;
+    auto item = MakeLabel(GarminLabelItem::kPoint, code, *style);
+    PlaceText(*item, std::move(text), p, p, label, *style, lists.uniqueKey);
     lists.labels.push_back(std::move(item));
 }
 
@@ -556,17 +572,8 @@ void GarminMapRendering::DrawPolygonObject(CDC* dc, IMapServer* server, Lists& l
     m_typ.DrawPolygon(code, dc, server, points, count, &st.tolerance, &anchor);
     if (!st.client.PtInRect(anchor))
         return;
-    auto item = std::make_unique<GarminLabelItem>();
-    item->kind = GarminLabelItem::kPolygon;
-    item->code = code;
-    item->anchor = item->direction = anchor;
-    item->extent = style->EstimateTextWidth(text);
-    item->text = std::move(text);
-    item->key = SourceKey(label, lists.uniqueKey);
-    item->font = style->font;
-    item->colour = style->labelColour;
-    item->offset = style->symbolExtent;
-    item->rank = style->labelRank;
+    auto item = MakeLabel(GarminLabelItem::kPolygon, code, *style);
+    PlaceText(*item, std::move(text), anchor, anchor, label, *style, lists.uniqueKey);
     lists.labels.push_back(std::move(item));
 }
 
@@ -600,13 +607,7 @@ void GarminMapRendering::DrawPolylineObject(CDC* dc, IMapServer* server, Lists& 
     m_typ.DrawLine(code, dc, server, points, count, &st.tolerance, &a, &b);
     if (!st.client.PtInRect(a) && !st.client.PtInRect(b))
         return;
-    auto item = std::make_unique<GarminLabelItem>();
-    item->kind = GarminLabelItem::kLine;
-    item->code = code;
-    item->font = style->font;
-    item->colour = style->labelColour;
-    item->offset = style->symbolExtent;
-    item->rank = style->labelRank;
+    auto item = MakeLabel(GarminLabelItem::kLine, code, *style);
     int shield = 0;
     size_t start = 0, end = 0;
     if (GetLabelShield(text, &shield, &start, &end)) {
@@ -620,11 +621,7 @@ void GarminMapRendering::DrawPolylineObject(CDC* dc, IMapServer* server, Lists& 
         item->key = ShieldKey(middle, number);
         item->text = std::move(number);
     } else {
-        item->anchor = a;
-        item->direction = b;
-        item->extent = style->EstimateTextWidth(text);
-        item->key = SourceKey(label, lists.uniqueKey);
-        item->text = std::move(text);
+        PlaceText(*item, std::move(text), a, b, label, *style, lists.uniqueKey);
     }
     lists.labels.push_back(std::move(item));
 }
