@@ -9,13 +9,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/ui/DialogPlacement.h"
 #include "model/items/Wpts.h"
 #include "model/settings/Profile.h"
 #include "model/text/Format.h"
 #include "model/text/NumberTexts.h"
-#include "model/text/TitleTexts.h"
 #include "model/text/TimeTexts.h"
+#include "model/text/TitleTexts.h"
+#include "platform/qt/DialogPlacement.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 

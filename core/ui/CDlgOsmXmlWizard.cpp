@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "core/ui/DialogPlacement.h"
 #include "core/ui/ProjectClipboard.h"
 #include "formats/Filter.h"
 #include "formats/OsmXmlConverter.h"
@@ -16,6 +15,7 @@
 #include "model/ui/PromptFileName.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/DialogPlacement.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 

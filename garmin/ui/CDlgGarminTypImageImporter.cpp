@@ -5,8 +5,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "garmin/ui/detail/Placement.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/DialogPlacement.h"
+#include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 
@@ -41,7 +42,8 @@ CDlgGarminTypImageImporter::CDlgGarminTypImageImporter(QWidget* parent, IClipboa
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 
     resize(560, 480);
-    garmin::ui::detail::RestorePlacement(this, kSection);
+    RestoreDialogPlacement(this, kSection, false);
+    FitWindowToMonitor(this);
 }
 
 void CDlgGarminTypImageImporter::OnPaste()
@@ -73,6 +75,6 @@ void CDlgGarminTypImageImporter::ShowText()
 
 void CDlgGarminTypImageImporter::done(int result)
 {
-    garmin::ui::detail::KeepPlacement(this, kSection);
+    KeepDialogPlacement(this, kSection);
     QDialog::done(result);
 }

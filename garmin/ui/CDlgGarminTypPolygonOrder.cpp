@@ -11,10 +11,11 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "garmin/ui/detail/Placement.h"
 #include "model/settings/Profile.h"
 #include "model/text/Format.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/qt/DialogPlacement.h"
+#include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 
@@ -69,7 +70,8 @@ CDlgGarminTypPolygonOrder::CDlgGarminTypPolygonOrder(QWidget* parent)
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 
     resize(460, 520);
-    garmin::ui::detail::RestorePlacement(this, kSection);
+    RestoreDialogPlacement(this, kSection, false);
+    FitWindowToMonitor(this);
     m_typPath->setText(ToQString(ProfileGetString(kSection, L"PathTyp", L"")));
     m_projectPath->setText(ToQString(ProfileGetString(kSection, L"PathPrj", L"")));
     if (!m_typPath->text().isEmpty())
@@ -195,6 +197,6 @@ bool CDlgGarminTypPolygonOrder::eventFilter(QObject* watched, QEvent* event)
 
 void CDlgGarminTypPolygonOrder::done(int result)
 {
-    garmin::ui::detail::KeepPlacement(this, kSection);
+    KeepDialogPlacement(this, kSection);
     QDialog::done(result);
 }

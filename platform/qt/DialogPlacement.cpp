@@ -1,4 +1,4 @@
-#include "core/ui/DialogPlacement.h"
+#include "platform/qt/DialogPlacement.h"
 
 #include <QWidget>
 
