@@ -579,7 +579,10 @@ void ProjectTree::RefreshTexts()
     Reconcile();
     WriteTexts(nullptr);
     m_textsDirty = false;
-    if (m_autoSizePending && m_observer) {
+    // Widths fitted to three empty lists would stay narrow for the file opened next.
+    const bool hasItems = std::any_of(m_root->children.begin(), m_root->children.end(),
+                                      [](const auto& list) { return !list->children.empty(); });
+    if (m_autoSizePending && m_observer && hasItems) {
         m_observer->AutoSizeColumns();
         m_autoSizePending = false;
     }

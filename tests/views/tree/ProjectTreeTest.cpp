@@ -10,6 +10,7 @@
 #include "core/services/UpdateCode.h"
 #include "core/services/UpdateHint.h"
 #include "model/settings/Settings.h"
+#include "views/tree/IProjectTreeObserver.h"
 #include "views/tree/ProjectTreeRow.h"
 
 namespace treetest {
@@ -67,6 +68,40 @@ TEST_F(ProjectTreeTest, EmptyProjectShowsTheThreeListsChecked)
                        "1 rtes 2|Routes (0)|0|0.000||\n"
                        "1 trks 2|Tracks (0)|0|0.000||\n");
     EXPECT_EQ(Selected(), "project");
+}
+
+// Counts the fits of the columns; the rest of the window is not there.
+class SizingObserver : public IProjectTreeObserver {
+public:
+    void BeginReset() override {}
+    void EndReset() override {}
+    void BeginInsertRows(const ProjectTreeRow*, int, int) override {}
+    void EndInsertRows() override {}
+    void BeginRemoveRows(const ProjectTreeRow*, int, int) override {}
+    void EndRemoveRows() override {}
+    void Invalidate() override {}
+    void ColumnsChanged() override {}
+    void AutoSizeColumns() override { ++fits; }
+    void Expand(const ProjectTreeRow*) override {}
+    void ShowSelection(const ProjectTreeRow*) override {}
+    void SetEnabled(bool) override {}
+    bool IsVisible() const override { return true; }
+    int fits = 0;
+};
+
+TEST_F(ProjectTreeTest, ColumnsWithoutAStoredLayoutFitTheFirstProjectWithItems)
+{
+    SizingObserver observer;
+    tree->SetObserver(&observer);
+    Shown();
+    EXPECT_EQ(observer.fits, 0) << "three empty lists say nothing about widths";
+    OpenSample();
+    Shown();
+    EXPECT_EQ(observer.fits, 1);
+    SetConcat(true);
+    Shown();
+    EXPECT_EQ(observer.fits, 1) << "once only: later widths are the user's";
+    tree->SetObserver(nullptr);
 }
 
 TEST_F(ProjectTreeTest, RowsFollowTheProjectWithSegmentsShownOrHidden)
