@@ -149,6 +149,7 @@ bool CApp::CreateFrameAndDocument()
     services.elevServers = m_elevServers;
     services.updaters = m_updaters;
     services.dialogs = ProgramDocDialogs(m_frame.get());
+    m_menuDialogs.SetOwner(m_frame.get());
     services.menuDialogs = &m_menuDialogs;
     services.devices = ProgramGarminDevices();
     // The clipboard, the device transfers and the undo and redo lists.

@@ -16,12 +16,12 @@ bool ProgramMenuDialogs::HasDialog(MenuDialog dialog) const
 
 void ProgramMenuDialogs::ShowTypImageImporter()
 {
-    CDlgGarminTypImageImporter dialog;
+    CDlgGarminTypImageImporter dialog(m_owner.data());
     dialog.exec();
 }
 
 void ProgramMenuDialogs::ShowTypPolygonOrder()
 {
-    CDlgGarminTypPolygonOrder dialog;
+    CDlgGarminTypPolygonOrder dialog(m_owner.data());
     dialog.exec();
 }

@@ -2,10 +2,16 @@
 // does not exist yet answers HasDialog with false, so its command stays greyed.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "core/services/MenuDialogs.h"
 
 class ProgramMenuDialogs final : public IMenuDialogs {
 public:
+    // The window the dialogs stay above and centre on.
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+
     bool HasDialog(MenuDialog dialog) const override;
 
     void ShowGeoCalculator() override {}
@@ -23,4 +29,7 @@ public:
     {
         return false;
     }
+
+private:
+    QPointer<QWidget> m_owner;
 };

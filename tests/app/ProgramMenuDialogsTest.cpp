@@ -45,7 +45,8 @@ TEST(ProgramMenuDialogsTest, TypToolsOpenFromTheMenu)
         for (unsigned id : {DocMenuCommand::kTypImageImporter, DocMenuCommand::kTypPolygonOrder}) {
             SCOPED_TRACE(id);
             EXPECT_TRUE(frame->GetRouter().IsEnabled(id));
-            lvtest::WhenModal<QDialog>([&opened](QDialog* dialog) {
+            lvtest::WhenModal<QDialog>([&opened, frame](QDialog* dialog) {
+                EXPECT_EQ(dialog->parentWidget(), frame) << "above the main window";
                 opened.push_back(dialog->windowTitle().toStdString());
                 dialog->accept();
             });
