@@ -57,7 +57,9 @@ uint8_t ToAlpha(double shade)
 
 int HeldResolution(double resolution, double degreesPerPixel)
 {
-    const double pixels = std::ceil(resolution / degreesPerPixel);
+    // A source exactly as fine as the view comes out a hair above 1 in floating point;
+    // that must not double the step.
+    const double pixels = std::ceil(resolution / degreesPerPixel * (1 - 1e-9));
     if (!(pixels > 0))
         return 0;
     return pixels < ReliefShading::kMaxResolution ? static_cast<int>(pixels) : ReliefShading::kMaxResolution;
