@@ -24,6 +24,7 @@
 #include "resources/StringTable.h"
 #include "resources/TextResources.h"
 #include "shell/CMainFrame.h"
+#include "shell/prefs/PreferencesStandIn.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ bool CApp::CreateFrameAndDocument()
     services.dialogs = ProgramDocDialogs(m_frame.get());
     m_menuDialogs.SetOwner(m_frame.get());
     services.menuDialogs = &m_menuDialogs;
+    services.createPreferencesSheet = [frame = m_frame.get()] {
+        return shell::MakePreferencesStandIn(frame);
+    };
     services.devices = ProgramGarminDevices();
     // The clipboard, the device transfers and the undo and redo lists.
     AddDocumentUi(services);

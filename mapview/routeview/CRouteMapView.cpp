@@ -125,6 +125,7 @@ CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_factory(&MakeMapItem)
     m_homeSize = PngSize(kHomeImage);
     m_profileIconWidth = PngSize(kRoutingProfileIcons).cx / kRoutingProfileIconCount;
     RegisterCommands();
+    RegisterShadingCommands();
 }
 
 CRouteMapView::~CRouteMapView()
@@ -386,12 +387,6 @@ bool CRouteMapView::GetTooltipText(CPoint point, std::wstring& text)
 {
     text.clear();
     return m_doc.GetSettings().m_MapTipsShow && m_pServer->GetTooltip(&point, text);
-}
-
-bool CRouteMapView::DrawMap(CDC& dc, bool* pending)
-{
-    // Relief shading joins here once there is an elevation source to shade with.
-    return CMapView::DrawMap(dc, pending);
 }
 
 void CRouteMapView::DrawImage(CDC& dc, int id, std::unique_ptr<CBitmap>& image, CPoint centre)

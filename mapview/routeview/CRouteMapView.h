@@ -22,6 +22,7 @@
 #include "raster/MapArea.h"
 #include "mapview/routeview/MapBookmark.h"
 #include "mapview/servers/ProjMapServer.h"
+#include "mapview/servers/ReliefShading.h"
 #include "mapview/servers/SnappingMapServer.h"
 #include "mapview/view/CMapView.h"
 #include "mapview/view/GarminSymbolServer.h"
@@ -75,6 +76,10 @@ public:
     static constexpr unsigned kCmdSendTrack = 33408;
     static constexpr unsigned kCmdWorldMap = 33343;
     static constexpr unsigned kCmdGarminMaps = 33344;
+    static constexpr unsigned kCmdRefresh = 33336;
+    static constexpr unsigned kCmdShadingEnable = 33359;
+    static constexpr unsigned kCmdShadingImproveQuality = 33361;
+    static constexpr unsigned kCmdShadingReduceQuality = 33362;
     // The panes of the map status bar.
     static constexpr unsigned kPaneMapName = 35000;
     static constexpr unsigned kPanePosition = 35001;
@@ -128,6 +133,7 @@ public:
     const UnitSystem& GetUnitSystem() const { return m_units; }
     CSimpleScaleBar& GetScaleBar() { return m_scaleBar; }
     bool IsBaseMapUnderShading() const { return m_bBaseMapUnderShading; }
+    ReliefShading& GetReliefShading() { return m_shading; }
 
     // Document updates (CRouteMapViewUpdate.cpp).
     void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
@@ -213,6 +219,10 @@ private:
     void ShowPoint(CUpdateHint* hint);
     void FocusPoint(CUpdateHint* hint);
     void ApplyMouseSettings();
+    // Relief shading (CRouteMapViewShading.cpp): settings, source and commands.
+    void ApplyShadingSettings();
+    void ApplyElevationSource();
+    void RegisterShadingCommands();
     void RegisterCommands();
     void RegisterSelectionCommands();
     void OnSelectionCommand(unsigned id);
@@ -226,6 +236,7 @@ private:
 
     CAppDoc& m_doc;
     ProjMapServer m_worldServer;
+    ReliefShading m_shading;
     GarminMapServer m_garminServer;
     SnappingMapServer m_snapServer;
     CSimpleScaleBar m_scaleBar;

@@ -153,7 +153,10 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         SetExtraPainter(s.m_ScaleBarEnable ? &m_scaleBar : nullptr);
         break;
     case 17:
-        m_bBaseMapUnderShading = s.m_ShadingMapEnable;
+        ApplyShadingSettings();
+        break;
+    case kUpdateElevationSources:
+        ApplyElevationSource();
         break;
     case 19:
         ShowOverlays(s.m_SheetlinesShow);

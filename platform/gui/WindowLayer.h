@@ -13,7 +13,9 @@
 #include "platform/gui/ProgressWindow.h"
 #include "platform/gui/WindowTypes.h"
 
+class CDC;
 class CMenu;
+struct CRect;
 class CUPDialog;
 class IClipboard;
 enum class UPDialogEnd;
@@ -91,6 +93,12 @@ public:
     // Themed controls (the desktop's style) when on, plain unthemed ones when off; every
     // window shown takes the change at once.
     virtual void SetVisualStyles(bool /*on*/) {}
+    // Fills `rect` as the desktop style draws a progress bar, when visual styles are on;
+    // false when they are off or the style draws none (the caller fills it plainly then).
+    virtual bool DrawProgressBar(CDC& /*dc*/, const CRect& /*rect*/) { return false; }
+    // The colour that marks selected items, as a colour value (red in the low byte).
+    static constexpr uint32_t kHighlightColor = 0xD77800;
+    virtual uint32_t GetHighlightColor() { return kHighlightColor; }
 };
 
 // Where windows keep their placement by key (the settings store, installed by the

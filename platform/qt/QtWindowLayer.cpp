@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionProgressBar>
 
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
@@ -15,6 +17,7 @@
 #include "platform/qt/ControlId.h"
 #include "platform/qt/MenuTree.h"
 #include "platform/qt/Monitor.h"
+#include "platform/qt/QtDC.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtProgressWindow.h"
 #include "platform/qt/QtText.h"
@@ -176,6 +179,7 @@ QtWindowLayer::QtWindowLayer()
 
 void QtWindowLayer::SetVisualStyles(bool on)
 {
+    m_visualStyles = on;
     const QString name = on ? m_desktopStyle : QStringLiteral("Windows");
     if (name.isEmpty() || !qApp || QApplication::style()->name().compare(name, Qt::CaseInsensitive) == 0)
         return;
@@ -187,4 +191,41 @@ void QtWindowLayer::SetVisualStyles(bool on)
 std::shared_ptr<IWindowLayer> InstallQtWindowLayer()
 {
     return SetWindowLayer(std::make_shared<QtWindowLayer>());
+}
+
+bool QtWindowLayer::DrawProgressBar(CDC& dc, const CRect& rect)
+{
+    if (!m_visualStyles || !qApp || !QApplication::style() || rect.Width() <= 0 || rect.Height() <= 0)
+        return false;
+    QImage image(rect.Width(), rect.Height(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        QStyleOptionProgressBar option;
+        option.rect = image.rect();
+        option.palette = QApplication::palette();
+        option.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        option.minimum = 0;
+        option.maximum = 1;
+        option.progress = 1;
+        QApplication::style()->drawControl(QStyle::CE_ProgressBarContents, &option, &painter);
+    }
+    CQtDC source(&image);
+    BLENDFUNCTION blend;
+    blend.BlendOp = AC_SRC_OVER;
+    blend.SourceConstantAlpha = 255;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    return dc.AlphaBlend(rect.left, rect.top, rect.Width(), rect.Height(), &source, 0, 0, rect.Width(),
+                         rect.Height(), blend);
+}
+
+uint32_t QtWindowLayer::GetHighlightColor()
+{
+    if (!qApp)
+        return kHighlightColor;
+    const QColor color = QApplication::palette().color(QPalette::Highlight);
+    return RGB(static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
+               static_cast<uint8_t>(color.blue()));
 }

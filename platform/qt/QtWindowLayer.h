@@ -28,11 +28,15 @@ public:
     // On: the style Qt chose for the desktop when the layer was made; off: Qt's built-in
     // unthemed "Windows" style.
     void SetVisualStyles(bool on) override;
+    // The style's progress bar contents, full, blended onto the device context.
+    bool DrawProgressBar(CDC& dc, const CRect& rect) override;
+    uint32_t GetHighlightColor() override;
 
 private:
     QtClipboard m_clipboard;
     QString m_desktopStyle;
     int m_waitCursors = 0;
+    bool m_visualStyles = true;
 };
 
 // A QMenu showing the tree as it stands (texts, greyed and checked items); each command's

@@ -1,0 +1,100 @@
+// Relief shading of a 1920 x 1080 view at the default quality 3 over a local SRTM3 tile of
+// hills: the whole job in one call (aim: under 1 s), then the same job in paints of about
+// 100 ms (aim: no paint over 120 ms), beside gdaldem hillshade of the whole tile.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QGuiApplication>
+
+#include "BenchSupport.h"
+#include "mapview/servers/ProjMapServer.h"
+#include "mapview/servers/ReliefShading.h"
+#include "online/SrtmLocal.h"
+#include "platform/NativePath.h"
+#include "platform/qt/BitmapDC.h"
+
+namespace {
+
+bool WriteTile(const std::filesystem::path& path)
+{
+    const unsigned n = Srtm3Local::kSamples;
+    std::string bytes(std::size_t{n} * n * 2, '\0');
+    for (unsigned r = 0; r < n; ++r) {
+        for (unsigned c = 0; c < n; ++c) {
+            const double x = c / 40.0, y = r / 55.0;
+            const double z = 1200 + 500 * std::sin(x) * std::cos(y) + 180 * std::sin(3.1 * x + 1.3 * y) +
+                             60 * std::cos(7.3 * x - 5.1 * y);
+            const auto value = static_cast<uint16_t>(static_cast<int16_t>(z));
+            const std::size_t at = (std::size_t{r} * n + c) * 2;
+            bytes[at] = static_cast<char>(value >> 8);
+            bytes[at + 1] = static_cast<char>(value & 0xFF);
+        }
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    bench::TempFolder folder("lv-relief-");
+    const std::filesystem::path tile = folder.Path() / "N47E011.hgt";
+    if (folder.Path().empty() || !WriteTile(tile)) {
+        std::fprintf(stderr, "cannot write the tile\n");
+        return 1;
+    }
+    Srtm3Local srtm(WidePath(folder.Path()), 4);
+    ProjMapServer server;
+    server.SetProjection(L"+proj=merc +ellps=WGS84", -180, 180, -85, 85);
+    const CRect client(0, 0, 1920, 1080);
+    server.SetClientRect(&client);
+    server.SetCenter(11.5, 47.5);
+    server.SetScale(100000, 1.5); // 50 m of the projection to a pixel
+    CBitmapDC dc(1920, 1080, nullptr, RGB(255, 255, 255));
+    ReliefShading shading;
+    shading.Configure(true, 65, 315, 2, 3);
+    shading.SetElevationSource(&srtm);
+
+    const double whole = bench::Best([&] {
+        shading.Restart();
+        shading.Draw(&dc, &server, nullptr);
+    });
+    const ReliefShadingJob& job = shading.GetJob();
+    std::printf("whole\t%dx%d quality 3\tstep %d\t%d x %d samples\t%.3f s (aim 1)\n", client.Width(),
+                client.Height(), job.m_sampleStep, job.m_sampleCols, job.m_sampleRows, whole);
+
+    shading.Restart();
+    double longest = 0, total = 0;
+    int paints = 0;
+    for (bool pending = true; pending;) {
+        pending = false;
+        const auto start = bench::Clock::now();
+        shading.Draw(&dc, &server, &pending);
+        const double seconds = bench::Seconds(start);
+        longest = std::max(longest, seconds);
+        total += seconds;
+        ++paints;
+    }
+    std::printf("sliced\t%d paints\tlongest %.1f ms (aim 120)\ttotal %.3f s\n", paints, longest * 1000,
+                total);
+
+    double peer = 0;
+    long peerKb = 0;
+    const std::string out = (folder.Path() / "hillshade.tif").string();
+    if (bench::Run({"gdaldem", "hillshade", "-q", "-z", "2", "-az", "315", "-alt", "25", tile.string(), out},
+                   peer, peerKb))
+        std::printf("gdaldem\thillshade of the whole tile (%u x %u)\t%.3f s\n", Srtm3Local::kSamples,
+                    Srtm3Local::kSamples, peer);
+    else
+        std::printf("gdaldem\tnot run\n");
+    return 0;
+}

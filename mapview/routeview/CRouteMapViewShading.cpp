@@ -1,0 +1,69 @@
+// Relief shading in the route map view: drawn over (or instead of) the current map, fed by
+// the document's first local elevation source and the shading settings, and its commands.
+#include <algorithm>
+
+#include "core/CAppDoc.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "model/settings/Settings.h"
+
+bool CRouteMapView::DrawMap(CDC& dc, bool* pending)
+{
+    if (!m_shading.GetElevationSource() || !m_shading.IsEnabled())
+        return CMapView::DrawMap(dc, pending);
+    const bool map = m_bBaseMapUnderShading && CMapView::DrawMap(dc, pending);
+    const bool shading = m_shading.Draw(&dc, m_pServer, pending);
+    return map || shading;
+}
+
+void CRouteMapView::ApplyShadingSettings()
+{
+    const Settings& s = m_doc.GetSettings();
+    m_bBaseMapUnderShading = s.m_ShadingMapEnable;
+    m_shading.Configure(s.m_ShadingEnable, s.m_ShadingAltitude, s.m_ShadingAzimuth, s.m_ShadingZFactor,
+                        s.m_ShadingQuality);
+}
+
+void CRouteMapView::ApplyElevationSource()
+{
+    // The list was rebuilt: a new source may sit at the old one's address.
+    if (!m_shading.SetElevationSource(m_doc.FindActiveElevationProvider()))
+        m_shading.Restart();
+}
+
+void CRouteMapView::RegisterShadingCommands()
+{
+    // Each change goes through the document, which answers with update code 17.
+    const auto apply = [this](auto change) {
+        Settings settings = m_doc.GetSettings();
+        change(settings);
+        m_doc.ApplySettings(settings);
+    };
+    m_commands.OnCommand(kCmdShadingEnable, [apply](unsigned) {
+        apply([](Settings& s) { s.m_ShadingEnable = !s.m_ShadingEnable; });
+    });
+    m_commands.OnUpdate(kCmdShadingEnable, [this](CCmdUI& ui) {
+        const bool source = m_shading.GetElevationSource() != nullptr;
+        ui.Enable(source);
+        ui.SetCheck(source && m_doc.GetSettings().m_ShadingEnable ? 1 : 0);
+    });
+    m_commands.OnCommand(kCmdShadingImproveQuality, [apply](unsigned) {
+        apply([](Settings& s) { s.m_ShadingQuality = std::max(s.m_ShadingQuality - 1, 0); });
+    });
+    m_commands.OnUpdate(kCmdShadingImproveQuality,
+                        [this](CCmdUI& ui) { ui.Enable(m_shading.GetQuality() > 0); });
+    m_commands.OnCommand(kCmdShadingReduceQuality, [apply](unsigned) {
+        apply([](Settings& s) {
+            if (s.m_ShadingQuality + 1 < ReliefShading::kQualityCount)
+                ++s.m_ShadingQuality;
+        });
+    });
+    m_commands.OnUpdate(kCmdShadingReduceQuality, [this](CCmdUI& ui) {
+        ui.Enable(m_shading.GetQuality() + 1 < ReliefShading::kQualityCount);
+    });
+    m_commands.OnCommand(kCmdRefresh, [this](unsigned) {
+        m_pServer->Refresh();
+        m_shading.Restart();
+        Invalidate();
+    });
+    m_commands.OnUpdate(kCmdRefresh, [](CCmdUI& ui) { ui.Enable(true); });
+}
