@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
 
 #include "app/CDlgInfo.h"
@@ -14,6 +16,7 @@
 #include "core/ui/DocumentUi.h"
 #include "model/settings/Profile.h"
 #include "model/settings/SettingsStore.h"
+#include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
 #include "platform/gui/MessageBox.h"
@@ -119,7 +122,10 @@ bool CApp::InitInstance(const std::vector<std::wstring>& args)
             return false;
         ProfileWriteInt(kSettings, L"EulaConfirmed", 1);
     }
-    if (m_nCmdShow != SW_SHOWMINNOACTIVE && m_cmdInfo.m_bShowSplash)
+    using Shell = CCommandLineInfo::ShellCommand;
+    const bool printing =
+        m_cmdInfo.m_nShellCommand == Shell::FilePrint || m_cmdInfo.m_nShellCommand == Shell::FilePrintTo;
+    if (m_nCmdShow != SW_SHOWMINNOACTIVE && m_cmdInfo.m_bShowSplash && !printing)
         ShowSplashScreen();
     ApplyVisualStyles(ProfileGetInt(kSettings, L"VisualStyles", 1) != 0);
 
@@ -175,14 +181,60 @@ bool CApp::ProcessShellCommand()
         return m_document->OnNewDocument() && OpenDocumentFile(m_cmdInfo.m_strFileName);
     case Shell::FilePrint:
     case Shell::FilePrintTo:
+        // Prints and ends: the program never shows its window.
+        m_startExitCode = PrintFromCommandLine() ? 0 : 1;
+        return false;
     case Shell::FileDDE:
     case Shell::AppRegister:
     case Shell::AppUnregister:
         break;
     }
-    // Printing from the command line and the Windows registration actions do not exist
-    // here: the program starts with a new project.
+    // The Windows registration actions do not exist here: the program starts with a new
+    // project.
     return m_document->OnNewDocument();
+}
+
+bool CApp::ChoosePrinter(const std::wstring& name, QPrinter& printer)
+{
+    QString chosen = QString::fromStdWString(name);
+    if (chosen.isEmpty())
+        chosen = qEnvironmentVariable("PRINTER");
+    if (chosen.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chosen);
+        return true;
+    }
+    const QPrinterInfo info =
+        chosen.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(chosen);
+    if (info.isNull())
+        return false;
+    printer.setPrinterName(info.printerName());
+    return true;
+}
+
+bool CApp::PrintFromCommandLine()
+{
+    const std::wstring& file = m_cmdInfo.m_strFileName;
+    if (!m_document->OnNewDocument() || file.empty() || !OpenDocumentFile(file) ||
+        m_document->GetPathName().empty())
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!ChoosePrinter(m_cmdInfo.m_strPrinterName, printer)) {
+        const std::wstring text =
+            m_cmdInfo.m_strPrinterName.empty()
+                ? std::wstring(L"No default printer is set up.")
+                : StrFormat(L"Unknown printer '%s'.", m_cmdInfo.m_strPrinterName.c_str());
+        GetWindowLayer()->ShowMessageBox(HandleFromWidget(m_frame.get()), text, GetAppName(),
+                                         MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    // Laid out off the screen: the map view prints the extent its window would show.
+    m_frame->setAttribute(Qt::WA_DontShowOnScreen);
+    m_frame->show();
+    QCoreApplication::processEvents();
+    const bool printed = m_frame->PrintTo(printer);
+    m_frame->hide();
+    return printed;
 }
 
 int CApp::ExitInstance()

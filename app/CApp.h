@@ -62,6 +62,14 @@ public:
     // leaves; nothing asks a question on the way out. Start-up stops at its next step.
     void EndSession();
     bool IsSessionEnding() const { return m_endSession; }
+    // The exit code when InitInstance answered false: 0 after a print from the command
+    // line that succeeded, else 1.
+    int GetStartExitCode() const { return m_startExitCode; }
+
+    // The printer of a command-line print: `name`, else the default one. The default is
+    // $PRINTER when set, else the system's; a name ending in ".pdf" is a PDF file. False
+    // when there is no such printer.
+    static bool ChoosePrinter(const std::wstring& name, class QPrinter& printer);
 
     // IApplication: asks whether to replace a modified project, opens the file and selects
     // its first item; a recent file that fails leaves the list.
@@ -91,6 +99,8 @@ private:
     void DestroySplash();
     bool CreateFrameAndDocument();
     bool ProcessShellCommand();
+    // Opens the file and prints it without a dialog; true when every page went out.
+    bool PrintFromCommandLine();
     void OnAbout();
 
     CAppCmdLineInfo m_cmdInfo;
@@ -112,4 +122,5 @@ private:
     bool m_storeChosen = false;
     bool m_exited = false;
     bool m_endSession = false;
+    int m_startExitCode = 1;
 };

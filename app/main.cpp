@@ -18,7 +18,9 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            std::printf("usage: lomvarendo [-IniFile PATH] [file.gpx]\n");
+            std::printf("usage: lomvarendo [-IniFile PATH] [file.gpx | -p file.gpx | -pt file.gpx PRINTER]\n"
+                        "  -p prints to the default printer ($PRINTER when set; a name ending in .pdf\n"
+                        "  is a PDF file) and ends; -pt prints to PRINTER\n");
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -37,7 +39,7 @@ int main(int argc, char** argv)
     TerminationSignals onSignal([&app](int) { app.EndSession(); });
     if (!app.InitInstance(args)) {
         app.ExitInstance();
-        return app.IsSessionEnding() ? 0 : 1;
+        return app.IsSessionEnding() ? 0 : app.GetStartExitCode();
     }
     // A signal during start-up found no event loop to end.
     const int code = app.IsSessionEnding() ? 0 : QCoreApplication::exec();

@@ -17,6 +17,7 @@
 
 #include "core/CAppDoc.h"
 #include "model/settings/Profile.h"
+#include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
 #include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
@@ -31,7 +32,10 @@
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "platform/qt/StatusPanes.h"
+#include "platform/gui/PrintInfo.h"
 #include "resources/MainMenu.h"
+#include "shell/MapPrintPane.h"
+#include "shell/PrintJob.h"
 #include "resources/MapViewImages.h"
 #include "views/CProjectView.h"
 
@@ -90,6 +94,12 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     setWindowTitle(ToQString(ComposeTitle(GetAppName(), L"Untitled", false)));
     SetMainWindow(HandleFromWidget(this));
     m_frameTarget.OnCommand(kCmdAppExit, [this](unsigned) { close(); });
+    m_frameTarget.OnCommand(kCmdFilePrint, [this](unsigned) { Print(); });
+    m_frameTarget.OnCommand(kCmdFilePrintPreview, [this](unsigned) {
+        BeginWaitCursor();
+        BeginPreview(L"PrintPreview");
+        EndWaitCursor();
+    });
     m_router.SetTarget(CommandRouter::Slot::Frame, &m_frameTarget);
     m_router.SetTarget(CommandRouter::Slot::Application, application);
     m_actions = std::make_unique<CommandActions>(m_router, this);
@@ -131,6 +141,7 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
 
 CMainFrame::~CMainFrame()
 {
+    EndPreview();
     disconnect(m_focusWatch);
     SetDocument(nullptr);
 }
@@ -155,12 +166,14 @@ void CMainFrame::CreateMapView(CAppDoc* document)
         m_router.SetTarget(CommandRouter::Slot::View, nullptr);
         delete m_view;
         m_view = nullptr;
+        m_mapPrint.reset();
         m_mapView.reset();
     }
     if (!document)
         return;
     m_mapView = std::make_unique<CRouteMapView>(*document);
     m_view = new MapViewWidget(*m_mapView, m_outer);
+    m_mapPrint = std::make_unique<MapPrintPane>(*m_mapView);
     m_outer->addWidget(m_view);
     m_outer->setStretchFactor(1, 1);
     m_outer->setCollapsible(1, false); // only the upper row collapses
@@ -470,4 +483,38 @@ void CMainFrame::UpdateMenuStates(CMenu& menu)
 void CMainFrame::RedrawNow()
 {
     repaint();
+}
+
+void CMainFrame::SetThreadMainWindow(QWidget* window)
+{
+    SetMainWindow(HandleFromWidget(window));
+}
+
+void CMainFrame::OnPreviewPrint()
+{
+    SendCommand(kCmdFilePrint);
+}
+
+void CMainFrame::BeginPrinting(CDC& dc, CPrintInfo& info)
+{
+    PrintJob::Parts parts;
+    parts.map = m_mapPrint.get();
+    // The elevation and diagrams panes join when the main window has their bars.
+    m_printJob = std::make_unique<PrintJob>(
+        m_document ? m_document->GetSettings() : DefaultSettings(), parts, windowTitle().toStdWString(),
+        [this]() -> std::unique_ptr<CDC> { return m_view ? m_view->CreateCompatibleDC() : nullptr; });
+    m_printJob->BeginPrinting(dc, info);
+}
+
+void CMainFrame::PrintPage(CDC& dc, CPrintInfo& info)
+{
+    if (m_printJob)
+        m_printJob->PrintPage(dc, info);
+}
+
+void CMainFrame::EndPrinting(CDC& dc, CPrintInfo& info)
+{
+    if (m_printJob)
+        m_printJob->EndPrinting(dc, info);
+    m_printJob.reset();
 }

@@ -21,16 +21,22 @@
 #include "platform/gui/Menu.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/MainWindowKeys.h"
+#include "shell/CPrintable.h"
 
 class CAppDoc;
 class CProjectView;
 class CRouteMapView;
+class MapPrintPane;
 class MapViewWidget;
+class PrintJob;
 class QSplitter;
 class StatusPanes;
 
-class CMainFrame : public QMainWindow, public WindowLayerFrame {
+class CMainFrame : public QMainWindow, public WindowLayerFrame, public CPrintable {
 public:
+    static constexpr unsigned kCmdFilePrint = 57607;
+    static constexpr unsigned kCmdFilePrintPreview = 57609;
+
     // The first command of the recent-file entries and the number of ids they may use.
     static constexpr unsigned kFirstRecentFile = 57616;
     static constexpr unsigned kRecentFileIds = 16;
@@ -86,10 +92,18 @@ public:
     // Takes the map view's pane states (text, lock, profile icon) now.
     void UpdatePanes();
 
+    // The print job: the map, then the elevation and diagrams panes (when their bars show).
+    void BeginPrinting(CDC& dc, CPrintInfo& info) override;
+    void PrintPage(CDC& dc, CPrintInfo& info) override;
+    void EndPrinting(CDC& dc, CPrintInfo& info) override;
+
     // "Lomvarendo - Untitled", with "* " before the document title when it is modified.
     static std::wstring ComposeTitle(std::wstring_view appTitle, std::wstring_view docTitle, bool modified);
 
 protected:
+    QWidget* GetPrintableWindow() override { return this; }
+    void SetThreadMainWindow(QWidget* window) override;
+    void OnPreviewPrint() override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -128,4 +142,6 @@ private:
     int m_profileIcon = -2; // the icon pane 35005 shows, -1 for none
     CAppDoc* m_document = nullptr;
     bool m_restoreMaximized = false;
+    std::unique_ptr<MapPrintPane> m_mapPrint;
+    std::unique_ptr<PrintJob> m_printJob; // while a job runs
 };

@@ -8,6 +8,7 @@
 // Points are client pixels; positions (longitude, latitude) in degrees.
 #pragma once
 
+#include <chrono>
 #include <list>
 #include <memory>
 #include <set>
@@ -23,6 +24,7 @@ class CDC;
 class CMapItem;
 class CMapStencil;
 class CMemoryDCOverlay;
+class CPrintInfo;
 class CScaleBar;
 class IMapViewWindow;
 class MapSymbolServer;
@@ -52,6 +54,19 @@ struct MapMarker {
     double lat = 0;
     bool shown = false;
     bool ensureVisible = false;
+};
+
+// How the map is laid out on the pages of a print (CMapView::ComputePrintLayout).
+struct PrintLayout {
+    int pagesAcross = 0;
+    int pagesDown = 0;
+    CRect page;            // the printable area in printer pixels
+    CRect view;            // (0, 0, w, h): the map extent in screen pixels the pages show
+    int pageViewWidth = 0; // screen pixels of the map on one page
+    int pageViewHeight = 0;
+    CRect item;              // the same extent in page units at screen resolution
+    int pageScreenWidth = 0; // one page at the screen's resolution
+    int pageScreenHeight = 0;
 };
 
 class CMapView {
@@ -167,6 +182,15 @@ public:
     virtual bool GeoLine(CDC& dc, const double* a, const double* b);
     virtual bool GeoMoveTo(CDC& dc, const double* position);
     virtual bool GeoLineTo(CDC& dc, const double* position);
+
+    // Printing. The layout is false without a printer DC, for an empty view, without a
+    // screen DC to measure with, and when a page would show less than one pixel of map.
+    virtual bool ComputePrintLayout(CDC* dc, const CPrintInfo* info, PrintLayout* out);
+    // Sets the info's maximum page to the map's page count.
+    virtual void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    // Prints the map page info->m_nCurPage inside info->m_rectDraw.
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC* dc, CPrintInfo* info);
 
     // Hooks of the application's view.
     virtual MapSymbolServer* GetSymbolServer();
@@ -308,6 +332,8 @@ protected:
     // The modifier and button flags as the keys are now.
     static unsigned CurrentFlags();
     static bool IsCtrlDown();
+    // The clock of the item drawing budget.
+    virtual std::chrono::steady_clock::time_point DrawClock() const;
     IMapServer* m_pServer;
 
 private:
@@ -325,6 +351,9 @@ private:
     // The keys that pan, zoom, select and leave modes; true when the key was one of them.
     bool HandleKey(unsigned key);
     void DrawBudgetMessage(CDC& dc, IMapServer* server);
+    // The map of one page drawn through a screen bitmap stretched onto a printer that
+    // cannot blend; false when no bitmap could be made.
+    bool DrawMapHalftone(CDC& dc, const CRect& view);
 
     ProjMapServer m_worldMap;
     SnappingMapServer* m_pEditServer = nullptr;

@@ -93,11 +93,10 @@ void CMapView::DrawAfterMap(CDC&) {}
 
 void CMapView::DrawItems(CDC& dc, CMemoryDCOverlay* mask, IMapServer* server, bool* pending)
 {
-    using Clock = std::chrono::steady_clock;
     MapSymbolServer* symbols = GetSymbolServer();
     LabelList labels;
     const int budget = dc.IsPrinting() ? 0 : m_nDrawBudgetMs;
-    const Clock::time_point start = Clock::now();
+    const auto start = DrawClock();
     bool stopped = false;
     for (int pass = 0; pass < 2 && !stopped; ++pass) {
         const bool selected = pass == 1;
@@ -107,7 +106,7 @@ void CMapView::DrawItems(CDC& dc, CMemoryDCOverlay* mask, IMapServer* server, bo
             if (mask && item->DrawHighlight(*mask, server, symbols, pending))
                 mask->Flush(SRCAND, true);
             item->Draw(dc, server, symbols, pending, labels);
-            if (budget > 0 && Clock::now() - start >= std::chrono::milliseconds(budget)) {
+            if (budget > 0 && DrawClock() - start >= std::chrono::milliseconds(budget)) {
                 stopped = true;
                 break;
             }
@@ -115,6 +114,11 @@ void CMapView::DrawItems(CDC& dc, CMemoryDCOverlay* mask, IMapServer* server, bo
     }
     if (stopped)
         DrawBudgetMessage(dc, server);
+}
+
+std::chrono::steady_clock::time_point CMapView::DrawClock() const
+{
+    return std::chrono::steady_clock::now();
 }
 
 void CMapView::DrawBudgetMessage(CDC& dc, IMapServer* server)
@@ -234,14 +238,13 @@ void CMapView::DrawOverlays(CDC& dc)
         dc.SelectObject(overlay == m_pCurrentOverlay && selecting ? &thick : &thin);
         double first[2] = {0, 0};
         overlay->GetPoint(0, &first[1], &first[0]);
-        if (!GeoMoveTo(dc, first))
-            dc.MoveTo(CPoint(0, 0));
+        // A point that does not convert breaks the outline; the next one starts it again.
+        bool down = GeoMoveTo(dc, first);
         for (int i = 1; i <= count; ++i) {
             double position[2] = {first[0], first[1]};
             if (i < count)
                 overlay->GetPoint(static_cast<unsigned>(i), &position[1], &position[0]);
-            if (!GeoLineTo(dc, position))
-                dc.LineTo(CPoint(0, 0));
+            down = down ? GeoLineTo(dc, position) : GeoMoveTo(dc, position);
         }
     }
     dc.SelectObject(oldPen);

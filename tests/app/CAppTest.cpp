@@ -307,3 +307,61 @@ TEST(Process, TerminationSignalSavesLikeClosing)
     EXPECT_TRUE(file.GetValue(L"Settings", L"ShortcutsEnable")) << "the settings were saved";
     EXPECT_EQ(file.GetValue(L"Recent File List", L"File1"), Utf8ToWide(gpx.string()));
 }
+
+// "-p FILE" with a PDF as the default printer prints the file's map and ends with 0; a file
+// that does not open prints nothing and ends with 1; "-pt FILE NAME" refuses an unknown
+// printer with a box.
+TEST_F(Startup, PrintFromTheCommandLine)
+{
+    Confirmed();
+    const fs::path pdf = dir / "out.pdf";
+    lvtest::ScopedEnv printer("PRINTER", pdf.string().c_str());
+    const std::wstring gpx = Utf8ToWide(lvtest::DataPath("gpx/map_items.gpx").string());
+    EXPECT_FALSE(app->InitInstance(Args({L"-p", gpx})));
+    EXPECT_EQ(app->GetStartExitCode(), 0);
+    EXPECT_FALSE(app->GetMainFrame()->isVisible());
+    EXPECT_TRUE(layer->boxes.empty());
+    app->ExitInstance();
+    ASSERT_TRUE(fs::exists(pdf));
+    if (lvtest::HaveTool("pdftotext")) {
+        std::string text;
+        ASSERT_EQ(lvtest::RunCommand("pdftotext '" + pdf.string() + "' -", &text), 0);
+        EXPECT_NE(text.find("Valley track"), std::string::npos) << text;
+        EXPECT_NE(text.find("Lomvarendo GPS Tour Planner"), std::string::npos) << text;
+    }
+
+    fs::remove(pdf);
+    app = std::make_unique<CApp>();
+    EXPECT_FALSE(app->InitInstance(Args({L"-p", Utf8ToWide((dir / "missing.gpx").string())})));
+    EXPECT_EQ(app->GetStartExitCode(), 1);
+    EXPECT_EQ(layer->boxes.size(), 1u);
+    app->ExitInstance();
+    EXPECT_FALSE(fs::exists(pdf));
+
+    app = std::make_unique<CApp>();
+    EXPECT_FALSE(app->InitInstance(Args({L"-pt", gpx, L"No Such Printer"})));
+    EXPECT_EQ(app->GetStartExitCode(), 1);
+    ASSERT_EQ(layer->boxes.size(), 2u);
+    EXPECT_EQ(layer->boxes[1].text, L"Unknown printer 'No Such Printer'.");
+    app->ExitInstance();
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST(Process, PrintsFromTheCommandLineAndExits)
+{
+    const std::string program = (lvtest::BinaryDir() / "app" / "lomvarendo").string();
+    lvtest::TempDir dir;
+    const fs::path ini = dir / "t.ini";
+    IniFile(ini).SetValue(L"Settings", L"EulaConfirmed", L"1");
+    const fs::path pdf = dir / "out.pdf";
+    const std::string gpx = lvtest::DataPath("gpx/map_items.gpx").string();
+    const std::string command = "QT_QPA_PLATFORM=offscreen PRINTER='" + pdf.string() + "' '" + program +
+                                "' -IniFile '" + ini.string() + "' -p '" + gpx + "'";
+    EXPECT_EQ(lvtest::RunCommand(command), 0);
+    ASSERT_TRUE(fs::exists(pdf));
+    if (lvtest::HaveTool("pdfinfo")) {
+        std::string info;
+        ASSERT_EQ(lvtest::RunCommand("pdfinfo '" + pdf.string() + "'", &info), 0);
+        EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    }
+}
