@@ -179,6 +179,24 @@ public:
     bool IsMapLocked() const;
     bool GetTooltipText(CPoint point, std::wstring& text) override;
 
+    // The Map menu: mouse modes and drawing tools, zoom, map sources and navigation, map
+    // management and information (CRouteMapViewNavigation.cpp).
+    // Moves to the next (`next`) or previous map or level at the point (the map centre
+    // without one); a dry run only tells whether it could.
+    bool StepMap(const CPoint* point, bool next, bool dryRun);
+    // Asks for the home position, offering the point's (the view centre without one).
+    bool SetHome(const CPoint* point);
+    // The input box for a position; moves there or puts the map cursor there.
+    bool GotoPosition();
+    // Writes the view's map pixels as a Windows bitmap; false after a warning box.
+    bool ExportMap(const std::wstring& path, int filterIndex);
+    // The text of the Map Info box.
+    std::wstring GetMapInfoText();
+    bool OnActivateOverlay(Sheetline* overlay) override;
+    void CycleMapAt(const CPoint* anchor, bool previous) override;
+    // The drawing tool of a command (33309 waypoint, 33308 route, 33303 track), made and set.
+    bool StartDrawing(unsigned command);
+
     // CMapView.
     bool AreOverlaysShown() const override;
     bool PressToGeo(CPoint point, int mode) override;
@@ -214,6 +232,7 @@ private:
     void FocusPoint(CUpdateHint* hint);
     void ApplyMouseSettings();
     void RegisterCommands();
+    void RegisterMapCommands();
     void RegisterSelectionCommands();
     void OnSelectionCommand(unsigned id);
     void SendSelected(int kind);

@@ -91,6 +91,7 @@ void CRouteMapView::RegisterCommands()
         ui.SetText(GetPaneText(ui.GetID()));
     });
     RegisterSelectionCommands();
+    RegisterMapCommands();
 }
 
 void CRouteMapView::OnContextMenu(CPoint screen)
