@@ -112,6 +112,8 @@ public:
     // Makes the server current; with `keepCentre` it is moved to the old server's centre.
     bool SwitchServer(IMapServer* server, bool keepCentre);
     void RestoreMapContext(bool restoreMap, bool restoreMapPos);
+    // Reads "lat,lon,scale,zoom,extra": five fields, a position on the globe, or false.
+    static bool ParseMapContext(const std::wstring& text, MapViewState& state);
     // Writes "ActiveMapServer" and each server's "MapContext".
     void SaveMapContext();
     // The window goes: saves the map context once the first project was shown.
@@ -197,6 +199,22 @@ public:
     // The drawing tool of a command (33309 waypoint, 33308 route, 33303 track), made and set.
     bool StartDrawing(unsigned command);
 
+    // Bookmarks (CRouteMapViewBookmarks.cpp): a list in insertion order with a current one
+    // (the list end for none), stepped through as a ring.
+    using BookmarkPos = std::list<MapBookmark>::iterator;
+    bool GetMapContext(MapBookmark& out);
+    // At the view, or at the client point's position with the view's zoom and scale.
+    void ToggleBookmark(const CPoint* point);
+    BookmarkPos FindBookmark(const MapBookmark& bookmark);
+    BookmarkPos NextBookmarkNode(BookmarkPos from, bool forward, bool onlyThisMap);
+    bool GoToBookmark(BookmarkPos at);
+    // Moves to the next bookmark that restores, dropping those that do not.
+    void StepBookmark(bool forward, bool onlyThisMap);
+    bool HasBookmarkInMap() const;
+    void LoadBookmarks();
+    void SaveBookmarks();
+    BookmarkPos GetCurrentBookmark() const { return m_currentBookmark; }
+
     // CMapView.
     bool AreOverlaysShown() const override;
     bool PressToGeo(CPoint point, int mode) override;
@@ -233,6 +251,7 @@ private:
     void ApplyMouseSettings();
     void RegisterCommands();
     void RegisterMapCommands();
+    void RegisterBookmarkCommands();
     void RegisterSelectionCommands();
     void OnSelectionCommand(unsigned id);
     void SendSelected(int kind);
@@ -260,6 +279,7 @@ private:
     double m_boxPress[2] = {0, 0};
     double m_boxCurrent[2] = {0, 0};
     std::list<MapBookmark> m_bookmarks;
+    BookmarkPos m_currentBookmark = m_bookmarks.end();
     // Made from their PNG on the first draw, with the drawing device context.
     std::unique_ptr<CBitmap> m_bookmarkImage;
     std::unique_ptr<CBitmap> m_homeImage;

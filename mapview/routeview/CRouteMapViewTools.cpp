@@ -92,6 +92,7 @@ void CRouteMapView::RegisterCommands()
     });
     RegisterSelectionCommands();
     RegisterMapCommands();
+    RegisterBookmarkCommands();
 }
 
 void CRouteMapView::OnContextMenu(CPoint screen)

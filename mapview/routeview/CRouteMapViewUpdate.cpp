@@ -110,6 +110,7 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             for (int group : {22, 24, 6, 10, 16, 8, 14, 19, 21, 17, 18, 23, 13})
                 OnUpdate(sender, group, nullptr);
             RestoreMapContext(s.m_StartupRestoreMap, s.m_StartupRestoreMapPos);
+            LoadBookmarks();
             m_bInitialised = true;
         }
         if (s.m_StartupRestorePosHome)
