@@ -227,6 +227,7 @@ void CRouteMapView::SaveMapContext()
 
 void CRouteMapView::OnDestroy()
 {
+    StopLiveTracking();
     if (m_bInitialised) {
         SaveMapContext();
         SaveBookmarks();

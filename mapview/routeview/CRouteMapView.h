@@ -10,12 +10,15 @@
 // It stays free of Qt: mapview/ui gives it a window, and tests drive it headless.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/services/IAppView.h"
+#include "device/IGpsTracker.h"
 #include "garmin/render/GarminMapServer.h"
 #include "model/items/ItemSelection.h"
 #include "mapview/items/MapItemFactory.h"
@@ -30,6 +33,7 @@
 #include "platform/gui/CommandRouter.h"
 
 class CAppDoc;
+class Settings;
 class CBitmap;
 class IMapDownload;
 
@@ -215,6 +219,20 @@ public:
     void SaveBookmarks();
     BookmarkPos GetCurrentBookmark() const { return m_currentBookmark; }
 
+    // Live tracking (CRouteMapViewLive.cpp): a tracker of the NMEA settings polled on timer 3.
+    static constexpr unsigned kTimerLiveTracking = 3;
+    using TrackerFactory = std::function<std::unique_ptr<IGpsTracker>(const Settings& settings)>;
+    // Makes the trackers (the program's own by NmeaInterface without one: tests give fakes).
+    void SetTrackerFactory(TrackerFactory factory) { m_trackerFactory = std::move(factory); }
+    // The clock live tracking judges fixes by and names its logs after (the system's
+    // without one).
+    void SetLiveClock(std::function<int64_t()> clock) { m_liveClock = std::move(clock); }
+    void StartLiveTracking();
+    void StopLiveTracking();
+    void UpdateLiveTracking();
+    bool IsLiveTracking() const { return m_tracker != nullptr; }
+    void OnTimer(unsigned id) override;
+
     // CMapView.
     bool AreOverlaysShown() const override;
     bool PressToGeo(CPoint point, int mode) override;
@@ -252,6 +270,7 @@ private:
     void RegisterCommands();
     void RegisterMapCommands();
     void RegisterBookmarkCommands();
+    void RegisterLiveCommands();
     void RegisterSelectionCommands();
     void OnSelectionCommand(unsigned id);
     void SendSelected(int kind);
@@ -289,4 +308,7 @@ private:
     IMapDownload* m_download = nullptr;
     IDocCtrl* m_ctrl;
     CommandTarget m_commands;
+    std::unique_ptr<IGpsTracker> m_tracker;
+    TrackerFactory m_trackerFactory;
+    std::function<int64_t()> m_liveClock;
 };

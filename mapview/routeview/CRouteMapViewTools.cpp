@@ -93,6 +93,7 @@ void CRouteMapView::RegisterCommands()
     RegisterSelectionCommands();
     RegisterMapCommands();
     RegisterBookmarkCommands();
+    RegisterLiveCommands();
 }
 
 void CRouteMapView::OnContextMenu(CPoint screen)

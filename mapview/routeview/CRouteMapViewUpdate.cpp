@@ -118,7 +118,11 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         RebuildAllItems();
         break;
     case 2:
-        // Live tracking is not shown yet: nothing runs that could restart.
+        // The receiver's settings changed: a running tracking starts again with them.
+        if (IsLiveTracking()) {
+            StopLiveTracking();
+            StartLiveTracking();
+        }
         break;
     case 6:
         // Nothing may route on the Garmin maps while they close and reload.
