@@ -1,11 +1,14 @@
 #include "app/ProgramDialogs.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
+#include "app/CDlgInfo.h"
 #include "core/ui/CDlgCourseWizard.h"
 #include "core/ui/CDlgInput.h"
 #include "core/ui/CDlgOsmXmlWizard.h"
+#include "platform/qt/QtText.h"
 
 namespace {
 
@@ -46,6 +49,28 @@ private:
     QPointer<QWidget> m_owner;
 };
 
+// The read-only text boxes of the views (map information), in the requested fixed font.
+class InfoDialog : public IDlgInfo {
+public:
+    explicit InfoDialog(QWidget* owner) : m_owner(owner) {}
+
+    void DoModal(const InfoRequest& request) override
+    {
+        CDlgInfo dialog(m_owner.data(), 0, 0, request.section);
+        dialog.setWindowTitle(ToQString(request.caption));
+        dialog.GetText()->setPlainText(ToQString(request.text));
+        QFont font(ToQString(request.fontFace), request.fontPoints);
+        font.setStyleHint(QFont::Monospace);
+        dialog.GetText()->setFont(font);
+        dialog.GetButtons()->setStandardButtons(QDialogButtonBox::Ok);
+        dialog.resize(480, 300);
+        dialog.DoModal();
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
 } // namespace
 
 DocDialogs ProgramDocDialogs(QWidget* mainWindow)
@@ -60,6 +85,9 @@ DocDialogs ProgramDocDialogs(QWidget* mainWindow)
     };
     dialogs.osmXmlWizard = [owner]() -> std::unique_ptr<IDlgOsmXmlWizard> {
         return std::make_unique<OsmXmlWizardDialog>(owner.data());
+    };
+    dialogs.info = [owner]() -> std::unique_ptr<IDlgInfo> {
+        return std::make_unique<InfoDialog>(owner.data());
     };
     return dialogs;
 }

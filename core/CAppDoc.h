@@ -146,6 +146,10 @@ public:
     const ProjectData& GetProject() const { return m_project; }
     CmdProcessor& GetCmdProcessor() { return m_cmdProcessor; }
     const Settings& GetSettings() const { return m_settings; }
+    // The live record, for the few flags changed in place without an update (they are
+    // saved with the settings).
+    Settings& GetLiveSettings() { return m_settings; }
+    const DocDialogs& GetDialogs() const { return m_services.dialogs; }
     const FilterList& GetFilters() const { return m_filters; }
     Filter* GetCurrentFilter() const { return m_currentFilter; }
     bool IsFilterChosen() const { return m_filterChosen; }

@@ -47,12 +47,39 @@ struct InputRequest {
     std::wstring section;
 };
 
+// An input with a check box below the text, which `checked` starts from and takes the
+// state of on OK.
+struct CheckedInputRequest : InputRequest {
+    std::wstring checkLabel;
+    bool checked = false;
+};
+
 // The one-line input box.
 class IDlgInput {
 public:
     virtual ~IDlgInput() = default;
     // True on OK, `text` then holding the accepted text.
     virtual bool DoModal(const InputRequest& request, std::wstring& text) = 0;
+    // The same with the check box; a box without one leaves `checked` as it was.
+    virtual bool DoModalChecked(CheckedInputRequest& request, std::wstring& text)
+    {
+        return DoModal(request, text);
+    }
+};
+
+// A read-only text in a box of its own, in the given fixed font.
+struct InfoRequest {
+    std::wstring caption;
+    std::wstring text;
+    std::wstring section; // keeps the box's place; empty: none
+    std::wstring fontFace;
+    int fontPoints = 10;
+};
+
+class IDlgInfo {
+public:
+    virtual ~IDlgInfo() = default;
+    virtual void DoModal(const InfoRequest& request) = 0;
 };
 
 // Milestone waypoints along a route or track.
@@ -161,6 +188,7 @@ struct DocDialogs {
     Maker<IDlgTimePlanner> timePlanner;
     Maker<IDlgCourseWizard> courseWizard;
     Maker<IDlgOsmXmlWizard> osmXmlWizard;
+    Maker<IDlgInfo> info;
     // The list of the processor's commands to undo (57643) or redo (57644); the processor
     // outlives it.
     std::function<std::unique_ptr<IDlgCmdList>(CmdProcessor& processor, int commandId, CmdListHooks hooks)>

@@ -1,5 +1,6 @@
 #include "core/ui/CDlgInput.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,8 +12,9 @@
 #include "platform/qt/WindowHandle.h"
 
 CDlgInput::CDlgInput(QWidget* parent)
-    : QDialog(parent), m_prompt(new QLabel(this)), m_edit(new QLineEdit(this))
+    : QDialog(parent), m_prompt(new QLabel(this)), m_edit(new QLineEdit(this)), m_check(new QCheckBox(this))
 {
+    m_check->hide();
     m_prompt->setWordWrap(true);
     m_prompt->setBuddy(m_edit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -21,6 +23,7 @@ CDlgInput::CDlgInput(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_edit);
+    layout->addWidget(m_check);
     layout->addWidget(buttons);
     setMinimumWidth(380);
 }
@@ -41,6 +44,17 @@ bool CDlgInput::DoModal(const InputRequest& request, std::wstring& text)
     if (exec() != QDialog::Accepted)
         return false;
     text = GetText();
+    return true;
+}
+
+bool CDlgInput::DoModalChecked(CheckedInputRequest& request, std::wstring& text)
+{
+    m_check->setText(ToQString(request.checkLabel));
+    m_check->setChecked(request.checked);
+    m_check->setVisible(!request.checkLabel.empty());
+    if (!DoModal(request, text))
+        return false;
+    request.checked = m_check->isChecked();
     return true;
 }
 

@@ -60,8 +60,10 @@ CSize PngSize(int id)
     return CSize(word(16), word(20));
 }
 
+} // namespace
+
 // "lat,lon,scale,zoom,extra" as SaveMapContext writes it: five fields or nothing.
-bool ParseMapContext(const std::wstring& text, MapViewState& state)
+bool CRouteMapView::ParseMapContext(const std::wstring& text, MapViewState& state)
 {
     std::vector<std::string> fields;
     std::string narrow = WideToUtf8(text);
@@ -101,8 +103,6 @@ bool ParseMapContext(const std::wstring& text, MapViewState& state)
     state.m_extra = static_cast<int32_t>(static_cast<uint32_t>(extra));
     return true;
 }
-
-} // namespace
 
 CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_factory(&MakeMapItem), m_ctrl(&doc)
 {
@@ -228,8 +228,11 @@ void CRouteMapView::SaveMapContext()
 
 void CRouteMapView::OnDestroy()
 {
-    if (m_bInitialised)
+    StopLiveTracking();
+    if (m_bInitialised) {
         SaveMapContext();
+        SaveBookmarks();
+    }
 }
 
 bool CRouteMapView::SnapCallback(double x, double y, double* lon, double* lat, int flags, void* view)
@@ -429,11 +432,14 @@ void CRouteMapView::DrawItems(CDC& dc, CMemoryDCOverlay* mask, IMapServer* serve
 
 bool CRouteMapView::DrawDecorations(CDC& dc)
 {
+    // The flag stands on the point: its left edge at x - 1, its foot at y.
+    const CSize flag = PngSize(kBookmarkImage);
     for (const MapBookmark& bookmark : m_bookmarks) {
         CPoint point;
-        if (bookmark.kind == m_pServer->GetKind() &&
+        if (!m_bPrinting && bookmark.kind == m_pServer->GetKind() &&
             m_pServer->GeoToClientPt(bookmark.state.m_lon, bookmark.state.m_lat, &point, 0))
-            DrawImage(dc, kBookmarkImage, m_bookmarkImage, point);
+            DrawImage(dc, kBookmarkImage, m_bookmarkImage,
+                      CPoint(point.x - 1 + flag.cx / 2, point.y - flag.cy + 1 + flag.cy / 2));
     }
     return CMapView::DrawDecorations(dc);
 }

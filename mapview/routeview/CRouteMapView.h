@@ -10,12 +10,15 @@
 // It stays free of Qt: mapview/ui gives it a window, and tests drive it headless.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/services/IAppView.h"
+#include "device/IGpsTracker.h"
 #include "garmin/render/GarminMapServer.h"
 #include "model/items/ItemSelection.h"
 #include "mapview/items/MapItemFactory.h"
@@ -31,6 +34,7 @@
 #include "platform/gui/CommandRouter.h"
 
 class CAppDoc;
+class Settings;
 class CBitmap;
 class IMapDownload;
 
@@ -117,6 +121,8 @@ public:
     // Makes the server current; with `keepCentre` it is moved to the old server's centre.
     bool SwitchServer(IMapServer* server, bool keepCentre);
     void RestoreMapContext(bool restoreMap, bool restoreMapPos);
+    // Reads "lat,lon,scale,zoom,extra": five fields, a position on the globe, or false.
+    static bool ParseMapContext(const std::wstring& text, MapViewState& state);
     // Writes "ActiveMapServer" and each server's "MapContext".
     void SaveMapContext();
     // The window goes: saves the map context once the first project was shown.
@@ -185,6 +191,54 @@ public:
     bool IsMapLocked() const;
     bool GetTooltipText(CPoint point, std::wstring& text) override;
 
+    // The Map menu: mouse modes and drawing tools, zoom, map sources and navigation, map
+    // management and information (CRouteMapViewNavigation.cpp).
+    // Moves to the next (`next`) or previous map or level at the point (the map centre
+    // without one); a dry run only tells whether it could.
+    bool StepMap(const CPoint* point, bool next, bool dryRun);
+    // Asks for the home position, offering the point's (the view centre without one).
+    bool SetHome(const CPoint* point);
+    // The input box for a position; moves there or puts the map cursor there.
+    bool GotoPosition();
+    // Writes the view's map pixels as a Windows bitmap; false after a warning box.
+    bool ExportMap(const std::wstring& path, int filterIndex);
+    // The text of the Map Info box.
+    std::wstring GetMapInfoText();
+    bool OnActivateOverlay(Sheetline* overlay) override;
+    void CycleMapAt(const CPoint* anchor, bool previous) override;
+    // The drawing tool of a command (33309 waypoint, 33308 route, 33303 track), made and set.
+    bool StartDrawing(unsigned command);
+
+    // Bookmarks (CRouteMapViewBookmarks.cpp): a list in insertion order with a current one
+    // (the list end for none), stepped through as a ring.
+    using BookmarkPos = std::list<MapBookmark>::iterator;
+    bool GetMapContext(MapBookmark& out);
+    // At the view, or at the client point's position with the view's zoom and scale.
+    void ToggleBookmark(const CPoint* point);
+    BookmarkPos FindBookmark(const MapBookmark& bookmark);
+    BookmarkPos NextBookmarkNode(BookmarkPos from, bool forward, bool onlyThisMap);
+    bool GoToBookmark(BookmarkPos at);
+    // Moves to the next bookmark that restores, dropping those that do not.
+    void StepBookmark(bool forward, bool onlyThisMap);
+    bool HasBookmarkInMap() const;
+    void LoadBookmarks();
+    void SaveBookmarks();
+    BookmarkPos GetCurrentBookmark() const { return m_currentBookmark; }
+
+    // Live tracking (CRouteMapViewLive.cpp): a tracker of the NMEA settings polled on timer 3.
+    static constexpr unsigned kTimerLiveTracking = 3;
+    using TrackerFactory = std::function<std::unique_ptr<IGpsTracker>(const Settings& settings)>;
+    // Makes the trackers (the program's own by NmeaInterface without one: tests give fakes).
+    void SetTrackerFactory(TrackerFactory factory) { m_trackerFactory = std::move(factory); }
+    // The clock live tracking judges fixes by and names its logs after (the system's
+    // without one).
+    void SetLiveClock(std::function<int64_t()> clock) { m_liveClock = std::move(clock); }
+    void StartLiveTracking();
+    void StopLiveTracking();
+    void UpdateLiveTracking();
+    bool IsLiveTracking() const { return m_tracker != nullptr; }
+    void OnTimer(unsigned id) override;
+
     // CMapView.
     bool AreOverlaysShown() const override;
     bool PressToGeo(CPoint point, int mode) override;
@@ -224,6 +278,9 @@ private:
     void ApplyElevationSource();
     void RegisterShadingCommands();
     void RegisterCommands();
+    void RegisterMapCommands();
+    void RegisterBookmarkCommands();
+    void RegisterLiveCommands();
     void RegisterSelectionCommands();
     void OnSelectionCommand(unsigned id);
     void SendSelected(int kind);
@@ -252,6 +309,7 @@ private:
     double m_boxPress[2] = {0, 0};
     double m_boxCurrent[2] = {0, 0};
     std::list<MapBookmark> m_bookmarks;
+    BookmarkPos m_currentBookmark = m_bookmarks.end();
     // Made from their PNG on the first draw, with the drawing device context.
     std::unique_ptr<CBitmap> m_bookmarkImage;
     std::unique_ptr<CBitmap> m_homeImage;
@@ -261,4 +319,7 @@ private:
     IMapDownload* m_download = nullptr;
     IDocCtrl* m_ctrl;
     CommandTarget m_commands;
+    std::unique_ptr<IGpsTracker> m_tracker;
+    TrackerFactory m_trackerFactory;
+    std::function<int64_t()> m_liveClock;
 };

@@ -91,6 +91,9 @@ void CRouteMapView::RegisterCommands()
         ui.SetText(GetPaneText(ui.GetID()));
     });
     RegisterSelectionCommands();
+    RegisterMapCommands();
+    RegisterBookmarkCommands();
+    RegisterLiveCommands();
 }
 
 void CRouteMapView::OnContextMenu(CPoint screen)

@@ -110,6 +110,7 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             for (int group : {22, 24, 6, 10, 16, 8, 14, 19, 21, 17, 18, 23, 13})
                 OnUpdate(sender, group, nullptr);
             RestoreMapContext(s.m_StartupRestoreMap, s.m_StartupRestoreMapPos);
+            LoadBookmarks();
             m_bInitialised = true;
         }
         if (s.m_StartupRestorePosHome)
@@ -117,7 +118,11 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         RebuildAllItems();
         break;
     case 2:
-        // Live tracking is not shown yet: nothing runs that could restart.
+        // The receiver's settings changed: a running tracking starts again with them.
+        if (IsLiveTracking()) {
+            StopLiveTracking();
+            StartLiveTracking();
+        }
         break;
     case 6:
         // Nothing may route on the Garmin maps while they close and reload.

@@ -65,6 +65,11 @@ struct DialogScript {
     std::vector<unsigned> editorCaptions; // the caption string of each editor opened
     std::vector<WptEditOptions> pointOptions;
     std::function<void(const InputRequest&)> onInput;
+    // The check box of an input: the state the user leaves it in, and the labels shown.
+    std::deque<bool> checks;
+    std::vector<std::wstring> checkLabels;
+    // The information boxes shown.
+    std::vector<InfoRequest> infos;
 
     // The undo and redo lists: whether ShowAt succeeds; for each list made, its command id
     // and where it was shown; the hooks of the last one, which the test calls as a user
@@ -122,6 +127,24 @@ public:
             }
         }
         return false;
+    }
+    bool DoModalChecked(CheckedInputRequest& request, std::wstring& text) override
+    {
+        m_script.checkLabels.push_back(request.checkLabel);
+        if (!DoModal(request, text))
+            return false;
+        request.checked = DialogScript::Next(m_script.checks);
+        return true;
+    }
+};
+
+class FakeDlgInfo : public IDlgInfo, ScriptedDialog {
+public:
+    using ScriptedDialog::ScriptedDialog;
+    void DoModal(const InfoRequest& request) override
+    {
+        m_script.opened.push_back("info");
+        m_script.infos.push_back(request);
     }
 };
 
@@ -274,6 +297,7 @@ inline DocDialogs MakeFakeDialogs(DialogScript& script)
     };
     dialogs.wptEdit = [&script] { return std::make_unique<FakeDlgWptEdit>(script); };
     dialogs.timePlanner = [&script] { return std::make_unique<FakeDlgTimePlanner>(script); };
+    dialogs.info = [&script] { return std::make_unique<FakeDlgInfo>(script); };
     dialogs.cmdList = [&script](CmdProcessor& processor, int commandId, CmdListHooks hooks) {
         return std::make_unique<FakeDlgCmdList>(script, processor, commandId, std::move(hooks));
     };

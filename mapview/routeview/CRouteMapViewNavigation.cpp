@@ -1,0 +1,475 @@
+// The Map menu as the route map view answers it: the mouse modes and drawing tools, zoom
+// and scale steps, the choice of map source and of the map or level within it, the home
+// position, going to a position, locking the map, exporting it, map information and the
+// Garmin map's switches. A command whose server or dialog is missing stays greyed.
+#include <algorithm>
+
+#include "core/CAppDoc.h"
+#include "core/services/AppConstants.h"
+#include "mapview/items/CMapRouteStencil.h"
+#include "mapview/items/CMapTrackStencil.h"
+#include "mapview/items/CMapWptStencil.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "mapview/view/MapBitmapWriter.h"
+#include "mapview/view/MapViewWindow.h"
+#include "model/geo/FormatLatLon.h"
+#include "model/geo/ParsedLatLon.h"
+#include "model/text/Format.h"
+#include "model/text/NumberTexts.h"
+#include "model/text/VersionInfo.h"
+#include "platform/Accel.h"
+#include "platform/gui/KeyState.h"
+#include "platform/MemoryStatus.h"
+
+namespace {
+
+constexpr unsigned kCmdMove = 33300;
+constexpr unsigned kCmdSelect = 33301;
+constexpr unsigned kCmdZoomMode = 33302;
+constexpr unsigned kCmdDrawTrack = 33303;
+constexpr unsigned kCmdErase = 33304;
+constexpr unsigned kCmdSplitMode = 33305;
+constexpr unsigned kCmdLink = 33306;
+constexpr unsigned kCmdInsert = 33307;
+constexpr unsigned kCmdDrawRoute = 33308;
+constexpr unsigned kCmdDrawWaypoint = 33309;
+constexpr unsigned kCmdSync = 33310;
+constexpr unsigned kCmdMapSelect = 33311;
+constexpr unsigned kCmdBranch = 33312;
+constexpr unsigned kCmdZoomIn = 33330;
+constexpr unsigned kCmdZoomOut = 33331;
+constexpr unsigned kCmdZoom100 = 33333;
+constexpr unsigned kCmdScaleIn = 33334;
+constexpr unsigned kCmdScaleOut = 33335;
+constexpr unsigned kCmdRefresh = 33336;
+constexpr unsigned kCmdGotoHome = 33339;
+constexpr unsigned kCmdGotoPosition = 33340;
+constexpr unsigned kCmdGotoSelectedMap = 33341;
+constexpr unsigned kCmdRasterMaps = 33342;
+constexpr unsigned kCmdMapInfo = 33350;
+constexpr unsigned kCmdExportMap = 33352;
+constexpr unsigned kCmdRecalibrateMap = 33353;
+constexpr unsigned kCmdDownloadMap = 33354;
+constexpr unsigned kCmdLockMap = 33355;
+constexpr unsigned kCmdRasterMapExplorer = 33356;
+constexpr unsigned kCmdPrevMap = 33357;
+constexpr unsigned kCmdNextMap = 33358;
+constexpr unsigned kCmdMapKey = 33363;
+constexpr unsigned kCmdShowSubdivisions = 33105;
+constexpr unsigned kCmdMapScale = 33507;
+
+constexpr int kExportTitle = 137;
+constexpr wchar_t kExportFilter[] = L"Windows Bitmap (*.bmp)|*.bmp||";
+constexpr wchar_t kUnsupportedFormat[] = L"Unsupported file format.";
+constexpr wchar_t kExportFailed[] = L"Error on map export.";
+constexpr wchar_t kInvalidPosition[] = L"Invalid position value.";
+constexpr wchar_t kSubdivisionCaption[] =
+    L"Subdivision hot area.\nDrag top-left corner of subdivision inside to show content.";
+constexpr unsigned kMaxGarminLevel = 15;
+
+struct ModeCommand {
+    unsigned id;
+    void (CMapView::*set)();
+    int mode;
+    int alsoMode; // a second mode that shows the same radio mark; -1 for none
+};
+
+constexpr ModeCommand kModeCommands[] = {
+    {kCmdSelect, &CMapView::SetModeSelect, CMapView::kModeSelect, CMapView::kModeRect},
+    {kCmdMove, &CMapView::SetModeMove, CMapView::kModeMove, -1},
+    {kCmdZoomMode, &CMapView::SetModeZoom, CMapView::kModeZoom, -1},
+    {kCmdErase, &CMapView::SetModeErase, CMapView::kModeErase, -1},
+    {kCmdSplitMode, &CMapView::SetModeSplit, CMapView::kModeSplit, -1},
+    {kCmdLink, &CMapView::SetModeLink, CMapView::kModeLink, CMapView::kModeLinking},
+    {kCmdInsert, &CMapView::SetModeInsert, CMapView::kModeInsert, CMapView::kModeInserting},
+    {kCmdSync, &CMapView::SetModeSync, CMapView::kModeSync, -1},
+    {kCmdBranch, &CMapView::SetModeBranch, CMapView::kModeBranch, CMapView::kModeBranching},
+    {kCmdMapSelect, &CMapView::SetModeMapSelect, CMapView::kModeMapSelect, -1},
+};
+
+bool IsValidPosition(double lon, double lat)
+{
+    return lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
+}
+
+// An input validator that reads a position in any notation the coordinate parser knows.
+InputValidator PositionValidator(double* lonLat)
+{
+    return [lonLat](IDialogOwner& box, const std::wstring& text) {
+        ParsedLatLon parsed;
+        if (!parsed.Parse(text)) {
+            box.MessageBox(kInvalidPosition, GetAppName(), BoxIcon::Warning, BoxButtons::Ok);
+            return false;
+        }
+        lonLat[0] = parsed.m_lon;
+        lonLat[1] = parsed.m_lat;
+        return true;
+    };
+}
+
+} // namespace
+
+void CRouteMapView::RegisterMapCommands()
+{
+    for (unsigned id : {kCmdDrawWaypoint, kCmdDrawRoute, kCmdDrawTrack}) {
+        m_commands.OnCommand(id, [this](unsigned command) {
+            if (ConfirmLeaveMode(0))
+                StartDrawing(command);
+        });
+        m_commands.OnUpdate(id, [this](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetRadio(m_nMode == kModeDraw && GetStencil() &&
+                        GetStencil()->GetCommandId() == static_cast<int>(ui.GetID()));
+        });
+    }
+    for (const ModeCommand& command : kModeCommands) {
+        m_commands.OnCommand(command.id, [this, command](unsigned) {
+            if (ConfirmLeaveMode(0))
+                (this->*command.set)();
+        });
+        m_commands.OnUpdate(command.id, [this, command](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetRadio(m_nMode == command.mode || m_nMode == command.alsoMode);
+        });
+    }
+
+    // Zoom and scale.
+    m_commands.OnCommand(kCmdZoomIn, [this](unsigned) {
+        if (StepZoom(-1, nullptr))
+            Invalidate();
+    });
+    m_commands.OnCommand(kCmdZoomOut, [this](unsigned) {
+        if (StepZoom(1, nullptr))
+            Invalidate();
+    });
+    m_commands.OnUpdate(kCmdZoomIn, [this](CCmdUI& ui) {
+        const double zoom = m_pServer->GetZoom();
+        ui.Enable(zoom != 0 && zoom > m_pServer->GetMinZoom());
+    });
+    m_commands.OnUpdate(kCmdZoomOut, [this](CCmdUI& ui) {
+        const double zoom = m_pServer->GetZoom();
+        ui.Enable(zoom != 0 && zoom < m_pServer->GetMaxZoom());
+    });
+    m_commands.OnCommand(kCmdZoom100, [this](unsigned) {
+        if (m_pServer->SetZoom(1.0))
+            Invalidate();
+    });
+    m_commands.OnUpdate(kCmdZoom100, [this](CCmdUI& ui) {
+        const double zoom = m_pServer->GetZoom();
+        ui.Enable(zoom != 0 && zoom != 1.0);
+    });
+    for (const auto& [id, larger] : {std::pair(kCmdScaleIn, false), std::pair(kCmdScaleOut, true)}) {
+        m_commands.OnCommand(id, [this, larger = larger](unsigned) {
+            int scale = 0;
+            if (m_pServer->NextScale(m_pServer->GetScale(), larger, &scale) &&
+                m_pServer->SetScale(scale, 1.0))
+                Invalidate();
+        });
+        m_commands.OnUpdate(id, [this, larger = larger](CCmdUI& ui) {
+            int scale = 0;
+            ui.Enable(m_pServer->NextScale(m_pServer->GetScale(), larger, &scale));
+        });
+    }
+
+    // Map sources and navigation. World and Garmin maps are switched in
+    // CRouteMapViewTools.cpp; the raster maps only once their server is there.
+    m_commands.OnCommand(kCmdRasterMaps, [this](unsigned) {
+        SwitchServer(FindServer(kTop50MapServerKind), GetKeyState(VK_CONTROL) < 0);
+    });
+    m_commands.OnUpdate(kCmdRasterMaps, [this](CCmdUI& ui) {
+        IMapServer* raster = FindServer(kTop50MapServerKind);
+        ui.Enable(raster != nullptr);
+        ui.SetRadio(raster && m_pServer == raster);
+    });
+    for (const auto& [id, next] : {std::pair(kCmdNextMap, true), std::pair(kCmdPrevMap, false)}) {
+        m_commands.OnCommand(id, [this, next = next](unsigned) { StepMap(nullptr, next, false); });
+        m_commands.OnUpdate(id, [this, next = next](CCmdUI& ui) { ui.Enable(StepMap(nullptr, next, true)); });
+    }
+    m_commands.OnCommand(kCmdGotoHome, [this](unsigned) {
+        if (!GoHome()) {
+            if (IMainFrame* frame = m_doc.GetFrame())
+                frame->MessageBox(m_doc.GetMapCoverageMessage(), GetAppName(), BoxIcon::Warning,
+                                  BoxButtons::Ok);
+        }
+    });
+    m_commands.OnUpdate(kCmdGotoHome,
+                        [this](CCmdUI& ui) { ui.Enable(IsValidPosition(m_dHomeLon, m_dHomeLat)); });
+    m_commands.OnCommand(kCmdGotoSelectedMap, [this](unsigned) { OnActivateOverlay(GetCurrentOverlay()); });
+    m_commands.OnUpdate(kCmdGotoSelectedMap, [this](CCmdUI& ui) {
+        ui.Enable(m_nMode == kModeMapSelect && GetCurrentOverlay() != nullptr);
+    });
+    m_commands.OnCommand(kCmdGotoPosition, [this](unsigned) { GotoPosition(); });
+    m_commands.OnUpdate(kCmdGotoPosition,
+                        [this](CCmdUI& ui) { ui.Enable(m_doc.GetDialogs().input != nullptr); });
+    m_commands.OnCommand(kCmdSetHome, [this](unsigned) { SetHome(nullptr); });
+    m_commands.OnUpdate(kCmdSetHome, [this](CCmdUI& ui) { ui.Enable(m_doc.GetDialogs().input != nullptr); });
+    m_commands.OnCommand(kCmdLockMap, [this](unsigned) {
+        if (IsGarminCurrent()) {
+            m_garminServer.LockLevel(!m_garminServer.IsLevelLocked());
+        } else if (m_pServer->GetKind() == kTop50MapServerKind) {
+            // Saved with the settings at exit, without an update: the raster server reads
+            // the live flag when it switches maps.
+            Settings& live = m_doc.GetLiveSettings();
+            live.m_MapAutoSwitch = !live.m_MapAutoSwitch;
+        }
+    });
+    m_commands.OnUpdate(kCmdLockMap, [this](CCmdUI& ui) {
+        const bool raster = m_pServer->GetKind() == kTop50MapServerKind;
+        ui.Enable(raster || IsGarminCurrent());
+        ui.SetCheck(raster ? !m_doc.GetSettings().m_MapAutoSwitch
+                           : IsGarminCurrent() && m_garminServer.IsLevelLocked());
+    });
+
+    // Map management.
+    m_commands.OnCommand(kCmdExportMap, [this](unsigned) {
+        IMainFrame* frame = m_doc.GetFrame();
+        if (!frame)
+            return;
+        FilePrompt prompt;
+        prompt.open = false;
+        prompt.titleId = kExportTitle;
+        prompt.filter = kExportFilter;
+        prompt.folderKey = L"MapExportDir";
+        int filterIndex = 1;
+        std::wstring path = frame->PromptFileName(prompt, filterIndex);
+        if (path.empty())
+            return;
+        // The dialog leaves no trace in the exported image.
+        frame->RedrawNow();
+        ExportMap(path, filterIndex);
+    });
+    m_commands.OnUpdate(kCmdExportMap, [this](CCmdUI& ui) { ui.Enable(m_pServer->HasPixelData()); });
+    m_commands.OnCommand(kCmdRecalibrateMap, [this](unsigned) {
+        MapInfo info;
+        m_pServer->GetInfo(info);
+        m_doc.RecalibrateMap(info.m_source);
+    });
+    m_commands.OnUpdate(kCmdRecalibrateMap,
+                        [this](CCmdUI& ui) { ui.Enable(m_pServer->GetKind() == kTop50MapServerKind); });
+    m_commands.OnCommand(kCmdDownloadMap, [this](unsigned) { DownloadMap(nullptr); });
+    m_commands.OnUpdate(kCmdDownloadMap, [this](CCmdUI& ui) { ui.Enable(m_download != nullptr); });
+    // The explorer dialog is not in the program yet.
+    m_commands.OnUpdate(kCmdRasterMapExplorer, [](CCmdUI& ui) { ui.Enable(false); });
+    m_commands.OnCommand(kCmdRefresh, [this](unsigned) {
+        m_pServer->Refresh();
+        Invalidate();
+    });
+    m_commands.OnUpdate(kCmdRefresh, [](CCmdUI& ui) { ui.Enable(true); });
+
+    // Information and the Garmin map's switches.
+    m_commands.OnCommand(kCmdMapInfo, [this](unsigned) {
+        const DocDialogs& dialogs = m_doc.GetDialogs();
+        if (!dialogs.info)
+            return;
+        std::unique_ptr<IDlgInfo> box = dialogs.info();
+        if (!box)
+            return;
+        InfoRequest request;
+        request.caption = L"MapInfo";
+        request.text = GetMapInfoText();
+        request.section = L"Appearance\\DlgGarminMapInfo";
+        request.fontFace = L"Courier New";
+        request.fontPoints = 10;
+        box->DoModal(request);
+    });
+    m_commands.OnUpdate(kCmdMapInfo, [this](CCmdUI& ui) {
+        bool shown = m_pServer == &m_worldServer || IsGarminCurrent();
+        if (!shown && m_pServer->GetKind() == kTop50MapServerKind) {
+            std::wstring name;
+            shown = m_pServer->GetName(name);
+        }
+        ui.Enable(shown && m_doc.GetDialogs().info != nullptr);
+    });
+    // The help system that shows the map key is not in the program yet.
+    m_commands.OnUpdate(kCmdMapKey, [](CCmdUI& ui) { ui.Enable(false); });
+    // Describing the items at a point needs the Garmin map tools, not in the program yet.
+    m_commands.OnUpdate(kCmdMapItemInfo, [](CCmdUI& ui) { ui.Enable(false); });
+    m_commands.OnCommand(kCmdShowSubdivisions, [this](unsigned) {
+        const std::wstring caption = kSubdivisionCaption;
+        m_garminServer.SetShowSubdivisions(!m_garminServer.GetShowSubdivisions(), &caption);
+        Invalidate();
+    });
+    m_commands.OnUpdate(kCmdShowSubdivisions, [this](CCmdUI& ui) {
+        ui.Enable(IsGarminCurrent());
+        ui.SetCheck(IsGarminCurrent() && m_garminServer.GetShowSubdivisions());
+    });
+    m_commands.OnCommand(kCmdMapScale, [this](unsigned) {
+        Settings copy = m_doc.GetSettings();
+        copy.m_ScaleBarEnable = !copy.m_ScaleBarEnable;
+        m_doc.ApplySettings(copy);
+    });
+    m_commands.OnUpdate(kCmdMapScale, [this](CCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(GetExtraPainter() == &m_scaleBar);
+    });
+}
+
+bool CRouteMapView::StartDrawing(unsigned command)
+{
+    CMapStencil* stencil = nullptr;
+    IDocCtrl* ctrl = m_ctrl;
+    if (command == kCmdDrawWaypoint) {
+        stencil = new CMapWptStencil(ctrl, CursorId::WaypointTool, static_cast<int>(command));
+    } else {
+        CMapWayStencil* way = nullptr;
+        if (command == kCmdDrawRoute)
+            way = new CMapRouteStencil(ctrl, CursorId::RouteTool, static_cast<int>(command));
+        else if (command == kCmdDrawTrack)
+            way = new CMapTrackStencil(ctrl, CursorId::TrackTool, static_cast<int>(command));
+        else
+            return false;
+        way->SetCursorSink([this](CursorId id) {
+            if (IMapViewWindow* window = GetWindow())
+                window->SetCursor(id);
+        });
+        stencil = way;
+    }
+    SetStencil(stencil);
+    return true;
+}
+
+bool CRouteMapView::StepMap(const CPoint* point, bool next, bool dryRun)
+{
+    if (IsGarminCurrent()) {
+        const unsigned level = m_garminServer.GetLevel();
+        if (next ? level == 0 : level >= kMaxGarminLevel)
+            return false;
+        if (!dryRun && m_garminServer.SetLevel(next ? level - 1 : level + 1))
+            Invalidate();
+        return true;
+    }
+    // Stepping through raster maps needs their list at the position, which only the raster
+    // map server gives; the world map has nothing to step through.
+    (void)point;
+    return false;
+}
+
+void CRouteMapView::CycleMapAt(const CPoint* anchor, bool previous)
+{
+    StepMap(anchor, !previous, false);
+}
+
+bool CRouteMapView::OnActivateOverlay(Sheetline* overlay)
+{
+    IMapServer* raster = FindServer(kTop50MapServerKind);
+    if (!overlay || !raster)
+        return false;
+    IMainFrame* frame = m_doc.GetFrame();
+    if (frame)
+        frame->BeginWaitCursor();
+    const bool selected = raster->SelectMapSheet(overlay);
+    if (selected) {
+        if (m_pServer != raster)
+            SetServer(raster);
+        Invalidate();
+    }
+    if (frame)
+        frame->EndWaitCursor();
+    return selected;
+}
+
+bool CRouteMapView::SetHome(const CPoint* point)
+{
+    const CRect& client = *m_pServer->GetClientRect();
+    const CPoint at =
+        point ? *point : CPoint((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    double lon = 0, lat = 0;
+    if (!m_pServer->ClientToGeoPt(&at, &lon, &lat, 1))
+        return false;
+    const DocDialogs& dialogs = m_doc.GetDialogs();
+    std::unique_ptr<IDlgInput> box = dialogs.input ? dialogs.input() : nullptr;
+    if (!box)
+        return false;
+    Settings copy = m_doc.GetSettings();
+    double position[2] = {lon, lat};
+    InputRequest request;
+    request.caption = L"Set Home Position";
+    request.prompt = L"Please verify new home position [latitude,longitude]:";
+    request.initial = FormatLatLon(lat, lon, false, copy.m_UnitsLatFormat, copy.m_UnitsLonFormat);
+    request.validator = PositionValidator(position);
+    std::wstring text;
+    if (!box->DoModal(request, text))
+        return false;
+    copy.m_HomeLon = position[0];
+    copy.m_HomeLat = position[1];
+    m_doc.ApplySettings(copy);
+    return true;
+}
+
+bool CRouteMapView::GotoPosition()
+{
+    const DocDialogs& dialogs = m_doc.GetDialogs();
+    std::unique_ptr<IDlgInput> box = dialogs.input ? dialogs.input() : nullptr;
+    if (!box)
+        return false;
+    double position[2] = {0, 0};
+    CheckedInputRequest request;
+    request.caption = L"Goto Position";
+    request.prompt = L"Please insert position [latitude,longitude]:";
+    request.validator = PositionValidator(position);
+    request.section = L"Appearance\\DlgGotoPos";
+    request.checkLabel = L"center map";
+    std::wstring text;
+    if (!box->DoModalChecked(request, text))
+        return false;
+    bool moved = false;
+    if (request.checked) {
+        moved = m_pServer->SetCenter(position[0], position[1]);
+        if (moved)
+            Invalidate();
+    } else {
+        MapMarker marker;
+        marker.lon = position[0];
+        marker.lat = position[1];
+        marker.shown = true;
+        marker.ensureVisible = true;
+        moved = SetMarker(marker);
+    }
+    if (!moved) {
+        if (IMainFrame* frame = m_doc.GetFrame())
+            frame->MessageBox(m_doc.GetMapCoverageMessage(), GetAppName(), BoxIcon::Warning, BoxButtons::Ok);
+    }
+    return moved;
+}
+
+bool CRouteMapView::ExportMap(const std::wstring& path, int filterIndex)
+{
+    IMainFrame* frame = m_doc.GetFrame();
+    const auto warn = [frame](const wchar_t* text) {
+        if (frame)
+            frame->MessageBox(text, GetAppName(), BoxIcon::Warning, BoxButtons::Ok);
+        return false;
+    };
+    if (filterIndex != 1)
+        return warn(kUnsupportedFormat);
+    // A name without extension gets the format's own.
+    std::wstring target = path;
+    const size_t slash = target.find_last_of(L'/');
+    const size_t dot = target.find_last_of(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        target += L".bmp";
+    if (frame)
+        frame->BeginWaitCursor();
+    const bool written = MapBitmapWriter::Write(*m_pServer, target);
+    if (frame)
+        frame->EndWaitCursor();
+    return written || warn(kExportFailed);
+}
+
+std::wstring CRouteMapView::GetMapInfoText()
+{
+    MapInfo info;
+    m_pServer->GetInfo(info);
+    const double zoom = m_pServer->GetZoom();
+    // A zoom factor of 0 has no percentage to show.
+    const std::wstring zoomText = zoom == 0 ? std::wstring(L"---") : StrFormat(L"%.0lf%%", 100.0 / zoom);
+    std::wstring text = StrFormat(
+        L"Name:   %s\nPath:   %s\nSize:   %ix%i px\nScale:  1:%s\nColors: %i bit\nZoom:   %s\n"
+        L"Available Address Space: %I64u MiB",
+        info.m_name.c_str(), info.m_source.c_str(), info.m_width, info.m_height,
+        FormatThousands(static_cast<uint64_t>(std::max(info.m_scale, 0)), L' ').c_str(), info.m_bitsPerPixel,
+        zoomText.c_str(), static_cast<uint64_t>(GetAvailableAddressSpace() >> 20));
+    if (!info.m_note.empty())
+        text += L"\n\n" + info.m_note;
+    return text;
+}
