@@ -130,6 +130,10 @@ bool Top50MapServer::DrawRect(CDC& dc, const CRect& rect, double carryX, double 
         return static_cast<int>(std::floor(rcy - (acy - py) / m_dZoom + 1e-9));
     };
     const int x0 = screenX(col0 * tw), x1 = screenX((col1 + 1) * tw);
+    // The cache holds at least what one view needs, or every repaint would decode all.
+    const double tiles = (col1 - col0 + 1) * (row1 - row0 + 1);
+    if (tiles > m_current->Capacity() && tiles < 1e6)
+        m_current->SetCapacity(static_cast<std::uint32_t>(tiles));
     const int level = dc.SaveDC();
     dc.IntersectClipRect(rect);
     BITMAPINFO info;

@@ -29,6 +29,7 @@
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
 #include "mapview/routeview/CRouteMapView.h"
+#include "raster/ui/CDlgMapExplorer.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "platform/qt/StatusPanes.h"
 #include "resources/MainMenu.h"
@@ -161,6 +162,7 @@ void CMainFrame::CreateMapView(CAppDoc* document)
         return;
     m_mapView = std::make_unique<CRouteMapView>(*document);
     m_view = new MapViewWidget(*m_mapView, m_outer);
+    m_mapView->SetMapExplorer(MakeMapExplorer(this, document->GetSettings()));
     m_outer->addWidget(m_view);
     m_outer->setStretchFactor(1, 1);
     m_outer->setCollapsible(1, false); // only the upper row collapses

@@ -118,8 +118,11 @@ CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_factory(&MakeMapItem)
             m_garminServer.AddOutline(std::move(garminOutline), 0, maxUnits, kOutlineColor);
     }
     m_garminServer.SetNoMapMessage(kNoMapsText, nullptr, kNoMapsColor);
+    m_servers.push_back(&m_rasterServer);
     m_servers.push_back(&m_worldServer);
     m_servers.push_back(&m_garminServer);
+    m_rasterServer.SetMessage(kNoMapsText, nullptr, kNoMapsColor);
+    m_rasterServer.SetRouteServer(&m_garminServer);
     m_messageFont.CreateFontIndirect(GetMessageLogFont());
     m_bFocusRect = true;
     m_homeSize = PngSize(kHomeImage);
@@ -391,7 +394,10 @@ bool CRouteMapView::GetTooltipText(CPoint point, std::wstring& text)
 bool CRouteMapView::DrawMap(CDC& dc, bool* pending)
 {
     // Relief shading joins here once there is an elevation source to shade with.
-    return CMapView::DrawMap(dc, pending);
+    const bool drawn = CMapView::DrawMap(dc, pending);
+    if (!drawn && m_pServer == RasterServer() && m_rasterServer.GetDrawError() != 0)
+        OnDrawOutOfMemory(dc);
+    return drawn;
 }
 
 void CRouteMapView::DrawImage(CDC& dc, int id, std::unique_ptr<CBitmap>& image, CPoint centre)

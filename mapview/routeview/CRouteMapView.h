@@ -20,6 +20,8 @@
 #include "model/items/ItemSelection.h"
 #include "mapview/items/MapItemFactory.h"
 #include "raster/MapArea.h"
+#include "raster/MapExplorerList.h"
+#include "raster/Top50MapServer.h"
 #include "mapview/routeview/MapBookmark.h"
 #include "mapview/servers/ProjMapServer.h"
 #include "mapview/servers/SnappingMapServer.h"
@@ -75,6 +77,8 @@ public:
     static constexpr unsigned kCmdSendTrack = 33408;
     static constexpr unsigned kCmdWorldMap = 33343;
     static constexpr unsigned kCmdGarminMaps = 33344;
+    static constexpr unsigned kCmdRasterMaps = 33342;
+    static constexpr unsigned kCmdRasterMapExplorer = 33356;
     // The panes of the map status bar.
     static constexpr unsigned kPaneMapName = 35000;
     static constexpr unsigned kPanePosition = 35001;
@@ -109,6 +113,13 @@ public:
     const std::vector<IMapServer*>& GetServers() const { return m_servers; }
     ProjMapServer& GetWorldServer() { return m_worldServer; }
     GarminMapServer& GetGarminServer() { return m_garminServer; }
+    Top50MapServer& GetRasterServer() { return m_rasterServer; }
+    // The raster map explorer's window (a dialog of raster/ui); without one the command is
+    // greyed.
+    void SetMapExplorer(MapExplorerFn explorer) { m_explorer = std::move(explorer); }
+    // Shows the explorer over the raster maps and carries out what it was told: deletes
+    // maps, stores the exclusions, makes a map current or opens it for recalibration.
+    void OnRasterMapExplorer();
     // Makes the server current; with `keepCentre` it is moved to the old server's centre.
     bool SwitchServer(IMapServer* server, bool keepCentre);
     void RestoreMapContext(bool restoreMap, bool restoreMapPos);
@@ -210,6 +221,12 @@ private:
     void StopRouting();
     // Closes the Garmin maps and loads them again with the settings' configuration.
     void ApplyGarminSettings();
+    // The raster maps (CRouteMapViewRaster.cpp): the listed raster source when it is ours.
+    Top50MapServer* RasterServer() const;
+    void ApplyRasterSettings();
+    bool ReleaseRasterMap(const std::wstring& path);
+    bool FinishRasterMapUpdate(CUpdateHint* hint);
+    void RegisterRasterCommands();
     void ShowPoint(CUpdateHint* hint);
     void FocusPoint(CUpdateHint* hint);
     void ApplyMouseSettings();
@@ -227,6 +244,8 @@ private:
     CAppDoc& m_doc;
     ProjMapServer m_worldServer;
     GarminMapServer m_garminServer;
+    Top50MapServer m_rasterServer;
+    MapExplorerFn m_explorer;
     SnappingMapServer m_snapServer;
     CSimpleScaleBar m_scaleBar;
     bool m_bInitialised = false;

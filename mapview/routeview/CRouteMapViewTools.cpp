@@ -91,6 +91,7 @@ void CRouteMapView::RegisterCommands()
         ui.SetText(GetPaneText(ui.GetID()));
     });
     RegisterSelectionCommands();
+    RegisterRasterCommands();
 }
 
 void CRouteMapView::OnContextMenu(CPoint screen)

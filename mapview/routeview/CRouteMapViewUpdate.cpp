@@ -110,6 +110,8 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             for (int group : {22, 24, 6, 10, 16, 8, 14, 19, 21, 17, 18, 23, 13})
                 OnUpdate(sender, group, nullptr);
             RestoreMapContext(s.m_StartupRestoreMap, s.m_StartupRestoreMapPos);
+            if (RasterServer() && m_pServer == RasterServer() && RasterServer()->GetMaps(nullptr) == 0)
+                SetServer(&m_worldServer);
             m_bInitialised = true;
         }
         if (s.m_StartupRestorePosHome)
@@ -129,6 +131,7 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         // The raster map source joins here; before it closes or reloads its maps, nothing
         // may route on them.
         StopRouting();
+        ApplyRasterSettings();
         ApplyRoutingProfile();
         break;
     case 8:
@@ -178,6 +181,10 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             OnUpdate(sender, 6, hint);
             return;
         }
+        if (RasterServer() && m_pServer == RasterServer()) {
+            OnUpdate(sender, 22, hint);
+            return;
+        }
         if (m_pServer->GetKind() != kWorldMapServerKind) {
             StopRouting();
             ApplyRoutingProfile();
@@ -221,7 +228,16 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
     case kUpdateMapUpdateBegin:
         // A raster map file is rewritten: the raster source releases it once it exists.
         StopRouting();
+        if (hint)
+            hint->OrFlag(ReleaseRasterMap(hint->GetText()));
         break;
+    case kUpdateMapUpdateEnd: {
+        StopRouting();
+        const bool done = FinishRasterMapUpdate(hint);
+        if (hint)
+            hint->SetFlag(done);
+        break;
+    }
     case kUpdateAskPosition:
         if (hint) {
             double lat = 0, lon = 0;
