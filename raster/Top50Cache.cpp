@@ -90,3 +90,10 @@ bool Top50Cache::Reserve(std::uint32_t bytes)
     }
     return true;
 }
+
+void Top50Cache::SetCapacity(std::uint32_t capacity)
+{
+    m_capacity = std::max(capacity, kMinCapacity);
+    if (m_entries.size() > m_capacity)
+        m_entries.resize(m_capacity);
+}

@@ -33,6 +33,8 @@ public:
     virtual Top50Map* GetMap() const;
 
     std::uint32_t Capacity() const { return m_capacity; }
+    // Raises the capacity (never below 4); a lower one drops the least recently used.
+    void SetCapacity(std::uint32_t capacity);
     std::size_t Size() const { return m_entries.size(); }
 
 private:

@@ -30,6 +30,7 @@
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
 #include "mapview/routeview/CRouteMapView.h"
+#include "raster/ui/CDlgMapExplorer.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "platform/qt/StatusPanes.h"
 #include "platform/gui/PrintInfo.h"
@@ -174,6 +175,7 @@ void CMainFrame::CreateMapView(CAppDoc* document)
     m_mapView = std::make_unique<CRouteMapView>(*document);
     m_view = new MapViewWidget(*m_mapView, m_outer);
     m_mapPrint = std::make_unique<MapPrintPane>(*m_mapView);
+    m_mapView->SetMapExplorer(MakeMapExplorer(this, document->GetSettings()));
     m_outer->addWidget(m_view);
     m_outer->setStretchFactor(1, 1);
     m_outer->setCollapsible(1, false); // only the upper row collapses

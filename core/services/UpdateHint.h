@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "model/items/IndexSet.h"
 #include "model/items/MetaItem.h"
@@ -35,6 +37,9 @@ public:
     // Question codes OR their receivers' successes together.
     void OrFlag(bool flag) { m_flag = m_flag || flag; }
     void SetValue(intptr_t value) { m_value = value; }
+    // A file the update concerns (the raster map a write replaces).
+    const std::wstring& GetText() const { return m_text; }
+    void SetText(std::wstring text) { m_text = std::move(text); }
 
 private:
     MetaItem m_item;
@@ -44,4 +49,5 @@ private:
     double m_y = 0;
     bool m_flag = false;
     intptr_t m_value = 0;
+    std::wstring m_text;
 };

@@ -118,8 +118,11 @@ CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_factory(&MakeMapItem)
             m_garminServer.AddOutline(std::move(garminOutline), 0, maxUnits, kOutlineColor);
     }
     m_garminServer.SetNoMapMessage(kNoMapsText, nullptr, kNoMapsColor);
+    m_servers.push_back(&m_rasterServer);
     m_servers.push_back(&m_worldServer);
     m_servers.push_back(&m_garminServer);
+    m_rasterServer.SetMessage(kNoMapsText, nullptr, kNoMapsColor);
+    m_rasterServer.SetRouteServer(&m_garminServer);
     m_messageFont.CreateFontIndirect(GetMessageLogFont());
     m_bFocusRect = true;
     m_homeSize = PngSize(kHomeImage);

@@ -23,6 +23,8 @@
 #include "model/items/ItemSelection.h"
 #include "mapview/items/MapItemFactory.h"
 #include "raster/MapArea.h"
+#include "raster/MapExplorerList.h"
+#include "raster/Top50MapServer.h"
 #include "mapview/routeview/MapBookmark.h"
 #include "mapview/servers/ProjMapServer.h"
 #include "mapview/servers/ReliefShading.h"
@@ -84,6 +86,8 @@ public:
     static constexpr unsigned kCmdShadingEnable = 33359;
     static constexpr unsigned kCmdShadingImproveQuality = 33361;
     static constexpr unsigned kCmdShadingReduceQuality = 33362;
+    static constexpr unsigned kCmdRasterMaps = 33342;
+    static constexpr unsigned kCmdRasterMapExplorer = 33356;
     // The panes of the map status bar.
     static constexpr unsigned kPaneMapName = 35000;
     static constexpr unsigned kPanePosition = 35001;
@@ -118,6 +122,13 @@ public:
     const std::vector<IMapServer*>& GetServers() const { return m_servers; }
     ProjMapServer& GetWorldServer() { return m_worldServer; }
     GarminMapServer& GetGarminServer() { return m_garminServer; }
+    Top50MapServer& GetRasterServer() { return m_rasterServer; }
+    // The raster map explorer's window (a dialog of raster/ui); without one the command is
+    // greyed.
+    void SetMapExplorer(MapExplorerFn explorer) { m_explorer = std::move(explorer); }
+    // Shows the explorer over the raster maps and carries out what it was told: deletes
+    // maps, stores the exclusions, makes a map current or opens it for recalibration.
+    void OnRasterMapExplorer();
     // Makes the server current; with `keepCentre` it is moved to the old server's centre.
     bool SwitchServer(IMapServer* server, bool keepCentre);
     void RestoreMapContext(bool restoreMap, bool restoreMapPos);
@@ -270,6 +281,12 @@ private:
     void StopRouting();
     // Closes the Garmin maps and loads them again with the settings' configuration.
     void ApplyGarminSettings();
+    // The raster maps (CRouteMapViewRaster.cpp): the listed raster source when it is ours.
+    Top50MapServer* RasterServer() const;
+    void ApplyRasterSettings();
+    bool ReleaseRasterMap(const std::wstring& path);
+    bool FinishRasterMapUpdate(CUpdateHint* hint);
+    void RegisterRasterCommands();
     void ShowPoint(CUpdateHint* hint);
     void FocusPoint(CUpdateHint* hint);
     void ApplyMouseSettings();
@@ -295,6 +312,8 @@ private:
     ProjMapServer m_worldServer;
     ReliefShading m_shading;
     GarminMapServer m_garminServer;
+    Top50MapServer m_rasterServer;
+    MapExplorerFn m_explorer;
     SnappingMapServer m_snapServer;
     CSimpleScaleBar m_scaleBar;
     bool m_bInitialised = false;

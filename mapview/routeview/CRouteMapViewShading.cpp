@@ -8,9 +8,16 @@
 
 bool CRouteMapView::DrawMap(CDC& dc, bool* pending)
 {
+    const auto baseMap = [&] {
+        const bool drawn = CMapView::DrawMap(dc, pending);
+        // A raster picture that could not be assembled shows the view's out-of-memory text.
+        if (!drawn && m_pServer == RasterServer() && m_rasterServer.GetDrawError() != 0)
+            OnDrawOutOfMemory(dc);
+        return drawn;
+    };
     if (!m_shading.GetElevationSource() || !m_shading.IsEnabled())
-        return CMapView::DrawMap(dc, pending);
-    const bool map = m_bBaseMapUnderShading && CMapView::DrawMap(dc, pending);
+        return baseMap();
+    const bool map = m_bBaseMapUnderShading && baseMap();
     const bool shading = m_shading.Draw(&dc, m_pServer, pending);
     return map || shading;
 }

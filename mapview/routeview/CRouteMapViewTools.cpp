@@ -94,6 +94,7 @@ void CRouteMapView::RegisterCommands()
     RegisterMapCommands();
     RegisterBookmarkCommands();
     RegisterLiveCommands();
+    RegisterRasterCommands();
 }
 
 void CRouteMapView::OnContextMenu(CPoint screen)

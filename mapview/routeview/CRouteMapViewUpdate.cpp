@@ -111,6 +111,8 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
                 OnUpdate(sender, group, nullptr);
             RestoreMapContext(s.m_StartupRestoreMap, s.m_StartupRestoreMapPos);
             LoadBookmarks();
+            if (RasterServer() && m_pServer == RasterServer() && RasterServer()->GetMaps(nullptr) == 0)
+                SetServer(&m_worldServer);
             m_bInitialised = true;
         }
         if (s.m_StartupRestorePosHome)
@@ -134,6 +136,7 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         // The raster map source joins here; before it closes or reloads its maps, nothing
         // may route on them.
         StopRouting();
+        ApplyRasterSettings();
         ApplyRoutingProfile();
         break;
     case 8:
@@ -186,6 +189,10 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             OnUpdate(sender, 6, hint);
             return;
         }
+        if (RasterServer() && m_pServer == RasterServer()) {
+            OnUpdate(sender, 22, hint);
+            return;
+        }
         if (m_pServer->GetKind() != kWorldMapServerKind) {
             StopRouting();
             ApplyRoutingProfile();
@@ -229,7 +236,16 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
     case kUpdateMapUpdateBegin:
         // A raster map file is rewritten: the raster source releases it once it exists.
         StopRouting();
+        if (hint)
+            hint->OrFlag(ReleaseRasterMap(hint->GetText()));
         break;
+    case kUpdateMapUpdateEnd: {
+        StopRouting();
+        const bool done = FinishRasterMapUpdate(hint);
+        if (hint)
+            hint->SetFlag(done);
+        break;
+    }
     case kUpdateAskPosition:
         if (hint) {
             double lat = 0, lon = 0;
