@@ -23,6 +23,8 @@
 #include "platform/qt/MainWindowKeys.h"
 
 class CAppDoc;
+class CDiagramsCtrlBar;
+class CElevationCtrlBar;
 class CProjectView;
 class CRouteMapView;
 class MapViewWidget;
@@ -83,6 +85,9 @@ public:
     CRouteMapView* GetMapView() const { return m_mapView.get(); }
     CProjectView* GetProjectView() const { return m_tree; }
     StatusPanes& GetPanes() const { return *m_panes; }
+    // The docked panes, hidden at the bottom until View shows them.
+    CElevationCtrlBar* GetElevationBar() const { return m_elevationBar; }
+    CDiagramsCtrlBar* GetDiagramsBar() const { return m_diagramsBar; }
     // Takes the map view's pane states (text, lock, profile icon) now.
     void UpdatePanes();
 
@@ -128,4 +133,6 @@ private:
     int m_profileIcon = -2; // the icon pane 35005 shows, -1 for none
     CAppDoc* m_document = nullptr;
     bool m_restoreMaximized = false;
+    CElevationCtrlBar* m_elevationBar = nullptr;
+    CDiagramsCtrlBar* m_diagramsBar = nullptr;
 };
