@@ -74,16 +74,16 @@ int RecordingDC::DrawText(std::wstring_view text, CRect& rect, unsigned format)
 
 CSize RecordingDC::GetTextExtent(std::wstring_view text) const
 {
-    int width = 0, lines = 1, current = 0;
+    int width = 0, rows = 1, current = 0;
     for (wchar_t c : text) {
         if (c == L'\n') {
-            ++lines;
+            ++rows;
             current = 0;
             continue;
         }
         width = std::max(width, ++current * kCharWidth);
     }
-    return CSize(width, lines * kLineHeight);
+    return CSize(width, rows * kLineHeight);
 }
 
 int RecordingDC::GetDeviceCaps(int index) const

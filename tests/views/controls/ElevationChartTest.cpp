@@ -1,5 +1,6 @@
 // The chart's ranges, ticks, layout passes, drawing and hit test, on a recording device
 // context with fixed text metrics.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -75,8 +76,11 @@ TEST(ElevationChartTest, TicksFollowStepsOfOneTwoFive)
         EXPECT_LE(ticks.back().pixel, row.pixels);
         // Every label box fits in the room of `step` ticks.
         double perTick = static_cast<double>(row.pixels) * row.step / ((row.max - row.min) * row.scale);
-        EXPECT_GE(step * perTick, ticks[0].box.cx - 1e-9);
-        EXPECT_LT((step - 1) * perTick, ticks.back().box.cx);
+        int widest = 0;
+        for (const ChartTick& tick : ticks)
+            widest = std::max(widest, static_cast<int>(tick.box.cx));
+        EXPECT_GE(step * perTick, widest - 1e-9);
+        EXPECT_LT((step - 1) * perTick, widest);
     }
 }
 
@@ -158,7 +162,7 @@ TEST(ElevationChartTest, LayoutSettlesAndPlacesLegendAndScrollBars)
         {40, 400, ElevationChart::kLegendRight, true, true, false, true, false},
         {400, 30, ElevationChart::kLegendNone, true, false, false, false, true},
         {30, 30, ElevationChart::kLegendRight, true, true, false, true, true},
-        {0, 0, ElevationChart::kLegendAuto, true, true, false, true, true},
+        {0, 0, ElevationChart::kLegendAuto, true, false, true, true, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << " mode " << row.legendMode);

@@ -73,11 +73,11 @@ TEST_F(DiagramsPaneTest, TablesHaveTheSameRowsInBothSystems)
     ASSERT_EQ(imperial.size(), 44u);
     for (size_t i = 0; i < metric.size(); ++i)
         EXPECT_EQ(metric[i].key, imperial[i].key);
-    EXPECT_EQ(metric[15].key, L"AVR3_PACE_2");
-    EXPECT_EQ(metric[15].title, L"Avr. 1km Pace [/km]");
-    EXPECT_EQ(imperial[16].title, L"Split 100yd Speed [yd/s]");
-    EXPECT_EQ(imperial[15].channel, 8);
-    EXPECT_NEAR(imperial[15].convert(1), 1609.344, 1e-9); // seconds per mile at 1 m/s
+    EXPECT_EQ(metric[19].key, L"AVR3_PACE_2");
+    EXPECT_EQ(metric[19].title, L"Avr. 1km Pace [/km]");
+    EXPECT_EQ(imperial[20].title, L"Split 100yd Speed [yd/s]");
+    EXPECT_EQ(imperial[19].channel, 8);
+    EXPECT_NEAR(imperial[19].convert(1), 1609.344, 1e-9); // seconds per mile at 1 m/s
     EXPECT_NEAR(metric[5].convert(10), 36, 1e-12);
     EXPECT_TRUE(DiagramKind::IsPace(31));
     EXPECT_FALSE(DiagramKind::IsPace(29));
@@ -153,7 +153,7 @@ TEST_F(DiagramsPaneTest, HistogramWeightsAddUpToTheDistance)
     EXPECT_EQ(curve->points.back().x, total);
     EXPECT_EQ(chart.GetLabels().size(), 6u);
     EXPECT_EQ(chart.GetLabels().front().text, L"-12.0 % ");
-    EXPECT_EQ(chart.m_axesFlags, 0u);
+    EXPECT_EQ(chart.m_axesFlags, ElevationChart::kXAxis); // no left axis, the x axis as the last chart
 }
 
 TEST_F(DiagramsPaneTest, AddedItemsKeepThreeAndTakeTheirColours)

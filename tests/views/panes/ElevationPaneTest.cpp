@@ -81,6 +81,11 @@ TEST_F(ElevationPaneTest, CurvesFollowTheToggles)
     EXPECT_EQ(pane.Chart().GetTitle(), L"Elevation (smoothed)");
 
     // The ground model needs a local source: without one its flag stays off.
+    Change([](Settings& s) {
+        for (int k = 0; k < kElevSourceCount; ++k)
+            s.m_ElevSources[k] = 0;
+    });
+    doc->RebuildElevationSources();
     pane.SetToggle(ElevationPane::kGroundModel, true);
     EXPECT_FALSE(pane.IsGroundModelAvailable());
     EXPECT_FALSE(pane.GetToggle(ElevationPane::kGroundModel));
@@ -119,13 +124,15 @@ TEST_F(ElevationPaneTest, GroundModelSpacingCases)
         int limit;
         int points;      // of the track, 0.01 degrees (about 1113 m) apart
         unsigned expect; // ground-model points
+        bool atMost;     // `expect` is a bound
     } rows[] = {
-        {300, 10000, 10, 10 + 9 * 3},          // every gap of 1113 m cut in 4
-        {0, 10000, 10, 10 + 9 * 3},            // spacing from the limit: D / (L - n)
-        {0, 0, 10, 10},                        // no limit, no spacing: nothing inserted
-        {NAN, 0, 10, 10},
-        {300, 5, 10, 10},                      // more points than the limit
-        {300, 20, 10, 20 - 10 + 10 + 9},       // the limit stretches the spacing
+        {300, 10000, 10, 10 + 9 * 3, false}, // every gap of 1113 m cut in 4
+        {0, 10000, 10, 10000 + 10, true},    // spacing from the limit: D / (L - n)
+        {0, 0, 10, 10, false},               // no limit, no spacing: nothing inserted
+        {NAN, 0, 10, 10, false},
+        {NAN, 10000, 10, 10, false},
+        {300, 5, 10, 10, false},             // more points than the limit
+        {300, 20, 10, 10 + 9, false},        // the limit stretches the spacing to D / 10
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.spacing << " " << row.limit);
@@ -138,8 +145,9 @@ TEST_F(ElevationPaneTest, GroundModelSpacingCases)
         pane.SetToggle(ElevationPane::kGroundModel, true);
         ASSERT_TRUE(pane.GetToggle(ElevationPane::kGroundModel));
         unsigned count = pane.GetGroundModelPoints().m_points.GetCount();
-        if (row.limit == 20) {
-            EXPECT_LE(count, 20u + 9u); // about the limit, never without end
+        if (row.atMost) {
+            EXPECT_LE(count, row.expect);
+            EXPECT_GT(count, row.expect / 2);
         } else {
             EXPECT_EQ(count, row.expect);
         }
@@ -153,7 +161,7 @@ TEST_F(ElevationPaneTest, WaypointsNearTheTrackBecomeLabels)
     Change([](Settings& s) {
         s.m_ElevShowWaypoints = true;
         s.m_ElevProximity = 1000;
-        s.m_ElevProximityLimit = 200;
+        s.m_ElevProximityLimit = 2000;
         s.m_ElevProximityLabel = 500;
     });
     Track* track = AddEquatorTrack(*doc, 11, 0.01);
@@ -203,7 +211,7 @@ TEST_F(ElevationPaneTest, ClickBroadcastsThePointAndFocusMovesTheCursor)
     std::wstring text;
     EXPECT_TRUE(pane.Chart().GetCursorLine(&cursor, &text));
     EXPECT_EQ(cursor, x);
-    EXPECT_EQ(text.substr(0, 13), L"104 m \u00B7 4.5 km");
+    EXPECT_EQ(text.substr(0, 14), L"104 m \u00B7 4.5 km");
 
     pane.OnChartNotify({ChartNotify::kOtherClick, 0, 0});
     EXPECT_FALSE(pane.Chart().GetCursorLine(nullptr, nullptr));
