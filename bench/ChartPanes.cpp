@@ -57,8 +57,8 @@ void RebuildFourSlots(benchmark::State& state)
     for (auto _ : state) {
         PointSeries series;
         series.Build(item, 0, false, 5, 0);
-        series.ComputeChannels({PointSeries::kStep, PointSeries::kDistance, channels[0], channels[1], channels[2],
-                                channels[3]});
+        series.ComputeChannels(
+            {PointSeries::kStep, PointSeries::kDistance, channels[0], channels[1], channels[2], channels[3]});
         for (int i = 0; i < 4; ++i)
             Fill(charts[i], series, channels[i]);
     }

@@ -123,7 +123,8 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
                            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     m_elevationBar = new CElevationCtrlBar(this);
     m_diagramsBar = new CDiagramsCtrlBar(this);
-    for (QDockWidget* bar : {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_diagramsBar)}) {
+    for (QDockWidget* bar :
+         {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_diagramsBar)}) {
         addDockWidget(Qt::BottomDockWidgetArea, bar);
         bar->hide();
     }

@@ -104,10 +104,9 @@ bool HistogramBins::Add(double value, double weight)
     else if (value >= m_bins.back().lower)
         index = m_bins.size() - 1;
     else
-        index = static_cast<size_t>(
-            std::upper_bound(m_bins.begin(), m_bins.end(), value,
-                             [](double v, const Bin& bin) { return v < bin.upper; }) -
-            m_bins.begin());
+        index = static_cast<size_t>(std::upper_bound(m_bins.begin(), m_bins.end(), value,
+                                                     [](double v, const Bin& bin) { return v < bin.upper; }) -
+                                    m_bins.begin());
     m_bins[index].weight += weight;
     ++m_added;
     return true;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The chart's x ticks against an oracle written in Python from the tick rule (steps of 1, 2
 # or 5 times a power of ten, "%.*f" labels) over seeded random ranges, widths and scales,
-# plus a chart printed to PDF whose texts pdftotext finds and whose page matches the
+# a zero labelled "0" whichever side it is reached from, plus a chart printed to PDF whose texts pdftotext finds and whose page matches the
 # screen picture away from glyph edges.
 source "$(dirname "$0")/common.bash"
 need python3
@@ -27,7 +27,7 @@ def ticks(lo_d, hi_d, scale, pixels, spacing=10):
         dec = 0 if e >= 0 else -e
         v = math.ceil(lo / step) * step
         while v * d <= hi * d:
-            out.append((math.trunc((v - lo) / u), v, "%.*f" % (min(dec, 17), v)))
+            out.append((math.trunc((v - lo) / u), v, "%.*f" % (min(dec, 17), 0.0 if v == 0 else v)))
             nv = v + step
             if nv == v:
                 break
@@ -70,7 +70,7 @@ label 1 0 6000 32512 0 Hut
 LVC
 "$LVTOOL" chart "$work/chart.lvc" "$work/chart.png" --pdf "$work/chart.pdf"
 text=$(pdftotext "$work/chart.pdf" -)
-for s in "Elevation Profile" "km" "Track" "Hut" "450"; do
+for s in "Elevation" "km" "Track" "Hut" "450" "4.8"; do
   grep -q "$s" <<<"$text" || { echo "FAIL: pdftotext lacks '$s'"; echo "$text"; exit 1; }
 done
 # At screen resolution the page (margins of half an inch, 48 pixels) matches the PNG but

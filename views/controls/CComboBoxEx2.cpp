@@ -17,7 +17,8 @@ CComboBoxEx2::CComboBoxEx2(QWidget* parent) : QComboBox(parent)
 bool CComboBoxEx2::TypeAheadKey(QKeyEvent* event)
 {
     QString text = event->text();
-    if (text.size() != 1 || !text[0].isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (text.size() != 1 || !text[0].isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     std::vector<std::wstring> items;
     items.reserve(static_cast<size_t>(count()));
@@ -48,7 +49,8 @@ void CComboBoxEx2::keyPressEvent(QKeyEvent* event)
 
 bool CComboBoxEx2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view() && event->type() == QEvent::KeyPress && TypeAheadKey(static_cast<QKeyEvent*>(event)))
+    if (watched == view() && event->type() == QEvent::KeyPress &&
+        TypeAheadKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QComboBox::eventFilter(watched, event);
 }

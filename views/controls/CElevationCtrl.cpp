@@ -20,8 +20,7 @@ COLORREF ToColorRef(const QColor& color)
 } // namespace
 
 CElevationCtrl::CElevationCtrl(ElevationChart* chart, QWidget* parent)
-    : QAbstractScrollArea(parent),
-      m_own(chart ? nullptr : std::make_unique<ElevationChart>()),
+    : QAbstractScrollArea(parent), m_own(chart ? nullptr : std::make_unique<ElevationChart>()),
       m_chart(chart ? *chart : *m_own)
 {
     setFrameShape(QFrame::StyledPanel);

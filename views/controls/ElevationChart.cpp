@@ -10,8 +10,7 @@
 namespace {
 
 // Selects an object for the life of a scope.
-template <class T>
-class Selected {
+template <class T> class Selected {
 public:
     Selected(CDC& dc, T* object) : m_dc(dc), m_old(Select(dc, object)) {}
     ~Selected() { Select(m_dc, m_old); }
@@ -131,8 +130,8 @@ int ElevationChart::AddCurve(std::wstring_view name, int pointCount, COLORREF co
     return InsertCurve(-1, name, pointCount, color, penStyle, gaps, rightAxis);
 }
 
-int ElevationChart::InsertCurve(int index, std::wstring_view name, int pointCount, COLORREF color, int penStyle,
-                                bool gaps, bool rightAxis)
+int ElevationChart::InsertCurve(int index, std::wstring_view name, int pointCount, COLORREF color,
+                                int penStyle, bool gaps, bool rightAxis)
 {
     auto curve = std::make_unique<ChartCurve>();
     curve->points.resize(static_cast<size_t>(std::max(pointCount, 0)));
@@ -388,8 +387,10 @@ void ElevationChart::ComputeTicks(CDC& dc, int pixels, const ChartAxis& axis, bo
         double lo = axis.scale * axis.min, hi = axis.scale * axis.max;
         int decimals = e >= 0 ? 0 : -e;
         for (double v = std::ceil(lo / step) * step; v * d <= hi * d;) {
-            std::wstring text = yAxis && axis.formatter ? axis.formatter(v, decimals, axis.formatterUser)
-                                                        : StrFormat(L"%.*lf", std::min(decimals, 17), v);
+            // A zero reached from below would read "-0".
+            double shown = v == 0 ? 0.0 : v;
+            std::wstring text = yAxis && axis.formatter ? axis.formatter(shown, decimals, axis.formatterUser)
+                                                        : StrFormat(L"%.*lf", std::min(decimals, 17), shown);
             addTick(static_cast<int>(std::trunc((v - lo) / u)), v, std::move(text));
             double next = v + step;
             if (next == v)
@@ -563,7 +564,8 @@ void ElevationChart::ComputeLayout(CDC& dc, int left, int top, int right, int bo
         layout.totalWidth = layout.plotWidth + (layout.legendRight ? layout.legendWidth : 0) + 2 * kMarginX +
                             layout.leftWidth + layout.rightWidth;
         layout.totalHeight = layout.titleHeight + layout.plotHeight +
-                             (layout.legendBottom ? layout.legendHeight : 0) + 2 * kMarginY + layout.xAxisHeight;
+                             (layout.legendBottom ? layout.legendHeight : 0) + 2 * kMarginY +
+                             layout.xAxisHeight;
         if (printing)
             break;
         bool hNeeded = right - left < layout.totalWidth;
@@ -651,8 +653,8 @@ void ElevationChart::Draw(CDC& dc)
     if (l.leftAxis) {
         int rightEdge = r.right - (l.legendRight ? l.legendWidth : 0) - (l.rightAxis ? l.rightWidth : 0) -
                         kYAxisGap - l.plotWidth;
-        DrawYAxis(dc, CRect(r.left, axisTop, rightEdge, axisBottom), CSize(0, l.innerY), l.leftTicks, l.leftStep,
-                  false);
+        DrawYAxis(dc, CRect(r.left, axisTop, rightEdge, axisBottom), CSize(0, l.innerY), l.leftTicks,
+                  l.leftStep, false);
     }
     if (l.rightAxis) {
         int leftEdge = r.left + (l.leftAxis ? l.leftWidth : 0) + kYAxisGap + l.plotWidth;
@@ -664,8 +666,8 @@ void ElevationChart::Draw(CDC& dc)
                      r.top + l.titleHeight + l.legendHeight);
         DrawLegend(dc, legend, CSize(kLegendInsetX, kLegendInsetY));
     } else if (l.legendBottom) {
-        CRect legend(r.left + l.leftWidth, r.bottom - l.legendHeight + kLegendGap, r.left + l.leftWidth + l.legendWidth,
-                     r.bottom);
+        CRect legend(r.left + l.leftWidth, r.bottom - l.legendHeight + kLegendGap,
+                     r.left + l.leftWidth + l.legendWidth, r.bottom);
         DrawLegend(dc, legend, CSize(kLegendInsetX, kLegendInsetY));
     }
     if (m_enabled && m_focused && !dc.IsPrinting())
@@ -727,7 +729,8 @@ void ElevationChart::DrawXAxis(CDC& dc, const CRect& band, CSize margins, const 
     if (!axis.title.empty()) {
         CSize extent = TextExtent(dc, axis.title);
         CRect box(band.left, band.bottom - extent.cy, band.right, band.bottom);
-        dc.DrawText(axis.title, box, kTextFlags | (axis.titleFlags & (DT_CENTER | DT_RIGHT)) | DT_END_ELLIPSIS);
+        dc.DrawText(axis.title, box,
+                    kTextFlags | (axis.titleFlags & (DT_CENTER | DT_RIGHT)) | DT_END_ELLIPSIS);
     }
 }
 
@@ -769,7 +772,8 @@ void ElevationChart::DrawYAxis(CDC& dc, const CRect& band, CSize margins, const 
         bool major = k % static_cast<size_t>(labelStep) == 0;
         int length = major ? axis.majorTick : axis.minorTick;
         if (major) {
-            CRect box(labelLeft, y - ticks[k].box.cy / 2, labelLeft + lw, y - ticks[k].box.cy / 2 + ticks[k].box.cy);
+            CRect box(labelLeft, y - ticks[k].box.cy / 2, labelLeft + lw,
+                      y - ticks[k].box.cy / 2 + ticks[k].box.cy);
             box.DeflateRect(kYLabelInsetX, kYLabelInsetY);
             dc.DrawText(ticks[k].text, box, kTextFlags | DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
         }
@@ -809,9 +813,10 @@ void ElevationChart::DrawLabel(CDC& dc, const CRect& plot, CSize inner, const Ch
             return;
         }
         CSize extent = dc.GetTextExtent(label.text);
-        int top = label.placement == ChartLabel::kTop      ? area.top
-                  : label.placement == ChartLabel::kBottom ? area.bottom - extent.cx
-                                                           : area.top + (area.bottom - extent.cx - area.top) / 2;
+        int top = label.placement == ChartLabel::kTop ? area.top
+                  : label.placement == ChartLabel::kBottom
+                      ? area.bottom - extent.cx
+                      : area.top + (area.bottom - extent.cx - area.top) / 2;
         CRect box(px, top, px + extent.cy, top + extent.cx);
         box.InflateRect(kLabelInsetX, kLabelInsetY);
         if (box.top > area.top) {
@@ -878,7 +883,8 @@ void ElevationChart::DrawCursorLine(CDC& dc, const CRect& plot, CSize inner)
     if (m_cursorText.empty())
         return;
     CSize extent = TextExtent(dc, m_cursorText);
-    CRect box(plot.right - extent.cx - 2 * kLabelInsetX, plot.top, plot.right, plot.top + extent.cy + 2 * kLabelInsetY);
+    CRect box(plot.right - extent.cx - 2 * kLabelInsetX, plot.top, plot.right,
+              plot.top + extent.cy + 2 * kLabelInsetY);
     CBrush fill(m_colors.plot);
     Selected<CBrush> brush(dc, &fill);
     dc.Rectangle(box);
@@ -1011,8 +1017,8 @@ void ElevationChart::PrintPage(CDC& dc, ChartPrintInfo& info)
     CSize oldWindowExt = dc.SetWindowExt(CSize(m_screenDpi.cx * horz / dpiX, m_screenDpi.cy * vert / dpiY));
     CSize oldViewportExt = dc.SetViewportExt(CSize(horz, vert));
     const CRect& d = info.drawRect;
-    CRect screen(d.left * m_screenDpi.cx / dpiX, d.top * m_screenDpi.cy / dpiY, d.right * m_screenDpi.cx / dpiX,
-                 d.bottom * m_screenDpi.cy / dpiY);
+    CRect screen(d.left * m_screenDpi.cx / dpiX, d.top * m_screenDpi.cy / dpiY,
+                 d.right * m_screenDpi.cx / dpiX, d.bottom * m_screenDpi.cy / dpiY);
     CPoint oldOrigin = dc.SetWindowOrg(CPoint(-screen.left, -screen.top));
 
     ChartLayout printing;

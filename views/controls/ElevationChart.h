@@ -28,9 +28,10 @@ public:
     ElevationChart& operator=(const ElevationChart&) = delete;
 
     // --- Curves and labels.
-    int AddCurve(std::wstring_view name, int pointCount, COLORREF color, int penStyle, bool gaps, bool rightAxis);
-    int InsertCurve(int index, std::wstring_view name, int pointCount, COLORREF color, int penStyle, bool gaps,
-                    bool rightAxis);
+    int AddCurve(std::wstring_view name, int pointCount, COLORREF color, int penStyle, bool gaps,
+                 bool rightAxis);
+    int InsertCurve(int index, std::wstring_view name, int pointCount, COLORREF color, int penStyle,
+                    bool gaps, bool rightAxis);
     bool SetPoint(int curve, int point, double x, double y, int data = 0);
     bool SetPointCount(int curve, int count);
     int GetPointCount(int curve) const;

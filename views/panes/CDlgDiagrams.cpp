@@ -95,6 +95,12 @@ void CDlgDiagrams::SyncState()
 {
     if (m_filledSystem != GetSystem())
         FillCombos();
+    for (int i = 0; i < kSlots; ++i)
+        if (m_combos[i]->currentIndex() != GetSlot(i).kind) {
+            QSignalBlocker block(m_combos[i]);
+            m_combos[i]->setCurrentIndex(GetSlot(i).kind);
+            m_combos[i]->setToolTip(m_combos[i]->currentText());
+        }
     m_add->setEnabled(GetItem().GetKind() != MetaItem::kNone);
     m_hSliderWindow->update();
     for (int i = 0; i < kSlots; ++i) {
@@ -112,7 +118,8 @@ void CDlgDiagrams::SyncLayout()
 void CDlgDiagrams::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    int height = event->size().height() - m_combos[0]->sizeHint().height() - m_hSliderWindow->sizeHint().height();
+    int height =
+        event->size().height() - m_combos[0]->sizeHint().height() - m_hSliderWindow->sizeHint().height();
     int width = event->size().width() - m_vSliders[0]->sizeHint().width();
     SetChartArea(CSize(std::max(width, 0), std::max(height, 0)));
 }

@@ -56,22 +56,26 @@ double Same(double x)
 std::vector<DiagramKind> Make(bool imperial)
 {
     std::vector<DiagramKind> rows;
-    auto add = [&](const wchar_t* key, std::wstring title, std::wstring empty, std::wstring format, int channel,
-                   double (*convert)(double)) { rows.push_back({key, title, empty, format, channel, convert}); };
+    auto add = [&](const wchar_t* key, std::wstring title, std::wstring empty, std::wstring format,
+                   int channel, double (*convert)(double)) {
+        rows.push_back({key, title, empty, format, channel, convert});
+    };
     const wchar_t* dot = L" \u00B7 ";
     auto cursor = [&](const wchar_t* rest) { return std::wstring(dot) + rest; };
     if (imperial) {
         add(L"NONE", L" None", L"mi", L"%.1lf mi", 0, MetresToMi);
-        add(L"ELEVATION", L"Elevation [ft]", cursor(L"-- ft \u00B7 -- ft+"), cursor(L"%.0lf ft \u00B7 %.0lf ft+"), 17,
-            Feet);
+        add(L"ELEVATION", L"Elevation [ft]", cursor(L"-- ft \u00B7 -- ft+"),
+            cursor(L"%.0lf ft \u00B7 %.0lf ft+"), 17, Feet);
     } else {
         add(L"NONE", L" None", L"km", L"%.1lf km", 0, MetresToKm);
-        add(L"ELEVATION", L"Elevation [m]", cursor(L"-- m \u00B7 -- m+"), cursor(L"%.0lf m \u00B7 %.0lf m+"), 17, Same);
+        add(L"ELEVATION", L"Elevation [m]", cursor(L"-- m \u00B7 -- m+"), cursor(L"%.0lf m \u00B7 %.0lf m+"),
+            17, Same);
     }
     add(L"GRADIENT", L"Gradient [%]", cursor(L"-- %%"), cursor(L"%.1lf %%"), 19, Same);
     add(L"GRADIENT_HISTOGRAM", L"Gradient Histogram [%]", cursor(L"-- %%"), cursor(L"%.1lf %%"), 19, Same);
 
-    static const wchar_t* const kPrefixes[7] = {L"CUR", L"AVR1", L"AVR2", L"AVR3", L"SPLIT1", L"SPLIT2", L"AUTOSPLIT"};
+    static const wchar_t* const kPrefixes[7] = {L"CUR",    L"AVR1",   L"AVR2",     L"AVR3",
+                                                L"SPLIT1", L"SPLIT2", L"AUTOSPLIT"};
     static const wchar_t* const kTitles[2][7] = {
         {L"Cur.", L"Avr.", L"Avr. 100m", L"Avr. 1km", L"Split 100m", L"Split 1km", L"Autosplit"},
         {L"Cur.", L"Avr.", L"Avr. 100yd", L"Avr. 1mi", L"Split 100yd", L"Split 1mi", L"Autosplit"}};
@@ -81,11 +85,11 @@ std::vector<DiagramKind> Make(bool imperial)
         {L" Speed [m/s]", L" Speed [km/h]", L" Pace [/100m]", L" Pace [/km]"},
         {L" Speed [yd/s]", L" Speed [mi/h]", L" Pace [/100yd]", L" Pace [/mi]"}};
     static const wchar_t* const kEmpty[2][4] = {{L"-- m/s", L"-- km/h", L"--/100m", L"--/km"},
-                                               {L"-- yd/s", L"-- mi/h", L"--/100yd", L"--/mi"}};
+                                                {L"-- yd/s", L"-- mi/h", L"--/100yd", L"--/mi"}};
     static const wchar_t* const kFormats[2][4] = {{L"%.1lf m/s", L"%.1lf km/h", L"%s/100m", L"%s/km"},
-                                                 {L"%.1lf yd/s", L"%.1lf mi/h", L"%s/100yd", L"%s/mi"}};
+                                                  {L"%.1lf yd/s", L"%.1lf mi/h", L"%s/100yd", L"%s/mi"}};
     static double (*const kConvert[2][4])(double) = {{Same, MpsToKmh, Pace100m, PaceKm},
-                                                      {MpsToYds, MpsToMph, Pace100yd, PaceMile}};
+                                                     {MpsToYds, MpsToMph, Pace100yd, PaceMile}};
     int s = imperial ? 1 : 0;
     for (int g = 0; g < 7; ++g)
         for (int r = 0; r < 4; ++r) {
@@ -108,7 +112,8 @@ std::vector<DiagramKind> Make(bool imperial)
         add(L"CUR_TEMPERATURE", L"Temperature [\u00B0F]", cursor(L"-- \u00B0F"), cursor(L"%.1lf\u00B0F"), 25,
             Fahrenheit);
     else
-        add(L"CUR_TEMPERATURE", L"Temperature [\u00B0C]", cursor(L"-- \u00B0C"), cursor(L"%.1lf\u00B0C"), 25, Same);
+        add(L"CUR_TEMPERATURE", L"Temperature [\u00B0C]", cursor(L"-- \u00B0C"), cursor(L"%.1lf\u00B0C"), 25,
+            Same);
     return rows;
 }
 

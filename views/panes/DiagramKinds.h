@@ -31,15 +31,19 @@ struct DiagramKind {
 
     std::wstring key;
     std::wstring title;
-    std::wstring emptyText;  // the cursor text without a value; row 0: the x unit
+    std::wstring emptyText;   // the cursor text without a value; row 0: the x unit
     std::wstring valueFormat; // the cursor text of a value; row 0: the distance's
     int channel = 0;
     double (*convert)(double) = nullptr;
 
-    static bool IsPace(int kind) { return kind >= kFirstSpeed && kind < kTimeElapsed && (kind - kFirstSpeed) % 4 >= 2; }
+    static bool IsPace(int kind)
+    {
+        return kind >= kFirstSpeed && kind < kTimeElapsed && (kind - kFirstSpeed) % 4 >= 2;
+    }
     static bool IsHistogram(int kind)
     {
-        return kind == kGradientHistogram || kind == kHistogramBpm || kind == kHistogramRpm || kind == kHistogramPower;
+        return kind == kGradientHistogram || kind == kHistogramBpm || kind == kHistogramRpm ||
+               kind == kHistogramPower;
     }
 };
 

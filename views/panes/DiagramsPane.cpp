@@ -74,7 +74,8 @@ void DiagramsPane::SaveKinds() const
     int kinds[kSlots];
     for (int i = 0; i < kSlots; ++i)
         kinds[i] = m_slots[static_cast<size_t>(i)].kind;
-    ProfileWriteString(kSection, kGraphTypes, JoinIndexedTexts(kinds, kSlots, DiagramKindKeys(), DiagramKind::kCount));
+    ProfileWriteString(kSection, kGraphTypes,
+                       JoinIndexedTexts(kinds, kSlots, DiagramKindKeys(), DiagramKind::kCount));
 }
 
 void DiagramsPane::OnInitialUpdate()
@@ -242,7 +243,8 @@ void DiagramsPane::BuildCharts(PointSeries& series, const MetaItem& item, COLORR
                 fill([&](unsigned i) {
                     double mine = series.ElapsedAtDistance(distance[i]);
                     double theirs = m_itemSeries.ElapsedAtDistance(distance[i]);
-                    return HasValue(mine) && HasValue(theirs) && mine >= 0 && theirs >= 0 ? mine - theirs : kNoValue;
+                    return HasValue(mine) && HasValue(theirs) && mine >= 0 && theirs >= 0 ? mine - theirs
+                                                                                          : kNoValue;
                 });
                 chart.SetYLabelFormatter(FormatDuration, 0);
             }
@@ -259,7 +261,8 @@ void DiagramsPane::BuildCharts(PointSeries& series, const MetaItem& item, COLORR
         bool curves = chart.GetCurveCount() > 0;
         chart.m_plotVisible = curves;
         chart.m_axesFlags = curves && !DiagramKind::IsHistogram(k) ? ElevationChart::kLeftAxis : 0u;
-        chart.m_legendMode = chart.GetCurveCount() > 1 ? ElevationChart::kLegendAuto : ElevationChart::kLegendNone;
+        chart.m_legendMode =
+            chart.GetCurveCount() > 1 ? ElevationChart::kLegendAuto : ElevationChart::kLegendNone;
         chart.InvalidateLayout();
     }
 }
@@ -369,18 +372,22 @@ void DiagramsPane::SetCursorToPoint(int record, bool scroll)
             text += HasValue(e) ? StrFormat(kind.valueFormat.c_str(), kind.convert(e),
                                             kind.convert(HasValue(ascent) ? ascent : 0))
                                 : empty;
-        } else if (k == DiagramKind::kNone || DiagramKind::IsHistogram(k) || k == DiagramKind::kTimeElapsedRelative) {
+        } else if (k == DiagramKind::kNone || DiagramKind::IsHistogram(k) ||
+                   k == DiagramKind::kTimeElapsedRelative) {
         } else if (DiagramKind::IsPace(k)) {
             double v = value(kind.channel);
-            text += HasValue(v) && v != 0
-                        ? StrFormat(kind.valueFormat.c_str(), FormatDurationString(kind.convert(v), 0).c_str())
-                        : empty;
+            text += HasValue(v) && v != 0 ? StrFormat(kind.valueFormat.c_str(),
+                                                      FormatDurationString(kind.convert(v), 0).c_str())
+                                          : empty;
         } else if (k == DiagramKind::kTimeElapsed) {
             double t = value(PointSeries::kElapsed);
-            text += HasValue(t) ? StrFormat(kind.valueFormat.c_str(), FormatDurationString(t, 0).c_str()) : empty;
+            text +=
+                HasValue(t) ? StrFormat(kind.valueFormat.c_str(), FormatDurationString(t, 0).c_str()) : empty;
         } else if (k == DiagramKind::kTimeDaytime) {
             const Waypoint* p = m_itemSeries.GetRecord(index).m_point;
-            text += p->HasTime() ? StrFormat(kind.valueFormat.c_str(), FormatDateTimeString(p->m_time).c_str()) : empty;
+            text += p->HasTime()
+                        ? StrFormat(kind.valueFormat.c_str(), FormatDateTimeString(p->m_time).c_str())
+                        : empty;
         } else {
             double v = value(kind.channel);
             text += HasValue(v) ? StrFormat(kind.valueFormat.c_str(), kind.convert(v)) : empty;

@@ -85,8 +85,8 @@ public:
 
 private:
     void BuildCharts(PointSeries& series, const MetaItem& item, COLORREF color);
-    void BuildHistogram(Slot& slot, int curve, PointSeries& series, HistogramBins& bins, const wchar_t* labelFormat,
-                        int channel, double (*convert)(double));
+    void BuildHistogram(Slot& slot, int curve, PointSeries& series, HistogramBins& bins,
+                        const wchar_t* labelFormat, int channel, double (*convert)(double));
     HistogramBins* BinsFor(int kind, const wchar_t*& labelFormat);
     void BuildSeries(PointSeries& series, const MetaItem& item);
     bool IsPaneItem(const MetaItem& item) const;

@@ -132,10 +132,12 @@ std::wstring ElevationPane::Summary(PointSeries& series, bool groundModel) const
     std::wstring descent = m_units.FormatElevation(std::fabs(series.GetValue(n - 1, PointSeries::kDescent)));
     std::wstring text;
     if (groundModel)
-        text = (m_chart.GetCurveCount() == 0 ? StrFormat(L"%s (DGM)\n", name.c_str()) : std::wstring(L"DGM\n")) +
-               StrFormat(L"%s\n%s+, %s-", distance.c_str(), ascent.c_str(), descent.c_str());
+        text =
+            (m_chart.GetCurveCount() == 0 ? StrFormat(L"%s (DGM)\n", name.c_str()) : std::wstring(L"DGM\n")) +
+            StrFormat(L"%s\n%s+, %s-", distance.c_str(), ascent.c_str(), descent.c_str());
     else
-        text = StrFormat(L"%s\n%s\n%s+, %s-", name.c_str(), distance.c_str(), ascent.c_str(), descent.c_str());
+        text =
+            StrFormat(L"%s\n%s\n%s+, %s-", name.c_str(), distance.c_str(), ascent.c_str(), descent.c_str());
     double high = -DBL_MAX, low = DBL_MAX;
     for (double e : series.GetChannel(PointSeries::kElevation))
         if (HasValue(e)) {
@@ -157,7 +159,8 @@ void ElevationPane::AddProfileCurves(PointSeries& series, bool groundModel)
         auto values = series.GetChannel(channel);
         int curve = m_chart.AddCurve(name, n, color, pen, false, right);
         for (int i = 0; i < n; ++i)
-            m_chart.SetPoint(curve, i, distance[static_cast<size_t>(i)], OrZero(values[static_cast<size_t>(i)]));
+            m_chart.SetPoint(curve, i, distance[static_cast<size_t>(i)],
+                             OrZero(values[static_cast<size_t>(i)]));
     };
     bool elevations = HasElevations(series);
     fill(PointSeries::kElevation, Summary(series, groundModel), groundModel ? kBlue : kRed, PS_SOLID, false);
@@ -165,8 +168,8 @@ void ElevationPane::AddProfileCurves(PointSeries& series, bool groundModel)
         fill(PointSeries::kGradient, groundModel ? L"DGM Gradient [%]" : L"Gradient [%]",
              groundModel ? kMagenta : kGreen, PS_SOLID, true);
     if (m_ascent && elevations)
-        fill(PointSeries::kAscent, groundModel ? L"DGM Ascent" : L"Ascent", groundModel ? kBlue : kRed, PS_DOT,
-             false);
+        fill(PointSeries::kAscent, groundModel ? L"DGM Ascent" : L"Ascent", groundModel ? kBlue : kRed,
+             PS_DOT, false);
 }
 
 void ElevationPane::BuildGroundModel()
@@ -180,7 +183,8 @@ void ElevationPane::BuildGroundModel()
         if (limit < n)
             spacing = DBL_MAX;
         else {
-            double total = n ? OrZero(m_itemSeries.GetValue(static_cast<unsigned>(n) - 1, PointSeries::kDistance)) : 0;
+            double total =
+                n ? OrZero(m_itemSeries.GetValue(static_cast<unsigned>(n) - 1, PointSeries::kDistance)) : 0;
             if (std::floor(total / spacing) + n > limit)
                 spacing = total / (limit - n);
         }
@@ -282,8 +286,8 @@ void ElevationPane::AddWaypointLabels()
     const ChartAxis& x = m_chart.GetXAxis();
     int kind = m_item.GetKind();
     unsigned n = m_itemSeries.GetRecordCount();
-    if (!settings.m_ElevShowWaypoints || x.min == x.max || waypoints.m_points.IsEmpty() || !waypoints.m_visible ||
-        (kind != MetaItem::kRoute && kind != MetaItem::kTrack) || n == 0)
+    if (!settings.m_ElevShowWaypoints || x.min == x.max || waypoints.m_points.IsEmpty() ||
+        !waypoints.m_visible || (kind != MetaItem::kRoute && kind != MetaItem::kTrack) || n == 0)
         return;
     m_itemSeries.ComputeChannels({PointSeries::kStep, PointSeries::kDistance});
     auto total = m_itemSeries.GetChannel(PointSeries::kDistance);
@@ -312,11 +316,14 @@ void ElevationPane::AddWaypointLabels()
             const Waypoint* a = m_itemSeries.GetRecord(j - 1).m_point;
             const Waypoint* b = m_itemSeries.GetRecord(j).m_point;
             double fraction = 0;
-            double d = CrossTrackAngle(a->m_lat, a->m_lon, b->m_lat, b->m_lon, p->m_lat, p->m_lon, &fraction) * radius;
+            double d =
+                CrossTrackAngle(a->m_lat, a->m_lon, b->m_lat, b->m_lon, p->m_lat, p->m_lon, &fraction) *
+                radius;
             if (!(d < settings.m_ElevProximity))
                 continue;
             double position = total[j - 1] + step[j] * fraction;
-            if (candidates.size() > first && position - candidates.back().position < settings.m_ElevProximityLimit) {
+            if (candidates.size() > first &&
+                position - candidates.back().position < settings.m_ElevProximityLimit) {
                 if (d < candidates.back().distance)
                     candidates.back() = {position, d, p, j};
             } else
@@ -329,7 +336,8 @@ void ElevationPane::AddWaypointLabels()
         std::wstring text = c.point->Name();
         if (settings.m_ElevProximityLabel != 0 && c.distance >= settings.m_ElevProximityLabel)
             text = StrFormat(L"%s (%s)", text.c_str(), m_units.FormatDistance(c.distance, 1).c_str());
-        m_chart.AddLabel(text.c_str(), c.position, kDarkGreen, PS_SOLID, ChartLabel::kVertical, ChartLabel::kTop);
+        m_chart.AddLabel(text.c_str(), c.position, kDarkGreen, PS_SOLID, ChartLabel::kVertical,
+                         ChartLabel::kTop);
     }
     if (!candidates.empty())
         m_chart.Redraw();
@@ -360,8 +368,8 @@ void ElevationPane::SetCursorToPoint(int record, bool scroll)
     std::wstring distance = m_units.FormatDistance(x, 1);
     std::wstring text;
     if (HasValue(elevation)) {
-        text = StrFormat(L"%s \u00B7 %s \u00B7 %s+", m_units.FormatElevation(elevation).c_str(), distance.c_str(),
-                         m_units.FormatElevation(OrZero(ascent)).c_str());
+        text = StrFormat(L"%s \u00B7 %s \u00B7 %s+", m_units.FormatElevation(elevation).c_str(),
+                         distance.c_str(), m_units.FormatElevation(OrZero(ascent)).c_str());
         if (HasValue(gradient))
             text += StrFormat(L" \u00B7 %s", FormatPercent(gradient).c_str());
         if (fromGroundModel)

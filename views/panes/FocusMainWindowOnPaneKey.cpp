@@ -66,7 +66,8 @@ bool FocusMainWindowOnPaneKey(QWidget* window, const QKeyEvent& event)
 {
     Qt::KeyboardModifiers mods = event.modifiers();
     int vk = event.key() == Qt::Key_Escape ? kVkEscape : event.key() == Qt::Key_F4 ? kVkF4 : 0;
-    switch (PaneKeyActionFor(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier, mods & Qt::ShiftModifier)) {
+    switch (
+        PaneKeyActionFor(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier, mods & Qt::ShiftModifier)) {
     case PaneKeyAction::None:
         return false;
     case PaneKeyAction::FocusMainWindow:

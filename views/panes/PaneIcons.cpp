@@ -26,12 +26,13 @@ QIcon PaneIcon(int id)
     }
     case 283: // ground model: a hill over ground
         p.setBrush(QColor(0, 0, 200));
-        p.drawPolygon(QPolygonF({QPointF(1, 14.5), QPointF(6, 5), QPointF(9, 9), QPointF(11, 3), QPointF(15, 14.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(1, 14.5), QPointF(6, 5), QPointF(9, 9), QPointF(11, 3), QPointF(15, 14.5)}));
         break;
     case 284: // ascent: steps up
         p.setPen(QPen(QColor(200, 0, 0), 2));
-        p.drawPolyline(QPolygonF({QPointF(1, 14), QPointF(5, 14), QPointF(5, 10), QPointF(9, 10), QPointF(9, 6),
-                                  QPointF(13, 6), QPointF(13, 2)}));
+        p.drawPolyline(QPolygonF({QPointF(1, 14), QPointF(5, 14), QPointF(5, 10), QPointF(9, 10),
+                                  QPointF(9, 6), QPointF(13, 6), QPointF(13, 2)}));
         break;
     default:
         break;

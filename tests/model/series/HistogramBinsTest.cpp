@@ -9,8 +9,8 @@ TEST(HistogramBinsTest, ParseSortsBoundsAndRefusesBadPieces)
         const wchar_t* text;
         int bins;
     } rows[] = {
-        {L"5, 1, 3", 2},       {L" 1,2", 1},         {L"1, x, 3", 0}, {L"1,,3", 0},   {L"1, 2 ", 0},
-        {L"7", 0},             {L"", 0},             {L"-2.5, 2.5", 1}, {L"1e3, 2e3", 1}, {L"1, 2, 2", 2},
+        {L"5, 1, 3", 2}, {L" 1,2", 1}, {L"1, x, 3", 0},   {L"1,,3", 0},     {L"1, 2 ", 0},
+        {L"7", 0},       {L"", 0},     {L"-2.5, 2.5", 1}, {L"1e3, 2e3", 1}, {L"1, 2, 2", 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << static_cast<const void*>(row.text));

@@ -94,8 +94,9 @@ bool RunLine(Session& s, CDC& dc, const std::string& line, int number)
             return fail();
         std::wstring title = Rest(in);
         auto flags = static_cast<unsigned>(b);
-        op == "xaxis" ? c.SetXAxis(a, title, flags) : op == "yaxis" ? c.SetYAxis(a, title, flags)
-                                                    : c.SetY2Axis(a, title, flags);
+        op == "xaxis"   ? c.SetXAxis(a, title, flags)
+        : op == "yaxis" ? c.SetYAxis(a, title, flags)
+                        : c.SetY2Axis(a, title, flags);
     } else if (op == "curve") {
         if (!num(a) || !num(b) || !num(f) || !num(g))
             return fail();
@@ -152,8 +153,8 @@ bool RunLine(Session& s, CDC& dc, const std::string& line, int number)
             if (axis == "x")
                 c.ComputeXTicks(dc, static_cast<int>(a), ticks, step);
             else
-                c.ComputeYTicks(dc, static_cast<int>(a), axis == "y" ? c.GetYAxis() : c.GetY2Axis(), ticks, step,
-                                size);
+                c.ComputeYTicks(dc, static_cast<int>(a), axis == "y" ? c.GetYAxis() : c.GetY2Axis(), ticks,
+                                step, size);
         } else {
             const ChartLayout& l = c.GetLayout();
             ticks = axis == "x" ? l.xTicks : axis == "y" ? l.leftTicks : l.rightTicks;
@@ -164,14 +165,15 @@ bool RunLine(Session& s, CDC& dc, const std::string& line, int number)
         if (c.IsLayoutDirty())
             c.RecalcLayout(dc);
         const ChartLayout& l = c.GetLayout();
-        std::printf("layout title %d x %d left %d right %d legend-right %d legend-bottom %d hscroll %d vscroll %d "
-                    "title-width %d title-height %d x-height %d left-width %d right-width %d plot-width %d "
-                    "plot-height %d inner-x %d inner-y %d legend-width %d legend-height %d total-width %d "
-                    "total-height %d x-step %d left-step %d right-step %d passes %d\n",
-                    l.title, l.xAxis, l.leftAxis, l.rightAxis, l.legendRight, l.legendBottom, l.hScroll, l.vScroll,
-                    l.titleWidth, l.titleHeight, l.xAxisHeight, l.leftWidth, l.rightWidth, l.plotWidth,
-                    l.plotHeight, l.innerX, l.innerY, l.legendWidth, l.legendHeight, l.totalWidth, l.totalHeight,
-                    l.xStep, l.leftStep, l.rightStep, l.passes);
+        std::printf(
+            "layout title %d x %d left %d right %d legend-right %d legend-bottom %d hscroll %d vscroll %d "
+            "title-width %d title-height %d x-height %d left-width %d right-width %d plot-width %d "
+            "plot-height %d inner-x %d inner-y %d legend-width %d legend-height %d total-width %d "
+            "total-height %d x-step %d left-step %d right-step %d passes %d\n",
+            l.title, l.xAxis, l.leftAxis, l.rightAxis, l.legendRight, l.legendBottom, l.hScroll, l.vScroll,
+            l.titleWidth, l.titleHeight, l.xAxisHeight, l.leftWidth, l.rightWidth, l.plotWidth, l.plotHeight,
+            l.innerX, l.innerY, l.legendWidth, l.legendHeight, l.totalWidth, l.totalHeight, l.xStep,
+            l.leftStep, l.rightStep, l.passes);
     } else if (op == "hit") {
         if (!num(a) || !num(b))
             return fail();

@@ -74,8 +74,8 @@ std::string Num(double value)
 bool View(DocSession& s, const Words& words, std::string& error, bool diagrams)
 {
     double w = 0, h = 0;
-    if (!NeedDocument(s, error) || words.size() != 4 || !ParseNumber(words[2], w) || !ParseNumber(words[3], h) ||
-        w < 1 || h < 1 || w > 10000 || h > 10000)
+    if (!NeedDocument(s, error) || words.size() != 4 || !ParseNumber(words[2], w) ||
+        !ParseNumber(words[3], h) || w < 1 || h < 1 || w > 10000 || h > 10000)
         return false;
     s.viewTarget = nullptr;
     s.views.clear();
@@ -184,13 +184,14 @@ bool Dump(DocSession& s, const Words& words, const std::string&, std::string& er
         const ElevationChart& c = *charts[slot];
         std::string id = std::to_string(slot);
         DocSession::Print("chart " + id + " " + Text(c.GetTitle()) + " x " + Num(c.GetXAxis().min) + " " +
-                          Num(c.GetXAxis().max) + " y " + Num(c.GetYAxis().min) + " " + Num(c.GetYAxis().max) +
-                          " y2 " + Num(c.GetY2Axis().min) + " " + Num(c.GetY2Axis().max) + " plot " +
-                          (c.m_plotVisible ? "1" : "0") + " axes " + std::to_string(c.m_axesFlags));
+                          Num(c.GetXAxis().max) + " y " + Num(c.GetYAxis().min) + " " +
+                          Num(c.GetYAxis().max) + " y2 " + Num(c.GetY2Axis().min) + " " +
+                          Num(c.GetY2Axis().max) + " plot " + (c.m_plotVisible ? "1" : "0") + " axes " +
+                          std::to_string(c.m_axesFlags));
         for (int i = 0; i < c.GetCurveCount(); ++i) {
             const ChartCurve* curve = c.GetCurve(i);
-            std::string line = "curve " + id + " " + std::to_string(i) + " " + std::to_string(curve->points.size()) +
-                               " " + Text(curve->name);
+            std::string line = "curve " + id + " " + std::to_string(i) + " " +
+                               std::to_string(curve->points.size()) + " " + Text(curve->name);
             DocSession::Print(line);
             for (const ChartPoint& p : curve->points)
                 DocSession::Print("point " + id + " " + std::to_string(i) + " " + Num(p.x) + " " +
@@ -225,7 +226,8 @@ bool Png(DocSession& s, const Words& words, const std::string&, std::string& err
     }
     painter.end();
     const std::string temporary = words[1] + ".tmp";
-    if (!out.save(QString::fromStdString(temporary), "PNG") || std::rename(temporary.c_str(), words[1].c_str())) {
+    if (!out.save(QString::fromStdString(temporary), "PNG") ||
+        std::rename(temporary.c_str(), words[1].c_str())) {
         std::remove(temporary.c_str());
         error = "cannot write " + words[1];
         return false;

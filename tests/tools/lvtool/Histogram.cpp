@@ -32,7 +32,8 @@ int HistogramCommand(const lvtool::Args& args)
     std::printf("bins %d %s\n", bins.GetCount(), WideToUtf8(text).c_str());
     for (int i = 0; i < bins.GetCount(); ++i)
         std::printf("bin %s\n",
-                    WideToUtf8(StrFormat(L"%.17g %.17g %.17g", bins.Lower(i), bins.Upper(i), bins.Weight(i))).c_str());
+                    WideToUtf8(StrFormat(L"%.17g %.17g %.17g", bins.Lower(i), bins.Upper(i), bins.Weight(i)))
+                        .c_str());
     return 0;
 }
 

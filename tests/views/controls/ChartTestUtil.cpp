@@ -56,7 +56,8 @@ int RecordingDC::SetMapMode(int mode)
 
 bool RecordingDC::TextOut(int x, int y, std::wstring_view text)
 {
-    texts.push_back({std::wstring(text), CRect(x, y, x, y), m_font && m_font->GetLogFont().lfEscapement == 900});
+    texts.push_back(
+        {std::wstring(text), CRect(x, y, x, y), m_font && m_font->GetLogFont().lfEscapement == 900});
     return true;
 }
 

@@ -254,7 +254,7 @@ TEST(ElevationChartTest, ClicksInsideTheInnerPlotAreaReportX)
     EXPECT_EQ(hit.code, ChartNotify::kPlotClick);
     EXPECT_NEAR(hit.x, 500, 1000.0 / width);
     EXPECT_EQ(f.chart.Click(left, top).x, 0);
-    EXPECT_EQ(f.chart.Click(2, 2).code, ChartNotify::kOtherClick);        // outer margin
+    EXPECT_EQ(f.chart.Click(2, 2).code, ChartNotify::kOtherClick);              // outer margin
     EXPECT_EQ(f.chart.Click(left - 1, top + 5).code, ChartNotify::kOtherClick); // inner margin
     EXPECT_EQ(f.chart.Click(left + width, top + 5).code, ChartNotify::kOtherClick);
 

@@ -62,7 +62,8 @@ TEST_F(DiagramsPaneTest, StoredKindsNeedFourKnownKeys)
     }
     pane.GetSlot(2).kind = DiagramKind::kTimeDaytime;
     pane.SaveKinds();
-    EXPECT_EQ(ProfileGetString(L"Appearance\\DlgDiagrams", L"GraphTypes", L""), L"NONE,NONE,TIME_DAYTIME,NONE");
+    EXPECT_EQ(ProfileGetString(L"Appearance\\DlgDiagrams", L"GraphTypes", L""),
+              L"NONE,NONE,TIME_DAYTIME,NONE");
 }
 
 TEST_F(DiagramsPaneTest, TablesHaveTheSameRowsInBothSystems)

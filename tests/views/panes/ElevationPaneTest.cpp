@@ -131,8 +131,8 @@ TEST_F(ElevationPaneTest, GroundModelSpacingCases)
         {0, 0, 10, 10, false},               // no limit, no spacing: nothing inserted
         {NAN, 0, 10, 10, false},
         {NAN, 10000, 10, 10, false},
-        {300, 5, 10, 10, false},             // more points than the limit
-        {300, 20, 10, 10 + 9, false},        // the limit stretches the spacing to D / 10
+        {300, 5, 10, 10, false},      // more points than the limit
+        {300, 20, 10, 10 + 9, false}, // the limit stretches the spacing to D / 10
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.spacing << " " << row.limit);
@@ -170,7 +170,8 @@ TEST_F(ElevationPaneTest, WaypointsNearTheTrackBecomeLabels)
         const wchar_t* name;
         double lon, offset;
         const wchar_t* label;
-    } rows[] = {{L"Far", 0.025, 700, L"Far (700 m)"}, {L"Near", 0.065, 300, L"Near"}, {L"Out", 0.05, 1500, nullptr}};
+    } rows[] = {
+        {L"Far", 0.025, 700, L"Far (700 m)"}, {L"Near", 0.065, 300, L"Near"}, {L"Out", 0.05, 1500, nullptr}};
     for (const auto& row : rows) {
         auto p = std::make_unique<Waypoint>();
         p->SetName(row.name);

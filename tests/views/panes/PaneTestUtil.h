@@ -15,8 +15,8 @@ namespace panetest {
 
 struct TrackPoint {
     double lon;
-    double ele;     // kNoValue for none
-    int64_t time;   // 0: none
+    double ele;                 // kNoValue for none
+    int64_t time;               // 0: none
     double temperature = -1000; // below -999: none
 };
 
