@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -39,10 +40,15 @@
 #include "shell/PrintJob.h"
 #include "resources/MapViewImages.h"
 #include "views/CProjectView.h"
+#include "views/panes/CDlgDiagrams.h"
+#include "views/panes/CDlgElevation.h"
 
 namespace {
 
 constexpr unsigned kCmdAppExit = 57665;
+// View: the docked panes.
+constexpr unsigned kCmdViewDiagrams = 33107;
+constexpr unsigned kCmdViewElevation = 33108;
 // The document's file commands: Open, Save, Save As, then Import, Export, Reload.
 constexpr unsigned kFileCommands[] = {57601, 57603, 57604, 32800, 32801, 32802};
 constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
@@ -126,6 +132,29 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     setCentralWidget(m_outer);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
+    m_elevationBar = new CElevationCtrlBar(this);
+    m_diagramsBar = new CDiagramsCtrlBar(this);
+    for (QDockWidget* bar :
+         {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_diagramsBar)}) {
+        addDockWidget(Qt::BottomDockWidgetArea, bar);
+        bar->hide();
+    }
+    const struct {
+        unsigned id;
+        QDockWidget* bar;
+    } paneCommands[] = {{kCmdViewElevation, m_elevationBar}, {kCmdViewDiagrams, m_diagramsBar}};
+    for (const auto& command : paneCommands) {
+        QDockWidget* bar = command.bar;
+        m_frameTarget.OnCommand(command.id, [bar](unsigned) {
+            bar->setVisible(!bar->isVisible());
+            if (bar->isVisible())
+                bar->widget()->setFocus(Qt::OtherFocusReason);
+        });
+        m_frameTarget.OnUpdate(command.id, [bar](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(bar->isVisible() ? 1 : 0);
+        });
+    }
     m_panes = std::make_unique<StatusPanes>(statusBar());
     for (const MapPane& pane : kMapPanes)
         m_panes->AddPane(pane.id, pane.width, pane.tooltip);
@@ -225,7 +254,11 @@ void CMainFrame::SetDocument(CAppDoc* document)
     // The tree saves its layout as it leaves the old document and joins the new one first,
     // as it comes before the map among the views.
     m_tree->SetDocument(document);
+    m_elevationBar->DetachDocument();
+    m_diagramsBar->DetachDocument();
     m_document = document;
+    m_elevationBar->AttachDocument(document);
+    m_diagramsBar->AttachDocument(document);
     m_router.SetTarget(CommandRouter::Slot::Document, nullptr);
     m_documentTarget = CommandTarget();
     if (!m_document)

@@ -24,6 +24,8 @@
 #include "shell/CPrintable.h"
 
 class CAppDoc;
+class CDiagramsCtrlBar;
+class CElevationCtrlBar;
 class CProjectView;
 class CRouteMapView;
 class MapPrintPane;
@@ -89,6 +91,9 @@ public:
     CRouteMapView* GetMapView() const { return m_mapView.get(); }
     CProjectView* GetProjectView() const { return m_tree; }
     StatusPanes& GetPanes() const { return *m_panes; }
+    // The docked panes, hidden at the bottom until View shows them.
+    CElevationCtrlBar* GetElevationBar() const { return m_elevationBar; }
+    CDiagramsCtrlBar* GetDiagramsBar() const { return m_diagramsBar; }
     // Takes the map view's pane states (text, lock, profile icon) now.
     void UpdatePanes();
 
@@ -144,4 +149,6 @@ private:
     bool m_restoreMaximized = false;
     std::unique_ptr<MapPrintPane> m_mapPrint;
     std::unique_ptr<PrintJob> m_printJob; // while a job runs
+    CElevationCtrlBar* m_elevationBar = nullptr;
+    CDiagramsCtrlBar* m_diagramsBar = nullptr;
 };

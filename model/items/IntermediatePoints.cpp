@@ -74,6 +74,11 @@ unsigned MetaItem::Densify(SmartArray<Waypoint>& out, double maxStep, int method
     return 0;
 }
 
+unsigned MetaItem::Resample(Wpts& target, double spacing, int method) const
+{
+    return Densify(target.m_points, spacing, method);
+}
+
 unsigned Wpts::Milestones(SmartArray<Waypoint>& out, double interval, int method, const Waypoint** previous,
                           double* carried) const
 {

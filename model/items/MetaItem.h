@@ -93,6 +93,11 @@ public:
     // `maxStep` metres (see Wpts::Densify); a track joins its segments. Other kinds append
     // nothing. Returns the count appended.
     unsigned Densify(SmartArray<Waypoint>& out, double maxStep, int method) const;
+    // Appends copies of the item's points to `target` (a track's segments one after the
+    // other, the gaps between them filled too), with points inserted wherever two
+    // neighbours are more than `spacing` metres apart, equally spaced, position only. A
+    // spacing that is not finite and above 0 inserts none. Returns the count appended.
+    unsigned Resample(Wpts& target, double spacing, int method) const;
 
 private:
     void Set(int kind, void* object, Track* parent = nullptr);

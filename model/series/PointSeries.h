@@ -113,6 +113,8 @@ public:
     // point has no time, the distance lies outside 0..total or a record around it has no
     // time. Computes the channels it needs.
     double TimeAtDistance(double distance);
+    // The same, for comparing the elapsed times of two items along their distance.
+    double ElapsedAtDistance(double distance) { return TimeAtDistance(distance); }
 
 private:
     using Column = std::vector<double, HugePageAllocator<double>>;

@@ -1,3 +1,5 @@
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "model/items/MetaItem.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
+#include "model/items/TrkSeg.h"
 
 namespace {
 
@@ -192,4 +195,33 @@ TEST(InsertIntermediatePoints, LongestStepsFirstUntilTheLimit)
     Route empty;
     EXPECT_EQ(empty.InsertIntermediatePoints(target, 100, kGeoVincenty, -1), 0u);
     EXPECT_EQ(target.m_points.GetCount(), 0u);
+}
+
+TEST(MetaItemResample, SpacingThatIsNoLengthInsertsNothing)
+{
+    Track track;
+    auto* first = track.m_segments.Add(std::make_unique<TrkSeg>());
+    Fill(*first, {0, 1000});
+    auto* second = track.m_segments.Add(std::make_unique<TrkSeg>());
+    Fill(*second, {2000, 2250});
+    second->m_points.GetAt(0)->m_ele = 500;
+    MetaItem item;
+    item.SetTrack(&track);
+    const struct {
+        double spacing;
+        unsigned count;
+    } rows[] = {{300, 4 + 3 + 3}, {0, 4}, {-5, 4}, {NAN, 4}, {INFINITY, 4}, {DBL_MAX, 4}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.spacing);
+        Wpts target;
+        EXPECT_EQ(item.Resample(target, row.spacing, kGeoVincenty), row.count);
+        ASSERT_EQ(target.m_points.GetCount(), row.count);
+        if (row.spacing == 300) {
+            // The gap between the segments is filled too; inserted points carry no elevation.
+            auto d = Distances(target.m_points);
+            for (size_t i = 1; i < d.size(); ++i)
+                EXPECT_LE(d[i] - d[i - 1], 300 + 1e-6);
+            EXPECT_FALSE(target.m_points.GetAt(1)->HasElevation());
+        }
+    }
 }

@@ -1,0 +1,130 @@
+// The panes' windows: docked in a main window, keys handing the focus back, clicks
+// reaching the logic, and pictures of both to look at.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "PaneTestUtil.h"
+#include "core/services/UpdateCode.h"
+#include "model/items/Track.h"
+#include "support/TestSupport.h"
+#include "views/controls/CElevationCtrl.h"
+#include "views/panes/CDlgDiagrams.h"
+#include "views/panes/CDlgElevation.h"
+#include "views/panes/FocusMainWindowOnPaneKey.h"
+
+using namespace panetest;
+
+namespace {
+
+class PaneWindowsTest : public lvtest::DocFixture {
+protected:
+    void SetUp() override
+    {
+        DocFixture::SetUp();
+        central = new QLineEdit(&main);
+        main.setCentralWidget(central);
+        elevation = new CElevationCtrlBar(&main);
+        diagrams = new CDiagramsCtrlBar(&main);
+        main.addDockWidget(Qt::BottomDockWidgetArea, elevation);
+        main.addDockWidget(Qt::BottomDockWidgetArea, diagrams);
+        elevation->AttachDocument(doc.get());
+        diagrams->AttachDocument(doc.get());
+        main.resize(900, 700);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    }
+    void TearDown() override
+    {
+        elevation->DetachDocument();
+        diagrams->DetachDocument();
+        DocFixture::TearDown();
+    }
+    // Saves the widget's picture beside the test binary for a person to look at.
+    static void Save(QWidget* widget, const char* name)
+    {
+        QPixmap picture = widget->grab();
+        EXPECT_FALSE(picture.isNull());
+        picture.save(QString::fromStdString((lvtest::BinaryDir() / "tests" / name).string()));
+    }
+
+    QMainWindow main;
+    QLineEdit* central = nullptr;
+    CElevationCtrlBar* elevation = nullptr;
+    CDiagramsCtrlBar* diagrams = nullptr;
+};
+
+} // namespace
+
+TEST(PaneKeysTest, OnlyEscAndCtrlF4Act)
+{
+    const struct {
+        int vk;
+        bool ctrl, alt, shift;
+        PaneKeyAction action;
+    } rows[] = {
+        {27, false, false, false, PaneKeyAction::FocusMainWindow},
+        {27, true, false, false, PaneKeyAction::None},
+        {27, false, false, true, PaneKeyAction::None},
+        {115, true, false, false, PaneKeyAction::HideBarAndFocusMainWindow},
+        {115, false, false, false, PaneKeyAction::None},
+        {115, true, true, false, PaneKeyAction::None},
+        {13, false, false, false, PaneKeyAction::None},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(PaneKeyActionFor(row.vk, row.ctrl, row.alt, row.shift), row.action) << row.vk;
+}
+
+TEST_F(PaneWindowsTest, EscGivesTheFocusBackAndCtrlF4HidesTheBar)
+{
+    central->setFocus();
+    CDlgElevation* pane = elevation->GetPane();
+    pane->GetChartWindow()->setFocus();
+    ASSERT_TRUE(pane->GetChartWindow()->hasFocus());
+    QTest::keyClick(pane->GetChartWindow(), Qt::Key_Return); // Enter does nothing
+    EXPECT_TRUE(pane->GetChartWindow()->hasFocus());
+    QTest::keyClick(pane->GetChartWindow(), Qt::Key_Escape);
+    EXPECT_TRUE(central->hasFocus());
+
+    QWidget* combo = diagrams->GetPane()->GetCombo(0);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_FALSE(diagrams->isVisible());
+    EXPECT_TRUE(central->hasFocus());
+}
+
+TEST_F(PaneWindowsTest, BothPanesShowATrackAndAClickBroadcasts)
+{
+    Track* track = AddEquatorTrack(*doc, 60, 0.005, 4);
+    Select(*doc, ItemOf(track));
+    CDlgElevation* pane = elevation->GetPane();
+    pane->GetToggleButton(ElevationPane::kGradient)->click();
+    EXPECT_TRUE(pane->GetToggle(ElevationPane::kGradient));
+    CDlgDiagrams* dia = diagrams->GetPane();
+    dia->SetKind(0, DiagramKind::kElevation);
+    dia->SetKind(1, DiagramKind::kGradientHistogram);
+    dia->SetKind(2, DiagramKind::kFirstSpeed + 1);
+    QTest::qWait(50);
+
+    lvtest::RecordingView view(fakes.log);
+    doc->AddView(&view);
+    CElevationCtrl* chart = pane->GetChartWindow();
+    chart->RecalcLayout();
+    const ChartLayout& layout = chart->Chart().GetLayout();
+    QPoint inside(ElevationChart::kMarginX + layout.leftWidth + layout.plotWidth / 2,
+                  ElevationChart::kMarginY + layout.titleHeight + layout.plotHeight / 2);
+    QTest::mouseClick(chart->viewport(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(fakes.log.back(), "update 34");
+    EXPECT_TRUE(chart->Chart().GetCursorLine(nullptr, nullptr));
+    doc->RemoveView(&view);
+
+    Save(elevation, "elevation-pane.png");
+    Save(diagrams, "diagrams-pane.png");
+    QImage image = chart->Grab();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), chart->viewport()->size());
+}
