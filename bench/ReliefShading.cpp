@@ -1,10 +1,12 @@
 // Relief shading of a 1920 x 1080 view at the default quality 3 over a local SRTM3 tile of
 // hills: the whole job in one call (aim: under 1 s), then the same job in paints of about
-// 100 ms (aim: no paint over 120 ms), beside gdaldem hillshade of the whole tile.
+// 100 ms (aim: no paint over 120 ms; resampling is one step, so its time bounds a paint),
+// the placeholder tint alone, beside gdaldem hillshade of the whole tile.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <QGuiApplication>
@@ -72,6 +74,17 @@ int main(int argc, char** argv)
     std::printf("whole\t%dx%d quality 3\tstep %d\t%d x %d samples\t%.3f s (aim 1)\n", client.Width(),
                 client.Height(), job.m_sampleStep, job.m_sampleCols, job.m_sampleRows, whole);
 
+    {
+        std::unique_ptr<CBitmap> one = dc.CreateDIBSection(1, 1);
+        one->GetBits()[0] = 110u << 24;
+        std::unique_ptr<CDC> memory = dc.CreateCompatibleDC();
+        memory->SelectBitmap(one.get());
+        BLENDFUNCTION blend;
+        blend.AlphaFormat = AC_SRC_ALPHA;
+        const auto start = bench::Clock::now();
+        dc.AlphaBlend(0, 0, 1920, 1080, memory.get(), 0, 0, 1, 1, blend);
+        std::printf("tint\t%.1f ms\n", bench::Seconds(start) * 1000);
+    }
     shading.Restart();
     double longest = 0, total = 0;
     int paints = 0;
@@ -81,6 +94,9 @@ int main(int argc, char** argv)
         shading.Draw(&dc, &server, &pending);
         const double seconds = bench::Seconds(start);
         longest = std::max(longest, seconds);
+        std::printf("paint\t%d\t%.1f ms\tstate %d\t%lld of %lld\n", paints + 1, seconds * 1000,
+                    shading.GetJob().m_state, static_cast<long long>(shading.GetJob().m_cellsDone),
+                    static_cast<long long>(shading.GetJob().m_cellsTotal));
         total += seconds;
         ++paints;
     }

@@ -28,11 +28,13 @@ const PixelBitmap& Layer(const ReliefShading& shading)
     return dynamic_cast<const PixelBitmap&>(*shading.GetJob().GetBitmap());
 }
 
-// A shading with the default light, exaggeration 2 and the given quality, over `source`.
+// A shading with the default light, exaggeration 2 and the given quality, over `source`,
+// on a clock that stands still: a job runs whole however loaded the machine is.
 void UseSource(ReliefShading& shading, FunctionSource& source, int quality)
 {
     shading.Configure(true, 65, 315, 2, quality);
     shading.SetElevationSource(&source);
+    shading.SetClock([] { return 0.0; });
 }
 
 } // namespace
@@ -315,8 +317,8 @@ TEST(ReliefShading, SlicesStopAtTheFirstStepPast100Ms)
     source.msPerSample = 1;
     WorldView server(800, 600, 10, 0, 100);
     ReliefShading shading;
-    shading.SetClock([&] { return now; });
     UseSource(shading, source, 8);
+    shading.SetClock([&] { return now; });
     const int total = 42 * 32;
     int calls = 0;
     for (;;) {
