@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QTest>
@@ -27,6 +28,8 @@
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "views/CProjectView.h"
+#include "views/panes/CDlgDiagrams.h"
+#include "views/panes/CDlgElevation.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -295,4 +298,32 @@ TEST_F(MainFrame, ExitClosesAndTheWindowIsGrabbed)
     frame->SendCommand(57665);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(MainFrame, ElevationAndDiagramsCommandsShowTheDockedPanes)
+{
+    const struct {
+        unsigned id;
+        QDockWidget* bar;
+    } rows[] = {{33108, frame->GetElevationBar()}, {33107, frame->GetDiagramsBar()}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ASSERT_NE(row.bar, nullptr);
+        EXPECT_FALSE(row.bar->isVisible()); // docked hidden at the start
+        EXPECT_EQ(frame->dockWidgetArea(row.bar), Qt::BottomDockWidgetArea);
+        EXPECT_TRUE(frame->GetRouter().IsEnabled(row.id));
+        EXPECT_TRUE(frame->GetRouter().Execute(row.id));
+        EXPECT_TRUE(row.bar->isVisible());
+        CCmdUI ui(row.id);
+        frame->GetRouter().Update(ui);
+        EXPECT_EQ(ui.GetCheck().value_or(0), 1);
+        // The pane observes the document.
+        const CExView* pane = row.id == 33108
+                                  ? static_cast<const CExView*>(frame->GetElevationBar()->GetPane())
+                                  : static_cast<const CExView*>(frame->GetDiagramsBar()->GetPane());
+        EXPECT_EQ(pane->GetDocument(), doc.get());
+        frame->GetRouter().Execute(row.id);
+        EXPECT_FALSE(row.bar->isVisible());
+    }
+    EXPECT_TRUE(routed.empty());
 }

@@ -12,6 +12,14 @@
 #include "views/dialogs/CDlgProjectItemSelect.h"
 #include "views/panes/FocusMainWindowOnPaneKey.h"
 
+namespace {
+
+// String-table ids of the item picker's caption and prompt.
+constexpr int kAddCaption = 165;
+constexpr int kAddPrompt = 404;
+
+} // namespace
+
 CDlgDiagrams::CDlgDiagrams(QWidget* parent) : QWidget(parent)
 {
     setObjectName("DlgDiagrams");
@@ -129,8 +137,8 @@ void CDlgDiagrams::OnAddItem()
     CAppDoc* doc = GetDocument();
     if (!doc || GetItem().GetKind() == MetaItem::kNone)
         return;
-    CDlgProjectItemSelect dialog(this, L"Add Curve - Item Selection", L"Select an item to compare:",
-                                 doc->GetProject(), !doc->GetSettings().m_ConcatTrkSeg);
+    CDlgProjectItemSelect dialog(this, kAddCaption, kAddPrompt, doc->GetProject(),
+                                 !doc->GetSettings().m_ConcatTrkSeg);
     if (dialog.exec() == QDialog::Accepted)
         AddItem(dialog.GetResult());
 }

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "core/CAppDoc.h"
@@ -51,7 +52,13 @@ CDlgElevation::CDlgElevation(QWidget* parent) : QWidget(parent)
         button->setCheckable(true);
         button->setIcon(PaneIcon(info.icon));
         button->setToolTip(QString::fromUtf8(info.tip));
-        button->setShortcut(QKeySequence(Qt::ALT | info.key));
+        // Only while the pane has the focus: Alt+D is also the main menu's Device.
+        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | info.key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isVisible() && button->isEnabled())
+                button->click();
+        });
         button->setAutoRaise(true);
         Toggle toggle = info.toggle;
         QObject::connect(button, &QToolButton::toggled, this, [this, toggle](bool on) {

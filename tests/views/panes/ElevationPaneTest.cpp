@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "PaneTestUtil.h"
+#include "../controls/ChartTestUtil.h"
 #include "core/services/UpdateCode.h"
 #include "core/services/UpdateHint.h"
 #include "model/items/NoValue.h"
@@ -243,4 +244,42 @@ TEST_F(ElevationPaneTest, AspectRatioKeepsTheTopLeftCorner)
     EXPECT_EQ(ElevationPane::KeepAspect(CRect(10, 20, 410, 420), CSize(200, 100)), CRect(10, 20, 410, 220));
     EXPECT_EQ(ElevationPane::KeepAspect(CRect(10, 20, 410, 120), CSize(200, 100)), CRect(10, 20, 210, 120));
     EXPECT_EQ(ElevationPane::KeepAspect(CRect(0, 0, 50, 50), CSize(0, 0)), CRect(0, 0, 50, 50));
+}
+
+TEST_F(ElevationPaneTest, PrintingShowsTheFullRangeUnlessAskedAndKeepsTheZoom)
+{
+    Track* track = AddEquatorTrack(*doc, 11, 0.01, 10);
+    Select(*doc, ItemOf(track));
+    pane.SetWindowExists(true);
+    ASSERT_TRUE(pane.IsPrintable());
+    pane.Chart().SetClientSize(CSize(400, 200));
+    double min = 0, max = 0;
+    pane.HorizontalSlider().GetMinMax(min, max);
+    pane.HorizontalSlider().SetRange(min + 1000, min + 3000, true); // zoomed in
+    ASSERT_EQ(pane.Chart().GetXAxis().min, min + 1000);
+
+    for (bool preserveRange : {false, true}) {
+        SCOPED_TRACE(preserveRange);
+        charttest::RecordingDC printer;
+        printer.m_printing = true;
+        printer.m_dpi = 300;
+        pane.SetPrintOptions(preserveRange, true);
+        ChartPrintInfo info;
+        pane.BeginPrinting(printer, info);
+        EXPECT_EQ(info.maxPage, 1u);
+        info.drawRect = CRect(300, 300, 2700, 3300);
+        pane.PrintPage(printer, info);
+        pane.EndPrinting(printer, info);
+        // The page frame keeps the chart's aspect (2:1) from the top-left corner.
+        ASSERT_FALSE(printer.rectangles.empty());
+        EXPECT_EQ(printer.rectangles.back(), CRect(300, 300, 2700, 1500));
+        EXPECT_EQ(info.drawRect, CRect(300, 300, 2700, 3300));
+        // The first x tick label: the full range starts at 0.0 km, the zoom at 1.0 km.
+        bool fullRange = false;
+        for (const auto& text : printer.texts)
+            fullRange |= text.text == L"0.0";
+        EXPECT_EQ(fullRange, !preserveRange);
+        EXPECT_EQ(pane.Chart().GetXAxis().min, min + 1000);
+        EXPECT_EQ(pane.Chart().GetXAxis().max, min + 3000);
+    }
 }

@@ -102,8 +102,15 @@ TEST_F(PaneWindowsTest, BothPanesShowATrackAndAClickBroadcasts)
     Track* track = AddEquatorTrack(*doc, 60, 0.005, 4);
     Select(*doc, ItemOf(track));
     CDlgElevation* pane = elevation->GetPane();
-    pane->GetToggleButton(ElevationPane::kGradient)->click();
+    // Alt+G only while the pane has the focus.
+    central->setFocus();
+    QTest::keyClick(central, Qt::Key_G, Qt::AltModifier);
+    EXPECT_FALSE(pane->GetToggle(ElevationPane::kGradient));
+    elevation->show();
+    pane->GetChartWindow()->setFocus();
+    QTest::keyClick(pane->GetChartWindow(), Qt::Key_G, Qt::AltModifier);
     EXPECT_TRUE(pane->GetToggle(ElevationPane::kGradient));
+    EXPECT_TRUE(pane->GetToggleButton(ElevationPane::kGradient)->isChecked());
     CDlgDiagrams* dia = diagrams->GetPane();
     dia->SetKind(0, DiagramKind::kElevation);
     dia->SetKind(1, DiagramKind::kGradientHistogram);
