@@ -1,7 +1,7 @@
 #include "raster/MapExplorerList.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cwctype>
 
 #include "model/geo/GeoLine.h"
@@ -91,9 +91,11 @@ std::wstring MapExplorerRow::Text(int column, bool current) const
     case Height:
         return std::to_wstring(height);
     case WidthKm:
-    case HeightKm:
-        std::snprintf(buffer, sizeof buffer, "%.1f", column == WidthKm ? widthKm : heightKm);
-        return AnsiToWideString(buffer);
+    case HeightKm: {
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, column == WidthKm ? widthKm : heightKm,
+                                     std::chars_format::fixed, 1);
+        return r.ec == std::errc() ? std::wstring(buffer, r.ptr) : std::wstring();
+    }
     case Colors:
         if (bits <= 8)
             return std::to_wstring(bits) + L" (" + std::to_wstring(colours) + L")";

@@ -1,7 +1,8 @@
 #include "raster/Top50MapExplorerCsvRow.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <string>
 
 #include "model/text/TextEncoding.h"
 #include "raster/Top50Map.h"
@@ -15,18 +16,20 @@ constexpr const wchar_t* kColumns[] = {
 };
 static_assert(sizeof kColumns / sizeof kColumns[0] == 24);
 
-// Numbers as C's printf writes them: these rows are read by other programs.
-std::wstring Format(const char* format, ...)
+std::wstring Int(std::int64_t value, int width = 0)
 {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n < 0)
-        return {};
-    return AnsiToWideString(
-        std::string_view(buffer, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1)));
+    std::wstring text = std::to_wstring(value < 0 ? -value : value);
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), L'0');
+    return value < 0 ? L"-" + text : text;
+}
+
+// Numbers in C's fixed notation whatever the locale: these rows are read by other programs.
+std::wstring Fixed(double value, int precision = 6)
+{
+    char buffer[512];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    return r.ec == std::errc() ? std::wstring(buffer, r.ptr) : std::wstring();
 }
 
 std::wstring Named(std::uint32_t value, std::initializer_list<std::pair<std::uint32_t, const wchar_t*>> names)
@@ -35,7 +38,7 @@ std::wstring Named(std::uint32_t value, std::initializer_list<std::pair<std::uin
         if (v == value)
             return name;
     }
-    return Format("UNKNOWN(%i)", static_cast<int>(value));
+    return L"UNKNOWN(" + Int(static_cast<std::int32_t>(value)) + L")";
 }
 
 } // namespace
@@ -59,9 +62,9 @@ bool Top50MapExplorerCsvRow(std::wstring& text, const std::wstring& separator, c
                             {Top50Header::DHM, L"DHM"},
                             {Top50Header::LEGEND, L"LEGEND"},
                             {Top50Header::OVERVIEW, L"OVERVIEW"}}));
-    field(Format("%i", static_cast<int>(h.datum)));
-    field(Format("%i", static_cast<int>(h.word78_1)));
-    field(Format("%i", static_cast<int>(h.projection)));
+    field(Int(static_cast<std::int32_t>(h.datum)));
+    field(Int(static_cast<std::int32_t>(h.word78_1)));
+    field(Int(static_cast<std::int32_t>(h.projection)));
     field(Named(h.datum, {{Top50Header::WGS84, L"WGS84"},
                           {Top50Header::POTSDAM, L"POTSDAM"},
                           {Top50Header::MGI, L"MGI"},
@@ -78,31 +81,31 @@ bool Top50MapExplorerCsvRow(std::wstring& text, const std::wstring& separator, c
     case Top50Header::CYL_GK:
     case Top50Header::CYL_BMN:
     case Top50Header::WEBMERCATOR_LVPRIV:
-        field(Format("x:%.3lf,y:%.3lf,%i", h.metresPerPixelRight, h.metresPerPixelUp,
-                     static_cast<int>(h.meridian)));
+        field(L"x:" + Fixed(h.metresPerPixelRight, 3) + L",y:" + Fixed(h.metresPerPixelUp, 3) + L"," +
+              Int(h.meridian));
         break;
     case Top50Header::CON_LAMBERT:
-        field(Format("lat1:%lf,lat2:%lf,lon0:%lf", h.lat1, h.lat2, h.lon0));
+        field(L"lat1:" + Fixed(h.lat1) + L",lat2:" + Fixed(h.lat2) + L",lon0:" + Fixed(h.lon0));
         break;
     default:
         field(L"");
         break;
     }
-    field(Format("%i", static_cast<int>(h.georef)));
-    field(Format("%i", static_cast<int>(h.scale)));
-    field(Format("%.3lf", h.pxPerMm));
+    field(Int(static_cast<std::int32_t>(h.georef)));
+    field(Int(static_cast<std::int32_t>(h.scale)));
+    field(Fixed(h.pxPerMm, 3));
     field(Named(h.compression, {{Top50Header::LZW2, L"LZW2"}, {Top50Header::LZW3, L"LZW3"}}));
-    field(Format("%i", static_cast<int>(h.tilesX)));
-    field(Format("%i", static_cast<int>(h.tilesY)));
-    field(Format("%i", static_cast<int>(h.tileWidth)));
-    field(Format("%i", static_cast<int>(h.tileHeight)));
-    field(Format("%i", static_cast<int>(h.bitsPerPixel)));
-    field(Format("%i", static_cast<int>(h.colours)));
-    field(Format("%i", static_cast<int>(h.dhmX)));
-    field(Format("%i", static_cast<int>(h.dhmY)));
+    field(Int(static_cast<std::int32_t>(h.tilesX)));
+    field(Int(static_cast<std::int32_t>(h.tilesY)));
+    field(Int(static_cast<std::int32_t>(h.tileWidth)));
+    field(Int(static_cast<std::int32_t>(h.tileHeight)));
+    field(Int(static_cast<std::int32_t>(h.bitsPerPixel)));
+    field(Int(static_cast<std::int32_t>(h.colours)));
+    field(Int(static_cast<std::int32_t>(h.dhmX)));
+    field(Int(static_cast<std::int32_t>(h.dhmY)));
     field(h.bigEndian ? L"BIG" : L"LITTLE");
     const std::uint32_t count = std::min<std::uint32_t>(h.refPointCount, Top50Header::kMaxRefPoints);
-    field(Format("%02i", static_cast<int>(count)));
+    field(Int(count, 2));
     for (std::uint32_t i = 0; i < count; ++i) {
         const Top50RefPoint& p = h.refPoints[i];
         const std::wstring type =
@@ -110,8 +113,8 @@ bool Top50MapExplorerCsvRow(std::wstring& text, const std::wstring& separator, c
                                                        {Top50RefPoint::LATLON, L"LATLON"},
                                                        {Top50RefPoint::GK_EN, L"GK_EN"},
                                                        {Top50RefPoint::BMN_EN, L"BMN_EN"}});
-        text += Format("xy(%04i,%04i) DAT(%i) ", p.pixelX, p.pixelY, p.datum) + type +
-                Format("(%lf,%lf)", p.first, p.second) + separator;
+        text += L"xy(" + Int(p.pixelX, 4) + L"," + Int(p.pixelY, 4) + L") DAT(" + Int(p.datum) + L") " +
+                type + L"(" + Fixed(p.first) + L"," + Fixed(p.second) + L")" + separator;
     }
     text += separator;
     text += L"\n";

@@ -554,6 +554,9 @@ bool Top50MapServer::NextScaleAt(double lon, double lat, int denominator, bool l
 
 bool Top50MapServer::GetViewState(MapViewState& out)
 {
+    // Without a map there is no view to keep: a stored one from an earlier session stays.
+    if (!m_current)
+        return false;
     out.m_lat = m_centerLat;
     out.m_lon = m_centerLon;
     out.m_zoom = m_dZoom;
