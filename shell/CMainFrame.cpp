@@ -534,7 +534,11 @@ void CMainFrame::BeginPrinting(CDC& dc, CPrintInfo& info)
 {
     PrintJob::Parts parts;
     parts.map = m_mapPrint.get();
-    // The elevation and diagrams panes join when the main window has their bars.
+    // A pane the user has closed prints nothing; one shown but empty says so itself.
+    if (m_elevationBar && !m_elevationBar->isHidden())
+        parts.elevation = m_elevationBar->GetPane();
+    if (m_diagramsBar && !m_diagramsBar->isHidden())
+        parts.diagrams = m_diagramsBar->GetPane();
     m_printJob = std::make_unique<PrintJob>(
         m_document ? m_document->GetSettings() : DefaultSettings(), parts, windowTitle().toStdWString(),
         [this]() -> std::unique_ptr<CDC> { return m_view ? m_view->CreateCompatibleDC() : nullptr; });

@@ -131,10 +131,3 @@ struct ChartNotify {
     double x = 0;
     double y = 0;
 };
-
-// The page the chart prints on: one page; the drawing rectangle in device units.
-struct ChartPrintInfo {
-    unsigned maxPage = 1;
-    unsigned currentPage = 1;
-    CRect drawRect;
-};

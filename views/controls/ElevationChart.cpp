@@ -1001,13 +1001,13 @@ ChartNotify ElevationChart::Click(int clientX, int clientY) const
 
 // --- Printing.
 
-void ElevationChart::BeginPrinting(CDC&, ChartPrintInfo& info)
+void ElevationChart::BeginPrinting(CDC&, CPrintInfo& info)
 {
-    info.maxPage = 1;
-    info.currentPage = 1;
+    info.m_nMaxPage = 1;
+    info.m_nCurPage = 1;
 }
 
-void ElevationChart::PrintPage(CDC& dc, ChartPrintInfo& info)
+void ElevationChart::PrintPage(CDC& dc, CPrintInfo& info)
 {
     int horz = dc.GetDeviceCaps(HORZRES), vert = dc.GetDeviceCaps(VERTRES);
     int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
@@ -1016,7 +1016,7 @@ void ElevationChart::PrintPage(CDC& dc, ChartPrintInfo& info)
     int oldMode = dc.SetMapMode(MM_ANISOTROPIC);
     CSize oldWindowExt = dc.SetWindowExt(CSize(m_screenDpi.cx * horz / dpiX, m_screenDpi.cy * vert / dpiY));
     CSize oldViewportExt = dc.SetViewportExt(CSize(horz, vert));
-    const CRect& d = info.drawRect;
+    const CRect& d = info.m_rectDraw;
     CRect screen(d.left * m_screenDpi.cx / dpiX, d.top * m_screenDpi.cy / dpiY,
                  d.right * m_screenDpi.cx / dpiX, d.bottom * m_screenDpi.cy / dpiY);
     CPoint oldOrigin = dc.SetWindowOrg(CPoint(-screen.left, -screen.top));

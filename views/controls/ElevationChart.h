@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gui/DC.h"
+#include "platform/gui/PrintInfo.h"
 #include "views/controls/ChartTypes.h"
 
 class ElevationChart {
@@ -114,11 +115,11 @@ public:
     ChartNotify Click(int clientX, int clientY) const;
 
     // --- Printing: one page.
-    void BeginPrinting(CDC& dc, ChartPrintInfo& info);
+    void BeginPrinting(CDC& dc, CPrintInfo& info);
     // Draws into the info's drawing rectangle (device units of `dc`), one logical unit a
     // screen pixel; the chart's own layout is kept.
-    void PrintPage(CDC& dc, ChartPrintInfo& info);
-    void EndPrinting(CDC&, ChartPrintInfo&) {}
+    void PrintPage(CDC& dc, CPrintInfo& info);
+    void EndPrinting(CDC&, CPrintInfo&) {}
 
     // Spacing in pixels.
     static constexpr int kMarginX = 5, kMarginY = 5, kTitleGap = 5, kXAxisGap = 2, kYAxisGap = 2;

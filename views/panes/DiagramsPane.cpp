@@ -589,25 +589,25 @@ void DiagramsPane::SetPrintOptions(bool preserveRange, bool preserveAspectRatio)
     m_preserveAspect = preserveAspectRatio;
 }
 
-void DiagramsPane::BeginPrinting(CDC& dc, ChartPrintInfo& info)
+void DiagramsPane::BeginPrinting(CDC& dc, CPrintInfo& info)
 {
     for (Slot& slot : m_slots)
         if (slot.kind != DiagramKind::kNone)
             slot.chart.BeginPrinting(dc, info);
-    info.maxPage = 1;
+    info.m_nMaxPage = 1;
 }
 
-void DiagramsPane::EndPrinting(CDC& dc, ChartPrintInfo& info)
+void DiagramsPane::EndPrinting(CDC& dc, CPrintInfo& info)
 {
     for (Slot& slot : m_slots)
         if (slot.kind != DiagramKind::kNone)
             slot.chart.EndPrinting(dc, info);
 }
 
-void DiagramsPane::PrintPage(CDC& dc, ChartPrintInfo& info)
+void DiagramsPane::PrintPage(CDC& dc, CPrintInfo& info)
 {
-    CRect saved = info.drawRect;
-    CRect area = info.drawRect;
+    CRect saved = info.m_rectDraw;
+    CRect area = info.m_rectDraw;
     if (m_preserveAspect && m_chartArea.cx > 0 && m_chartArea.cy > 0) {
         double e = static_cast<double>(m_chartArea.cx) / m_chartArea.cy;
         if (area.Height() < area.Width() / e)
@@ -633,7 +633,7 @@ void DiagramsPane::PrintPage(CDC& dc, ChartPrintInfo& info)
         }
         int level = dc.SaveDC();
         dc.IntersectClipRect(band);
-        info.drawRect = band;
+        info.m_rectDraw = band;
         slot.chart.PrintPage(dc, info);
         if (level)
             dc.RestoreDC(level);
@@ -642,5 +642,5 @@ void DiagramsPane::PrintPage(CDC& dc, ChartPrintInfo& info)
             slot.chart.SetYRange(y.min, y.max);
         }
     }
-    info.drawRect = saved;
+    info.m_rectDraw = saved;
 }

@@ -14,12 +14,12 @@
 #include "model/items/MetaItem.h"
 #include "model/series/HistogramBins.h"
 #include "model/series/PointSeries.h"
+#include "platform/gui/PrintInfo.h"
 #include "views/controls/ElevationChart.h"
 #include "views/controls/RangeSliderModel.h"
 #include "views/panes/DiagramKinds.h"
-#include "views/panes/IPanePrintable.h"
 
-class DiagramsPane : public CExView, public IPanePrintable {
+class DiagramsPane : public CExView, public IPrintPane {
 public:
     static constexpr int kSlots = 4;
     static constexpr size_t kMaxAddedItems = 3;
@@ -64,12 +64,12 @@ public:
     void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
     void OnInitialUpdate() override;
 
-    // IPanePrintable.
+    // IPrintPane.
     bool IsPrintable() const override;
     void SetPrintOptions(bool preserveRange, bool preserveAspectRatio) override;
-    void BeginPrinting(CDC& dc, ChartPrintInfo& info) override;
-    void PrintPage(CDC& dc, ChartPrintInfo& info) override;
-    void EndPrinting(CDC& dc, ChartPrintInfo& info) override;
+    void BeginPrinting(CDC& dc, CPrintInfo& info) override;
+    void PrintPage(CDC& dc, CPrintInfo& info) override;
+    void EndPrinting(CDC& dc, CPrintInfo& info) override;
 
     void SetWindowExists(bool exists) { m_windowExists = exists; }
     // The chart area (the window less its combos and sliders), for the printed aspect.

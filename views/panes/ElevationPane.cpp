@@ -535,7 +535,7 @@ CRect ElevationPane::KeepAspect(const CRect& rect, CSize client)
     return out;
 }
 
-void ElevationPane::PrintPage(CDC& dc, ChartPrintInfo& info)
+void ElevationPane::PrintPage(CDC& dc, CPrintInfo& info)
 {
     ChartAxis x = m_chart.GetXAxis(), y = m_chart.GetYAxis();
     if (!m_preserveRange) {
@@ -545,11 +545,11 @@ void ElevationPane::PrintPage(CDC& dc, ChartPrintInfo& info)
         m_vSlider.GetMinMax(min, max);
         m_chart.SetYRange(min, max);
     }
-    CRect saved = info.drawRect;
+    CRect saved = info.m_rectDraw;
     if (m_preserveAspect)
-        info.drawRect = KeepAspect(info.drawRect, m_chart.GetClientSize());
+        info.m_rectDraw = KeepAspect(info.m_rectDraw, m_chart.GetClientSize());
     m_chart.PrintPage(dc, info);
-    info.drawRect = saved;
+    info.m_rectDraw = saved;
     if (!m_preserveRange) {
         m_chart.SetXRange(x.min, x.max);
         m_chart.SetYRange(y.min, y.max);

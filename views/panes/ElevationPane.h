@@ -13,11 +13,11 @@
 #include "model/items/Wpts.h"
 #include "model/series/PointSeries.h"
 #include "model/text/UnitSystem.h"
+#include "platform/gui/PrintInfo.h"
 #include "views/controls/ElevationChart.h"
 #include "views/controls/RangeSliderModel.h"
-#include "views/panes/IPanePrintable.h"
 
-class ElevationPane : public CExView, public IPanePrintable {
+class ElevationPane : public CExView, public IPrintPane {
 public:
     enum Toggle { kSmooth, kGroundModel, kAscent, kGradient };
 
@@ -51,12 +51,12 @@ public:
     void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
     void OnInitialUpdate() override;
 
-    // IPanePrintable.
+    // IPrintPane.
     bool IsPrintable() const override { return m_windowExists && m_item.GetKind() != MetaItem::kNone; }
     void SetPrintOptions(bool preserveRange, bool preserveAspectRatio) override;
-    void BeginPrinting(CDC& dc, ChartPrintInfo& info) override { m_chart.BeginPrinting(dc, info); }
-    void PrintPage(CDC& dc, ChartPrintInfo& info) override;
-    void EndPrinting(CDC& dc, ChartPrintInfo& info) override { m_chart.EndPrinting(dc, info); }
+    void BeginPrinting(CDC& dc, CPrintInfo& info) override { m_chart.BeginPrinting(dc, info); }
+    void PrintPage(CDC& dc, CPrintInfo& info) override;
+    void EndPrinting(CDC& dc, CPrintInfo& info) override { m_chart.EndPrinting(dc, info); }
 
     // The window tells whether it exists (printing asks).
     void SetWindowExists(bool exists) { m_windowExists = exists; }

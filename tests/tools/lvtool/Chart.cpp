@@ -229,10 +229,10 @@ int ChartCommand(const lvtool::Args& args)
             CPrinterDC printerDc(&printer);
             if (!printerDc.IsValid())
                 return lvtool::Fail("cannot start " + args[3]);
-            ChartPrintInfo info;
+            CPrintInfo info;
             s.chart.BeginPrinting(printerDc, info);
             // The screen size, so that the page matches the screen picture.
-            info.drawRect = CRect(0, 0, s.size.cx, s.size.cy);
+            info.m_rectDraw = CRect(0, 0, s.size.cx, s.size.cy);
             s.chart.PrintPage(printerDc, info);
             s.chart.EndPrinting(printerDc, info);
             ok = printerDc.EndDoc();

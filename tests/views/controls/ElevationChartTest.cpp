@@ -277,10 +277,10 @@ TEST(ElevationChartTest, PrintingKeepsTheScreenLayout)
     RecordingDC printer;
     printer.m_printing = true;
     printer.m_dpi = 600;
-    ChartPrintInfo info;
+    CPrintInfo info;
     f.chart.BeginPrinting(printer, info);
-    EXPECT_EQ(info.maxPage, 1u);
-    info.drawRect = CRect(600, 600, 4200, 3000);
+    EXPECT_EQ(info.m_nMaxPage, 1u);
+    info.m_rectDraw = CRect(600, 600, 4200, 3000);
     f.chart.PrintPage(printer, info);
 
     const ChartLayout& after = f.chart.GetLayout();
@@ -291,7 +291,7 @@ TEST(ElevationChartTest, PrintingKeepsTheScreenLayout)
     EXPECT_EQ(f.chart.GetXAxis().max, maxX);
     EXPECT_EQ(printer.GetMapMode(), MM_TEXT);
     ASSERT_FALSE(printer.rectangles.empty());
-    EXPECT_EQ(printer.rectangles.back(), info.drawRect);
+    EXPECT_EQ(printer.rectangles.back(), info.m_rectDraw);
     bool title = false;
     for (const auto& text : printer.texts)
         title |= text.text == L"Elevation";

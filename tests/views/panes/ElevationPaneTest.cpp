@@ -264,16 +264,16 @@ TEST_F(ElevationPaneTest, PrintingShowsTheFullRangeUnlessAskedAndKeepsTheZoom)
         printer.m_printing = true;
         printer.m_dpi = 300;
         pane.SetPrintOptions(preserveRange, true);
-        ChartPrintInfo info;
+        CPrintInfo info;
         pane.BeginPrinting(printer, info);
-        EXPECT_EQ(info.maxPage, 1u);
-        info.drawRect = CRect(300, 300, 2700, 3300);
+        EXPECT_EQ(info.m_nMaxPage, 1u);
+        info.m_rectDraw = CRect(300, 300, 2700, 3300);
         pane.PrintPage(printer, info);
         pane.EndPrinting(printer, info);
         // The page frame keeps the chart's aspect (2:1) from the top-left corner.
         ASSERT_FALSE(printer.rectangles.empty());
         EXPECT_EQ(printer.rectangles.back(), CRect(300, 300, 2700, 1500));
-        EXPECT_EQ(info.drawRect, CRect(300, 300, 2700, 3300));
+        EXPECT_EQ(info.m_rectDraw, CRect(300, 300, 2700, 3300));
         // The first x tick label: the full range starts at 0.0 km, the zoom at 1.0 km.
         bool fullRange = false;
         for (const auto& text : printer.texts)
