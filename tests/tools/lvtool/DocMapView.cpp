@@ -363,6 +363,11 @@ struct MapSession {
     int clipImage = 0;
 };
 
+CRouteMapView* MapViewOf(DocSession& session)
+{
+    return session.map ? session.map->view.get() : nullptr;
+}
+
 namespace {
 
 bool NeedView(DocSession& s, std::string& error)

@@ -18,6 +18,8 @@
 #include "platform/gui/CommandRouter.h"
 #include "support/DocFakes.h"
 
+class CRouteMapView;
+
 namespace lvtool {
 
 struct MapSession;
@@ -52,6 +54,9 @@ using DocVerbFn = bool (*)(DocSession& session, const Words& words, const std::s
 struct DocVerbRegistrar {
     DocVerbRegistrar(const char* name, const char* usage, DocVerbFn fn);
 };
+
+// The map view of "view W H"; null before it.
+::CRouteMapView* MapViewOf(DocSession& session);
 
 // Fails unless the session still has its document.
 bool NeedDocument(const DocSession& session, std::string& error);
