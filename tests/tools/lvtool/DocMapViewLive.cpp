@@ -8,14 +8,15 @@
 //                                     when it has none)
 //   fix LAT LON SPEED ALT COURSE SATS AGE   the fake receiver's fix, AGE seconds old ("-"
 //                                     for a value it lacks); "live start fake" uses it
-//   live start [fake]|stop|tick       starts (the settings' receiver, or the fake one),
-//                                     stops, or polls once; each prints
+//   live start [fake]|stop|tick [MS]  starts (the settings' receiver, or the fake one),
+//                                     stops, or polls once (after MS milliseconds); each prints
 //                                     "marker MODE LON LAT COURSE TEXT" (degrees, "-" for
 //                                     none, TEXT with \t and \n escaped)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "DocTool.h"
 #include "mapview/items/CMapWayStencil.h"
@@ -156,6 +157,8 @@ bool Live(DocSession& s, const Words& words, const std::string&, std::string& er
     } else if (words[1] == "stop") {
         view->StopLiveTracking();
     } else if (words[1] == "tick") {
+        if (words.size() > 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atol(words[2].c_str())));
         view->OnTimer(CRouteMapView::kTimerLiveTracking);
     } else {
         return false;
@@ -175,4 +178,4 @@ LV_DOC_VERB("stencil", "stencil", lvtool::Stencil);
 LV_DOC_VERB("fix",
             "fix LAT LON SPEED ALT COURSE SATS AGE   (degrees, m/s, m, degrees, count, seconds; - for none)",
             lvtool::Fix);
-LV_DOC_VERB("live", "live start [fake]|stop|tick", lvtool::Live);
+LV_DOC_VERB("live", "live start [fake]|stop|tick [MS]", lvtool::Live);
