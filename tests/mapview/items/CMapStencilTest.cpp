@@ -14,6 +14,7 @@
 #include "model/items/DeviceTraits.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
+#include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 #include "platform/Accel.h"
 #include "platform/gui/KeyState.h"
@@ -295,9 +296,8 @@ TEST_F(StencilTest, DrawnRouteReadsBackInGpsbabel)
         doc->GetDeviceTraits()->MakeWaypointName(name, i);
         const auto [lon, lat] =
             Geo(pixels[static_cast<size_t>(i)].first, pixels[static_cast<size_t>(i)].second);
-        char line[128];
-        std::snprintf(line, sizeof line, "%d,%.6f,%.6f,\"%s\"\n", i + 1, lat, lon, WideToUtf8(name).c_str());
-        expected += line;
+        // The C locale's numbers, as gpsbabel writes them whatever the test's locale.
+        expected += WideToUtf8(StrFormat(L"%i,%.6f,%.6f,\"%s\"\n", i + 1, lat, lon, name.c_str()));
     }
     out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
     EXPECT_EQ(out, expected);
