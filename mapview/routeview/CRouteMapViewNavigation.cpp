@@ -41,17 +41,14 @@ constexpr unsigned kCmdZoomOut = 33331;
 constexpr unsigned kCmdZoom100 = 33333;
 constexpr unsigned kCmdScaleIn = 33334;
 constexpr unsigned kCmdScaleOut = 33335;
-constexpr unsigned kCmdRefresh = 33336;
 constexpr unsigned kCmdGotoHome = 33339;
 constexpr unsigned kCmdGotoPosition = 33340;
 constexpr unsigned kCmdGotoSelectedMap = 33341;
-constexpr unsigned kCmdRasterMaps = 33342;
 constexpr unsigned kCmdMapInfo = 33350;
 constexpr unsigned kCmdExportMap = 33352;
 constexpr unsigned kCmdRecalibrateMap = 33353;
 constexpr unsigned kCmdDownloadMap = 33354;
 constexpr unsigned kCmdLockMap = 33355;
-constexpr unsigned kCmdRasterMapExplorer = 33356;
 constexpr unsigned kCmdPrevMap = 33357;
 constexpr unsigned kCmdNextMap = 33358;
 constexpr unsigned kCmdMapKey = 33363;
@@ -172,15 +169,7 @@ void CRouteMapView::RegisterMapCommands()
     }
 
     // Map sources and navigation. World and Garmin maps are switched in
-    // CRouteMapViewTools.cpp; the raster maps only once their server is there.
-    m_commands.OnCommand(kCmdRasterMaps, [this](unsigned) {
-        SwitchServer(FindServer(kTop50MapServerKind), GetKeyState(VK_CONTROL) < 0);
-    });
-    m_commands.OnUpdate(kCmdRasterMaps, [this](CCmdUI& ui) {
-        IMapServer* raster = FindServer(kTop50MapServerKind);
-        ui.Enable(raster != nullptr);
-        ui.SetRadio(raster && m_pServer == raster);
-    });
+    // CRouteMapViewTools.cpp, the raster maps and their explorer in CRouteMapViewRaster.cpp.
     for (const auto& [id, next] : {std::pair(kCmdNextMap, true), std::pair(kCmdPrevMap, false)}) {
         m_commands.OnCommand(id, [this, next = next](unsigned) { StepMap(nullptr, next, false); });
         m_commands.OnUpdate(id, [this, next = next](CCmdUI& ui) { ui.Enable(StepMap(nullptr, next, true)); });
@@ -248,10 +237,9 @@ void CRouteMapView::RegisterMapCommands()
                         [this](CCmdUI& ui) { ui.Enable(m_pServer->GetKind() == kTop50MapServerKind); });
     m_commands.OnCommand(kCmdDownloadMap, [this](unsigned) { DownloadMap(nullptr); });
     m_commands.OnUpdate(kCmdDownloadMap, [this](CCmdUI& ui) { ui.Enable(m_download != nullptr); });
-    // The explorer dialog is not in the program yet.
-    m_commands.OnUpdate(kCmdRasterMapExplorer, [](CCmdUI& ui) { ui.Enable(false); });
     m_commands.OnCommand(kCmdRefresh, [this](unsigned) {
         m_pServer->Refresh();
+        m_shading.Restart();
         Invalidate();
     });
     m_commands.OnUpdate(kCmdRefresh, [](CCmdUI& ui) { ui.Enable(true); });

@@ -67,10 +67,4 @@ void CRouteMapView::RegisterShadingCommands()
     m_commands.OnUpdate(kCmdShadingReduceQuality, [this](CCmdUI& ui) {
         ui.Enable(m_shading.GetQuality() + 1 < ReliefShading::kQualityCount);
     });
-    m_commands.OnCommand(kCmdRefresh, [this](unsigned) {
-        m_pServer->Refresh();
-        m_shading.Restart();
-        Invalidate();
-    });
-    m_commands.OnUpdate(kCmdRefresh, [](CCmdUI& ui) { ui.Enable(true); });
 }
