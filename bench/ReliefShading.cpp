@@ -1,13 +1,16 @@
 // Relief shading of a 1920 x 1080 view at the default quality 3 over a local SRTM3 tile of
 // hills: the whole job in one call (aim: under 1 s), then the same job in paints of about
-// 100 ms (aim: no paint over 120 ms; resampling is one step, so its time bounds a paint),
-// the placeholder tint alone, beside gdaldem hillshade of the whole tile.
+// 100 ms (aim: no paint over 120 ms; a paint ends after the first step past 100 ms, so the
+// longest step of each state is shown too), the placeholder tint alone, beside gdaldem
+// hillshade of the whole tile.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QGuiApplication>
 
@@ -66,13 +69,19 @@ int main(int argc, char** argv)
     shading.Configure(true, 65, 315, 2, 3);
     shading.SetElevationSource(&srtm);
 
+    // The first job also faults its grids' memory in, as a user's first paint does.
+    double cold = 0;
     const double whole = bench::Best([&] {
         shading.Restart();
+        const auto start = bench::Clock::now();
         shading.Draw(&dc, &server, nullptr);
+        if (cold == 0)
+            cold = bench::Seconds(start);
     });
     const ReliefShadingJob& job = shading.GetJob();
-    std::printf("whole\t%dx%d quality 3\tstep %d\t%d x %d samples\t%.3f s (aim 1)\n", client.Width(),
-                client.Height(), job.m_sampleStep, job.m_sampleCols, job.m_sampleRows, whole);
+    std::printf("whole\t%dx%d quality 3\tstep %d\t%d x %d samples\t%.3f s, first %.3f s (aim 1)\n",
+                client.Width(), client.Height(), job.m_sampleStep, job.m_sampleCols, job.m_sampleRows, whole,
+                cold);
 
     {
         std::unique_ptr<CBitmap> one = dc.CreateDIBSection(1, 1);
@@ -86,11 +95,24 @@ int main(int argc, char** argv)
         std::printf("tint\t%.1f ms\n", bench::Seconds(start) * 1000);
     }
     shading.Restart();
+    // The slice clock is read before the first step of a paint and after every step: the
+    // time between two reads is one step, of the state the job left.
+    const auto origin = bench::Clock::now();
+    double lastRead = 0;
+    std::vector<double> stepMs(ReliefShadingJob::kDone + 1, 0.0);
+    shading.SetClock([&] {
+        const double now = bench::Seconds(origin) * 1000;
+        double& step = stepMs[static_cast<size_t>(shading.GetJob().m_state)];
+        step = std::max(step, now - lastRead);
+        lastRead = now;
+        return now;
+    });
     double longest = 0, total = 0;
     int paints = 0;
     for (bool pending = true; pending;) {
         pending = false;
         const auto start = bench::Clock::now();
+        lastRead = bench::Seconds(origin) * 1000;
         shading.Draw(&dc, &server, &pending);
         const double seconds = bench::Seconds(start);
         longest = std::max(longest, seconds);
@@ -102,6 +124,10 @@ int main(int argc, char** argv)
     }
     std::printf("sliced\t%d paints\tlongest %.1f ms (aim 120)\ttotal %.3f s\n", paints, longest * 1000,
                 total);
+    std::printf("steps\tlongest by the state they left");
+    for (size_t state = 0; state < stepMs.size(); ++state)
+        std::printf("\t%zu: %.1f ms", state, stepMs[state]);
+    std::printf("\n");
 
     double peer = 0;
     long peerKb = 0;

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <new>
 #include <numbers>
-
-#include <libalglib/interpolation.h>
 
 #include "core/services/GeoElevServer.h"
 #include "model/geo/GeoLine.h"
@@ -20,6 +19,9 @@ namespace {
 constexpr double kDegrees = std::numbers::pi / 180;
 constexpr int kBarHeight = 5;
 constexpr double kLeastMetres = 1e-3;
+// Rows resampled or shaded in one step: a few milliseconds on a wide view, so the slice
+// clock can stop between bands.
+constexpr int kBandRows = 64;
 
 BLENDFUNCTION PerPixelAlpha()
 {
@@ -256,7 +258,10 @@ void ReliefShading::StepGrids(ReliefShadingJob& job)
     }
     job.m_cellsTotal = static_cast<int64_t>(job.m_sampleCols) * job.m_sampleRows;
     job.m_cellsDone = 0;
-    job.m_elevations.assign(static_cast<size_t>(job.m_cellsTotal), 0.0);
+    // Reserved, then grown a row at a time: touching fresh memory is slow where page faults
+    // are, and a printer's grid is large.
+    job.m_elevations.clear();
+    job.m_elevations.reserve(static_cast<size_t>(job.m_cellsTotal));
     job.m_state = ReliefShadingJob::kRows;
 }
 
@@ -264,7 +269,9 @@ void ReliefShading::StepSampling(IMapServer& server, ReliefShadingJob& job)
 {
     const int ss = job.m_sampleStep;
     const double y = job.m_viewRect.top + static_cast<double>(ss) * (job.m_row - 1);
-    double* row = job.m_elevations.data() + static_cast<size_t>(job.m_row) * job.m_sampleCols;
+    const size_t at = static_cast<size_t>(job.m_row) * static_cast<size_t>(job.m_sampleCols);
+    job.m_elevations.resize(at + static_cast<size_t>(job.m_sampleCols));
+    double* row = job.m_elevations.data() + at;
     for (int i = 0; i < job.m_sampleCols; ++i) {
         const double x = job.m_viewRect.left + static_cast<double>(ss) * (i - 1);
         double lon = 0, lat = 0, z = 0;
@@ -281,55 +288,69 @@ void ReliefShading::StepSampling(IMapServer& server, ReliefShadingJob& job)
 void ReliefShading::StepResampling(ReliefShadingJob& job)
 {
     const int ss = job.m_sampleStep, ps = job.m_pixelStep;
-    if (ss == ps) {
-        job.m_resampled = job.m_elevations;
-        job.m_state = ReliefShadingJob::kShading;
-        return;
-    }
-    // Both grids start one step before the view, a sample step and a pixel step: resampled
-    // corner to corner they would not line up. Resampling onto pixel steps over the whole
-    // sample grid and taking the window that starts one pixel step before the view keeps
-    // every pixel over its own ground.
-    int rows = job.m_ny, cols = job.m_nx, skip = 0;
-    if (ss % ps == 0) {
-        const int k = ss / ps;
-        rows = (job.m_sampleRows - 1) * k + 1;
-        cols = (job.m_sampleCols - 1) * k + 1;
-        skip = k - 1;
-    }
-    std::vector<double> fine;
-    if (!Resample(job.m_elevations, job.m_sampleRows, job.m_sampleCols, fine, rows, cols, job.m_method)) {
-        job.m_state = ReliefShadingJob::kDone;
-        return;
-    }
-    if (skip == 0) {
-        job.m_resampled = std::move(fine);
-    } else {
-        job.m_resampled.assign(static_cast<size_t>(job.m_nx) * job.m_ny, 0.0);
-        for (int r = 0; r < job.m_ny; ++r) {
-            const double* from = fine.data() + static_cast<size_t>(r + skip) * cols + skip;
-            std::copy(from, from + job.m_nx, job.m_resampled.data() + static_cast<size_t>(r) * job.m_nx);
+    const size_t nx = static_cast<size_t>(job.m_nx);
+    if (job.m_resampledRows == 0) {
+        // Both grids start one step before the view, a sample step and a pixel step: resampled
+        // corner to corner they would not line up. Resampling onto pixel steps over the whole
+        // sample grid and taking the window that starts one pixel step before the view keeps
+        // every pixel over its own ground.
+        int rows = job.m_ny, cols = job.m_nx;
+        job.m_skip = 0;
+        if (ss % ps == 0) {
+            const int k = ss / ps;
+            rows = (job.m_sampleRows - 1) * k + 1;
+            cols = (job.m_sampleCols - 1) * k + 1;
+            job.m_skip = k - 1;
         }
+        if (ss != ps && !job.m_resampler.Prepare(job.m_elevations, job.m_sampleRows, job.m_sampleCols, rows,
+                                                 cols, job.m_method, job.m_skip, job.m_nx)) {
+            job.m_state = ReliefShadingJob::kDone;
+            return;
+        }
+        // Grown band by band, as the samples were.
+        job.m_resampled.clear();
+        job.m_resampled.reserve(nx * static_cast<size_t>(job.m_ny));
     }
-    job.m_state = ReliefShadingJob::kShading;
+    const int first = job.m_resampledRows;
+    const int last = std::min(job.m_ny, first + kBandRows);
+    if (ss == ps) {
+        job.m_resampled.insert(job.m_resampled.end(),
+                               job.m_elevations.begin() + static_cast<std::ptrdiff_t>(first * nx),
+                               job.m_elevations.begin() + static_cast<std::ptrdiff_t>(last * nx));
+    } else {
+        job.m_resampled.resize(static_cast<size_t>(last) * nx);
+        job.m_resampler.Rows(first + job.m_skip, last + job.m_skip,
+                             job.m_resampled.data() + static_cast<size_t>(first) * nx);
+    }
+    job.m_resampledRows = last;
+    if (last >= job.m_ny) {
+        job.m_resampler = GridResampler();
+        job.m_state = ReliefShadingJob::kShading;
+    }
 }
 
 void ReliefShading::StepShading(CDC& dc, ReliefShadingJob& job)
 {
     const int w = job.m_nx - 2, h = job.m_ny - 2;
-    std::unique_ptr<CDC> memory = dc.CreateCompatibleDC();
-    std::unique_ptr<CBitmap> bitmap = memory ? dc.CreateDIBSection(w, h) : nullptr;
-    uint32_t* pixels = bitmap ? bitmap->GetBits() : nullptr;
-    if (!pixels) {
-        job.m_state = ReliefShadingJob::kDone;
-        return;
+    if (!job.GetImageDC()) {
+        std::unique_ptr<CDC> memory = dc.CreateCompatibleDC();
+        std::unique_ptr<CBitmap> bitmap = memory ? dc.CreateDIBSection(w, h) : nullptr;
+        if (!bitmap || !bitmap->GetBits()) {
+            job.m_state = ReliefShadingJob::kDone;
+            return;
+        }
+        job.m_bitmapWidth = w;
+        job.m_bitmapHeight = h;
+        job.m_shadedRows = 0;
+        job.SetImageDC(std::move(memory), std::move(bitmap));
     }
-    Shade(job.m_resampled, job.m_nx, job.m_ny, job.m_metresX, job.m_metresY, m_altitude, m_azimuth,
-          m_exaggeration, pixels);
-    job.m_bitmapWidth = w;
-    job.m_bitmapHeight = h;
-    job.SetImageDC(std::move(memory), std::move(bitmap));
-    job.m_state = ReliefShadingJob::kPresenting;
+    const int first = job.m_shadedRows;
+    const int last = std::min(h, first + kBandRows);
+    ShadeRows(job.m_resampled, job.m_nx, job.m_metresX, job.m_metresY, m_altitude, m_azimuth, m_exaggeration,
+              job.GetBitmap()->GetBits(), first, last);
+    job.m_shadedRows = last;
+    if (last >= h)
+        job.m_state = ReliefShadingJob::kPresenting;
 }
 
 void ReliefShading::StepPresenting(CDC& dc, ReliefShadingJob& job)
@@ -392,38 +413,28 @@ uint8_t ReliefShading::PlaceholderAlpha(double altitude, double azimuth)
 bool ReliefShading::Resample(const std::vector<double>& grid, int rows, int cols, std::vector<double>& out,
                              int newRows, int newCols, int method)
 {
-    if (rows < 2 || cols < 2 || newRows < 2 || newCols < 2 ||
-        grid.size() < static_cast<size_t>(rows) * static_cast<size_t>(cols))
+    GridResampler resampler;
+    if (!resampler.Prepare(grid, rows, cols, newRows, newCols, method, 0, newCols))
         return false;
-    try {
-        alglib::real_2d_array a, b;
-        a.setlength(rows, cols);
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c)
-                a[r][c] = grid[static_cast<size_t>(r) * cols + c];
-        }
-        if (method == 0)
-            alglib::spline2dresamplebicubic(a, rows, cols, b, newRows, newCols);
-        else
-            alglib::spline2dresamplebilinear(a, rows, cols, b, newRows, newCols);
-        out.resize(static_cast<size_t>(newRows) * newCols);
-        for (int r = 0; r < newRows; ++r) {
-            for (int c = 0; c < newCols; ++c)
-                out[static_cast<size_t>(r) * newCols + c] = b[r][c];
-        }
-        return true;
-    } catch (const alglib::ap_error&) {
-        return false;
-    }
+    out.resize(static_cast<size_t>(newRows) * static_cast<size_t>(newCols));
+    resampler.Rows(0, newRows, out.data());
+    return true;
 }
 
 void ReliefShading::Shade(const std::vector<double>& z, int nx, int ny, double metresX, double metresY,
                           double altitude, double azimuth, double exaggeration, uint32_t* pixels)
 {
+    ShadeRows(z, nx, metresX, metresY, altitude, azimuth, exaggeration, pixels, 0, ny - 2);
+}
+
+void ReliefShading::ShadeRows(const std::vector<double>& z, int nx, double metresX, double metresY,
+                              double altitude, double azimuth, double exaggeration, uint32_t* pixels,
+                              int first, int last)
+{
     const Light light = MakeLight(altitude, azimuth);
     const double fx = exaggeration / (8 * metresX), fy = exaggeration / (8 * metresY);
     const size_t stride = static_cast<size_t>(nx);
-    for (int r = 0; r + 2 < ny; ++r) {
+    for (int r = first; r < last; ++r) {
         const double* top = z.data() + static_cast<size_t>(r) * stride;
         const double* mid = top + stride;
         const double* bottom = mid + stride;

@@ -62,13 +62,17 @@ public:
     static uint8_t PlaceholderAlpha(double altitude, double azimuth);
     // Resamples a rows x cols grid onto newRows x newCols points over the same extent (the
     // corner points coincide) by bicubic (method 0) or bilinear splines; false when a size
-    // is below 2 or the spline library fails.
+    // is below 2.
     static bool Resample(const std::vector<double>& grid, int rows, int cols, std::vector<double>& out,
                          int newRows, int newCols, int method);
     // Horn's gradient of the interior cells of a ny x nx grid, as the alpha of a black
     // layer (ny - 2) x (nx - 2), row by row.
     static void Shade(const std::vector<double>& z, int nx, int ny, double metresX, double metresY,
                       double altitude, double azimuth, double exaggeration, uint32_t* pixels);
+    // The layer's rows [first, last) alone.
+    static void ShadeRows(const std::vector<double>& z, int nx, double metresX, double metresY,
+                          double altitude, double azimuth, double exaggeration, uint32_t* pixels, int first,
+                          int last);
 
     // Milliseconds from any fixed origin; tests count samples with it.
     void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/services/IMapServer.h"
+#include "mapview/servers/GridResampler.h"
 #include "platform/gui/Gdi.h"
 
 class CBitmap;
@@ -61,6 +62,12 @@ public:
     std::vector<double> m_resampled;  // m_ny x m_nx, metres
     int m_row = 0;
     int m_rowsToDo = 0;
+    // Resampling and shading go a band of rows a step: the resampler between bands, the
+    // pixel steps it skips before the view, and the rows finished.
+    GridResampler m_resampler;
+    int m_skip = 0;
+    int m_resampledRows = 0;
+    int m_shadedRows = 0;
     // Metres across one pixel step, horizontally and vertically.
     double m_metresX = 0;
     double m_metresY = 0;

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libalglib/interpolation.h>
 
+#include "mapview/servers/GridResampler.h"
 #include "mapview/servers/ReliefShading.h"
 #include "mapview/servers/ReliefShadingTestUtil.h"
 
@@ -253,6 +255,58 @@ TEST(ReliefShading, ResampleBilinearAndBicubic)
     std::vector<double> out;
     EXPECT_FALSE(ReliefShading::Resample(grid, 1, 35, out, 4, 4, 0));
     EXPECT_FALSE(ReliefShading::Resample(grid, rows, cols, out, 1, 4, 1));
+}
+
+// The resampler against the spline library's whole-grid resampling on random grids, and
+// any split into bands of rows against itself in one piece: equal within rounding.
+TEST(ReliefShading, ResampledBandsMatchTheSplineLibrary)
+{
+    struct Case {
+        int rows, cols, newRows, newCols, method, col0, outCols;
+    };
+    const Case cases[] = {
+        {137, 242, 1089, 1929, 0, 7, 1922}, // quality 3 over 1920 x 1080, the view's window
+        {3, 4, 11, 13, 0, 0, 13},           // the fewest rows a view samples
+        {9, 5, 9, 5, 0, 0, 5},              // same size
+        {6, 7, 17, 19, 1, 2, 15},           // bilinear
+        {2, 2, 5, 6, 1, 0, 6},
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> height(-400, 4800);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.rows << "x" << k.cols << " method " << k.method);
+        std::vector<double> grid(static_cast<size_t>(k.rows) * k.cols);
+        alglib::real_2d_array a, b;
+        a.setlength(k.rows, k.cols);
+        for (int r = 0; r < k.rows; ++r) {
+            for (int c = 0; c < k.cols; ++c)
+                a[r][c] = grid[static_cast<size_t>(r) * k.cols + c] = height(random);
+        }
+        if (k.method == 0)
+            alglib::spline2dresamplebicubic(a, k.rows, k.cols, b, k.newRows, k.newCols);
+        else
+            alglib::spline2dresamplebilinear(a, k.rows, k.cols, b, k.newRows, k.newCols);
+        GridResampler resampler;
+        ASSERT_TRUE(
+            resampler.Prepare(grid, k.rows, k.cols, k.newRows, k.newCols, k.method, k.col0, k.outCols));
+        std::vector<double> whole(static_cast<size_t>(k.newRows) * k.outCols);
+        resampler.Rows(0, k.newRows, whole.data());
+        std::vector<double> banded(whole.size());
+        for (int first = 0, band = 1; first < k.newRows; first += band, band += 2) {
+            const int last = std::min(k.newRows, first + band);
+            resampler.Rows(first, last, banded.data() + static_cast<size_t>(first) * k.outCols);
+        }
+        EXPECT_EQ(banded, whole);
+        for (int i = 0; i < k.newRows; ++i) {
+            for (int j = 0; j < k.outCols; ++j)
+                ASSERT_NEAR(whole[static_cast<size_t>(i) * k.outCols + j], b[i][j + k.col0], 1e-8)
+                    << i << "," << j;
+        }
+    }
+    GridResampler resampler;
+    const std::vector<double> grid(20, 1.0);
+    EXPECT_FALSE(resampler.Prepare(grid, 4, 5, 8, 9, 0, 3, 7)); // window past the new grid
+    EXPECT_FALSE(resampler.Prepare(grid, 5, 5, 8, 9, 0, 0, 9)); // grid short
 }
 
 TEST(ReliefShading, PrinterJobRunsWholeAtOneSamplePerPixel)
