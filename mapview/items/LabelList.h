@@ -26,8 +26,12 @@ private:
     static constexpr int64_t kMaxCells = 64;
 
     static uint64_t CellKey(int32_t cx, int32_t cy);
+    // Every non-empty rectangle once, tested without branches: where labels pile up (a
+    // zoomed-out view of many waypoints) the cells hold nearly all of them.
+    int CountAll(const CRect& rect, int limit) const;
 
     std::vector<CRect> m_rects;
+    std::vector<int32_t> m_left, m_top, m_right, m_bottom;
     std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
     std::vector<uint32_t> m_large;
 };

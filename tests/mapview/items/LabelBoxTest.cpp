@@ -230,30 +230,36 @@ TEST(PreferredLabelPosition, NeighboursOnTheAxesAndOutOfReach)
 
 TEST(LabelList, GridCountsAsTheWholeList)
 {
-    // Small, large and negative rectangles; queries of every size.
-    std::mt19937 random(45);
-    auto rect = [&random](int spread, int size) {
-        std::uniform_int_distribution<int> at(-spread, spread), extent(0, size);
-        const int x = at(random), y = at(random);
-        return CRect(x, y, x + extent(random), y + extent(random));
+    // Small, large and negative rectangles; queries of every size. Spread out, and piled up
+    // as the labels of many waypoints in a zoomed-out view are.
+    struct Layout {
+        int spread, querySpread;
     };
-    LabelList list;
-    std::vector<CRect> all;
-    for (int i = 0; i < 3000; ++i) {
-        const CRect r = i % 100 == 0 ? rect(3000, 4000) : rect(2000, 120);
-        list.Add(r);
-        all.push_back(r);
-    }
-    for (int q = 0; q < 500; ++q) {
-        const CRect query = q % 50 == 0 ? rect(3000, 6000) : rect(2200, 300);
-        int expected = 0;
-        for (const CRect& r : all) {
-            if (!r.IsRectEmpty() && !query.IsRectEmpty() && r.left < query.right && query.left < r.right &&
-                r.top < query.bottom && query.top < r.bottom)
-                ++expected;
+    for (const Layout layout : {Layout{2000, 2200}, Layout{20, 60}}) {
+        std::mt19937 random(45);
+        auto rect = [&random](int spread, int size) {
+            std::uniform_int_distribution<int> at(-spread, spread), extent(0, size);
+            const int x = at(random), y = at(random);
+            return CRect(x, y, x + extent(random), y + extent(random));
+        };
+        LabelList list;
+        std::vector<CRect> all;
+        for (int i = 0; i < 3000; ++i) {
+            const CRect r = i % 100 == 0 ? rect(3000, 4000) : rect(layout.spread, 120);
+            list.Add(r);
+            all.push_back(r);
         }
-        ASSERT_EQ(list.CountOverlaps(query, 1 << 30), expected) << q;
-        ASSERT_EQ(list.CountOverlaps(query, 2), std::min(expected, 2)) << q;
+        for (int q = 0; q < 500; ++q) {
+            const CRect query = q % 50 == 0 ? rect(3000, 6000) : rect(layout.querySpread, 300);
+            int expected = 0;
+            for (const CRect& r : all) {
+                if (!r.IsRectEmpty() && !query.IsRectEmpty() && r.left < query.right &&
+                    query.left < r.right && r.top < query.bottom && query.top < r.bottom)
+                    ++expected;
+            }
+            ASSERT_EQ(list.CountOverlaps(query, 1 << 30), expected) << layout.spread << " " << q;
+            ASSERT_EQ(list.CountOverlaps(query, 2), std::min(expected, 2)) << layout.spread << " " << q;
+        }
+        EXPECT_EQ(list.GetRects().size(), all.size());
     }
-    EXPECT_EQ(list.GetRects().size(), all.size());
 }
