@@ -196,8 +196,17 @@ bool Top50MapServer::DrawRect(CDC& dc, const CRect& rect, double carryX, double 
             break;
         }
         if (factor == 1) {
-            dc.StretchDIBits(x0, y0, x1 - x0, y1 - y0, 0, 0, info.bmiHeader.biWidth,
-                             static_cast<int>(h.tileHeight), m_strip.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+            // Unscaled, only the rows inside the rectangle go: a pan step draws thin pieces.
+            int skip = 0, rows = static_cast<int>(h.tileHeight), destHeight = y1 - y0;
+            if (x1 - x0 == info.bmiHeader.biWidth && destHeight == rows) {
+                skip = std::max(0, rect.top - y0);
+                rows = destHeight = std::min(rows, rect.bottom - y0) - skip;
+            }
+            BITMAPINFO part = info;
+            part.bmiHeader.biHeight = -rows;
+            dc.StretchDIBits(x0, y0 + skip, x1 - x0, destHeight, 0, 0, info.bmiHeader.biWidth, rows,
+                             m_strip.data() + static_cast<std::size_t>(skip) * info.bmiHeader.biWidth, &part,
+                             DIB_RGB_COLORS, SRCCOPY);
             continue;
         }
         const auto width = static_cast<std::size_t>(info.bmiHeader.biWidth);
