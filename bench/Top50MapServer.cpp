@@ -6,11 +6,10 @@
 // 200 MB; FindMapAt over 500 sheets under 1 ms.
 //   bench_Top50MapServer
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,11 +95,25 @@ void Load(Top50MapServer& server, const std::string& folder, double zoom)
     server.SetZoom(zoom);
 }
 
+// The cold zoom-5 draw of the maps in `folder`, alone.
+int ColdZoom5(const std::string& folder)
+{
+    Top50MapServer server;
+    Load(server, folder, 5.0);
+    CBitmapDC dc(kViewW, kViewH, nullptr, RGB(255, 255, 255));
+    const double seconds = Draw(server, dc);
+    std::printf("cold zoom 5 alone: %.0f ms (aim < 1 s)\n", seconds * 1e3);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0); // no display needed
     QGuiApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--cold5")
+        return ColdZoom5(argv[2]);
     bench::TempFolder folder("top50server");
     const std::string maps = folder.Path().string() + "/maps";
     std::filesystem::create_directories(maps);
@@ -133,21 +146,15 @@ int main(int argc, char** argv)
         std::printf("pan of 100 steps at zoom 1: mean %.2f ms, worst %.2f ms (aim < 16 ms)\n", total * 10,
                     worst * 1e3);
     }
-    // The cold zoom-5 draw alone, with its peak memory.
-    const pid_t child = fork();
-    if (child == 0) {
-        const long before = bench::PeakKilobytes();
-        Top50MapServer server;
-        Load(server, maps, 5.0);
-        CBitmapDC own(kViewW, kViewH, nullptr, RGB(255, 255, 255));
-        const double seconds = Draw(server, own);
-        std::printf("cold zoom 5 in a child: %.0f ms, peak %.0f MB (%.0f MB before; aims < 1 s, < 200 MB)\n",
-                    seconds * 1e3, bench::PeakKilobytes() / 1024.0, before / 1024.0);
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    // The cold zoom-5 draw alone, in a program of its own so that its peak memory is its
+    // alone (a fork of this one, with Qt's threads, can hang on a lock they held).
+    std::fflush(stdout);
+    double seconds = 0;
+    long peakKb = 0;
+    if (!bench::Run({"/proc/self/exe", "--cold5", maps}, seconds, peakKb))
+        std::fprintf(stderr, "the cold zoom-5 draw failed\n");
+    else
+        std::printf("  peak %.0f MB (aim < 200 MB)\n", peakKb / 1024.0);
     // FindMapAt among 500 sheets of one place: copies of a small map under other titles.
     {
         const std::string many = folder.Path().string() + "/many";

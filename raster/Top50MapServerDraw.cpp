@@ -3,6 +3,7 @@
 // view, the cached picture that makes panning cheap, the tile grid and the message shown
 // without a map.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -104,6 +105,42 @@ bool Top50MapServer::AssembleStrip(Top50Cache& cache, unsigned row, unsigned col
     return true;
 }
 
+bool Top50MapServer::ReduceStrip(std::size_t width, std::size_t height, unsigned factor)
+{
+    const std::size_t rw = (width + factor - 1) / factor, rh = (height + factor - 1) / factor;
+    if (m_reduced.size() < rw * rh) {
+        try {
+            m_reduced.resize(rw * rh);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    const unsigned shift = static_cast<unsigned>(std::countr_zero(factor)); // a power of 2
+    std::vector<std::uint32_t> sums(rw * 3);
+    for (std::size_t ry = 0; ry < rh; ++ry) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const std::size_t y0 = ry * factor, y1 = std::min(height, y0 + factor);
+        for (std::size_t y = y0; y < y1; ++y) {
+            const std::uint32_t* line = m_strip.data() + y * width;
+            for (std::size_t x = 0; x < width; ++x) {
+                std::uint32_t* sum = sums.data() + (x >> shift) * 3;
+                sum[0] += line[x] & 0xFF;
+                sum[1] += (line[x] >> 8) & 0xFF;
+                sum[2] += (line[x] >> 16) & 0xFF;
+            }
+        }
+        std::uint32_t* out = m_reduced.data() + ry * rw;
+        for (std::size_t rx = 0; rx < rw; ++rx) {
+            const auto count =
+                static_cast<std::uint32_t>((std::min(width, (rx + 1) * factor) - rx * factor) * (y1 - y0));
+            const std::uint32_t* sum = sums.data() + rx * 3;
+            out[rx] = (sum[0] + count / 2) / count | ((sum[1] + count / 2) / count) << 8 |
+                      ((sum[2] + count / 2) / count) << 16;
+        }
+    }
+    return true;
+}
+
 bool Top50MapServer::DrawRect(CDC& dc, const CRect& rect, double carryX, double carryY)
 {
     if (rect.IsRectEmpty())
@@ -134,6 +171,12 @@ bool Top50MapServer::DrawRect(CDC& dc, const CRect& rect, double carryX, double 
     const double tiles = (col1 - col0 + 1) * (row1 - row0 + 1);
     if (tiles > m_current->Capacity() && tiles < 1e6)
         m_current->SetCapacity(static_cast<std::uint32_t>(tiles));
+    // Far out, the strip is averaged down first so that the stretch reduces at most 2x:
+    // stretching a full-resolution strip costs far more than decoding its tiles.
+    unsigned factor = 1;
+    if (m_dZoom > 2)
+        while (factor < h.tileWidth && factor < h.tileHeight && m_dZoom >= factor * 2.0)
+            factor *= 2;
     const int level = dc.SaveDC();
     dc.IntersectClipRect(rect);
     BITMAPINFO info;
@@ -152,8 +195,30 @@ bool Top50MapServer::DrawRect(CDC& dc, const CRect& rect, double carryX, double 
             ok = false;
             break;
         }
-        dc.StretchDIBits(x0, y0, x1 - x0, y1 - y0, 0, 0, info.bmiHeader.biWidth,
-                         static_cast<int>(h.tileHeight), m_strip.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        if (factor == 1) {
+            // Unscaled, only the rows inside the rectangle go: a pan step draws thin pieces.
+            int skip = 0, rows = static_cast<int>(h.tileHeight), destHeight = y1 - y0;
+            if (x1 - x0 == info.bmiHeader.biWidth && destHeight == rows) {
+                skip = std::max(0, rect.top - y0);
+                rows = destHeight = std::min(rows, rect.bottom - y0) - skip;
+            }
+            BITMAPINFO part = info;
+            part.bmiHeader.biHeight = -rows;
+            dc.StretchDIBits(x0, y0 + skip, x1 - x0, destHeight, 0, 0, info.bmiHeader.biWidth, rows,
+                             m_strip.data() + static_cast<std::size_t>(skip) * info.bmiHeader.biWidth, &part,
+                             DIB_RGB_COLORS, SRCCOPY);
+            continue;
+        }
+        const auto width = static_cast<std::size_t>(info.bmiHeader.biWidth);
+        if (!ReduceStrip(width, h.tileHeight, factor)) {
+            ok = false;
+            break;
+        }
+        BITMAPINFO reduced = info;
+        reduced.bmiHeader.biWidth = static_cast<int32_t>((width + factor - 1) / factor);
+        reduced.bmiHeader.biHeight = -static_cast<int32_t>((h.tileHeight + factor - 1) / factor);
+        dc.StretchDIBits(x0, y0, x1 - x0, y1 - y0, 0, 0, reduced.bmiHeader.biWidth,
+                         -reduced.bmiHeader.biHeight, m_reduced.data(), &reduced, DIB_RGB_COLORS, SRCCOPY);
     }
     dc.RestoreDC(level);
     return ok;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # lvtool top50-server on maps made from ImageMagick images: a draw at zoom 1 equals the
 # source cropped to the view (compare -metric AE 0) at 24, 8 and 4 bits; 100 random pans
-# drawn from the kept picture equal a fresh draw; zooms 2 and 0.5 stay near ImageMagick's
-# box filter; two sheets cut from one image meet at the seam, which a pan crosses with
+# drawn from the kept picture equal a fresh draw; zooms 2, 0.5, 3 and 4 (the strips averaged
+# down before the stretch) stay near ImageMagick's box filter; two sheets cut from one image meet at the seam, which a pan crosses with
 # auto-switch on and stops at with it off; pixel queries read the source; top50-sheets'
 # corners equal top50-geo and its ground widths equal geod's.
 source "$(dirname "$0")/common.bash"
@@ -61,15 +61,17 @@ for bits in 24 8 4; do
   echo "$bits bits: zoom 1 AE $ae, panned AE $pan"
 done
 
-# Zooms 2 and 0.5 against ImageMagick's box filter, over a view inside the map.
+# Zooms 2, 0.5, 3 and 4 against ImageMagick's box filter, over a view inside the map.
 dir="$work/maps24"
 read -r lon lat <<< "$(position "$dir/m.mph" 150 100)"
-printf 'size 60 40\ncenter %s %s\nzoom 2\ndraw %s\nzoom 0.5\ndraw %s\n' "$lon" "$lat" "$work/z2.png" "$work/z05.png" \
-  > "$work/script"
+printf 'size 60 40\ncenter %s %s\nzoom 2\ndraw %s\nzoom 0.5\ndraw %s\nzoom 3\ndraw %s\nzoom 4\ndraw %s\n' "$lon" "$lat" \
+  "$work/z2.png" "$work/z05.png" "$work/z3.png" "$work/z4.png" > "$work/script"
 "$LVTOOL" top50-server "$dir" "$work/script" > /dev/null
 convert "$work/p24.png" -crop 120x80+90+60 +repage -filter box -resize 60x40\! PNG24:"$work/want2.png"
 convert "$work/p24.png" -crop 30x20+135+90 +repage -filter box -resize 60x40\! PNG24:"$work/want05.png"
-for z in 2 05; do
+convert "$work/p24.png" -crop 180x120+60+40 +repage -filter box -resize 60x40\! PNG24:"$work/want3.png"
+convert "$work/p24.png" -crop 240x160+30+20 +repage -filter box -resize 60x40\! PNG24:"$work/want4.png"
+for z in 2 05 3 4; do
   rmse=$(compare -metric RMSE "$work/want$z.png" "$work/z$z.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true)
   awk -v r="$rmse" 'BEGIN { exit !(r + 0 < 0.06) }' || fail "zoom $z: RMSE $rmse against convert -resize"
   echo "zoom $z: RMSE $rmse"
