@@ -3,6 +3,8 @@
 // position, going to a position, locking the map, exporting it, map information and the
 // Garmin map's switches. A command whose server or dialog is missing stays greyed.
 #include <algorithm>
+#include <iterator>
+#include <list>
 
 #include "core/CAppDoc.h"
 #include "core/services/AppConstants.h"
@@ -196,10 +198,12 @@ void CRouteMapView::RegisterMapCommands()
         if (IsGarminCurrent()) {
             m_garminServer.LockLevel(!m_garminServer.IsLevelLocked());
         } else if (m_pServer->GetKind() == kTop50MapServerKind) {
-            // Saved with the settings at exit, without an update: the raster server reads
-            // the live flag when it switches maps.
+            // Saved with the settings at exit, without an update: the raster server takes
+            // the flag at once.
             Settings& live = m_doc.GetLiveSettings();
             live.m_MapAutoSwitch = !live.m_MapAutoSwitch;
+            if (Top50MapServer* raster = RasterServer())
+                raster->SetAutoSwitch(live.m_MapAutoSwitch);
         }
     });
     m_commands.OnUpdate(kCmdLockMap, [this](CCmdUI& ui) {
@@ -326,10 +330,50 @@ bool CRouteMapView::StepMap(const CPoint* point, bool next, bool dryRun)
             Invalidate();
         return true;
     }
-    // Stepping through raster maps needs their list at the position, which only the raster
-    // map server gives; the world map has nothing to step through.
-    (void)point;
-    return false;
+    Top50MapServer* raster = RasterServer();
+    if (!raster || m_pServer != raster)
+        return false;
+    double lonLat[2] = {0, 0};
+    if (point) {
+        CPoint at = *point;
+        if (!raster->ClientToGeoPt(&at, &lonLat[0], &lonLat[1], 0))
+            return false;
+    } else if (!GetCenterLonLat(lonLat)) {
+        return false;
+    }
+    std::list<Top50Map*> maps;
+    Top50Map* current = nullptr;
+    if (raster->GetMapsAt(lonLat[0], lonLat[1], &maps) == 0 || !raster->GetCurrentMap(&current) || !current)
+        return false;
+    // Next goes towards the front of the list, Prev towards the back; neither wraps.
+    Top50Map* target = nullptr;
+    const auto at = std::find(maps.begin(), maps.end(), current);
+    if (at == maps.end())
+        target = maps.front();
+    else if (next && at != maps.begin())
+        target = *std::prev(at);
+    else if (!next && std::next(at) != maps.end())
+        target = *std::next(at);
+    if (!target)
+        return false;
+    if (dryRun)
+        return true;
+    CPoint pixel;
+    const CRect& client = *raster->GetClientRect();
+    CPoint offset(0, 0);
+    if (raster->GeoToClientPt(lonLat[0], lonLat[1], &pixel, 1))
+        offset =
+            CPoint(pixel.x - (client.left + client.right) / 2, pixel.y - (client.top + client.bottom) / 2);
+    raster->SelectMap(target);
+    // The position stays under the same pixel on the new sheet, which must not be swapped
+    // for a neighbour on the way.
+    const bool autoSwitch = raster->GetAutoSwitch();
+    raster->SetAutoSwitch(false);
+    raster->SetCenter(lonLat[0], lonLat[1]);
+    raster->ScrollBy(-offset.x, -offset.y);
+    raster->SetAutoSwitch(autoSwitch);
+    Invalidate();
+    return true;
 }
 
 void CRouteMapView::CycleMapAt(const CPoint* anchor, bool previous)

@@ -10,6 +10,8 @@
 #include "model/text/TextEncoding.h"
 #include "platform/Accel.h"
 #include "platform/gui/CommandRouter.h"
+#include "raster/Top50Map.h"
+#include "tests/raster/Top50TestUtil.h"
 
 namespace {
 
@@ -47,6 +49,24 @@ protected:
     }
 };
 
+// Three sheets over the same ground at three scales, loaded as the raster maps.
+void LoadRasterSheets(const std::filesystem::path& folder)
+{
+    const std::pair<const char*, std::uint32_t> sheets[] = {
+        {"fine", 25000}, {"mid", 50000}, {"coarse", 100000}};
+    for (const auto& [name, scale] : sheets) {
+        Top50Header h = top50test::SmallHeader(8, 8, 8);
+        h.SetTitle(name);
+        h.scale = scale;
+        // Varied pixels: a tile that packs into a few bytes counts as absent.
+        std::vector<top50test::Bytes> tiles(64, top50test::Bytes(h.RawTileSize()));
+        for (auto& tile : tiles)
+            for (std::size_t i = 0; i < tile.size(); ++i)
+                tile[i] = static_cast<std::uint8_t>((i * 7 + i / 5) & 0x0F);
+        top50test::WriteMap(folder / name, h, tiles);
+    }
+}
+
 TEST_F(NavigationTest, CommandStatesOverViewStates)
 {
     // The world map's first view is not at 100%; a Garmin map set without maps stands at its
@@ -77,6 +97,13 @@ TEST_F(NavigationTest, CommandStatesOverViewStates)
              Run(CRouteMapView::kCmdGarminMaps);
          },
          "e e e e er e e e - e - e e - - - - e - - e"},
+        {"the raster maps",
+         [&] {
+             LoadRasterSheets(dir.Path());
+             ApplySetting(L"Top50Dir", dir.Path().wstring().c_str());
+             Run(CRouteMapView::kCmdRasterMaps);
+         },
+         "e e e e er e e - er e e e e e e - - e - - -"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
@@ -186,6 +213,94 @@ TEST_F(NavigationTest, MapInfoShowsTheServerAndAddressSpace)
     EXPECT_NE(info.text.find(L"\nAvailable Address Space: "), std::wstring::npos);
     EXPECT_NE(info.text.find(L" MiB"), std::wstring::npos);
     EXPECT_EQ(info.text.find(L"inf"), std::wstring::npos);
+}
+
+TEST_F(NavigationTest, EscapeEndsARouteOfOnePoint)
+{
+    struct Case {
+        const wchar_t* escapeMode;
+        BoxAnswer answer; // to the question, when asked
+        size_t routes;    // in the project afterwards
+    };
+    size_t routes = doc->GetProject().m_routes.GetCount();
+    for (const Case c : {Case{L"0", BoxAnswer::No, 0}, Case{L"1", BoxAnswer::Cancel, 0},
+                         Case{L"0", BoxAnswer::Yes, 1}, Case{L"2", BoxAnswer::Cancel, 1}}) {
+        SCOPED_TRACE(testing::Message() << WideToUtf8(c.escapeMode) << " " << static_cast<int>(c.answer));
+        ApplySetting(L"EscapeMode", c.escapeMode);
+        Run(33308);
+        view->OnLButtonDown(MK_LBUTTON, CPoint(400, 300));
+        view->OnLButtonUp(0, CPoint(400, 300));
+        view->OnMouseMove(0, CPoint(450, 320));
+        ASSERT_TRUE(view->IsDrawing());
+        fakes.frame.answers.push_back(c.answer);
+        view->OnKeyDown(VK_ESCAPE, false);
+        view->OnKeyUp(VK_ESCAPE);
+        fakes.frame.answers.clear();
+        EXPECT_FALSE(view->IsDrawing());
+        ASSERT_TRUE(view->GetStencil());
+        EXPECT_TRUE(view->GetStencil()->IsIdle());
+        std::wstring status;
+        EXPECT_FALSE(view->GetStencil()->GetStatusText(status));
+        routes += c.routes;
+        EXPECT_EQ(doc->GetProject().m_routes.GetCount(), routes);
+        // The tool stays for the next drawing, which starts afresh.
+        EXPECT_EQ(view->GetMouseMode(), CMapView::kModeDraw);
+        view->OnLButtonDown(MK_LBUTTON, CPoint(200, 200));
+        view->OnLButtonUp(0, CPoint(200, 200));
+        ASSERT_TRUE(view->GetStencil()->GetStatusText(status));
+        EXPECT_NE(status.find(L"(1)"), std::wstring::npos) << WideToUtf8(status);
+        ApplySetting(L"EscapeMode", L"1");
+        view->OnKeyDown(VK_ESCAPE, false);
+        view->OnKeyUp(VK_ESCAPE);
+        ASSERT_FALSE(view->IsDrawing());
+    }
+}
+
+TEST_F(NavigationTest, RasterMapsStepAndLock)
+{
+    LoadRasterSheets(dir.Path());
+    ApplySetting(L"Top50Dir", dir.Path().wstring().c_str());
+    Top50MapServer& raster = view->GetRasterServer();
+    ASSERT_EQ(raster.GetMaps(nullptr), 3);
+    Run(CRouteMapView::kCmdRasterMaps);
+    ASSERT_EQ(view->GetServer(), &raster);
+    double centre[2] = {0, 0};
+    ASSERT_TRUE(view->GetCenterLonLat(centre));
+    std::list<Top50Map*> listed;
+    ASSERT_EQ(raster.GetMapsAt(centre[0], centre[1], &listed), 3);
+    const std::vector<Top50Map*> maps(listed.begin(), listed.end());
+    const auto current = [&] {
+        Top50Map* map = nullptr;
+        raster.GetCurrentMap(&map);
+        return std::find(maps.begin(), maps.end(), map) - maps.begin();
+    };
+    // Next goes to the front of the list, Prev to the back; the ends grey them.
+    ASSERT_TRUE(raster.SelectMap(maps[0]));
+    ASSERT_TRUE(view->GetCenterLonLat(centre));
+    EXPECT_EQ(States({33358, 33357}), "- e");
+    Run(33357);
+    EXPECT_EQ(current(), 1);
+    Run(33357);
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(States({33358, 33357}), "e -");
+    Run(33358);
+    EXPECT_EQ(current(), 1);
+    // The centre stays on the same ground.
+    double after[2] = {0, 0};
+    ASSERT_TRUE(view->GetCenterLonLat(after));
+    EXPECT_NEAR(after[0], centre[0], 1e-4);
+    EXPECT_NEAR(after[1], centre[1], 1e-4);
+
+    // Lock Map reaches the server at once, without a settings broadcast.
+    other.codes.clear();
+    EXPECT_TRUE(raster.GetAutoSwitch());
+    Run(33355);
+    EXPECT_FALSE(doc->GetSettings().m_MapAutoSwitch);
+    EXPECT_FALSE(raster.GetAutoSwitch());
+    EXPECT_EQ(States({33355, 33353}), "ec e");
+    EXPECT_TRUE(other.codes.empty());
+    Run(33355);
+    EXPECT_TRUE(raster.GetAutoSwitch());
 }
 
 } // namespace
