@@ -7,13 +7,23 @@
 #include "core/services/UpdateCode.h"
 #include "mapview/items/CMapStencil.h"
 #include "mapview/routeview/RouteViewTestUtil.h"
+#include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 #include "platform/Accel.h"
 #include "platform/gui/CommandRouter.h"
+#include "support/TestSupport.h"
 #include "raster/Top50Map.h"
 #include "tests/raster/Top50TestUtil.h"
 
 namespace {
+
+// A receiver that opens and has no fix yet.
+class SilentTracker : public IGpsTracker {
+public:
+    bool IsConnected() const override { return true; }
+    bool GetPosition(GpsFix&) const override { return false; }
+    bool SetLogFile(const std::wstring&) override { return true; }
+};
 
 class NavigationTest : public routeviewtest::RouteViewTest {
 protected:
@@ -59,10 +69,11 @@ void LoadRasterSheets(const std::filesystem::path& folder)
         h.SetTitle(name);
         h.scale = scale;
         // Varied pixels: a tile that packs into a few bytes counts as absent.
+        // Each tile shifted by its number, so that a cut off by whole tiles shows.
         std::vector<top50test::Bytes> tiles(64, top50test::Bytes(h.RawTileSize()));
-        for (auto& tile : tiles)
-            for (std::size_t i = 0; i < tile.size(); ++i)
-                tile[i] = static_cast<std::uint8_t>((i * 7 + i / 5) & 0x0F);
+        for (std::size_t t = 0; t < tiles.size(); ++t)
+            for (std::size_t i = 0; i < tiles[t].size(); ++i)
+                tiles[t][i] = static_cast<std::uint8_t>((i * 7 + i / 5 + t * 3) & 0x0F);
         top50test::WriteMap(folder / name, h, tiles);
     }
 }
@@ -73,37 +84,46 @@ TEST_F(NavigationTest, CommandStatesOverViewStates)
     // coarsest level.
     // Draw: waypoint, route, track, select, move, erase; then zoom in, 100%, raster maps,
     // next map, prev map, goto home, lock map, export, recalibrate, download, explorer,
-    // map info, map key, map item info, subdivisions.
-    const std::vector<unsigned> ids = {33309, 33308, 33303, 33301, 33300, 33304, 33330,
-                                       33333, 33342, 33358, 33357, 33339, 33355, 33352,
-                                       33353, 33354, 33356, 33350, 33363, 33106, 33105};
+    // map info, map key, map item info, subdivisions; start and stop live tracking.
+    const std::vector<unsigned> ids = {33309, 33308, 33303, 33301, 33300, 33304, 33330, 33333,
+                                       33342, 33358, 33357, 33339, 33355, 33352, 33353, 33354,
+                                       33356, 33350, 33363, 33106, 33105, 33409, 33410};
+    view->SetTrackerFactory([](const Settings&) { return std::make_unique<SilentTracker>(); });
     struct Row {
         const char* state;
         std::function<void()> enter;
         const char* expected;
     };
     const Row rows[] = {
-        {"idle on the world map", [] {}, "e e e er e e e e - - - e - - - - - e - - -"},
+        {"idle on the world map", [] {}, "e e e er e e e e - - - e - - - - - e - - - e -"},
         {"drawing a route",
          [&] {
              Run(33308);
              view->BeginStencil(CPoint(400, 300));
          },
-         "e er e e e e e e - - - e - - - - - e - - -"},
+         "e er e e e e e e - - - e - - - - - e - - - e -"},
         {"move mode on the Garmin maps",
          [&] {
              fakes.frame.answers.push_back(BoxAnswer::No);
              Run(33300);
              Run(CRouteMapView::kCmdGarminMaps);
          },
-         "e e e e er e e e - e - e e - - - - e - - e"},
+         "e e e e er e e e - e - e e - - - - e - - e e -"},
         {"the raster maps",
          [&] {
              LoadRasterSheets(dir.Path());
              ApplySetting(L"Top50Dir", dir.Path().wstring().c_str());
              Run(CRouteMapView::kCmdRasterMaps);
          },
-         "e e e e er e e - er e e e e e e - - e - - -"},
+         "e e e e er e e - er e e e e e e - - e - - - e -"},
+        {"tracking", [&] { Run(33409); }, "e e e e er e e - er e e e e e e - - e - - - - e"},
+        {"drawing while tracking",
+         [&] {
+             Run(33303);
+             view->BeginStencil(CPoint(400, 300));
+         },
+         "e e er e e e e - er e e e e e e - - e - - - - e"},
+        {"tracking stopped", [&] { Run(33410); }, "e e er e e e e - er e e e e e e - - e - - - e -"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
@@ -200,6 +220,39 @@ TEST_F(NavigationTest, ExportWritesBitmapsOnly)
     EXPECT_TRUE(std::filesystem::exists(base.string() + ".bmp"));
     EXPECT_FALSE(view->ExportMap(Utf8ToWide((dir / "missing" / "x.bmp").string()), 1));
     EXPECT_EQ(fakes.frame.boxes.back().text, L"Error on map export.");
+}
+
+TEST_F(NavigationTest, ExportHoldsTheSheetPixelsInView)
+{
+    LV_REQUIRE_TOOL("compare");
+    LoadRasterSheets(dir.Path());
+    ApplySetting(L"Top50Dir", dir.Path().wstring().c_str());
+    Run(CRouteMapView::kCmdRasterMaps);
+    IMapServer* server = view->GetServer();
+    ASSERT_EQ(server, &view->GetRasterServer());
+    // Zoomed in and moved off the tile grid, so that the export is an uneven cut of the sheet.
+    ASSERT_TRUE(server->SetZoom(0.2));
+    ASSERT_TRUE(server->ScrollBy(175, 150));
+    CRect cut;
+    ASSERT_TRUE(server->GetViewPixelRect(&cut));
+    ASSERT_FALSE(cut.IsRectEmpty());
+    ASSERT_GT(cut.left, 0);
+    ASSERT_NE(cut.left % 16, 0);
+    MapInfo info;
+    server->GetInfo(info);
+
+    const std::string bmp = (dir / "cut.bmp").string(), sheet = (dir / "sheet.png").string();
+    ASSERT_TRUE(view->ExportMap(Utf8ToWide(bmp), 1));
+    ASSERT_EQ(lvtest::RunCommand(lvtest::LvtoolPath() + " top50-image '" + WideToUtf8(info.m_source) + "' '" +
+                                 sheet + "'"),
+              0);
+    // ImageMagick cuts the same rectangle out of the whole sheet and counts differing pixels.
+    const std::string crop = StrFormatA("%dx%d+%d+%d", cut.Width(), cut.Height(), cut.left, cut.top);
+    std::string ae;
+    lvtest::RunCommand("compare -metric AE '" + bmp + "' '(' '" + sheet + "' -crop " + crop +
+                           " +repage ')' null: 2>&1",
+                       &ae);
+    EXPECT_EQ(ae, "0") << crop;
 }
 
 TEST_F(NavigationTest, MapInfoShowsTheServerAndAddressSpace)
