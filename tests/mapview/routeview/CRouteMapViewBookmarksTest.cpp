@@ -1,7 +1,11 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "core/services/UpdateCode.h"
 #include "mapview/routeview/RouteViewTestUtil.h"
+#include "model/settings/IniFile.h"
 #include "model/settings/Profile.h"
 #include "model/text/TextEncoding.h"
 
@@ -123,6 +127,40 @@ TEST_F(BookmarksTest, SavingFewerLeavesOnlyTheirValuesAndLoadingDropsBadOnes)
     EXPECT_EQ(view->GetBookmarks().back().state.m_lon, 8);
     EXPECT_EQ(view->GetBookmarks().front().state.m_lon, 1.5);
     EXPECT_EQ(Current(), 1.5) << "the first is current after loading";
+}
+
+// The ini file as another reader sees it: after five bookmarks, three saved leave exactly
+// the values 0, 1 and 2, holding the three.
+TEST_F(BookmarksTest, SavingFewerReadsBackWithPythonConfigparser)
+{
+    LV_REQUIRE_TOOL("python3");
+    const std::filesystem::path ini = dir / "bookmarks.ini";
+    {
+        auto file = std::make_shared<IniFile>(ini);
+        auto previous = SetActiveProfileStore(file);
+        const std::wstring world = view->GetWorldServer().GetKind();
+        for (int n = 0; n < 5; ++n)
+            Add(world, 10 + n, 20 + n);
+        view->SaveBookmarks();
+        ASSERT_TRUE(file->Flush());
+        view->GetBookmarks().clear();
+        for (int n = 0; n < 3; ++n)
+            Add(world, -n - 0.5, n + 0.25);
+        view->SaveBookmarks();
+        ASSERT_TRUE(file->Flush());
+        SetActiveProfileStore(previous);
+    }
+    const std::string script = (dir / "read.py").string();
+    std::ofstream(script) << "import configparser, sys\n"
+                             "p = configparser.ConfigParser(interpolation=None)\n"
+                             "p.read(sys.argv[1], encoding='utf-16')\n"
+                             "s = p['Appearance\\\\MapView']\n"
+                             "for k in sorted(k for k in s if k.startswith('bookmark.')):\n"
+                             "    f = s[k].split(' ')[1].split(',')\n"
+                             "    print(k, float(f[0]), float(f[1]))\n";
+    std::string output;
+    ASSERT_EQ(lvtest::RunCommand("python3 " + script + " " + ini.string(), &output), 0) << output;
+    EXPECT_EQ(output, "bookmark.0 0.25 -0.5\nbookmark.1 1.25 -1.5\nbookmark.2 2.25 -2.5\n");
 }
 
 } // namespace
