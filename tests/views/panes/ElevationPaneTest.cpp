@@ -2,6 +2,9 @@
 // spacing, waypoint labels, the cursor and the click broadcast.
 #include <cfloat>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -9,16 +12,52 @@
 #include "../controls/ChartTestUtil.h"
 #include "core/services/UpdateCode.h"
 #include "core/services/UpdateHint.h"
+#include "model/geo/GeoLine.h"
 #include "model/items/NoValue.h"
 #include "model/items/Track.h"
 #include "model/items/TrkSeg.h"
 #include "model/items/Waypoint.h"
+#include "model/text/Format.h"
+#include "model/text/TextEncoding.h"
 #include "platform/gui/DC.h"
 #include "views/panes/ElevationPane.h"
 
 using namespace panetest;
 
 namespace {
+
+using LatLon = std::pair<double, double>;
+
+// Runs a peer tool on the given input lines and returns its output, split into numbers.
+std::vector<double> RunPeer(const lvtest::TempDir& dir, const std::string& command, const std::string& input)
+{
+    const std::string in = (dir / "peer.in").string();
+    std::ofstream(in) << input;
+    std::string output;
+    EXPECT_EQ(lvtest::RunCommand(command + " < '" + in + "'", &output), 0) << command;
+    std::istringstream fields(output);
+    std::vector<double> numbers;
+    for (double v = 0; fields >> v;)
+        numbers.push_back(v);
+    return numbers;
+}
+
+// The lengths of the legs between neighbouring points, in metres, as geod measures them.
+std::vector<double> GeodLegs(const lvtest::TempDir& dir, const std::vector<LatLon>& points)
+{
+    std::ostringstream input;
+    input.precision(17);
+    for (size_t i = 1; i < points.size(); ++i)
+        input << points[i - 1].first << ' ' << points[i - 1].second << ' ' << points[i].first << ' '
+              << points[i].second << '\n';
+    // Each line: forward azimuth, back azimuth, distance.
+    const std::vector<double> numbers = RunPeer(dir, "geod +ellps=WGS84 -I +units=m -f %.9f", input.str());
+    std::vector<double> legs;
+    for (size_t i = 2; i < numbers.size(); i += 3)
+        legs.push_back(numbers[i]);
+    EXPECT_EQ(legs.size(), points.size() - 1);
+    return legs;
+}
 
 class ElevationPaneTest : public lvtest::DocFixture {
 protected:
@@ -157,6 +196,65 @@ TEST_F(ElevationPaneTest, GroundModelSpacingCases)
     }
 }
 
+// The ground model cuts each leg of the path into equal gaps no longer than the spacing, on
+// the ellipsoid as geod measures it; a sample limit stretches the spacing to D / (L - n).
+TEST_F(ElevationPaneTest, GroundModelGapsMatchGeod)
+{
+    LV_REQUIRE_TOOL("geod");
+    UseLocalSource();
+    // Uneven legs north-east, then one south.
+    const std::vector<LatLon> path = {
+        {47.0, 8.0}, {47.012, 8.018}, {47.015, 8.022}, {47.07, 8.09}, {47.0, 8.09}};
+    const std::vector<double> legs = GeodLegs(dir, path);
+    double length = 0;
+    for (double leg : legs)
+        length += leg;
+    const int n = static_cast<int>(path.size());
+    const struct {
+        double spacing;
+        int limit;
+        double used; // the spacing the gaps must keep
+    } rows[] = {
+        {300, 0, 300},
+        {1000, 10000, 1000},
+        {300, 40, length / (40 - n)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.spacing << " " << row.limit);
+        Settings settings = doc->GetSettings();
+        settings.m_Method = kGeoVincenty;
+        settings.m_AscDscDist = row.spacing;
+        settings.m_AscDscSampleLimit = row.limit;
+        doc->ApplySettings(settings);
+        Track* track = AddTrack(*doc, std::vector<TrackPoint>(path.size(), {0, 500, 0}));
+        for (size_t i = 0; i < path.size(); ++i) {
+            Waypoint* p = track->m_segments.GetAt(0)->m_points.GetAt(static_cast<unsigned>(i));
+            p->m_lat = path[i].first;
+            p->m_lon = path[i].second;
+        }
+        Select(*doc, ItemOf(track));
+        pane.SetToggle(ElevationPane::kGroundModel, true);
+        ASSERT_TRUE(pane.GetToggle(ElevationPane::kGroundModel));
+
+        std::vector<double> expected;
+        for (double leg : legs) {
+            const double pieces = std::ceil(leg / row.used);
+            for (int k = 0; k < pieces; ++k)
+                expected.push_back(leg / pieces);
+        }
+        std::vector<LatLon> model;
+        const auto& points = pane.GetGroundModelPoints().m_points;
+        for (unsigned i = 0; i < points.GetCount(); ++i)
+            model.push_back({points.GetAt(i)->m_lat, points.GetAt(i)->m_lon});
+        const std::vector<double> gaps = GeodLegs(dir, model);
+        ASSERT_EQ(gaps.size(), expected.size());
+        for (size_t i = 0; i < gaps.size(); ++i) {
+            EXPECT_NEAR(gaps[i], expected[i], 0.001) << "gap " << i;
+            EXPECT_LE(gaps[i], row.used + 0.001) << "gap " << i;
+        }
+    }
+}
+
 TEST_F(ElevationPaneTest, WaypointsNearTheTrackBecomeLabels)
 {
     Change([](Settings& s) {
@@ -197,6 +295,51 @@ TEST_F(ElevationPaneTest, WaypointsNearTheTrackBecomeLabels)
     segment.SetTrackSegment(track->m_segments.GetAt(0), track);
     Select(*doc, segment);
     EXPECT_TRUE(pane.Chart().GetLabels().empty());
+}
+
+// Waypoints put beside the track by GeodSolve on both sides get labels at their along-track
+// distance as GeodSolve measures it.
+TEST_F(ElevationPaneTest, WaypointLabelsSitAtTheirGeodSolveDistance)
+{
+    LV_REQUIRE_TOOL("GeodSolve");
+    Change([](Settings& s) {
+        s.m_Method = kGeoVincenty;
+        s.m_ElevShowWaypoints = true;
+        s.m_ElevProximity = 1000;
+        s.m_ElevProximityLimit = 2000;
+        s.m_ElevProximityLabel = 500;
+    });
+    Track* track = AddEquatorTrack(*doc, 11, 0.01);
+    const struct {
+        const wchar_t* name;
+        double footLon, azimuth, offset;
+    } rows[] = {{L"Far", 0.025, 0, 700}, {L"Near", 0.0655, 180, 300}};
+    std::vector<double> along;
+    for (const auto& row : rows) {
+        // From the foot on the track, across it: latitude, longitude, back azimuth.
+        const std::vector<double> put = RunPeer(
+            dir, "GeodSolve -p 9", StrFormatA("0 %.9f %.9f %.9f\n", row.footLon, row.azimuth, row.offset));
+        ASSERT_EQ(put.size(), 3u);
+        auto p = std::make_unique<Waypoint>();
+        p->SetName(row.name);
+        p->m_lat = put[0];
+        p->m_lon = put[1];
+        doc->GetProject().m_waypoints.m_points.Add(std::move(p));
+        // From the track's start to the foot: azimuths and distance.
+        const std::vector<double> inverse =
+            RunPeer(dir, "GeodSolve -i -p 9", StrFormatA("0 0 0 %.9f\n", row.footLon));
+        ASSERT_EQ(inverse.size(), 3u);
+        along.push_back(inverse[2]);
+    }
+    Select(*doc, ItemOf(track));
+    const auto& labels = pane.Chart().GetLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    auto label = labels.begin();
+    EXPECT_EQ(label->text.rfind(L"Far (", 0), 0u) << WideToUtf8(label->text);
+    EXPECT_NEAR(label->position, along[0], 1);
+    ++label;
+    EXPECT_EQ(label->text, L"Near");
+    EXPECT_NEAR(label->position, along[1], 1);
 }
 
 TEST_F(ElevationPaneTest, ClickBroadcastsThePointAndFocusMovesTheCursor)
