@@ -15,6 +15,7 @@
 #include "model/text/Format.h"
 #include "model/text/NumberTexts.h"
 #include "model/text/TimeTexts.h"
+#include "views/panes/PlotClick.h"
 
 namespace {
 
@@ -429,16 +430,8 @@ void DiagramsPane::OnChartNotify(int, const ChartNotify& notify)
     if (m_item.GetKind() == MetaItem::kNone)
         return;
     if (notify.code == ChartNotify::kPlotClick) {
-        int record = m_itemSeries.FindByDistance(notify.x);
-        MetaItem container;
-        int point = -1;
-        if (record >= 0 && m_itemSeries.GetPointItem(record, container, point)) {
-            if (CAppDoc* doc = GetDocument()) {
-                CUpdateHint hint(container, point);
-                doc->BroadcastUpdate(this, kUpdateTracker, &hint);
-            }
-            SetCursorToPoint(record, false);
-        }
+        FocusPlotClick(*this, m_itemSeries, notify.x,
+                       [this](int record) { SetCursorToPoint(record, false); });
     } else if (notify.code == ChartNotify::kOtherClick)
         for (Slot& slot : m_slots)
             slot.chart.ShowCursorLine(false);

@@ -16,6 +16,7 @@
 #include "model/items/Waypoint.h"
 #include "model/settings/Settings.h"
 #include "model/text/Format.h"
+#include "views/panes/PlotClick.h"
 
 namespace {
 
@@ -409,16 +410,8 @@ void ElevationPane::OnChartNotify(const ChartNotify& notify)
     if (m_item.GetKind() == MetaItem::kNone)
         return;
     if (notify.code == ChartNotify::kPlotClick) {
-        int record = m_itemSeries.FindByDistance(notify.x);
-        MetaItem container;
-        int point = -1;
-        if (record >= 0 && m_itemSeries.GetPointItem(record, container, point)) {
-            if (CAppDoc* doc = GetDocument()) {
-                CUpdateHint hint(container, point);
-                doc->BroadcastUpdate(this, kUpdateTracker, &hint);
-            }
-            SetCursorToPoint(record, false);
-        }
+        FocusPlotClick(*this, m_itemSeries, notify.x,
+                       [this](int record) { SetCursorToPoint(record, false); });
     } else if (notify.code == ChartNotify::kOtherClick)
         m_chart.ShowCursorLine(false);
 }
