@@ -65,13 +65,25 @@ bool Options(const Words& words, bool withFile, PrintOptions& options, std::stri
     return true;
 }
 
-void SetUpPrinter(QPrinter& printer, const PrintOptions& options, const std::string& file)
+// What both verbs need: a document, their options, the session's map view, and the printer
+// set up on A4 (printing into the verb's file, or nowhere). Null with `error` when one is
+// missing.
+CRouteMapView* BeginVerb(DocSession& s, const Words& words, bool withFile, PrintOptions& options,
+                         QPrinter& printer, std::string& error)
 {
+    if (!NeedDocument(s, error) || !Options(words, withFile, options, error))
+        return nullptr;
+    CRouteMapView* view = SessionMapView(s);
+    if (!view) {
+        error = "no map view: 'view W H' first";
+        return nullptr;
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(file));
+    printer.setOutputFileName(QString::fromStdString(withFile ? options.out : "/dev/null"));
     printer.setResolution(options.dpi);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                       QPageLayout::Point));
+    return view;
 }
 
 std::string RectText(const CRect& r)
@@ -83,15 +95,10 @@ std::string RectText(const CRect& r)
 bool Print(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
     PrintOptions options;
-    if (!NeedDocument(s, error) || !Options(words, true, options, error))
-        return false;
-    CRouteMapView* view = SessionMapView(s);
-    if (!view) {
-        error = "no map view: 'view W H' first";
-        return false;
-    }
     QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, options, options.out);
+    CRouteMapView* view = BeginVerb(s, words, true, options, printer, error);
+    if (!view)
+        return false;
     std::unique_ptr<CPrinterDC> dc =
         options.blend ? std::make_unique<CPrinterDC>(&printer) : std::make_unique<NoBlendPrinterDC>(&printer);
     if (!dc->IsValid()) {
@@ -122,15 +129,10 @@ bool Print(DocSession& s, const Words& words, const std::string&, std::string& e
 bool Layout(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
     PrintOptions options;
-    if (!NeedDocument(s, error) || !Options(words, false, options, error))
-        return false;
-    CRouteMapView* view = SessionMapView(s);
-    if (!view) {
-        error = "no map view: 'view W H' first";
-        return false;
-    }
     QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, options, "/dev/null");
+    CRouteMapView* view = BeginVerb(s, words, false, options, printer, error);
+    if (!view)
+        return false;
     CPrinterDC dc(&printer);
     if (!dc.IsValid()) {
         error = "no printer";
