@@ -1,12 +1,30 @@
 #include "platform/gui/CommandRouter.h"
 
+#include <cassert>
+
+namespace {
+
+// Whether one of `ranges` is the single id `id`.
+template <class Ranges> bool HasSingle(const Ranges& ranges, unsigned id)
+{
+    for (const auto& r : ranges)
+        if (r.first == id && r.last == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void CommandTarget::OnCommandRange(unsigned first, unsigned last, Handler handler)
 {
+    // The first handler of an id wins: a second one for the same id would never run.
+    assert(first != last || !HasSingle(m_commands, first));
     m_commands.push_back({first, last, std::move(handler)});
 }
 
 void CommandTarget::OnUpdateRange(unsigned first, unsigned last, UpdateHandler handler)
 {
+    assert(first != last || !HasSingle(m_updates, first));
     m_updates.push_back({first, last, std::move(handler)});
 }
 

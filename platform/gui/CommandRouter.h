@@ -14,6 +14,8 @@ public:
     using Handler = std::function<void(unsigned id)>;
     using UpdateHandler = std::function<void(CCmdUI& ui)>;
 
+    // One handler of each kind per single id: a second one would never run, and debug builds
+    // stop at it.
     void OnCommand(unsigned id, Handler handler) { OnCommandRange(id, id, std::move(handler)); }
     void OnCommandRange(unsigned first, unsigned last, Handler handler);
     void OnUpdate(unsigned id, UpdateHandler handler) { OnUpdateRange(id, id, std::move(handler)); }

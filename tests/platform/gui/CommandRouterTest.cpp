@@ -90,3 +90,15 @@ TEST(CommandRouter, ObserverSeesRoutedIds)
     router.Execute(7);
     EXPECT_EQ(seen, (std::vector<unsigned>{5}));
 }
+
+// A second handler of the same single id would never run: debug builds stop at it. Ranges
+// that cover an id registered alone stay allowed.
+TEST(CommandRouterDeathTest, SameIdTwiceOnOneTargetStopsDebugBuilds)
+{
+    CommandTarget target;
+    target.OnCommand(7, [](unsigned) {});
+    target.OnUpdate(7, [](CCmdUI&) {});
+    target.OnCommandRange(1, 10, [](unsigned) {});
+    EXPECT_DEBUG_DEATH(target.OnCommand(7, [](unsigned) {}), "HasSingle");
+    EXPECT_DEBUG_DEATH(target.OnUpdate(7, [](CCmdUI&) {}), "HasSingle");
+}
