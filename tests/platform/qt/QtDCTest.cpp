@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/qt/Bitmap.h"
 #include "platform/qt/BitmapDC.h"
 #include "platform/qt/QtDCTestUtil.h"
 
@@ -346,6 +348,61 @@ TEST(QtDC, AlphaBlendExactValues)
         ASSERT_TRUE(dc.AlphaBlend(1, 1, 1, 1, memory.get(), 0, 0, 1, 1, blend));
         EXPECT_EQ(dc.GetPixel(1, 1), c.expected);
         EXPECT_EQ(dc.GetPixel(0, 0), destination);
+    }
+}
+
+// A one-pixel source (a tint stretched over the view) takes a path of its own: it must
+// give what the same colour stretched from a larger source gives, on opaque and on
+// alpha-carrying bitmaps, under a clip with a hole.
+TEST(QtDC, AlphaBlendOfOnePixelMatchesStretchedSource)
+{
+    struct Case {
+        uint32_t source;
+        uint8_t constant;
+        uint8_t format;
+    };
+    const Case cases[] = {
+        {0x6E000000u, 255, AC_SRC_ALPHA},
+        {0x80804020u, 100, AC_SRC_ALPHA},
+        {0xFF804020u, 64, 0},
+    };
+    std::mt19937 random(7);
+    for (bool dibSection : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << dibSection << " " << std::hex << c.source << " " << int(c.constant));
+            CBitmapDC reference(1, 1, nullptr, kWhite);
+            std::unique_ptr<CBitmap> targets[2];
+            std::unique_ptr<CDC> dcs[2];
+            const uint32_t seed = random();
+            for (int i = 0; i < 2; ++i) {
+                targets[i] = dibSection ? reference.CreateDIBSection(16, 12)
+                                        : reference.CreateCompatibleBitmap(16, 12);
+                QImage& image = static_cast<CQtBitmap*>(targets[i].get())->Image();
+                std::mt19937 pixels(seed);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        image.setPixel(x, y,
+                                       dibSection ? uint32_t(pixels()) : uint32_t(pixels()) | 0xFF000000u);
+                dcs[i] = reference.CreateCompatibleDC();
+                dcs[i]->SelectBitmap(targets[i].get());
+                dcs[i]->ExcludeClipRect(CRect(5, 4, 8, 6));
+            }
+            std::unique_ptr<CDC> memory = reference.CreateCompatibleDC();
+            std::unique_ptr<CBitmap> one = reference.CreateDIBSection(1, 1);
+            std::unique_ptr<CBitmap> three = reference.CreateDIBSection(3, 2);
+            one->GetBits()[0] = c.source;
+            std::fill(three->GetBits(), three->GetBits() + 6, c.source);
+            BLENDFUNCTION blend;
+            blend.SourceConstantAlpha = c.constant;
+            blend.AlphaFormat = c.format;
+            memory->SelectBitmap(one.get());
+            ASSERT_TRUE(dcs[0]->AlphaBlend(1, 1, 13, 9, memory.get(), 0, 0, 1, 1, blend));
+            memory->SelectBitmap(three.get());
+            ASSERT_TRUE(dcs[1]->AlphaBlend(1, 1, 13, 9, memory.get(), 0, 0, 3, 2, blend));
+            EXPECT_EQ(static_cast<CQtBitmap*>(targets[0].get())->Image(),
+                      static_cast<CQtBitmap*>(targets[1].get())->Image());
+        }
     }
 }
 
