@@ -1,8 +1,9 @@
 // The map view's paint and print: a full-HD paint of the world map with 10 tracks of
-// 100,000 points and 5,000 labelled waypoints through the memory DC, and one A4 page of
-// the same view printed at 600 dpi into a PDF. Aims: the paint under 150 ms, the page
+// 100,000 points and 5,000 labelled waypoints spread over the view, through the memory DC,
+// and one A4 page of the same view printed at 600 dpi into a PDF. Aims: the paint under 150 ms, the page
 // under 2 s.
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 
 #include "BenchSupport.h"
 #include "core/CAppDoc.h"
+#include "core/services/IMapServer.h"
 #include "mapview/items/CMapTrackItem.h"
 #include "mapview/items/CMapWptItem.h"
 #include "mapview/view/CMapView.h"
@@ -67,24 +69,32 @@ struct Scene {
     {
         view.SetWindow(&window);
         view.OnSize(kWidth, kHeight);
-        view.GetServer()->SetZoom(8);
-        view.GetServer()->SetCenter(10, 45);
+        // About 1.7 km to the pixel: the view spans some 3200 x 1800 km, and the tracks
+        // and waypoints fill it as a user zoomed to them sees them.
+        IMapServer* server = view.GetServer();
+        server->SetScale(5000000, 1);
+        server->SetCenter(10, 45);
+        double lon[2] = {}, lat[2] = {};
+        server->ClientToGeo(0, 0, &lon[0], &lat[0], 1);
+        server->ClientToGeo(kWidth, kHeight, &lon[1], &lat[1], 1);
+        const double reachLon = 0.45 * std::abs(lon[1] - lon[0]), reachLat = 0.45 * std::abs(lat[1] - lat[0]);
         for (int t = 0; t < kTracks; ++t) {
             auto track = std::make_unique<Track>();
             auto segment = std::make_unique<TrkSeg>();
             for (int i = 0; i < kPoints; ++i) {
                 auto p = std::make_unique<Waypoint>();
-                p->m_lon = 10 + 12 * std::sin(i * 1e-4 + t) + 0.01 * std::sin(i * 0.07);
-                p->m_lat = 45 + 6 * std::cos(i * 1.3e-4 + t) + 0.01 * std::cos(i * 0.05);
+                p->m_lon = 10 + reachLon * std::sin(i * 1e-4 + t) + 0.01 * std::sin(i * 0.07);
+                p->m_lat = 45 + reachLat * std::cos(i * 1.3e-4 + t) + 0.01 * std::cos(i * 0.05);
                 segment->m_points.Add(std::move(p));
             }
             track->m_segments.Add(std::move(segment));
             view.InsertItem(new CMapTrackItem(&doc, doc.GetProject().m_tracks.Add(std::move(track))));
         }
+        // A grid of 100 x 50 over the view, half a cell in from its edges.
         for (int i = 0; i < kWaypoints; ++i) {
             auto p = std::make_unique<Waypoint>();
-            p->m_lon = -2 + 24.0 * (i % 100) / 100;
-            p->m_lat = 39 + 12.0 * (i / 100) / 50;
+            p->m_lon = 10 + 2 * reachLon * ((i % 100 + 0.5) / 100 - 0.5);
+            p->m_lat = 45 + 2 * reachLat * ((i / 100 + 0.5) / 50 - 0.5);
             p->SetName(L"Point " + std::to_wstring(i));
             view.InsertItem(new CMapWptItem(&doc, doc.GetProject().m_waypoints.m_points.Add(std::move(p))));
         }
@@ -101,6 +111,13 @@ void PaintFullHd(benchmark::State& state)
         scene.view.OnDraw(buffer);
     }
     state.counters["items"] = double(scene.view.GetItems().size());
+    // The share of the view drawn on: the scene is seen, not a dot of it.
+    const QImage* image = window.GetImage();
+    int64_t inked = 0;
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            inked += (image->pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+    state.counters["inked"] = double(inked) / (double(kWidth) * kHeight);
 }
 BENCHMARK(PaintFullHd)->Unit(benchmark::kMillisecond);
 
