@@ -14,6 +14,7 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include "BenchScenes.h"
 #include "BenchSupport.h"
 #include "core/CAppDoc.h"
 #include "core/services/IMapServer.h"
@@ -30,8 +31,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = bench::kFullHdWidth;
+constexpr int kHeight = bench::kFullHdHeight;
 constexpr int kTracks = 10;
 constexpr int kPoints = 100000;
 constexpr int kWaypoints = 5000;
@@ -74,30 +75,20 @@ struct Scene {
         IMapServer* server = view.GetServer();
         server->SetScale(5000000, 1);
         server->SetCenter(10, 45);
-        double lon[2] = {}, lat[2] = {};
-        server->ClientToGeo(0, 0, &lon[0], &lat[0], 1);
-        server->ClientToGeo(kWidth, kHeight, &lon[1], &lat[1], 1);
-        const double reachLon = 0.45 * std::abs(lon[1] - lon[0]), reachLat = 0.45 * std::abs(lat[1] - lat[0]);
+        bench::GeoBox shown;
+        bench::ViewBox(*server, shown);
+        const double reachLon = 0.45 * (shown.lonMax - shown.lonMin),
+                     reachLat = 0.45 * (shown.latMax - shown.latMin);
         for (int t = 0; t < kTracks; ++t) {
-            auto track = std::make_unique<Track>();
-            auto segment = std::make_unique<TrkSeg>();
-            for (int i = 0; i < kPoints; ++i) {
-                auto p = std::make_unique<Waypoint>();
-                p->m_lon = 10 + reachLon * std::sin(i * 1e-4 + t) + 0.01 * std::sin(i * 0.07);
-                p->m_lat = 45 + reachLat * std::cos(i * 1.3e-4 + t) + 0.01 * std::cos(i * 0.05);
-                segment->m_points.Add(std::move(p));
-            }
-            track->m_segments.Add(std::move(segment));
-            view.InsertItem(new CMapTrackItem(&doc, doc.GetProject().m_tracks.Add(std::move(track))));
+            Track* track =
+                doc.GetProject().m_tracks.Add(bench::WanderingTrack(kPoints, 10, 45, reachLon, reachLat, t));
+            view.InsertItem(new CMapTrackItem(&doc, track));
         }
-        // A grid of 100 x 50 over the view, half a cell in from its edges.
-        for (int i = 0; i < kWaypoints; ++i) {
-            auto p = std::make_unique<Waypoint>();
-            p->m_lon = 10 + 2 * reachLon * ((i % 100 + 0.5) / 100 - 0.5);
-            p->m_lat = 45 + 2 * reachLat * ((i / 100 + 0.5) / 50 - 0.5);
-            p->SetName(L"Point " + std::to_wstring(i));
-            view.InsertItem(new CMapWptItem(&doc, doc.GetProject().m_waypoints.m_points.Add(std::move(p))));
-        }
+        // A grid of 100 x 50 over the tracks' box.
+        const bench::GeoBox grid{10 - reachLon, 10 + reachLon, 45 - reachLat, 45 + reachLat};
+        for (int i = 0; i < kWaypoints; ++i)
+            view.InsertItem(new CMapWptItem(
+                &doc, doc.GetProject().m_waypoints.m_points.Add(bench::GridWaypoint(i, 100, 50, grid))));
     }
     ~Scene() { view.SetWindow(nullptr); }
 };
@@ -149,10 +140,5 @@ BENCHMARK(PrintA4At600Dpi)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithOffscreenQt<QApplication>(argc, argv);
 }

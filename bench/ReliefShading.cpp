@@ -14,6 +14,7 @@
 
 #include <QGuiApplication>
 
+#include "BenchScenes.h"
 #include "BenchSupport.h"
 #include "mapview/servers/ProjMapServer.h"
 #include "mapview/servers/ReliefShading.h"
@@ -60,11 +61,11 @@ int main(int argc, char** argv)
     Srtm3Local srtm(WidePath(folder.Path()), 4);
     ProjMapServer server;
     server.SetProjection(L"+proj=merc +ellps=WGS84", -180, 180, -85, 85);
-    const CRect client(0, 0, 1920, 1080);
+    const CRect client(0, 0, bench::kFullHdWidth, bench::kFullHdHeight);
     server.SetClientRect(&client);
     server.SetCenter(11.5, 47.5);
     server.SetScale(100000, 1.5); // 50 m of the projection to a pixel
-    CBitmapDC dc(1920, 1080, nullptr, RGB(255, 255, 255));
+    CBitmapDC dc(bench::kFullHdWidth, bench::kFullHdHeight, nullptr, RGB(255, 255, 255));
     ReliefShading shading;
     shading.Configure(true, 65, 315, 2, 3);
     shading.SetElevationSource(&srtm);
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
         BLENDFUNCTION blend;
         blend.AlphaFormat = AC_SRC_ALPHA;
         const auto start = bench::Clock::now();
-        dc.AlphaBlend(0, 0, 1920, 1080, memory.get(), 0, 0, 1, 1, blend);
+        dc.AlphaBlend(0, 0, bench::kFullHdWidth, bench::kFullHdHeight, memory.get(), 0, 0, 1, 1, blend);
         std::printf("tint\t%.1f ms\n", bench::Seconds(start) * 1000);
     }
     shading.Restart();
