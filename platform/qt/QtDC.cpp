@@ -153,19 +153,31 @@ QPainter* ReadyPainter(Surface& surface, const DCState& state)
         return nullptr;
     FlushLayer(surface);
     QPainter& p = surface.painter;
-    p.resetTransform();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Only what differs is set: each setter costs the raster engine a state update, and a
+    // paint draws thousands of small shapes.
+    if (!p.transform().isIdentity())
+        p.resetTransform();
     // Pages keep images exact (PDF would otherwise store them as JPEG).
-    p.setRenderHint(QPainter::LosslessImageRendering, true);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setBrushOrigin(0, 0);
-    p.setOpacity(1);
-    if (state.clipped)
+    constexpr QPainter::RenderHints kOff =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    if ((p.renderHints() & kOff) || !p.testRenderHint(QPainter::LosslessImageRendering)) {
+        p.setRenderHints(kOff, false);
+        p.setRenderHint(QPainter::LosslessImageRendering, true);
+    }
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (p.brushOrigin() != QPoint(0, 0))
+        p.setBrushOrigin(0, 0);
+    if (p.opacity() != 1)
+        p.setOpacity(1);
+    if (!state.clipped) {
+        if (p.hasClipping())
+            p.setClipping(false);
+    } else if (!p.hasClipping() || !(surface.clip == state.clip)) {
+        // Regions share their data when copied, so an unchanged clip compares at once.
         p.setClipRegion(state.clip);
-    else
-        p.setClipping(false);
+        surface.clip = state.clip;
+    }
     return &p;
 }
 
