@@ -2,10 +2,13 @@
 // 100,000 points and 5,000 labelled waypoints spread over the view, through the memory DC,
 // and one A4 page of the same view printed at 600 dpi into a PDF. Aims: the paint under 150 ms, the page
 // under 2 s.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -109,8 +112,17 @@ void PaintFullHd(benchmark::State& state)
         for (int x = 0; x < image->width(); ++x)
             inked += (image->pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
     state.counters["inked"] = double(inked) / (double(kWidth) * kHeight);
+    // LV_BENCH_PNG=FILE keeps the picture, to look at or to compare between versions.
+    if (const char* png = std::getenv("LV_BENCH_PNG"))
+        image->save(QString::fromLocal8Bit(png));
 }
-BENCHMARK(PaintFullHd)->Unit(benchmark::kMillisecond);
+// With --benchmark_repetitions=N the least of the runs too: on a loaded machine the mean
+// and median carry other processes' time.
+double Least(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+BENCHMARK(PaintFullHd)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
 void PrintA4At600Dpi(benchmark::State& state)
 {
@@ -134,7 +146,7 @@ void PrintA4At600Dpi(benchmark::State& state)
             state.SkipWithError("the PDF was not written");
     }
 }
-BENCHMARK(PrintA4At600Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintA4At600Dpi)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
 } // namespace
 
