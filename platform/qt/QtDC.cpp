@@ -234,6 +234,7 @@ struct ShapeMasks {
 constexpr double kMaxMaskSide = 256;
 constexpr double kMaxMaskArea = 256 * 48;
 constexpr size_t kMaxMasks = 512;
+constexpr int kMaxMaskPlace = 16384;
 
 bool Cacheable(const Surface& surface, const QPen& pen, const QBrush& brush)
 {
@@ -306,6 +307,10 @@ bool PaintCached(Surface& surface, const DCState& state, const QPainterPath& sha
     const QPoint origin(int(std::floor(bounds.left() - grow)), int(std::floor(bounds.top() - grow)));
     const QSize size(int(std::ceil(bounds.right() + grow)) - origin.x() + 1,
                      int(std::ceil(bounds.bottom() + grow)) - origin.y() + 1);
+    // The rasteriser rounds negative coordinates otherwise, and loses fractions far out.
+    if (origin.x() < 0 || origin.y() < 0 || origin.x() + size.width() > kMaxMaskPlace ||
+        origin.y() + size.height() > kMaxMaskPlace)
+        return false;
     thread_local std::unordered_map<std::string, ShapeMasks> cache;
     const std::string key = MaskKey(shape, pen, brush, origin, size);
     auto found = cache.find(key);

@@ -406,6 +406,43 @@ TEST(QtDC, AlphaBlendOfOnePixelMatchesStretchedSource)
     }
 }
 
+// Small shapes drawn again at other places reuse their first rasterisation: at every
+// place, partly outside and under a clip with a hole, they must cover the pixels the raster
+// operation path covers (black masking white gives black, red masking white red).
+TEST(QtDC, RepeatedShapesMatchTheRasterOperationPath)
+{
+    const CPoint places[] = {{5, 6}, {31, 9}, {58, 40}, {-4, 70}, {86, 83}};
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(shape);
+        CBitmapDC copied(96, 96, nullptr, kWhite), masked(96, 96, nullptr, kWhite);
+        for (CBitmapDC* dc : {&copied, &masked}) {
+            CPen round(PS_SOLID, 2, kBlack);
+            CPen mitred;
+            mitred.ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER | PS_ENDCAP_SQUARE, 1, kBlack);
+            CBrush red(kRed);
+            dc->SelectObject(shape == 3 ? &mitred : &round);
+            dc->SelectObject(&red);
+            dc->ExcludeClipRect(CRect(60, 44, 64, 47));
+            dc->SetROP2(dc == &masked ? R2_MASKPEN : R2_COPYPEN);
+            for (const CPoint& at : places) {
+                const int x = at.x, y = at.y;
+                const CPoint flag[4] = {{x, y + 20}, {x, y}, {x + 10, y + 5}, {x, y + 10}};
+                const CPoint box[4] = {{x, y}, {x + 17, y}, {x + 17, y + 11}, {x, y + 11}};
+                if (shape == 0)
+                    dc->Ellipse(CRect(x, y, x + 9, y + 9));
+                else if (shape == 1)
+                    dc->Polygon(flag, 4);
+                else if (shape == 2)
+                    dc->RoundRect(CRect(x, y, x + 14, y + 12), CPoint(6, 6));
+                else
+                    dc->Polygon(box, 4);
+            }
+        }
+        ASSERT_GT(dctest::CountNot(copied), 0);
+        EXPECT_EQ(*copied.GetImage(), *masked.GetImage());
+    }
+}
+
 // The map printing's mapping: a window of screen pixels on a page of printer pixels, one
 // page of a grid chosen by the window origin; logical points go there and back.
 TEST(QtDC, PrintMappingRoundTrips)
