@@ -13,6 +13,8 @@
 #include <vector>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QString>
 
 #include "BenchScenes.h"
 #include "BenchSupport.h"
@@ -70,6 +72,7 @@ int main(int argc, char** argv)
     shading.Configure(true, 65, 315, 2, 3);
     shading.SetElevationSource(&srtm);
 
+    const char* png = std::getenv("LV_BENCH_PNG");
     // The first job also faults its grids' memory in, as a user's first paint does. Wall
     // and thread CPU times, each the least of three.
     double cold = 0, whole = 1e9, wholeCpu = 1e9;
@@ -82,6 +85,10 @@ int main(int argc, char** argv)
         wholeCpu = std::min(wholeCpu, bench::ThreadSeconds() - cpu);
         if (run == 0)
             cold = whole;
+        // LV_BENCH_PNG=PREFIX keeps the pictures: PREFIX-whole.png, the finished shading
+        // over white, and PREFIX-slice.png, the placeholder tint and bar after one paint.
+        if (png && run == 0)
+            dc.GetImage()->save(QString::fromLocal8Bit(png) + "-whole.png");
     }
     const ReliefShadingJob& job = shading.GetJob();
     std::printf(
@@ -89,6 +96,7 @@ int main(int argc, char** argv)
         client.Width(), client.Height(), job.m_sampleStep, job.m_sampleCols, job.m_sampleRows, whole,
         wholeCpu, cold);
 
+    dc.FillSolidRect(client, RGB(255, 255, 255));
     {
         std::unique_ptr<CBitmap> one = dc.CreateDIBSection(1, 1);
         one->GetBits()[0] = 110u << 24;
@@ -125,6 +133,7 @@ int main(int argc, char** argv)
     std::vector<double> leastSteps(stepMs.size(), 1e9);
     for (int run = 0; run < 3; ++run) {
         shading.Restart();
+        dc.FillSolidRect(client, RGB(255, 255, 255));
         std::fill(stepMs.begin(), stepMs.end(), 0.0);
         double runLongest = 0, runLongestCpu = 0, runTotal = 0;
         paints = 0;
@@ -136,6 +145,8 @@ int main(int argc, char** argv)
             shading.Draw(&dc, &server, &pending);
             const double seconds = bench::Seconds(start);
             const double cpuSeconds = bench::ThreadSeconds() - cpu;
+            if (png && run == 0 && paints == 0)
+                dc.GetImage()->save(QString::fromLocal8Bit(png) + "-slice.png");
             runLongest = std::max(runLongest, seconds);
             runLongestCpu = std::max(runLongestCpu, cpuSeconds);
             if (run == 0)
