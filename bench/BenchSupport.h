@@ -1,11 +1,12 @@
-// Helpers of the benchmark programs that time by hand: wall times, best of a few runs,
-// peak memory, a peer program run and waited for, and a temporary folder.
+// Helpers of the benchmark programs that time by hand: wall and thread CPU times, best of a
+// few runs, peak memory, a peer program run and waited for, and a temporary folder.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,15 @@ using Clock = std::chrono::steady_clock;
 inline double Seconds(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The calling thread's CPU time in seconds: on a loaded machine it swings less than the
+// wall time.
+inline double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // The shortest of three timed calls.

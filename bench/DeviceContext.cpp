@@ -1,37 +1,22 @@
 // The device context on a full-HD bitmap: a polyline of a million points (a random walk,
 // as a long track drawn on the map) with pens 1 and 3 wide, and a full-screen SRCAND blit
 // (the mask flush of the map view). Aims: 100 ms, 300 ms, 5 ms.
-#include <algorithm>
-#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>
 
+#include "BenchScenes.h"
 #include "platform/qt/BitmapDC.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-std::vector<CPoint> Walk(int count)
-{
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int> step(-6, 6);
-    std::vector<CPoint> points(static_cast<size_t>(count));
-    CPoint p(kWidth / 2, kHeight / 2);
-    for (auto& point : points) {
-        p.x = std::clamp(p.x + step(random), 0, kWidth - 1);
-        p.y = std::clamp(p.y + step(random), 0, kHeight - 1);
-        point = p;
-    }
-    return points;
-}
+constexpr int kWidth = bench::kFullHdWidth;
+constexpr int kHeight = bench::kFullHdHeight;
 
 void Polyline(benchmark::State& state)
 {
-    const std::vector<CPoint> points = Walk(1000000);
+    const std::vector<CPoint> points = bench::RandomWalk(1000000, kWidth, kHeight);
     CBitmapDC dc(kWidth, kHeight, nullptr, RGB(255, 255, 255));
     CPen pen(PS_SOLID, int(state.range(0)), RGB(200, 0, 0));
     dc.SelectObject(&pen);
@@ -56,10 +41,5 @@ BENCHMARK(SrcAndBlit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithOffscreenQt<QGuiApplication>(argc, argv);
 }

@@ -1,12 +1,12 @@
 // The program's map items on a full-HD view of the world map: drawing 10 tracks of 100,000
 // points each into a bitmap, and the hit test of a click on them (the view asks every item
 // under the press, beside the tracks or on one). Aims: drawing under 100 ms, a click under 10 ms.
-#include <cmath>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 #include <QGuiApplication>
 
+#include "BenchScenes.h"
 #include "core/CAppDoc.h"
 #include "mapview/items/CMapTrackItem.h"
 #include "mapview/items/LabelList.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = bench::kFullHdWidth;
+constexpr int kHeight = bench::kFullHdHeight;
 constexpr int kTracks = 10;
 constexpr int kPoints = 100000;
 
@@ -33,17 +33,8 @@ struct Scene {
         server.SetZoom(8);
         server.SetCenter(10, 45);
         for (int t = 0; t < kTracks; ++t) {
-            auto track = std::make_unique<Track>();
-            auto segment = std::make_unique<TrkSeg>();
             // Wandering lines across the view, as a long recording at this scale is.
-            for (int i = 0; i < kPoints; ++i) {
-                auto p = std::make_unique<Waypoint>();
-                p->m_lon = 10 + 12 * std::sin(i * 1e-4 + t) + 0.01 * std::sin(i * 0.07);
-                p->m_lat = 45 + 6 * std::cos(i * 1.3e-4 + t) + 0.01 * std::cos(i * 0.05);
-                segment->m_points.Add(std::move(p));
-            }
-            track->m_segments.Add(std::move(segment));
-            Track* added = doc.GetProject().m_tracks.Add(std::move(track));
+            Track* added = doc.GetProject().m_tracks.Add(bench::WanderingTrack(kPoints, 10, 45, 12, 6, t));
             items.push_back(std::make_unique<CMapTrackItem>(&doc, added));
         }
         items.front()->SetSelected(true);
@@ -89,11 +80,5 @@ BENCHMARK(HitTestClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // Fonts and bitmaps need the GUI, without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithOffscreenQt<QGuiApplication>(argc, argv);
 }

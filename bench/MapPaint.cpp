@@ -1,10 +1,14 @@
 // The map view's paint and print: a full-HD paint of the world map with 10 tracks of
-// 100,000 points and 5,000 labelled waypoints through the memory DC, and one A4 page of
-// the same view printed at 600 dpi into a PDF. Aims: the paint under 150 ms, the page
+// 100,000 points and 5,000 labelled waypoints spread over the view, through the memory DC,
+// and one A4 page of the same view printed at 600 dpi into a PDF. Aims: the paint under 150 ms, the page
 // under 2 s.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -13,8 +17,10 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include "BenchScenes.h"
 #include "BenchSupport.h"
 #include "core/CAppDoc.h"
+#include "core/services/IMapServer.h"
 #include "mapview/items/CMapTrackItem.h"
 #include "mapview/items/CMapWptItem.h"
 #include "mapview/view/CMapView.h"
@@ -28,8 +34,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = bench::kFullHdWidth;
+constexpr int kHeight = bench::kFullHdHeight;
 constexpr int kTracks = 10;
 constexpr int kPoints = 100000;
 constexpr int kWaypoints = 5000;
@@ -67,27 +73,25 @@ struct Scene {
     {
         view.SetWindow(&window);
         view.OnSize(kWidth, kHeight);
-        view.GetServer()->SetZoom(8);
-        view.GetServer()->SetCenter(10, 45);
+        // About 1.7 km to the pixel: the view spans some 3200 x 1800 km, and the tracks
+        // and waypoints fill it as a user zoomed to them sees them.
+        IMapServer* server = view.GetServer();
+        server->SetScale(5000000, 1);
+        server->SetCenter(10, 45);
+        bench::GeoBox shown;
+        bench::ViewBox(*server, shown);
+        const double reachLon = 0.45 * (shown.lonMax - shown.lonMin),
+                     reachLat = 0.45 * (shown.latMax - shown.latMin);
         for (int t = 0; t < kTracks; ++t) {
-            auto track = std::make_unique<Track>();
-            auto segment = std::make_unique<TrkSeg>();
-            for (int i = 0; i < kPoints; ++i) {
-                auto p = std::make_unique<Waypoint>();
-                p->m_lon = 10 + 12 * std::sin(i * 1e-4 + t) + 0.01 * std::sin(i * 0.07);
-                p->m_lat = 45 + 6 * std::cos(i * 1.3e-4 + t) + 0.01 * std::cos(i * 0.05);
-                segment->m_points.Add(std::move(p));
-            }
-            track->m_segments.Add(std::move(segment));
-            view.InsertItem(new CMapTrackItem(&doc, doc.GetProject().m_tracks.Add(std::move(track))));
+            Track* track =
+                doc.GetProject().m_tracks.Add(bench::WanderingTrack(kPoints, 10, 45, reachLon, reachLat, t));
+            view.InsertItem(new CMapTrackItem(&doc, track));
         }
-        for (int i = 0; i < kWaypoints; ++i) {
-            auto p = std::make_unique<Waypoint>();
-            p->m_lon = -2 + 24.0 * (i % 100) / 100;
-            p->m_lat = 39 + 12.0 * (i / 100) / 50;
-            p->SetName(L"Point " + std::to_wstring(i));
-            view.InsertItem(new CMapWptItem(&doc, doc.GetProject().m_waypoints.m_points.Add(std::move(p))));
-        }
+        // A grid of 100 x 50 over the tracks' box.
+        const bench::GeoBox grid{10 - reachLon, 10 + reachLon, 45 - reachLat, 45 + reachLat};
+        for (int i = 0; i < kWaypoints; ++i)
+            view.InsertItem(new CMapWptItem(
+                &doc, doc.GetProject().m_waypoints.m_points.Add(bench::GridWaypoint(i, 100, 50, grid))));
     }
     ~Scene() { view.SetWindow(nullptr); }
 };
@@ -101,8 +105,24 @@ void PaintFullHd(benchmark::State& state)
         scene.view.OnDraw(buffer);
     }
     state.counters["items"] = double(scene.view.GetItems().size());
+    // The share of the view drawn on: the scene is seen, not a dot of it.
+    const QImage* image = window.GetImage();
+    int64_t inked = 0;
+    for (int y = 0; y < image->height(); ++y)
+        for (int x = 0; x < image->width(); ++x)
+            inked += (image->pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+    state.counters["inked"] = double(inked) / (double(kWidth) * kHeight);
+    // LV_BENCH_PNG=FILE keeps the picture, to look at or to compare between versions.
+    if (const char* png = std::getenv("LV_BENCH_PNG"))
+        image->save(QString::fromLocal8Bit(png));
 }
-BENCHMARK(PaintFullHd)->Unit(benchmark::kMillisecond);
+// With --benchmark_repetitions=N the least of the runs too: on a loaded machine the mean
+// and median carry other processes' time.
+double Least(const std::vector<double>& values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+BENCHMARK(PaintFullHd)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
 void PrintA4At600Dpi(benchmark::State& state)
 {
@@ -126,16 +146,11 @@ void PrintA4At600Dpi(benchmark::State& state)
             state.SkipWithError("the PDF was not written");
     }
 }
-BENCHMARK(PrintA4At600Dpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintA4At600Dpi)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithOffscreenQt<QApplication>(argc, argv);
 }

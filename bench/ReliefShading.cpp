@@ -13,7 +13,10 @@
 #include <vector>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QString>
 
+#include "BenchScenes.h"
 #include "BenchSupport.h"
 #include "mapview/servers/ProjMapServer.h"
 #include "mapview/servers/ReliefShading.h"
@@ -60,29 +63,40 @@ int main(int argc, char** argv)
     Srtm3Local srtm(WidePath(folder.Path()), 4);
     ProjMapServer server;
     server.SetProjection(L"+proj=merc +ellps=WGS84", -180, 180, -85, 85);
-    const CRect client(0, 0, 1920, 1080);
+    const CRect client(0, 0, bench::kFullHdWidth, bench::kFullHdHeight);
     server.SetClientRect(&client);
     server.SetCenter(11.5, 47.5);
     server.SetScale(100000, 1.5); // 50 m of the projection to a pixel
-    CBitmapDC dc(1920, 1080, nullptr, RGB(255, 255, 255));
+    CBitmapDC dc(bench::kFullHdWidth, bench::kFullHdHeight, nullptr, RGB(255, 255, 255));
     ReliefShading shading;
     shading.Configure(true, 65, 315, 2, 3);
     shading.SetElevationSource(&srtm);
 
-    // The first job also faults its grids' memory in, as a user's first paint does.
-    double cold = 0;
-    const double whole = bench::Best([&] {
+    const char* png = std::getenv("LV_BENCH_PNG");
+    // The first job also faults its grids' memory in, as a user's first paint does. Wall
+    // and thread CPU times, each the least of three.
+    double cold = 0, whole = 1e9, wholeCpu = 1e9;
+    for (int run = 0; run < 3; ++run) {
         shading.Restart();
         const auto start = bench::Clock::now();
+        const double cpu = bench::ThreadSeconds();
         shading.Draw(&dc, &server, nullptr);
-        if (cold == 0)
-            cold = bench::Seconds(start);
-    });
+        whole = std::min(whole, bench::Seconds(start));
+        wholeCpu = std::min(wholeCpu, bench::ThreadSeconds() - cpu);
+        if (run == 0)
+            cold = whole;
+        // LV_BENCH_PNG=PREFIX keeps the pictures: PREFIX-whole.png, the finished shading
+        // over white, and PREFIX-slice.png, the placeholder tint and bar after one paint.
+        if (png && run == 0)
+            dc.GetImage()->save(QString::fromLocal8Bit(png) + "-whole.png");
+    }
     const ReliefShadingJob& job = shading.GetJob();
-    std::printf("whole\t%dx%d quality 3\tstep %d\t%d x %d samples\t%.3f s, first %.3f s (aim 1)\n",
-                client.Width(), client.Height(), job.m_sampleStep, job.m_sampleCols, job.m_sampleRows, whole,
-                cold);
+    std::printf(
+        "whole\t%dx%d quality 3\tstep %d\t%d x %d samples\t%.3f s, cpu %.3f s, first %.3f s (aim 1)\n",
+        client.Width(), client.Height(), job.m_sampleStep, job.m_sampleCols, job.m_sampleRows, whole,
+        wholeCpu, cold);
 
+    dc.FillSolidRect(client, RGB(255, 255, 255));
     {
         std::unique_ptr<CBitmap> one = dc.CreateDIBSection(1, 1);
         one->GetBits()[0] = 110u << 24;
@@ -90,13 +104,20 @@ int main(int argc, char** argv)
         memory->SelectBitmap(one.get());
         BLENDFUNCTION blend;
         blend.AlphaFormat = AC_SRC_ALPHA;
-        const auto start = bench::Clock::now();
-        dc.AlphaBlend(0, 0, 1920, 1080, memory.get(), 0, 0, 1, 1, blend);
-        std::printf("tint\t%.1f ms\n", bench::Seconds(start) * 1000);
+        double tint = 1e9, tintCpu = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            const auto start = bench::Clock::now();
+            const double cpu = bench::ThreadSeconds();
+            dc.AlphaBlend(0, 0, bench::kFullHdWidth, bench::kFullHdHeight, memory.get(), 0, 0, 1, 1, blend);
+            tint = std::min(tint, bench::Seconds(start));
+            tintCpu = std::min(tintCpu, bench::ThreadSeconds() - cpu);
+        }
+        std::printf("tint\t%.1f ms, cpu %.1f ms\n", tint * 1000, tintCpu * 1000);
     }
-    shading.Restart();
     // The slice clock is read before the first step of a paint and after every step: the
-    // time between two reads is one step, of the state the job left.
+    // time between two reads is one step, of the state the job left. The sliced job runs
+    // three times; its paints are listed for the first, and each figure is the least of the
+    // three runs' longest.
     const auto origin = bench::Clock::now();
     double lastRead = 0;
     std::vector<double> stepMs(ReliefShadingJob::kDone + 1, 0.0);
@@ -107,26 +128,46 @@ int main(int argc, char** argv)
         lastRead = now;
         return now;
     });
-    double longest = 0, total = 0;
+    double longest = 1e9, longestCpu = 1e9, total = 1e9;
     int paints = 0;
-    for (bool pending = true; pending;) {
-        pending = false;
-        const auto start = bench::Clock::now();
-        lastRead = bench::Seconds(origin) * 1000;
-        shading.Draw(&dc, &server, &pending);
-        const double seconds = bench::Seconds(start);
-        longest = std::max(longest, seconds);
-        std::printf("paint\t%d\t%.1f ms\tstate %d\t%lld of %lld\n", paints + 1, seconds * 1000,
-                    shading.GetJob().m_state, static_cast<long long>(shading.GetJob().m_cellsDone),
-                    static_cast<long long>(shading.GetJob().m_cellsTotal));
-        total += seconds;
-        ++paints;
+    std::vector<double> leastSteps(stepMs.size(), 1e9);
+    for (int run = 0; run < 3; ++run) {
+        shading.Restart();
+        dc.FillSolidRect(client, RGB(255, 255, 255));
+        std::fill(stepMs.begin(), stepMs.end(), 0.0);
+        double runLongest = 0, runLongestCpu = 0, runTotal = 0;
+        paints = 0;
+        for (bool pending = true; pending;) {
+            pending = false;
+            const auto start = bench::Clock::now();
+            const double cpu = bench::ThreadSeconds();
+            lastRead = bench::Seconds(origin) * 1000;
+            shading.Draw(&dc, &server, &pending);
+            const double seconds = bench::Seconds(start);
+            const double cpuSeconds = bench::ThreadSeconds() - cpu;
+            if (png && run == 0 && paints == 0)
+                dc.GetImage()->save(QString::fromLocal8Bit(png) + "-slice.png");
+            runLongest = std::max(runLongest, seconds);
+            runLongestCpu = std::max(runLongestCpu, cpuSeconds);
+            if (run == 0)
+                std::printf("paint\t%d\t%.1f ms\tcpu %.1f ms\tstate %d\t%lld of %lld\n", paints + 1,
+                            seconds * 1000, cpuSeconds * 1000, shading.GetJob().m_state,
+                            static_cast<long long>(shading.GetJob().m_cellsDone),
+                            static_cast<long long>(shading.GetJob().m_cellsTotal));
+            runTotal += seconds;
+            ++paints;
+        }
+        longest = std::min(longest, runLongest);
+        longestCpu = std::min(longestCpu, runLongestCpu);
+        total = std::min(total, runTotal);
+        for (size_t state = 0; state < stepMs.size(); ++state)
+            leastSteps[state] = std::min(leastSteps[state], stepMs[state]);
     }
-    std::printf("sliced\t%d paints\tlongest %.1f ms (aim 120)\ttotal %.3f s\n", paints, longest * 1000,
-                total);
+    std::printf("sliced\t%d paints\tlongest %.1f ms, cpu %.1f ms (aim 120)\ttotal %.3f s\n", paints,
+                longest * 1000, longestCpu * 1000, total);
     std::printf("steps\tlongest by the state they left");
-    for (size_t state = 0; state < stepMs.size(); ++state)
-        std::printf("\t%zu: %.1f ms", state, stepMs[state]);
+    for (size_t state = 0; state < leastSteps.size(); ++state)
+        std::printf("\t%zu: %.1f ms", state, leastSteps[state]);
     std::printf("\n");
 
     double peer = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include <QPrinter>
 
@@ -153,19 +156,31 @@ QPainter* ReadyPainter(Surface& surface, const DCState& state)
         return nullptr;
     FlushLayer(surface);
     QPainter& p = surface.painter;
-    p.resetTransform();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Only what differs is set: each setter costs the raster engine a state update, and a
+    // paint draws thousands of small shapes.
+    if (!p.transform().isIdentity())
+        p.resetTransform();
     // Pages keep images exact (PDF would otherwise store them as JPEG).
-    p.setRenderHint(QPainter::LosslessImageRendering, true);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setBrushOrigin(0, 0);
-    p.setOpacity(1);
-    if (state.clipped)
+    constexpr QPainter::RenderHints kOff =
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
+    if ((p.renderHints() & kOff) || !p.testRenderHint(QPainter::LosslessImageRendering)) {
+        p.setRenderHints(kOff, false);
+        p.setRenderHint(QPainter::LosslessImageRendering, true);
+    }
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (p.brushOrigin() != QPoint(0, 0))
+        p.setBrushOrigin(0, 0);
+    if (p.opacity() != 1)
+        p.setOpacity(1);
+    if (!state.clipped) {
+        if (p.hasClipping())
+            p.setClipping(false);
+    } else if (!p.hasClipping() || !(surface.clip == state.clip)) {
+        // Regions share their data when copied, so an unchanged clip compares at once.
         p.setClipRegion(state.clip);
-    else
-        p.setClipping(false);
+        surface.clip = state.clip;
+    }
     return &p;
 }
 
@@ -202,12 +217,144 @@ void ApplyCoverage(Surface& surface, const DCState& state, const QImage& mask, Q
     }
 }
 
+} // namespace platform::qt::detail
+
+namespace {
+
+// Small shapes come back at many places in one paint (a waypoint's flag and circle, label
+// frames of one size, pointers): their pixels are rasterised once and laid down again at
+// whole-pixel offsets, which the rasteriser would cover alike.
+struct ShapeMasks {
+    QPoint origin; // of the masks' pixel (0, 0), from the shape's own
+    QImage fill;
+    QImage stroke;
+};
+
+// Up to a label of a few words.
+constexpr double kMaxMaskSide = 256;
+constexpr double kMaxMaskArea = 256 * 48;
+constexpr size_t kMaxMasks = 512;
+constexpr int kMaxMaskPlace = 16384;
+
+bool Cacheable(const Surface& surface, const QPen& pen, const QBrush& brush)
+{
+    if (!surface.image || surface.printer)
+        return false;
+    const QImage::Format format = surface.image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const bool penSolid = pen.style() == Qt::SolidLine && pen.brush().style() == Qt::SolidPattern &&
+                          !pen.isCosmetic() && pen.color().alpha() == 255;
+    const bool brushSolid = brush.style() == Qt::SolidPattern && brush.color().alpha() == 255;
+    return (pen.style() == Qt::NoPen || penSolid) && (brush.style() == Qt::NoBrush || brushSolid);
+}
+
+// The shape and pen as bytes, coordinates relative to `origin` in 1/1024 pixel.
+std::string MaskKey(const QPainterPath& shape, const QPen& pen, const QBrush& brush, QPoint origin,
+                    QSize size)
+{
+    std::string key;
+    auto put = [&key](int64_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(size.width());
+    put(size.height());
+    put(shape.fillRule());
+    put(brush.style());
+    put(pen.style());
+    put(std::llround(pen.widthF() * 1024));
+    put(pen.capStyle());
+    put(pen.joinStyle());
+    put(std::llround(pen.miterLimit() * 1024));
+    for (int i = 0; i < shape.elementCount(); ++i) {
+        const QPainterPath::Element e = shape.elementAt(i);
+        put(e.type);
+        put(std::llround((e.x - origin.x()) * 1024));
+        put(std::llround((e.y - origin.y()) * 1024));
+    }
+    return key;
+}
+
+// Where the mask covers, the colour, within the clip.
+void LayMask(Surface& surface, const DCState& state, const QImage& mask, QPoint at, QRgb color)
+{
+    if (mask.isNull())
+        return;
+    QImage& image = *surface.image;
+    const QRect rect = QRect(at, mask.size()) & platform::qt::detail::ClipBounds(surface, state);
+    const bool complexClip = state.clipped && state.clip.rectCount() > 1;
+    const uint32_t pixel = 0xFF000000u | color;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        const auto* m = reinterpret_cast<const uint32_t*>(mask.constScanLine(y - at.y())) - at.x();
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if ((m[x] >> 24) && (!complexClip || state.clip.contains(QPoint(x, y))))
+                row[x] = pixel;
+        }
+    }
+}
+
+// Draws the shape from its cached masks; false when it is not one to cache.
+bool PaintCached(Surface& surface, const DCState& state, const QPainterPath& shape, const QPen& pen,
+                 const QBrush& brush)
+{
+    if (!Cacheable(surface, pen, brush))
+        return false;
+    const QRectF bounds = shape.controlPointRect();
+    // Miter joins reach out up to the miter limit times half the width.
+    const double grow = pen.style() == Qt::NoPen ? 1 : pen.widthF() * std::max(1.0, pen.miterLimit()) + 2;
+    const double w = bounds.width() + 2 * grow, h = bounds.height() + 2 * grow;
+    if (!(w < kMaxMaskSide && h < kMaxMaskSide && w * h < kMaxMaskArea))
+        return false;
+    const QPoint origin(int(std::floor(bounds.left() - grow)), int(std::floor(bounds.top() - grow)));
+    const QSize size(int(std::ceil(bounds.right() + grow)) - origin.x() + 1,
+                     int(std::ceil(bounds.bottom() + grow)) - origin.y() + 1);
+    // The rasteriser rounds negative coordinates otherwise, and loses fractions far out.
+    if (origin.x() < 0 || origin.y() < 0 || origin.x() + size.width() > kMaxMaskPlace ||
+        origin.y() + size.height() > kMaxMaskPlace)
+        return false;
+    thread_local std::unordered_map<std::string, ShapeMasks> cache;
+    const std::string key = MaskKey(shape, pen, brush, origin, size);
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        if (cache.size() >= kMaxMasks)
+            cache.clear();
+        ShapeMasks masks;
+        auto draw = [&](const QPen& maskPen, const QBrush& maskBrush) {
+            QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+            mask.fill(0);
+            QPainter m(&mask);
+            m.translate(-origin);
+            m.setPen(maskPen);
+            m.setBrush(maskBrush);
+            m.drawPath(shape);
+            return mask;
+        };
+        if (brush.style() != Qt::NoBrush)
+            masks.fill = draw(QPen(Qt::NoPen), QBrush(Qt::black));
+        if (pen.style() != Qt::NoPen) {
+            QPen black = pen;
+            black.setColor(Qt::black);
+            masks.stroke = draw(black, QBrush(Qt::NoBrush));
+        }
+        found = cache.emplace(key, std::move(masks)).first;
+    }
+    // As the painter does: the fill, then the outline over it.
+    LayMask(surface, state, found->second.fill, origin, brush.color().rgb());
+    LayMask(surface, state, found->second.stroke, origin, pen.color().rgb());
+    return true;
+}
+
+} // namespace
+
+namespace platform::qt::detail {
+
 void PaintShape(Surface& surface, const DCState& state, const QPainterPath& shape, const QPen& pen,
                 const QBrush& brush, const PixelSource& source)
 {
     if (state.rop2 == R2_NOP)
         return;
     if (state.rop2 == R2_COPYPEN) {
+        if (PaintCached(surface, state, shape, pen, brush))
+            return;
         QPainter* p = ReadyPainter(surface, state);
         if (!p)
             return;

@@ -209,6 +209,33 @@ bool CQtDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     return true;
 }
 
+namespace {
+
+// One pixel of AlphaBlend: the source scaled by the constant alpha, then laid over what
+// its alpha leaves of the destination, each step rounded.
+uint32_t BlendPixel(uint32_t src, uint32_t dst, uint32_t constant, bool perPixel, bool opaque)
+{
+    uint32_t scaled[4];
+    for (int c = 0; c < 4; ++c)
+        scaled[c] = (((src >> (8 * c)) & 0xFF) * constant + 127) / 255;
+    if (!perPixel)
+        scaled[3] = constant;
+    const uint32_t keep = 255 - scaled[3];
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t sc = perPixel ? scaled[c] : 0;
+        uint32_t v =
+            perPixel
+                ? sc + (((dst >> (8 * c)) & 0xFF) * keep + 127) / 255
+                : ((((src >> (8 * c)) & 0xFF) * constant) + ((dst >> (8 * c)) & 0xFF) * keep + 127) / 255;
+        out |= std::min(v, 255u) << (8 * c);
+    }
+    const uint32_t alpha = opaque ? 255 : std::min(255u, scaled[3] + ((dst >> 24) * keep + 127) / 255);
+    return out | alpha << 24;
+}
+
+} // namespace
+
 bool CQtDC::AlphaBlend(int x, int y, int width, int height, CDC* source, int sx, int sy, int sw, int sh,
                        BLENDFUNCTION blend)
 {
@@ -220,11 +247,20 @@ bool CQtDC::AlphaBlend(int x, int y, int width, int height, CDC* source, int sx,
     const QRect fromArea = DeviceRect(*from, sx, sy, sw, sh);
     if (!from->m_surface->image->rect().contains(fromArea))
         return false;
+    // A single source pixel (a tint) is not scaled up: every output channel then depends
+    // only on the same channel of the destination, so a table per channel gives it.
+    const bool single =
+        fromArea.width() == 1 && fromArea.height() == 1 && from->m_surface->image->depth() == 32;
     QImage pixels;
     QPoint origin;
+    uint32_t only = 0;
     // Premultiplied pixels scale without changing their meaning.
-    if (!SourcePixels(*from->m_surface->image, fromArea, area.size(), COLORONCOLOR, pixels, origin))
+    if (single) {
+        only = reinterpret_cast<const uint32_t*>(
+            from->m_surface->image->constScanLine(fromArea.top()))[fromArea.left()];
+    } else if (!SourcePixels(*from->m_surface->image, fromArea, area.size(), COLORONCOLOR, pixels, origin)) {
         return false;
+    }
     const QPoint sourceOrigin = area.topLeft() + origin;
     const QRect rect = area & platform::qt::detail::ClipBounds(*m_surface, m_impl->state);
     RasterTarget targets[2];
@@ -236,36 +272,34 @@ bool CQtDC::AlphaBlend(int x, int y, int width, int height, CDC* source, int sx,
         QImage& image = *targets[t].image;
         const bool opaque = image.format() == QImage::Format_RGB32;
         const QRect local = rect.translated(-targets[t].origin) & image.rect();
+        uint8_t table[4][256];
+        if (single) {
+            for (uint32_t v = 0; v < 256; ++v) {
+                const uint32_t out = BlendPixel(only, v * 0x01010101u, constant, perPixel, opaque);
+                for (int c = 0; c < 4; ++c)
+                    table[c][v] = static_cast<uint8_t>(out >> (8 * c));
+            }
+        }
         for (int yy = local.top(); yy <= local.bottom(); ++yy) {
             auto* row = reinterpret_cast<uint32_t*>(image.scanLine(yy));
             const int dy = yy + targets[t].origin.y();
+            if (single) {
+                for (int xx = local.left(); xx <= local.right(); ++xx) {
+                    if (complexClip && !m_impl->state.clip.contains(QPoint(xx + targets[t].origin.x(), dy)))
+                        continue;
+                    const uint32_t dst = row[xx];
+                    row[xx] = uint32_t{table[0][dst & 0xFF]} | uint32_t{table[1][(dst >> 8) & 0xFF]} << 8 |
+                              uint32_t{table[2][(dst >> 16) & 0xFF]} << 16 |
+                              uint32_t{table[3][dst >> 24]} << 24;
+                }
+                continue;
+            }
             const auto* s = reinterpret_cast<const uint32_t*>(pixels.constScanLine(dy - sourceOrigin.y()));
             for (int xx = local.left(); xx <= local.right(); ++xx) {
                 const int dx = xx + targets[t].origin.x();
                 if (complexClip && !m_impl->state.clip.contains(QPoint(dx, dy)))
                     continue;
-                const uint32_t src = s[dx - sourceOrigin.x()];
-                const uint32_t dst = row[xx];
-                // The source scaled by the constant alpha, then laid over what its alpha
-                // leaves of the destination, each step rounded.
-                uint32_t scaled[4];
-                for (int c = 0; c < 4; ++c)
-                    scaled[c] = (((src >> (8 * c)) & 0xFF) * constant + 127) / 255;
-                if (!perPixel)
-                    scaled[3] = constant;
-                const uint32_t keep = 255 - scaled[3];
-                uint32_t out = 0;
-                for (int c = 0; c < 3; ++c) {
-                    const uint32_t sc = perPixel ? scaled[c] : 0;
-                    uint32_t v = perPixel ? sc + (((dst >> (8 * c)) & 0xFF) * keep + 127) / 255
-                                          : ((((src >> (8 * c)) & 0xFF) * constant) +
-                                             ((dst >> (8 * c)) & 0xFF) * keep + 127) /
-                                                255;
-                    out |= std::min(v, 255u) << (8 * c);
-                }
-                const uint32_t alpha =
-                    opaque ? 255 : std::min(255u, scaled[3] + ((dst >> 24) * keep + 127) / 255);
-                row[xx] = out | alpha << 24;
+                row[xx] = BlendPixel(s[dx - sourceOrigin.x()], row[xx], constant, perPixel, opaque);
             }
         }
     }

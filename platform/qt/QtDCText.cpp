@@ -78,9 +78,26 @@ QFont ToQFont(const LOGFONT& logFont)
 
 namespace {
 
-QFont CurrentFont(const CQtDC::Impl& impl)
+bool SameFont(const LOGFONT& a, const LOGFONT& b)
 {
-    return platform::qt::detail::ToQFont(impl.state.font->GetLogFont());
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::wcsncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+const CQtDC::Impl::FontCache& CurrentFont(const CQtDC::Impl& impl)
+{
+    CQtDC::Impl::FontCache& cache = impl.fontCache;
+    const LOGFONT& selected = impl.state.font->GetLogFont();
+    if (!cache.metrics || !SameFont(cache.logFont, selected)) {
+        cache.logFont = selected;
+        cache.font = platform::qt::detail::ToQFont(selected);
+        cache.metrics.emplace(cache.font);
+    }
+    return cache;
 }
 
 // The painter turned so that text runs along the escapement from the reference point, in
@@ -105,10 +122,13 @@ bool CQtDC::TextOut(int x, int y, std::wstring_view text)
         x = s.position.x;
         y = s.position.y;
     }
-    const QFont font = CurrentFont(*m_impl);
-    const QFontMetricsF metrics(font);
+    const CQtDC::Impl::FontCache& cached = CurrentFont(*m_impl);
+    const QFont& font = cached.font;
+    const QFontMetricsF& metrics = *cached.metrics;
     const QString string = ToQString(text);
-    const double width = metrics.horizontalAdvance(string);
+    // Measuring shapes the text as drawing does: only where the width is used.
+    const bool needsWidth = (s.textAlign & TA_CENTER) != 0 || updateCp || s.bkMode == OPAQUE;
+    const double width = needsWidth ? metrics.horizontalAdvance(string) : 0;
     double dx = 0;
     switch (s.textAlign & TA_CENTER) {
     case TA_RIGHT:
@@ -152,7 +172,8 @@ bool CQtDC::TextOut(int x, int y, std::wstring_view text)
                           std::round(metrics.ascent() + metrics.descent()));
         p->fillRect(cell, platform::qt::detail::ToQColor(s.bkColor));
     }
-    p->setFont(font);
+    if (p->font() != font)
+        p->setFont(font);
     p->setPen(platform::qt::detail::ToQColor(s.textColor));
     p->drawText(QPointF(dxRounded, baseRounded), string);
     return true;
@@ -160,7 +181,7 @@ bool CQtDC::TextOut(int x, int y, std::wstring_view text)
 
 CSize CQtDC::GetTextExtent(std::wstring_view text) const
 {
-    const QFontMetricsF metrics(CurrentFont(*m_impl));
+    const QFontMetricsF& metrics = *CurrentFont(*m_impl).metrics;
     // As tall as the cell of GetTextMetrics.
     return CSize(int(std::lround(metrics.horizontalAdvance(ToQString(text)))),
                  int(std::lround(metrics.ascent()) + std::lround(metrics.descent())));
@@ -168,8 +189,9 @@ CSize CQtDC::GetTextExtent(std::wstring_view text) const
 
 bool CQtDC::GetTextMetrics(TEXTMETRIC& tm) const
 {
-    const QFont font = CurrentFont(*m_impl);
-    const QFontMetricsF m(font);
+    const CQtDC::Impl::FontCache& cached = CurrentFont(*m_impl);
+    const QFont& font = cached.font;
+    const QFontMetricsF& m = *cached.metrics;
     tm = TEXTMETRIC();
     tm.tmAscent = int(std::lround(m.ascent()));
     tm.tmDescent = int(std::lround(m.descent()));
@@ -282,10 +304,10 @@ int CQtDC::DrawText(std::wstring_view text, CRect& rect, unsigned format)
     GetTextMetrics(tm);
     const int lineHeight = tm.tmHeight;
     const int height = lineHeight * int(lines.size());
-    int widest = 0;
-    for (const auto& line : lines)
-        widest = std::max(widest, GetTextExtent(line).cx);
     if (format & DT_CALCRECT) {
+        int widest = 0;
+        for (const auto& line : lines)
+            widest = std::max(widest, GetTextExtent(line).cx);
         rect.right = rect.left + widest;
         rect.bottom = rect.top + height;
         return height;
@@ -302,12 +324,12 @@ int CQtDC::DrawText(std::wstring_view text, CRect& rect, unsigned format)
         IntersectClipRect(rect);
     SetTextAlign(TA_LEFT | TA_TOP);
     for (const auto& line : lines) {
-        const int w = GetTextExtent(line).cx;
+        // Left-aligned lines are drawn without measuring them.
         int x = rect.left;
         if (format & DT_CENTER)
-            x = rect.left + (rect.Width() - w) / 2;
+            x = rect.left + (rect.Width() - GetTextExtent(line).cx) / 2;
         else if (format & DT_RIGHT)
-            x = rect.right - w;
+            x = rect.right - GetTextExtent(line).cx;
         TextOut(x, y, line);
         y += lineHeight;
     }

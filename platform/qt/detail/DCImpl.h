@@ -2,10 +2,12 @@
 // include it.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QBrush>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QPen>
@@ -69,6 +71,14 @@ struct CQtDC::Impl {
     QPainterPath path; // device pixels
     // The position within the dash pattern of a styled one-pixel line.
     int dashPos = 0;
+    // The Qt font of the selected font and its metrics, made again only when the font's
+    // description changes: text calls ask for them several times per label.
+    struct FontCache {
+        LOGFONT logFont;
+        QFont font;
+        std::optional<QFontMetricsF> metrics;
+    };
+    mutable FontCache fontCache;
 
     Impl();
 

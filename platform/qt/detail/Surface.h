@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 class CQtBitmap;
 class QPrinter;
@@ -26,6 +27,8 @@ struct Surface {
     QImage layerWhite;
     QImage layerBlack;
     CQtBitmap* bitmap = nullptr;
+    // The region last given to the painter as its clip, while it clips.
+    QRegion clip;
 
     Surface() = default;
     Surface(const Surface&) = delete;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/qt/Bitmap.h"
 #include "platform/qt/BitmapDC.h"
 #include "platform/qt/QtDCTestUtil.h"
 
@@ -346,6 +348,98 @@ TEST(QtDC, AlphaBlendExactValues)
         ASSERT_TRUE(dc.AlphaBlend(1, 1, 1, 1, memory.get(), 0, 0, 1, 1, blend));
         EXPECT_EQ(dc.GetPixel(1, 1), c.expected);
         EXPECT_EQ(dc.GetPixel(0, 0), destination);
+    }
+}
+
+// A one-pixel source (a tint stretched over the view) takes a path of its own: it must
+// give what the same colour stretched from a larger source gives, on opaque and on
+// alpha-carrying bitmaps, under a clip with a hole.
+TEST(QtDC, AlphaBlendOfOnePixelMatchesStretchedSource)
+{
+    struct Case {
+        uint32_t source;
+        uint8_t constant;
+        uint8_t format;
+    };
+    const Case cases[] = {
+        {0x6E000000u, 255, AC_SRC_ALPHA},
+        {0x80804020u, 100, AC_SRC_ALPHA},
+        {0xFF804020u, 64, 0},
+    };
+    std::mt19937 random(7);
+    for (bool dibSection : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << dibSection << " " << std::hex << c.source << " " << int(c.constant));
+            CBitmapDC reference(1, 1, nullptr, kWhite);
+            std::unique_ptr<CBitmap> targets[2];
+            std::unique_ptr<CDC> dcs[2];
+            const uint32_t seed = random();
+            for (int i = 0; i < 2; ++i) {
+                targets[i] = dibSection ? reference.CreateDIBSection(16, 12)
+                                        : reference.CreateCompatibleBitmap(16, 12);
+                QImage& image = static_cast<CQtBitmap*>(targets[i].get())->Image();
+                std::mt19937 pixels(seed);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        image.setPixel(x, y,
+                                       dibSection ? uint32_t(pixels()) : uint32_t(pixels()) | 0xFF000000u);
+                dcs[i] = reference.CreateCompatibleDC();
+                dcs[i]->SelectBitmap(targets[i].get());
+                dcs[i]->ExcludeClipRect(CRect(5, 4, 8, 6));
+            }
+            std::unique_ptr<CDC> memory = reference.CreateCompatibleDC();
+            std::unique_ptr<CBitmap> one = reference.CreateDIBSection(1, 1);
+            std::unique_ptr<CBitmap> three = reference.CreateDIBSection(3, 2);
+            one->GetBits()[0] = c.source;
+            std::fill(three->GetBits(), three->GetBits() + 6, c.source);
+            BLENDFUNCTION blend;
+            blend.SourceConstantAlpha = c.constant;
+            blend.AlphaFormat = c.format;
+            memory->SelectBitmap(one.get());
+            ASSERT_TRUE(dcs[0]->AlphaBlend(1, 1, 13, 9, memory.get(), 0, 0, 1, 1, blend));
+            memory->SelectBitmap(three.get());
+            ASSERT_TRUE(dcs[1]->AlphaBlend(1, 1, 13, 9, memory.get(), 0, 0, 3, 2, blend));
+            EXPECT_EQ(static_cast<CQtBitmap*>(targets[0].get())->Image(),
+                      static_cast<CQtBitmap*>(targets[1].get())->Image());
+        }
+    }
+}
+
+// Small shapes drawn again at other places reuse their first rasterisation: at every
+// place, partly outside and under a clip with a hole, they must cover the pixels the raster
+// operation path covers (black masking white gives black, red masking white red).
+TEST(QtDC, RepeatedShapesMatchTheRasterOperationPath)
+{
+    const CPoint places[] = {{5, 6}, {31, 9}, {58, 40}, {-4, 70}, {86, 83}};
+    for (int shape = 0; shape < 4; ++shape) {
+        SCOPED_TRACE(shape);
+        CBitmapDC copied(96, 96, nullptr, kWhite), masked(96, 96, nullptr, kWhite);
+        for (CBitmapDC* dc : {&copied, &masked}) {
+            CPen round(PS_SOLID, 2, kBlack);
+            CPen mitred;
+            mitred.ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER | PS_ENDCAP_SQUARE, 1, kBlack);
+            CBrush red(kRed);
+            dc->SelectObject(shape == 3 ? &mitred : &round);
+            dc->SelectObject(&red);
+            dc->ExcludeClipRect(CRect(60, 44, 64, 47));
+            dc->SetROP2(dc == &masked ? R2_MASKPEN : R2_COPYPEN);
+            for (const CPoint& at : places) {
+                const int x = at.x, y = at.y;
+                const CPoint flag[4] = {{x, y + 20}, {x, y}, {x + 10, y + 5}, {x, y + 10}};
+                const CPoint box[4] = {{x, y}, {x + 17, y}, {x + 17, y + 11}, {x, y + 11}};
+                if (shape == 0)
+                    dc->Ellipse(CRect(x, y, x + 9, y + 9));
+                else if (shape == 1)
+                    dc->Polygon(flag, 4);
+                else if (shape == 2)
+                    dc->RoundRect(CRect(x, y, x + 14, y + 12), CPoint(6, 6));
+                else
+                    dc->Polygon(box, 4);
+            }
+        }
+        ASSERT_GT(dctest::CountNot(copied), 0);
+        EXPECT_EQ(*copied.GetImage(), *masked.GetImage());
     }
 }
 
