@@ -134,9 +134,9 @@ private:
     // Draws the map under a screen rectangle, the centre pixel shifted by the carry.
     bool DrawRect(CDC& dc, const CRect& rect, double carryX, double carryY);
     bool AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1);
-    // Averages the strip (width x height pixels) in boxes of factor x factor into
-    // m_reduced, partial boxes at the right and bottom over the pixels they hold.
-    bool ReduceStrip(std::size_t width, std::size_t height, unsigned factor);
+    // Averages the row's tiles in boxes of factor x factor straight into m_reduced,
+    // partial boxes at the right and bottom over the pixels they hold.
+    bool ReduceStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1, unsigned factor);
     // Copies the clip box as now on the screen into the cached picture.
     void KeepPicture(CDC& dc, const CRect& clip, double carryX, double carryY);
     void DrawMessage(CDC& dc);
@@ -161,8 +161,9 @@ private:
     IMapServer* m_routeServer = nullptr;
     // One strip of tile rows, 32-bit pixels, reused and only grown.
     std::vector<std::uint32_t> m_strip;
-    // The strip averaged down when zoomed far out; reused and only grown.
+    // The strip averaged down when zoomed far out, and its box sums; reused and only grown.
     std::vector<std::uint32_t> m_reduced;
+    std::vector<std::uint64_t> m_sums;
     std::unique_ptr<CachedPicture> m_picture;
     int m_drawError = 0;
 };
