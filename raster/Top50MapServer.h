@@ -133,7 +133,9 @@ private:
     double ClientCenterY() const { return (m_rcClient.top + m_rcClient.bottom) / 2.0; }
     // Draws the map under a screen rectangle, the centre pixel shifted by the carry.
     bool DrawRect(CDC& dc, const CRect& rect, double carryX, double carryY);
-    bool AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1);
+    // The row's tiles as 32-bit pixels, their lines yBegin .. yEnd - 1 only, into m_strip.
+    bool AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1, std::size_t yBegin,
+                       std::size_t yEnd);
     // Averages the row's tiles in boxes of factor x factor straight into m_reduced,
     // partial boxes at the right and bottom over the pixels they hold.
     bool ReduceStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1, unsigned factor);

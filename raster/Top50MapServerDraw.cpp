@@ -38,7 +38,8 @@ void Top50MapServer::DrawMessage(CDC& dc)
         dc.SelectFont(oldFont);
 }
 
-bool Top50MapServer::AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1)
+bool Top50MapServer::AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1,
+                                   std::size_t yBegin, std::size_t yEnd)
 {
     const Top50Header& h = cache.GetMap()->Header();
     const std::size_t tw = h.tileWidth, th = h.tileHeight;
@@ -68,8 +69,8 @@ bool Top50MapServer::AssembleStrip(Top50Cache& cache, unsigned row, unsigned col
     for (unsigned col = col0; col <= col1; ++col) {
         const std::span<const std::uint8_t> tile = cache.GetTile(col, row);
         const bool present = !tile.empty() && tile.size() >= h.tileBytes;
-        std::uint32_t* out = m_strip.data() + (col - col0) * tw;
-        for (std::size_t y = 0; y < th; ++y, out += stripWidth) {
+        std::uint32_t* out = m_strip.data() + yBegin * stripWidth + (col - col0) * tw;
+        for (std::size_t y = yBegin; y < yEnd; ++y, out += stripWidth) {
             if (!present) {
                 std::fill(out, out + tw, 0u);
                 continue;
@@ -247,15 +248,17 @@ bool Top50MapServer::DrawRect(CDC& dc, const CRect& rect, double carryX, double 
         if (y1 <= rect.top || y0 >= rect.bottom || y1 <= y0)
             continue;
         if (factor == 1) {
-            if (!AssembleStrip(*m_current, row, c0, c1)) {
-                ok = false;
-                break;
-            }
-            // Unscaled, only the rows inside the rectangle go: a pan step draws thin pieces.
+            // Unscaled, only the rows inside the rectangle are made and go: a pan step
+            // draws thin pieces.
             int skip = 0, rows = static_cast<int>(h.tileHeight), destHeight = y1 - y0;
             if (x1 - x0 == info.bmiHeader.biWidth && destHeight == rows) {
                 skip = std::max(0, rect.top - y0);
                 rows = destHeight = std::min(rows, rect.bottom - y0) - skip;
+            }
+            if (!AssembleStrip(*m_current, row, c0, c1, static_cast<std::size_t>(skip),
+                               static_cast<std::size_t>(skip + rows))) {
+                ok = false;
+                break;
             }
             BITMAPINFO part = info;
             part.bmiHeader.biHeight = -rows;
