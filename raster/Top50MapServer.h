@@ -123,6 +123,9 @@ private:
     Top50Cache* FindCacheByPath(const std::wstring& path) const;
     // Makes the map current at its scale, centred on its middle pixel.
     void MakeCurrentCentred(Top50Cache* cache, int scale);
+    // Makes a map found at the centre current with that scale and zoom, the centre its
+    // pixel there.
+    void TakeMap(Top50Cache* cache, int scale, double zoom, double pixelX, double pixelY);
     int ScaleOf(const Top50Cache* cache) const;
     // After the current map went: another sheet at the centre, else the first map.
     void ReplaceCurrent();
