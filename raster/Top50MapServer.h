@@ -87,14 +87,11 @@ public:
     bool GetCenter(double* lon, double* lat) override;
     bool MoveTo(double lon, double lat) override;
     void SetClientRect(const CRect* rect) override;
-    const CRect* GetClientRect() override { return &m_rcClient; }
     bool ZoomToRect(const CRect* rect) override;
     bool SetZoom(double zoom) override;
-    double GetZoom() override { return m_dZoom; }
     double GetMaxZoom() override { return kMaxZoom; }
     double GetMinZoom() override { return kMinZoom; }
     bool SetScale(int denominator, double zoom) override;
-    int GetScale() override { return m_nScale; }
     bool NextScale(int denominator, bool larger, int* out) override;
     bool NextScaleAt(double lon, double lat, int denominator, bool larger, int* out) override;
     bool SetViewState(const MapViewState& state) override;
@@ -149,14 +146,11 @@ private:
     const std::uint8_t* TileAt(unsigned x, unsigned y, unsigned& offsetX, unsigned& offsetY);
 
     std::map<int, std::vector<std::unique_ptr<Top50Cache>>> m_maps;
-    double m_dZoom = 1.0;
-    int m_nScale = 0;
     Top50Cache* m_current = nullptr;
     double m_centerLon = 0;
     double m_centerLat = 0;
     double m_centerPixelX = 0;
     double m_centerPixelY = 0;
-    CRect m_rcClient;
     std::wstring m_message;
     std::unique_ptr<CFont> m_messageFont;
     COLORREF m_messageColor = kKeepColor;
