@@ -1,12 +1,18 @@
 // The Top50 map server drawing a 1920 x 1080 view of an 8-bit map of 10,240 x 6,144 pixels
 // (tiles of 256): cold (a fresh server) and warm draws at zooms 1, 2 and 5, a pan of 100
 // steps of 16 pixels drawn from the kept picture, and FindMapAt among 500 sheets. The cold
-// zoom-5 draw runs in a child of its own so that its peak memory is its alone. Aims: a
+// zoom-5 draw runs in a program of its own so that its peak memory is its alone. Aims: a
 // warm pan step under 16 ms at zoom 1; a cold zoom-5 draw under 1 s with a peak under
 // 200 MB; FindMapAt over 500 sheets under 1 ms.
-//   bench_Top50MapServer
+//
+// The machine may be shared: every figure is the least over a few repeats, of the wall
+// time and, beside it, of the CPU time of the drawing thread, which other programs do not
+// stretch.
+//   bench_Top50MapServer [REPEATS]
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,11 +86,41 @@ bool CreateMap(const std::string& image, const std::string& map)
     return creator.GetError() == 0;
 }
 
-double Draw(Top50MapServer& server, CBitmapDC& dc)
+double ThreadSeconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Wall and thread CPU seconds of one step.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename F> Timing Time(F&& step)
+{
+    const double cpu = ThreadSeconds();
     const auto start = bench::Clock::now();
-    server.Draw(&dc, nullptr);
-    return bench::Seconds(start);
+    step();
+    return {bench::Seconds(start), ThreadSeconds() - cpu};
+}
+
+// The least of each figure over repeats.
+struct Least {
+    double wall = 1e9;
+    double cpu = 1e9;
+    void Keep(const Timing& t)
+    {
+        wall = std::min(wall, t.wall);
+        cpu = std::min(cpu, t.cpu);
+    }
+};
+
+Timing Draw(Top50MapServer& server, CBitmapDC& dc)
+{
+    return Time([&] { server.Draw(&dc, nullptr); });
 }
 
 void Load(Top50MapServer& server, const std::string& folder, double zoom)
@@ -95,14 +131,14 @@ void Load(Top50MapServer& server, const std::string& folder, double zoom)
     server.SetZoom(zoom);
 }
 
-// The cold zoom-5 draw of the maps in `folder`, alone.
+// The cold zoom-5 draw of the maps in `folder`, alone: prints its wall and CPU seconds.
 int ColdZoom5(const std::string& folder)
 {
     Top50MapServer server;
     Load(server, folder, 5.0);
     CBitmapDC dc(kViewW, kViewH, nullptr, RGB(255, 255, 255));
-    const double seconds = Draw(server, dc);
-    std::printf("cold zoom 5 alone: %.0f ms (aim < 1 s)\n", seconds * 1e3);
+    const Timing t = Draw(server, dc);
+    std::printf("%.6f %.6f\n", t.wall, t.cpu);
     return 0;
 }
 
@@ -114,6 +150,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--cold5")
         return ColdZoom5(argv[2]);
+    const int repeats = argc == 2 ? std::max(1, std::atoi(argv[1])) : 5;
     bench::TempFolder folder("top50server");
     const std::string maps = folder.Path().string() + "/maps";
     std::filesystem::create_directories(maps);
@@ -124,37 +161,70 @@ int main(int argc, char** argv)
     }
     std::filesystem::remove(folder.Path().string() + "/image.bmp");
     CBitmapDC dc(kViewW, kViewH, nullptr, RGB(255, 255, 255));
+    std::printf("least of %d repeats: wall / thread CPU\n", repeats);
     for (double zoom : {1.0, 2.0, 5.0}) {
-        Top50MapServer server;
-        Load(server, maps, zoom);
-        const double cold = Draw(server, dc);
-        server.Refresh();
-        const double warm = Draw(server, dc);
-        std::printf("zoom %.0f: cold %.1f ms, warm %.1f ms\n", zoom, cold * 1e3, warm * 1e3);
+        Least cold, warm;
+        for (int r = 0; r < repeats; ++r) {
+            Top50MapServer server;
+            Load(server, maps, zoom);
+            cold.Keep(Draw(server, dc));
+            server.Refresh();
+            warm.Keep(Draw(server, dc));
+        }
+        std::printf("zoom %.0f: cold %.1f / %.1f ms, warm %.1f / %.1f ms\n", zoom, cold.wall * 1e3,
+                    cold.cpu * 1e3, warm.wall * 1e3, warm.cpu * 1e3);
     }
     {
-        Top50MapServer server;
-        Load(server, maps, 1.0);
-        Draw(server, dc);
-        double worst = 0, total = 0;
-        for (int i = 0; i < 100; ++i) {
-            server.ScrollBy(16, i % 2 ? 9 : -9);
-            const double step = Draw(server, dc);
-            worst = std::max(worst, step);
-            total += step;
+        Least worst, mean;
+        for (int r = 0; r < repeats; ++r) {
+            Top50MapServer server;
+            Load(server, maps, 1.0);
+            Draw(server, dc);
+            Timing most, total;
+            for (int i = 0; i < 100; ++i) {
+                server.ScrollBy(16, i % 2 ? 9 : -9);
+                const Timing step = Draw(server, dc);
+                most.wall = std::max(most.wall, step.wall);
+                most.cpu = std::max(most.cpu, step.cpu);
+                total.wall += step.wall;
+                total.cpu += step.cpu;
+            }
+            worst.Keep(most);
+            mean.Keep({total.wall / 100, total.cpu / 100});
         }
-        std::printf("pan of 100 steps at zoom 1: mean %.2f ms, worst %.2f ms (aim < 16 ms)\n", total * 10,
-                    worst * 1e3);
+        std::printf(
+            "pan of 100 steps at zoom 1: mean %.2f / %.2f ms, worst step %.2f / %.2f ms (aim < 16 ms)\n",
+            mean.wall * 1e3, mean.cpu * 1e3, worst.wall * 1e3, worst.cpu * 1e3);
     }
     // The cold zoom-5 draw alone, in a program of its own so that its peak memory is its
     // alone (a fork of this one, with Qt's threads, can hang on a lock they held).
     std::fflush(stdout);
-    double seconds = 0;
-    long peakKb = 0;
-    if (!bench::Run({"/proc/self/exe", "--cold5", maps}, seconds, peakKb))
-        std::fprintf(stderr, "the cold zoom-5 draw failed\n");
-    else
-        std::printf("  peak %.0f MB (aim < 200 MB)\n", peakKb / 1024.0);
+    {
+        Least cold;
+        long peakKb = 0;
+        const std::string report = folder.Path().string() + "/cold5";
+        // GNU time runs it, so /proc/self/exe must be resolved here.
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        for (int r = 0; r < repeats; ++r) {
+            double seconds = 0;
+            long kb = 0;
+            Timing t;
+            std::FILE* file = nullptr;
+            if (!bench::RunAlone({self, "--cold5", maps}, seconds, kb, report.c_str()) ||
+                !(file = std::fopen(report.c_str(), "r")) ||
+                std::fscanf(file, "%lf %lf", &t.wall, &t.cpu) != 2) {
+                if (file)
+                    std::fclose(file);
+                std::fprintf(stderr, "the cold zoom-5 draw failed\n");
+                return 1;
+            }
+            std::fclose(file);
+            cold.Keep(t);
+            peakKb = std::max(peakKb, kb);
+        }
+        std::printf("cold zoom 5 alone: %.0f / %.0f ms (aim < 1 s), peak %.0f MB (aim < 200 MB)\n",
+                    cold.wall * 1e3, cold.cpu * 1e3, peakKb / 1024.0);
+    }
     // FindMapAt among 500 sheets of one place: copies of a small map under other titles.
     {
         const std::string many = folder.Path().string() + "/many";
@@ -172,11 +242,15 @@ int main(int argc, char** argv)
         const CRect view(0, 0, kViewW, kViewH);
         double lon = 0, lat = 0;
         server.GetCenter(&lon, &lat);
-        const double best = bench::Best([&] {
-            for (int i = 0; i < 100; ++i)
-                server.FindMapAt(view, lon, lat, 50000, 1.0, nullptr, nullptr);
-        });
-        std::printf("FindMapAt over %d sheets: %.3f ms (aim < 1 ms)\n", server.GetMaps(nullptr), best * 10);
+        Least best;
+        for (int r = 0; r < repeats; ++r) {
+            best.Keep(Time([&] {
+                for (int i = 0; i < 100; ++i)
+                    server.FindMapAt(view, lon, lat, 50000, 1.0, nullptr, nullptr);
+            }));
+        }
+        std::printf("FindMapAt over %d sheets: %.3f / %.3f ms (aim < 1 ms)\n", server.GetMaps(nullptr),
+                    best.wall * 10, best.cpu * 10);
     }
     return 0;
 }

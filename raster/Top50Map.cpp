@@ -1,7 +1,6 @@
 #include "raster/Top50Map.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "platform/NativePath.h"
@@ -87,6 +86,11 @@ std::uint32_t Top50Map::ReadTile(std::uint8_t* buffer, std::uint32_t bufferSize,
         return bufferSize == 0 ? rawSize : 0;
     if (entry.offset > m_fileSize || entry.length > m_fileSize - entry.offset)
         return 0;
+    if (entry.length == rawSize) {
+        // Stored raw: straight into the caller's buffer.
+        const std::uint32_t n = std::min(bufferSize, entry.length);
+        return m_file.ReadAt(entry.offset, buffer, n) ? n : 0;
+    }
     if (m_readBuffer.size() < std::max<std::size_t>(entry.length, kInitialReadBuffer)) {
         try {
             m_readBuffer.resize(std::max<std::size_t>(entry.length, kInitialReadBuffer));
@@ -96,11 +100,6 @@ std::uint32_t Top50Map::ReadTile(std::uint8_t* buffer, std::uint32_t bufferSize,
     }
     if (!m_file.ReadAt(entry.offset, m_readBuffer.data(), entry.length))
         return 0;
-    if (entry.length == rawSize) {
-        const std::uint32_t n = std::min(bufferSize, entry.length);
-        std::memcpy(buffer, m_readBuffer.data(), n);
-        return n;
-    }
     if (m_header.compression != Top50Header::LZW2 && m_header.compression != Top50Header::LZW3)
         return 0;
     return std::min(bufferSize, m_codec.Decode(buffer, bufferSize, m_readBuffer.data(), entry.length));

@@ -454,13 +454,9 @@ bool Top50MapServer::MoveTo(double lon, double lat)
     for (int scale : order) {
         double x = 0, y = 0;
         if (Top50Cache* found = FindMapAt(m_rcClient, lon, lat, scale, m_dZoom, &x, &y)) {
-            SetCurrent(found);
-            m_nScale = scale;
-            m_dZoom = 1.0;
             m_centerLon = lon;
             m_centerLat = lat;
-            m_centerPixelX = x;
-            m_centerPixelY = y;
+            TakeMap(found, scale, 1.0, x, y);
             return true;
         }
     }
@@ -515,12 +511,17 @@ bool Top50MapServer::SetScale(int denominator, double zoom)
     Top50Cache* found = FindMapAt(m_rcClient, m_centerLon, m_centerLat, denominator, zoom, &x, &y);
     if (!found)
         return false;
-    SetCurrent(found);
-    m_nScale = denominator;
-    m_dZoom = zoom;
-    m_centerPixelX = x;
-    m_centerPixelY = y;
+    TakeMap(found, denominator, zoom, x, y);
     return true;
+}
+
+void Top50MapServer::TakeMap(Top50Cache* cache, int scale, double zoom, double pixelX, double pixelY)
+{
+    SetCurrent(cache);
+    m_nScale = scale;
+    m_dZoom = zoom;
+    m_centerPixelX = pixelX;
+    m_centerPixelY = pixelY;
 }
 
 bool Top50MapServer::NextScale(int denominator, bool larger, int* out)
@@ -586,13 +587,9 @@ bool Top50MapServer::SetViewState(const MapViewState& state)
         chosen = FindMapAt(m_rcClient, state.m_lon, state.m_lat, state.m_scale, state.m_zoom, &x, &y);
     if (!chosen)
         return false;
-    SetCurrent(chosen);
     m_centerLon = state.m_lon;
     m_centerLat = state.m_lat;
-    m_nScale = state.m_scale;
-    m_dZoom = state.m_zoom;
-    m_centerPixelX = x;
-    m_centerPixelY = y;
+    TakeMap(chosen, state.m_scale, state.m_zoom, x, y);
     return true;
 }
 

@@ -87,14 +87,11 @@ public:
     bool GetCenter(double* lon, double* lat) override;
     bool MoveTo(double lon, double lat) override;
     void SetClientRect(const CRect* rect) override;
-    const CRect* GetClientRect() override { return &m_rcClient; }
     bool ZoomToRect(const CRect* rect) override;
     bool SetZoom(double zoom) override;
-    double GetZoom() override { return m_dZoom; }
     double GetMaxZoom() override { return kMaxZoom; }
     double GetMinZoom() override { return kMinZoom; }
     bool SetScale(int denominator, double zoom) override;
-    int GetScale() override { return m_nScale; }
     bool NextScale(int denominator, bool larger, int* out) override;
     bool NextScaleAt(double lon, double lat, int denominator, bool larger, int* out) override;
     bool SetViewState(const MapViewState& state) override;
@@ -123,6 +120,9 @@ private:
     Top50Cache* FindCacheByPath(const std::wstring& path) const;
     // Makes the map current at its scale, centred on its middle pixel.
     void MakeCurrentCentred(Top50Cache* cache, int scale);
+    // Makes a map found at the centre current with that scale and zoom, the centre its
+    // pixel there.
+    void TakeMap(Top50Cache* cache, int scale, double zoom, double pixelX, double pixelY);
     int ScaleOf(const Top50Cache* cache) const;
     // After the current map went: another sheet at the centre, else the first map.
     void ReplaceCurrent();
@@ -133,10 +133,12 @@ private:
     double ClientCenterY() const { return (m_rcClient.top + m_rcClient.bottom) / 2.0; }
     // Draws the map under a screen rectangle, the centre pixel shifted by the carry.
     bool DrawRect(CDC& dc, const CRect& rect, double carryX, double carryY);
-    bool AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1);
-    // Averages the strip (width x height pixels) in boxes of factor x factor into
-    // m_reduced, partial boxes at the right and bottom over the pixels they hold.
-    bool ReduceStrip(std::size_t width, std::size_t height, unsigned factor);
+    // The row's tiles as 32-bit pixels, their lines yBegin .. yEnd - 1 only, into m_strip.
+    bool AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1, std::size_t yBegin,
+                       std::size_t yEnd);
+    // Averages the row's tiles in boxes of factor x factor straight into m_reduced,
+    // partial boxes at the right and bottom over the pixels they hold.
+    bool ReduceStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1, unsigned factor);
     // Copies the clip box as now on the screen into the cached picture.
     void KeepPicture(CDC& dc, const CRect& clip, double carryX, double carryY);
     void DrawMessage(CDC& dc);
@@ -144,14 +146,11 @@ private:
     const std::uint8_t* TileAt(unsigned x, unsigned y, unsigned& offsetX, unsigned& offsetY);
 
     std::map<int, std::vector<std::unique_ptr<Top50Cache>>> m_maps;
-    double m_dZoom = 1.0;
-    int m_nScale = 0;
     Top50Cache* m_current = nullptr;
     double m_centerLon = 0;
     double m_centerLat = 0;
     double m_centerPixelX = 0;
     double m_centerPixelY = 0;
-    CRect m_rcClient;
     std::wstring m_message;
     std::unique_ptr<CFont> m_messageFont;
     COLORREF m_messageColor = kKeepColor;
@@ -161,8 +160,9 @@ private:
     IMapServer* m_routeServer = nullptr;
     // One strip of tile rows, 32-bit pixels, reused and only grown.
     std::vector<std::uint32_t> m_strip;
-    // The strip averaged down when zoomed far out; reused and only grown.
+    // The strip averaged down when zoomed far out, and its box sums; reused and only grown.
     std::vector<std::uint32_t> m_reduced;
+    std::vector<std::uint64_t> m_sums;
     std::unique_ptr<CachedPicture> m_picture;
     int m_drawError = 0;
 };

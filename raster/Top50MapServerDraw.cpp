@@ -38,7 +38,8 @@ void Top50MapServer::DrawMessage(CDC& dc)
         dc.SelectFont(oldFont);
 }
 
-bool Top50MapServer::AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1)
+bool Top50MapServer::AssembleStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1,
+                                   std::size_t yBegin, std::size_t yEnd)
 {
     const Top50Header& h = cache.GetMap()->Header();
     const std::size_t tw = h.tileWidth, th = h.tileHeight;
@@ -68,8 +69,8 @@ bool Top50MapServer::AssembleStrip(Top50Cache& cache, unsigned row, unsigned col
     for (unsigned col = col0; col <= col1; ++col) {
         const std::span<const std::uint8_t> tile = cache.GetTile(col, row);
         const bool present = !tile.empty() && tile.size() >= h.tileBytes;
-        std::uint32_t* out = m_strip.data() + (col - col0) * tw;
-        for (std::size_t y = 0; y < th; ++y, out += stripWidth) {
+        std::uint32_t* out = m_strip.data() + yBegin * stripWidth + (col - col0) * tw;
+        for (std::size_t y = yBegin; y < yEnd; ++y, out += stripWidth) {
             if (!present) {
                 std::fill(out, out + tw, 0u);
                 continue;
@@ -105,37 +106,92 @@ bool Top50MapServer::AssembleStrip(Top50Cache& cache, unsigned row, unsigned col
     return true;
 }
 
-bool Top50MapServer::ReduceStrip(std::size_t width, std::size_t height, unsigned factor)
+bool Top50MapServer::ReduceStrip(Top50Cache& cache, unsigned row, unsigned col0, unsigned col1,
+                                 unsigned factor)
 {
-    const std::size_t rw = (width + factor - 1) / factor, rh = (height + factor - 1) / factor;
-    if (m_reduced.size() < rw * rh) {
+    const Top50Header& h = cache.GetMap()->Header();
+    const std::size_t tw = h.tileWidth, th = h.tileHeight;
+    const std::size_t width = (col1 - col0 + 1) * tw;
+    const std::size_t rw = (width + factor - 1) / factor, rh = (th + factor - 1) / factor;
+    if (m_reduced.size() < rw * rh || m_sums.size() < rw * rh) {
         try {
-            m_reduced.resize(rw * rh);
+            m_reduced.resize(std::max(m_reduced.size(), rw * rh));
+            m_sums.resize(std::max(m_sums.size(), rw * rh));
         } catch (const std::bad_alloc&) {
             return false;
         }
     }
+    // The three channels of a box add up in one word, 21 bits each: a box of 64 x 64
+    // pixels of 255 stays below 2^21.
+    static_assert(kMaxZoom < 128, "boxes of at most 64 x 64 pixels");
+    constexpr unsigned kLane = 21;
+    constexpr std::uint64_t kLaneMask = (std::uint64_t{1} << kLane) - 1;
+    std::uint64_t palette[256] = {};
+    for (int i = 0; i < std::min<int>(h.colours, 256); ++i)
+        palette[i] = h.palette[i][0] | (std::uint64_t{h.palette[i][1]} << kLane) |
+                     (std::uint64_t{h.palette[i][2]} << (2 * kLane));
+    std::fill_n(m_sums.begin(), rw * rh, std::uint64_t{0});
     const unsigned shift = static_cast<unsigned>(std::countr_zero(factor)); // a power of 2
-    std::vector<std::uint32_t> sums(rw * 3);
-    for (std::size_t ry = 0; ry < rh; ++ry) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        const std::size_t y0 = ry * factor, y1 = std::min(height, y0 + factor);
-        for (std::size_t y = y0; y < y1; ++y) {
-            const std::uint32_t* line = m_strip.data() + y * width;
-            for (std::size_t x = 0; x < width; ++x) {
-                std::uint32_t* sum = sums.data() + (x >> shift) * 3;
-                sum[0] += line[x] & 0xFF;
-                sum[1] += (line[x] >> 8) & 0xFF;
-                sum[2] += (line[x] >> 16) & 0xFF;
+    const bool aligned = tw % factor == 0;
+    const std::size_t plane = tw * th;
+    // The tile's pixels go straight from its bytes into the sums of their boxes; absent
+    // tiles add nothing, their pixels count as black.
+    const auto add = [&](std::size_t base, auto pixel) {
+        for (std::size_t y = 0; y < th; ++y) {
+            std::uint64_t* sums = m_sums.data() + (y >> shift) * rw + (base >> shift);
+            if (aligned) {
+                for (std::size_t x = 0; x < tw; x += factor) {
+                    std::uint64_t box = 0;
+                    for (std::size_t k = 0; k < factor; ++k)
+                        box += pixel(x + k, y);
+                    sums[x >> shift] += box;
+                }
+            } else {
+                std::uint64_t* all = m_sums.data() + (y >> shift) * rw;
+                for (std::size_t x = 0; x < tw; ++x)
+                    all[(base + x) >> shift] += pixel(x, y);
             }
         }
+    };
+    for (unsigned col = col0; col <= col1; ++col) {
+        const std::span<const std::uint8_t> tile = cache.GetTile(col, row);
+        if (tile.empty() || tile.size() < h.tileBytes)
+            continue;
+        const std::uint8_t* src = tile.data();
+        const std::size_t base = (col - col0) * tw;
+        switch (h.bitsPerPixel) {
+        case 4:
+            add(base, [&](std::size_t x, std::size_t y) {
+                const std::uint8_t pair = src[y * (tw / 2) + x / 2];
+                return palette[(x & 1) ? pair >> 4 : pair & 0x0F];
+            });
+            break;
+        case 8:
+            add(base, [&](std::size_t x, std::size_t y) { return palette[src[y * tw + x]]; });
+            break;
+        case 24:
+            add(base, [&](std::size_t x, std::size_t y) {
+                const std::size_t at = y * tw + x;
+                return src[2 * plane + at] | (std::uint64_t{src[plane + at]} << kLane) |
+                       (std::uint64_t{src[at]} << (2 * kLane));
+            });
+            break;
+        default:
+            break;
+        }
+    }
+    for (std::size_t ry = 0; ry < rh; ++ry) {
+        const std::size_t y0 = ry * factor, y1 = std::min(th, y0 + factor);
+        const std::uint64_t* sums = m_sums.data() + ry * rw;
         std::uint32_t* out = m_reduced.data() + ry * rw;
         for (std::size_t rx = 0; rx < rw; ++rx) {
             const auto count =
                 static_cast<std::uint32_t>((std::min(width, (rx + 1) * factor) - rx * factor) * (y1 - y0));
-            const std::uint32_t* sum = sums.data() + rx * 3;
-            out[rx] = (sum[0] + count / 2) / count | ((sum[1] + count / 2) / count) << 8 |
-                      ((sum[2] + count / 2) / count) << 16;
+            const auto b = static_cast<std::uint32_t>(sums[rx] & kLaneMask);
+            const auto g = static_cast<std::uint32_t>((sums[rx] >> kLane) & kLaneMask);
+            const auto r = static_cast<std::uint32_t>(sums[rx] >> (2 * kLane));
+            out[rx] =
+                (b + count / 2) / count | ((g + count / 2) / count) << 8 | ((r + count / 2) / count) << 16;
         }
     }
     return true;
@@ -191,16 +247,18 @@ bool Top50MapServer::DrawRect(CDC& dc, const CRect& rect, double carryX, double 
         const int y0 = screenY(row * th), y1 = screenY((row + 1) * th);
         if (y1 <= rect.top || y0 >= rect.bottom || y1 <= y0)
             continue;
-        if (!AssembleStrip(*m_current, row, c0, c1)) {
-            ok = false;
-            break;
-        }
         if (factor == 1) {
-            // Unscaled, only the rows inside the rectangle go: a pan step draws thin pieces.
+            // Unscaled, only the rows inside the rectangle are made and go: a pan step
+            // draws thin pieces.
             int skip = 0, rows = static_cast<int>(h.tileHeight), destHeight = y1 - y0;
             if (x1 - x0 == info.bmiHeader.biWidth && destHeight == rows) {
                 skip = std::max(0, rect.top - y0);
                 rows = destHeight = std::min(rows, rect.bottom - y0) - skip;
+            }
+            if (!AssembleStrip(*m_current, row, c0, c1, static_cast<std::size_t>(skip),
+                               static_cast<std::size_t>(skip + rows))) {
+                ok = false;
+                break;
             }
             BITMAPINFO part = info;
             part.bmiHeader.biHeight = -rows;
@@ -210,7 +268,7 @@ bool Top50MapServer::DrawRect(CDC& dc, const CRect& rect, double carryX, double 
             continue;
         }
         const auto width = static_cast<std::size_t>(info.bmiHeader.biWidth);
-        if (!ReduceStrip(width, h.tileHeight, factor)) {
+        if (!ReduceStrip(*m_current, row, c0, c1, factor)) {
             ok = false;
             break;
         }

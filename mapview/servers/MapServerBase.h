@@ -1,11 +1,13 @@
 // What every map server shares: the integer conversions, on top of the double ones (a
 // client point converts to doubles as it is; a client position becomes an integer point
-// by truncation toward zero: x = -0.7 gives 0, not -1), and the answers of a server
-// without raster pixels, sheets, tooltips or routing, which a server that has them
-// replaces.
+// by truncation toward zero: x = -0.7 gives 0, not -1), the client rectangle, zoom and
+// scale a server keeps for itself (one that forwards them replaces their answers), and
+// the answers of a server without raster pixels, sheets, tooltips or routing, which a
+// server that has them replaces.
 #pragma once
 
 #include "core/services/IMapServer.h"
+#include "platform/gui/Gdi.h"
 
 class MapServerBase : public IMapServer {
 public:
@@ -13,6 +15,10 @@ public:
     // False as well for a position that is not finite; one beyond the 32-bit range is
     // held at its edge.
     bool GeoToClientPt(double lon, double lat, CPoint* out, int flags) final;
+
+    const CRect* GetClientRect() override { return &m_rcClient; }
+    double GetZoom() override { return m_dZoom; }
+    int GetScale() override { return m_nScale; }
 
     void Close() override {}
     bool GetTooltip(const CPoint*, std::wstring&) override { return false; }
@@ -34,6 +40,9 @@ public:
     }
 
 protected:
+    MapServerBase() = default;
+    MapServerBase(double zoom, int scale) : m_dZoom(zoom), m_nScale(scale) {}
+
     // What a server without routing answers to ComputeRoute.
     static RouteAnswer NoRoute()
     {
@@ -41,4 +50,8 @@ protected:
         answer.status = RouteStatus::NoRoutingData;
         return answer;
     }
+
+    CRect m_rcClient;
+    double m_dZoom = 1.0;
+    int m_nScale = 0;
 };

@@ -79,7 +79,7 @@ struct ProjMapServer::Projection {
     }
 };
 
-ProjMapServer::ProjMapServer()
+ProjMapServer::ProjMapServer() : MapServerBase(3.0, 50000000)
 {
     m_rcDrawn = CRect();
     SetProjection(nullptr, -180, 180, -90, 90);

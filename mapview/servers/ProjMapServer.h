@@ -81,14 +81,11 @@ public:
     bool GetCenter(double* lon, double* lat) override;
     bool MoveTo(double lon, double lat) override { return SetCenter(lon, lat); }
     void SetClientRect(const CRect* rect) override { m_rcClient = *rect; }
-    const CRect* GetClientRect() override { return &m_rcClient; }
     bool ZoomToRect(const CRect* rect) override;
     bool SetZoom(double zoom) override;
-    double GetZoom() override { return m_dZoom; }
     double GetMaxZoom() override { return kMaxZoom; }
     double GetMinZoom() override { return kMinZoom; }
     bool SetScale(int denominator, double zoom) override;
-    int GetScale() override { return m_nScale; }
     bool NextScale(int denominator, bool larger, int* out) override;
     bool NextScaleAt(double, double, int denominator, bool larger, int* out) override
     {
@@ -123,9 +120,6 @@ protected:
     // text is kept), "unknown projection" when that is empty; false without a projection.
     bool GetProjectionName(std::wstring& out) const;
 
-    CRect m_rcClient;
-    int m_nScale = 50000000;
-    double m_dZoom = 3.0;
     double m_dPixelsPerMmX = 3.0;
     double m_dPixelsPerMmY = 3.0;
     double m_dCenterLon = 0;
