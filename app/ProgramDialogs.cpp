@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/CDlgInfo.h"
 #include "core/ui/CDlgCourseWizard.h"
 #include "core/ui/CDlgInput.h"
 #include "core/ui/CDlgOsmXmlWizard.h"
 #include "platform/qt/QtText.h"
+#include "views/dialogs/CDlgInfo.h"
 
 namespace {
 
