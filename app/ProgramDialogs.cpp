@@ -9,6 +9,7 @@
 #include "core/ui/CDlgOsmXmlWizard.h"
 #include "platform/qt/QtText.h"
 #include "views/dialogs/CDlgInfo.h"
+#include "views/dialogs/CDlgWptEdit.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ DocDialogs ProgramDocDialogs(QWidget* mainWindow)
     };
     dialogs.info = [owner]() -> std::unique_ptr<IDlgInfo> {
         return std::make_unique<InfoDialog>(owner.data());
+    };
+    dialogs.wptEdit = [owner]() -> std::unique_ptr<IDlgWptEdit> {
+        return std::make_unique<CDlgWptEdit>(owner.data());
     };
     return dialogs;
 }
