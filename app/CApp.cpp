@@ -9,7 +9,6 @@
 #include <QPrinterInfo>
 #include <QWidget>
 
-#include "app/CDlgInfo.h"
 #include "app/GarminDevices.h"
 #include "app/ProgramDialogs.h"
 #include "core/CAppDoc.h"
@@ -28,6 +27,7 @@
 #include "resources/TextResources.h"
 #include "shell/CMainFrame.h"
 #include "shell/prefs/PreferencesStandIn.h"
+#include "views/dialogs/CDlgInfo.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/CDlgInfo.h"
 #include "core/ui/CDlgCourseWizard.h"
 #include "core/ui/CDlgInput.h"
 #include "core/ui/CDlgOsmXmlWizard.h"
 #include "platform/qt/QtText.h"
+#include "views/dialogs/CDlgInfo.h"
+#include "views/dialogs/CDlgWptEdit.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ DocDialogs ProgramDocDialogs(QWidget* mainWindow)
     };
     dialogs.info = [owner]() -> std::unique_ptr<IDlgInfo> {
         return std::make_unique<InfoDialog>(owner.data());
+    };
+    dialogs.wptEdit = [owner]() -> std::unique_ptr<IDlgWptEdit> {
+        return std::make_unique<CDlgWptEdit>(owner.data());
     };
     return dialogs;
 }

@@ -40,6 +40,7 @@
 #include "shell/PrintJob.h"
 #include "resources/MapViewImages.h"
 #include "views/CProjectView.h"
+#include "views/pointlist/CPtsView.h"
 #include "views/panes/CDlgDiagrams.h"
 #include "views/panes/CDlgElevation.h"
 
@@ -126,6 +127,9 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_tree = new CProjectView(m_inner);
     m_tree->SetRouter(&m_router);
     m_inner->addWidget(m_tree);
+    m_points = new CPtsView(m_inner);
+    m_points->SetRouter(&m_router);
+    m_inner->addWidget(m_points);
     m_outer->addWidget(m_inner);
     m_outer->setStretchFactor(0, 0);
     m_outer->setStretchFactor(1, 1);
@@ -182,6 +186,8 @@ void CMainFrame::OnFocusChanged(QWidget* now)
         return;
     if (now == m_tree || m_tree->isAncestorOf(now))
         m_router.SetTarget(CommandRouter::Slot::View, &m_tree->GetCommandTarget());
+    else if (now == m_points || m_points->isAncestorOf(now))
+        m_router.SetTarget(CommandRouter::Slot::View, &m_points->GetCommandTarget());
     else if (m_view && m_mapView && (now == m_view || m_view->isAncestorOf(now)))
         m_router.SetTarget(CommandRouter::Slot::View, &m_mapView->GetCommandTarget());
 }
@@ -254,6 +260,7 @@ void CMainFrame::SetDocument(CAppDoc* document)
     // The tree saves its layout as it leaves the old document and joins the new one first,
     // as it comes before the map among the views.
     m_tree->SetDocument(document);
+    m_points->SetDocument(document);
     m_elevationBar->DetachDocument();
     m_diagramsBar->DetachDocument();
     m_document = document;

@@ -27,6 +27,7 @@ class CAppDoc;
 class CDiagramsCtrlBar;
 class CElevationCtrlBar;
 class CProjectView;
+class CPtsView;
 class CRouteMapView;
 class MapPrintPane;
 class MapViewWidget;
@@ -90,6 +91,7 @@ public:
     MapViewWidget* GetView() const { return m_view; }
     CRouteMapView* GetMapView() const { return m_mapView.get(); }
     CProjectView* GetProjectView() const { return m_tree; }
+    CPtsView* GetPointsView() const { return m_points; }
     StatusPanes& GetPanes() const { return *m_panes; }
     // The docked panes, hidden at the bottom until View shows them.
     CElevationCtrlBar* GetElevationBar() const { return m_elevationBar; }
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<CRouteMapView> m_mapView;
     MapViewWidget* m_view = nullptr;
     CProjectView* m_tree = nullptr;
+    CPtsView* m_points = nullptr;
     QSplitter* m_outer = nullptr;         // the upper panes above the map view
     QSplitter* m_inner = nullptr;         // the project tree, left in the upper row
     QMetaObject::Connection m_focusWatch; // cut before the widgets go

@@ -12,6 +12,7 @@
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/WindowHandle.h"
 #include "views/ProjectTreeItemModel.h"
+#include "views/dialogs/CDlgHdrSetup.h"
 #include "views/tree/AppDocTreeDocument.h"
 #include "views/tree/ITreeDocument.h"
 #include "views/tree/ProjectTree.h"
@@ -83,6 +84,7 @@ void CProjectView::SetTreeDocument(std::unique_ptr<ITreeDocument> doc)
     m_tree->SetObserver(this);
     m_commands = std::make_unique<ProjectTreeCommands>(*m_tree);
     m_commands->Register(m_target);
+    m_commands->SetHeaderSetup(CDlgHdrSetup::Runner(this));
     m_model->SetTree(m_tree.get());
     m_tree->Attach();
     RefreshNow();

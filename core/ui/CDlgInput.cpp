@@ -50,11 +50,12 @@ bool CDlgInput::DoModal(const InputRequest& request, std::wstring& text)
 bool CDlgInput::DoModalChecked(CheckedInputRequest& request, std::wstring& text)
 {
     m_check->setText(ToQString(request.checkLabel));
-    m_check->setChecked(request.checked);
+    m_check->setChecked(InputBoxModel::GetInitialChecked(request));
     m_check->setVisible(!request.checkLabel.empty());
     if (!DoModal(request, text))
         return false;
     request.checked = m_check->isChecked();
+    InputBoxModel::RememberChecked(request);
     return true;
 }
 

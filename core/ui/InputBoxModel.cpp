@@ -5,6 +5,7 @@
 namespace {
 
 const wchar_t kValueKey[] = L"Value";
+const wchar_t kCheckedKey[] = L"Checked";
 
 } // namespace
 
@@ -22,4 +23,17 @@ bool InputBoxModel::Confirm(IDialogOwner& box, const std::wstring& text)
     if (!m_request.section.empty())
         ProfileWriteString(m_request.section, kValueKey, text);
     return true;
+}
+
+bool InputBoxModel::GetInitialChecked(const CheckedInputRequest& request)
+{
+    if (request.section.empty())
+        return request.checked;
+    return ProfileGetInt(request.section, kCheckedKey, request.checked ? 1 : 0) != 0;
+}
+
+void InputBoxModel::RememberChecked(const CheckedInputRequest& request)
+{
+    if (!request.section.empty())
+        ProfileWriteInt(request.section, kCheckedKey, request.checked ? 1 : 0);
 }

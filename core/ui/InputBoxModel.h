@@ -17,6 +17,12 @@ public:
     // otherwise the text is remembered and true.
     bool Confirm(IDialogOwner& box, const std::wstring& text);
 
+    // The check box's state as last accepted under the section ("Checked"); the request's
+    // own without one.
+    static bool GetInitialChecked(const CheckedInputRequest& request);
+    // Keeps the accepted state under the section, if any.
+    static void RememberChecked(const CheckedInputRequest& request);
+
 private:
     InputRequest m_request;
 };

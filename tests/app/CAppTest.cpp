@@ -20,7 +20,6 @@
 
 #include "app/CApp.h"
 #include "app/CAppCmdLineInfo.h"
-#include "app/CDlgInfo.h"
 #include "core/CAppDoc.h"
 #include "model/settings/IniFile.h"
 #include "model/settings/ProfileStore.h"
@@ -30,6 +29,7 @@
 #include "platform/qt/ModalHelper.h"
 #include "shell/CMainFrame.h"
 #include "support/TestSupport.h"
+#include "views/dialogs/CDlgInfo.h"
 
 namespace fs = std::filesystem;
 

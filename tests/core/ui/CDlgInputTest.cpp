@@ -139,3 +139,32 @@ TEST_F(InputBox, DoModalReturnsTheAcceptedText)
     EXPECT_EQ(text, L"12");
     EXPECT_EQ(count, 12u);
 }
+
+TEST_F(InputBox, CheckBoxStateIsRememberedOnlyOnOk)
+{
+    CheckedInputRequest request;
+    request.caption = L"Smooth";
+    request.initial = L"30";
+    request.checkLabel = L"Keep originals";
+    request.checked = false;
+    request.section = L"Appearance\\DlgSmooth";
+    const auto run = [&](bool tick, bool ok) {
+        CDlgInput dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, tick, ok] {
+            EXPECT_TRUE(dialog.GetCheckBox()->isVisible());
+            if (tick)
+                QTest::mouseClick(dialog.GetCheckBox(), Qt::LeftButton);
+            QTest::keyClick(dialog.GetEdit(), ok ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        std::wstring text;
+        return dialog.DoModalChecked(request, text);
+    };
+    EXPECT_FALSE(run(true, false));
+    EXPECT_FALSE(InputBoxModel::GetInitialChecked(request));
+    EXPECT_TRUE(run(true, true));
+    EXPECT_TRUE(request.checked);
+    request.checked = false; // the section's state wins over the caller's default
+    EXPECT_TRUE(InputBoxModel::GetInitialChecked(request));
+    CDlgInput plain;
+    EXPECT_FALSE(plain.GetCheckBox()->isVisibleTo(&plain));
+}

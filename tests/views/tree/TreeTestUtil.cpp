@@ -141,6 +141,51 @@ bool RecordingDoc::SendToDevice(const MetaItem& container, const IndexSet& indic
               CAppDoc::SendToDevice(container, indices, convert));
 }
 
+namespace {
+
+std::string SelectionWords(const RecordingDoc& doc, const ItemSelectionList& selections)
+{
+    std::string text;
+    for (const ItemSelection& s : selections)
+        text += " " + doc.Item(s.m_container) + ":" + Indices(s.m_indexes);
+    return text;
+}
+
+} // namespace
+
+bool RecordingDoc::CopySelections(const ItemSelectionList& selections)
+{
+    if (!recordMulti)
+        return CAppDoc::CopySelections(selections);
+    Log("CopySelections" + SelectionWords(*this, selections));
+    return true;
+}
+
+bool RecordingDoc::DeleteSelections(const ItemSelectionList& selections, bool cut)
+{
+    if (!recordMulti)
+        return CAppDoc::DeleteSelections(selections, cut);
+    Log("DeleteSelections" + SelectionWords(*this, selections) + (cut ? " cut" : " delete"));
+    return deleteSucceeds;
+}
+
+bool RecordingDoc::ClearElevationMulti(const ItemSelectionList& selections)
+{
+    if (!recordMulti)
+        return CAppDoc::ClearElevationMulti(selections);
+    Log("ClearElevationMulti" + SelectionWords(*this, selections));
+    return true;
+}
+
+bool RecordingDoc::SetItemsMulti(const ItemSelectionList& selections, const Waypoint& values, uint32_t mask)
+{
+    if (!recordMulti)
+        return CAppDoc::SetItemsMulti(selections, values, mask);
+    Log("SetItemsMulti" + SelectionWords(*this, selections) + " " + WideToUtf8(values.Name()) + " " +
+        std::to_string(mask));
+    return true;
+}
+
 bool RecordingDoc::SetVisibleState(const MetaItem& item, bool visible)
 {
     LV_RECORD("SetVisibleState " + Item(item) + (visible ? " 1" : " 0"),

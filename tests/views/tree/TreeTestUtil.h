@@ -43,12 +43,19 @@ public:
     bool ObtainElevation(const MetaItem& item, const IndexSet& indices) override;
     bool SendToDevice(const MetaItem& container, const IndexSet& indices, bool convert) override;
     bool SetVisibleState(const MetaItem& item, bool visible) override;
+    // Logged whole (with `recordMulti`) rather than as the single calls they make.
+    bool CopySelections(const ItemSelectionList& selections) override;
+    bool DeleteSelections(const ItemSelectionList& selections, bool cut) override;
+    bool ClearElevationMulti(const ItemSelectionList& selections) override;
+    bool SetItemsMulti(const ItemSelectionList& selections, const Waypoint& values, uint32_t mask) override;
 
     std::string Item(const MetaItem& item) const { return Words(GetProject(), item); }
     void Log(const std::string& line) { calls.push_back(line); }
 
     bool record = false;
     bool recordSelections = false; // SelectItem is logged, and still runs
+    bool recordMulti = false;      // the selection calls above are logged, not run
+    bool deleteSucceeds = true;    // what a logged DeleteSelections answers
     std::vector<std::string> calls;
 };
 

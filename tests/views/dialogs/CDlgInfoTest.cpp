@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CDlgInfo.h"
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/ModalHelper.h"
 #include "resources/TextResources.h"
+#include "views/dialogs/CDlgInfo.h"
 
 TEST(InfoTexts, AgreementAndLicences)
 {

@@ -1,4 +1,4 @@
-#include "app/CDlgInfo.h"
+#include "views/dialogs/CDlgInfo.h"
 
 #include <QFontDatabase>
 #include <QPushButton>

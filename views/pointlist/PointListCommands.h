@@ -1,0 +1,85 @@
+// The commands of the point list on its selected or focused rows: the Edit commands, Copy
+// CSV, the point editor, the elevation, renaming and time-stamp tools, sending to the
+// device and Arrange Fields, each with the rule that enables it. A handler turns the rows
+// into what the document expects and calls it; the list changes only through the update
+// codes that come back.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "model/items/ItemSelection.h"
+#include "platform/gui/CommandRouter.h"
+#include "platform/gui/Menu.h"
+#include "views/tree/ProjectTreeCommands.h"
+
+class IClipboard;
+class PointList;
+class ShortcutTable;
+struct Waypoint;
+
+// What the point editor is opened with for a selection: the merged point, the caption's
+// string id and the editable fields (with 0x8000 for several points).
+struct PointEditRequest {
+    unsigned captionId = 0;
+    unsigned mask = 0;
+    int pointCount = 0;
+};
+
+class PointListCommands {
+public:
+    static constexpr unsigned kCut = 57635;
+    static constexpr unsigned kCopy = 57634;
+    static constexpr unsigned kPaste = 57637;
+    static constexpr unsigned kSelectAll = 57642;
+    static constexpr unsigned kInsert = 32900;
+    static constexpr unsigned kDelete = 32901;
+    static constexpr unsigned kProperties = 32902;
+    static constexpr unsigned kCopyCsv = 32904;
+    static constexpr unsigned kOpenLink = 32906;
+    static constexpr unsigned kToggleSelection = 32908;
+    static constexpr unsigned kClearElevation = 33012;
+    static constexpr unsigned kObtainElevation = 33013;
+    static constexpr unsigned kCorrectTimeStamps = 33015;
+    static constexpr unsigned kRenamePoints = 33016;
+    static constexpr unsigned kSendWaypoint = 33406;
+    static constexpr unsigned kSendRoute = 33407;
+    static constexpr unsigned kSendTrack = 33408;
+    static constexpr unsigned kArrangeFields = 33520;
+
+    static constexpr unsigned kSeveralPoints = 0x8000;
+
+    explicit PointListCommands(PointList& list) : m_list(list) {}
+
+    static std::span<const unsigned> Ids();
+
+    void SetClipboard(std::function<IClipboard*()> clipboard) { m_clipboard = std::move(clipboard); }
+    void SetHeaderSetup(HeaderSetupDialog dialog) { m_headerSetup = std::move(dialog); }
+
+    bool IsEnabled(unsigned id) const;
+    bool Run(unsigned id);
+    void Register(CommandTarget& target);
+
+    // The "&Edit" pop-up of the main menu with "Arrange Fields" and a separator in front.
+    static MenuPtr BuildContextMenu(const ShortcutTable& shortcuts);
+
+    // The selection's points merged into `merged`, with the caption and fields; a request
+    // without points when the selection holds none the editor takes.
+    static PointEditRequest MergePoints(const ItemSelectionList& selection, Waypoint& merged);
+    // Opens the point editor for the selection and applies its changed fields.
+    void EditPoints(const ItemSelectionList& selection);
+    // Properties of one row (a double click).
+    void EditRow(int row);
+    void CopyCsv();
+    void ArrangeFields();
+
+private:
+    void InsertOrPaste(bool paste);
+    void Send(unsigned id);
+    bool IsClipboardFormatAvailable(const wchar_t* name) const;
+    IClipboard* Clipboard() const;
+
+    PointList& m_list;
+    std::function<IClipboard*()> m_clipboard;
+    HeaderSetupDialog m_headerSetup;
+};
