@@ -21,9 +21,11 @@ TEST(RasterMapImportImageTest, DepthsAreBroughtToOnesTheCreatorWrites)
     LV_REQUIRE_TOOL("convert");
     lvtest::TempDir dir;
     const std::string d = dir.Path().string() + "/";
-    ASSERT_TRUE(Convert("-size 40x30 gradient:red-blue -define bmp:subtype=RGB565 " + d + "rgb565.bmp"));
-    ASSERT_TRUE(Convert("-size 40x30 gradient:red-blue -alpha set -channel A -evaluate set 50% PNG32:" + d +
-                        "rgba.png"));
+    ASSERT_TRUE(Convert("-size 40x30 gradient:red-blue -depth 8 -define bmp:subtype=RGB565 BMP3:" + d +
+                        "rgb565.bmp"));
+    ASSERT_TRUE(
+        Convert("-size 40x30 gradient:red-blue -depth 8 -alpha set -channel A -evaluate set 50% PNG32:" + d +
+                "rgba.png"));
     ASSERT_TRUE(
         Convert("-size 40x30 gradient:black-white -depth 16 -colorspace Gray PNG48:" + d + "grey16.png") ||
         Convert("-size 40x30 gradient:black-white -depth 16 -type Grayscale " + d + "grey16.png"));
@@ -65,7 +67,8 @@ TEST(RasterMapImportImageTest, RotationsEqualImageMagicks)
     lvtest::TempDir dir;
     const std::string source = (dir / "source.png").string();
     ASSERT_TRUE(Convert(
-        "-size 37x23 gradient:red-blue -fill white -draw \"rectangle 2,3 9,7\" -type TrueColor " + source));
+        "-size 37x23 gradient:red-blue -depth 8 -fill white -draw \"rectangle 2,3 9,7\" -type TrueColor " +
+        source));
     for (int degrees : {90, 180, 270}) {
         SCOPED_TRACE(degrees);
         bool couldNotOpen = false;
