@@ -149,6 +149,7 @@ bool CApp::CreateFrameAndDocument()
     CMainFrame::Hooks hooks;
     hooks.recentFileCount = [this] { return m_recentFiles.GetCount(); };
     hooks.closed = [] { QCoreApplication::exit(0); };
+    hooks.tileServers = m_tileServers;
     m_frame = std::make_unique<CMainFrame>(&m_commands, std::move(hooks));
     DocumentServices services;
     services.app = this;

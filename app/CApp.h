@@ -21,6 +21,7 @@
 class CAppDoc;
 class CMainFrame;
 class IElevServerFactory;
+class IMapTileServerFactory;
 class IUpdaterFactory;
 class IWindowLayer;
 
@@ -45,6 +46,7 @@ public:
 
     // The maker of elevation sources the document is given; before InitInstance.
     void SetElevServerFactory(IElevServerFactory* factory) { m_elevServers = factory; }
+    void SetTileServerFactory(IMapTileServerFactory* factory) { m_tileServers = factory; }
     // The maker of the program's self-updater the document is given; before InitInstance.
     void SetUpdaterFactory(IUpdaterFactory* factory) { m_updaters = factory; }
     // The show command the main window is asked to start with (SW_SHOWNORMAL by default).
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAppDoc> m_document;
     IElevServerFactory* m_elevServers = nullptr;
+    IMapTileServerFactory* m_tileServers = nullptr;
     IUpdaterFactory* m_updaters = nullptr;
     bool m_librariesUp = false;
     bool m_storeChosen = false;

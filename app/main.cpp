@@ -10,6 +10,7 @@
 #include "app/CApp.h"
 #include "app/CAppCmdLineInfo.h"
 #include "app/ElevServers.h"
+#include "app/TileServers.h"
 #include "app/TerminationSignals.h"
 #include "app/Updaters.h"
 #include "platform/qt/Application.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     ApplicationSetup setup(argc, argv);
     CApp app;
     app.SetElevServerFactory(ProgramElevServers());
+    app.SetTileServerFactory(ProgramTileServers());
     app.SetUpdaterFactory(ProgramUpdaters());
     // Qt took its own options out of argv.
     const std::vector<std::wstring> args = ProgramArguments(argc, argv);

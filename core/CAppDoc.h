@@ -126,6 +126,8 @@ public:
     // import window is open.
     bool BeginMapUpdate(int value) override;
     bool EndMapUpdate(int value, bool changed) override;
+    bool BeginMapFileUpdate(const std::wstring& path) override;
+    bool EndMapFileUpdate(const std::wstring& path, bool show) override;
     // The routing profile of the settings; null when routing is off.
     std::unique_ptr<IPathProfile> CreatePathProfile() const;
     // Runs a conversion of the chosen elements of `source` into routes (tracks); with

@@ -91,6 +91,24 @@ bool CAppDoc::EndMapUpdate(int value, bool changed)
     return hint.GetFlag();
 }
 
+bool CAppDoc::BeginMapFileUpdate(const std::wstring& path)
+{
+    SetMapUpdateRunning(true);
+    CUpdateHint hint(0, false);
+    hint.SetText(path);
+    BroadcastUpdate(nullptr, kUpdateMapUpdateBegin, &hint);
+    return hint.GetFlag();
+}
+
+bool CAppDoc::EndMapFileUpdate(const std::wstring& path, bool show)
+{
+    CUpdateHint hint(0, show);
+    hint.SetText(path);
+    BroadcastUpdate(nullptr, kUpdateMapUpdateEnd, &hint);
+    SetMapUpdateRunning(false);
+    return hint.GetFlag();
+}
+
 std::unique_ptr<IPathProfile> CAppDoc::CreatePathProfile() const
 {
     return ::CreatePathProfile(m_settings);

@@ -31,6 +31,7 @@
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
 #include "mapview/routeview/CRouteMapView.h"
+#include "raster/ui/CDlgMapDownload.h"
 #include "raster/ui/CDlgMapExplorer.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "platform/qt/StatusPanes.h"
@@ -211,6 +212,9 @@ void CMainFrame::CreateMapView(CAppDoc* document)
     m_view = new MapViewWidget(*m_mapView, m_outer);
     m_mapPrint = std::make_unique<MapPrintPane>(*m_mapView);
     m_mapView->SetMapExplorer(MakeMapExplorer(this, document->GetSettings()));
+    if (m_hooks.tileServers && !m_mapDownload)
+        m_mapDownload = MakeMapDownload(this, m_hooks.tileServers);
+    m_mapView->SetMapDownload(m_mapDownload.get());
     m_outer->addWidget(m_view);
     m_outer->setStretchFactor(1, 1);
     m_outer->setCollapsible(1, false); // only the upper row collapses

@@ -24,6 +24,8 @@
 #include "shell/CPrintable.h"
 
 class CAppDoc;
+class IMapDownload;
+class IMapTileServerFactory;
 class CDiagramsCtrlBar;
 class CElevationCtrlBar;
 class CProjectView;
@@ -50,6 +52,8 @@ public:
         std::function<int()> recentFileCount;
         // The window closed for good (after the placement was saved).
         std::function<void()> closed;
+        // The web-map tile servers of the download dialog; none greys Download.
+        IMapTileServerFactory* tileServers = nullptr;
     };
 
     // `application`: the application's commands, the last target of the routing.
@@ -151,6 +155,7 @@ private:
     CAppDoc* m_document = nullptr;
     bool m_restoreMaximized = false;
     std::unique_ptr<MapPrintPane> m_mapPrint;
+    std::unique_ptr<IMapDownload> m_mapDownload;
     std::unique_ptr<PrintJob> m_printJob; // while a job runs
     CElevationCtrlBar* m_elevationBar = nullptr;
     CDiagramsCtrlBar* m_diagramsBar = nullptr;

@@ -25,6 +25,8 @@ Paths:
                          after half its bytes), "trickle-FILE" (FILE comes one byte a
                          second) or "tohttp-PORT-FILE" (FILE redirects to
                          http://127.0.0.1:PORT/files/plain/FILE)
+  /tile/Z/X/Y.png        a 256 x 256 PNG tile of the colour (X mod 256, Y mod 256, Z mod
+                         256); /tile/Z/X/Y.png?ms=N answers after N milliseconds
   absolute URL           as a proxy would: "proxied" (the target and header are logged)
 """
 import http.server
@@ -35,11 +37,23 @@ import sys
 import threading
 import time
 import urllib.parse
+import zlib
 
 START = time.monotonic()
 LOCK = threading.Lock()
 SEQUENCES = {}
 ROOT = None
+
+
+def png_tile(red, green, blue, size=256):
+    """A PNG of one colour, made with zlib alone."""
+    def chunk(kind, data):
+        crc = zlib.crc32(kind + data) & 0xFFFFFFFF
+        return len(data).to_bytes(4, "big") + kind + data + crc.to_bytes(4, "big")
+    header = size.to_bytes(4, "big") * 2 + bytes([8, 2, 0, 0, 0])
+    row = b"\x00" + bytes([red, green, blue]) * size
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * size))
+            + chunk(b"IEND", b""))
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -128,6 +142,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif kind == "files" and ROOT and len(parts) > 3:
             self.serve_file(arg, urllib.parse.unquote(parts[3]))
+        elif kind == "tile" and len(parts) > 4:
+            query = urllib.parse.parse_qs(path.split("?", 1)[1]) if "?" in path else {}
+            if "ms" in query:
+                time.sleep(int(query["ms"][0]) / 1000.0)
+            try:
+                z, x, y = int(arg), int(parts[3]), int(parts[4].split(".")[0].split("?")[0])
+            except ValueError:
+                self.reply(404, b"no tile")
+                return
+            self.reply(200, png_tile(x % 256, y % 256, z % 256), [("Content-Type", "image/png")])
         elif kind == "garbage":
             self.wfile.write(b"\x00\xffNOT HTTP AT ALL\r\n\r\n" * 4)
             self.close_connection = True

@@ -1,0 +1,139 @@
+#include "online/GeoMapTileServer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include "online/LoopbackServerTestUtil.h"
+
+namespace onlinetest {
+namespace {
+
+std::size_t CountTileRequests(const LoopbackServer& server)
+{
+    const auto requests = server.Requests();
+    return static_cast<std::size_t>(
+        std::count_if(requests.begin(), requests.end(), [](const LoggedRequest& r) {
+            return r.target.rfind("/tile/", 0) == 0 || r.target.rfind("/files/", 0) == 0;
+        }));
+}
+
+// An image of 4 x 4 pixels in the format asked, as FreeImage writes it.
+void WriteImage(const std::filesystem::path& path, FREE_IMAGE_FORMAT format, int bits)
+{
+    FIBITMAP* bitmap = FreeImage_Allocate(4, 4, bits);
+    ASSERT_TRUE(bitmap);
+    ASSERT_TRUE(FreeImage_Save(format, bitmap, path.c_str(), 0));
+    FreeImage_Unload(bitmap);
+}
+
+TEST(GeoMapTileServerTest, MakeUrlReplacesEveryPlaceholder)
+{
+    GeoMapTileServer server(L"http://h/{{z}}/{{x}}/{{y}}?again={{x}}&Z={{Z}}");
+    std::string url;
+    ASSERT_TRUE(server.MakeUrl(5, 7, 3, url));
+    EXPECT_EQ(url, "http://h/3/5/7?again=5&Z={{Z}}");
+    GeoMapTileServer plain(L"http://h/fixed.png");
+    ASSERT_TRUE(plain.MakeUrl(1, 2, 3, url));
+    EXPECT_EQ(url, "http://h/fixed.png");
+    for (const auto& [x, y, z] : {std::tuple{-1, 0, 3}, {0, -1, 3}, {0, 0, -1}})
+        EXPECT_FALSE(server.MakeUrl(x, y, z, url));
+}
+
+TEST(GeoMapTileServerTest, TilesDecodeAndCacheOverHttps)
+{
+    lvtest::TempDir dir;
+    std::string cert, key;
+    ASSERT_TRUE(MakeLoopbackCertificate(dir.Path(), cert, key));
+    LoopbackServer loopback(cert, key);
+    ASSERT_TRUE(loopback.IsRunning());
+    GeoMapTileServer server(std::wstring(L"https://127.0.0.1:") + std::to_wstring(loopback.Port()) +
+                            L"/tile/{{z}}/{{x}}/{{y}}.png");
+    server.SetCaFile(cert);
+    TileBitmap tile;
+    ASSERT_TRUE(server.GetTile(tile, 300, 7, 9));
+    ASSERT_EQ(tile.width, 256);
+    ASSERT_EQ(tile.height, 256);
+    // (x mod 256, y mod 256, z) as red, green, blue; the tile keeps blue first.
+    EXPECT_EQ(tile.Row(100)[100 * 3 + 2], 300 % 256);
+    EXPECT_EQ(tile.Row(100)[100 * 3 + 1], 7);
+    EXPECT_EQ(tile.Row(100)[100 * 3 + 0], 9);
+    EXPECT_EQ(CountTileRequests(loopback), 1u);
+
+    // A second fetch comes from the cache.
+    TileBitmap again;
+    ASSERT_TRUE(server.GetTile(again, 300, 7, 9));
+    EXPECT_EQ(again.bgr, tile.bgr);
+    EXPECT_EQ(CountTileRequests(loopback), 1u);
+
+    // 32 tiles are kept: the 33rd replaces the oldest, the first one.
+    for (int x = 1; x < 33; ++x)
+        ASSERT_TRUE(server.GetTile(tile, x, 0, 1));
+    EXPECT_EQ(server.GetCachedCount(), GeoMapTileServer::kCacheSize);
+    EXPECT_EQ(CountTileRequests(loopback), 33u);
+    ASSERT_TRUE(server.GetTile(tile, 32, 0, 1)); // the newest is still there
+    EXPECT_EQ(CountTileRequests(loopback), 33u);
+    ASSERT_TRUE(server.GetTile(tile, 300, 7, 9)); // the first is gone
+    EXPECT_EQ(CountTileRequests(loopback), 34u);
+    EXPECT_EQ(tile.Row(0)[2], 300 % 256);
+}
+
+TEST(GeoMapTileServerTest, OnlyWebImageFormatsOfBoundedSizeAreDecoded)
+{
+    lvtest::TempDir dir;
+    WriteImage(dir / "tile.tif", FIF_TIFF, 24);
+    WriteImage(dir / "tile.bmp", FIF_BMP, 24);
+    WriteImage(dir / "tile.gif", FIF_GIF, 8);
+    WriteImage(dir / "tile.jpg", FIF_JPEG, 24);
+    std::ofstream(dir / "tile.txt") << "<html>not a tile</html>";
+    LoopbackServer loopback(dir.Path(), "", "");
+    ASSERT_TRUE(loopback.IsRunning());
+    struct Row {
+        const char* path;
+        bool decoded;
+    } rows[] = {
+        {"/files/plain/tile.gif", true},
+        {"/files/plain/tile.jpg", true},
+        {"/files/plain/tile.tif", false}, // a reader with a record of memory faults
+        {"/files/plain/tile.bmp", false},
+        {"/files/plain/tile.txt", false},
+        {"/files/plain/missing.png", false}, // 404
+        {"/chunked/20000000", false},        // beyond the size bound
+        {"/garbage", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        const std::string url = loopback.Url(row.path);
+        GeoMapTileServer server(std::wstring(url.begin(), url.end()));
+        TileBitmap tile;
+        EXPECT_EQ(server.GetTile(tile, 0, 0, 0), row.decoded);
+        EXPECT_EQ(server.GetCachedCount(), row.decoded ? 1u : 0u);
+    }
+}
+
+TEST(GeoMapTileServerTest, FactoryPointsTemplatesAtTheBaseUrl)
+{
+    LoopbackServer loopback;
+    ASSERT_TRUE(loopback.IsRunning());
+    GeoMapTileServerFactory factory;
+    const std::string base = loopback.Url();
+    factory.SetBaseUrl(std::wstring(base.begin(), base.end()));
+    std::unique_ptr<IMapTileServer> server =
+        factory.CreateTileServer(L"https://tiles.example.org/tile/{{z}}/{{x}}/{{y}}.png", {});
+    ASSERT_TRUE(server);
+    TileBitmap tile;
+    ASSERT_TRUE(server->GetTile(tile, 1, 2, 3));
+    EXPECT_EQ(tile.Row(0)[0], 3);
+    // Cancel ends a slow request.
+    std::unique_ptr<IMapTileServer> slow =
+        factory.CreateTileServer(L"https://tiles.example.org/tile/{{z}}/{{x}}/{{y}}.png?ms=5000", {});
+    slow->SetCancelHook([] { return true; });
+    EXPECT_FALSE(slow->GetTile(tile, 0, 0, 0));
+}
+
+} // namespace
+} // namespace onlinetest

@@ -1,0 +1,91 @@
+#include "raster/RasterMapImportImage.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "raster/ImageFileExport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Runs ImageMagick; false when it failed.
+bool Convert(const std::string& arguments)
+{
+    return std::system(("convert " + arguments + " 2>/dev/null").c_str()) == 0;
+}
+
+TEST(RasterMapImportImageTest, DepthsAreBroughtToOnesTheCreatorWrites)
+{
+    LV_REQUIRE_TOOL("convert");
+    lvtest::TempDir dir;
+    const std::string d = dir.Path().string() + "/";
+    ASSERT_TRUE(Convert("-size 40x30 gradient:red-blue -depth 8 -define bmp:subtype=RGB565 BMP3:" + d +
+                        "rgb565.bmp"));
+    ASSERT_TRUE(
+        Convert("-size 40x30 gradient:red-blue -depth 8 -alpha set -channel A -evaluate set 50% PNG32:" + d +
+                "rgba.png"));
+    ASSERT_TRUE(
+        Convert("-size 40x30 gradient:black-white -depth 16 -colorspace Gray PNG48:" + d + "grey16.png") ||
+        Convert("-size 40x30 gradient:black-white -depth 16 -type Grayscale " + d + "grey16.png"));
+    ASSERT_TRUE(Convert("-size 40x30 pattern:checkerboard -monochrome -type Bilevel " + d + "bw.png"));
+    struct Row {
+        const char* file;
+        int bits; // 0: refused
+    } rows[] = {{"rgb565.bmp", 8}, {"rgba.png", 24}, {"bw.png", 8}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        bool couldNotOpen = true;
+        std::wstring error;
+        RasterMapImportImage image((dir / row.file).wstring(), couldNotOpen, error);
+        EXPECT_FALSE(couldNotOpen);
+        EXPECT_TRUE(error.empty());
+        ASSERT_TRUE(image.IsValid());
+        EXPECT_EQ(image.GetBitsPerPixel(), row.bits);
+        EXPECT_EQ(image.GetWidth(), 40);
+        EXPECT_LE(image.GetColors(), row.bits == 8 ? 256 : 0);
+        EXPECT_EQ(image.GetMapTitle(), std::filesystem::path(row.file).stem().wstring());
+        EXPECT_EQ(image.GetApproximation(), MapImportImage::kPolynomial1);
+    }
+    bool couldNotOpen = false;
+    std::wstring error;
+    RasterMapImportImage grey((dir / "grey16.png").wstring(), couldNotOpen, error);
+    EXPECT_FALSE(couldNotOpen);
+    EXPECT_EQ(error, L"The image contains to many colors.");
+    EXPECT_FALSE(grey.IsValid());
+    RasterMapImportImage missing((dir / "none.png").wstring(), couldNotOpen, error);
+    EXPECT_TRUE(couldNotOpen);
+    EXPECT_EQ(error, L"Unable to open image.");
+    EXPECT_FALSE(missing.CanRotate());
+}
+
+TEST(RasterMapImportImageTest, RotationsEqualImageMagicks)
+{
+    LV_REQUIRE_TOOL("convert");
+    LV_REQUIRE_TOOL("compare");
+    lvtest::TempDir dir;
+    const std::string source = (dir / "source.png").string();
+    ASSERT_TRUE(Convert(
+        "-size 37x23 gradient:red-blue -depth 8 -fill white -draw \"rectangle 2,3 9,7\" -type TrueColor " +
+        source));
+    for (int degrees : {90, 180, 270}) {
+        SCOPED_TRACE(degrees);
+        bool couldNotOpen = false;
+        std::wstring error;
+        RasterMapImportImage image(std::filesystem::path(source).wstring(), couldNotOpen, error);
+        ASSERT_TRUE(image.Rotate(degrees));
+        const std::string ours = (dir / ("ours" + std::to_string(degrees) + ".png")).string();
+        const std::string theirs = (dir / ("theirs" + std::to_string(degrees) + ".png")).string();
+        ASSERT_TRUE(image.SaveAs(std::filesystem::path(ours).wstring()));
+        ASSERT_TRUE(Convert(source + " -rotate " + std::to_string(degrees) + " " + theirs));
+        TileBitmap a, b;
+        ASSERT_TRUE(LoadImageFile(std::filesystem::path(ours).wstring(), a));
+        ASSERT_TRUE(LoadImageFile(std::filesystem::path(theirs).wstring(), b));
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.bgr, b.bgr);
+    }
+}
+
+} // namespace
