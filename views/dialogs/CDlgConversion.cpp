@@ -19,6 +19,8 @@ CDlgConversion::CDlgConversion(QWidget* parent) : CGeoCalcPage(parent)
     grid->addWidget(m_input, 1, 0, 1, 2);
     for (int k = 0; k < geocalc::FormatPage::kResults; ++k) {
         m_combo[k] = new QComboBox(this);
+        m_combo[k]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_combo[k]->setMinimumContentsLength(24);
         SetControlId(m_combo[k], 1065 + 2 * k);
         for (int preset = 1; preset <= geocalc::FormatPage::PresetCount(); ++preset)
             m_combo[k]->addItem(ToQString(geocalc::FormatPage::PresetDescription(preset)));
@@ -26,6 +28,7 @@ CDlgConversion::CDlgConversion(QWidget* parent) : CGeoCalcPage(parent)
         m_result[k]->setReadOnly(true);
         SetControlId(m_result[k], 1066 + 2 * k);
         grid->addWidget(m_combo[k], 2 + k, 0);
+        m_result[k]->setMinimumWidth(260);
         grid->addWidget(m_result[k], 2 + k, 1);
         connect(m_combo[k], &QComboBox::activated, this, [this] { Calculate(); });
     }

@@ -27,10 +27,8 @@ CGeoCalcPropSheet::CGeoCalcPropSheet(QWidget* parent) : QDialog(parent)
     m_sheet->setCurrentIndex(start >= 0 && start < m_sheet->count() ? start : 0);
     layout->addWidget(m_sheet);
 
+    // Nothing to accept: the pages change nothing, so there is no OK.
     auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(QDialogButtonBox::Ok);
-    m_ok->setEnabled(false);
-    m_ok->hide();
     m_cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     m_cancel->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -25,6 +25,5 @@ private:
     void OnPageChanged(int index);
 
     CTabPropertySheet* m_sheet;
-    QPushButton* m_ok;
     QPushButton* m_cancel;
 };
