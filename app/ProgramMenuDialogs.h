@@ -14,7 +14,7 @@ public:
 
     bool HasDialog(MenuDialog dialog) const override;
 
-    void ShowGeoCalculator() override {}
+    void ShowGeoCalculator() override;
     void ShowGarminMapAnalysis(const std::wstring& /*mapPath*/, const std::wstring& /*typPath*/) override {}
     void ShowTypImageImporter() override;
     void ShowTypPolygonOrder() override;

@@ -1,0 +1,29 @@
+// The Format page of the geodetic calculations sheet: one position text shown in three
+// notations the user chooses.
+#pragma once
+
+#include <array>
+
+#include "views/dialogs/CGeoCalcPage.h"
+#include "views/dialogs/GeoCalcPageModels.h"
+
+class QComboBox;
+class QLineEdit;
+
+class CDlgConversion : public CGeoCalcPage {
+public:
+    explicit CDlgConversion(QWidget* parent = nullptr);
+    ~CDlgConversion() override;
+    void Calculate() override;
+    QPushButton* GetCalculateButton() const override { return m_calculate; }
+
+private:
+    void TakeValues();
+    void ShowValues();
+
+    geocalc::FormatPage m_model;
+    QLineEdit* m_input;
+    std::array<QComboBox*, geocalc::FormatPage::kResults> m_combo{};
+    std::array<QLineEdit*, geocalc::FormatPage::kResults> m_result{};
+    QPushButton* m_calculate;
+};
