@@ -9,6 +9,7 @@
 #include "core/ui/CDlgInput.h"
 #include "core/ui/CDlgOsmXmlWizard.h"
 #include "platform/qt/QtText.h"
+#include "views/dialogs/ItemDialogs.h"
 
 namespace {
 
@@ -89,5 +90,6 @@ DocDialogs ProgramDocDialogs(QWidget* mainWindow)
     dialogs.info = [owner]() -> std::unique_ptr<IDlgInfo> {
         return std::make_unique<InfoDialog>(owner.data());
     };
+    AddItemDialogs(dialogs, mainWindow);
     return dialogs;
 }
