@@ -15,6 +15,7 @@
 
 #include "core/commands/CmdRenamePoints.h"
 #include "core/commands/ItemsTestUtil.h"
+#include "model/items/NoValue.h"
 #include "model/items/ProjectData.h"
 #include "model/settings/Settings.h"
 #include "platform/gui/MessageBox.h"
@@ -56,6 +57,7 @@ protected:
         itemtest::AddTrack(project, L"Morning", {3, 2});
         route.SetRoute(project.m_routes.GetAt(0));
         track.SetTrack(project.m_tracks.GetAt(0));
+        project.m_tracks.GetAt(0)->m_segments.GetAt(1)->m_points.GetAt(0)->m_ele = kNoValue;
     }
     ProjectData project;
     MetaItem route;
@@ -141,7 +143,9 @@ TEST_F(ItemDialogs, PlannerKeepsOpenOnCancelAndShowsThePower)
     Shot(dialog, "time-planner");
     EXPECT_EQ(dialog.ComboField(CDlgTimePlanner::kSpeedUnit)->count(), 9);
     EXPECT_EQ(dialog.EditField(CDlgTimePlanner::kInfo)->text(), "");
-    QTest::mouseClick(dialog.CheckField(CDlgTimePlanner::kGradient), Qt::LeftButton);
+    QCheckBox* gradient = dialog.CheckField(CDlgTimePlanner::kGradient);
+    QTest::mouseClick(gradient, Qt::LeftButton, {}, QPoint(6, gradient->height() / 2));
+    EXPECT_TRUE(dialog.ComboField(CDlgTimePlanner::kProfile)->isEnabled());
     dialog.ComboField(CDlgTimePlanner::kSpeedUnit)->setCurrentIndex(1);
     dialog.ComboField(CDlgTimePlanner::kProfile)->setCurrentIndex(2);
     Retype(dialog.EditField(CDlgTimePlanner::kSpeed), "25");
@@ -178,7 +182,7 @@ TEST_F(ItemDialogs, EditorsChangedFlag)
     {
         CDlgRouteEdit dialog(nullptr, 151, &copy);
         dialog.show();
-        QTest::mouseClick(dialog.Visible(), Qt::LeftButton);
+        QTest::mouseClick(dialog.Visible(), Qt::LeftButton, {}, QPoint(6, dialog.Visible()->height() / 2));
         PressOk(dialog);
         EXPECT_TRUE(dialog.Changed());
         EXPECT_FALSE(copy.m_visible);
@@ -202,7 +206,7 @@ TEST_F(ItemDialogs, EditorsChangedFlag)
     {
         CDlgTrackEdit dialog(nullptr, 152, &trackCopy);
         EXPECT_EQ(dialog.CommentEdit()->toPlainText(), "first\nsecond");
-        dialog.ColorCombo()->setCurrentIndex(9);
+        dialog.ColorCombo()->setCurrentIndex(10); // "Red"
         dialog.LineStyleCombo()->setCurrentIndex(2);
         PressOk(dialog);
         EXPECT_TRUE(dialog.Changed());

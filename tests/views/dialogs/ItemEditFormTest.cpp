@@ -76,7 +76,7 @@ TEST(ItemEditForm, EachChangedValueSetsTheFlag)
     EXPECT_TRUE(commentChanged);
     EXPECT_EQ(commented.m_comment, L"up\ndown");
 
-    auto [colorChanged, red] = edited([](ItemEditValues& v) { v.colorIndex = 9; });
+    auto [colorChanged, red] = edited([](ItemEditValues& v) { v.colorIndex = 10; });
     EXPECT_TRUE(colorChanged);
     EXPECT_EQ(red.m_color, 0x0000FFu);
 

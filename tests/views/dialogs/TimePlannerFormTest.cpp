@@ -106,8 +106,8 @@ TEST_F(TimePlanner, StartTimesAreLocal)
         int64_t start; // 0: refused
     };
     const Case cases[] = {
-        {L"", kNoon - 2 * 3600},                // today 10:00 CEST
-        {L"07:30:00", kNoon - 4 * 3600 - 1800}, // today 07:30 CEST
+        {L"", kNoon - 4 * 3600},                // today 10:00 CEST
+        {L"07:30:00", kNoon - 6 * 3600 - 1800}, // today 07:30 CEST
         {L"2026-01-15 07:30:00", 1768458600},   // 06:30 UTC in winter
         {L"7:30", 0},
         {L"tomorrow", 0},
