@@ -30,10 +30,11 @@ namespace {
 void Shot(QWidget& dialog, const char* name)
 {
     if (const char* shots = std::getenv("LV_SHOTS")) {
+        const bool shown = dialog.isVisible();
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         dialog.grab().save(QString::fromUtf8(shots) + "/" + name + ".png");
-        dialog.hide();
+        dialog.setVisible(shown);
     }
 }
 
