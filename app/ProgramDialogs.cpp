@@ -10,6 +10,7 @@
 #include "platform/qt/QtText.h"
 #include "views/dialogs/CDlgInfo.h"
 #include "views/dialogs/CDlgWptEdit.h"
+#include "views/dialogs/ItemDialogs.h"
 
 namespace {
 
@@ -93,5 +94,6 @@ DocDialogs ProgramDocDialogs(QWidget* mainWindow)
     dialogs.wptEdit = [owner]() -> std::unique_ptr<IDlgWptEdit> {
         return std::make_unique<CDlgWptEdit>(owner.data());
     };
+    AddItemDialogs(dialogs, mainWindow);
     return dialogs;
 }

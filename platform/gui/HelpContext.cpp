@@ -37,3 +37,9 @@ void ShowHelpTopic(uint32_t context)
     if (handler)
         handler(context);
 }
+
+bool HasHelpTopicHandler()
+{
+    std::lock_guard lock(g_handlerMutex);
+    return static_cast<bool>(g_handler);
+}

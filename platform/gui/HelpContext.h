@@ -14,3 +14,5 @@ uint32_t GetFileDialogHelpContext();
 void SetHelpTopicHandler(std::function<void(uint32_t context)> handler);
 // Opens the topic; nothing happens before the help system is installed.
 void ShowHelpTopic(uint32_t context);
+// Whether a handler is installed: a dialog's Help button stays disabled until then.
+bool HasHelpTopicHandler();

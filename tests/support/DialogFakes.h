@@ -57,6 +57,12 @@ struct DialogScript {
     Queue<Edit<Track>> trackEdits;
     Queue<PointEdit> pointEdits;
     Queue<TimePlannerAnswer> timePlanners;
+    // Answers worked out when the dialog opens, from what it is opened on (lvtool runs the
+    // dialogs' records there); they go before the queues above. An empty answer is Cancel.
+    std::deque<std::function<std::optional<Wpts>(const MetaItem&, const Settings&)>> milestoneForms;
+    std::deque<std::function<std::optional<RenamePointsParams>()>> renamingForms;
+    std::deque<std::function<std::optional<TimePlannerAnswer>(const MetaItem&, IElevationProvider*)>>
+        timePlannerForms;
 
     // What the dialogs were shown with, and the boxes their validators showed.
     std::vector<InputRequest> inputRequests;
@@ -151,10 +157,17 @@ public:
 class FakeDlgMilestones : public IDlgMilestones, ScriptedDialog {
 public:
     using ScriptedDialog::ScriptedDialog;
-    bool DoModal(const MetaItem&, const Settings&, Wpts& out) override
+    bool DoModal(const MetaItem& item, const Settings& settings, Wpts& out) override
     {
         m_script.opened.push_back("milestones");
-        std::optional<Wpts> answer = DialogScript::Next(m_script.milestones);
+        std::optional<Wpts> answer;
+        if (!m_script.milestoneForms.empty()) {
+            auto form = std::move(m_script.milestoneForms.front());
+            m_script.milestoneForms.pop_front();
+            answer = form(item, settings);
+        } else {
+            answer = DialogScript::Next(m_script.milestones);
+        }
         if (answer)
             out = *answer;
         return answer.has_value();
@@ -171,7 +184,14 @@ private:
     bool Answer(RenamePointsParams& out)
     {
         m_script.opened.push_back("renaming");
-        std::optional<RenamePointsParams> answer = DialogScript::Next(m_script.renamings);
+        std::optional<RenamePointsParams> answer;
+        if (!m_script.renamingForms.empty()) {
+            auto form = std::move(m_script.renamingForms.front());
+            m_script.renamingForms.pop_front();
+            answer = form();
+        } else {
+            answer = DialogScript::Next(m_script.renamings);
+        }
         if (answer)
             out = *answer;
         return answer.has_value();
@@ -222,10 +242,17 @@ public:
 class FakeDlgTimePlanner : public IDlgTimePlanner, ScriptedDialog {
 public:
     using ScriptedDialog::ScriptedDialog;
-    bool DoModal(const MetaItem&, const Settings&, IElevationProvider*) override
+    bool DoModal(const MetaItem& item, const Settings&, IElevationProvider* elevations) override
     {
         m_script.opened.push_back("time planner");
-        std::optional<TimePlannerAnswer> answer = DialogScript::Next(m_script.timePlanners);
+        std::optional<TimePlannerAnswer> answer;
+        if (!m_script.timePlannerForms.empty()) {
+            auto form = std::move(m_script.timePlannerForms.front());
+            m_script.timePlannerForms.pop_front();
+            answer = form(item, elevations);
+        } else {
+            answer = DialogScript::Next(m_script.timePlanners);
+        }
         if (answer)
             m_answer = *answer;
         return answer.has_value();

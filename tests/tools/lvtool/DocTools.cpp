@@ -17,6 +17,8 @@
 //                             planner START KMH [obtain] [course] | planner cancel
 //                               (START: ISO time; obtain: elevations first; course: the
 //                               course wizard afterwards)
+//                             milestones|rename|planner FIELD=TEXT...   (the dialog's own
+//                               checks run on the fields: DocToolForms.cpp)
 //   route ITEM [--map IMG]  routes the item on the map the map view shows: the Garmin map
 //                           in IMG, or else a scripted map whose legs run straight unless
 //                           "route-leg" queued others. Prints "route RESULT".
@@ -31,6 +33,7 @@
 #include <string>
 
 #include "DocTool.h"
+#include "DocToolForms.h"
 #include "ItemFile.h"
 #include "formats/IsoTime.h"
 #include "garmin/render/GarminMapServer.h"
@@ -43,7 +46,8 @@ namespace {
 const char kToolUsage[] = "tool milestones|split|simplify|rename|smooth|timestamps|course|osm|properties|"
                           "plan-times TARGET | tool insert CONTAINER [at POSITION]";
 const char kDialogUsage[] = "dialog input TEXT|cancel | dialog milestones FILE|cancel | dialog rename "
-                            "PATTERN|cancel | dialog course|osm ok|cancel | dialog project|route|track "
+                            "PATTERN|cancel | dialog milestones|rename|planner FIELD=TEXT... | dialog "
+                            "course|osm ok|cancel | dialog project|route|track "
                             "NAME|ok|cancel | dialog point LAT,LON [NAME]|ok|cancel | dialog planner "
                             "START KMH [obtain] [course]|cancel";
 const char kRouteUsage[] = "route ITEM [--map IMG]";
@@ -239,6 +243,8 @@ bool Dialog(DocSession& s, const Words& words, const std::string& line, std::str
     lvtest::DialogScript& dialogs = s.fakes.dialogs;
     const std::string& kind = words[1];
     const bool cancel = words.size() == 3 && words[2] == "cancel";
+    if ((kind == "milestones" || kind == "rename" || kind == "planner") && IsFieldAnswer(words[2]))
+        return QueueFormAnswer(s, words, error);
     if (kind == "input") {
         if (cancel)
             dialogs.inputs.push_back(std::nullopt);

@@ -1,0 +1,216 @@
+#include "views/dialogs/MilestonesForm.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cwchar>
+#include <iterator>
+
+#include <boost/regex.hpp>
+
+#include "core/WaitCursor.h"
+#include "model/geo/GeoLine.h"
+#include "model/items/MetaItem.h"
+#include "model/items/Route.h"
+#include "model/items/Track.h"
+#include "model/items/Wpts.h"
+#include "model/settings/Profile.h"
+#include "model/text/LengthUnitTable.h"
+#include "model/text/NumberScan.h"
+
+namespace {
+
+// "%lf" of the text: a number at its start, which must be finite.
+bool ReadNumber(const std::wstring& text, double& value)
+{
+    size_t pos = 0;
+    return ScanDouble(text, pos, value) && std::isfinite(value);
+}
+
+void Append(std::wstring& out, const wchar_t* format, ...)
+{
+    wchar_t buffer[400];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vswprintf(buffer, std::size(buffer), format, args);
+    va_end(args);
+    if (length > 0)
+        out.append(buffer, static_cast<size_t>(length));
+}
+
+} // namespace
+
+MilestoneLabel::MilestoneLabel(const std::wstring& pattern)
+{
+    // Each match is the text before a placeholder and the placeholder, or "%%"; whatever
+    // lies between the matches (a "%" that starts no placeholder among it) stays as it is.
+    static const boost::wregex expression(L"(([^%]*)((%c)|(%C)|(%i)|(%I)|(%f0)|(%f1)|(%f2)|(%f3)))|(%%)");
+    static constexpr Kind kKinds[] = {Kind::Count,  Kind::CountFilled, Kind::Rounded, Kind::RoundedFilled,
+                                      Kind::Fixed0, Kind::Fixed1,      Kind::Fixed2,  Kind::Fixed3};
+    auto text = [this](std::wstring piece) {
+        if (piece.empty())
+            return;
+        if (!m_pieces.empty() && m_pieces.back().kind == Kind::Text)
+            m_pieces.back().text += piece;
+        else
+            m_pieces.push_back({Kind::Text, std::move(piece)});
+    };
+    std::wstring::const_iterator last = pattern.begin();
+    for (boost::wsregex_iterator it(pattern.begin(), pattern.end(), expression), end; it != end; ++it) {
+        const boost::wsmatch& m = *it;
+        text(std::wstring(last, m[0].first));
+        last = m[0].second;
+        if (m[12].matched) {
+            m_pieces.push_back({Kind::Percent, {}});
+            continue;
+        }
+        text(m[2].str());
+        for (int group = 4; group <= 11; ++group) {
+            if (m[group].matched) {
+                m_pieces.push_back({kKinds[group - 4], {}});
+                break;
+            }
+        }
+    }
+    text(std::wstring(last, pattern.end()));
+}
+
+std::wstring MilestoneLabel::Format(size_t n, double v, int widthN, int widthV) const
+{
+    std::wstring out;
+    for (const Piece& piece : m_pieces) {
+        switch (piece.kind) {
+        case Kind::Text:
+            out += piece.text;
+            break;
+        case Kind::Count:
+            Append(out, L"%zu", n);
+            break;
+        case Kind::CountFilled:
+            Append(out, L"%0*zu", widthN, n);
+            break;
+        case Kind::Rounded:
+        case Kind::Fixed0:
+            Append(out, L"%.0f", v);
+            break;
+        case Kind::RoundedFilled:
+            Append(out, L"%0*.0f", widthV, v);
+            break;
+        case Kind::Fixed1:
+            Append(out, L"%.1f", v);
+            break;
+        case Kind::Fixed2:
+            Append(out, L"%.2f", v);
+            break;
+        case Kind::Fixed3:
+            Append(out, L"%.3f", v);
+            break;
+        case Kind::Percent:
+            out += L'%';
+            break;
+        }
+    }
+    return out;
+}
+
+int MilestoneLabel::DigitCount(double x)
+{
+    // Of |x|: the largest value is negative when the offset is.
+    const double a = std::fabs(x);
+    if (!(a >= 10))
+        return 1;
+    if (!std::isfinite(a))
+        return 1;
+    return static_cast<int>(std::trunc(std::log10(a))) + 1;
+}
+
+void MilestonesForm::Load()
+{
+    values.unit = ProfileGetInt(kSection, L"Unit", values.unit);
+    values.distance = ProfileGetString(kSection, L"Distance", values.distance);
+    values.label = ProfileGetString(kSection, L"Label", values.label);
+    values.offset = ProfileGetString(kSection, L"From", values.offset);
+    values.length = ProfileGetString(kSection, L"Len", values.length);
+    values.symbol = ProfileGetInt(kSection, L"Symbol", values.symbol);
+    if (!LengthUnitTable::GetRow(values.unit))
+        values.unit = Values().unit;
+    if (values.symbol < 0 || values.symbol > 221)
+        values.symbol = 0;
+}
+
+void MilestonesForm::Store() const
+{
+    ProfileWriteInt(kSection, L"Unit", values.unit);
+    ProfileWriteString(kSection, L"Distance", values.distance);
+    ProfileWriteString(kSection, L"Label", values.label);
+    ProfileWriteString(kSection, L"From", values.offset);
+    ProfileWriteString(kSection, L"Len", values.length);
+    ProfileWriteInt(kSection, L"Symbol", values.symbol);
+}
+
+const wchar_t* MilestonesForm::FieldLabel(int field)
+{
+    switch (field) {
+    case kFieldDistance:
+        return L"Milestone distance:";
+    case kFieldLabel:
+        return L"Label:";
+    case kFieldOffset:
+        return L"Offset:";
+    default:
+        return L"Length:";
+    }
+}
+
+bool MilestonesForm::Generate(const MetaItem& item, int method, Wpts& out, IFormHost& host) const
+{
+    WaitCursor<IFormHost> wait(&host);
+    auto refuse = [&host](int field) {
+        return ReportFormFieldError(host, L"Invalid value in '%s'.", FieldLabel(field), field);
+    };
+    double distance = 0;
+    double offset = 0;
+    double length = 0;
+    // A step of 0 or less would add points without end.
+    if (!ReadNumber(values.distance, distance) || !(distance > 0))
+        return refuse(kFieldDistance);
+    if (!ReadNumber(values.offset, offset))
+        return refuse(kFieldOffset);
+    if (!ReadNumber(values.length, length))
+        return refuse(kFieldLength);
+    if (values.label.empty())
+        return refuse(kFieldLabel);
+    const LengthUnitTable::Row* unit = LengthUnitTable::GetRow(values.unit);
+    const double step = distance * (unit ? unit->m_metres : 1.0);
+    if (!(step > 0) || !std::isfinite(step))
+        return refuse(kFieldDistance);
+
+    const Route* route = item.GetKind() == MetaItem::kRoute ? item.GetRoute() : nullptr;
+    const Track* track = item.GetKind() == MetaItem::kTrack ? item.GetTrack() : nullptr;
+    if (!route && !track)
+        return false;
+    const GeoDistanceFn measure = GeoDistanceFunction(method);
+    const double along = route ? route->GetLength(measure) : track->GetLength(measure);
+    if (along / step >= kMaxMilestones)
+        return refuse(kFieldDistance);
+
+    const unsigned first = out.m_points.GetCount();
+    if (route)
+        route->Milestones(out.m_points, step, method);
+    else
+        track->Milestones(out.m_points, step, method);
+    const unsigned count = out.m_points.GetCount() - first;
+    if (count == 0)
+        return true;
+
+    const MilestoneLabel label(values.label);
+    const int widthN = MilestoneLabel::DigitCount(static_cast<double>(count - 1));
+    const int widthV = MilestoneLabel::DigitCount(offset + (count - 1) * distance);
+    const int16_t symbol = static_cast<int16_t>(SymbolIndex());
+    for (unsigned n = 0; n < count; ++n) {
+        Waypoint& point = *out.m_points.GetAt(first + n);
+        point.SetName(label.Format(n, offset + n * distance, widthN, widthV));
+        point.SetSymbol(symbol);
+    }
+    return true;
+}
