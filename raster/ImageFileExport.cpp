@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <system_error>
-#include <unistd.h>
 
 #include <FreeImage.h>
 
@@ -52,7 +52,7 @@ bool SaveImageFile(const TileBitmap& image, const std::wstring& path)
         return false;
     const std::filesystem::path final(target);
     std::filesystem::path temp = final;
-    temp += ".part" + std::to_string(getpid());
+    temp += ".part" + std::to_string(std::random_device{}());
     bool saved =
         FreeImage_FIFSupportsExportBPP(format, 24) && FreeImage_Save(format, bitmap.get(), temp.c_str(), 0);
     if (!saved) {

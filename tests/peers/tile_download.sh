@@ -34,7 +34,7 @@ cat > "$work/tms.xml" <<XML
     <TileLevel>3</TileLevel><TileCountX>1</TileCountX><TileCountY>1</TileCountY><YOrigin>top</YOrigin>
   </DataWindow>
   <Projection>EPSG:3857</Projection><BlockSizeX>256</BlockSizeX><BlockSizeY>256</BlockSizeY>
-  <BandsCount>3</BandsCount><Cache/>
+  <BandsCount>3</BandsCount><Cache><Path>$work/gdal-cache</Path></Cache>
 </GDAL_WMS>
 XML
 GDAL_HTTP_TIMEOUT=20 gdal_translate -q -of PNG -srcwin 724 824 600 400 "$work/tms.xml" "$work/gdal.png" ||
