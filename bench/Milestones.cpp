@@ -16,7 +16,10 @@ namespace {
 
 class SilentHost : public IFormHost {
 public:
-    BoxAnswer MessageBox(std::wstring_view, std::wstring_view, BoxIcon, BoxButtons) override { return BoxAnswer::Ok; }
+    BoxAnswer MessageBox(std::wstring_view, std::wstring_view, BoxIcon, BoxButtons) override
+    {
+        return BoxAnswer::Ok;
+    }
 };
 
 // 1 M points 5 m apart along the equator, in one segment.
@@ -56,7 +59,8 @@ BENCHMARK(MilestonesEvery10m)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(3)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->UseRealTime();
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,8 +154,11 @@ TEST_F(InputBox, CheckBoxStateIsRememberedOnlyOnOk)
         QTimer::singleShot(0, &dialog, [&dialog, tick, ok] {
             EXPECT_TRUE(dialog.GetCheckBox()->isVisible());
             if (tick)
-                QTest::mouseClick(dialog.GetCheckBox(), Qt::LeftButton);
-            QTest::keyClick(dialog.GetEdit(), ok ? Qt::Key_Return : Qt::Key_Escape);
+                dialog.GetCheckBox()->click();
+            if (ok)
+                dialog.accept();
+            else
+                dialog.reject();
         });
         std::wstring text;
         return dialog.DoModalChecked(request, text);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 #include "model/text/TimeTexts.h"
 #include "views/dialogs/WptEditForm.h"
