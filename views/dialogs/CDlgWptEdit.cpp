@@ -21,6 +21,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
+#include "views/dialogs/CGeoCalcPropSheet.h"
 #include "resources/Bitmaps.h"
 #include "resources/StringTable.h"
 
@@ -142,7 +143,10 @@ void CDlgWptEdit::Build(const std::wstring& caption)
     }
     grid->setColumnStretch(1, 1);
     m_geoCalc = new QPushButton(QStringLiteral("&Geo Calculator"), this);
-    m_geoCalc->hide(); // until the geodetic calculations sheet is there
+    connect(m_geoCalc, &QPushButton::clicked, this, [this] {
+        CGeoCalcPropSheet sheet(this);
+        sheet.exec();
+    });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgWptEdit::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -22,6 +22,7 @@
 #include "views/controls/CUpDownListBox.h"
 #include "views/dialogs/CDlgHdrSetup.h"
 #include "views/dialogs/CDlgWptEdit.h"
+#include "views/dialogs/CGeoCalcPropSheet.h"
 #include "views/pointlist/CPtsView.h"
 #include "views/pointlist/PtsViewItemModel.h"
 
@@ -129,7 +130,16 @@ TEST(CDlgWptEditTest, RefusesBadFieldsAndTicksGateSeveralPoints)
         EXPECT_FALSE(dialog.GetTickBox(WptEditForm::kName)->isVisible());
         EXPECT_FALSE(dialog.GetControl(WptEditForm::kHeartRate)->isEnabled());
         EXPECT_GT(dialog.GetSymbolCombo()->count(), 200);
-        EXPECT_FALSE(dialog.GetGeoCalculator()->isVisible());
+        EXPECT_TRUE(dialog.GetGeoCalculator()->isVisible());
+        bool sheetOpened = false;
+        QTimer::singleShot(0, [&sheetOpened] {
+            auto* sheet = dynamic_cast<CGeoCalcPropSheet*>(QApplication::activeModalWidget());
+            sheetOpened = sheet != nullptr;
+            if (sheet)
+                sheet->reject();
+        });
+        QTest::mouseClick(dialog.GetGeoCalculator(), Qt::LeftButton);
+        EXPECT_TRUE(sheetOpened);
         Grab(dialog, "point-editor-one.png");
         auto* elevation = static_cast<QLineEdit*>(dialog.GetControl(WptEditForm::kElevation));
         elevation->setText(QStringLiteral("12,5"));
