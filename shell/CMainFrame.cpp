@@ -241,7 +241,8 @@ void CMainFrame::PlaceSplitters()
     m_outer->setSizes({upperHeight, std::max(0, client.height() - upperHeight)});
     m_treeWidth = treeWidth;
     if (m_inner->count() > 1)
-        m_inner->setSizes({treeWidth, std::max(0, client.width() - treeWidth)});
+        // The handle takes its width from the panes, or the tree would lose a pixel.
+        m_inner->setSizes({treeWidth, std::max(0, client.width() - treeWidth - m_inner->handleWidth())});
 }
 
 void CMainFrame::UpdatePanes()
