@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <locale>
 #include <random>
 #include <sstream>
 #include <string>
@@ -76,6 +77,23 @@ std::vector<std::string> RunPeer(const std::string& command, const std::string& 
     return lines;
 }
 
+// Peers print numbers in the C form whatever the test's locale.
+bool ReadPeerNumbers(const std::string& text, double& a, double& b)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    return static_cast<bool>(in >> a >> b);
+}
+
+double PeerNumber(const std::string& word)
+{
+    std::istringstream in(word);
+    in.imbue(std::locale::classic());
+    double value = NAN;
+    in >> value;
+    return value;
+}
+
 double LeadingNumber(const std::wstring& text)
 {
     return std::wcstod(text.c_str(), nullptr);
@@ -125,7 +143,7 @@ TEST_F(GeoCalcModels, DistanceAgreesWithPeersByEveryMethod)
             std::istringstream row(lines[i]);
             std::vector<double> columns;
             for (std::string word; row >> word;)
-                columns.push_back(std::strtod(word.c_str(), nullptr));
+                columns.push_back(PeerNumber(word));
             ASSERT_GT(columns.size(), size_t(peer.distanceColumn));
             DistancePage page;
             page.m_method = peer.method;
@@ -224,7 +242,7 @@ TEST_F(GeoCalcModels, ProjectionAgreesWithDirectPeers)
         for (size_t i = 0; i < std::size(rows); ++i) {
             SCOPED_TRACE(peer.command + ": " + lines[i]);
             double lat = 0, lon = 0;
-            ASSERT_EQ(std::sscanf(lines[i].c_str(), "%lf %lf", &lat, &lon), 2);
+            ASSERT_TRUE(ReadPeerNumbers(lines[i], lat, lon));
             ProjectionPage page;
             page.m_method = peer.method;
             page.m_point1 = PointText(rows[i].lat, rows[i].lon);
@@ -348,7 +366,7 @@ TEST_F(GeoCalcModels, FormatPresetsReadBackByGeoConvert)
         std::string output;
         ASSERT_EQ(lvtest::RunCommand("GeoConvert -p 6 < " + (dir / "in.txt").string(), &output), 0);
         double plat = 0, plon = 0;
-        ASSERT_EQ(std::sscanf(output.c_str(), "%lf %lf", &plat, &plon), 2) << peerText << " -> " << output;
+        ASSERT_TRUE(ReadPeerNumbers(output, plat, plon)) << peerText << " -> " << output;
         EXPECT_NEAR(plat, lat, tolerance) << peerText;
         EXPECT_NEAR(plon, lon, tolerance) << peerText;
         ++checked;
@@ -395,7 +413,7 @@ TEST_F(GeoCalcModels, DatumShiftAgreesWithCctForRowPairs)
             std::string output;
             ASSERT_EQ(lvtest::RunCommand(command, &output), 0) << command;
             double plon = 0, plat = 0;
-            ASSERT_EQ(std::sscanf(output.c_str(), "%lf %lf", &plon, &plat), 2) << output;
+            ASSERT_TRUE(ReadPeerNumbers(output, plon, plat)) << output;
             DatumPage page;
             page.m_position = StrFormat(L"%.9lf, %.9lf", lat, lon);
             page.m_side[0].m_datum = i;
