@@ -41,6 +41,7 @@
 #include "shell/PrintJob.h"
 #include "resources/MapViewImages.h"
 #include "views/CProjectView.h"
+#include "views/dialogs/CDlgWorldMap.h"
 #include "views/pointlist/CPtsView.h"
 #include "views/panes/CDlgDiagrams.h"
 #include "views/panes/CDlgElevation.h"
@@ -211,7 +212,7 @@ void CMainFrame::CreateMapView(CAppDoc* document)
     m_mapView = std::make_unique<CRouteMapView>(*document);
     m_view = new MapViewWidget(*m_mapView, m_outer);
     m_mapPrint = std::make_unique<MapPrintPane>(*m_mapView);
-    m_mapView->SetMapExplorer(MakeMapExplorer(this, document->GetSettings()));
+    m_mapView->SetMapExplorer(MakeMapExplorer(this, document->GetSettings(), &MakeWorldMapOverview));
     if (m_hooks.tileServers && !m_mapDownload)
         m_mapDownload = MakeMapDownload(this, m_hooks.tileServers);
     m_mapView->SetMapDownload(m_mapDownload.get());

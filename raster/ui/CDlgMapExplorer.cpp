@@ -94,9 +94,10 @@ private:
 
 } // namespace
 
-CDlgMapExplorer::CDlgMapExplorer(QWidget* parent, const Settings& settings, MapExplorerRequest& request)
+CDlgMapExplorer::CDlgMapExplorer(QWidget* parent, const Settings& settings, MapExplorerRequest& request,
+                                 MapOverviewMaker overview)
     : QDialog(parent), m_settings(settings), m_request(request), m_list(new QTreeWidget(this)),
-      m_ok(new QPushButton(QStringLiteral("OK"), this))
+      m_ok(new QPushButton(QStringLiteral("OK"), this)), m_overviewMaker(std::move(overview))
 {
     setWindowTitle(QStringLiteral("Raster Map Explorer"));
     setSizeGripEnabled(true);
@@ -143,9 +144,10 @@ CDlgMapExplorer::CDlgMapExplorer(QWidget* parent, const Settings& settings, MapE
     bottom->addWidget(cancel);
     layout->addLayout(bottom, row + 1, 0, 1, 2);
     layout->setColumnStretch(0, 1);
-    // The world map of the overview is not part of the program yet.
-    GetButton(kOverview)->setEnabled(false);
-    GetButton(kOverview)->setToolTip(QStringLiteral("The overview map is not available yet"));
+    if (!m_overviewMaker) {
+        GetButton(kOverview)->setEnabled(false);
+        GetButton(kOverview)->setToolTip(QStringLiteral("The overview map is not available yet"));
+    }
 
     connect(GetButton(kActivate), &QPushButton::clicked, this,
             [this] { Finish(MapExplorerRequest::Activate); });
@@ -156,6 +158,7 @@ CDlgMapExplorer::CDlgMapExplorer(QWidget* parent, const Settings& settings, MapE
     connect(GetButton(kUncheckAll), &QPushButton::clicked, this, [this] { CheckAll(false); });
     connect(GetButton(0), &QPushButton::clicked, this, &CDlgMapExplorer::Unsort);
     connect(GetButton(kCopyCsv), &QPushButton::clicked, this, &CDlgMapExplorer::CopyCsv);
+    connect(GetButton(kOverview), &QPushButton::clicked, this, &CDlgMapExplorer::OpenOverview);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &CDlgMapExplorer::SortBy);
@@ -188,10 +191,14 @@ CDlgMapExplorer::CDlgMapExplorer(QWidget* parent, const Settings& settings, MapE
         m_list->scrollToItem(current);
     }
     UpdateButtons();
+    if (ProfileGetInt(kSection, L"Overview", 0) == 1)
+        OpenOverview();
 }
 
 CDlgMapExplorer::~CDlgMapExplorer()
 {
+    // Before the rows the overview's outlines point at go.
+    delete m_overviewWindow.data();
     int widths[MapExplorerRow::kColumnCount];
     for (int c = 0; c < MapExplorerRow::kColumnCount; ++c)
         widths[c] = m_list->columnWidth(c);
@@ -290,6 +297,8 @@ void CDlgMapExplorer::DeleteSelected()
         return;
     const int index = m_list->indexOfTopLevelItem(item);
     m_request.deleted.push_back(RowOf(item)->map);
+    if (IMapOverview* overview = Overview())
+        overview->RemoveOutline(RowOf(item)->map);
     delete m_list->takeTopLevelItem(index);
     if (QTreeWidgetItem* next = m_list->topLevelItem(std::min(index, m_list->topLevelItemCount() - 1)))
         m_list->setCurrentItem(next);
@@ -325,6 +334,39 @@ void CDlgMapExplorer::UpdateButtons()
     GetButton(kCalibrate)->setEnabled(selected);
     GetButton(kActivate)->setDefault(activate);
     m_ok->setDefault(!activate);
+    if (IMapOverview* overview = Overview())
+        overview->SetSelection(selected ? RowOf(item)->map : nullptr);
+}
+
+void CDlgMapExplorer::OpenOverview()
+{
+    if (QWidget* window = m_overviewWindow.data()) {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (!m_overviewMaker)
+        return;
+    m_overview = m_overviewMaker(this, m_settings.m_WorldProj2,
+                                 [this](const Top50Map* map) { SelectFromOverview(map); });
+    if (!m_overview)
+        return;
+    m_overviewWindow = m_overview->Window();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        m_overview->AddOutline(RowOf(m_list->topLevelItem(i))->map);
+    QTreeWidgetItem* item = m_list->currentItem();
+    m_overview->SetSelection(item && item->isSelected() ? RowOf(item)->map : nullptr);
+    m_overviewWindow->show();
+}
+
+void CDlgMapExplorer::SelectFromOverview(const Top50Map* map)
+{
+    // Selecting the row selects the outline in turn.
+    if (QTreeWidgetItem* item = ItemOf(map)) {
+        m_list->setCurrentItem(item);
+        m_list->scrollToItem(item);
+    }
 }
 
 void CDlgMapExplorer::Finish(int action)
@@ -370,16 +412,16 @@ void CDlgMapExplorer::done(int result)
         m_request.action = MapExplorerRequest::None;
         m_request.actionMap = nullptr;
     }
-    ProfileWriteInt(kSection, L"Overview", 0);
+    ProfileWriteInt(kSection, L"Overview", OverviewVisible() ? 1 : 0);
     KeepPlacement(this, kSection);
     QDialog::done(result);
 }
 
-MapExplorerFn MakeMapExplorer(QWidget* parent, const Settings& settings)
+MapExplorerFn MakeMapExplorer(QWidget* parent, const Settings& settings, MapOverviewMaker overview)
 {
     QPointer<QWidget> owner(parent);
-    return [owner, &settings](MapExplorerRequest& request) {
-        CDlgMapExplorer dialog(owner.data(), settings, request);
+    return [owner, &settings, overview](MapExplorerRequest& request) {
+        CDlgMapExplorer dialog(owner.data(), settings, request, overview);
         return dialog.exec() == QDialog::Accepted;
     };
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "raster/MapExplorerList.h"
+#include "raster/ui/MapOverview.h"
 
 class IClipboard;
 class QPushButton;
@@ -31,8 +33,10 @@ public:
     };
 
     // The request holds the maps, the exclusions and the current map; it must outlive
-    // the dialog, which writes its results into it on OK.
-    CDlgMapExplorer(QWidget* parent, const Settings& settings, MapExplorerRequest& request);
+    // the dialog, which writes its results into it on OK. Without an overview maker the
+    // Overview button stays disabled.
+    CDlgMapExplorer(QWidget* parent, const Settings& settings, MapExplorerRequest& request,
+                    MapOverviewMaker overview = {});
     ~CDlgMapExplorer() override;
 
     // Where Copy CSV puts its text; the window layer's clipboard without one.
@@ -50,6 +54,10 @@ public:
     void DeleteSelected();
     void CopyCsv();
     void UpdateButtons();
+    // Brings the overview up, making it when it is not open.
+    void OpenOverview();
+    // The open overview, or null.
+    IMapOverview* Overview() const { return m_overviewWindow ? m_overview : nullptr; }
 
 protected:
     void done(int result) override;
@@ -59,6 +67,8 @@ private:
     void Sort();
     void Finish(int action);
     const MapExplorerRow* RowOf(const QTreeWidgetItem* item) const;
+    void SelectFromOverview(const Top50Map* map);
+    bool OverviewVisible() const { return m_overviewWindow && m_overviewWindow->isVisible(); }
 
     const Settings& m_settings;
     MapExplorerRequest& m_request;
@@ -68,7 +78,11 @@ private:
     QTreeWidget* m_list;
     std::vector<QPushButton*> m_buttons;
     QPushButton* m_ok;
+    MapOverviewMaker m_overviewMaker;
+    IMapOverview* m_overview = nullptr;
+    // Clears itself when the overview closes and deletes itself.
+    QPointer<QWidget> m_overviewWindow;
 };
 
 // The explorer as the map view shows it: modal over `parent`; true after OK.
-MapExplorerFn MakeMapExplorer(QWidget* parent, const Settings& settings);
+MapExplorerFn MakeMapExplorer(QWidget* parent, const Settings& settings, MapOverviewMaker overview = {});

@@ -9,7 +9,7 @@
 #include "platform/qt/ControlId.h"
 #include "platform/qt/QtText.h"
 
-CDlgConversion::CDlgConversion(QWidget* parent) : CGeoCalcPage(parent)
+CDlgConversion::CDlgConversion(QWidget* parent) : CGeoCalcPageOf(parent)
 {
     setWindowTitle(QStringLiteral("Format"));
     auto* grid = new QGridLayout(this);
@@ -37,23 +37,12 @@ CDlgConversion::CDlgConversion(QWidget* parent) : CGeoCalcPage(parent)
     grid->addWidget(m_calculate, 5, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(6, 1);
-    connect(m_calculate, &QPushButton::clicked, this, [this] { Calculate(); });
-
-    m_model.Load();
-    ShowValues();
+    Start();
 }
 
 CDlgConversion::~CDlgConversion()
 {
-    TakeValues();
-    m_model.Save();
-}
-
-void CDlgConversion::Calculate()
-{
-    TakeValues();
-    m_model.Calculate();
-    ShowValues();
+    Finish();
 }
 
 void CDlgConversion::TakeValues()

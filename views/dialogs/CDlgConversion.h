@@ -10,20 +10,16 @@
 class QComboBox;
 class QLineEdit;
 
-class CDlgConversion : public CGeoCalcPage {
+class CDlgConversion : public CGeoCalcPageOf<geocalc::FormatPage> {
 public:
     explicit CDlgConversion(QWidget* parent = nullptr);
     ~CDlgConversion() override;
-    void Calculate() override;
-    QPushButton* GetCalculateButton() const override { return m_calculate; }
 
 private:
-    void TakeValues();
-    void ShowValues();
+    void TakeValues() override;
+    void ShowValues() override;
 
-    geocalc::FormatPage m_model;
     QLineEdit* m_input;
     std::array<QComboBox*, geocalc::FormatPage::kResults> m_combo{};
     std::array<QLineEdit*, geocalc::FormatPage::kResults> m_result{};
-    QPushButton* m_calculate;
 };

@@ -20,7 +20,7 @@ constexpr int kFieldIds[2][5] = {{1116, 1117, 1118, 1119, 1120}, {1123, 1124, 11
 
 } // namespace
 
-CDlgDatumConv::CDlgDatumConv(QWidget* parent) : CGeoCalcPage(parent)
+CDlgDatumConv::CDlgDatumConv(QWidget* parent) : CGeoCalcPageOf(parent)
 {
     setWindowTitle(QStringLiteral("Datum"));
     auto* layout = new QVBoxLayout(this);
@@ -90,37 +90,22 @@ CDlgDatumConv::CDlgDatumConv(QWidget* parent) : CGeoCalcPage(parent)
     layout->addLayout(bottom);
     layout->addStretch(1);
 
-    connect(m_calculate, &QPushButton::clicked, this, [this] { Calculate(); });
-    connect(swap, &QPushButton::clicked, this, [this] {
-        TakeValues();
-        m_model.Swap();
-        ShowValues();
-    });
-
-    m_model.Load();
-    ShowValues();
+    ConnectSwap(swap);
+    Start();
 }
 
 CDlgDatumConv::~CDlgDatumConv()
 {
-    TakeValues();
-    m_model.Save();
+    Finish();
 }
 
 void CDlgDatumConv::OnSideChanged(int side, bool calculate)
 {
-    TakeValues();
-    m_model.Refresh(side);
-    if (calculate)
-        m_model.Calculate();
-    ShowValues();
-}
-
-void CDlgDatumConv::Calculate()
-{
-    TakeValues();
-    m_model.Calculate();
-    ShowValues();
+    Run([this, side, calculate] {
+        m_model.Refresh(side);
+        if (calculate)
+            m_model.Calculate();
+    });
 }
 
 void CDlgDatumConv::TakeValues()

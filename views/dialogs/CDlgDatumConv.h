@@ -12,12 +12,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-class CDlgDatumConv : public CGeoCalcPage {
+class CDlgDatumConv : public CGeoCalcPageOf<geocalc::DatumPage> {
 public:
     explicit CDlgDatumConv(QWidget* parent = nullptr);
     ~CDlgDatumConv() override;
-    void Calculate() override;
-    QPushButton* GetCalculateButton() const override { return m_calculate; }
 
 private:
     struct SideControls {
@@ -27,14 +25,12 @@ private:
         std::array<QLineEdit*, 5> fields{}; // dX, dY, dZ, a, b or 1/f
     };
 
-    void TakeValues();
-    void ShowValues();
+    void TakeValues() override;
+    void ShowValues() override;
     void OnSideChanged(int side, bool calculate);
 
-    geocalc::DatumPage m_model;
     QLineEdit* m_position;
     std::array<SideControls, 2> m_sides;
     QLineEdit* m_result;
     QLineEdit* m_distance;
-    QPushButton* m_calculate;
 };

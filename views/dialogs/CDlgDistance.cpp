@@ -26,7 +26,7 @@ QButtonGroup* AddGeoMethodButtons(QWidget* page, QGridLayout* grid, int row)
     return group;
 }
 
-CDlgDistance::CDlgDistance(QWidget* parent) : CGeoCalcPage(parent)
+CDlgDistance::CDlgDistance(QWidget* parent) : CGeoCalcPageOf(parent)
 {
     setWindowTitle(QStringLiteral("Distance"));
     auto* grid = new QGridLayout(this);
@@ -70,30 +70,15 @@ CDlgDistance::CDlgDistance(QWidget* parent) : CGeoCalcPage(parent)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(9, 1);
 
-    connect(m_calculate, &QPushButton::clicked, this, [this] { Calculate(); });
     connect(m_method, &QButtonGroup::idClicked, this, [this] { Calculate(); });
     connect(m_unit, &QComboBox::activated, this, [this] { Calculate(); });
-    connect(swap, &QPushButton::clicked, this, [this] {
-        TakeValues();
-        m_model.Swap();
-        ShowValues();
-    });
-
-    m_model.Load();
-    ShowValues();
+    ConnectSwap(swap);
+    Start();
 }
 
 CDlgDistance::~CDlgDistance()
 {
-    TakeValues();
-    m_model.Save();
-}
-
-void CDlgDistance::Calculate()
-{
-    TakeValues();
-    m_model.Calculate();
-    ShowValues();
+    Finish();
 }
 
 void CDlgDistance::TakeValues()

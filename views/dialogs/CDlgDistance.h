@@ -15,23 +15,19 @@ class QLineEdit;
 // The three method buttons both the Distance and the Projection page show.
 QButtonGroup* AddGeoMethodButtons(QWidget* page, QGridLayout* grid, int row);
 
-class CDlgDistance : public CGeoCalcPage {
+class CDlgDistance : public CGeoCalcPageOf<geocalc::DistancePage> {
 public:
     explicit CDlgDistance(QWidget* parent = nullptr);
     ~CDlgDistance() override;
-    void Calculate() override;
-    QPushButton* GetCalculateButton() const override { return m_calculate; }
 
 private:
-    void TakeValues();
-    void ShowValues();
+    void TakeValues() override;
+    void ShowValues() override;
 
-    geocalc::DistancePage m_model;
     QLineEdit* m_point1;
     QLineEdit* m_point2;
     QButtonGroup* m_method;
     QComboBox* m_unit;
     QLineEdit* m_distance;
     QLineEdit* m_azimuth;
-    QPushButton* m_calculate;
 };

@@ -130,37 +130,16 @@ void CDlgItemEditBase::done(int result)
 }
 
 CDlgProjectEdit::CDlgProjectEdit(QWidget* parent, unsigned captionId, ProjectData* project)
-    : CDlgItemEditBase(parent, captionId, L"Project", L"Appearance\\DlgProjectEdit", kNameAndComment,
-                       ReadItemEdit(*project)),
-      m_project(project)
+    : CDlgItemEditOf(parent, captionId, L"Project", L"Appearance\\DlgProjectEdit", kNameAndComment, project)
 {
-}
-
-bool CDlgProjectEdit::Apply(const ItemEditValues& values)
-{
-    return ApplyItemEdit(values, *m_project);
 }
 
 CDlgRouteEdit::CDlgRouteEdit(QWidget* parent, unsigned captionId, Route* route)
-    : CDlgItemEditBase(parent, captionId, L"Edit Route", L"Appearance\\DlgRouteEdit", kRouteFields,
-                       ReadItemEdit(*route)),
-      m_route(route)
+    : CDlgItemEditOf(parent, captionId, L"Edit Route", L"Appearance\\DlgRouteEdit", kRouteFields, route)
 {
-}
-
-bool CDlgRouteEdit::Apply(const ItemEditValues& values)
-{
-    return ApplyItemEdit(values, *m_route);
 }
 
 CDlgTrackEdit::CDlgTrackEdit(QWidget* parent, unsigned captionId, Track* track)
-    : CDlgItemEditBase(parent, captionId, L"Edit Track", L"Appearance\\DlgTrackEdit", kTrackFields,
-                       ReadItemEdit(*track)),
-      m_track(track)
+    : CDlgItemEditOf(parent, captionId, L"Edit Track", L"Appearance\\DlgTrackEdit", kTrackFields, track)
 {
-}
-
-bool CDlgTrackEdit::Apply(const ItemEditValues& values)
-{
-    return ApplyItemEdit(values, *m_track);
 }

@@ -49,35 +49,32 @@ private:
     QComboBox* m_lineStyle = nullptr;
 };
 
-class CDlgProjectEdit : public CDlgItemEditBase {
+// One editor over its item: reads the values from it and writes them back.
+template <class Item> class CDlgItemEditOf : public CDlgItemEditBase {
+protected:
+    CDlgItemEditOf(QWidget* parent, unsigned captionId, const wchar_t* defaultTitle,
+                   const wchar_t* placementKey, Extras extras, Item* item)
+        : CDlgItemEditBase(parent, captionId, defaultTitle, placementKey, extras, ReadItemEdit(*item)),
+          m_item(item)
+    {
+    }
+    bool Apply(const ItemEditValues& values) override { return ApplyItemEdit(values, *m_item); }
+
+private:
+    Item* m_item;
+};
+
+class CDlgProjectEdit : public CDlgItemEditOf<ProjectData> {
 public:
     CDlgProjectEdit(QWidget* parent, unsigned captionId, ProjectData* project);
-
-protected:
-    bool Apply(const ItemEditValues& values) override;
-
-private:
-    ProjectData* m_project;
 };
 
-class CDlgRouteEdit : public CDlgItemEditBase {
+class CDlgRouteEdit : public CDlgItemEditOf<Route> {
 public:
     CDlgRouteEdit(QWidget* parent, unsigned captionId, Route* route);
-
-protected:
-    bool Apply(const ItemEditValues& values) override;
-
-private:
-    Route* m_route;
 };
 
-class CDlgTrackEdit : public CDlgItemEditBase {
+class CDlgTrackEdit : public CDlgItemEditOf<Track> {
 public:
     CDlgTrackEdit(QWidget* parent, unsigned captionId, Track* track);
-
-protected:
-    bool Apply(const ItemEditValues& values) override;
-
-private:
-    Track* m_track;
 };

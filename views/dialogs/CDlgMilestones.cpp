@@ -1,9 +1,7 @@
 #include "views/dialogs/CDlgMilestones.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,8 +20,7 @@ constexpr uint32_t kHelpContext = 0x20000 + 141;
 } // namespace
 
 CDlgMilestones::CDlgMilestones(QWidget* parent, const MetaItem& item, const Settings& settings)
-    : QDialog(parent), m_item(item), m_method(settings.m_Method),
-      m_host(std::make_unique<DialogFormHost>(this))
+    : FormDialog(parent), m_item(item), m_method(settings.m_Method)
 {
     setWindowTitle(QStringLiteral("Create Milestones"));
     m_distance = new QLineEdit(this);
@@ -59,39 +56,22 @@ CDlgMilestones::CDlgMilestones(QWidget* parent, const MetaItem& item, const Sett
     grid->setColumnStretch(1, 1);
 
     m_preview = new QPushButton(QStringLiteral("&Preview"), this);
-    m_default = new QPushButton(QStringLiteral("&Default"), this);
-    m_preview->setAutoDefault(false);
-    m_default->setAutoDefault(false);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(MakeHelpButton(this, kHelpContext));
-    bottom->addWidget(m_default);
-    bottom->addWidget(m_preview);
-    bottom->addStretch(1);
-    bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addStretch(1);
-    layout->addLayout(bottom);
+    AddButtonRow(layout, kHelpContext, m_preview);
 
-    m_host->AddField(MilestonesForm::kFieldDistance, m_distance);
-    m_host->AddField(MilestonesForm::kFieldLabel, m_label);
-    m_host->AddField(MilestonesForm::kFieldOffset, m_offset);
-    m_host->AddField(MilestonesForm::kFieldLength, m_length);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_host.AddField(MilestonesForm::kFieldDistance, m_distance);
+    m_host.AddField(MilestonesForm::kFieldLabel, m_label);
+    m_host.AddField(MilestonesForm::kFieldOffset, m_offset);
+    m_host.AddField(MilestonesForm::kFieldLength, m_length);
     connect(m_preview, &QPushButton::clicked, this, [this] { OnPreview(); });
-    connect(m_default, &QPushButton::clicked, this, [this] {
-        m_form.SetDefaults();
-        ShowValues();
-    });
     showPreview = [this](const Wpts& points) {
         CDlgMilestonesPreview preview(this, &points);
         preview.exec();
     };
 
-    m_form.Load();
-    ShowValues();
+    Start();
     resize(420, sizeHint().height());
 }
 
@@ -123,7 +103,7 @@ void CDlgMilestones::accept()
 {
     ReadValues();
     m_points = Wpts();
-    if (!m_form.Generate(m_item, m_method, m_points, *m_host))
+    if (!m_form.Generate(m_item, m_method, m_points, m_host))
         return;
     QDialog::accept();
 }
@@ -132,18 +112,11 @@ void CDlgMilestones::OnPreview()
 {
     ReadValues();
     Wpts points;
-    if (!m_form.Generate(m_item, m_method, points, *m_host))
+    if (!m_form.Generate(m_item, m_method, points, m_host))
         return;
     if (points.m_points.IsEmpty())
-        m_host->MessageBox(L"No milestones created", L"Create Milestones", BoxIcon::Information,
-                           BoxButtons::Ok);
+        m_host.MessageBox(L"No milestones created", L"Create Milestones", BoxIcon::Information,
+                          BoxButtons::Ok);
     else
         showPreview(points);
-}
-
-void CDlgMilestones::done(int result)
-{
-    ReadValues();
-    m_form.Store();
-    QDialog::done(result);
 }

@@ -3,29 +3,25 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-
-#include <QDialog>
 
 #include "model/items/MetaItem.h"
 #include "model/items/Wpts.h"
+#include "views/dialogs/FormDialog.h"
 #include "views/dialogs/MilestonesForm.h"
 
 class CComboBoxEx2;
-class DialogFormHost;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class Settings;
 
-class CDlgMilestones : public QDialog {
+class CDlgMilestones : public FormDialog<MilestonesForm> {
 public:
     CDlgMilestones(QWidget* parent, const MetaItem& item, const Settings& settings);
     ~CDlgMilestones() override;
 
     // The generated points after OK.
     Wpts& Points() { return m_points; }
-    MilestonesForm& Form() { return m_form; }
 
     QLineEdit* Distance() const { return m_distance; }
     QComboBox* Unit() const { return m_unit; }
@@ -34,26 +30,20 @@ public:
     QLineEdit* Length() const { return m_length; }
     CComboBoxEx2* Symbol() const { return m_symbol; }
     QPushButton* PreviewButton() const { return m_preview; }
-    QPushButton* DefaultButton() const { return m_default; }
 
     // Shows the preview list; tests put a script here.
     std::function<void(const Wpts& points)> showPreview;
 
     void accept() override;
 
-protected:
-    void done(int result) override;
-
 private:
-    void ShowValues();
-    void ReadValues();
+    void ShowValues() override;
+    void ReadValues() override;
     void OnPreview();
 
     MetaItem m_item;
     int m_method;
-    MilestonesForm m_form;
     Wpts m_points;
-    std::unique_ptr<DialogFormHost> m_host;
     QLineEdit* m_distance;
     QComboBox* m_unit;
     QLineEdit* m_label;
@@ -61,5 +51,4 @@ private:
     QLineEdit* m_length;
     CComboBoxEx2* m_symbol;
     QPushButton* m_preview;
-    QPushButton* m_default;
 };

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,14 +24,13 @@ constexpr uint32_t kHelpContext = 0x20000 + 219;
 } // namespace
 
 CDlgPointRenaming::CDlgPointRenaming(QWidget* parent, const MetaItem& item)
-    : QDialog(parent), m_item(item), m_isSelection(false), m_host(std::make_unique<DialogFormHost>(this))
+    : FormDialog(parent), m_item(item), m_isSelection(false)
 {
     Build();
 }
 
 CDlgPointRenaming::CDlgPointRenaming(QWidget* parent, const ItemSelectionList& selection)
-    : QDialog(parent), m_selection(selection), m_isSelection(true),
-      m_host(std::make_unique<DialogFormHost>(this))
+    : FormDialog(parent), m_selection(selection), m_isSelection(true)
 {
     Build();
 }
@@ -102,29 +100,12 @@ void CDlgPointRenaming::Build()
     grid->setColumnStretch(1, 1);
 
     m_preview = new QPushButton(QStringLiteral("&Preview"), this);
-    m_default = new QPushButton(QStringLiteral("&Default"), this);
-    m_preview->setAutoDefault(false);
-    m_default->setAutoDefault(false);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(MakeHelpButton(this, kHelpContext));
-    bottom->addWidget(m_default);
-    bottom->addWidget(m_preview);
-    bottom->addStretch(1);
-    bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(bottom);
+    m_ok = AddButtonRow(layout, kHelpContext, m_preview)->button(QDialogButtonBox::Ok);
 
-    m_host->AddField(PointRenamingForm::kFieldStartIndex, m_startIndex);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_host.AddField(PointRenamingForm::kFieldStartIndex, m_startIndex);
     connect(m_preview, &QPushButton::clicked, this, [this] { OnPreview(); });
-    connect(m_default, &QPushButton::clicked, this, [this] {
-        m_form.SetDefaults();
-        ShowValues();
-    });
     for (QCheckBox* box : {m_changeName, m_changeComment, m_changeSymbol})
         connect(box, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     showPreview = [this](const Wpts& points) {
@@ -132,8 +113,7 @@ void CDlgPointRenaming::Build()
         preview.exec();
     };
 
-    m_form.Load();
-    ShowValues();
+    Start();
     resize(460, sizeHint().height());
 }
 
@@ -197,7 +177,7 @@ void CDlgPointRenaming::UpdateEnabling()
 void CDlgPointRenaming::accept()
 {
     ReadValues();
-    if (!m_form.GetEnabling().okAndPreview || !m_form.ReadParams(&m_params, *m_host))
+    if (!m_form.GetEnabling().okAndPreview || !m_form.ReadParams(&m_params, m_host))
         return;
     QDialog::accept();
 }
@@ -206,7 +186,7 @@ void CDlgPointRenaming::OnPreview()
 {
     ReadValues();
     RenamePointsParams params;
-    if (!m_form.ReadParams(&params, *m_host))
+    if (!m_form.ReadParams(&params, m_host))
         return;
     Wpts points;
     if (m_isSelection)
@@ -214,14 +194,7 @@ void CDlgPointRenaming::OnPreview()
     else if (m_item.GetCount() > 0)
         CmdRenamePoints(L"Rename points", nullptr, m_item, params).GetPreview(points);
     if (points.m_points.IsEmpty())
-        m_host->MessageBox(L"No points to rename.", L"Point Renaming", BoxIcon::Information, BoxButtons::Ok);
+        m_host.MessageBox(L"No points to rename.", L"Point Renaming", BoxIcon::Information, BoxButtons::Ok);
     else
         showPreview(points);
-}
-
-void CDlgPointRenaming::done(int result)
-{
-    ReadValues();
-    m_form.Store();
-    QDialog::done(result);
 }

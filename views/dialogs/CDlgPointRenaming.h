@@ -4,31 +4,27 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-
-#include <QDialog>
 
 #include "core/commands/RenamePointsParams.h"
 #include "model/items/ItemSelection.h"
 #include "model/items/MetaItem.h"
+#include "views/dialogs/FormDialog.h"
 #include "views/dialogs/PointRenamingForm.h"
 
 class CComboBoxEx2;
-class DialogFormHost;
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class Wpts;
 
-class CDlgPointRenaming : public QDialog {
+class CDlgPointRenaming : public FormDialog<PointRenamingForm> {
 public:
     CDlgPointRenaming(QWidget* parent, const MetaItem& item);
     CDlgPointRenaming(QWidget* parent, const ItemSelectionList& selection);
     ~CDlgPointRenaming() override;
 
     const RenamePointsParams& Params() const { return m_params; }
-    PointRenamingForm& Form() { return m_form; }
 
     QLineEdit* NameEdit() const { return m_name; }
     QPlainTextEdit* CommentEdit() const { return m_comment; }
@@ -39,29 +35,23 @@ public:
     QCheckBox* ChangeSymbol() const { return m_changeSymbol; }
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* PreviewButton() const { return m_preview; }
-    QPushButton* DefaultButton() const { return m_default; }
 
     // Shows the preview list; tests put a script here.
     std::function<void(const Wpts& points)> showPreview;
 
     void accept() override;
 
-protected:
-    void done(int result) override;
-
 private:
     void Build();
-    void ShowValues();
-    void ReadValues();
+    void ShowValues() override;
+    void ReadValues() override;
     void UpdateEnabling();
     void OnPreview();
 
     MetaItem m_item;
     ItemSelectionList m_selection;
     bool m_isSelection;
-    PointRenamingForm m_form;
     RenamePointsParams m_params;
-    std::unique_ptr<DialogFormHost> m_host;
     QLineEdit* m_name = nullptr;
     QPlainTextEdit* m_comment = nullptr;
     CComboBoxEx2* m_symbol = nullptr;
@@ -72,5 +62,4 @@ private:
     QCheckBox* m_changeSymbol = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_preview = nullptr;
-    QPushButton* m_default = nullptr;
 };

@@ -11,7 +11,7 @@
 #include "platform/qt/QtText.h"
 #include "views/dialogs/CDlgDistance.h"
 
-CDlgProjection::CDlgProjection(QWidget* parent) : CGeoCalcPage(parent)
+CDlgProjection::CDlgProjection(QWidget* parent) : CGeoCalcPageOf(parent)
 {
     setWindowTitle(QStringLiteral("Projection"));
     auto* grid = new QGridLayout(this);
@@ -54,30 +54,15 @@ CDlgProjection::CDlgProjection(QWidget* parent) : CGeoCalcPage(parent)
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(10, 1);
 
-    connect(m_calculate, &QPushButton::clicked, this, [this] { Calculate(); });
     connect(m_method, &QButtonGroup::idClicked, this, [this] { Calculate(); });
     connect(m_unit, &QComboBox::activated, this, [this] { Calculate(); });
-    connect(swap, &QPushButton::clicked, this, [this] {
-        TakeValues();
-        m_model.Swap();
-        ShowValues();
-    });
-
-    m_model.Load();
-    ShowValues();
+    ConnectSwap(swap);
+    Start();
 }
 
 CDlgProjection::~CDlgProjection()
 {
-    TakeValues();
-    m_model.Save();
-}
-
-void CDlgProjection::Calculate()
-{
-    TakeValues();
-    m_model.Calculate();
-    ShowValues();
+    Finish();
 }
 
 void CDlgProjection::TakeValues()

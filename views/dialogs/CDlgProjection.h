@@ -9,23 +9,19 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 
-class CDlgProjection : public CGeoCalcPage {
+class CDlgProjection : public CGeoCalcPageOf<geocalc::ProjectionPage> {
 public:
     explicit CDlgProjection(QWidget* parent = nullptr);
     ~CDlgProjection() override;
-    void Calculate() override;
-    QPushButton* GetCalculateButton() const override { return m_calculate; }
 
 private:
-    void TakeValues();
-    void ShowValues();
+    void TakeValues() override;
+    void ShowValues() override;
 
-    geocalc::ProjectionPage m_model;
     QLineEdit* m_point1;
     QLineEdit* m_bearing;
     QComboBox* m_unit;
     QLineEdit* m_dist;
     QButtonGroup* m_method;
     QLineEdit* m_point2;
-    QPushButton* m_calculate;
 };

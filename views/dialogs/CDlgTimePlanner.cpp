@@ -4,10 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,7 +24,7 @@ constexpr uint32_t kHelpContext = 0x20000 + 285;
 
 CDlgTimePlanner::CDlgTimePlanner(QWidget* parent, const MetaItem& item, const Settings&,
                                  IElevationProvider* elevations)
-    : QDialog(parent), m_item(item), m_elevations(elevations), m_host(std::make_unique<DialogFormHost>(this))
+    : FormDialog(parent), m_item(item), m_elevations(elevations)
 {
     setWindowTitle(QStringLiteral("Time Planner"));
     now = [] { return static_cast<int64_t>(std::time(nullptr)); };
@@ -98,22 +96,13 @@ CDlgTimePlanner::CDlgTimePlanner(QWidget* parent, const MetaItem& item, const Se
     rest->addWidget(note("hh:mm:ss"), 7, 2);
     rest->setColumnStretch(1, 1);
 
-    m_default = new QPushButton(QStringLiteral("&Default"), this);
-    m_default->setAutoDefault(false);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(MakeHelpButton(this, kHelpContext));
-    bottom->addWidget(m_default);
-    bottom->addStretch(1);
-    bottom->addWidget(buttons);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(gradient);
     layout->addLayout(rest);
     layout->addWidget(m_checks[kAddSummary]);
     layout->addWidget(m_checks[kCourseWizard]);
-    layout->addLayout(bottom);
+    AddButtonRow(layout, kHelpContext);
 
     const std::pair<int, Edit> fields[] = {
         {TimePlannerForm::kFieldStartTime, kStartTime},
@@ -126,22 +115,15 @@ CDlgTimePlanner::CDlgTimePlanner(QWidget* parent, const MetaItem& item, const Se
         {TimePlannerForm::kFieldMoveAtLeast, kMoveAtLeast},
     };
     for (const auto& [id, edit] : fields)
-        m_host->AddField(id, m_edits[edit]);
+        m_host.AddField(id, m_edits[edit]);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_default, &QPushButton::clicked, this, [this] {
-        m_form.SetDefaults();
-        ShowValues();
-    });
     connect(m_edits[kSpeed], &QLineEdit::textChanged, this, [this] { UpdateInfo(); });
     connect(m_combos[kSpeedUnit], &QComboBox::activated, this, [this] { UpdateInfo(); });
     connect(m_combos[kProfile], &QComboBox::activated, this, [this] { UpdateInfo(); });
     for (Check c : {kGradient, kPeriodic, kPoi})
         connect(m_checks[c], &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
 
-    m_form.Load();
-    ShowValues();
+    Start();
     resize(440, sizeHint().height());
 }
 
@@ -223,14 +205,7 @@ void CDlgTimePlanner::accept()
 {
     ReadValues();
     const bool source = m_elevations && m_elevations->HasSource(false);
-    if (!m_form.Ok(m_item, source, now(), *m_host))
+    if (!m_form.Ok(m_item, source, now(), m_host))
         return;
     QDialog::accept();
-}
-
-void CDlgTimePlanner::done(int result)
-{
-    ReadValues();
-    m_form.Store();
-    QDialog::done(result);
 }

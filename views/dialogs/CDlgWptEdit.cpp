@@ -1,7 +1,5 @@
 #include "views/dialogs/CDlgWptEdit.h"
 
-#include <string_view>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,7 +20,7 @@
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
 #include "views/dialogs/CGeoCalcPropSheet.h"
-#include "resources/Bitmaps.h"
+#include "views/dialogs/SymbolStrip.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -35,19 +33,7 @@ const std::vector<QIcon>& SymbolIcons()
 {
     static const std::vector<QIcon> icons = [] {
         std::vector<QIcon> out;
-        std::string_view data;
-        QImage strip;
-        if (!FindBitmapResource(kWaypointSymbolsBitmap, data) ||
-            !strip.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()),
-                                "BMP"))
-            return out;
-        strip = strip.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < strip.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-            for (int x = 0; x < strip.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == 0xFF00FF)
-                    line[x] = 0;
-        }
+        const QImage strip = WaypointSymbolStrip();
         for (int x = 0; x + kSymbolSide <= strip.width(); x += kSymbolSide)
             out.emplace_back(QPixmap::fromImage(strip.copy(x, 0, kSymbolSide, kSymbolSide)));
         return out;

@@ -19,30 +19,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
-#include "resources/Bitmaps.h"
-
-namespace {
-
-// The symbol strip with its magenta made transparent; null when it is missing.
-QImage SymbolStrip()
-{
-    std::string_view file;
-    if (!FindBitmapResource(kWaypointSymbolsBitmap, file))
-        return {};
-    QImage strip =
-        QImage::fromData(reinterpret_cast<const uchar*>(file.data()), static_cast<int>(file.size()), "BMP")
-            .convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < strip.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
-        for (int x = 0; x < strip.width(); ++x) {
-            if ((row[x] & 0xFFFFFF) == 0xFF00FF)
-                row[x] = 0;
-        }
-    }
-    return strip;
-}
-
-} // namespace
+#include "views/dialogs/SymbolStrip.h"
 
 BoxAnswer DialogFormHost::MessageBox(std::wstring_view text, std::wstring_view caption, BoxIcon icon,
                                      BoxButtons buttons)
@@ -70,7 +47,7 @@ void DialogFormHost::EndWaitCursor()
 
 void FillSymbolCombo(QComboBox* combo)
 {
-    static const QImage strip = SymbolStrip();
+    static const QImage strip = WaypointSymbolStrip();
     const GarminSymbolTable table;
     const int side = strip.height();
     combo->setIconSize(QSize(24, 24));

@@ -43,6 +43,26 @@ bool ApplyColor(const ItemEditValues& values, uint32_t& color)
     return Store(color, GarminColorTable::Get(values.colorIndex).color);
 }
 
+// Routes and tracks share name, comment, visible flag and colour.
+template <class Item> ItemEditValues ReadListedItem(const Item& item)
+{
+    ItemEditValues values;
+    values.name = item.m_name;
+    values.comment = CommentToEdit(item.m_comment);
+    values.visible = item.m_visible;
+    values.colorIndex = ColorRow(item.m_color);
+    return values;
+}
+
+template <class Item> bool ApplyListedItem(const ItemEditValues& values, Item& item)
+{
+    bool changed = Store(item.m_name, values.name);
+    changed |= ApplyComment(values.comment, item.m_comment);
+    changed |= Store(item.m_visible, values.visible);
+    changed |= ApplyColor(values, item.m_color);
+    return changed;
+}
+
 } // namespace
 
 std::wstring CommentToEdit(const std::wstring& comment)
@@ -81,21 +101,12 @@ ItemEditValues ReadItemEdit(const ProjectData& project)
 
 ItemEditValues ReadItemEdit(const Route& route)
 {
-    ItemEditValues values;
-    values.name = route.m_name;
-    values.comment = CommentToEdit(route.m_comment);
-    values.visible = route.m_visible;
-    values.colorIndex = ColorRow(route.m_color);
-    return values;
+    return ReadListedItem(route);
 }
 
 ItemEditValues ReadItemEdit(const Track& track)
 {
-    ItemEditValues values;
-    values.name = track.m_name;
-    values.comment = CommentToEdit(track.m_comment);
-    values.visible = track.m_visible;
-    values.colorIndex = ColorRow(track.m_color);
+    ItemEditValues values = ReadListedItem(track);
     values.lineStyle = GetTrackLineStyleName(track.m_lineType) ? track.m_lineType : -1;
     return values;
 }
@@ -109,19 +120,12 @@ bool ApplyItemEdit(const ItemEditValues& values, ProjectData& project)
 
 bool ApplyItemEdit(const ItemEditValues& values, Route& route)
 {
-    bool changed = Store(route.m_name, values.name);
-    changed |= ApplyComment(values.comment, route.m_comment);
-    changed |= Store(route.m_visible, values.visible);
-    changed |= ApplyColor(values, route.m_color);
-    return changed;
+    return ApplyListedItem(values, route);
 }
 
 bool ApplyItemEdit(const ItemEditValues& values, Track& track)
 {
-    bool changed = Store(track.m_name, values.name);
-    changed |= ApplyComment(values.comment, track.m_comment);
-    changed |= Store(track.m_visible, values.visible);
-    changed |= ApplyColor(values, track.m_color);
+    bool changed = ApplyListedItem(values, track);
     if (GetTrackLineStyleName(values.lineStyle))
         changed |= Store(track.m_lineType, static_cast<int32_t>(values.lineStyle));
     return changed;

@@ -8,6 +8,7 @@
 #include "model/text/NumberTexts.h"
 #include "model/text/TimeTexts.h"
 #include "model/text/UnitSystem.h"
+#include "views/dialogs/ItemEditForm.h"
 
 namespace {
 
@@ -72,26 +73,12 @@ std::wstring WptEditForm::TemperatureUnit() const
 
 std::wstring WptEditForm::CommentToControl(const std::wstring& comment)
 {
-    std::wstring out;
-    for (wchar_t c : comment) {
-        if (c == L'\r')
-            continue;
-        if (c == L'\n')
-            out += L'\r';
-        out += c;
-    }
-    return out;
+    return CommentToEdit(comment);
 }
 
 std::wstring WptEditForm::CommentFromControl(const std::wstring& text)
 {
-    std::wstring out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
-            continue;
-        out += text[i];
-    }
-    return out;
+    return CommentFromEdit(text);
 }
 
 bool WptEditForm::ParseWhole(const std::wstring& text, unsigned minimum, unsigned maximum, unsigned& value)

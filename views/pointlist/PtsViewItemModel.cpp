@@ -6,7 +6,7 @@
 #include <QPixmap>
 
 #include "platform/qt/QtText.h"
-#include "resources/Bitmaps.h"
+#include "views/dialogs/SymbolStrip.h"
 #include "views/pointlist/PointList.h"
 
 namespace {
@@ -19,20 +19,7 @@ const std::vector<QIcon>& SymbolIcons()
 {
     static const std::vector<QIcon> icons = [] {
         std::vector<QIcon> out;
-        std::string_view data;
-        if (!FindBitmapResource(kWaypointSymbolsBitmap, data))
-            return out;
-        QImage strip;
-        if (!strip.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()),
-                                "BMP"))
-            return out;
-        strip = strip.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < strip.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-            for (int x = 0; x < strip.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == 0xFF00FF)
-                    line[x] = 0;
-        }
+        const QImage strip = WaypointSymbolStrip();
         for (int x = 0; x + kStripSide <= strip.width(); x += kStripSide)
             out.emplace_back(QPixmap::fromImage(
                 strip.copy(x, 0, kStripSide, kStripSide)
