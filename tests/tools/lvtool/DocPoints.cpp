@@ -1,271 +1,223 @@
-// `lvtool doc` verbs of the point list, the headless list of the program's point view:
-//   view points          attaches the list to the document (stored layout loaded, saved
-//                        when the document goes); "command" and "state" then ask the list's
-//                        commands first
-//   points               "header TITLE…", then "row N SELECTED FOCUSED CELL…" per row
-//                        (SELECTED, FOCUSED 0 or 1)
-//   pts-columns I,J,…    shows these columns (indexes 0..45)
-//   pts-select ROWS      selects exactly these rows (comma-separated, "-" for none)
-//   pts-focus ROW        the user focuses the row (broadcast as code 34)
-//   pts-click POS [ctrl|shift|ctrl+shift]   a click on the header at display position POS
-//   pts-csv              "csv TEXT": the text Copy CSV makes of the selected rows, escaped
-//   wpt-edit MASK FIELD=TEXT…   the point editor over the first selected point, with the
-//                        field mask MASK (decimal or 0x…) and the texts typed into fields
-//                        (name comment position elevation time heart cadence power
-//                        temperature); prints "mask M" and "point NAME LAT LON ELE TIME HR
-//                        CAD PWR TEMP", or "box FIELD MESSAGE" when a check fails
+// `lvtool doc` verbs of elevation smoothing, time stamps and point renaming:
+//   smooth ITEM WIDTH                        width in metres
+//   timestamps ITEM START SPEED              START as ISO 8601, SPEED in m/s
+//   time-offset ITEM INDICES SECONDS
+//   rename TARGET NAME COMMENT SYMBOL START FLAGS [WPT RTE TRK]
+//   rename-preview TARGET NAME COMMENT SYMBOL START FLAGS [WPT RTE TRK]
+// The renaming verbs read their words as a shell would: a word may be put in double quotes
+// to hold blanks or to be empty (""), with \" and \\ inside. TARGET is one item
+// ("rte 0") or a selection of entries joined by ';', each an item or ITEM:INDICES
+// ("rte 0:0-3;trk 1 seg 0"); an entry without indices chooses every child. FLAGS: bit 0
+// names, bit 1 comments, bit 2 symbols; WPT, RTE and TRK are the texts of %p.
+// rename-preview prints the points the dialog's preview would list, as dump prints
+// waypoints, and changes nothing.
 #include <charconv>
-#include <memory>
-#include <sstream>
+#include <cmath>
 
 #include "DocTool.h"
-#include "model/items/Waypoint.h"
-#include "model/settings/Settings.h"
-#include "model/text/Format.h"
+#include "ItemFile.h"
+#include "ProjectDump.h"
+#include "core/commands/CmdRenamePoints.h"
+#include "core/commands/CmdSetTimestamps.h"
+#include "core/commands/CmdSmoothElevation.h"
+#include "core/commands/CmdTimeStampOffset.h"
+#include "formats/IsoTime.h"
 #include "model/text/TextEncoding.h"
-#include "views/dialogs/WptEditForm.h"
-#include "views/pointlist/AppDocPointListDocument.h"
-#include "views/pointlist/PointList.h"
-#include "views/pointlist/PointListCommands.h"
-#include "views/tree/AppDocTreeDocument.h"
-#include "views/tree/SeparatedTextBuffer.h"
 
 namespace lvtool {
 namespace {
 
-struct PointsView {
-    explicit PointsView(CAppDoc& doc) : document(doc), extras(doc), list(document, extras), commands(list)
-    {
-        commands.Register(target);
-        list.Attach();
-    }
-    ~PointsView() { list.Detach(list.GetLayout().GetWidths()); }
+const char kSmoothUsage[] = "smooth ITEM WIDTH";
+const char kTimestampsUsage[] = "timestamps ITEM START SPEED   (START as 2024-05-01T10:00:00Z)";
+const char kTimeOffsetUsage[] = "time-offset ITEM INDICES SECONDS";
+const char kRenameUsage[] = "rename TARGET NAME COMMENT SYMBOL START FLAGS [WPT RTE TRK]   "
+                            "(TARGET: ITEM, or ITEM[:INDICES];... ; words may be \"quoted\")";
+const char kPreviewUsage[] = "rename-preview TARGET NAME COMMENT SYMBOL START FLAGS [WPT RTE TRK]";
 
-    AppDocTreeDocument document;
-    AppDocPointListDocument extras;
-    PointList list;
-    PointListCommands commands;
-    CommandTarget target;
-};
-
-PointsView* g_points = nullptr;
-
-bool NeedPoints(DocSession& s, std::string& error)
-{
-    if (!NeedDocument(s, error))
-        return false;
-    if (!g_points || !s.viewTarget) {
-        error = "no point list: 'view points' first";
-        return false;
-    }
-    return true;
-}
-
-bool View(DocSession& s, const Words& words, const std::string&, std::string& error)
-{
-    if (!NeedDocument(s, error) || words.size() != 2 || words[1] != "points")
-        return false;
-    s.viewTarget = nullptr;
-    s.views.clear();
-    auto view = std::make_shared<PointsView>(*s.doc);
-    g_points = view.get();
-    s.viewTarget = &view->target;
-    s.views.push_back(std::shared_ptr<void>(nullptr, [](void*) { g_points = nullptr; }));
-    s.views.push_back(view);
-    return true;
-}
-
-std::string Escaped(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
-}
-
-bool ParseNumber(const std::string& text, int& value)
+template <class T> bool ParseWhole(const std::string& text, T& value)
 {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end;
 }
 
-bool ParseList(const std::string& text, int maximum, std::vector<int>& out, std::string& error)
+void Result(const Words& words, bool ok)
 {
-    if (text == "-")
-        return true;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, ',');) {
-        int value = 0;
-        if (!ParseNumber(part, value) || value < 0 || value > maximum) {
-            error = "bad number '" + part + "' (0.." + std::to_string(maximum) + ")";
-            return false;
-        }
-        out.push_back(value);
+    DocSession::Print(words[0] + "\t" + (ok ? "done" : "failed"));
+}
+
+// Reads ITEM from words[1…] and expects `count` words after it, the last ones of the line.
+bool ItemAndArguments(DocSession& s, const Words& words, size_t count, const char* usage, MetaItem& item,
+                      size_t& pos, std::string& error)
+{
+    if (!DocumentItem(s, words, pos, item, error))
+        return false;
+    if (words.size() != pos + count) {
+        error = std::string("usage: ") + usage;
+        return false;
     }
     return true;
 }
 
-bool Points(DocSession& s, const Words& words, const std::string&, std::string& error)
+bool Smooth(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
-    if (!NeedPoints(s, error) || words.size() != 1)
+    MetaItem item;
+    size_t pos = 0;
+    double width = 0;
+    if (!ItemAndArguments(s, words, 1, kSmoothUsage, item, pos, error))
         return false;
-    PointList& list = g_points->list;
-    list.Refresh();
-    std::string header = "header";
-    for (int position = 0; position < list.GetLayout().GetCount(); ++position)
-        header += "\t" + Escaped(list.GetColumnTitle(position));
-    DocSession::Print(header);
-    for (int row = 0; row < list.GetRowCount(); ++row) {
-        std::string line = "row\t" + std::to_string(row) + "\t" + (list.IsSelected(row) ? "1" : "0") + "\t" +
-                           (list.GetFocusedRow() == row ? "1" : "0");
-        for (int position = 0; position < list.GetLayout().GetCount(); ++position)
-            line += "\t" + Escaped(list.CellText(row, position));
-        DocSession::Print(line);
-    }
-    return true;
-}
-
-bool Columns(DocSession& s, const Words& words, const std::string&, std::string& error)
-{
-    std::vector<int> columns;
-    if (!NeedPoints(s, error) || words.size() != 2 ||
-        !ParseList(words[1], kPtsViewColumnCount - 1, columns, error))
-        return false;
-    g_points->list.SetColumns(columns, nullptr);
-    return true;
-}
-
-bool Select(DocSession& s, const Words& words, const std::string&, std::string& error)
-{
-    std::vector<int> rows;
-    if (!NeedPoints(s, error) || words.size() != 2 ||
-        !ParseList(words[1], std::max(0, g_points->list.GetRowCount() - 1), rows, error))
-        return false;
-    PointList& list = g_points->list;
-    list.ClearSelection();
-    for (int row : rows)
-        list.SetSelected(row, true);
-    return true;
-}
-
-bool Focus(DocSession& s, const Words& words, const std::string&, std::string& error)
-{
-    int row = 0;
-    if (!NeedPoints(s, error) || words.size() != 2 || !ParseNumber(words[1], row))
-        return false;
-    g_points->list.OnUserFocus(row);
-    return true;
-}
-
-bool Click(DocSession& s, const Words& words, const std::string&, std::string& error)
-{
-    int position = 0;
-    if (!NeedPoints(s, error) || words.size() < 2 || words.size() > 3 || !ParseNumber(words[1], position))
-        return false;
-    const std::string keys = words.size() == 3 ? words[2] : "";
-    if (!keys.empty() && keys != "ctrl" && keys != "shift" && keys != "ctrl+shift")
-        return false;
-    g_points->list.OnHeaderClick(position, keys.find("ctrl") != std::string::npos,
-                                 keys.find("shift") != std::string::npos);
-    return true;
-}
-
-bool Csv(DocSession& s, const Words& words, const std::string&, std::string& error)
-{
-    if (!NeedPoints(s, error) || words.size() != 1)
-        return false;
-    const Settings& settings = s.doc->GetSettings();
-    DocSession::Print("csv\t" + Escaped(g_points->list.MakeCsvText(
-                                    settings.m_CopyCsvHeader,
-                                    SeparatedTextBuffer::ExpandSeparator(settings.m_CopyCsvSeparator),
-                                    SeparatedTextBuffer::UserDecimalSeparator())));
-    return true;
-}
-
-bool WptEdit(DocSession& s, const Words& words, const std::string&, std::string& error)
-{
-    if (!NeedPoints(s, error) || words.size() < 2)
-        return false;
-    unsigned mask = 0;
-    try {
-        mask = static_cast<unsigned>(std::stoul(words[1], nullptr, 0));
-    } catch (const std::exception&) {
-        error = "bad mask '" + words[1] + "'";
+    if (!ParseNumber(words[pos], width)) {
+        error = "bad width " + words[pos];
         return false;
     }
-    PointList& list = g_points->list;
-    const std::vector<int> rows = list.SelectedRows();
-    if (rows.empty()) {
-        error = "no point selected";
+    Result(words,
+           s.doc->ExecuteCommand(new CmdSmoothElevation(L"Smooth Elevation Data", s.doc.get(), item, width)));
+    return true;
+}
+
+bool Timestamps(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    MetaItem item;
+    size_t pos = 0;
+    double speed = 0;
+    if (!ItemAndArguments(s, words, 2, kTimestampsUsage, item, pos, error))
+        return false;
+    const int64_t start = ParseIsoTime(words[pos]);
+    if (start == 0) {
+        error = "bad start time " + words[pos];
         return false;
     }
-    const Waypoint point = *list.GetPoint(rows.front());
-    const Settings& settings = s.doc->GetSettings();
-    WptEditOptions options;
-    options.latFormat = settings.m_UnitsLatFormat;
-    options.lonFormat = settings.m_UnitsLonFormat;
-    options.systemOfMeasurement = settings.m_SystemOfMeasurement;
-    options.fieldMask = mask;
-    const WptEditForm form(point, options);
-    WptEditForm::Texts texts = form.GetShown();
-    unsigned ticked = 0;
-    for (size_t i = 2; i < words.size(); ++i) {
-        const size_t eq = words[i].find('=');
-        const std::string field = words[i].substr(0, eq);
-        const std::wstring text = eq == std::string::npos ? L"" : Utf8ToWide(words[i].substr(eq + 1));
-        const struct {
-            const char* name;
-            unsigned bit;
-            std::wstring* text;
-        } fields[] = {{"name", WptEditForm::kName, &texts.name},
-                      {"comment", WptEditForm::kComment, &texts.comment},
-                      {"position", WptEditForm::kPosition, &texts.position},
-                      {"elevation", WptEditForm::kElevation, &texts.elevation},
-                      {"time", WptEditForm::kTime, &texts.time},
-                      {"heart", WptEditForm::kHeartRate, &texts.heartRate},
-                      {"cadence", WptEditForm::kCadence, &texts.cadence},
-                      {"power", WptEditForm::kPower, &texts.power},
-                      {"temperature", WptEditForm::kTemperature, &texts.temperature}};
-        bool known = false;
-        for (const auto& f : fields) {
-            if (field == f.name) {
-                *f.text = text;
-                ticked |= f.bit;
-                known = true;
+    if (!ParseNumber(words[pos + 1], speed)) {
+        error = "bad speed " + words[pos + 1];
+        return false;
+    }
+    Result(words,
+           s.doc->ExecuteCommand(new CmdSetTimestamps(L"Set Timestamps", s.doc.get(), start, speed, item)));
+    return true;
+}
+
+bool TimeOffset(DocSession& s, const Words& words, const std::string&, std::string& error)
+{
+    MetaItem item;
+    size_t pos = 0;
+    IndexSet indices;
+    int64_t offset = 0;
+    if (!ItemAndArguments(s, words, 2, kTimeOffsetUsage, item, pos, error) ||
+        !ParseIndices(words[pos], item, indices, error))
+        return false;
+    if (!ParseWhole(words[pos + 1], offset)) {
+        error = "bad offset " + words[pos + 1];
+        return false;
+    }
+    Result(words, s.doc->ExecuteCommand(
+                      new CmdTimeStampOffset(L"Time Stamp Correction", s.doc.get(), item, indices, offset)));
+    return true;
+}
+
+// The words of a line as a shell splits them: blanks separate, double quotes hold blanks
+// (and make an empty word), \" and \\ inside quotes stand for the character.
+bool SplitQuoted(const std::string& line, Words& words, std::string& error)
+{
+    words.clear();
+    size_t i = 0;
+    const size_t n = line.size();
+    while (true) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= n)
+            return true;
+        std::string word;
+        while (i < n && line[i] != ' ' && line[i] != '\t') {
+            if (line[i] != '"') {
+                word += line[i++];
+                continue;
             }
+            for (++i;; ++i) {
+                if (i >= n) {
+                    error = "unclosed quote";
+                    return false;
+                }
+                if (line[i] == '"')
+                    break;
+                if (line[i] == '\\' && i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\\'))
+                    ++i;
+                word += line[i];
+            }
+            ++i;
         }
-        if (!known) {
-            error = "unknown field '" + field + "'";
-            return false;
-        }
+        words.push_back(std::move(word));
     }
-    Waypoint out = point;
-    unsigned result = 0, failed = 0;
-    std::wstring message;
-    if (!form.Read(texts, ticked, out, result, failed, message)) {
-        DocSession::Print("box\t" + std::to_string(failed) + "\t" + Escaped(message));
-        return true;
+}
+
+// The command of a renaming line, or null with an error.
+std::unique_ptr<CmdRenamePoints> MakeRename(DocSession& s, const std::string& line, const char* usage,
+                                            std::string& error)
+{
+    Words args;
+    if (!NeedDocument(s, error) || !SplitQuoted(line, args, error))
+        return nullptr;
+    if (args.size() != 7 && args.size() != 10) {
+        error = std::string("usage: ") + usage;
+        return nullptr;
     }
-    DocSession::Print("mask\t" + std::to_string(result));
-    DocSession::Print(
-        "point\t" + Escaped(out.Name()) + "\t" +
-        WideToUtf8(StrFormat(L"%.9f\t%.9f\t%.3f\t%lld\t%u\t%u\t%u\t%.3f", out.m_lat, out.m_lon, out.m_ele,
-                             static_cast<long long>(out.m_time), unsigned{out.m_heartRate},
-                             unsigned{out.m_cadence}, unsigned{out.m_power}, out.m_temperature)));
+    bool isSelection = false;
+    MetaItem item;
+    ItemSelectionList selection;
+    if (!ParseTarget(s.doc->GetProject(), args[1], isSelection, item, selection, error))
+        return nullptr;
+    RenamePointsParams params;
+    params.m_namePattern = Utf8ToWide(args[2]);
+    params.m_commentPattern = Utf8ToWide(args[3]);
+    if (!ParseWhole(args[4], params.m_symbol) || params.m_symbol < INT16_MIN || params.m_symbol > INT16_MAX) {
+        error = "bad symbol " + args[4];
+        return nullptr;
+    }
+    if (!ParseWhole(args[5], params.m_startIndex) || params.m_startIndex < 0) {
+        error = "bad start index " + args[5];
+        return nullptr;
+    }
+    if (!ParseWhole(args[6], params.m_changeFlags) || params.m_changeFlags > 7) {
+        error = "bad flags " + args[6];
+        return nullptr;
+    }
+    if (args.size() == 10) {
+        params.m_waypointPrefix = Utf8ToWide(args[7]);
+        params.m_routePointPrefix = Utf8ToWide(args[8]);
+        params.m_trackPointPrefix = Utf8ToWide(args[9]);
+    }
+    if (isSelection)
+        return std::make_unique<CmdRenamePoints>(L"Rename points", s.doc.get(), selection, params);
+    return std::make_unique<CmdRenamePoints>(L"Rename points", s.doc.get(), item, params);
+}
+
+bool Rename(DocSession& s, const Words& words, const std::string& line, std::string& error)
+{
+    std::unique_ptr<CmdRenamePoints> cmd = MakeRename(s, line, kRenameUsage, error);
+    if (!cmd)
+        return false;
+    Result(words, s.doc->ExecuteCommand(cmd.release()));
+    return true;
+}
+
+bool RenamePreview(DocSession& s, const Words&, const std::string& line, std::string& error)
+{
+    std::unique_ptr<CmdRenamePoints> cmd = MakeRename(s, line, kPreviewUsage, error);
+    if (!cmd)
+        return false;
+    ProjectData preview;
+    cmd->GetPreview(preview.m_waypoints);
+    std::string out = DumpProject(preview);
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    DocSession::Print(out);
     return true;
 }
 
 } // namespace
 } // namespace lvtool
 
-LV_DOC_VERB("view points", "view points", lvtool::View);
-LV_DOC_VERB("points", "points", lvtool::Points);
-LV_DOC_VERB("pts-columns", "pts-columns I,J,...   (column indexes 0..45)", lvtool::Columns);
-LV_DOC_VERB("pts-select", "pts-select ROWS   (comma-separated rows, - for none)", lvtool::Select);
-LV_DOC_VERB("pts-focus", "pts-focus ROW", lvtool::Focus);
-LV_DOC_VERB("pts-click", "pts-click POS [ctrl|shift|ctrl+shift]", lvtool::Click);
-LV_DOC_VERB("pts-csv", "pts-csv", lvtool::Csv);
-LV_DOC_VERB("wpt-edit",
-            "wpt-edit MASK FIELD=TEXT...   (name comment position elevation time heart cadence "
-            "power temperature)",
-            lvtool::WptEdit);
+LV_DOC_VERB("smooth", lvtool::kSmoothUsage, lvtool::Smooth);
+LV_DOC_VERB("timestamps", lvtool::kTimestampsUsage, lvtool::Timestamps);
+LV_DOC_VERB("time-offset", lvtool::kTimeOffsetUsage, lvtool::TimeOffset);
+LV_DOC_VERB("rename", lvtool::kRenameUsage, lvtool::Rename);
+LV_DOC_VERB("rename-preview", lvtool::kPreviewUsage, lvtool::RenamePreview);
