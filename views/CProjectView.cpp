@@ -10,31 +10,13 @@
 #include <QStyleOptionViewItem>
 
 #include "platform/gui/WindowLayer.h"
-#include "platform/qt/WindowHandle.h"
 #include "views/ProjectTreeItemModel.h"
+#include "views/detail/ListViewKit.h"
 #include "views/dialogs/CDlgHdrSetup.h"
 #include "views/tree/AppDocTreeDocument.h"
 #include "views/tree/ITreeDocument.h"
 #include "views/tree/ProjectTree.h"
 #include "views/tree/ProjectTreeRow.h"
-
-namespace {
-
-// Greys each command of the menu the router would not run now.
-void ApplyStates(CMenu& menu, const CommandRouter& router)
-{
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
-        if (CMenu* popup = menu.GetSubMenu(i)) {
-            ApplyStates(*popup, router);
-            continue;
-        }
-        const int id = menu.GetMenuItemID(i);
-        if (id > 0)
-            menu.EnableMenuItem(i, router.IsEnabled(static_cast<unsigned>(id)));
-    }
-}
-
-} // namespace
 
 CProjectView::CProjectView(QWidget* parent) : QTreeView(parent), m_model(new ProjectTreeItemModel(this))
 {
@@ -104,10 +86,7 @@ void CProjectView::Detach()
 
 std::vector<int> CProjectView::HeaderWidths() const
 {
-    std::vector<int> widths;
-    for (int i = 0; i < header()->count(); ++i)
-        widths.push_back(header()->sectionSize(i));
-    return widths;
+    return views::detail::HeaderSectionWidths(*header());
 }
 
 CommandRouter& CProjectView::Router()
@@ -196,8 +175,7 @@ void CProjectView::ColumnsChanged()
         m_model->TitlesChanged();
     }
     ++m_applyingWidths;
-    for (int i = 0; i < header()->count() && static_cast<size_t>(i) < widths.size(); ++i)
-        header()->resizeSection(i, widths[static_cast<size_t>(i)]);
+    views::detail::ResizeHeaderSections(*header(), widths);
     --m_applyingWidths;
 }
 
@@ -278,12 +256,5 @@ void CProjectView::contextMenuEvent(QContextMenuEvent* event)
     MenuPtr menu = ProjectTreeCommands::BuildContextMenu(m_doc->GetShortcuts());
     if (!menu)
         return;
-    ApplyStates(*menu, Router());
-    // From the keyboard the menu opens at the top-left corner of the pane.
-    const QPoint at =
-        event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos();
-    const unsigned id = layer->TrackPopupMenu(*menu, POINT{at.x(), at.y()}, HandleFromWidget(window()));
-    event->accept();
-    if (id != 0)
-        Router().Execute(id);
+    views::detail::RunContextMenu(*this, *event, *layer, *menu, Router());
 }

@@ -12,7 +12,7 @@
 
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/WindowHandle.h"
+#include "views/detail/ListViewKit.h"
 #include "views/dialogs/CDlgHdrSetup.h"
 #include "views/pointlist/AppDocPointListDocument.h"
 #include "views/pointlist/PointList.h"
@@ -23,19 +23,6 @@
 namespace {
 
 constexpr int kTextPadding = 12;
-
-void ApplyStates(CMenu& menu, const CommandRouter& router)
-{
-    for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
-        if (CMenu* popup = menu.GetSubMenu(i)) {
-            ApplyStates(*popup, router);
-            continue;
-        }
-        const int id = menu.GetMenuItemID(i);
-        if (id > 0)
-            menu.EnableMenuItem(i, router.IsEnabled(static_cast<unsigned>(id)));
-    }
-}
 
 } // namespace
 
@@ -116,10 +103,7 @@ void CPtsView::Detach()
 
 std::vector<int> CPtsView::HeaderWidths() const
 {
-    std::vector<int> widths;
-    for (int i = 0; i < horizontalHeader()->count(); ++i)
-        widths.push_back(horizontalHeader()->sectionSize(i));
-    return widths;
+    return views::detail::HeaderSectionWidths(*horizontalHeader());
 }
 
 CommandRouter& CPtsView::Router()
@@ -176,8 +160,7 @@ void CPtsView::ColumnsChanged()
     m_model->ColumnsChanged();
     const std::vector<int>& widths = m_list->GetLayout().GetWidths();
     ++m_applyingWidths;
-    for (int i = 0; i < horizontalHeader()->count() && static_cast<size_t>(i) < widths.size(); ++i)
-        horizontalHeader()->resizeSection(i, widths[static_cast<size_t>(i)]);
+    views::detail::ResizeHeaderSections(*horizontalHeader(), widths);
     --m_applyingWidths;
 }
 
@@ -286,11 +269,5 @@ void CPtsView::contextMenuEvent(QContextMenuEvent* event)
     MenuPtr menu = PointListCommands::BuildContextMenu(m_doc->GetShortcuts());
     if (!menu)
         return;
-    ApplyStates(*menu, Router());
-    const QPoint at =
-        event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos();
-    const unsigned id = layer->TrackPopupMenu(*menu, POINT{at.x(), at.y()}, HandleFromWidget(window()));
-    event->accept();
-    if (id != 0)
-        Router().Execute(id);
+    views::detail::RunContextMenu(*this, *event, *layer, *menu, Router());
 }

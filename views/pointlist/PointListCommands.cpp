@@ -9,10 +9,9 @@
 #include "model/items/Wpts.h"
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
-#include "platform/gui/Clipboard.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/gui/WindowLayer.h"
 #include "resources/MainMenu.h"
+#include "views/detail/CommandKit.h"
 #include "views/pointlist/IPointListDocument.h"
 #include "views/pointlist/PointList.h"
 #include "views/tree/ITreeDocument.h"
@@ -49,16 +48,7 @@ constexpr unsigned kEditRoutePoint = 133;
 constexpr unsigned kEditTrackPoint = 134;
 constexpr unsigned kEditMultiplePoints = 184;
 
-class WaitCursor {
-public:
-    explicit WaitCursor(ITreeDocument& doc) : m_doc(doc) { m_doc.BeginWaitCursor(); }
-    ~WaitCursor() { m_doc.EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    ITreeDocument& m_doc;
-};
+using views::detail::WaitCursor;
 
 bool HasLink(const std::wstring& comment)
 {
@@ -75,25 +65,17 @@ std::span<const unsigned> PointListCommands::Ids()
 
 void PointListCommands::Register(CommandTarget& target)
 {
-    for (unsigned id : kIds) {
-        target.OnCommand(id, [this](unsigned command) { Run(command); });
-        target.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(IsEnabled(ui.GetID())); });
-    }
+    views::detail::RegisterCommands(target, kIds, *this);
 }
 
 IClipboard* PointListCommands::Clipboard() const
 {
-    if (m_clipboard)
-        return m_clipboard();
-    std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
-    // The layer outlives every window that asks.
-    return layer ? layer->GetClipboard() : nullptr;
+    return views::detail::CurrentClipboard(m_clipboard);
 }
 
 bool PointListCommands::IsClipboardFormatAvailable(const wchar_t* name) const
 {
-    IClipboard* clipboard = Clipboard();
-    return clipboard && clipboard->IsFormatAvailable(RegisterClipboardFormat(name));
+    return views::detail::IsFormatOnClipboard(Clipboard(), name);
 }
 
 bool PointListCommands::IsEnabled(unsigned id) const
@@ -359,9 +341,7 @@ void PointListCommands::CopyCsv()
     const std::wstring text = m_list.MakeCsvText(
         settings.m_CopyCsvHeader, SeparatedTextBuffer::ExpandSeparator(settings.m_CopyCsvSeparator),
         SeparatedTextBuffer::UserDecimalSeparator());
-    IClipboard* clipboard = Clipboard();
-    if (clipboard && !text.empty())
-        SetClipboardText(*clipboard, nullptr, text);
+    views::detail::PutTextOnClipboard(Clipboard(), text);
 }
 
 void PointListCommands::ArrangeFields()

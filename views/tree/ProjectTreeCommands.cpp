@@ -1,14 +1,11 @@
 #include "views/tree/ProjectTreeCommands.h"
 
-#include <memory>
-
 #include "core/services/IDocCtrl.h"
 #include "model/items/ProjectData.h"
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
-#include "platform/gui/Clipboard.h"
-#include "platform/gui/WindowLayer.h"
 #include "resources/MainMenu.h"
+#include "views/detail/CommandKit.h"
 #include "views/tree/ITreeDocument.h"
 #include "views/tree/ProjectTree.h"
 #include "views/tree/ProjectTreeRow.h"
@@ -89,17 +86,7 @@ bool IsOneOf(int kind, std::initializer_list<int> kinds)
     return false;
 }
 
-// A wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    explicit WaitCursor(ITreeDocument& doc) : m_doc(doc) { m_doc.BeginWaitCursor(); }
-    ~WaitCursor() { m_doc.EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    ITreeDocument& m_doc;
-};
+using views::detail::WaitCursor;
 
 } // namespace
 
@@ -135,14 +122,7 @@ ProjectTreeCommands::Row ProjectTreeCommands::Selected() const
 
 bool ProjectTreeCommands::IsClipboardFormatAvailable(const wchar_t* name) const
 {
-    std::shared_ptr<IWindowLayer> layer;
-    IClipboard* clipboard = nullptr;
-    if (m_clipboard) {
-        clipboard = m_clipboard();
-    } else if ((layer = GetWindowLayer())) {
-        clipboard = layer->GetClipboard();
-    }
-    return clipboard && clipboard->IsFormatAvailable(RegisterClipboardFormat(name));
+    return views::detail::IsFormatOnClipboard(views::detail::CurrentClipboard(m_clipboard), name);
 }
 
 bool ProjectTreeCommands::IsPasteEnabled(const Row& row) const
@@ -350,10 +330,7 @@ bool ProjectTreeCommands::Run(unsigned id)
 
 void ProjectTreeCommands::Register(CommandTarget& target)
 {
-    for (unsigned id : kIds) {
-        target.OnCommand(id, [this](unsigned command) { Run(command); });
-        target.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(IsEnabled(ui.GetID())); });
-    }
+    views::detail::RegisterCommands(target, kIds, *this);
 }
 
 void ProjectTreeCommands::Paste(const Row& row)
@@ -426,15 +403,7 @@ void ProjectTreeCommands::CopyCsv()
     ITreeDocument& doc = m_tree.GetDocument();
     WaitCursor wait(doc);
     const std::wstring text = m_tree.MakeCsvText(SeparatedTextBuffer::UserDecimalSeparator());
-    std::shared_ptr<IWindowLayer> layer;
-    IClipboard* clipboard = nullptr;
-    if (m_clipboard) {
-        clipboard = m_clipboard();
-    } else if ((layer = GetWindowLayer())) {
-        clipboard = layer->GetClipboard();
-    }
-    if (clipboard && !text.empty())
-        SetClipboardText(*clipboard, nullptr, text);
+    views::detail::PutTextOnClipboard(views::detail::CurrentClipboard(m_clipboard), text);
 }
 
 void ProjectTreeCommands::ArrangeFields()

@@ -27,15 +27,6 @@ protected:
         Open(std::move(project));
         SetConcat(false);
     }
-    void SetClipboard(const std::vector<const wchar_t*>& formats)
-    {
-        MemoryClipboard& clipboard = layer->clipboard;
-        ASSERT_TRUE(clipboard.Open(nullptr));
-        clipboard.Empty();
-        for (const wchar_t* name : formats)
-            clipboard.SetData(RegisterClipboardFormat(name), "<gpx/>");
-        clipboard.Close();
-    }
 };
 
 TEST_F(PointListCommandsTest, CommandTable)

@@ -52,14 +52,6 @@ void PointListFixture::TearDown()
     TreeFixture::TearDown();
 }
 
-void PointListFixture::SetConcat(bool on)
-{
-    Settings s = doc->GetSettings();
-    s.m_ConcatTrkSeg = on;
-    doc->ApplySettings(s);
-    doc->BroadcastUpdate(nullptr, 26, nullptr);
-}
-
 void PointListFixture::SetUnits(int system)
 {
     Settings s = doc->GetSettings();

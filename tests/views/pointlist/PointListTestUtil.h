@@ -40,7 +40,6 @@ protected:
     void TearDown() override;
     bool MakesTree() const override { return false; }
 
-    void SetConcat(bool on);
     void SetUnits(int system);
     // Selects the item as the tree does (code 27).
     void Show(const std::string& words);

@@ -29,22 +29,6 @@ protected:
         itemtest::AddTrack(project, L"T1", {4});
         Open(std::move(project));
     }
-    void SetConcat(bool on)
-    {
-        Settings s = doc->GetSettings();
-        s.m_ConcatTrkSeg = on;
-        doc->ApplySettings(s);
-        doc->BroadcastUpdate(nullptr, 26, nullptr);
-    }
-    void SetClipboard(const std::vector<const wchar_t*>& formats)
-    {
-        MemoryClipboard& clipboard = layer->clipboard;
-        ASSERT_TRUE(clipboard.Open(nullptr));
-        clipboard.Empty();
-        for (const wchar_t* name : formats)
-            clipboard.SetData(RegisterClipboardFormat(name), "<gpx/>");
-        clipboard.Close();
-    }
     // Selects the row ("none": no row), then answers whether the command is enabled and
     // what running it asked of the document.
     std::pair<bool, std::string> Try(const std::string& row, unsigned id)

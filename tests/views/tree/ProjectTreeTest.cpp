@@ -39,13 +39,6 @@ protected:
         AddTrack(project, L"T1", {4});
         Open(std::move(project));
     }
-    void SetConcat(bool on)
-    {
-        Settings s = doc->GetSettings();
-        s.m_ConcatTrkSeg = on;
-        doc->ApplySettings(s);
-        doc->BroadcastUpdate(nullptr, kUpdateConcatTrackSegments, nullptr);
-    }
     // The items of the rows in tree order.
     std::string Rows()
     {

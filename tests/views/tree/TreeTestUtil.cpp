@@ -2,7 +2,10 @@
 
 #include <sstream>
 
+#include "core/services/UpdateCode.h"
+#include "model/settings/Settings.h"
 #include "model/text/TextEncoding.h"
+#include "platform/gui/Clipboard.h"
 #include "views/tree/ProjectTreeRow.h"
 
 namespace treetest {
@@ -339,6 +342,24 @@ void TreeFixture::TearDown()
     doc.reset();
     SetWindowLayer(m_previousLayer);
     SetActiveProfileStore(m_previousStore);
+}
+
+void TreeFixture::SetConcat(bool on)
+{
+    Settings s = doc->GetSettings();
+    s.m_ConcatTrkSeg = on;
+    doc->ApplySettings(s);
+    doc->BroadcastUpdate(nullptr, kUpdateConcatTrackSegments, nullptr);
+}
+
+void TreeFixture::SetClipboard(const std::vector<const wchar_t*>& formats)
+{
+    MemoryClipboard& clipboard = layer->clipboard;
+    ASSERT_TRUE(clipboard.Open(nullptr));
+    clipboard.Empty();
+    for (const wchar_t* name : formats)
+        clipboard.SetData(RegisterClipboardFormat(name), "<gpx/>");
+    clipboard.Close();
 }
 
 MetaItem TreeFixture::At(const std::string& words)

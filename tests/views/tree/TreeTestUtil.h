@@ -108,6 +108,10 @@ protected:
     std::string Shown();
     // A tree built afresh on the document as it stands now.
     std::string Fresh();
+    // Track segments concatenated or not, as the settings dialog applies it (code 26).
+    void SetConcat(bool on);
+    // The layer's clipboard holding exactly these formats.
+    void SetClipboard(const std::vector<const wchar_t*>& formats);
 
     lvtest::TempDir dir;
     lvtest::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
