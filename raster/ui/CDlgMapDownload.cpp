@@ -48,14 +48,6 @@ private:
     CDlgPumpProgressResizable m_dialog;
 };
 
-// "&" shows as a mnemonic in labels.
-QString Literal(const std::wstring& text)
-{
-    QString shown = ToQString(text);
-    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return shown;
-}
-
 } // namespace
 
 CDlgMapDownload::CDlgMapDownload(QWidget* parent, const Settings& settings, IMapTileServerFactory* servers,
@@ -115,6 +107,7 @@ CDlgMapDownload::CDlgMapDownload(QWidget* parent, const Settings& settings, IMap
     layout->addWidget(m_view, 5, 0, 1, 4);
     m_url = new QLabel(this);
     m_url->setObjectName(QStringLiteral("url"));
+    m_url->setTextFormat(Qt::PlainText);
     m_size = new QLabel(this);
     m_size->setObjectName(QStringLiteral("size"));
     layout->addWidget(m_url, 6, 0, 1, 5);
@@ -232,7 +225,7 @@ void CDlgMapDownload::UpdateStatus()
 void CDlgMapDownload::UpdateUrl()
 {
     const int index = m_server->currentIndex();
-    m_url->setText(index >= 0 ? Literal(m_logic.GetServers().GetAt(static_cast<std::size_t>(index)).url)
+    m_url->setText(index >= 0 ? ToQString(m_logic.GetServers().GetAt(static_cast<std::size_t>(index)).url)
                               : QString());
 }
 

@@ -82,7 +82,8 @@ public:
 Settings TestSettings()
 {
     Settings settings;
-    settings.m_DownloadServers = L"Good,http://good/{{z}}/{{x}}/{{y}},Bad,http://bad/{{z}}/{{x}}/{{y}},";
+    settings.m_DownloadServers =
+        L"Good,http://good/{{z}}/{{x}}/{{y}}?a=1&b=2,Bad,http://bad/{{z}}/{{x}}/{{y}},";
     settings.m_DownloadFairUseTileLimit = 50;
     settings.m_DownloadBitsPerPixel = 24;
     settings.m_DownloadGotoMap = true;
@@ -107,6 +108,9 @@ TEST(CDlgMapDownloadTest, QueryAndSaveMapByClicks)
     EXPECT_EQ(scale->count(), 19);
     EXPECT_EQ(scale->itemText(16), QStringLiteral("1:6400 (z=16)"));
     EXPECT_EQ(size->text(), QStringLiteral("500x300 px, 9 tiles"));
+    // The template as it stands, its "&" no mnemonic.
+    auto* url = static_cast<QLabel*>(dialog.Control(CDlgMapDownload::kUrlStatic));
+    EXPECT_EQ(url->text(), QStringLiteral("http://good/{{z}}/{{x}}/{{y}}?a=1&b=2"));
 
     QTest::mouseClick(static_cast<QPushButton*>(dialog.Control(CDlgMapDownload::kZoomIn)), Qt::LeftButton);
     EXPECT_EQ(width->text(), QStringLiteral("1000"));
