@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
-#include <cwchar>
 #include <iterator>
 
 #include <boost/regex.hpp>
@@ -15,6 +14,7 @@
 #include "model/items/Track.h"
 #include "model/items/Wpts.h"
 #include "model/settings/Profile.h"
+#include "model/text/Format.h"
 #include "model/text/LengthUnitTable.h"
 #include "model/text/NumberScan.h"
 
@@ -27,15 +27,13 @@ bool ReadNumber(const std::wstring& text, double& value)
     return ScanDouble(text, pos, value) && std::isfinite(value);
 }
 
+// Labels are names written to files: numbers in the C form, whatever the locale.
 void Append(std::wstring& out, const wchar_t* format, ...)
 {
-    wchar_t buffer[400];
     va_list args;
     va_start(args, format);
-    const int length = std::vswprintf(buffer, std::size(buffer), format, args);
+    out += StrFormatV(format, args);
     va_end(args);
-    if (length > 0)
-        out.append(buffer, static_cast<size_t>(length));
 }
 
 } // namespace
