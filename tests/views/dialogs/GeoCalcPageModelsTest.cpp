@@ -77,7 +77,7 @@ std::vector<std::string> RunPeer(const std::string& command, const std::string& 
     return lines;
 }
 
-// Peers print numbers in the C form whatever the test's locale.
+// Peers and the pages write numbers in the C form whatever the test's locale.
 bool ReadPeerNumbers(const std::string& text, double& a, double& b)
 {
     std::istringstream in(text);
@@ -96,13 +96,13 @@ double PeerNumber(const std::string& word)
 
 double LeadingNumber(const std::wstring& text)
 {
-    return std::wcstod(text.c_str(), nullptr);
+    return PeerNumber(WideToUtf8(text));
 }
 
 double AzimuthInParens(const std::wstring& text)
 {
     const size_t open = text.find(L'(');
-    return open == std::wstring::npos ? NAN : std::wcstod(text.c_str() + open + 1, nullptr);
+    return open == std::wstring::npos ? NAN : PeerNumber(WideToUtf8(text.substr(open + 1)));
 }
 
 double AngleDiff(double a, double b)
@@ -492,7 +492,7 @@ TEST_F(GeoCalcModels, DatumFlatteningSwitchRoundTrips)
     EXPECT_EQ(page.m_side[0].m_a, L"6378137.000");
     side.m_flattening = true;
     page.Refresh(0);
-    EXPECT_NEAR(std::wcstod(side.m_third.c_str(), nullptr), 298.257223563, 1e-6); // from b's 4 decimals
+    EXPECT_NEAR(LeadingNumber(side.m_third), 298.257223563, 1e-6); // from b's 4 decimals
     side.m_flattening = false;
     page.Refresh(0);
     EXPECT_EQ(side.m_third, L"6356752.3142");

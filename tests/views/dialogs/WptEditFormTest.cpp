@@ -118,8 +118,7 @@ TEST(WptEditForm, FieldChecks)
             got = "cad " + std::to_string(out.m_cadence);
             break;
         case F::kElevation:
-            got = out.HasElevation() ? "ele " + WideToUtf8(std::to_wstring(out.m_ele)).substr(0, 4)
-                                     : "ele none";
+            got = out.HasElevation() ? "ele " + StrFormatA("%.1f", out.m_ele) : "ele none";
             break;
         case F::kTime:
             got = out.m_time ? "shown " + WideToUtf8(FormatDateTimeString(out.m_time)) : "time 0";
