@@ -13,27 +13,27 @@ namespace {
 constexpr wchar_t kCountKey[] = L"HeaderLen";
 constexpr wchar_t kWidthsKey[] = L"HeaderPos";
 
-bool ParseColumns(const HeaderLayoutSpec& spec, const std::wstring& text, std::vector<int>& columns)
+bool ParseColumns(const HeaderColumnsSetup& setup, const std::wstring& text, std::vector<int>& columns)
 {
-    if (!spec.columnKeys)
+    if (!setup.columnKeys)
         return ParseIntList(text, columns.data(), columns.size());
-    return ParseNamedIndexList(text, columns.data(), columns.size(), spec.columnKeys,
-                               static_cast<size_t>(spec.columnCount));
+    return ParseNamedIndexList(text, columns.data(), columns.size(), setup.columnKeys,
+                               static_cast<size_t>(setup.columnCount));
 }
 
 } // namespace
 
 bool HeaderLayout::Load()
 {
-    const HeaderLayoutSpec& spec = *m_spec;
-    const int count = ProfileGetInt(spec.section, kCountKey, spec.columnCount);
-    const int minCount = spec.firstColumnFixed ? 1 : 0;
-    if (count >= minCount && count <= spec.columnCount) {
+    const HeaderColumnsSetup& setup = *m_setup;
+    const int count = ProfileGetInt(setup.section, kCountKey, setup.columnCount);
+    const int minCount = setup.firstColumnFixed ? 1 : 0;
+    if (count >= minCount && count <= setup.columnCount) {
         std::vector<int> widths(static_cast<size_t>(count));
         std::vector<int> columns(static_cast<size_t>(count));
-        if (ParseIntList(ProfileGetString(spec.section, kWidthsKey, L""), widths.data(), widths.size()) &&
-            ParseColumns(spec, ProfileGetString(spec.section, spec.columnsKey, L""), columns) &&
-            (!spec.firstColumnFixed || columns[0] == 0)) {
+        if (ParseIntList(ProfileGetString(setup.section, kWidthsKey, L""), widths.data(), widths.size()) &&
+            ParseColumns(setup, ProfileGetString(setup.section, setup.columnsKey, L""), columns) &&
+            (!setup.firstColumnFixed || columns[0] == 0)) {
             SetColumns(columns, &widths);
             return true;
         }
@@ -44,27 +44,28 @@ bool HeaderLayout::Load()
 
 void HeaderLayout::Save(const std::vector<int>& widths) const
 {
-    const HeaderLayoutSpec& spec = *m_spec;
+    const HeaderColumnsSetup& setup = *m_setup;
     if (widths.size() != m_columns.size()) {
-        ProfileWriteInt(spec.section, kCountKey, spec.columnCount);
+        ProfileWriteInt(setup.section, kCountKey, setup.columnCount);
         return;
     }
-    ProfileWriteInt(spec.section, kCountKey, GetCount());
-    ProfileWriteString(spec.section, kWidthsKey, FormatIntList(widths.data(), widths.size()));
-    ProfileWriteString(spec.section, spec.columnsKey,
-                       spec.columnKeys ? JoinIndexedTexts(m_columns.data(), m_columns.size(), spec.columnKeys,
-                                                          static_cast<size_t>(spec.columnCount))
-                                       : FormatIntList(m_columns.data(), m_columns.size()));
+    ProfileWriteInt(setup.section, kCountKey, GetCount());
+    ProfileWriteString(setup.section, kWidthsKey, FormatIntList(widths.data(), widths.size()));
+    ProfileWriteString(setup.section, setup.columnsKey,
+                       setup.columnKeys
+                           ? JoinIndexedTexts(m_columns.data(), m_columns.size(), setup.columnKeys,
+                                              static_cast<size_t>(setup.columnCount))
+                           : FormatIntList(m_columns.data(), m_columns.size()));
 }
 
 void HeaderLayout::SetDefault()
 {
-    SetColumns(m_spec->defaultColumns);
+    SetColumns(m_setup->defaultColumns);
 }
 
 void HeaderLayout::SetColumns(const std::vector<int>& columns, const std::vector<int>* widths)
 {
-    const int columnCount = m_spec->columnCount;
+    const int columnCount = m_setup->columnCount;
     m_columns.clear();
     m_widths.clear();
     for (size_t i = 0; i < columns.size() && i < static_cast<size_t>(columnCount); ++i) {

@@ -7,7 +7,7 @@
 
 namespace views::detail {
 
-struct HeaderLayoutSpec {
+struct HeaderColumnsSetup {
     const wchar_t* section;
     const wchar_t* columnsKey;
     int columnCount;
@@ -22,8 +22,8 @@ class HeaderLayout {
 public:
     static constexpr int kDefaultWidth = 100;
 
-    // `spec` must outlive the layout.
-    explicit HeaderLayout(const HeaderLayoutSpec& spec) : m_spec(&spec) { SetDefault(); }
+    // `setup` must outlive the layout.
+    explicit HeaderLayout(const HeaderColumnsSetup& setup) : m_setup(&setup) { SetDefault(); }
 
     // The stored layout; false, with the default taken, when it is missing, does not parse,
     // has a count outside the valid range or breaks the first-column rule.
@@ -45,7 +45,7 @@ public:
     int ColumnAt(int position) const;
 
 private:
-    const HeaderLayoutSpec* m_spec;
+    const HeaderColumnsSetup* m_setup;
     std::vector<int> m_columns;
     std::vector<int> m_widths;
 };

@@ -4,12 +4,12 @@
 
 namespace {
 
-const views::detail::HeaderLayoutSpec& Spec()
+const views::detail::HeaderColumnsSetup& Spec()
 {
-    static const views::detail::HeaderLayoutSpec spec = {
+    static const views::detail::HeaderColumnsSetup setup = {
         L"Appearance\\PtsView", L"HeaderStr", kPtsViewColumnCount,
         GetPtsViewColumnKeys(), false,        {0, 1, 2, 3, 4, 5, 7, 8, 13}};
-    return spec;
+    return setup;
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 
 namespace {
 
-const views::detail::HeaderLayoutSpec& Spec()
+const views::detail::HeaderColumnsSetup& Spec()
 {
-    static const views::detail::HeaderLayoutSpec spec = {
+    static const views::detail::HeaderColumnsSetup setup = {
         L"Appearance\\ProjectView", L"HeaderIdxV2", kProjectViewColumnCount, nullptr, true, {0, 2, 3, 9, 4}};
-    return spec;
+    return setup;
 }
 
 } // namespace
