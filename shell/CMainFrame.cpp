@@ -45,6 +45,7 @@
 #include "views/pointlist/CPtsView.h"
 #include "views/panes/CDlgDiagrams.h"
 #include "views/panes/CDlgElevation.h"
+#include "views/panes/CDlgGeoSearch.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ constexpr unsigned kCmdAppExit = 57665;
 // View: the docked panes.
 constexpr unsigned kCmdViewDiagrams = 33107;
 constexpr unsigned kCmdViewElevation = 33108;
+constexpr unsigned kCmdViewGeoSearch = 33101;
 // The document's file commands: Open, Save, Save As, then Import, Export, Reload.
 constexpr unsigned kFileCommands[] = {57601, 57603, 57604, 32800, 32801, 32802};
 constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
@@ -140,15 +142,19 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
                            [this](QWidget*, QWidget* now) { OnFocusChanged(now); });
     m_elevationBar = new CElevationCtrlBar(this);
     m_diagramsBar = new CDiagramsCtrlBar(this);
+    m_geoSearchBar = new CGeoSearchCtrlBar(this);
     for (QDockWidget* bar :
-         {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_diagramsBar)}) {
+         {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_diagramsBar),
+          static_cast<QDockWidget*>(m_geoSearchBar)}) {
         addDockWidget(Qt::BottomDockWidgetArea, bar);
         bar->hide();
     }
     const struct {
         unsigned id;
         QDockWidget* bar;
-    } paneCommands[] = {{kCmdViewElevation, m_elevationBar}, {kCmdViewDiagrams, m_diagramsBar}};
+    } paneCommands[] = {{kCmdViewElevation, m_elevationBar},
+                        {kCmdViewDiagrams, m_diagramsBar},
+                        {kCmdViewGeoSearch, m_geoSearchBar}};
     for (const auto& command : paneCommands) {
         QDockWidget* bar = command.bar;
         m_frameTarget.OnCommand(command.id, [bar](unsigned) {
@@ -269,9 +275,11 @@ void CMainFrame::SetDocument(CAppDoc* document)
     m_points->SetDocument(document);
     m_elevationBar->DetachDocument();
     m_diagramsBar->DetachDocument();
+    m_geoSearchBar->DetachDocument();
     m_document = document;
     m_elevationBar->AttachDocument(document);
     m_diagramsBar->AttachDocument(document);
+    m_geoSearchBar->AttachDocument(document);
     m_router.SetTarget(CommandRouter::Slot::Document, nullptr);
     m_documentTarget = CommandTarget();
     if (!m_document)

@@ -28,6 +28,7 @@ class IMapDownload;
 class IMapTileServerFactory;
 class CDiagramsCtrlBar;
 class CElevationCtrlBar;
+class CGeoSearchCtrlBar;
 class CProjectView;
 class CPtsView;
 class CRouteMapView;
@@ -100,6 +101,7 @@ public:
     // The docked panes, hidden at the bottom until View shows them.
     CElevationCtrlBar* GetElevationBar() const { return m_elevationBar; }
     CDiagramsCtrlBar* GetDiagramsBar() const { return m_diagramsBar; }
+    CGeoSearchCtrlBar* GetGeoSearchBar() const { return m_geoSearchBar; }
     // Takes the map view's pane states (text, lock, profile icon) now.
     void UpdatePanes();
 
@@ -159,4 +161,5 @@ private:
     std::unique_ptr<PrintJob> m_printJob; // while a job runs
     CElevationCtrlBar* m_elevationBar = nullptr;
     CDiagramsCtrlBar* m_diagramsBar = nullptr;
+    CGeoSearchCtrlBar* m_geoSearchBar = nullptr;
 };

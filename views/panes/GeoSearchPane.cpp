@@ -1,0 +1,213 @@
+#include "views/panes/GeoSearchPane.h"
+
+#include <utility>
+
+#include "core/CAppDoc.h"
+#include "core/services/UpdateCode.h"
+#include "core/services/UpdateHint.h"
+#include "model/items/MetaItem.h"
+#include "model/items/ProjectData.h"
+#include "model/items/Wpts.h"
+#include "model/settings/Profile.h"
+
+namespace {
+
+constexpr const wchar_t* kWhatKey = L"What";
+
+WptEditOptions EditorOptions(const Settings& settings, unsigned fields)
+{
+    return {settings.m_UnitsLatFormat, settings.m_UnitsLonFormat, settings.m_SystemOfMeasurement, fields};
+}
+
+} // namespace
+
+GeoSearchPane::GeoSearchPane(IGeoSearchServices* services)
+    : m_services(services ? services : &DefaultGeoSearchServices())
+{
+}
+
+GeoSearchPane::~GeoSearchPane()
+{
+    CancelSearch();
+}
+
+GeoSearchPane::SearchStart GeoSearchPane::StartSearch(const std::wstring& text)
+{
+    CAppDoc* doc = GetDocument();
+    if (!doc)
+        return SearchStart::NoDocument;
+    if (IsSearching())
+        return SearchStart::Busy;
+    const GeoSearchOptions options = GeoSearchOptions::FromSettings(doc->GetSettings());
+    if (!options.AnyEnabled()) {
+        ShowBox(L"No search site selected in preferences.");
+        return SearchStart::NoService;
+    }
+    if (text.empty())
+        return SearchStart::EmptyText;
+    m_results.Clear();
+    m_cancel = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_found.clear();
+    }
+    // The requests may take the whole time-out of each service: they run on a worker so
+    // that the window keeps answering, and each one asks the cancel flag as it waits.
+    m_worker = std::thread([this, options, text, services = m_services] {
+        for (GeoSearchService kind : options.Services()) {
+            if (m_cancel)
+                break;
+            std::unique_ptr<GeoNameWebServer> service = services->Create(kind, options);
+            if (!service)
+                continue;
+            service->SetCancelHook([this] { return m_cancel.load(); });
+            std::unique_ptr<GeoNameServer::SearchResult> result = service->Search(text.c_str());
+            if (result && !m_cancel) {
+                std::lock_guard lock(m_mutex);
+                m_found.push_back(std::move(result));
+            }
+        }
+        if (onWorkerDone)
+            onWorkerDone();
+    });
+    if (onRowsChanged)
+        onRowsChanged();
+    return SearchStart::Started;
+}
+
+bool GeoSearchPane::FinishSearch()
+{
+    if (!m_worker.joinable())
+        return false;
+    m_worker.join();
+    std::vector<std::unique_ptr<GeoNameServer::SearchResult>> found;
+    {
+        std::lock_guard lock(m_mutex);
+        found = std::move(m_found);
+        m_found.clear();
+    }
+    if (m_cancel)
+        found.clear();
+    m_results.SetResults(std::move(found));
+    Refill();
+    return true;
+}
+
+void GeoSearchPane::CancelSearch()
+{
+    if (!m_worker.joinable())
+        return;
+    m_cancel = true;
+    m_worker.join();
+    {
+        std::lock_guard lock(m_mutex);
+        m_found.clear();
+    }
+    m_results.Clear();
+    Refill();
+}
+
+void GeoSearchPane::Refill()
+{
+    if (CAppDoc* doc = GetDocument()) {
+        const Settings& settings = doc->GetSettings();
+        m_results.FillList(settings.m_UnitsLatFormat, settings.m_UnitsLonFormat);
+    } else {
+        m_results.FillList(L"", L"");
+    }
+    if (onRowsChanged)
+        onRowsChanged();
+}
+
+void GeoSearchPane::ShowBox(const std::wstring& text)
+{
+    CAppDoc* doc = GetDocument();
+    if (doc && doc->GetFrame())
+        doc->GetFrame()->MessageBox(text, kCaption, BoxIcon::Warning, BoxButtons::Ok);
+}
+
+bool GeoSearchPane::Show(size_t row)
+{
+    CAppDoc* doc = GetDocument();
+    if (!doc || row >= m_results.GetRowCount())
+        return false;
+    const GeoNameServer::Location& place = m_results.GetLocation(row);
+    CUpdateHint hint(place.GetLatitude(), place.GetLongitude());
+    doc->BroadcastUpdate(this, kUpdateShowPosition, &hint);
+    if (hint.GetFlag())
+        return true;
+    ShowBox(doc->GetMapCoverageMessage());
+    return false;
+}
+
+bool GeoSearchPane::MakeWaypoints(const std::vector<size_t>& rows)
+{
+    CAppDoc* doc = GetDocument();
+    if (!doc || rows.empty() || !doc->GetDialogs().wptEdit)
+        return false;
+    for (size_t row : rows)
+        if (row >= m_results.GetRowCount())
+            return false;
+    const Settings& settings = doc->GetSettings();
+    Wpts points;
+    unsigned changed = 0;
+    if (rows.size() == 1) {
+        const GeoNameServer::Location& place = m_results.GetLocation(rows.front());
+        Waypoint& point = *points.m_points.Add(std::make_unique<Waypoint>());
+        point.SetName(place.GetName());
+        point.m_lat = place.GetLatitude();
+        point.m_lon = place.GetLongitude();
+        if (!doc->GetDialogs().wptEdit()->DoModal(kEditWaypointCaption, point,
+                                                  EditorOptions(settings, kOneWaypointFields), changed))
+            return false;
+    } else {
+        Waypoint pattern;
+        pattern.SetName(kTemplateName);
+        if (!doc->GetDialogs().wptEdit()->DoModal(kEditWaypointCaption, pattern,
+                                                  EditorOptions(settings, kTemplateFields), changed))
+            return false;
+        for (size_t row : rows) {
+            const GeoNameServer::Location& place = m_results.GetLocation(row);
+            Waypoint& point = *points.m_points.Add(std::make_unique<Waypoint>());
+            point.SetName(place.GetName());
+            point.m_lat = place.GetLatitude();
+            point.m_lon = place.GetLongitude();
+            point.SetSymbol(pattern.Symbol());
+            point.SetDisplayMode(pattern.DisplayMode());
+        }
+    }
+    // The dialog may have been up long enough for the project to be replaced.
+    if (GetDocument() != doc)
+        return false;
+    MetaItem container;
+    container.SetWaypointList(&doc->GetProject().m_waypoints);
+    MetaItem source;
+    source.SetWaypointList(&points);
+    return doc->InsertItems(container, source, -1);
+}
+
+void GeoSearchPane::OnUpdate(const void* /*sender*/, int code, CUpdateHint* /*hint*/)
+{
+    switch (code) {
+    case kUpdateProjectReplaced:
+        // A search started for the old project does not fill the new one's pane; its rows
+        // stay, as they name places, not items.
+        CancelSearch();
+        break;
+    case static_cast<int>(SettingsGroup::Units):
+        Refill();
+        break;
+    default:
+        break;
+    }
+}
+
+std::wstring GeoSearchPane::LoadWhat()
+{
+    return ProfileGetString(kSection, kWhatKey, L"");
+}
+
+void GeoSearchPane::SaveWhat(const std::wstring& text)
+{
+    ProfileWriteString(kSection, kWhatKey, text);
+}
