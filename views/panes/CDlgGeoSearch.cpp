@@ -331,6 +331,11 @@ CGeoSearchCtrlBar::CGeoSearchCtrlBar(QWidget* parent, IGeoSearchServices* servic
     setWidget(m_sheet);
     setFocusProxy(m_sheet);
     m_sheet->setFocusPolicy(Qt::StrongFocus);
+    // The focus given to the sheet goes on to the page shown (the online page: its edit),
+    // not to the tab bar.
+    const auto focusPage = [this] { m_sheet->setFocusProxy(m_sheet->currentWidget()); };
+    connect(m_sheet, &QTabWidget::currentChanged, this, focusPage);
+    focusPage();
 }
 
 CGeoSearchCtrlBar::~CGeoSearchCtrlBar()

@@ -113,6 +113,10 @@ TEST_F(CDlgGeoSearchTest, SheetAndPages)
     EXPECT_EQ(page->GetList()->model()->columnCount(), 7);
     EXPECT_EQ(page->GetList()->model()->headerData(5, Qt::Horizontal).toString(), "Latitude");
     EXPECT_EQ(page->GetDocument(), doc.get());
+    // The focus given to the sheet reaches the search text.
+    window->activateWindow();
+    sheet->setFocus();
+    QTRY_VERIFY(page->GetEdit()->hasFocus());
     // The bar is as small as its sheet allows, and no smaller.
     EXPECT_GE(bar->minimumSizeHint().height(), sheet->minimumSizeHint().height());
 }
@@ -135,6 +139,9 @@ TEST_F(CDlgGeoSearchTest, EnterSearchesInTheEditAndShowsInTheList)
     EXPECT_TRUE(page->GetShowButton()->isEnabled());
     EXPECT_TRUE(page->GetWaypointButton()->isEnabled());
     EXPECT_EQ(page->GetList()->model()->index(1, 1).data().toString(), "Berlin, New Hampshire");
+    // The docked pane's picture beside the test binary, for a person to look at.
+    EXPECT_TRUE(window->grab().save(
+        QString::fromStdString((lvtest::BinaryDir() / "tests" / "geo-search.png").string())));
 
     QTest::keyClick(page->GetList(), Qt::Key_Return);
     EXPECT_EQ(map.asked, 1);
