@@ -61,6 +61,9 @@ def png_tile(red, green, blue, size=256):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in two writes: with Nagle on, a kept-alive connection waits
+    # for the client's delayed acknowledgement (40 ms) on every reply.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
