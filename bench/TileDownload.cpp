@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -141,6 +142,22 @@ void Compose(const std::filesystem::path& folder)
     std::printf("compose %dx%d from %d tiles: result %d, wall %.3f s, thread CPU %.3f s (aim < 1 s: %s)\n",
                 kSide, kSide, per * per, result, times.wall, times.cpu, times.wall < 1 ? "met" : "MISSED");
 
+    // The machine's floor for the same bytes: a fresh buffer filled grey, then copied whole.
+    Times floor;
+    const std::size_t bytes = static_cast<std::size_t>(kSide) * kSide * 3;
+    const std::vector<std::uint8_t> source(bytes, 7);
+    for (int run = 0; run < 3; ++run) {
+        const auto start = bench::Clock::now();
+        const double cpu = bench::ThreadSeconds();
+        std::vector<std::uint8_t> grey(bytes, 235);
+        std::memcpy(grey.data(), source.data(), bytes);
+        floor.Take(bench::Seconds(start), bench::ThreadSeconds() - cpu);
+        if (grey[bytes / 2] != 7)
+            std::printf("?\n");
+    }
+    std::printf("compose floor (fill and copy of the same bytes): wall %.3f s, thread CPU %.3f s\n",
+                floor.wall, floor.cpu);
+
     // The peer: one PNG tile pasted 1024 times onto a grey canvas.
     const std::string tile = (folder / "tile.png").string();
     double seconds = 0;
@@ -152,10 +169,9 @@ void Compose(const std::filesystem::path& folder)
     std::vector<std::string> argv = {"convert", "-size", std::to_string(kSide) + "x" + std::to_string(kSide),
                                      "xc:rgb(235,235,235)"};
     for (int n = 0; n < per * per; ++n) {
-        argv.insert(argv.end(),
-                    {tile, "-geometry",
-                     "+" + std::to_string((n % per) * kTile) + "+" + std::to_string((n / per) * kTile),
-                     "-composite"});
+        char geometry[32];
+        std::snprintf(geometry, sizeof geometry, "+%d+%d", (n % per) * kTile, (n / per) * kTile);
+        argv.insert(argv.end(), {tile, "-geometry", geometry, "-composite"});
     }
     argv.push_back("-depth");
     argv.push_back("8");
