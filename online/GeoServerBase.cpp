@@ -147,31 +147,36 @@ CURLcode GeoServerBase::Perform(CURL* handle)
 bool GeoServerBase::Get(const std::string& url, HttpReply& reply)
 {
     reply.Clear();
-    CurlHandle handle(curl_easy_init());
-    if (!handle)
+    if (m_easy)
+        curl_easy_reset(m_easy.get()); // options go, the connection and DNS caches stay
+    else
+        m_easy.reset(curl_easy_init());
+    if (!m_easy)
         return false;
-    if (SetupRequest(handle.get(), url, m_timeoutSecs, reply) != CURLE_OK)
+    if (SetupRequest(m_easy.get(), url, m_timeoutSecs, reply) != CURLE_OK)
         return false;
-    return Perform(handle.get()) == CURLE_OK;
+    return Perform(m_easy.get()) == CURLE_OK;
 }
 
 CURLcode GeoServerBase::PerformOnce(CURL* handle)
 {
-    CurlMultiHandle multi(curl_multi_init());
+    if (!m_multi)
+        m_multi.reset(curl_multi_init());
+    CURLM* const multi = m_multi.get();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
-    if (curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+    if (curl_multi_add_handle(multi, handle) != CURLM_OK)
         return CURLE_FAILED_INIT;
     CURLcode result = CURLE_GOT_NOTHING;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (running == 0) {
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
                 if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
                     result = message->data.result;
             }
@@ -181,12 +186,15 @@ CURLcode GeoServerBase::PerformOnce(CURL* handle)
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        if (curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(kPollMs), nullptr) != CURLM_OK) {
+        if (curl_multi_poll(multi, nullptr, 0, static_cast<int>(kPollMs), nullptr) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
     }
-    curl_multi_remove_handle(multi.get(), handle);
+    long connects = 0;
+    if (curl_easy_getinfo(handle, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK)
+        m_connects += connects;
+    curl_multi_remove_handle(multi, handle);
     return result;
 }
 

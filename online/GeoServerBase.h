@@ -1,6 +1,7 @@
 // The common base of every web-service client: its proxy, time-out, politeness interval
-// and back-off on HTTP status 429, one libcurl easy handle per request prepared with the
-// same options, and the collector of the reply. A client is made, used for a few requests
+// and back-off on HTTP status 429, one libcurl easy handle kept for the client's requests
+// (reset and prepared with the same options each time, so that keep-alive reuses the
+// connection), and the collector of the reply. A client is made, used for a few requests
 // and deleted on one thread; it is never shared between threads.
 #pragma once
 
@@ -98,6 +99,8 @@ public:
     CURLcode Perform(CURL* handle);
     // One GET of `url` with the client's own time-out into `reply`; true on success.
     bool Get(const std::string& url, HttpReply& reply);
+    // Connections opened so far; a request over a kept-alive connection opens none.
+    long GetConnectCount() const { return m_connects; }
 
 private:
     CURLcode PerformOnce(CURL* handle);
@@ -115,4 +118,8 @@ private:
     std::function<bool()> m_cancelled;
     std::string m_caFile;
     long m_stallSecs = kStallSecs;
+    long m_connects = 0;
+    // Kept from request to request: the multi handle holds the connection cache.
+    CurlHandle m_easy;
+    CurlMultiHandle m_multi;
 };

@@ -1,6 +1,7 @@
 // The raster maps in the map view: the Top50 settings reach the raster source, a map file
 // that is about to be rewritten is let go of first and the maps are reloaded after, the
 // Raster Maps command shows them, and the raster map explorer's decisions are carried out.
+#include <memory>
 #include <set>
 
 #include "core/CAppDoc.h"
@@ -11,6 +12,7 @@
 #include "model/text/TextEncoding.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayer.h"
+#include "raster/Top50Map.h"
 #include "raster/Top50MapFiles.h"
 
 namespace {
@@ -68,9 +70,17 @@ bool CRouteMapView::FinishRasterMapUpdate(CUpdateHint* hint)
 {
     ApplyRasterSettings();
     Top50MapServer* raster = RasterServer();
-    if (hint && hint->GetFlag() && raster && !hint->GetText().empty() &&
-        raster->SelectMapByPath(hint->GetText()))
-        SwitchServer(raster, false);
+    if (!hint || !hint->GetFlag() || !raster || hint->GetText().empty())
+        return true;
+    // A map saved outside the raster folder is shown all the same: the user asked to see it.
+    if (!raster->SelectMapByPath(hint->GetText())) {
+        auto map = std::make_unique<Top50Map>();
+        Top50Map* opened = map.get();
+        if (!map->Open(hint->GetText()) || !raster->AddMap(std::move(map), kRasterCacheTiles) ||
+            !raster->SelectMap(opened))
+            return true;
+    }
+    SwitchServer(raster, false);
     return true;
 }
 

@@ -237,6 +237,36 @@ TEST(GeoServerBaseTest, HttpsTrustsOnlyTheGivenCertificate)
     EXPECT_EQ(Fetch(plain, server.Url("/say/secure")).code, CURLE_PEER_FAILED_VERIFICATION);
 }
 
+TEST(GeoServerBaseTest, ClientKeepsItsConnectionAlive)
+{
+    LV_REQUIRE_TOOL("openssl");
+    lvtest::TempDir dir;
+    std::string cert, key;
+    ASSERT_TRUE(MakeLoopbackCertificate(dir.Path(), cert, key));
+    LoopbackServer server(cert, key);
+    ASSERT_TRUE(server.IsRunning());
+    Client client;
+    client.SetCaFile(cert);
+    HttpReply reply;
+    // The handle is reset between requests: the CA file and the cancel hook still hold.
+    for (const char* word : {"one", "two", "three"}) {
+        ASSERT_TRUE(client.Get(server.Url("/say/") + word, reply)) << word;
+        EXPECT_EQ(reply.GetBytes(), word);
+    }
+    EXPECT_EQ(client.GetConnectCount(), 1);
+    EXPECT_FALSE(client.Get(server.Url("/status/404"), reply));
+    ASSERT_TRUE(client.Get(server.Url("/say/after"), reply));
+    EXPECT_EQ(reply.GetBytes(), "after");
+    client.SetCancelHook([] { return true; });
+    EXPECT_FALSE(client.Get(server.Url("/sleep/1"), reply));
+    // Another certificate is no reason to reuse a connection verified under the first.
+    Client other;
+    other.SetCaFile(cert);
+    ASSERT_TRUE(other.Get(server.Url("/say/x"), reply));
+    other.SetCaFile((dir / "none.pem").string());
+    EXPECT_FALSE(other.Get(server.Url("/say/x"), reply));
+}
+
 TEST(GeoServerBaseTest, SetTimeoutSwapsAndZeroMeansNone)
 {
     Client client;

@@ -29,6 +29,7 @@ Paths:
                          256); /tile/Z/X/Y.png?ms=N answers after N milliseconds
   absolute URL           as a proxy would: "proxied" (the target and header are logged)
 """
+import functools
 import http.server
 import os
 import socket
@@ -45,6 +46,8 @@ SEQUENCES = {}
 ROOT = None
 
 
+# Kept, so that a benchmark fetching the same tiles again times the client, not zlib.
+@functools.lru_cache(maxsize=4096)
 def png_tile(red, green, blue, size=256):
     """A PNG of one colour, made with zlib alone."""
     def chunk(kind, data):
@@ -58,6 +61,9 @@ def png_tile(red, green, blue, size=256):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Headers and body go out in two writes: with Nagle on, a kept-alive connection waits
+    # for the client's delayed acknowledgement (40 ms) on every reply.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass

@@ -30,4 +30,30 @@ TEST(MapArea, ScaleToZoomIsNearestByRatio)
     EXPECT_EQ(area.lon, -180);
 }
 
+TEST(MapArea, CentreIsBroughtIntoRange)
+{
+    const double nan = std::nan("");
+    struct Case {
+        double lat, lon;
+        double wantLat, wantLon;
+    };
+    // A longitude at or beyond the date line turns by whole turns into [-180, 180).
+    for (const Case c : {Case{91, 181, 90, -179}, Case{-91, -181, -90, 179}, Case{90, 180, 90, -180},
+                         Case{-90, -180, -90, -180}, Case{89.5, 179.5, 89.5, 179.5}, Case{0, 540, 0, -180},
+                         Case{0, -540, 0, -180}, Case{0, 361, 0, 1}, Case{nan, nan, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);
+        MapArea area;
+        area.Set(c.lat, c.lon, 500, 300, 10);
+        EXPECT_EQ(area.lat, c.wantLat);
+        EXPECT_EQ(area.lon, c.wantLon);
+        EXPECT_EQ(area.width, 500);
+        EXPECT_EQ(area.height, 300);
+        EXPECT_EQ(area.zoom, 10);
+    }
+    // 6400 is no halving of its neighbours, yet each direction finds it.
+    EXPECT_EQ(ScaleToZoom(6400), 16);
+    EXPECT_EQ(ZoomToScale(16), 6400);
+    EXPECT_EQ(ScaleToZoom(ZoomToScale(5)), 5);
+}
+
 } // namespace

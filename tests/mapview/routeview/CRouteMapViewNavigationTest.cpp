@@ -356,4 +356,36 @@ TEST_F(NavigationTest, RasterMapsStepAndLock)
     EXPECT_TRUE(raster.GetAutoSwitch());
 }
 
+TEST_F(NavigationTest, SavedMapIsShownWhereverItLies)
+{
+    // No raster folder: the map saved elsewhere is added and made current when asked.
+    Top50Header h = top50test::SmallHeader(8, 8, 8);
+    std::vector<top50test::Bytes> tiles(64, top50test::Bytes(h.RawTileSize()));
+    for (std::size_t t = 0; t < tiles.size(); ++t)
+        for (std::size_t i = 0; i < tiles[t].size(); ++i)
+            tiles[t][i] = static_cast<std::uint8_t>((i * 5 + t) & 0x0F);
+    const std::wstring path = top50test::WriteMap(dir / "saved", h, tiles).wstring();
+    Top50MapServer& raster = view->GetRasterServer();
+    CUpdateHint quiet(0, false);
+    quiet.SetText(path);
+    view->OnUpdate(nullptr, kUpdateMapUpdateEnd, &quiet);
+    EXPECT_NE(view->GetServer(), &raster);
+    EXPECT_EQ(raster.GetMaps(nullptr), 0);
+    CUpdateHint show(0, true);
+    show.SetText(path);
+    view->OnUpdate(nullptr, kUpdateMapUpdateEnd, &show);
+    ASSERT_EQ(view->GetServer(), &raster);
+    Top50Map* current = nullptr;
+    ASSERT_TRUE(raster.GetCurrentMap(&current));
+    EXPECT_EQ(current->Path(), path);
+    // Saved again over itself: let go of first, then shown once more, not listed twice.
+    CUpdateHint begin(0, false);
+    begin.SetText(path);
+    view->OnUpdate(nullptr, kUpdateMapUpdateBegin, &begin);
+    view->OnUpdate(nullptr, kUpdateMapUpdateEnd, &show);
+    EXPECT_EQ(raster.GetMaps(nullptr), 1);
+    ASSERT_TRUE(raster.GetCurrentMap(&current));
+    EXPECT_EQ(current->Path(), path);
+}
+
 } // namespace
