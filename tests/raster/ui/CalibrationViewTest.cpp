@@ -96,7 +96,7 @@ TEST(ReferencePointDialog, RefusesPixelsOutsideTheImageAndBadPositions)
         SCOPED_TRACE(c.x);
         ScriptedMessageBoxes boxes;
         CDlgRefPtEdit dialog(nullptr, L"Add Reference Point 0", 0, 0, 1000, 500, CalibrationPoint::kUnset,
-                             CalibrationPoint::kUnset, L"%.6f", L"%.6f");
+                             CalibrationPoint::kUnset, L"%.6c", L"%.6c");
         dialog.show();
         dialog.findChild<QLineEdit*>("x")->setText(QString::fromLatin1(c.x));
         dialog.findChild<QLineEdit*>("position")->setText(QString::fromLatin1(c.position));
@@ -110,7 +110,7 @@ TEST(ReferencePointDialog, RefusesPixelsOutsideTheImageAndBadPositions)
             EXPECT_DOUBLE_EQ(dialog.GetLatitude(), 47.5);
         }
     }
-    CDlgRefPtEdit dialog(nullptr, L"Edit", 3, 4, 1000, 500, 47.5, 8.25, L"%.6f", L"%.6f");
+    CDlgRefPtEdit dialog(nullptr, L"Edit", 3, 4, 1000, 500, 47.5, 8.25, L"%.6c", L"%.6c");
     QTest::mouseClick(dialog.findChild<QPushButton*>("maxX"), Qt::LeftButton);
     EXPECT_EQ(dialog.findChild<QLineEdit*>("x")->text(), QStringLiteral("999"));
     Shoot(dialog, "DlgRefPtEdit");

@@ -44,7 +44,7 @@ int Calibrate(const lvtool::Args& args)
         return lvtool::Fail(args[0] + ": " + Narrow(error));
     CalibrationCanvas canvas;
     CalibrationSession session(canvas);
-    session.SetFormats(L"%.6f", L"%.6f", false);
+    session.SetFormats(L"%.6c", L"%.6c", false);
     session.SetSource(std::move(source));
 
     std::ifstream file;
