@@ -1,7 +1,6 @@
 #include "raster/TileCanvas.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/Accel.h"
 
@@ -184,36 +183,45 @@ int TileCanvas::Draw(CDC& dc, bool focused)
         const int sx = m_view.GetScrollX(), sy = m_view.GetScrollY();
         const CRect picture(Scaled(0, k) - sx, Scaled(0, k) - sy, Scaled(GetWidth(), k) - sx,
                             Scaled(GetHeight(), k) - sy);
-        const int level = dc.SaveDC();
-        dc.IntersectClipRect(picture);
-        dc.FillSolidRect(picture, RGB(235, 235, 235));
-        for (int i = 0; i < m_store.GetTileCount(); ++i) {
-            int x = 0, y = 0;
-            const TileBitmap& tile = m_store.GetTile(i, x, y);
-            const CRect r(Scaled(x, k) - sx, Scaled(y, k) - sy, Scaled(x + tile.width, k) - sx,
-                          Scaled(y + tile.height, k) - sy);
-            CRect meet, shown;
-            if (tile.IsEmpty() || !meet.IntersectRect(r, client) || !shown.IntersectRect(meet, picture))
-                continue;
-            const std::size_t row = static_cast<std::size_t>(tile.width) * 3;
-            const std::size_t stride = (row + 3) & ~std::size_t{3};
-            const std::uint8_t* bits = tile.bgr.data();
-            if (stride != row) {
-                m_padded.resize(stride * static_cast<std::size_t>(tile.height));
-                for (int line = 0; line < tile.height; ++line)
-                    std::memcpy(m_padded.data() + stride * static_cast<std::size_t>(line), tile.Row(line),
-                                row);
-                bits = m_padded.data();
+        // Every visible tile is sampled into one buffer of the client area it covers and
+        // that goes out in one blit: a blit per tile costs more than its pixels far out.
+        CRect shown;
+        if (shown.IntersectRect(picture, client)) {
+            const auto w = static_cast<std::size_t>(shown.Width()),
+                       h = static_cast<std::size_t>(shown.Height());
+            m_pixels.assign(w * h, 0x00EBEBEBu);
+            for (int i = 0; i < m_store.GetTileCount(); ++i) {
+                int x = 0, y = 0;
+                const TileBitmap& tile = m_store.GetTile(i, x, y);
+                const CRect r(Scaled(x, k) - sx, Scaled(y, k) - sy, Scaled(x + tile.width, k) - sx,
+                              Scaled(y + tile.height, k) - sy);
+                CRect meet;
+                if (tile.IsEmpty() || r.IsRectEmpty() || !meet.IntersectRect(r, shown))
+                    continue;
+                const long long rw = r.Width(), rh = r.Height();
+                m_columns.resize(static_cast<std::size_t>(meet.Width()));
+                for (int cx = meet.left; cx < meet.right; ++cx)
+                    m_columns[static_cast<std::size_t>(cx - meet.left)] =
+                        static_cast<int>((cx - r.left) * static_cast<long long>(tile.width) / rw);
+                for (int cy = meet.top; cy < meet.bottom; ++cy) {
+                    const std::uint8_t* line =
+                        tile.Row(static_cast<int>((cy - r.top) * static_cast<long long>(tile.height) / rh));
+                    std::uint32_t* out = m_pixels.data() + static_cast<std::size_t>(cy - shown.top) * w +
+                                         static_cast<std::size_t>(meet.left - shown.left);
+                    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+                        const std::uint8_t* p = line + static_cast<std::size_t>(m_columns[c]) * 3;
+                        out[c] = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+                    }
+                }
+                ++drawn;
             }
             BITMAPINFO info;
-            info.bmiHeader.biWidth = tile.width;
-            info.bmiHeader.biHeight = -tile.height;
-            info.bmiHeader.biBitCount = 24;
-            dc.StretchDIBits(r.left, r.top, r.Width(), r.Height(), 0, 0, tile.width, tile.height, bits, &info,
-                             DIB_RGB_COLORS, SRCCOPY);
-            ++drawn;
+            info.bmiHeader.biWidth = static_cast<std::int32_t>(w);
+            info.bmiHeader.biHeight = -static_cast<std::int32_t>(h);
+            info.bmiHeader.biBitCount = 32;
+            dc.StretchDIBits(shown.left, shown.top, shown.Width(), shown.Height(), 0, 0, shown.Width(),
+                             shown.Height(), m_pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
         }
-        dc.RestoreDC(level);
     }
     if (focused)
         dc.DrawFocusRect(client);

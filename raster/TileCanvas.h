@@ -77,5 +77,6 @@ private:
     Mode m_savedMode = kIdle;
     bool m_dragging = false;
     POINT m_last;
-    std::vector<std::uint8_t> m_padded; // a tile whose rows need padding to 4 bytes
+    std::vector<std::uint32_t> m_pixels; // the visible picture, top-down, 32 bits a pixel
+    std::vector<int> m_columns;          // tile column of each client column of one tile
 };

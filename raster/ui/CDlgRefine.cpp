@@ -8,7 +8,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "core/FileErrorBox.h"
 #include "formats/FilterGPX.h"
 #include "model/items/ProjectData.h"
 #include "model/settings/Profile.h"
@@ -19,8 +18,23 @@
 #include "raster/CalibrationSession.h"
 
 namespace {
+
 constexpr wchar_t kSection[] = L"Appearance\\DlgRefine";
+
+// The GPX reader's codes as the import box words them.
+std::wstring ReadErrorText(int code)
+{
+    switch (code) {
+    case 2:
+        return L"The file could not be opened.";
+    case 4:
+        return L"The file is no valid GPS Exchange Format file.";
+    default:
+        return L"Unknown error.";
+    }
 }
+
+} // namespace
 
 CDlgRefine::CDlgRefine(QWidget* owner, std::function<bool(ProjectData&)> readClipboard)
     : QDialog(owner), m_readClipboard(std::move(readClipboard))
@@ -85,7 +99,7 @@ void CDlgRefine::accept()
             ProfileWriteString(L"Settings", L"FileImportDir", answer.path.substr(0, slash));
         FilterGPX filter;
         if (!filter.Import(answer.path, project)) {
-            MessageBox(HandleFromWidget(this), answer.path + L"\n\n" + FileErrorText(filter.GetLastError()),
+            MessageBox(HandleFromWidget(this), answer.path + L"\n\n" + ReadErrorText(filter.GetLastError()),
                        L"Import - Error", MB_OK | MB_ICONWARNING);
             return;
         }

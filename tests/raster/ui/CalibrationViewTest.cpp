@@ -21,6 +21,7 @@
 #include "raster/ui/CDlgMapImport.h"
 #include "raster/ui/CDlgRefPtEdit.h"
 #include "raster/ui/CDlgRotate.h"
+#include "raster/ui/CTileCtrl.h"
 #include "raster/ui/MapImportWindow.h"
 #include "core/services/IMapUpdate.h"
 #include "support/TestSupport.h"
@@ -78,6 +79,31 @@ TEST(CalibrationView, AClickAddsOnePointAndADoubleClickAsksToEdit)
     EXPECT_DOUBLE_EQ(view.GetZoom(), 1.3);
     const QImage shot = view.Grab();
     EXPECT_EQ(shot.pixelColor(60 * 13 / 10, 50 * 13 / 10 - 20), QColor(0, 0, 255)); // the blue marker's cross
+}
+
+TEST(TileView, DrawsTheTilesMeetingTheViewScaledOverGrey)
+{
+    CTileCtrl view;
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(view.SetSize(512, 512, 0.05, 4));
+    TileBitmap tile;
+    tile.width = tile.height = 256;
+    tile.bgr.assign(256 * 256 * 3, 0);
+    for (std::size_t i = 2; i < tile.bgr.size(); i += 3)
+        tile.bgr[i] = 255; // red
+    view.AddTile(tile, 256, 0);
+    QImage shot = view.Grab();
+    EXPECT_EQ(shot.pixelColor(100, 100), QColor(235, 235, 235));
+    EXPECT_EQ(shot.pixelColor(260, 100), QColor(255, 0, 0));
+    view.SetZoom(0.333); // 256 x 333 / 1000 = 85: the tile starts at 85
+    shot = view.Grab();
+    EXPECT_EQ(shot.pixelColor(84, 50), QColor(235, 235, 235));
+    EXPECT_EQ(shot.pixelColor(86, 50), QColor(255, 0, 0));
+    for (int x = 175; x < 185; ++x) { // beyond the picture: the hatch, no tile
+        EXPECT_NE(shot.pixelColor(x, 50), QColor(255, 0, 0));
+        EXPECT_NE(shot.pixelColor(x, 50), QColor(235, 235, 235));
+    }
 }
 
 TEST(ReferencePointDialog, RefusesPixelsOutsideTheImageAndBadPositions)
