@@ -1,7 +1,9 @@
 #include "app/ProgramMenuDialogs.h"
 
+#include "core/ui/ProjectClipboard.h"
 #include "garmin/ui/CDlgGarminTypImageImporter.h"
 #include "garmin/ui/CDlgGarminTypPolygonOrder.h"
+#include "raster/ui/MapImportWindow.h"
 #include "views/dialogs/CGeoCalcPropSheet.h"
 
 bool ProgramMenuDialogs::HasDialog(MenuDialog dialog) const
@@ -10,6 +12,7 @@ bool ProgramMenuDialogs::HasDialog(MenuDialog dialog) const
     case MenuDialog::GeoCalculator:
     case MenuDialog::TypImageImporter:
     case MenuDialog::TypPolygonOrder:
+    case MenuDialog::MapImport:
         return true;
     default:
         return false;
@@ -32,4 +35,13 @@ void ProgramMenuDialogs::ShowGeoCalculator()
 {
     CGeoCalcPropSheet sheet(m_owner.data());
     sheet.exec();
+}
+
+std::unique_ptr<IMapImportWindow> ProgramMenuDialogs::CreateMapImport(Settings& settings, IMapUpdate& update,
+                                                                      std::function<void()> closed)
+{
+    CDlgMapImport::Hooks hooks;
+    hooks.geoCalculator = [this] { ShowGeoCalculator(); };
+    hooks.readClipboard = [](ProjectData& project) { return ProjectClipboard().ReadProject(project); };
+    return std::make_unique<MapImportWindow>(settings, update, std::move(closed), std::move(hooks));
 }

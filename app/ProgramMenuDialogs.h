@@ -19,11 +19,8 @@ public:
     void ShowTypImageImporter() override;
     void ShowTypPolygonOrder() override;
 
-    std::unique_ptr<IMapImportWindow> CreateMapImport(Settings& /*settings*/, IMapUpdate& /*update*/,
-                                                      std::function<void()> /*closed*/) override
-    {
-        return nullptr;
-    }
+    std::unique_ptr<IMapImportWindow> CreateMapImport(Settings& settings, IMapUpdate& update,
+                                                      std::function<void()> closed) override;
     bool ShowMapList(IMapListController& /*controller*/, int /*x*/, int /*y*/,
                      std::function<void()> /*closed*/) override
     {

@@ -193,7 +193,10 @@ bool Top50MapQuantizer::Run(const std::wstring& source, const std::wstring& targ
     m_progressTotal = 2 * m_pixels;
     const std::uint32_t targetBits = net.GetSize() <= 16 ? 4 : 8;
     m_target.bigEndian = 0; // the index below is written little-endian
-    m_target.SetGeometry(h.tileWidth, h.tileHeight, h.tilesX, h.tilesY, targetBits);
+    // 4-bit rows hold whole bytes: an odd tile width gets a column of background, as the
+    // creator gives it, rather than losing its last column.
+    const std::uint32_t targetWidth = targetBits == 4 && h.tileWidth % 2 != 0 ? h.tileWidth + 1 : h.tileWidth;
+    m_target.SetGeometry(targetWidth, h.tileHeight, h.tilesX, h.tilesY, targetBits);
     m_target.colours = static_cast<std::int16_t>(net.GetSize());
     m_target.palette = {};
     net.GetPalette(m_target.palette.data(), net.GetSize());
@@ -334,7 +337,7 @@ bool Top50MapQuantizer::WriteTiles(const std::filesystem::path& mpr, const Neura
     }
     const std::uint8_t* view = m_copy->View();
     const bool fourBits = m_target.bitsPerPixel == 4;
-    const std::size_t stride = fourBits ? h.tileWidth / 2 : h.tileWidth;
+    const std::size_t stride = fourBits ? m_target.tileWidth / 2 : m_target.tileWidth;
     for (std::uint32_t row = 0; row < h.tilesY; ++row) {
         for (std::uint32_t column = 0; column < h.tilesX; ++column) {
             const std::uint8_t* tile =

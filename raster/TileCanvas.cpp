@@ -1,0 +1,229 @@
+#include "raster/TileCanvas.h"
+
+#include <algorithm>
+
+#include "platform/Accel.h"
+
+bool TileCanvas::SetSize(int width, int height, double minZoom, double maxZoom)
+{
+    if (!m_store.SetSize(width, height))
+        return false;
+    CancelDrag();
+    m_view.SetImage(width, height, minZoom, maxZoom);
+    m_mode = kIdle;
+    if (m_events)
+        m_events->ScrollChanged();
+    Redraw();
+    return true;
+}
+
+bool TileCanvas::SetZoom(double zoom)
+{
+    if (!HasSize())
+        return false;
+    if (zoom == m_view.GetZoom())
+        return true;
+    m_view.SetZoom(zoom);
+    if (m_events)
+        m_events->ScrollChanged();
+    Redraw();
+    return true;
+}
+
+void TileCanvas::ZoomBy(double factor, const POINT* anchor)
+{
+    if (!HasSize() || !m_view.ZoomBy(factor, anchor))
+        return;
+    if (m_events)
+        m_events->ScrollChanged();
+    Redraw();
+}
+
+bool TileCanvas::ScrollBy(int dx, int dy)
+{
+    m_view.ScrollBy(dx, dy);
+    if (m_events)
+        m_events->ScrollChanged();
+    Redraw();
+    return true;
+}
+
+void TileCanvas::MouseMove(int x, int y)
+{
+    if (m_dragging)
+        DragTo(x, y);
+    else if (!m_view.IsInImage(x, y))
+        m_mode = kIdle;
+}
+
+void TileCanvas::LeftUp()
+{
+    CancelDrag();
+}
+
+void TileCanvas::MiddleDown(int x, int y, bool hadFocus)
+{
+    if (hadFocus && m_mode != kPanning && !m_dragging)
+        BeginDrag(x, y, kPanning);
+}
+
+void TileCanvas::MiddleUp()
+{
+    CancelDrag();
+}
+
+void TileCanvas::RightDown(bool hadFocus)
+{
+    if (hadFocus)
+        CancelDrag();
+}
+
+bool TileCanvas::KeyDown(int virtualKey, bool ctrl, bool shift)
+{
+    if (virtualKey == VK_ESCAPE && m_dragging) {
+        CancelDrag();
+        return true;
+    }
+    if (ctrl || shift)
+        return false;
+    switch (virtualKey) {
+    case VK_LEFT:
+        return ScrollBy(-50, 0);
+    case VK_RIGHT:
+        return ScrollBy(50, 0);
+    case VK_UP:
+        return ScrollBy(0, -50);
+    case VK_DOWN:
+        return ScrollBy(0, 50);
+    case VK_ADD:
+    case VK_OEM_PLUS:
+        ZoomBy(1.3, nullptr);
+        return true;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+        ZoomBy(1 / 1.3, nullptr);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TileCanvas::Wheel(int delta, int x, int y, bool middleHeld)
+{
+    if (middleHeld || delta / 120 == 0)
+        return;
+    const POINT anchor{x, y};
+    ZoomBy(ZoomedCanvas::WheelFactor(delta), &anchor);
+}
+
+void TileCanvas::BeginDrag(int x, int y, Mode mode)
+{
+    m_savedMode = m_mode;
+    m_last = {x, y};
+    m_mode = mode;
+    m_dragging = true;
+    if (m_events) {
+        m_events->ModeChanged();
+        m_events->CaptureMouse(true);
+    }
+}
+
+void TileCanvas::DragTo(int x, int y)
+{
+    if (m_mode == kPanning && (x != m_last.x || y != m_last.y)) {
+        ScrollBy(m_last.x - x, m_last.y - y);
+        m_last = {x, y};
+    }
+}
+
+void TileCanvas::CancelDrag()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    if (m_events)
+        m_events->CaptureMouse(false);
+    m_mode = m_savedMode;
+    if (m_events)
+        m_events->ModeChanged();
+    Redraw();
+}
+
+void TileCanvas::Redraw()
+{
+    if (m_events)
+        m_events->Redraw();
+}
+
+int TileCanvas::Scaled(int v, int k)
+{
+    // MulDiv: rounded to the nearest.
+    const long long p = static_cast<long long>(v) * k;
+    return static_cast<int>(p >= 0 ? (p + 500) / 1000 : (p - 500) / 1000);
+}
+
+int TileCanvas::Draw(CDC& dc, bool focused)
+{
+    const CRect client = m_view.GetClientRect();
+    dc.FillSolidRect(client, RGB(255, 255, 255));
+    {
+        CPen hatch(PS_SOLID, 1, RGB(0, 0, 0));
+        CPen* old = dc.SelectObject(&hatch);
+        for (int k = 0; k < client.Width() + client.Height(); k += 10) {
+            dc.MoveTo(CPoint(0, k));
+            dc.LineTo(CPoint(k + 1, -1));
+            dc.MoveTo(CPoint(client.right - k, 0));
+            dc.LineTo(CPoint(client.right + 1, k + 1));
+        }
+        dc.SelectObject(old);
+    }
+    int drawn = 0;
+    if (HasSize()) {
+        const int k = static_cast<int>(m_view.GetZoom() * 1000);
+        const int sx = m_view.GetScrollX(), sy = m_view.GetScrollY();
+        const CRect picture(Scaled(0, k) - sx, Scaled(0, k) - sy, Scaled(GetWidth(), k) - sx,
+                            Scaled(GetHeight(), k) - sy);
+        // Every visible tile is sampled into one buffer of the client area it covers and
+        // that goes out in one blit: a blit per tile costs more than its pixels far out.
+        CRect shown;
+        if (shown.IntersectRect(picture, client)) {
+            const auto w = static_cast<std::size_t>(shown.Width()),
+                       h = static_cast<std::size_t>(shown.Height());
+            m_pixels.assign(w * h, 0x00EBEBEBu);
+            for (int i = 0; i < m_store.GetTileCount(); ++i) {
+                int x = 0, y = 0;
+                const TileBitmap& tile = m_store.GetTile(i, x, y);
+                const CRect r(Scaled(x, k) - sx, Scaled(y, k) - sy, Scaled(x + tile.width, k) - sx,
+                              Scaled(y + tile.height, k) - sy);
+                CRect meet;
+                if (tile.IsEmpty() || r.IsRectEmpty() || !meet.IntersectRect(r, shown))
+                    continue;
+                const long long rw = r.Width(), rh = r.Height();
+                m_columns.resize(static_cast<std::size_t>(meet.Width()));
+                for (int cx = meet.left; cx < meet.right; ++cx)
+                    m_columns[static_cast<std::size_t>(cx - meet.left)] =
+                        static_cast<int>((cx - r.left) * static_cast<long long>(tile.width) / rw);
+                for (int cy = meet.top; cy < meet.bottom; ++cy) {
+                    const std::uint8_t* line =
+                        tile.Row(static_cast<int>((cy - r.top) * static_cast<long long>(tile.height) / rh));
+                    std::uint32_t* out = m_pixels.data() + static_cast<std::size_t>(cy - shown.top) * w +
+                                         static_cast<std::size_t>(meet.left - shown.left);
+                    for (std::size_t c = 0; c < m_columns.size(); ++c) {
+                        const std::uint8_t* p = line + static_cast<std::size_t>(m_columns[c]) * 3;
+                        out[c] = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+                    }
+                }
+                ++drawn;
+            }
+            BITMAPINFO info;
+            info.bmiHeader.biWidth = static_cast<std::int32_t>(w);
+            info.bmiHeader.biHeight = -static_cast<std::int32_t>(h);
+            info.bmiHeader.biBitCount = 32;
+            dc.StretchDIBits(shown.left, shown.top, shown.Width(), shown.Height(), 0, 0, shown.Width(),
+                             shown.Height(), m_pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        }
+    }
+    if (focused)
+        dc.DrawFocusRect(client);
+    return drawn;
+}

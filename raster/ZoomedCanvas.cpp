@@ -1,0 +1,125 @@
+#include "raster/ZoomedCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+void ZoomedCanvas::SetImage(int width, int height, double minZoom, double maxZoom)
+{
+    const bool has = width > 0 && height > 0;
+    m_width = has ? width : 0;
+    m_height = has ? height : 0;
+    m_minZoom = minZoom;
+    m_maxZoom = maxZoom;
+    m_zoom = 1.0;
+    m_scrollX = m_scrollY = 0;
+}
+
+void ZoomedCanvas::SetClientSize(int width, int height)
+{
+    m_clientWidth = std::max(0, width);
+    m_clientHeight = std::max(0, height);
+    SetScroll(m_scrollX, m_scrollY);
+}
+
+int ZoomedCanvas::VirtualWidth() const
+{
+    return HasImage() ? static_cast<int>(std::trunc(m_width * m_zoom)) : 0;
+}
+
+int ZoomedCanvas::VirtualHeight() const
+{
+    return HasImage() ? static_cast<int>(std::trunc(m_height * m_zoom)) : 0;
+}
+
+int ZoomedCanvas::MaxScrollX() const
+{
+    return std::max(0, VirtualWidth() - m_clientWidth);
+}
+
+int ZoomedCanvas::MaxScrollY() const
+{
+    return std::max(0, VirtualHeight() - m_clientHeight);
+}
+
+bool ZoomedCanvas::SetScroll(int x, int y)
+{
+    x = std::clamp(x, 0, MaxScrollX());
+    y = std::clamp(y, 0, MaxScrollY());
+    const bool changed = x != m_scrollX || y != m_scrollY;
+    m_scrollX = x;
+    m_scrollY = y;
+    return changed;
+}
+
+bool ZoomedCanvas::ClientToImage(POINT& point) const
+{
+    if (!HasImage())
+        return false;
+    const double ix = std::floor((m_scrollX + point.x) / m_zoom + 0.5);
+    const double iy = std::floor((m_scrollY + point.y) / m_zoom + 0.5);
+    if (ix < 0 || iy < 0 || ix >= m_width || iy >= m_height)
+        return false;
+    point = {static_cast<int32_t>(ix), static_cast<int32_t>(iy)};
+    return true;
+}
+
+bool ZoomedCanvas::ImageToClient(POINT& point) const
+{
+    if (!HasImage() || point.x < 0 || point.y < 0 || point.x >= m_width || point.y >= m_height)
+        return false;
+    point = {static_cast<int32_t>(std::floor(point.x * m_zoom - m_scrollX + 0.5)),
+             static_cast<int32_t>(std::floor(point.y * m_zoom - m_scrollY + 0.5))};
+    return true;
+}
+
+double ZoomedCanvas::Clamp(double zoom) const
+{
+    if (zoom < m_minZoom)
+        return m_minZoom;
+    if (zoom > m_maxZoom)
+        return m_maxZoom;
+    return zoom;
+}
+
+bool ZoomedCanvas::SetZoom(double zoom)
+{
+    if (!HasImage())
+        return false;
+    if (zoom == m_zoom)
+        return true;
+    m_zoom = Clamp(zoom);
+    SetScroll(m_scrollX, m_scrollY);
+    return true;
+}
+
+bool ZoomedCanvas::ZoomBy(double factor, const POINT* anchor)
+{
+    if (!HasImage())
+        return false;
+    const double zoom = factor == 0 ? 1.0 : m_zoom * factor;
+    if (zoom == m_zoom)
+        return false;
+    double ix = 0, iy = 0;
+    if (anchor) {
+        ix = (m_scrollX + anchor->x) / m_zoom;
+        iy = (m_scrollY + anchor->y) / m_zoom;
+    }
+    m_zoom = Clamp(zoom);
+    if (anchor)
+        SetScroll(static_cast<int>(std::trunc(ix * m_zoom - anchor->x)),
+                  static_cast<int>(std::trunc(iy * m_zoom - anchor->y)));
+    else
+        SetScroll(m_scrollX, m_scrollY);
+    return true;
+}
+
+double ZoomedCanvas::WheelFactor(int delta)
+{
+    const int steps = delta / 120;
+    if (steps > 0)
+        return steps * 1.3;
+    if (steps < 0)
+        return 1 / (std::abs(steps) * 1.3);
+    return 1;
+}

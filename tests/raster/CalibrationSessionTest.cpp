@@ -1,0 +1,215 @@
+// The map import dialog's logic without a window: guidance and enabled buttons, the scale
+// proposal, refining with GPS positions, angles, and what saving writes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/items/ProjectData.h"
+#include "raster/CalibrationSession.h"
+#include "raster/ImageFileExport.h"
+#include "raster/Top50Map.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// A 24-bit image with a colour gradient, written as PNG.
+std::wstring WriteImage(const lvtest::TempDir& dir, int width, int height, const char* name = "scan.png")
+{
+    TileBitmap image;
+    image.width = width;
+    image.height = height;
+    image.bgr.resize(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = image.Row(y) + x * 3;
+            p[0] = static_cast<std::uint8_t>(x * 7);
+            p[1] = static_cast<std::uint8_t>(y * 5);
+            p[2] = static_cast<std::uint8_t>((x + y) * 3);
+        }
+    const std::wstring path = (dir.Path() / name).wstring();
+    EXPECT_TRUE(SaveImageFile(image, path));
+    return path;
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    void Load(int width = 200, int height = 100)
+    {
+        std::wstring error;
+        auto source = CalibrationSession::OpenSource(WriteImage(dir, width, height), error);
+        ASSERT_TRUE(source) << std::string(error.begin(), error.end());
+        session.SetSource(std::move(source));
+    }
+    // A red point at a pixel; the image spans 0.01 degree a 100 pixels.
+    void Red(int x, int y)
+    {
+        const int index = canvas.AddPoint(POINT{x, y});
+        ASSERT_GE(index, 0);
+        session.ApplyPoint(index, x, y, 47.0 - y * 0.0001, 8.0 + x * 0.0001);
+    }
+    lvtest::TempDir dir;
+    CalibrationCanvas canvas;
+    CalibrationSession session{canvas};
+};
+
+TEST_F(SessionTest, GuidanceAndButtonsFollowThePoints)
+{
+    EXPECT_EQ(session.GuidanceText(), L"No image, use button to load image!");
+    Load();
+    EXPECT_EQ(session.GuidanceText(), L"Set reference points by mouse click into image!");
+    EXPECT_EQ(session.BitsText(), L"24 bit");
+    Red(10, 10);
+    Red(190, 10);
+    EXPECT_EQ(session.GuidanceText(),
+              L"More reference points required.\nSet reference points by mouse click into image!");
+    EXPECT_FALSE(session.CanCalculate());
+    EXPECT_FALSE(session.CanRefine());
+    EXPECT_TRUE(session.CanClearPoints());
+    EXPECT_FALSE(session.CanCleanUp());
+    canvas.AddPoint(POINT{100, 50});
+    session.Changed();
+    EXPECT_EQ(session.GuidanceText(),
+              L"More valid (red) reference points required.\nDouble click invalid (blue) points to edit!");
+    Red(10, 90);
+    EXPECT_EQ(session.PointsText(), L"Pts: 3(4)");
+    EXPECT_EQ(session.GuidanceText(),
+              L"Calibration is valid.\nAdjust (move) invalid (blue) points to get them valid!");
+    EXPECT_TRUE(session.CanCalculate());
+    EXPECT_TRUE(session.CanCleanUp());
+    session.CleanUp();
+    EXPECT_EQ(session.GuidanceText(),
+              L"Calibration is valid.\nPress refine to use routes/tracks to improve calibration!");
+    // Degree two needs six red points.
+    session.SetApproximation(MapImportImage::kPolynomial2);
+    EXPECT_FALSE(session.CanRefine());
+    EXPECT_TRUE(session.IsModified());
+}
+
+TEST(CalibrationScale, RoundsToTwoSignificantDigits)
+{
+    const std::pair<double, unsigned> rows[] = {
+        {24567, 25000}, {1234, 1200}, {99999, 100000}, {150, 150}, {0, 0}};
+    for (const auto& [scale, rounded] : rows) {
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(CalibrationSession::RoundScale(scale), rounded);
+    }
+}
+
+TEST(CalibrationAngles, AcceptNumbersWithinOneTurnOnly)
+{
+    const std::pair<const wchar_t*, double> good[] = {
+        {L"45.5", 45.5}, {L"-90", -90}, {L"", 0}, {L"360", 360}};
+    for (const auto& [text, value] : good) {
+        double angle = 1;
+        EXPECT_TRUE(CalibrationSession::ParseAngle(text, angle)) << text;
+        EXPECT_EQ(angle, value);
+    }
+    for (const wchar_t* text : {L"4x", L"nan", L"1e300", L"-360.5", L"inf", L"x"}) {
+        double angle = 0;
+        EXPECT_FALSE(CalibrationSession::ParseAngle(text, angle)) << text;
+    }
+}
+
+TEST(CalibrationRefine, RoutesAndTracksNumberOnWithAGapBetweenLines)
+{
+    ProjectData project;
+    auto point = [](double lat) {
+        auto w = std::make_unique<Waypoint>();
+        w->m_lat = lat;
+        w->m_lon = 8;
+        return w;
+    };
+    project.m_waypoints.m_points.Add(point(1));
+    auto route = std::make_unique<Route>();
+    for (int i = 0; i < 3; ++i)
+        route->m_points.Add(point(2));
+    project.m_routes.Add(std::move(route));
+    auto track = std::make_unique<Track>();
+    for (int s = 0; s < 2; ++s) {
+        auto segment = std::make_unique<TrkSeg>();
+        segment->m_points.Add(point(3));
+        segment->m_points.Add(point(3));
+        track->m_segments.Add(std::move(segment));
+    }
+    project.m_tracks.Add(std::move(track));
+    std::vector<int> numbers;
+    for (const CalibrationPoint& p : CalibrationSession::CollectRefinePoints(project))
+        numbers.push_back(p.sequence);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8}));
+}
+
+TEST_F(SessionTest, RefinedPointsLandWhereTheFitPutsThemWithinTheLimit)
+{
+    Load();
+    Red(10, 10);
+    Red(190, 10);
+    Red(10, 90);
+    std::vector<CalibrationPoint> collected(4);
+    const double positions[][2] = {{46.995, 8.01}, {47.5, 8.01}, {46.996, 8.015}, {46.997, 8.016}};
+    for (int i = 0; i < 4; ++i) {
+        collected[i].latitude = positions[i][0];
+        collected[i].longitude = positions[i][1];
+        collected[i].sequence = i + 1;
+    }
+    EXPECT_EQ(session.AddRefinePoints(collected, 2), 2); // the second lies far off the image
+    ASSERT_EQ(canvas.GetPointCount(), 5);
+    const CalibrationPoint* p = canvas.GetPointPtr(3);
+    EXPECT_FALSE(p->georeferenced);
+    EXPECT_NEAR(p->x, 100, 1);
+    EXPECT_NEAR(p->y, 50, 1);
+    EXPECT_EQ(canvas.GetPointPtr(4)->sequence, 3);
+    // Dragged to its true place, a blue point turns red.
+    p = canvas.GetPointPtr(4);
+    canvas.GetPointPtr(4)->x += 5;
+    session.PointMoved(4);
+    EXPECT_TRUE(canvas.IsGeoreferenced(4));
+}
+
+TEST_F(SessionTest, SavingWritesTheMapsTheDepthAndOptionsAskFor)
+{
+    Load();
+    std::wstring error;
+    EXPECT_FALSE(session.Save({}, nullptr, nullptr, nullptr, error));
+    EXPECT_EQ(error.rfind(L"Insufficient number of valid (red) reference points.", 0), 0u);
+    Red(10, 10);
+    Red(190, 10);
+    Red(10, 90);
+    auto bits = [](const std::filesystem::path& path) {
+        Top50Map map;
+        return map.Open(path.wstring()) ? static_cast<int>(map.Header().bitsPerPixel) : 0;
+    };
+    struct Row {
+        const char* name;
+        bool apart;
+        bool headerOnly;
+        int targetBits; // 0: no .mpr written
+        int reducedBits;
+    } rows[] = {
+        {"apart", true, false, 24, 8}, {"in place", false, false, 8, 0}, {"header only", true, true, 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CalibrationSession::SaveOptions options;
+        options.target = (dir / row.name).wstring() + L".mph";
+        options.depth = 8;
+        options.quantizationNoOverwrite = row.apart;
+        options.headerOnly = row.headerOnly;
+        std::wstring reduced;
+        ASSERT_TRUE(session.Save(options, nullptr, nullptr, nullptr, error, &reduced))
+            << std::string(error.begin(), error.end());
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string(row.name) + ".mph")));
+        EXPECT_EQ(std::filesystem::exists(dir / (std::string(row.name) + ".mpr")), row.targetBits != 0);
+        if (row.targetBits) {
+            EXPECT_EQ(bits(dir / (std::string(row.name) + ".mph")), row.targetBits);
+        }
+        const auto apart = dir / (std::string(row.name) + "_256.mph");
+        EXPECT_EQ(std::filesystem::exists(apart), row.reducedBits != 0);
+        if (row.reducedBits) {
+            EXPECT_EQ(bits(apart), row.reducedBits);
+        }
+        EXPECT_FALSE(session.IsModified());
+    }
+}
+
+} // namespace

@@ -1,0 +1,222 @@
+// The calibration view and the import dialogs driven as a user would, on the offscreen
+// platform: clicks that place points, the reference point and rotate dialogs' refusals,
+// and the import window's life as the document holds it.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "model/settings/Settings.h"
+#include "platform/gui/MessageBox.h"
+#include "raster/CalibrationSession.h"
+#include "raster/ImageFileExport.h"
+#include "raster/ui/CCalibrationCtrl.h"
+#include "raster/ui/CDlgMapImport.h"
+#include "raster/ui/CDlgRefPtEdit.h"
+#include "raster/ui/CDlgRotate.h"
+#include "raster/ui/CTileCtrl.h"
+#include "raster/ui/MapImportWindow.h"
+#include "core/services/IMapUpdate.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+void Shoot(QWidget& window, const char* name)
+{
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        window.grab().save(QString::fromUtf8(shots) + "/" + name + ".png");
+}
+
+class GreyImage : public CalibrationImage {
+public:
+    int GetHeight() const override { return 300; }
+    int GetWidth() const override { return 400; }
+    double GetMaxZoom() const override { return 20; }
+    double GetMinZoom() const override { return 0.05; }
+    void Draw(CDC& dc, const CRect& client, int, int, double) override
+    {
+        dc.FillSolidRect(client, RGB(200, 200, 200));
+    }
+};
+
+struct NoMapUpdate : IMapUpdate {
+    virtual ~NoMapUpdate() = default;
+    bool BeginMapUpdate(int) override { return true; }
+    bool EndMapUpdate(int, bool) override { return true; }
+    bool BeginMapFileUpdate(const std::wstring&) override { return true; }
+    bool EndMapFileUpdate(const std::wstring&, bool) override { return true; }
+};
+
+TEST(CalibrationView, AClickAddsOnePointAndADoubleClickAsksToEdit)
+{
+    CCalibrationCtrl view;
+    GreyImage image;
+    view.resize(300, 200);
+    view.show();
+    view.SetImage(&image);
+    std::vector<std::string> heard;
+    view.onPointAdded = [&heard](int i) { heard.push_back("added " + std::to_string(i)); };
+    view.onPointMoved = [&heard](int i) { heard.push_back("moved " + std::to_string(i)); };
+    view.SetEditHandler([&heard](int i) {
+        heard.push_back("edit " + std::to_string(i));
+        return true;
+    });
+    view.setFocus();
+    QTest::mouseMove(view.viewport(), QPoint(60, 50));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_EQ(heard, (std::vector<std::string>{"added 0"}));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(61, 50));
+    EXPECT_EQ(heard.back(), "edit 0");
+    EXPECT_EQ(view.Canvas().GetPointCount(), 1);
+    QTest::keyClick(&view, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 1.3);
+    const QImage shot = view.Grab();
+    EXPECT_EQ(shot.pixelColor(60 * 13 / 10, 50 * 13 / 10 - 20), QColor(0, 0, 255)); // the blue marker's cross
+}
+
+TEST(TileView, DrawsTheTilesMeetingTheViewScaledOverGrey)
+{
+    CTileCtrl view;
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(view.SetSize(512, 512, 0.05, 4));
+    TileBitmap tile;
+    tile.width = tile.height = 256;
+    tile.bgr.assign(256 * 256 * 3, 0);
+    for (std::size_t i = 2; i < tile.bgr.size(); i += 3)
+        tile.bgr[i] = 255; // red
+    view.AddTile(tile, 256, 0);
+    QImage shot = view.Grab();
+    EXPECT_EQ(shot.pixelColor(100, 100), QColor(235, 235, 235));
+    EXPECT_EQ(shot.pixelColor(260, 100), QColor(255, 0, 0));
+    view.SetZoom(0.333); // 256 x 333 / 1000 = 85: the tile starts at 85
+    shot = view.Grab();
+    EXPECT_EQ(shot.pixelColor(84, 50), QColor(235, 235, 235));
+    EXPECT_EQ(shot.pixelColor(86, 50), QColor(255, 0, 0));
+    for (int x = 175; x < 185; ++x) { // beyond the picture: the hatch, no tile
+        EXPECT_NE(shot.pixelColor(x, 50), QColor(255, 0, 0));
+        EXPECT_NE(shot.pixelColor(x, 50), QColor(235, 235, 235));
+    }
+}
+
+TEST(ReferencePointDialog, RefusesPixelsOutsideTheImageAndBadPositions)
+{
+    struct Case {
+        const char* x;
+        const char* position;
+        bool accepted;
+        const wchar_t* box;
+    } cases[] = {
+        {"1000", "47.5, 8.25", false, L"The x position (1000) must be between 0 and the image width (1000)."},
+        {"999", "47.5, 8.25", true, nullptr},
+        {"5", "no place", false, L"Invalid position value."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        ScriptedMessageBoxes boxes;
+        CDlgRefPtEdit dialog(nullptr, L"Add Reference Point 0", 0, 0, 1000, 500, CalibrationPoint::kUnset,
+                             CalibrationPoint::kUnset, L"%.6c", L"%.6c");
+        dialog.show();
+        dialog.findChild<QLineEdit*>("x")->setText(QString::fromLatin1(c.x));
+        dialog.findChild<QLineEdit*>("position")->setText(QString::fromLatin1(c.position));
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        if (c.box) {
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_EQ(boxes.Boxes()[0].text, c.box);
+        } else {
+            EXPECT_EQ(dialog.GetX(), 999);
+            EXPECT_DOUBLE_EQ(dialog.GetLatitude(), 47.5);
+        }
+    }
+    CDlgRefPtEdit dialog(nullptr, L"Edit", 3, 4, 1000, 500, 47.5, 8.25, L"%.6c", L"%.6c");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("maxX"), Qt::LeftButton);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("x")->text(), QStringLiteral("999"));
+    Shoot(dialog, "DlgRefPtEdit");
+}
+
+TEST(RotateDialog, TakesFixedTurnsAndCheckedUserAngles)
+{
+    const std::pair<const char*, double> good[] = {{"45.5", 45.5}, {"-90", -90}};
+    for (const auto& [text, angle] : good) {
+        CDlgRotate dialog(nullptr);
+        dialog.findChild<QRadioButton*>("choice3")->setChecked(true);
+        dialog.findChild<QLineEdit*>("angle")->setText(QString::fromLatin1(text));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(dialog.GetAngle(), angle);
+    }
+    ScriptedMessageBoxes boxes;
+    CDlgRotate dialog(nullptr);
+    EXPECT_FALSE(dialog.findChild<QLineEdit*>("angle")->isEnabled());
+    dialog.findChild<QRadioButton*>("choice3")->setChecked(true);
+    dialog.findChild<QLineEdit*>("angle")->setText(QStringLiteral("4x"));
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"Invalid angle value");
+    Shoot(dialog, "DlgRotate");
+}
+
+TEST(MapImportWindow, ShowsAnImageWithPointsAndOutlivesItsWindow)
+{
+    lvtest::TempDir dir;
+    TileBitmap picture;
+    picture.width = 640;
+    picture.height = 480;
+    picture.bgr.resize(640 * 480 * 3);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            std::uint8_t* p = picture.Row(y) + x * 3;
+            p[0] = static_cast<std::uint8_t>(120 + (x / 40 % 2) * 80);
+            p[1] = static_cast<std::uint8_t>(180 + (y / 40 % 2) * 40);
+            p[2] = 200;
+        }
+    const std::wstring path = (dir / "scan.png").wstring();
+    ASSERT_TRUE(SaveImageFile(picture, path));
+
+    Settings settings;
+    NoMapUpdate update;
+    int closed = 0;
+    MapImportWindow window(settings, update, [&closed] { ++closed; });
+    CDlgMapImport* dialog = window.Dialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->LoadImage(path));
+    CalibrationCanvas& canvas = dialog->View().Canvas();
+    CalibrationSession& session = dialog->Session();
+    const int pixels[][2] = {{60, 60}, {560, 70}, {80, 400}};
+    for (const auto& p : pixels) {
+        const int index = canvas.AddPoint(POINT{p[0], p[1]});
+        session.ApplyPoint(index, p[0], p[1], 47.0 - p[1] * 0.0001, 8.0 + p[0] * 0.0001);
+    }
+    std::vector<CalibrationPoint> gps(3);
+    for (int i = 0; i < 3; ++i) {
+        gps[i].latitude = 46.975 + i * 0.002;
+        gps[i].longitude = 8.03 + i * 0.004;
+        gps[i].sequence = i + 1;
+    }
+    EXPECT_EQ(session.AddRefinePoints(gps, 0), 3);
+    dialog->RefreshStatus();
+    dialog->resize(900, 640);
+    QApplication::processEvents();
+    Shoot(*dialog, "DlgMapImport");
+    EXPECT_FALSE(window.OpenImageFile(path)); // an image is shown already
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("cleanUp")->isEnabled());
+    session.SetModified(false);
+    dialog->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(window.Dialog());
+    EXPECT_FALSE(window.OpenImageFile(path));
+    window.Activate();
+    window.Destroy();
+}
+
+} // namespace
