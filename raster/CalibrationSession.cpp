@@ -13,7 +13,37 @@
 #include "raster/RasterMapImportImage.h"
 #include "raster/TileStore.h"
 #include "raster/Top50MapFiles.h"
+#include "raster/Top50MapImportImage.h"
 #include "raster/Top50MapQuantizer.h"
+
+namespace {
+
+// A Top50 map draws through its own map server, at the zooms its tiles allow.
+class Top50CalibrationImage : public CalibrationImage {
+public:
+    explicit Top50CalibrationImage(Top50MapImportImage& source) : m_source(source) {}
+    int GetHeight() const override { return m_source.GetHeight(); }
+    int GetWidth() const override { return m_source.GetWidth(); }
+    double GetMaxZoom() const override { return m_source.GetMaxZoom(); }
+    double GetMinZoom() const override { return m_source.GetMinZoom(); }
+    void Draw(CDC& dc, const CRect& client, int scrollX, int scrollY, double zoom) override
+    {
+        m_source.Draw(&dc, client, scrollX, scrollY, zoom);
+    }
+
+private:
+    Top50MapImportImage& m_source;
+};
+
+std::unique_ptr<CalibrationImage> MakeShownImage(MapImportImage& source)
+{
+    if (auto* top50 = dynamic_cast<Top50MapImportImage*>(&source))
+        return std::make_unique<Top50CalibrationImage>(*top50);
+    return std::make_unique<CalibrationSourceImage>(source, RasterMapImportImage::kSmallestZoom,
+                                                    RasterMapImportImage::kLargestZoom);
+}
+
+} // namespace
 
 CalibrationSession::CalibrationSession(CalibrationCanvas& canvas) : m_canvas(canvas) {}
 
@@ -40,9 +70,14 @@ std::wstring CalibrationSession::FormatPosition(double lat, double lon) const
 
 std::unique_ptr<MapImportImage> CalibrationSession::OpenSource(const std::wstring& path, std::wstring& error)
 {
+    // A Top50 map is recalibrated in place; anything else is an image to import.
     bool couldNotOpen = false;
     error.clear();
-    auto source = std::make_unique<RasterMapImportImage>(path, couldNotOpen, error);
+    std::unique_ptr<MapImportImage> source = std::make_unique<Top50MapImportImage>(path, couldNotOpen, error);
+    if (couldNotOpen) {
+        error.clear();
+        source = std::make_unique<RasterMapImportImage>(path, couldNotOpen, error);
+    }
     if (couldNotOpen) {
         error = L"Unable to open image type.";
         return nullptr;
@@ -62,8 +97,7 @@ void CalibrationSession::SetSource(std::unique_ptr<MapImportImage> source)
     m_geoRef.reset();
     m_source = std::move(source);
     if (m_source) {
-        m_shown = std::make_unique<CalibrationSourceImage>(*m_source, RasterMapImportImage::kSmallestZoom,
-                                                           RasterMapImportImage::kLargestZoom);
+        m_shown = MakeShownImage(*m_source);
         m_canvas.SetImage(m_shown.get());
         m_title = m_source->GetMapTitle();
         m_scale = m_source->GetScale();
@@ -332,8 +366,7 @@ bool CalibrationSession::Rotate(double degrees, std::wstring& error)
         return false;
     }
     m_canvas.SetImage(nullptr);
-    m_shown = std::make_unique<CalibrationSourceImage>(*m_source, RasterMapImportImage::kSmallestZoom,
-                                                       RasterMapImportImage::kLargestZoom);
+    m_shown = MakeShownImage(*m_source);
     m_canvas.SetImage(m_shown.get());
     Rebuild();
     return true;

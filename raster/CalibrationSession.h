@@ -114,7 +114,7 @@ public:
 private:
     CalibrationCanvas& m_canvas;
     std::unique_ptr<MapImportImage> m_source;
-    std::unique_ptr<CalibrationSourceImage> m_shown;
+    std::unique_ptr<CalibrationImage> m_shown;
     std::unique_ptr<IGeoRef> m_geoRef;
     int m_approximation = MapImportImage::kPolynomial1;
     std::wstring m_title;

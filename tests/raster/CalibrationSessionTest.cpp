@@ -8,9 +8,13 @@
 
 #include "model/items/ProjectData.h"
 #include "raster/CalibrationSession.h"
+#include "raster/GeoRefPolynomial.h"
 #include "raster/ImageFileExport.h"
+#include "raster/MapDownloadImage.h"
 #include "raster/Top50Map.h"
+#include "raster/Top50MapCreator.h"
 #include "support/TestSupport.h"
+#include "tests/raster/Top50TestUtil.h"
 
 namespace {
 
@@ -209,6 +213,56 @@ TEST_F(SessionTest, SavingWritesTheMapsTheDepthAndOptionsAskFor)
             EXPECT_EQ(bits(apart), row.reducedBits);
         }
         EXPECT_FALSE(session.IsModified());
+    }
+}
+
+// A Top50 map opens for recalibration with its stored points; anything else is tried as an
+// image, and a map that cannot be recalibrated says so instead of being read as an image.
+TEST_F(SessionTest, OpeningTriesATop50MapBeforeAnImage)
+{
+    const std::vector<GeoRefPoint> points = {{47, 11, 0, 0}, {46.9, 11, 0, 255}, {47, 11.2, 511, 0}};
+    int fitError = 0;
+    const GeoRefPolynomial georef(points.data(), static_cast<int>(points.size()), 1, fitError);
+    ASSERT_EQ(fitError, 0);
+    TileBitmap pixels;
+    pixels.width = 512;
+    pixels.height = 256;
+    pixels.bgr.assign(static_cast<std::size_t>(512) * 256 * 3, 0x80);
+    MapDownloadImage image(std::move(pixels), 25000, L"Sheet");
+    Top50MapCreator creator;
+    const std::wstring polynomial = (dir.Path() / "sheet.mph").wstring();
+    ASSERT_TRUE(creator.Create(polynomial, image, georef, false)) << creator.GetError();
+    const std::filesystem::path utm = top50test::WriteMap(dir.Path() / "utm", top50test::SmallHeader(2, 2, 8),
+                                                          std::vector<top50test::Bytes>(4));
+    const std::filesystem::path text = dir.Path() / "notes.txt";
+    lvtest::WriteFileBytes(text, "not a map");
+
+    struct Row {
+        std::wstring path;
+        int width; // 0 when the open fails
+        int points;
+        const wchar_t* error;
+    };
+    const Row rows[] = {
+        {polynomial, 512, 3, L""},
+        {WriteImage(dir, 40, 30), 40, 0, L""},
+        {utm.wstring(), 0, 0, L"This Top50 map can't be re-calibrated!"},
+        {text.wstring(), 0, 0, L"Unable to open image type."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.path.begin(), row.path.end()));
+        std::wstring error;
+        auto source = CalibrationSession::OpenSource(row.path, error);
+        EXPECT_EQ(error, row.error);
+        if (!row.width) {
+            EXPECT_FALSE(source);
+            continue;
+        }
+        ASSERT_TRUE(source);
+        session.SetSource(std::move(source));
+        EXPECT_EQ(canvas.GetPointCount(), row.points);
+        ASSERT_NE(canvas.GetImage(), nullptr);
+        EXPECT_EQ(canvas.GetImage()->GetWidth(), row.width);
     }
 }
 
