@@ -12,12 +12,14 @@
 #include "app/GarminDevices.h"
 #include "app/ProgramDialogs.h"
 #include "core/CAppDoc.h"
+#include "core/ui/MenuFunctionsPage.h"
 #include "core/ui/DocumentUi.h"
 #include "model/settings/Profile.h"
 #include "model/settings/SettingsStore.h"
 #include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
+#include "platform/gui/HelpContext.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/PngDecoder.h"
@@ -26,6 +28,9 @@
 #include "resources/StringTable.h"
 #include "resources/TextResources.h"
 #include "shell/CMainFrame.h"
+#include "shell/help/CHelpSystem.h"
+#include "shell/mainframe/CAboutDlg.h"
+#include "shell/help/HelpTopicMap.h"
 #include "shell/prefs/PreferencesStandIn.h"
 #include "views/dialogs/CDlgInfo.h"
 
@@ -107,6 +112,9 @@ bool CApp::InitInstance(const std::vector<std::wstring>& args)
     }
 
     ParseCommandLine(args, m_cmdInfo);
+    m_help = std::make_unique<CHelpSystem>(L"HELP__CONTENTS");
+    // Dialogs below the help system reach it through this; their Help buttons enable on it.
+    SetHelpTopicHandler([this](uint32_t context) { ShowContextHelp(CHelpSystem::kContext, context); });
     ChooseSettingsStore(m_cmdInfo.m_iniFileSeen ? m_cmdInfo.m_iniFile : std::wstring());
     m_storeChosen = true;
     SetPlacementStore({[](std::wstring_view key, WINDOWPLACEMENT& placement) {
@@ -167,6 +175,12 @@ bool CApp::CreateFrameAndDocument()
     AddDocumentUi(services);
     m_document = std::make_unique<CAppDoc>(std::move(services));
     m_frame->SetDocument(m_document.get());
+    m_help->SetOwner(m_frame.get());
+    // Made when asked for, so that it lists the shortcuts in use.
+    m_help->GetProvider().SetGenerator(L"HELP_MENU_FUNCTIONS", [this] {
+        return m_document ? BuildMenuFunctionsPage(m_document->GetShortcuts(), &m_menuDialogs)
+                          : std::wstring();
+    });
     m_frame->RestorePlacement();
     return true;
 }
@@ -251,6 +265,9 @@ int CApp::ExitInstance()
         m_frame->SetDocument(nullptr);
     }
     // The document's destructor writes the settings.
+    SetHelpTopicHandler({});
+    // The help window writes its size while the store is still there.
+    m_help.reset();
     m_document.reset();
     m_frame.reset();
     if (m_storeChosen)
@@ -323,19 +340,22 @@ void CApp::AddToRecentFileList(const std::wstring& path)
     m_recentFiles.Add(path);
 }
 
-bool CApp::ShowHelpTopic(const wchar_t*)
+bool CApp::ShowHelpTopic(const wchar_t* topic)
 {
-    return false;
+    return m_help && m_help->ShowTopic(topic);
 }
 
-bool CApp::RegisterHelpPage(const std::wstring&, const std::wstring&)
+bool CApp::RegisterHelpPage(const std::wstring& topic, const std::wstring& text)
 {
-    return false;
+    return m_help && m_help->SetTopicContent(topic, text);
 }
 
-bool CApp::ShowContextHelp(int, unsigned)
+bool CApp::ShowContextHelp(int kind, unsigned contextId)
 {
-    return false;
+    // Contexts given as a bare resource id take the base a window's help id carries.
+    if (contextId != 0 && contextId < HelpTopicMap::kContextBase)
+        contextId += HelpTopicMap::kContextBase;
+    return m_help && m_help->ShowContextHelp(kind, contextId);
 }
 
 bool CApp::ShowEulaDialog(QWidget* owner)
@@ -347,20 +367,25 @@ bool CApp::ShowEulaDialog(QWidget* owner)
 
 void CApp::OnAbout()
 {
-    std::wstring description;
-    ReadVersionInfo(description);
-    ::MessageBox(m_frame ? HandleFromWidget(m_frame.get()) : nullptr, description, L"About " + GetAppName(),
-                 MB_OK | MB_ICONINFORMATION);
+    CAboutDlg dialog(m_frame.get(), [this](unsigned id) {
+        if (m_frame)
+            m_frame->SendCommand(id);
+    });
+    dialog.exec();
 }
 
 void CApp::RegisterCommands()
 {
     m_commands.OnCommand(kCmdAbout, [this](unsigned) { OnAbout(); });
-    // No help system yet: its commands stay greyed.
-    for (unsigned id : {kCmdHelp, kCmdHelpTopics}) {
-        m_commands.OnCommand(id, [this](unsigned) { ShowHelpTopic(nullptr); });
-        m_commands.OnUpdate(id, [](CCmdUI& ui) { ui.Enable(false); });
-    }
+    // F1 in an open file dialog shows that dialog's topic; otherwise the help opens on the
+    // page it shows (the contents when new).
+    m_commands.OnCommand(kCmdHelp, [this](unsigned) {
+        if (const uint32_t context = GetFileDialogHelpContext())
+            ShowContextHelp(CHelpSystem::kContext, context);
+        else
+            ShowHelpTopic(nullptr);
+    });
+    m_commands.OnCommand(kCmdHelpTopics, [this](unsigned) { ShowContextHelp(CHelpSystem::kContents, 0); });
     m_commands.OnCommand(kCmdEula, [this](unsigned) { ShowEulaDialog(m_frame.get()); });
     m_commands.OnCommand(kCmdLicensing, [this](unsigned) {
         CDlgInfo dialog(m_frame.get(), kLicensingCaption, kLicensingText, L"Appearance\\DlgLicensingInfo");
