@@ -199,13 +199,14 @@ bool CApp::ProcessShellCommand()
         // Prints and ends: the program never shows its window.
         m_startExitCode = PrintFromCommandLine() ? 0 : 1;
         return false;
-    case Shell::FileDDE:
     case Shell::AppRegister:
     case Shell::AppUnregister:
+        // Nothing to register here: the program ends at once, successfully.
+        m_startExitCode = 0;
+        return false;
+    case Shell::FileDDE:
         break;
     }
-    // The Windows registration actions do not exist here: the program starts with a new
-    // project.
     return m_document->OnNewDocument();
 }
 
