@@ -13,6 +13,7 @@
 #include "app/ProgramDialogs.h"
 #include "core/CAppDoc.h"
 #include "core/ui/MenuFunctionsPage.h"
+#include "core/ui/PumpProgress.h"
 #include "core/ui/DocumentUi.h"
 #include "model/settings/Profile.h"
 #include "model/settings/SettingsStore.h"
@@ -24,6 +25,7 @@
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/PngDecoder.h"
 #include "platform/qt/WindowHandle.h"
+#include "raster/Top50dgm.h"
 #include "resources/SplashImage.h"
 #include "resources/StringTable.h"
 #include "resources/TextResources.h"
@@ -171,6 +173,13 @@ bool CApp::CreateFrameAndDocument()
         return shell::MakePreferencesStandIn(frame);
     };
     services.devices = ProgramGarminDevices();
+    services.createProgress = [frame =
+                                   m_frame.get()](unsigned showDelayMs) -> std::unique_ptr<IPumpProgress> {
+        return std::make_unique<PumpProgress>(HandleFromWidget(frame), showDelayMs);
+    };
+    services.createTop50Model = []() -> std::unique_ptr<ITop50ElevationModel> {
+        return std::make_unique<Top50dgm>();
+    };
     // The clipboard, the device transfers and the undo and redo lists.
     AddDocumentUi(services);
     m_document = std::make_unique<CAppDoc>(std::move(services));
