@@ -287,7 +287,10 @@ void CDlgHelp::keyPressEvent(QKeyEvent* event)
         }
         return;
     }
-    m_ctrlSpaceArmed = false;
+    // Modifiers alone leave it armed: Ctrl is pressed again before the second Space.
+    const int key = event->key();
+    if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+        m_ctrlSpaceArmed = false;
     if (event->key() == Qt::Key_Escape) {
         hide();
         return;
