@@ -12,20 +12,27 @@
 #include "app/GarminDevices.h"
 #include "app/ProgramDialogs.h"
 #include "core/CAppDoc.h"
+#include "core/ui/MenuFunctionsPage.h"
+#include "core/ui/PumpProgress.h"
 #include "core/ui/DocumentUi.h"
 #include "model/settings/Profile.h"
 #include "model/settings/SettingsStore.h"
 #include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
+#include "platform/gui/HelpContext.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/PngDecoder.h"
 #include "platform/qt/WindowHandle.h"
+#include "raster/Top50dgm.h"
 #include "resources/SplashImage.h"
 #include "resources/StringTable.h"
 #include "resources/TextResources.h"
 #include "shell/CMainFrame.h"
+#include "shell/help/CHelpSystem.h"
+#include "shell/mainframe/CAboutDlg.h"
+#include "shell/help/HelpTopicMap.h"
 #include "shell/prefs/PreferencesStandIn.h"
 #include "views/dialogs/CDlgInfo.h"
 
@@ -107,6 +114,9 @@ bool CApp::InitInstance(const std::vector<std::wstring>& args)
     }
 
     ParseCommandLine(args, m_cmdInfo);
+    m_help = std::make_unique<CHelpSystem>(L"HELP__CONTENTS");
+    // Dialogs below the help system reach it through this; their Help buttons enable on it.
+    SetHelpTopicHandler([this](uint32_t context) { ShowContextHelp(CHelpSystem::kContext, context); });
     ChooseSettingsStore(m_cmdInfo.m_iniFileSeen ? m_cmdInfo.m_iniFile : std::wstring());
     m_storeChosen = true;
     SetPlacementStore({[](std::wstring_view key, WINDOWPLACEMENT& placement) {
@@ -163,10 +173,23 @@ bool CApp::CreateFrameAndDocument()
         return shell::MakePreferencesStandIn(frame);
     };
     services.devices = ProgramGarminDevices();
+    services.createProgress = [frame =
+                                   m_frame.get()](unsigned showDelayMs) -> std::unique_ptr<IPumpProgress> {
+        return std::make_unique<PumpProgress>(HandleFromWidget(frame), showDelayMs);
+    };
+    services.createTop50Model = []() -> std::unique_ptr<ITop50ElevationModel> {
+        return std::make_unique<Top50dgm>();
+    };
     // The clipboard, the device transfers and the undo and redo lists.
     AddDocumentUi(services);
     m_document = std::make_unique<CAppDoc>(std::move(services));
     m_frame->SetDocument(m_document.get());
+    m_help->SetOwner(m_frame.get());
+    // Made when asked for, so that it lists the shortcuts in use.
+    m_help->GetProvider().SetGenerator(L"HELP_MENU_FUNCTIONS", [this] {
+        return m_document ? BuildMenuFunctionsPage(m_document->GetShortcuts(), &m_menuDialogs)
+                          : std::wstring();
+    });
     m_frame->RestorePlacement();
     return true;
 }
@@ -185,13 +208,14 @@ bool CApp::ProcessShellCommand()
         // Prints and ends: the program never shows its window.
         m_startExitCode = PrintFromCommandLine() ? 0 : 1;
         return false;
-    case Shell::FileDDE:
     case Shell::AppRegister:
     case Shell::AppUnregister:
+        // Nothing to register here: the program ends at once, successfully.
+        m_startExitCode = 0;
+        return false;
+    case Shell::FileDDE:
         break;
     }
-    // The Windows registration actions do not exist here: the program starts with a new
-    // project.
     return m_document->OnNewDocument();
 }
 
@@ -251,6 +275,9 @@ int CApp::ExitInstance()
         m_frame->SetDocument(nullptr);
     }
     // The document's destructor writes the settings.
+    SetHelpTopicHandler({});
+    // The help window writes its size while the store is still there.
+    m_help.reset();
     m_document.reset();
     m_frame.reset();
     if (m_storeChosen)
@@ -323,19 +350,22 @@ void CApp::AddToRecentFileList(const std::wstring& path)
     m_recentFiles.Add(path);
 }
 
-bool CApp::ShowHelpTopic(const wchar_t*)
+bool CApp::ShowHelpTopic(const wchar_t* topic)
 {
-    return false;
+    return m_help && m_help->ShowTopic(topic);
 }
 
-bool CApp::RegisterHelpPage(const std::wstring&, const std::wstring&)
+bool CApp::RegisterHelpPage(const std::wstring& topic, const std::wstring& text)
 {
-    return false;
+    return m_help && m_help->SetTopicContent(topic, text);
 }
 
-bool CApp::ShowContextHelp(int, unsigned)
+bool CApp::ShowContextHelp(int kind, unsigned contextId)
 {
-    return false;
+    // Contexts given as a bare resource id take the base a window's help id carries.
+    if (contextId != 0 && contextId < HelpTopicMap::kContextBase)
+        contextId += HelpTopicMap::kContextBase;
+    return m_help && m_help->ShowContextHelp(kind, contextId);
 }
 
 bool CApp::ShowEulaDialog(QWidget* owner)
@@ -347,20 +377,25 @@ bool CApp::ShowEulaDialog(QWidget* owner)
 
 void CApp::OnAbout()
 {
-    std::wstring description;
-    ReadVersionInfo(description);
-    ::MessageBox(m_frame ? HandleFromWidget(m_frame.get()) : nullptr, description, L"About " + GetAppName(),
-                 MB_OK | MB_ICONINFORMATION);
+    CAboutDlg dialog(m_frame.get(), [this](unsigned id) {
+        if (m_frame)
+            m_frame->SendCommand(id);
+    });
+    dialog.exec();
 }
 
 void CApp::RegisterCommands()
 {
     m_commands.OnCommand(kCmdAbout, [this](unsigned) { OnAbout(); });
-    // No help system yet: its commands stay greyed.
-    for (unsigned id : {kCmdHelp, kCmdHelpTopics}) {
-        m_commands.OnCommand(id, [this](unsigned) { ShowHelpTopic(nullptr); });
-        m_commands.OnUpdate(id, [](CCmdUI& ui) { ui.Enable(false); });
-    }
+    // F1 in an open file dialog shows that dialog's topic; otherwise the help opens on the
+    // page it shows (the contents when new).
+    m_commands.OnCommand(kCmdHelp, [this](unsigned) {
+        if (const uint32_t context = GetFileDialogHelpContext())
+            ShowContextHelp(CHelpSystem::kContext, context);
+        else
+            ShowHelpTopic(nullptr);
+    });
+    m_commands.OnCommand(kCmdHelpTopics, [this](unsigned) { ShowContextHelp(CHelpSystem::kContents, 0); });
     m_commands.OnCommand(kCmdEula, [this](unsigned) { ShowEulaDialog(m_frame.get()); });
     m_commands.OnCommand(kCmdLicensing, [this](unsigned) {
         CDlgInfo dialog(m_frame.get(), kLicensingCaption, kLicensingText, L"Appearance\\DlgLicensingInfo");

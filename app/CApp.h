@@ -19,6 +19,7 @@
 #include "platform/gui/WindowTypes.h"
 
 class CAppDoc;
+class CHelpSystem;
 class CMainFrame;
 class IElevServerFactory;
 class IMapTileServerFactory;
@@ -78,10 +79,12 @@ public:
     bool OpenDocumentFile(const std::wstring& path) override;
     void AddToRecentFileList(const std::wstring& path) override;
 
-    // There is no help system yet: all of these answer false.
+    // The help system; each answers false before it exists. Null shows the page on display.
     bool ShowHelpTopic(const wchar_t* topic);
     bool RegisterHelpPage(const std::wstring& topic, const std::wstring& text);
+    // Kind 1 and 4: the topic of the help context; 2 closes the help, 3 shows the contents.
     bool ShowContextHelp(int kind, unsigned contextId);
+    CHelpSystem* GetHelpSystem() const { return m_help.get(); }
 
     // The agreement; true when the user accepts it.
     static bool ShowEulaDialog(QWidget* owner);
@@ -116,6 +119,7 @@ private:
     std::shared_ptr<IWindowLayer> m_guarded;
     // The document's menu windows; it outlives the document, which holds it.
     ProgramMenuDialogs m_menuDialogs;
+    std::unique_ptr<CHelpSystem> m_help;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<CAppDoc> m_document;
     IElevServerFactory* m_elevServers = nullptr;

@@ -1,9 +1,12 @@
 #include "app/CSplashScreen.h"
 
+#include <chrono>
+
 #include <QApplication>
 #include <QPainter>
 #include <QScreen>
 
+#include "app/CSplashScreenFade.h"
 #include "model/text/Format.h"
 #include "model/ui/WindowPlacement.h"
 #include "platform/qt/Monitor.h"
@@ -18,14 +21,45 @@ constexpr int kFadeOutMs = 200;
 } // namespace
 
 CSplashScreen::CSplashScreen()
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_fade(this, "windowOpacity")
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_clock([] {
+          using namespace std::chrono;
+          return static_cast<uint64_t>(
+              duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+      })
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CSplashScreen::Hide);
+    m_fadeTimer.setInterval(app::kSplashFadeStepMs);
+    connect(&m_fadeTimer, &QTimer::timeout, this, &CSplashScreen::FadeStep);
+}
+
+void CSplashScreen::Fade(int ms, std::function<void()> then)
+{
+    m_fadeTimer.stop();
+    m_fadeSteps = app::SplashFadeSteps(ms);
+    m_fadeAt = 0;
+    m_fadeLog.clear();
+    m_fadeDone = std::move(then);
+    m_fadeTimer.start();
+}
+
+void CSplashScreen::FadeStep()
+{
+    if (m_fadeAt < m_fadeSteps.size()) {
+        const uint8_t alpha = m_fadeSteps[m_fadeAt++];
+        m_fadeLog.push_back(alpha);
+        setWindowOpacity(alpha / 255.0);
+    }
+    if (m_fadeAt >= m_fadeSteps.size()) {
+        m_fadeTimer.stop();
+        if (auto done = std::move(m_fadeDone)) {
+            m_fadeDone = nullptr;
+            done();
+        }
+    }
 }
 
 bool CSplashScreen::Create(QWidget* parent, int pngId, unsigned displayMs, unsigned flags)
@@ -85,15 +119,13 @@ void CSplashScreen::Show(const std::optional<POINT>& centre)
         at = screen->availableGeometry().center();
     }
     move(at - QPoint(width() / 2, height() / 2));
-    if (m_flags & kFadeIn) {
-        setWindowOpacity(0.0);
-        m_fade.setDuration(kFadeInMs);
-        m_fade.setStartValue(0.0);
-        m_fade.setEndValue(1.0);
-        m_fade.start();
-    }
+    setWindowOpacity(0.0);
     show();
-    m_shown.start();
+    Fade(m_flags & kFadeIn ? kFadeInMs : 1, nullptr);
+    m_shownAt = m_clock();
+    // Presses anywhere in the program hide it, not only on the splash itself.
+    if (m_flags & kHideOnClick)
+        qApp->installEventFilter(this);
     if (m_displayMs)
         m_timer.start(static_cast<int>(m_displayMs));
 }
@@ -101,32 +133,35 @@ void CSplashScreen::Show(const std::optional<POINT>& centre)
 void CSplashScreen::HideAfter(unsigned ms)
 {
     m_timer.stop();
-    if (!isVisible() || !m_shown.isValid() || m_shown.elapsed() >= static_cast<qint64>(ms)) {
+    if (!isVisible() || !m_shownAt) {
+        Destroy();
+        return;
+    }
+    const uint64_t now = m_clock();
+    const uint64_t left = app::SplashTimeLeft(ms, now > *m_shownAt ? now - *m_shownAt : 0);
+    if (left == 0) {
         Hide();
         return;
     }
-    m_timer.start(static_cast<int>(ms - static_cast<unsigned>(m_shown.elapsed())));
+    m_timer.start(static_cast<int>(left));
 }
 
 void CSplashScreen::Hide()
 {
     m_timer.stop();
-    if (!isVisible() || !(m_flags & kFadeOut)) {
+    if (!isVisible()) {
         Destroy();
         return;
     }
-    m_fade.stop();
-    m_fade.setDuration(kFadeOutMs);
-    m_fade.setStartValue(windowOpacity());
-    m_fade.setEndValue(0.0);
-    connect(&m_fade, &QPropertyAnimation::finished, this, &CSplashScreen::Destroy);
-    m_fade.start();
+    Fade(m_flags & kFadeOut ? -kFadeOutMs : -1, [this] { Destroy(); });
 }
 
 void CSplashScreen::Destroy()
 {
     m_timer.stop();
-    m_fade.stop();
+    m_fadeTimer.stop();
+    m_fadeDone = nullptr;
+    qApp->removeEventFilter(this);
     close();
 }
 
@@ -134,6 +169,16 @@ void CSplashScreen::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, Composed());
+}
+
+bool CSplashScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if ((m_flags & kHideOnClick) && isVisible() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress ||
+         type == QEvent::KeyPress))
+        hide();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CSplashScreen::mousePressEvent(QMouseEvent*)

@@ -4,14 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
-#include <QPropertyAnimation>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,7 +30,12 @@ public:
         QFont font;
     };
 
+    // Milliseconds of a steady clock; tests give their own.
+    using Clock = std::function<uint64_t()>;
+
     CSplashScreen();
+
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
 
     // Loads the picture of the "PNG" resource; false, with nothing shown, when there is
     // none. `displayMs` 0: no timer of its own.
@@ -51,6 +55,10 @@ public:
     void Destroy();
 
     const std::vector<TextItem>& GetTextItems() const { return m_items; }
+    // The time left before the splash hides by itself, -1 when it waits for nothing.
+    int PendingHideMs() const { return m_timer.isActive() ? m_timer.interval() : -1; }
+    // The alpha of every fade step shown so far (a fade restarts it).
+    const std::vector<uint8_t>& GetFadeLog() const { return m_fadeLog; }
     // The picture with the texts drawn in, as it is shown.
     QImage Composed() const;
 
@@ -66,13 +74,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Steps the window's alpha every 30 ms; `then` runs after the last step.
+    void Fade(int ms, std::function<void()> then);
+    void FadeStep();
+
     QImage m_picture;
     unsigned m_flags = 0;
     unsigned m_displayMs = 0;
     std::vector<TextItem> m_items;
-    QElapsedTimer m_shown;
+    Clock m_clock;
+    std::optional<uint64_t> m_shownAt;
     QTimer m_timer;
-    QPropertyAnimation m_fade;
+    QTimer m_fadeTimer;
+    std::vector<uint8_t> m_fadeSteps;
+    size_t m_fadeAt = 0;
+    std::vector<uint8_t> m_fadeLog;
+    std::function<void()> m_fadeDone;
 };

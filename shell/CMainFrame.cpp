@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QMimeData>
 #include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
 #include "core/CAppDoc.h"
@@ -39,6 +41,7 @@
 #include "resources/MainMenu.h"
 #include "shell/MapPrintPane.h"
 #include "shell/PrintJob.h"
+#include "shell/mainframe/FrameCommands.h"
 #include "resources/MapViewImages.h"
 #include "views/CProjectView.h"
 #include "views/dialogs/CDlgWorldMap.h"
@@ -117,6 +120,11 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_actions = std::make_unique<CommandActions>(m_router, this);
     BuildMenuBar();
     m_keys = new MainWindowKeys(this, m_router);
+    // From a key, Copy Coordinates copies the place under the mouse; the menu keeps its own.
+    m_keys->SetKeyCommand([](unsigned id) {
+        return id == shell::mainframe::kCmdCopyCoordinates ? shell::mainframe::kCmdCopyCoordinatesAtCursor
+                                                           : id;
+    });
     // The map view sees its keys before the accelerators do (Enter in map-select mode).
     m_keys->SetPreTranslate([this](uint16_t key, uint8_t modifiers, bool down) {
         if (!down || !m_mapView || !m_view || !m_view->hasFocus())
@@ -167,6 +175,12 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
             ui.SetCheck(bar->isVisible() ? 1 : 0);
         });
     }
+    m_elevationBar->setObjectName(QStringLiteral("131"));
+    m_diagramsBar->setObjectName(QStringLiteral("260"));
+    // The Geo Search bar (132) docks between them once it exists.
+    CreateToolBars();
+    RegisterFrameCommands();
+    connect(m_outer, &QSplitter::splitterMoved, this, [this] { OnUpperMoved(); });
     m_panes = std::make_unique<StatusPanes>(statusBar());
     for (const MapPane& pane : kMapPanes)
         m_panes->AddPane(pane.id, pane.width, pane.tooltip);
@@ -208,6 +222,7 @@ void CMainFrame::CreateMapView(CAppDoc* document)
         if (m_document)
             m_document->RemoveView(m_mapView.get());
         m_router.SetTarget(CommandRouter::Slot::View, nullptr);
+        m_router.SetDirectTarget(nullptr, nullptr);
         delete m_view;
         m_view = nullptr;
         m_mapPrint.reset();
@@ -225,8 +240,10 @@ void CMainFrame::CreateMapView(CAppDoc* document)
     m_outer->addWidget(m_view);
     m_outer->setStretchFactor(1, 1);
     m_outer->setCollapsible(1, false); // only the upper row collapses
-    // The map view is the active view at first.
+    // The map view is the active view at first; its map commands reach it whichever view
+    // has the focus.
     m_router.SetTarget(CommandRouter::Slot::View, &m_mapView->GetCommandTarget());
+    m_router.SetDirectTarget(&shell::mainframe::IsMapViewCommand, &m_mapView->GetCommandTarget());
     m_profileIcon = -2;
     document->AddView(m_mapView.get());
     m_view->setFocus();
@@ -246,6 +263,8 @@ void CMainFrame::PlaceSplitters()
     treeWidth = std::clamp(treeWidth, 0, std::max(0, client.width()));
     upperHeight = std::clamp(upperHeight, 0, std::max(0, client.height()));
     m_outer->setSizes({upperHeight, std::max(0, client.height() - upperHeight)});
+    m_upper.SetLastHeight(upperHeight);
+    m_upper.OnHeightChanged(upperHeight, 0);
     m_treeWidth = treeWidth;
     if (m_inner->count() > 1)
         // The handle takes its width from the panes, or the tree would lose a pixel.
@@ -428,7 +447,11 @@ void CMainFrame::showEvent(QShowEvent* event)
     // Once, when the splitters first have their size.
     if (!m_splittersPlaced) {
         m_splittersPlaced = true;
+        RestoreBarState();
         PlaceSplitters();
+        // Full screen comes at the first idle moment, once the window shows normally.
+        if (ProfileGetInt(kPlacementSection, L"FullScreen", 0) != 0)
+            QTimer::singleShot(0, this, [this] { SetFullScreen(true); });
     }
 }
 
@@ -470,6 +493,18 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         m_document->SetModifiedFlag(false);
     }
     hide();
+    ProfileWriteInt(kPlacementSection, L"FullScreen", m_fullScreen ? 1 : 0);
+    // The normal placement is what is kept; the next start switches to full screen itself.
+    if (m_fullScreen) {
+        m_fullScreen = false;
+        setWindowState(m_savedWindowState & ~Qt::WindowFullScreen);
+        if (m_savedGeometry.isValid())
+            setGeometry(m_savedGeometry);
+        for (size_t row = 0; row < m_toolBars.size(); ++row)
+            m_toolBars[row]->setVisible(m_savedBarVisible[row]);
+    }
+    if (m_splittersPlaced)
+        SaveBarState();
     SaveWindowState();
     event->accept();
     if (m_hooks.closed)
@@ -503,6 +538,7 @@ bool CMainFrame::UpdateMenuTexts(const ShortcutTable& shortcuts)
     shortcuts.UpdateMenuTexts(*menu);
     m_menu = menu;
     BuildMenuBar();
+    UpdateToolTips();
     return true;
 }
 

@@ -7,6 +7,7 @@
 // frame has a document.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/MainWindowKeys.h"
 #include "shell/CPrintable.h"
+#include "shell/mainframe/FrameLayout.h"
+#include "shell/mainframe/ToolbarTable.h"
 
 class CAppDoc;
 class IMapDownload;
@@ -36,6 +39,7 @@ class MapPrintPane;
 class MapViewWidget;
 class PrintJob;
 class QSplitter;
+class QToolBar;
 class StatusPanes;
 
 class CMainFrame : public QMainWindow, public WindowLayerFrame, public CPrintable {
@@ -105,6 +109,21 @@ public:
     // Takes the map view's pane states (text, lock, profile icon) now.
     void UpdatePanes();
 
+    // The toolbar of a table row (0 Main .. 5 Relief Shading).
+    QToolBar* GetToolBar(int row) const { return m_toolBars[static_cast<size_t>(row)]; }
+    bool IsFullScreen() const { return m_fullScreen; }
+    // Full screen: no frame, no docked toolbars, maximised; leaving restores all three.
+    void SetFullScreen(bool on);
+    // The project tree and the point list above the map: collapsed to height 0, or back.
+    bool IsUpperCollapsed() const { return m_upper.IsCollapsed(); }
+    void CollapseUpper();
+    void RestoreUpper();
+    // The bars as Qt's state, stored whole; a state naming a bar the frame lacks is ignored.
+    void SaveBarState();
+    bool RestoreBarState();
+    // The tip a toolbar button shows: its name and its first shortcut.
+    QString ToolTipOf(unsigned id) const;
+
     // The print job: the map, then the elevation and diagrams panes (when their bars show).
     void BeginPrinting(CDC& dc, CPrintInfo& info) override;
     void PrintPage(CDC& dc, CPrintInfo& info) override;
@@ -123,6 +142,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The frame's own bars and commands (shell/mainframe/CMainFrameBars.cpp).
+    void CreateToolBars();
+    void RegisterFrameCommands();
+    void UpdateToolTips();
+    void OnUpperMoved();
+    // Makes the view active and gives it the focus: 0 project, 1 points, 2 map.
+    void ActivatePane(shell::mainframe::PaneView view);
+    shell::mainframe::PaneView ActivePane() const;
+
     void BuildMenuBar();
     // Puts one entry per recent file (at least the greyed placeholder) into the pop-up.
     void FillRecentMenu();
@@ -162,4 +190,11 @@ private:
     CElevationCtrlBar* m_elevationBar = nullptr;
     CDiagramsCtrlBar* m_diagramsBar = nullptr;
     CGeoSearchCtrlBar* m_geoSearchBar = nullptr;
+    std::array<QToolBar*, shell::mainframe::kToolbarCount> m_toolBars{};
+    shell::mainframe::UpperPanes m_upper;
+    bool m_fullScreen = false;
+    bool m_enterFullScreen = false; // at the first idle moment after showing
+    std::array<bool, shell::mainframe::kToolbarCount> m_savedBarVisible{};
+    Qt::WindowStates m_savedWindowState;
+    QRect m_savedGeometry;
 };

@@ -44,9 +44,17 @@ const CommandTarget::UpdateHandler* CommandTarget::FindUpdate(unsigned id) const
     return nullptr;
 }
 
+std::array<CommandTarget*, 4> CommandRouter::TargetsFor(unsigned id) const
+{
+    if (m_direct && m_directTakes && m_directTakes(id))
+        return {m_direct, nullptr, nullptr, nullptr};
+    return m_targets;
+}
+
 bool CommandRouter::Update(CCmdUI& ui) const
 {
-    for (CommandTarget* target : m_targets) {
+    const auto targets = TargetsFor(ui.GetID());
+    for (CommandTarget* target : targets) {
         if (!target)
             continue;
         if (const auto* update = target->FindUpdate(ui.GetID())) {
@@ -54,7 +62,7 @@ bool CommandRouter::Update(CCmdUI& ui) const
             return true;
         }
     }
-    for (CommandTarget* target : m_targets) {
+    for (CommandTarget* target : targets) {
         if (target && target->FindCommand(ui.GetID())) {
             ui.Enable(true);
             return true;
@@ -68,7 +76,7 @@ bool CommandRouter::Update(CCmdUI& ui) const
 bool CommandRouter::IsEnabled(unsigned id) const
 {
     bool handled = false;
-    for (CommandTarget* target : m_targets)
+    for (CommandTarget* target : TargetsFor(id))
         handled = handled || (target && target->FindCommand(id));
     if (!handled)
         return false;
@@ -81,7 +89,7 @@ bool CommandRouter::Execute(unsigned id) const
 {
     if (!IsEnabled(id))
         return false;
-    for (CommandTarget* target : m_targets) {
+    for (CommandTarget* target : TargetsFor(id)) {
         if (!target)
             continue;
         if (const auto* handler = target->FindCommand(id)) {

@@ -52,10 +52,24 @@ public:
     // Runs the first handler of the id when the command is enabled; false otherwise.
     bool Execute(unsigned id) const;
 
+    // Ids for which `target` alone answers, ahead of and instead of the slots (the main
+    // window's map commands reach the map view whichever view has the focus). A null target
+    // or predicate removes it.
+    void SetDirectTarget(std::function<bool(unsigned id)> takes, CommandTarget* target)
+    {
+        m_directTakes = std::move(takes);
+        m_direct = target;
+    }
+
     // Called with every id that ran (a test tool prints them).
     void SetExecuteObserver(std::function<void(unsigned id)> observer) { m_observer = std::move(observer); }
 
 private:
+    // The targets asked for `id`, in order.
+    std::array<CommandTarget*, 4> TargetsFor(unsigned id) const;
+
     std::array<CommandTarget*, 4> m_targets{};
+    std::function<bool(unsigned)> m_directTakes;
+    CommandTarget* m_direct = nullptr;
     std::function<void(unsigned)> m_observer;
 };

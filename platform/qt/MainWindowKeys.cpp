@@ -73,7 +73,8 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     // A bound key is used even when its command is disabled, as the table says it is taken.
-    m_router.Execute(static_cast<unsigned>(cmd));
+    const auto id = static_cast<unsigned>(cmd);
+    m_router.Execute(m_keyCommand ? m_keyCommand(id) : id);
     return true;
 }
 

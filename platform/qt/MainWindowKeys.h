@@ -26,6 +26,9 @@ public:
     // Null: no accelerators.
     void SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> table) { m_table = std::move(table); }
     void SetPreTranslate(PreTranslate hook) { m_preTranslate = std::move(hook); }
+    // Turns the command of a bound key into the one that runs (a command may mean something
+    // else from the keyboard than from the menu).
+    void SetKeyCommand(std::function<unsigned(unsigned)> map) { m_keyCommand = std::move(map); }
 
     // The command a key event maps to, -1 for none (no routing done).
     int Match(const class QKeyEvent& event) const;
@@ -40,6 +43,7 @@ private:
     CommandRouter& m_router;
     std::shared_ptr<const AcceleratorTable> m_table;
     PreTranslate m_preTranslate;
+    std::function<unsigned(unsigned)> m_keyCommand;
 };
 
 // Feeds the key-state tracker from the application's key and mouse-button events and

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <QApplication>
 #include <QPointer>
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CSplashScreen.h"
+#include "app/CSplashScreenFade.h"
 #include "resources/SplashImage.h"
 
 TEST(Splash, VersionText)
@@ -89,5 +92,55 @@ TEST(Splash, DestroyedAtOnce)
     splash->Show(std::nullopt);
     splash->Destroy();
     EXPECT_FALSE(splash->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+}
+
+TEST(Splash, FadeSteps)
+{
+    const std::vector<uint8_t> in = app::SplashFadeSteps(500);
+    ASSERT_EQ(in.size(), 17u);
+    EXPECT_EQ(in.front(), 15); // 255 x 30 / 500
+    EXPECT_EQ(in.back(), 255);
+    EXPECT_TRUE(std::is_sorted(in.begin(), in.end())) << "no step overshoots and wraps";
+    const std::vector<uint8_t> out = app::SplashFadeSteps(-200);
+    ASSERT_EQ(out.size(), 7u);
+    EXPECT_EQ(out.back(), 0);
+    EXPECT_TRUE(std::is_sorted(out.rbegin(), out.rend()));
+    EXPECT_EQ(app::SplashFadeSteps(1), std::vector<uint8_t>{255});
+    EXPECT_EQ(app::SplashFadeSteps(-1), std::vector<uint8_t>{0});
+}
+
+TEST(Splash, HideAfterWaitsForTheRestOfItsTime)
+{
+    uint64_t now = 10000;
+    auto* splash = new CSplashScreen;
+    QPointer<CSplashScreen> alive(splash);
+    splash->SetClock([&now] { return now; });
+    ASSERT_TRUE(splash->Create(nullptr, kSplashImage, 0, CSplashScreen::kFadeIn | CSplashScreen::kFadeOut));
+    splash->Show(std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash->GetFadeLog().size() == 17; }, 3000));
+    EXPECT_EQ(splash->GetFadeLog().back(), 255);
+    now += 500;
+    splash->HideAfter(2000);
+    EXPECT_EQ(splash->PendingHideMs(), 1500);
+    EXPECT_TRUE(splash->isVisible());
+    now += 2500;
+    splash->HideAfter(2000);
+    EXPECT_EQ(splash->PendingHideMs(), -1) << "past its time: hiding now";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 3000));
+}
+
+TEST(Splash, PressInAnotherWindowHidesIt)
+{
+    auto* splash = new CSplashScreen;
+    QPointer<CSplashScreen> alive(splash);
+    ASSERT_TRUE(splash->Create(nullptr, kSplashImage, 0, CSplashScreen::kHideOnClick));
+    splash->Show(std::nullopt);
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_FALSE(splash->isVisible());
+    splash->HideAfter(2000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
 }

@@ -1,6 +1,7 @@
 // uidemo: the main menu, the shortcuts and the map status panes in a window, for looking
 // at them and for driving them from a shell.
 //   uidemo [--keys FILE.lvk] [--dump-menu] [--grab OUT.png]
+//   uidemo --frame|--help TOPIC|--about|--splash [--grab OUT.png]
 // Without --dump-menu or --grab the window opens and every routed command id is printed.
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "DemoWindow.h"
+#include "ShellDemos.h"
 #include "platform/FileBytes.h"
 #include "platform/qt/Application.h"
 
@@ -15,21 +17,35 @@ int main(int argc, char** argv)
 {
     std::string keysFile, grabFile;
     bool dump = false;
+    int shell = -1;
+    std::string topic;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--frame") == 0) {
+            shell = static_cast<int>(uidemo::ShellDemo::Frame);
+        } else if (std::strcmp(argv[i], "--help") == 0 && i + 1 < argc) {
+            shell = static_cast<int>(uidemo::ShellDemo::Help);
+            topic = argv[++i];
+        } else if (std::strcmp(argv[i], "--about") == 0) {
+            shell = static_cast<int>(uidemo::ShellDemo::About);
+        } else if (std::strcmp(argv[i], "--splash") == 0) {
+            shell = static_cast<int>(uidemo::ShellDemo::Splash);
+        } else if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
             keysFile = argv[++i];
         } else if (std::strcmp(argv[i], "--grab") == 0 && i + 1 < argc) {
             grabFile = argv[++i];
         } else if (std::strcmp(argv[i], "--dump-menu") == 0) {
             dump = true;
         } else {
-            std::fprintf(stderr, "usage: uidemo [--keys FILE.lvk] [--dump-menu] [--grab OUT.png]\n");
+            std::fprintf(stderr, "usage: uidemo [--keys FILE.lvk] [--dump-menu] [--grab OUT.png]\n"
+                                 "       uidemo --frame|--help TOPIC|--about|--splash [--grab OUT.png]\n");
             return 2;
         }
     }
     if ((dump || !grabFile.empty()) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ApplicationSetup setup(argc, argv);
+    if (shell >= 0)
+        return uidemo::RunShellDemo(static_cast<uidemo::ShellDemo>(shell), topic, grabFile);
 
     FileBytes keys;
     if (!keysFile.empty() && !keys.Read(keysFile)) {

@@ -1,0 +1,12 @@
+// The built-in help pages: Markdown of type "MARKDOWN", one per topic, written by
+// scripts/gen-help-pages from resources/help/.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+// The page's bytes as written (UTF-8, maybe with a byte-order mark); the topic matches in any
+// case. False when there is no such page.
+bool FindHelpPage(std::string_view topic, std::string_view& markdown);
+// Every built-in topic, in the order of their lower-cased names.
+std::vector<std::string_view> HelpPageTopics();

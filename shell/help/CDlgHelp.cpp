@@ -1,0 +1,332 @@
+#include "shell/help/CDlgHelp.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "model/settings/Profile.h"
+#include "model/text/TextEncoding.h"
+#include "shell/help/HelpContentProvider.h"
+#include "shell/help/HelpLink.h"
+
+namespace {
+
+constexpr wchar_t kSizeSection[] = L"Appearance\\DlgHelp";
+constexpr wchar_t kExampleTopic[] = L"HELP_MARKDOWN_EXAMPLE01";
+
+bool OpenWithDesktop(const std::wstring& url)
+{
+    return QDesktopServices::openUrl(QUrl(QString::fromStdWString(url)));
+}
+
+} // namespace
+
+CDlgHelp::CDlgHelp(HelpContentProvider& provider, QWidget* owner)
+    : QDialog(nullptr), m_provider(provider), m_owner(owner), m_opener(&OpenWithDesktop)
+{
+    // Without a parent, so that the help stays usable beside modal dialogs; the owner only
+    // chooses the monitor.
+    setWindowTitle(QStringLiteral("Lomvarendo Help"));
+    setObjectName(QStringLiteral("CDlgHelp"));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    std::wstring topic;
+    m_provider.GetDefaultTopic(topic);
+    m_homeUrl = topic.empty() ? L"about:blank" : L"about:" + topic;
+
+    m_browser = new QTextBrowser(this);
+    m_browser->setOpenLinks(false);
+    m_browser->setOpenExternalLinks(false);
+    m_browser->viewport()->installEventFilter(this);
+    connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        // Links within the page resolve against "about:", as help links do.
+        QString text = url.toString();
+        if (text.startsWith(QLatin1Char('#')))
+            text.prepend(QStringLiteral("about:"));
+        OpenLink(text.toStdWString(), true);
+    });
+    m_editor = new QPlainTextEdit(this);
+    m_editor->setFont(QFont(QStringLiteral("Courier")));
+    m_editor->hide();
+    auto* panes = new QSplitter(Qt::Horizontal, this);
+    panes->addWidget(m_editor);
+    panes->addWidget(m_browser);
+
+    m_convert = new QPushButton(QStringLiteral("Co&nvert"), this);
+    m_example = new QPushButton(QStringLiteral("&Example"), this);
+    m_sync = new QPushButton(QStringLiteral("&Sync"), this);
+    m_contents = new QPushButton(QStringLiteral("C&ontents"), this);
+    m_back = new QPushButton(QStringLiteral("&Back"), this);
+    m_forward = new QPushButton(QStringLiteral("&Forward"), this);
+    for (QPushButton* button : {m_convert, m_example, m_sync, m_contents, m_back, m_forward})
+        button->setAutoDefault(false);
+    for (QPushButton* button : {m_convert, m_example, m_sync})
+        button->hide();
+    connect(m_convert, &QPushButton::clicked, this, &CDlgHelp::OnConvert);
+    connect(m_example, &QPushButton::clicked, this, [this] { LoadSource(kExampleTopic); });
+    connect(m_sync, &QPushButton::clicked, this, [this] {
+        const HelpLink link = HelpLink::Parse(m_history.Current());
+        if (link.kind == HelpLink::Kind::Topic)
+            LoadSource(link.topic);
+    });
+    connect(m_contents, &QPushButton::clicked, this, &CDlgHelp::OnContents);
+    connect(m_back, &QPushButton::clicked, this, &CDlgHelp::OnBack);
+    connect(m_forward, &QPushButton::clicked, this, &CDlgHelp::OnForward);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_convert);
+    buttons->addWidget(m_example);
+    buttons->addWidget(m_sync);
+    buttons->addStretch(1);
+    buttons->addWidget(m_contents);
+    buttons->addWidget(m_back);
+    buttons->addWidget(m_forward);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panes, 1);
+    layout->addLayout(buttons);
+    setMinimumSize(494, 283);
+    RestoreSize();
+    UpdateButtons();
+}
+
+CDlgHelp::~CDlgHelp()
+{
+    SaveSize();
+}
+
+void CDlgHelp::RestoreSize()
+{
+    const int width = ProfileGetInt(kSizeSection, L"Width", kDefaultWidth);
+    // The key is spelt so in stored settings.
+    const int height = ProfileGetInt(kSizeSection, L"Heigth", kDefaultHeight);
+    QSize size(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
+    QScreen* screen =
+        m_owner && !m_owner->isMinimized() ? m_owner->screen() : QGuiApplication::primaryScreen();
+    QRect rect(QPoint(0, 0), size);
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        rect.moveCenter(area.center());
+        // Larger than the monitor: kept at its size, at the monitor's top-left corner.
+        rect.moveLeft(std::max(area.left(), rect.left()));
+        rect.moveTop(std::max(area.top(), rect.top()));
+    }
+    setGeometry(rect);
+}
+
+void CDlgHelp::SaveSize()
+{
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    if (!normal.isValid())
+        return;
+    ProfileWriteInt(kSizeSection, L"Width", normal.width());
+    ProfileWriteInt(kSizeSection, L"Heigth", normal.height());
+}
+
+void CDlgHelp::ShowError(const wchar_t* message)
+{
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Internal Error: ") + QString::fromWCharArray(message));
+}
+
+void CDlgHelp::ShowTopic(const std::wstring& topic)
+{
+    if (topic.empty())
+        return;
+    OpenLink(L"about:" + topic, true);
+}
+
+void CDlgHelp::RefreshTopic(const std::wstring& topic)
+{
+    const HelpLink link = HelpLink::Parse(m_history.Current());
+    if (link.kind == HelpLink::Kind::Topic &&
+        QString::fromStdWString(link.topic).compare(QString::fromStdWString(topic), Qt::CaseInsensitive) == 0)
+        OpenLink(m_history.Current(), false);
+}
+
+bool CDlgHelp::OpenLink(const std::wstring& url, bool record)
+{
+    const HelpLink link = HelpLink::Parse(url);
+    switch (link.kind) {
+    case HelpLink::Kind::Refused:
+        return false;
+    case HelpLink::Kind::External:
+        return m_opener && m_opener(url);
+    case HelpLink::Kind::Topic: {
+        std::string markdown;
+        if (!m_provider.GetContent(markdown, link.topic))
+            return false;
+        std::string page;
+        if (!m_converter.BuildPage(page, markdown) || !ShowHtml(page, link.anchor))
+            return false;
+        if (record)
+            m_history.PushTopic(link.topic, link.anchor);
+        UpdateButtons();
+        return true;
+    }
+    case HelpLink::Kind::Anchor: {
+        m_browser->scrollToAnchor(QString::fromStdWString(link.anchor));
+        if (record) {
+            const HelpLink current = HelpLink::Parse(m_history.Current());
+            if (current.kind == HelpLink::Kind::Topic)
+                m_history.PushTopic(current.topic, link.anchor);
+            UpdateButtons();
+        }
+        return false;
+    }
+    case HelpLink::Kind::Blank:
+        ShowHtml(std::string(), std::wstring());
+        if (record)
+            m_history.Push(url);
+        UpdateButtons();
+        return true;
+    }
+    return false;
+}
+
+bool CDlgHelp::ShowHtml(const std::string& page, const std::wstring& anchor)
+{
+    m_page = page;
+    m_browser->setHtml(QString::fromUtf8(page.data(), static_cast<qsizetype>(page.size())));
+    if (!anchor.empty())
+        m_browser->scrollToAnchor(QString::fromStdWString(anchor));
+    return true;
+}
+
+bool CDlgHelp::LoadSource(const std::wstring& topic)
+{
+    std::string markdown;
+    if (!m_provider.GetContent(markdown, topic))
+        return false;
+    m_editor->setPlainText(QString::fromUtf8(markdown.data(), static_cast<qsizetype>(markdown.size())));
+    return true;
+}
+
+void CDlgHelp::Present()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    // A new window opens on the contents.
+    if (m_history.Current().empty())
+        OnContents();
+}
+
+void CDlgHelp::OnContents()
+{
+    OpenLink(m_homeUrl, true);
+}
+
+void CDlgHelp::OnBack()
+{
+    if (m_history.Back())
+        OpenLink(m_history.Current(), false);
+    UpdateButtons();
+}
+
+void CDlgHelp::OnForward()
+{
+    if (m_history.Forward())
+        OpenLink(m_history.Current(), false);
+    UpdateButtons();
+}
+
+void CDlgHelp::OnConvert()
+{
+    std::string page;
+    if (!m_converter.BuildPage(page, m_editor->toPlainText().toStdString()))
+        return;
+    ShowHtml(page, std::wstring());
+    m_history.Clear();
+    UpdateButtons();
+}
+
+void CDlgHelp::ShowEditor(bool show)
+{
+    m_editorShown = show;
+    for (QWidget* widget : {static_cast<QWidget*>(m_editor), static_cast<QWidget*>(m_convert),
+                            static_cast<QWidget*>(m_example), static_cast<QWidget*>(m_sync)})
+        widget->setVisible(show);
+    if (show) {
+        const HelpLink link = HelpLink::Parse(m_history.Current());
+        if (link.kind == HelpLink::Kind::Topic && m_editor->document()->isEmpty())
+            LoadSource(link.topic);
+    }
+}
+
+void CDlgHelp::UpdateButtons()
+{
+    m_back->setEnabled(m_history.CanBack());
+    m_forward->setEnabled(m_history.CanForward());
+}
+
+void CDlgHelp::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
+        // Twice in a row: the editor for page authors.
+        if (m_ctrlSpaceArmed) {
+            m_ctrlSpaceArmed = false;
+            ShowEditor(!m_editorShown);
+        } else {
+            m_ctrlSpaceArmed = true;
+        }
+        return;
+    }
+    // Modifiers alone leave it armed: Ctrl is pressed again before the second Space.
+    const int key = event->key();
+    if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
+        m_ctrlSpaceArmed = false;
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    if (event->key() == Qt::Key_Back ||
+        (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
+        OnBack();
+        return;
+    }
+    if (event->key() == Qt::Key_Forward ||
+        (event->key() == Qt::Key_Right && event->modifiers() == Qt::AltModifier)) {
+        OnForward();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CDlgHelp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_browser->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::BackButton) {
+            OnBack();
+            return true;
+        }
+        if (button == Qt::ForwardButton) {
+            OnForward();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CDlgHelp::closeEvent(QCloseEvent* event)
+{
+    // Closed for good; the next request opens a new window.
+    SaveSize();
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,54 @@
+#include "shell/mainframe/FrameCommands.h"
+
+namespace shell::mainframe {
+
+bool IsMapViewCommand(unsigned id)
+{
+    static constexpr struct {
+        unsigned first;
+        unsigned last;
+    } kRanges[] = {
+        {32920, 32925}, {33105, 33106}, {33330, 33331}, {33333, 33340}, {33342, 33344}, {33350, 33354},
+        {33356, 33362}, {33409, 33410}, {33507, 33507}, {35000, 35000}, {35005, 35005},
+    };
+    for (const auto& range : kRanges) {
+        if (id >= range.first && id <= range.last)
+            return true;
+    }
+    return false;
+}
+
+unsigned TipStringId(unsigned id)
+{
+    switch (id) {
+    case 35000:
+        return 173;
+    case 35001:
+        return 174;
+    case 35002:
+        return 175;
+    case 35003:
+        return 177;
+    case 35004:
+        return 176;
+    case 35005:
+        return 178;
+    default:
+        return id;
+    }
+}
+
+std::wstring ComposeToolTip(std::wstring_view text, std::wstring_view keyText)
+{
+    if (const size_t feed = text.rfind(L'\n'); feed != std::wstring_view::npos)
+        text.remove_prefix(feed + 1);
+    std::wstring tip(text);
+    if (!tip.empty() && !keyText.empty()) {
+        tip += L" (";
+        tip += keyText;
+        tip += L")";
+    }
+    return tip;
+}
+
+} // namespace shell::mainframe

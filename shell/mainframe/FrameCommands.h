@@ -1,0 +1,25 @@
+// The main window's command tables: the ids that go straight to the map view, and the
+// text of a toolbar or status pane tip.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace shell::mainframe {
+
+constexpr unsigned kCmdCopyCoordinates = 32903;
+// What the map view copies when Copy Coordinates comes from a key: the place under the mouse.
+constexpr unsigned kCmdCopyCoordinatesAtCursor = 32909;
+
+// Bookmarks, zoom and scale, map switching and management, shading, live tracking, the
+// map scale, and the map-name and routing-profile panes.
+bool IsMapViewCommand(unsigned id);
+
+// The string whose tip a toolbar button or status pane shows.
+unsigned TipStringId(unsigned id);
+
+// The tip part of a prompt ("prompt\ntip" gives "tip"), with " (KEYS)" when the command
+// has a shortcut.
+std::wstring ComposeToolTip(std::wstring_view text, std::wstring_view keyText);
+
+} // namespace shell::mainframe

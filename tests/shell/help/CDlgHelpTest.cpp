@@ -1,0 +1,124 @@
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include "model/settings/ProfileStore.h"
+#include "model/settings/RegistryStore.h"
+#include "shell/help/CDlgHelp.h"
+#include "shell/help/CHelpSystem.h"
+#include "shell/help/HelpContentProvider.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+struct HelpFixture : ::testing::Test {
+    std::shared_ptr<RegistryStore> store = std::make_shared<RegistryStore>();
+    std::vector<std::wstring> opened;
+
+    void SetUp() override { SetActiveProfileStore(store); }
+    void TearDown() override { SetActiveProfileStore(nullptr); }
+};
+
+} // namespace
+
+using HelpWindow = HelpFixture;
+
+TEST_F(HelpWindow, TopicsHistoryAndLinks)
+{
+    HelpContentProvider provider(L"HELP__CONTENTS");
+    auto* dialog = new CDlgHelp(provider, nullptr);
+    QPointer<CDlgHelp> alive(dialog);
+    dialog->SetExternalOpener([this](const std::wstring& url) {
+        opened.push_back(url);
+        return true;
+    });
+    dialog->Present();
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP__CONTENTS")
+        << "a new window opens on the contents";
+    EXPECT_NE(dialog->GetBrowser()->toPlainText().indexOf(QStringLiteral("Lomvarendo Help")), -1);
+
+    EXPECT_TRUE(dialog->OpenLink(L"about:HELP_TUTORIAL#Draw-a-route", true));
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP_TUTORIAL#Draw-a-route");
+    // A jump within the page only scrolls, and is recorded with the page's topic.
+    EXPECT_FALSE(dialog->OpenLink(L"about:#Save", true));
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP_TUTORIAL#Save");
+    // An unknown topic keeps the page.
+    EXPECT_FALSE(dialog->OpenLink(L"about:HELP_NOTHING", true));
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP_TUTORIAL#Save");
+
+    // Only web and mail links leave; local files and programs never do.
+    EXPECT_TRUE(dialog->OpenLink(L"https://example.org/x", true));
+    EXPECT_FALSE(dialog->OpenLink(L"file:///etc/passwd", true));
+    EXPECT_FALSE(dialog->OpenLink(L"/usr/bin/xterm", true));
+    EXPECT_EQ(opened, std::vector<std::wstring>{L"https://example.org/x"});
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP_TUTORIAL#Save") << "the page stays";
+
+    // Back and Forward by button and by the mouse's side buttons.
+    dialog->OnBack();
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP_TUTORIAL#Draw-a-route");
+    QTest::mouseClick(dialog->GetBrowser()->viewport(), Qt::BackButton);
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP__CONTENTS");
+    QTest::mouseClick(dialog->GetBrowser()->viewport(), Qt::ForwardButton);
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP_TUTORIAL#Draw-a-route");
+
+    // A link clicked in the page: relative anchors resolve against "about:".
+    emit dialog->GetBrowser()->anchorClicked(QUrl(QStringLiteral("about:HELP_ELEVATION_TUTORIAL#Sources")));
+    EXPECT_EQ(dialog->GetHistory().Current(), L"about:HELP_ELEVATION_TUTORIAL#Sources");
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        dialog->grab().save(QString::fromUtf8(shots) + "/help-window.png");
+    delete dialog;
+    EXPECT_EQ(store->GetInt(L"Appearance\\DlgHelp", L"Heigth", 0) > 0, true) << "the size is kept, spelt so";
+}
+
+TEST_F(HelpWindow, EditorBehindCtrlSpaceTwice)
+{
+    HelpContentProvider provider(L"HELP__CONTENTS");
+    CDlgHelp dialog(provider, nullptr);
+    dialog.Present();
+    dialog.ShowTopic(L"HELP_TUTORIAL");
+    QTest::keyClick(&dialog, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_FALSE(dialog.IsEditorShown());
+    QTest::keyClick(&dialog, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(dialog.IsEditorShown());
+    EXPECT_TRUE(dialog.GetEditor()->toPlainText().startsWith(QStringLiteral("# Tutorial")));
+    dialog.GetEditor()->setPlainText(QStringLiteral("# Draft\n\ntext"));
+    dialog.OnConvert();
+    EXPECT_NE(dialog.GetPageHtml().find("<h1 id=\"Draft\">Draft</h1>"), std::string::npos);
+    EXPECT_EQ(dialog.GetHistory().Current(), L"") << "a draft is no page of the history";
+}
+
+TEST_F(HelpWindow, SystemShowsContextsAndStartsAgainAfterClosing)
+{
+    CHelpSystem help(L"HELP__CONTENTS");
+    EXPECT_TRUE(help.ShowContextHelp(CHelpSystem::kContext, 0x2011D));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help.GetDialog() && help.GetDialog()->isVisible(); }, 2000));
+    EXPECT_EQ(help.GetDialog()->GetHistory().Current(), L"about:HELP_TIME_PLANNER");
+    // An unknown context gives the contents.
+    help.ShowContextHelp(CHelpSystem::kContext, 0x2FFFF);
+    QTest::qWait(20);
+    EXPECT_EQ(help.GetDialog()->GetHistory().Current(), L"about:HELP__CONTENTS");
+    // A registered page is re-rendered when it is the one on display.
+    help.SetTopicContent(L"help_menu_functions", L"# Menu one");
+    help.ShowTopic(L"HELP_MENU_FUNCTIONS");
+    QTest::qWait(20);
+    help.SetTopicContent(L"HELP_MENU_FUNCTIONS", L"# Menu two");
+    QTest::qWait(20);
+    EXPECT_NE(help.GetDialog()->GetPageHtml().find("Menu two"), std::string::npos);
+
+    QPointer<CDlgHelp> first = help.GetDialog();
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000)) << "closing ends the window";
+    help.ShowDefaultTopic();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help.GetDialog() != nullptr; }, 2000))
+        << "and asking starts anew";
+}

@@ -1,0 +1,212 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/text/TextEncoding.h"
+#include "resources/HelpPages.h"
+#include "shell/help/HelpContentProvider.h"
+#include "shell/help/HelpHistory.h"
+#include "shell/help/HelpLink.h"
+#include "shell/help/HelpTopicMap.h"
+#include "shell/help/MarkdownConverter.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+std::string Count(const std::string& text, const std::string& what, size_t& n)
+{
+    n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return text;
+}
+
+} // namespace
+
+TEST(HelpHistory, BackForwardDuplicatesAndCapacity)
+{
+    HelpHistory history;
+    EXPECT_FALSE(history.Push(L""));
+    EXPECT_FALSE(history.Back());
+    history.PushTopic(L"A", L"");
+    history.PushTopic(L"A", L""); // the page on display again: no entry
+    history.PushTopic(L"B", L"x");
+    EXPECT_EQ(history.Current(), L"about:B#x");
+    ASSERT_TRUE(history.Back());
+    EXPECT_EQ(history.Current(), L"about:A");
+    EXPECT_FALSE(history.Back()) << "one entry left";
+    ASSERT_TRUE(history.CanForward());
+    // A new page after Back empties the forward list.
+    history.PushTopic(L"C", L"");
+    EXPECT_FALSE(history.Forward());
+    history.Back();
+    ASSERT_TRUE(history.Forward());
+    EXPECT_EQ(history.Current(), L"about:C");
+
+    HelpHistory full;
+    for (int i = 0; i < 257; ++i)
+        full.Push(L"about:T" + std::to_wstring(i));
+    int steps = 0;
+    while (full.Back())
+        ++steps;
+    EXPECT_EQ(steps, 255) << "the 257th page dropped the oldest";
+    EXPECT_EQ(full.Current(), L"about:T1");
+}
+
+TEST(HelpLink, Kinds)
+{
+    struct Row {
+        const wchar_t* url;
+        HelpLink::Kind kind;
+        const wchar_t* topic;
+        const wchar_t* anchor;
+    };
+    using K = HelpLink::Kind;
+    const Row rows[] = {
+        {L"about:HELP_TUTORIAL#Draw-a-route", K::Topic, L"HELP_TUTORIAL", L"Draw-a-route"},
+        {L"about:X#a", K::Topic, L"X", L"a"},
+        {L"about:#a", K::Anchor, L"", L"a"},
+        {L"about:blank", K::Blank, L"", L""},
+        {L"about:blank#a", K::Anchor, L"", L"a"},
+        {L"about:X#", K::Refused, L"", L""},
+        {L"about:", K::Refused, L"", L""},
+        {L"http://example.org/a", K::External, L"", L""},
+        {L"HTTPS://example.org", K::External, L"", L""},
+        {L"mailto:someone@example.org", K::External, L"", L""},
+        // Pages may come from map data: nothing that runs or opens local files leaves.
+        {L"file:///usr/bin/xterm", K::Refused, L"", L""},
+        {L"javascript:alert(1)", K::Refused, L"", L""},
+        {L"/usr/bin/xterm", K::Refused, L"", L""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(WideToUtf8(row.url));
+        const HelpLink link = HelpLink::Parse(row.url);
+        EXPECT_EQ(link.kind, row.kind);
+        if (row.kind == K::Topic || row.kind == K::Anchor) {
+            EXPECT_EQ(link.topic, row.topic);
+            EXPECT_EQ(link.anchor, row.anchor);
+        }
+    }
+}
+
+TEST(HelpTopicMap, ContextsAndUnknownIds)
+{
+    std::wstring topic;
+    ASSERT_TRUE(HelpTopicMap::FindTopic(0x20080, topic));
+    EXPECT_EQ(topic, L"HELP__CONTENTS");
+    ASSERT_TRUE(HelpTopicMap::FindTopic(0x27005, topic));
+    EXPECT_EQ(topic, L"HELP_IMPORT_EXPORT");
+    ASSERT_TRUE(HelpTopicMap::FindTopic(0x2013D, topic));
+    EXPECT_EQ(topic, L"HELP_RASTER_MAP_CALIBRATION");
+    EXPECT_FALSE(HelpTopicMap::FindTopic(0x20081, topic));
+    EXPECT_FALSE(HelpTopicMap::FindTopic(0, topic));
+}
+
+TEST(HelpContentProvider, RegisteredPagesInAnyCaseThenBuiltInOnes)
+{
+    HelpContentProvider provider(L"HELP__CONTENTS");
+    std::string bytes;
+    EXPECT_FALSE(provider.GetContent(bytes, L"HELP_MENU_FUNCTIONS"));
+    EXPECT_TRUE(provider.SetContent(L"Help_Menu_Functions", L"# Men\u00fc"));
+    ASSERT_TRUE(provider.GetContent(bytes, L"HELP_MENU_FUNCTIONS"));
+    EXPECT_EQ(bytes, "# Men\xC3\xBC");
+    EXPECT_FALSE(provider.SetContent(L"", L"x"));
+    // Built-in topics in any case, without their byte-order mark.
+    ASSERT_TRUE(provider.GetContent(bytes, L"help_tutorial"));
+    EXPECT_EQ(bytes.rfind("# Tutorial", 0), 0u);
+    EXPECT_FALSE(provider.GetContent(bytes, L"HELP_NO_SUCH_TOPIC"));
+    int made = 0;
+    provider.SetGenerator(L"HELP_GARMIN_MAP_KEY", [&made] { return L"key " + std::to_wstring(++made); });
+    ASSERT_TRUE(provider.GetContent(bytes, L"help_garmin_map_key"));
+    EXPECT_EQ(bytes, "key 1");
+    ASSERT_TRUE(provider.GetContent(bytes, L"HELP_GARMIN_MAP_KEY"));
+    EXPECT_EQ(bytes, "key 2") << "made anew on every request";
+}
+
+TEST(MarkdownConverter, PageFromTheBuiltInTemplate)
+{
+    EXPECT_EQ(MarkdownConverter::kBuiltInTemplate.size(), 130u);
+    MarkdownConverter converter;
+    std::string page;
+    // CRLF input, "[toc]" twice: the contents at the first place only.
+    ASSERT_TRUE(converter.BuildPage(page, "# One\r\n\r\n[toc]\r\n\r\n## Two\r\n\r\n[toc]\r\n"));
+    size_t tocs = 0;
+    Count(page, "class=\"toc_frame\"", tocs);
+    EXPECT_EQ(tocs, 1u);
+    EXPECT_NE(page.find("[toc]"), std::string::npos) << "the second stays as text";
+    EXPECT_NE(page.find("<h2 id=\"Two\">Two</h2>"), std::string::npos);
+    // Every line ends with CR LF, and no bare LF or doubled CR is left.
+    size_t lf = 0, crlf = 0, crcr = 0;
+    Count(page, "\n", lf);
+    Count(page, "\r\n", crlf);
+    Count(page, "\r\r", crcr);
+    EXPECT_EQ(lf, crlf);
+    EXPECT_EQ(crcr, 0u);
+    EXPECT_LT(page.find("<h1"), page.find("</body>"));
+
+    // A style block in the Markdown lands in the template's style, after the extra sheet.
+    converter.SetExtraStyle("body{margin:0}");
+    ASSERT_TRUE(converter.BuildPage(page, "<style>p{color:red}</style>\n\ntext\n"));
+    const size_t extra = page.find("body{margin:0}");
+    const size_t own = page.find("p{color:red}");
+    ASSERT_NE(extra, std::string::npos);
+    ASSERT_NE(own, std::string::npos);
+    EXPECT_LT(extra, own);
+    EXPECT_LT(own, page.find("</style>"));
+}
+
+TEST(MarkdownConverter, BodiesEqualDiscountsOwnTool)
+{
+    LV_REQUIRE_TOOL("markdown");
+    lvtest::TempDir dir;
+    MarkdownConverter converter;
+    for (std::string_view topic : HelpPageTopics()) {
+        SCOPED_TRACE(std::string(topic));
+        std::string_view markdown;
+        ASSERT_TRUE(FindHelpPage(topic, markdown));
+        if (markdown.substr(0, 3) == "\xEF\xBB\xBF")
+            markdown.remove_prefix(3);
+        const auto file = dir / "page.md";
+        lvtest::WriteFileBytes(file, std::string(markdown));
+        std::string expected;
+        ASSERT_EQ(lvtest::RunCommand("markdown -f toc,footnotes,dlextra,fencedcode,idanchor " + file.string(),
+                                     &expected),
+                  0);
+        std::string body;
+        ASSERT_TRUE(converter.Compile(markdown));
+        ASSERT_TRUE(converter.GetBody(body));
+        // The tool ends the body with a line feed of its own.
+        EXPECT_EQ(body + "\n", expected);
+    }
+}
+
+TEST(HelpPages, EveryTopicAndLinkResolves)
+{
+    const std::vector<std::string_view> topics = HelpPageTopics();
+    EXPECT_EQ(topics.size(), 29u);
+    HelpContentProvider provider(L"HELP__CONTENTS");
+    // The generated pages exist at run time.
+    provider.SetContent(L"HELP_MENU_FUNCTIONS", L"# Menu functions");
+    MarkdownConverter converter;
+    for (std::string_view topic : topics) {
+        SCOPED_TRACE(std::string(topic));
+        std::string markdown;
+        ASSERT_TRUE(provider.GetContent(markdown, Utf8ToWide(topic)));
+        std::string page;
+        ASSERT_TRUE(converter.BuildPage(page, markdown));
+        for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
+            const size_t end = page.find('"', at + 6);
+            std::string url = page.substr(at + 6, end - at - 6);
+            SCOPED_TRACE(url);
+            if (url[0] == '#')
+                url.insert(0, "about:");
+            const HelpLink link = HelpLink::Parse(Utf8ToWide(url));
+            ASSERT_NE(link.kind, HelpLink::Kind::Refused);
+            std::string target;
+            if (link.kind == HelpLink::Kind::Topic) {
+                EXPECT_TRUE(provider.GetContent(target, link.topic));
+            }
+        }
+    }
+}

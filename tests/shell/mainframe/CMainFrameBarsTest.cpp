@@ -1,0 +1,179 @@
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include "core/CAppDoc.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "mapview/ui/MapViewWidget.h"
+#include "model/settings/ProfileStore.h"
+#include "platform/AcceleratorTable.h"
+#include "platform/Accel.h"
+#include "model/settings/RegistryStore.h"
+#include "platform/gui/MessageBox.h"
+#include "shell/CMainFrame.h"
+#include "views/CProjectView.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+void RunIdle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct BarsFixture : ::testing::Test {
+    std::shared_ptr<RegistryStore> store = std::make_shared<RegistryStore>();
+    CommandTarget app;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CAppDoc> doc;
+
+    void SetUp() override { SetActiveProfileStore(store); }
+    void Open()
+    {
+        app.OnCommandRange(1, 65535, [](unsigned) {});
+        frame = std::make_unique<CMainFrame>(&app, CMainFrame::Hooks{});
+        DocumentServices services;
+        services.frame = frame.get();
+        doc = std::make_unique<CAppDoc>(std::move(services));
+        frame->SetDocument(doc.get());
+        doc->OnNewDocument();
+        frame->resize(1000, 750);
+        frame->ShowWindow(SW_SHOW);
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        RunIdle();
+    }
+    void Close()
+    {
+        ScriptedMessageBoxes boxes({IDNO});
+        frame->close();
+        frame->SetDocument(nullptr);
+        doc.reset();
+        frame.reset();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            Close();
+        SetActiveProfileStore(nullptr);
+    }
+};
+
+} // namespace
+
+using FrameBars = BarsFixture;
+
+TEST_F(FrameBars, FirstStartLayoutAndTips)
+{
+    Open();
+    const bool visible[6] = {true, true, false, true, false, false};
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(frame->GetToolBar(row)->isVisible(), visible[row]);
+    }
+    EXPECT_EQ(frame->toolBarArea(frame->GetToolBar(0)), Qt::TopToolBarArea);
+    EXPECT_EQ(frame->toolBarArea(frame->GetToolBar(3)), Qt::TopToolBarArea);
+    EXPECT_EQ(frame->toolBarArea(frame->GetToolBar(1)), Qt::LeftToolBarArea);
+    EXPECT_LT(frame->GetToolBar(0)->x(), frame->GetToolBar(3)->x()) << "Navigation right of Main";
+    EXPECT_EQ(frame->GetToolBar(0)->y(), frame->GetToolBar(3)->y());
+    for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
+        EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString();
+    // Tips carry the first shortcut.
+    EXPECT_EQ(frame->ToolTipOf(57601), "Open (Ctrl+O)");
+    EXPECT_EQ(frame->GetActions().Action(57601)->toolTip(), "Open (Ctrl+O)");
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        frame->grab().save(QString::fromUtf8(shots) + "/main-frame-bars.png");
+}
+
+TEST_F(FrameBars, MapCommandsReachTheMapViewWhateverHasTheFocus)
+{
+    Open();
+    CommandRouter& router = frame->GetRouter();
+    std::vector<unsigned> ran;
+    router.SetExecuteObserver([&ran](unsigned id) { ran.push_back(id); });
+    frame->GetProjectView()->setFocus();
+    RunIdle();
+    ASSERT_EQ(router.GetTarget(CommandRouter::Slot::View), &frame->GetProjectView()->GetCommandTarget());
+    EXPECT_TRUE(router.IsEnabled(33330)) << "Zoom In with the tree focused";
+    EXPECT_TRUE(router.Execute(33330));
+    // Copy Coordinates from a key copies the place under the mouse.
+    frame->GetView()->setFocus();
+    RunIdle();
+    frame->SetAcceleratorTable(std::make_shared<const AcceleratorTable>(
+        std::vector<ACCEL>{{static_cast<uint8_t>(FCONTROL | FVIRTKEY), 'K', 32903}}));
+    ran.clear();
+    QTest::keyClick(frame->GetView(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(ran, std::vector<unsigned>{32909});
+    ran.clear();
+    frame->GetActions().Action(32903)->trigger();
+    EXPECT_EQ(ran, std::vector<unsigned>{32903}) << "the menu keeps its own";
+}
+
+TEST_F(FrameBars, CollapsedUpperPanesGreyNextPaneAndComeBack)
+{
+    Open();
+    CommandRouter& router = frame->GetRouter();
+    auto* outer = frame->findChild<QSplitter*>();
+    ASSERT_NE(outer, nullptr);
+    const int before = outer->sizes().value(0);
+    ASSERT_GT(before, 0);
+    frame->GetProjectView()->setFocus();
+    RunIdle();
+    frame->SendCommand(33519); // Toggle Layout
+    EXPECT_TRUE(frame->IsUpperCollapsed());
+    EXPECT_EQ(outer->sizes().value(0), 0);
+    EXPECT_FALSE(router.IsEnabled(33501)) << "Next Pane";
+    EXPECT_FALSE(router.IsEnabled(33502)) << "Waypoints";
+    EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &frame->GetMapView()->GetCommandTarget());
+    frame->SendCommand(33500); // Project
+    EXPECT_FALSE(frame->IsUpperCollapsed());
+    EXPECT_EQ(outer->sizes().value(0), before) << "at its last height";
+    EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &frame->GetProjectView()->GetCommandTarget());
+    frame->SendCommand(33501);
+    EXPECT_NE(router.GetTarget(CommandRouter::Slot::View), &frame->GetProjectView()->GetCommandTarget());
+}
+
+TEST_F(FrameBars, ClosedInFullScreenKeepsTheNormalPlacement)
+{
+    Open();
+    frame->setGeometry(40, 50, 800, 600);
+    RunIdle();
+    frame->SendCommand(33505);
+    EXPECT_TRUE(frame->IsFullScreen());
+    EXPECT_FALSE(frame->GetToolBar(0)->isVisible()) << "docked bars make room";
+    EXPECT_FALSE(frame->GetRouter().IsEnabled(33510));
+    Close();
+    EXPECT_EQ(store->GetInt(L"Appearance\\MainWnd", L"FullScreen", 0), 1);
+    const std::wstring placement = store->GetString(L"Appearance\\MainWnd", L"WindowPos", L"");
+    EXPECT_NE(placement.find(L"40,50,840,650"), std::wstring::npos) << placement.c_str();
+    // The next start switches to full screen once it shows.
+    Open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->IsFullScreen(); }, 2000));
+}
+
+TEST_F(FrameBars, BarStateIsKeptAndOneNamingAMissingBarIsIgnored)
+{
+    Open();
+    frame->SendCommand(33512); // Zoom shown
+    EXPECT_TRUE(frame->GetToolBar(2)->isVisible());
+    Close();
+    Open();
+    EXPECT_TRUE(frame->GetToolBar(2)->isVisible()) << "the stored state came back";
+    Close();
+    store->WriteString(L"Appearance\\BarState", L"Bars", L"218,213,214,216,217,215,131,260,999");
+    Open();
+    EXPECT_FALSE(frame->GetToolBar(2)->isVisible()) << "first-start layout";
+}
