@@ -226,7 +226,7 @@ if own[0][3:] != ["wpts", "5"]:
 
 # --- Copy CSV read back by python's csv: the header and the selected rows' cells.
 cols = [0, 1, 2, 3, 5, 7, 12]
-for env in (None, dict(os.environ, LC_ALL="de_DE.UTF-8")):
+for env in (dict(os.environ, LC_ALL="C.UTF-8"), dict(os.environ, LC_ALL="de_DE.UTF-8")):
     rows = run(["notify 27 wpts", f"pts-columns {','.join(map(str, cols))}", "pts-select 1,4,8", "points",
                 "pts-csv"], env)
     table = tables(rows)[0]
@@ -235,11 +235,11 @@ for env in (None, dict(os.environ, LC_ALL="de_DE.UTF-8")):
         failures.append("CSV rows end with CR LF")
     got = [r[:-1] for r in csv.reader(text.split("\r\n")[:-1], delimiter="\t")]
     want = [table[1]] + [r[2:] for r in table[2] if r[0] == "1"]
-    if env:
+    if env["LC_ALL"].startswith("de"):
         # Copy CSV writes numbers in the user's locale; coordinates are texts of their format.
         want = [want[0]] + [[c.replace(".", ",") if n in (4, 5) else c for n, c in enumerate(r)] for r in want[1:]]
     if got != want:
-        failures.append(f"CSV ({'German' if env else 'C'}): {got} != {want}")
+        failures.append(f"CSV ({env['LC_ALL']}): {got} != {want}")
 
 # --- The point editor through "dialog point": a field table over the first waypoint.
 cases = [("heart=0", None), ("elevation=12,5", "box"), ("elevation=nan", "box"), ("elevation=7x", "box"),
