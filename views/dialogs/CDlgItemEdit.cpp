@@ -53,6 +53,9 @@ CDlgItemEditBase::CDlgItemEditBase(QWidget* parent, unsigned captionId, const wc
     m_comment->setTabChangesFocus(true);
 
     auto* layout = new QVBoxLayout(this);
+    auto* nameLabel = new QLabel(QStringLiteral("&Name"), this);
+    nameLabel->setBuddy(m_name);
+    layout->addWidget(nameLabel);
     layout->addWidget(m_name);
     auto* commentLabel = new QLabel(QStringLiteral("&Comment"), this);
     commentLabel->setBuddy(m_comment);

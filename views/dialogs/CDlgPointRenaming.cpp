@@ -191,7 +191,7 @@ void CDlgPointRenaming::OnPreview()
     Wpts points;
     if (m_isSelection)
         CmdRenamePoints(L"Rename points", nullptr, m_selection, params).GetPreview(points);
-    else if (m_item.GetCount() > 0)
+    else
         CmdRenamePoints(L"Rename points", nullptr, m_item, params).GetPreview(points);
     if (points.m_points.IsEmpty())
         m_host.MessageBox(L"No points to rename.", L"Point Renaming", BoxIcon::Information, BoxButtons::Ok);

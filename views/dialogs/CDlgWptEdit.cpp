@@ -85,7 +85,7 @@ void CDlgWptEdit::Build(const std::wstring& caption)
                                                          m_symbol,  m_displayMode, m_time,       m_heartRate,
                                                          m_cadence, m_power,       m_temperature};
     const QString labels[WptEditForm::kFieldCount] = {
-        QString(),
+        QStringLiteral("&Name"),
         QStringLiteral("&Comment"),
         QStringLiteral("&Latitude, longitude"),
         QStringLiteral("&Elevation") + ToQString(m_form->ElevationUnit()),
@@ -114,8 +114,6 @@ void CDlgWptEdit::Build(const std::wstring& caption)
             grid->addWidget(controls[i], 2, 0, 1, 2);
             grid->setRowStretch(2, 1);
             row = 2;
-        } else if (i == 0) {
-            grid->addWidget(controls[i], 0, 0, 1, 2);
         } else {
             auto* label = new QLabel(labels[i], this);
             label->setBuddy(controls[i]);

@@ -1,7 +1,7 @@
 #include "views/dialogs/MilestonesForm.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <iterator>
 
@@ -27,13 +27,38 @@ bool ReadNumber(const std::wstring& text, double& value)
     return ScanDouble(text, pos, value) && std::isfinite(value);
 }
 
-// Labels are names written to files: numbers in the C form, whatever the locale.
-void Append(std::wstring& out, const wchar_t* format, ...)
+// Labels are names written to files: numbers in the C form, whatever the locale. These give
+// what printf's "%0*zu" and "%0*.Nf" give (to_chars rounds the binary value exactly, as glibc
+// does) without a format pass and an allocation per placeholder: a long track has 10^5 labels.
+void AppendDigits(std::wstring& out, const char* first, const char* last, int width)
 {
-    va_list args;
-    va_start(args, format);
-    out += StrFormatV(format, args);
-    va_end(args);
+    const bool negative = first != last && *first == '-';
+    if (negative) {
+        out += L'-';
+        ++first;
+    }
+    for (int pad = width - static_cast<int>(last - first) - (negative ? 1 : 0); pad > 0; --pad)
+        out += L'0';
+    out.append(first, last);
+}
+
+void AppendCount(std::wstring& out, size_t n, int width)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+    AppendDigits(out, buffer, result.ptr, width);
+}
+
+void AppendFixed(std::wstring& out, double v, int decimals, int width)
+{
+    // A finite value below 10^300 with at most 3 decimals fits.
+    char buffer[320];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        out += StrFormat(L"%0*.*f", width, decimals, v);
+        return;
+    }
+    AppendDigits(out, buffer, result.ptr, width);
 }
 
 } // namespace
@@ -76,32 +101,33 @@ MilestoneLabel::MilestoneLabel(const std::wstring& pattern)
 std::wstring MilestoneLabel::Format(size_t n, double v, int widthN, int widthV) const
 {
     std::wstring out;
+    out.reserve(32);
     for (const Piece& piece : m_pieces) {
         switch (piece.kind) {
         case Kind::Text:
             out += piece.text;
             break;
         case Kind::Count:
-            Append(out, L"%zu", n);
+            AppendCount(out, n, 0);
             break;
         case Kind::CountFilled:
-            Append(out, L"%0*zu", widthN, n);
+            AppendCount(out, n, widthN);
             break;
         case Kind::Rounded:
         case Kind::Fixed0:
-            Append(out, L"%.0f", v);
+            AppendFixed(out, v, 0, 0);
             break;
         case Kind::RoundedFilled:
-            Append(out, L"%0*.0f", widthV, v);
+            AppendFixed(out, v, 0, widthV);
             break;
         case Kind::Fixed1:
-            Append(out, L"%.1f", v);
+            AppendFixed(out, v, 1, 0);
             break;
         case Kind::Fixed2:
-            Append(out, L"%.2f", v);
+            AppendFixed(out, v, 2, 0);
             break;
         case Kind::Fixed3:
-            Append(out, L"%.3f", v);
+            AppendFixed(out, v, 3, 0);
             break;
         case Kind::Percent:
             out += L'%';

@@ -45,11 +45,12 @@ namespace {
 
 const char kToolUsage[] = "tool milestones|split|simplify|rename|smooth|timestamps|course|osm|properties|"
                           "plan-times TARGET | tool insert CONTAINER [at POSITION]";
-const char kDialogUsage[] = "dialog input TEXT|cancel | dialog milestones FILE|cancel | dialog rename "
-                            "PATTERN|cancel | dialog milestones|rename|planner FIELD=TEXT... | dialog "
-                            "course|osm ok|cancel | dialog project|route|track "
-                            "NAME|ok|cancel | dialog point LAT,LON [NAME]|ok|cancel | dialog planner "
-                            "START KMH [obtain] [course]|cancel";
+const char kDialogUsage[] =
+    "dialog input TEXT|cancel | dialog milestones FILE|cancel | dialog rename "
+    "PATTERN|cancel | dialog milestones|rename|planner FIELD=TEXT... | dialog "
+    "course|osm ok|cancel | dialog project|route|track "
+    "NAME|ok|cancel | dialog point LAT,LON [NAME]|FIELD=TEXT...|ok|cancel | dialog planner "
+    "START KMH [obtain] [course]|cancel";
 const char kRouteUsage[] = "route ITEM [--map IMG]";
 const char kRouteLegUsage[] = "route-leg fail STATUS | route-leg slow | route-leg LAT,LON LAT,LON...";
 
@@ -245,6 +246,8 @@ bool Dialog(DocSession& s, const Words& words, const std::string& line, std::str
     const bool cancel = words.size() == 3 && words[2] == "cancel";
     if ((kind == "milestones" || kind == "rename" || kind == "planner") && IsFieldAnswer(words[2]))
         return QueueFormAnswer(s, words, error);
+    if (kind == "point" && IsFieldAnswer(words[2]))
+        return QueuePointAnswer(s, words, error);
     if (kind == "input") {
         if (cancel)
             dialogs.inputs.push_back(std::nullopt);

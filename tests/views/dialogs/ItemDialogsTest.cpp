@@ -136,6 +136,21 @@ TEST_F(ItemDialogs, RenamingEnablesByItsBoxesAndPreviewsAsTheCommand)
     EXPECT_EQ(dialog.Params().m_changeFlags, params.m_changeFlags);
 }
 
+// The project holds its points through its lists: Preview showed "No points to rename."
+// there while OK renamed them all.
+TEST_F(ItemDialogs, RenamingPreviewOfTheProjectListsAllItsPoints)
+{
+    MetaItem whole;
+    whole.SetProject(&project);
+    CDlgPointRenaming dialog(nullptr, whole);
+    size_t shown = 0;
+    dialog.showPreview = [&shown](const Wpts& points) { shown = points.m_points.GetCount(); };
+    ScriptedMessageBoxes boxes;
+    QTest::mouseClick(dialog.PreviewButton(), Qt::LeftButton);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(shown, 4u + 3u + 2u);
+}
+
 TEST_F(ItemDialogs, PlannerKeepsOpenOnCancelAndShowsThePower)
 {
     CDlgTimePlanner dialog(nullptr, track, settings, nullptr);
