@@ -177,7 +177,7 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     }
     m_elevationBar->setObjectName(QStringLiteral("131"));
     m_diagramsBar->setObjectName(QStringLiteral("260"));
-    // The Geo Search bar (132) docks between them once it exists.
+    m_geoSearchBar->setObjectName(QStringLiteral("132"));
     CreateToolBars();
     RegisterFrameCommands();
     connect(m_outer, &QSplitter::splitterMoved, this, [this] { OnUpperMoved(); });
