@@ -1,5 +1,6 @@
 #include "app/ProgramMenuDialogs.h"
 
+#include "garmin/ui/CDlgGarminMapAnalysis.h"
 #include "garmin/ui/CDlgGarminTypImageImporter.h"
 #include "garmin/ui/CDlgGarminTypPolygonOrder.h"
 #include "views/dialogs/CGeoCalcPropSheet.h"
@@ -10,6 +11,7 @@ bool ProgramMenuDialogs::HasDialog(MenuDialog dialog) const
     case MenuDialog::GeoCalculator:
     case MenuDialog::TypImageImporter:
     case MenuDialog::TypPolygonOrder:
+    case MenuDialog::GarminMapAnalysis:
         return true;
     default:
         return false;
@@ -32,4 +34,10 @@ void ProgramMenuDialogs::ShowGeoCalculator()
 {
     CGeoCalcPropSheet sheet(m_owner.data());
     sheet.exec();
+}
+
+void ProgramMenuDialogs::ShowGarminMapAnalysis(const std::wstring& mapPath, const std::wstring& typPath)
+{
+    CDlgGarminMapAnalysis dialog(m_owner.data(), mapPath, typPath);
+    dialog.exec();
 }
