@@ -7,12 +7,9 @@
 
 #include <boost/regex.hpp>
 
-#include "core/commands/CmdSimplify.h"
-#include "core/commands/ReducePointsCmd.h"
 #include "garmin/img/GarminMap.h"
 #include "garmin/render/tools/GarminKindNames.h"
 #include "model/geo/CrossTrack.h"
-#include "model/items/Waypoint.h"
 #include "model/text/Format.h"
 #include "model/text/TransliterateToAscii.h"
 #include "model/text/WideChars.h"
@@ -372,23 +369,16 @@ double HaversineDistance(double lon1, double lat1, double lon2, double lat2)
     return 2 * r * std::asin(std::sqrt(std::min(1.0, h)));
 }
 
-void GarminSearchReference::SetCorridor(const MetaItem& item, double width)
+void GarminSearchReference::SetCorridor(std::vector<GarminLatLon> points, double width)
 {
-    m_copy.CopyFrom(item);
+    m_points = std::move(points);
     m_width = width;
     m_circles.clear();
     m_circlesMade = false;
-    // Simplified in place on the copy, outside any command history.
-    CmdSimplify simplify(L"", nullptr, m_copy.GetItem(), width / 100);
-    simplify.Do();
-    m_points.clear();
-    for (const Waypoint* w : ReducePointsCmd::SequenceOf(m_copy.GetItem()))
-        m_points.push_back({w->m_lat, w->m_lon});
 }
 
 void GarminSearchReference::Reset()
 {
-    m_copy = MetaItemCopy();
     m_points.clear();
     m_width = 0;
     m_circles.clear();
@@ -455,11 +445,11 @@ void GarminSearch::SetReferencePoint(double latitude, double longitude)
     m_refLon = longitude;
 }
 
-bool GarminSearch::SetCorridor(const MetaItem& item, double width)
+bool GarminSearch::SetCorridor(std::vector<GarminLatLon> points, double width)
 {
-    if (ReducePointsCmd::SequenceOf(item).size() < 2)
+    if (points.size() < 2)
         return false;
-    m_reference.SetCorridor(item, width);
+    m_reference.SetCorridor(std::move(points), width);
     m_corridor = true;
     return m_reference.GetFirstPoint(m_refLat, m_refLon);
 }

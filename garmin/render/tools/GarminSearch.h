@@ -16,7 +16,6 @@
 #include "garmin/img/GarminTypFilter.h"
 #include "garmin/img/search/GarminIndex.h"
 #include "model/geo/GeoLine.h"
-#include "model/items/MetaItemCopy.h"
 
 class GarminMap;
 class GarminTyp;
@@ -92,11 +91,11 @@ void ClassifySearchText(const std::wstring& typed, GarminSearchQuery& query);
 // 2.00016e7/pi metres per radian; degrees in, metres out.
 double HaversineDistance(double lon1, double lat1, double lon2, double lat2);
 
-// A corridor of a given width along a copy of a route or track, simplified by a
-// hundredth of the width.
+// A corridor of a given width along the points of a route or track (the caller hands
+// them simplified by a hundredth of the width).
 class GarminSearchReference {
 public:
-    void SetCorridor(const MetaItem& item, double width);
+    void SetCorridor(std::vector<GarminLatLon> points, double width);
     void Reset();
     bool GetFirstPoint(double& latitude, double& longitude) const;
     // Whether a box (centre, spans in degrees) may reach the corridor.
@@ -111,7 +110,6 @@ private:
         double latitude, longitude, radius;
     };
 
-    MetaItemCopy m_copy;
     std::vector<GarminLatLon> m_points;
     double m_width = std::numeric_limits<double>::max();
     std::vector<Circle> m_circles;
@@ -137,9 +135,9 @@ public:
 
     void Setup(size_t category, uint32_t subcategoryCode, const std::wstring& typed, bool showTypeIds);
     void SetReferencePoint(double latitude, double longitude);
-    // Corridor mode; the reference point becomes the corridor's first point. False for an
-    // item of fewer than 2 points.
-    bool SetCorridor(const MetaItem& item, double width);
+    // Corridor mode; the reference point becomes the corridor's first point. False for
+    // fewer than 2 points.
+    bool SetCorridor(std::vector<GarminLatLon> points, double width);
     void ClearHits() { m_hits.clear(); }
     // Polled by IsCancelled; `onHit` after every stored hit.
     void SetCancelCheck(std::function<bool()> check) { m_cancelCheck = std::move(check); }

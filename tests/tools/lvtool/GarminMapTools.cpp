@@ -6,6 +6,8 @@
 
 #include "ItemFile.h"
 #include "Lvtool.h"
+#include "core/commands/CmdSimplify.h"
+#include "core/commands/ReducePointsCmd.h"
 #include "garmin/img/GarminMap.h"
 #include "garmin/render/GarminTypStyleSet.h"
 #include "garmin/render/tools/GarminAnalysisReports.h"
@@ -13,6 +15,8 @@
 #include "garmin/render/tools/GarminSearch.h"
 #include "mapview/servers/ProjMapServer.h"
 #include "model/items/MetaItem.h"
+#include "model/items/MetaItemCopy.h"
+#include "model/items/Waypoint.h"
 #include "model/items/ProjectData.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
@@ -171,7 +175,14 @@ int Search(const Args& args)
             item.SetTrack(project.m_tracks.GetAt(0));
         else
             return Fail("no route or track in " + gpx);
-        if (!search.SetCorridor(item, width))
+        // Simplified as the search page does: a hundredth of the width, on a copy.
+        MetaItemCopy copy(item);
+        CmdSimplify simplify(L"", nullptr, copy.GetItem(), width / 100);
+        simplify.Do();
+        std::vector<GarminLatLon> points;
+        for (const Waypoint* w : ReducePointsCmd::SequenceOf(copy.GetItem()))
+            points.push_back({w->m_lat, w->m_lon});
+        if (!search.SetCorridor(std::move(points), width))
             return Fail("the route or track has fewer than 2 points");
     }
     if (!search.Run(local.map))
