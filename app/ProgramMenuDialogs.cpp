@@ -1,6 +1,7 @@
 #include "app/ProgramMenuDialogs.h"
 
 #include "core/ui/ProjectClipboard.h"
+#include "garmin/ui/CDlgGarminMapAnalysis.h"
 #include "garmin/ui/CDlgGarminTypImageImporter.h"
 #include "garmin/ui/CDlgGarminTypPolygonOrder.h"
 #include "raster/ui/MapImportWindow.h"
@@ -13,6 +14,7 @@ bool ProgramMenuDialogs::HasDialog(MenuDialog dialog) const
     case MenuDialog::TypImageImporter:
     case MenuDialog::TypPolygonOrder:
     case MenuDialog::MapImport:
+    case MenuDialog::GarminMapAnalysis:
         return true;
     default:
         return false;
@@ -44,4 +46,10 @@ std::unique_ptr<IMapImportWindow> ProgramMenuDialogs::CreateMapImport(Settings& 
     hooks.geoCalculator = [this] { ShowGeoCalculator(); };
     hooks.readClipboard = [](ProjectData& project) { return ProjectClipboard().ReadProject(project); };
     return std::make_unique<MapImportWindow>(settings, update, std::move(closed), std::move(hooks));
+}
+
+void ProgramMenuDialogs::ShowGarminMapAnalysis(const std::wstring& mapPath, const std::wstring& typPath)
+{
+    CDlgGarminMapAnalysis dialog(m_owner.data(), mapPath, typPath);
+    dialog.exec();
 }

@@ -15,7 +15,7 @@ public:
     bool HasDialog(MenuDialog dialog) const override;
 
     void ShowGeoCalculator() override;
-    void ShowGarminMapAnalysis(const std::wstring& /*mapPath*/, const std::wstring& /*typPath*/) override {}
+    void ShowGarminMapAnalysis(const std::wstring& mapPath, const std::wstring& typPath) override;
     void ShowTypImageImporter() override;
     void ShowTypPolygonOrder() override;
 

@@ -4,6 +4,7 @@
 
 #include "core/services/AppConstants.h"
 #include "garmin/img/GarminTypFile.h"
+#include "garmin/render/tools/GarminMapAnalysis.h"
 #include "mapview/servers/MapServerBase.h"
 #include "platform/NativePath.h"
 
@@ -128,6 +129,14 @@ bool GarminMapServer::GetName(std::wstring& out)
     out = L"Garmin Maps (" + projection + L",D" + std::to_wstring(m_detail) + L",L" +
           std::to_wstring(m_level) + L")";
     return true;
+}
+
+bool GarminMapServer::GetTooltip(const CPoint* point, std::wstring& out)
+{
+    if (!point)
+        return false;
+    GarminMapAnalysis analysis(m_map, m_styles.GetTyp());
+    return analysis.GetTooltipText(this, m_level, *point, out);
 }
 
 bool GarminMapServer::GetInfo(MapInfo& out)

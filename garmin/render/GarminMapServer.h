@@ -43,6 +43,8 @@ public:
     void Close() override;
     bool GetName(std::wstring& out) override;
     bool GetInfo(MapInfo& out) override;
+    // The objects under the point at the drawn level, as rich text.
+    bool GetTooltip(const CPoint* point, std::wstring& out) override;
     // Checks the detail and the level of the word first: a refused state changes nothing.
     bool SetViewState(const MapViewState& state) override;
     bool GetViewState(MapViewState& out) override;

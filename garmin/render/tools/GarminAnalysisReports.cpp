@@ -1,0 +1,295 @@
+#include "garmin/render/tools/GarminAnalysisReports.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "garmin/img/GarminBoxExpression.h"
+#include "garmin/img/GarminMap.h"
+#include "garmin/img/GarminPointIterator.h"
+#include "garmin/img/GarminPolygonIterator.h"
+#include "garmin/img/GarminPolylineIterator.h"
+#include "garmin/img/GarminRgnPoint.h"
+#include "garmin/img/GarminRgnPolygon.h"
+#include "garmin/img/GarminRgnPolyline.h"
+#include "garmin/img/GarminTileFilter.h"
+#include "garmin/img/GarminTre.h"
+#include "garmin/img/GarminTypFile.h"
+#include "garmin/render/GarminTypStyleSet.h"
+#include "garmin/render/tools/GarminKindNames.h"
+#include "model/text/Format.h"
+#include "model/text/TextEncoding.h"
+#include "platform/AtomicFile.h"
+#include "platform/NativePath.h"
+
+namespace {
+
+const wchar_t* const kModeNames[] = {L"default typ definitions", L"map-internal typ definitions",
+                                     L"typ definitions from typ file"};
+
+// A map set with its own styles, closed before the styles go.
+struct LocalMap {
+    GarminTypStyleSet styles;
+    GarminMap map;
+    LocalMap() { map.SetStyleSet(&styles); }
+    ~LocalMap() { map.Close(); }
+};
+
+bool OpenMap(LocalMap& local, const std::wstring& path, bool embeddedTyp, GarminReport& report)
+{
+    if (!local.map.Open(path, L"", embeddedTyp) || !local.map.HasMaps()) {
+        report.text += L"Unable to open map, check map path.\n";
+        report.focus = GarminReportFocus::MapPath;
+        return false;
+    }
+    return true;
+}
+
+bool NeedEmbeddedTyp(LocalMap& local, GarminReport& report)
+{
+    if (local.map.GetEmbeddedTypCount() > 0)
+        return true;
+    report.text += L"No typ file included in map.\n";
+    local.map.Close();
+    return false;
+}
+
+std::vector<std::string> TileNames(const GarminMap& map, GarminTileFilter* filter)
+{
+    std::vector<std::string> names;
+    for (const auto& image : map.GetSubImages()) {
+        if (!image->GetTre() && !image->HasSubFile(ImgSubFileType::Rgn))
+            continue;
+        if (filter && filter->Matches(image.get()))
+            continue;
+        names.push_back(image->GetNameText());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void AppendGroup(std::wstring& out, const GarminTypeCounts& counts, bool undefinedOnly, int kind, int digits,
+                 const wchar_t* undefinedTitle, const wchar_t* coveredTitle, const GarminTyp& typ)
+{
+    StrAppendFormat(out, L"\n%s:\n", undefinedOnly ? undefinedTitle : coveredTitle);
+    const int width = static_cast<int>(GarminKindNameMaxLength());
+    if (!counts.empty()) {
+        StrAppendFormat(out, L"%-*s %+*s %-*s", 8, L"<typ-id>", 8, L"<count>", width, L"<general name>");
+        if (!undefinedOnly)
+            out += L" <user defined name>";
+        out += L"\n";
+    }
+    for (const auto& [code, count] : counts) {
+        StrAppendFormat(out, L"%-*s", 8, StrFormat(L"0x%0*x:", digits, code).c_str());
+        StrAppendFormat(out, L" %*lu", 8, static_cast<unsigned long>(count));
+        StrAppendFormat(out, L" %-*s", width, GarminObjectKindName(kind, code).c_str());
+        const GarminTypStyle* style = nullptr;
+        if (kind == 0)
+            style = typ.FindPointStyle(code, GarminTyp::kNoLevel);
+        else if (kind == 1)
+            style = typ.FindPolygonStyle(code, GarminTyp::kNoLevel);
+        else
+            style = typ.FindLineStyle(code, GarminTyp::kNoLevel);
+        if (style && !style->name.empty())
+            StrAppendFormat(out, L" %s", style->name.c_str());
+        out += L"\n";
+    }
+}
+
+struct Extremes {
+    double minLat = std::numeric_limits<double>::max(), minLon = std::numeric_limits<double>::max();
+    double maxLat = std::numeric_limits<double>::lowest(), maxLon = std::numeric_limits<double>::lowest();
+    bool any = false;
+    void Add(const GarminLatLon& p)
+    {
+        minLat = std::min(minLat, p.latitude);
+        maxLat = std::max(maxLat, p.latitude);
+        minLon = std::min(minLon, p.longitude);
+        maxLon = std::max(maxLon, p.longitude);
+        any = true;
+    }
+};
+
+std::wstring Percent(double beyond, double side)
+{
+    if (side == 0)
+        return L"n/a";
+    return StrFormat(L"%+3.0lf%%", beyond * 100 / side);
+}
+
+} // namespace
+
+std::wstring SanitizeFileName(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos)
+            c = L'_';
+    return text;
+}
+
+std::wstring ValidateBoxInput(const std::wstring& input)
+{
+    GarminBoxExpression box;
+    size_t position = 0;
+    if (box.Parse(input, &position))
+        return L"";
+    std::wstring rest = position < input.size() ? input.substr(position) : L"unexpected end";
+    return L"Syntax error in boundary box:\n>>>" + rest;
+}
+
+GarminReport ListElements(const std::wstring& mapPath, const std::wstring& typPath, GarminTypMode mode,
+                          bool undefinedOnly, GarminScanProgress progress, void* data)
+{
+    GarminReport r;
+    StrAppendFormat(
+        r.text,
+        L"List Map Elements\n-----------------\nmap path: \"%s\"\ntyp path: \"%s\"\ntyp mode: \"%s\"\n\n",
+        mapPath.c_str(), typPath.c_str(), kModeNames[static_cast<int>(mode)]);
+    LocalMap local;
+    if (!OpenMap(local, mapPath, mode == GarminTypMode::Embedded, r))
+        return r;
+    if (mode == GarminTypMode::Embedded && !NeedEmbeddedTyp(local, r))
+        return r;
+    if (mode == GarminTypMode::File) {
+        GarminTypFile file;
+        if (!file.Open(NativePath(typPath)) || !local.styles.GetTyp().Load(file)) {
+            r.text += L"Unable to open typ-file, check typ file path.\n";
+            r.focus = GarminReportFocus::TypPath;
+            local.map.Close();
+            return r;
+        }
+    }
+    GarminMapAnalysis analysis(local.map, local.styles.GetTyp());
+    GarminTypeCounts points, polygons, lines;
+    if (!analysis.ScanElementTypes(&points, &polygons, &lines, undefinedOnly, progress, data)) {
+        r.text += L"Processing aborted.";
+        r.cancelled = true;
+        return r;
+    }
+    const GarminTyp& typ = local.styles.GetTyp();
+    AppendGroup(r.text, points, undefinedOnly, 0, 4, L"Undefined point types", L"Covered point types", typ);
+    AppendGroup(r.text, polygons, undefinedOnly, 1, 2, L"Undefined polygon types", L"Covered polygon types",
+                typ);
+    AppendGroup(r.text, lines, undefinedOnly, 2, 2, L"Undefined line types", L"Covered line types", typ);
+    return r;
+}
+
+GarminReport ListTiles(const std::wstring& mapPath)
+{
+    GarminReport r;
+    StrAppendFormat(r.text, L"Tile list\n---------\nmap path: \"%s\"\n\n", mapPath.c_str());
+    LocalMap local;
+    if (!OpenMap(local, mapPath, true, r))
+        return r;
+    for (const std::string& name : TileNames(local.map, nullptr))
+        StrAppendFormat(r.text, L"%s\n", AnsiToWideString(name).c_str());
+    return r;
+}
+
+GarminReport ListBoxTiles(const std::wstring& mapPath, const std::wstring& box)
+{
+    GarminReport r;
+    StrAppendFormat(r.text, L"%s\n%s\nmap path: \"%s\"\n\n", L"List Boundary Box Tiles",
+                    L"-----------------------", mapPath.c_str());
+    r.text += box + L"\n";
+    LocalMap local;
+    if (!OpenMap(local, mapPath, true, r))
+        return r;
+    GarminTileFilter filter;
+    filter.SetText(box);
+    std::vector<std::string> names = TileNames(local.map, &filter);
+    for (const std::string& name : names)
+        StrAppendFormat(r.text, L"%s\n", AnsiToWideString(name).c_str());
+    if (!names.empty()) {
+        r.text += L"\nInline (doublets removed):\n";
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        for (const std::string& name : names)
+            StrAppendFormat(r.text, L"%s.img ", AnsiToWideString(name).c_str());
+        r.text += L"\n";
+    }
+    return r;
+}
+
+GarminReport ListSubdivBoundaries(const std::wstring& mapPath)
+{
+    GarminReport r;
+    StrAppendFormat(r.text, L"Subdiv boundaries\n-----------------\nmap path: \"%s\"\n\n", mapPath.c_str());
+    LocalMap local;
+    if (!OpenMap(local, mapPath, true, r))
+        return r;
+    std::vector<GarminLatLon> buffer(1000);
+    for (const auto& image : local.map.GetSubImages()) {
+        StrAppendFormat(r.text, L"%s:\n", AnsiToWideString(image->GetNameText()).c_str());
+        const GarminTre* tre = image->GetTre();
+        if (!tre)
+            continue;
+        for (int level = tre->GetFirstUsedLevel(); level >= 0; --level) {
+            uint32_t n = image->GetSubdivisionCount(level);
+            StrAppendFormat(r.text, L"  Level%u(Subdivs:%u)\n", static_cast<unsigned>(level), n);
+            for (uint32_t i = 0; i < n; ++i) {
+                Extremes x;
+                GarminPointIterator p;
+                for (p.Begin(image.get(), level, i); !p.AtEnd(); p.Next()) {
+                    GarminLatLon pos;
+                    if (p.Current().Decode(pos))
+                        x.Add(pos);
+                }
+                // At most the first 1000 positions of each line and area count.
+                GarminPolylineIterator l;
+                for (l.Begin(image.get(), level, i); !l.AtEnd(); l.Next()) {
+                    uint32_t count = std::min<uint32_t>(l.Current().Decode(buffer.data(), 1000), 1000);
+                    for (uint32_t k = 0; k < count; ++k)
+                        x.Add(buffer[k]);
+                }
+                GarminPolygonIterator g;
+                for (g.Begin(image.get(), level, i); !g.AtEnd(); g.Next()) {
+                    uint32_t count = std::min<uint32_t>(g.Current().Decode(buffer.data(), 1000), 1000);
+                    for (uint32_t k = 0; k < count; ++k)
+                        x.Add(buffer[k]);
+                }
+                double north = 0, east = 0, south = 0, west = 0;
+                tre->GetSubdivisionBounds(level, i, north, east, south, west);
+                StrAppendFormat(
+                    r.text,
+                    L"    Subdiv:%3u, Boundaries[n,w,s,e], Hdr:%07.4lf,%08.4lf,%07.4lf,%08.4lf, Content:", i,
+                    north, west, south, east);
+                if (!x.any) {
+                    r.text += L"none\n";
+                    continue;
+                }
+                r.text += Percent(x.maxLat - north, north - south) + L"," +
+                          Percent(west - x.minLon, east - west) + L"," +
+                          Percent(south - x.minLat, north - south) + L"," +
+                          Percent(x.maxLon - east, east - west) + L"\n";
+            }
+        }
+    }
+    return r;
+}
+
+GarminReport ExtractTypFile(const std::wstring& mapPath, GarminTypMode mode,
+                            const std::filesystem::path& output)
+{
+    GarminReport r;
+    StrAppendFormat(r.text, L"Typ File Extraction\n-------------------\nmap path: \"%s\"\n\n",
+                    mapPath.c_str());
+    LocalMap local;
+    if (!OpenMap(local, mapPath, mode == GarminTypMode::Embedded, r) || !NeedEmbeddedTyp(local, r))
+        return r;
+    if (output.empty()) {
+        r.text += L"Output file not selected.\n";
+        return r;
+    }
+    const uint8_t* data = nullptr;
+    uint32_t size = local.map.GetEmbeddedTyp(0, &data);
+    std::wstring path = WidePath(output);
+    if (!data || !WriteFileAtomically(output, std::string_view(reinterpret_cast<const char*>(data), size))) {
+        StrAppendFormat(r.text, L"Unable to open output file\n%s\n", path.c_str());
+        return r;
+    }
+    StrAppendFormat(r.text, L"Typ file has been extracted to\n%s\n", path.c_str());
+    return r;
+}

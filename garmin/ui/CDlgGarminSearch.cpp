@@ -1,0 +1,278 @@
+#include "garmin/ui/CDlgGarminSearch.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableView>
+
+#include "model/geo/ParsedLatLon.h"
+#include "model/settings/Profile.h"
+#include "model/text/Format.h"
+#include "platform/qt/QtText.h"
+
+namespace {
+
+const char* const kColumns[] = {"No", "Name", "Class", "Type", "Distance", "Latitude", "Longitude"};
+
+// The category images: a coloured disc with the category's first letter after the dash.
+QIcon CategoryIcon(const GarminSearchCategory& category)
+{
+    static const QColor colours[] = {Qt::darkGray, Qt::darkBlue,    Qt::darkGreen,  Qt::darkRed,
+                                     Qt::darkCyan, Qt::darkMagenta, Qt::darkYellow, Qt::black};
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colours[category.image % 8]);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 20, 20);
+    std::wstring name = category.name;
+    size_t dash = name.find(L" - ");
+    QChar letter = dash == std::wstring::npos ? QChar('A') : QChar(static_cast<char16_t>(name[dash + 3]));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QString(letter));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+int GarminHitTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_order.size());
+}
+
+int GarminHitTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(GarminHitColumn::Count);
+}
+
+QVariant GarminHitTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::TextAlignmentRole && index.column() >= static_cast<int>(GarminHitColumn::Latitude))
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const GarminSearchHit& hit = HitAt(index.row());
+    switch (static_cast<GarminHitColumn>(index.column())) {
+    case GarminHitColumn::No:
+        return static_cast<int>(m_order[index.row()] + 1);
+    case GarminHitColumn::Name:
+        return ToQString(hit.label);
+    case GarminHitColumn::Class:
+        return ToQString(hit.className);
+    case GarminHitColumn::Type:
+        return ToQString(hit.typeName);
+    case GarminHitColumn::Distance:
+        return ToQString(StrFormat(L"%.1lf km", hit.distance / 1000));
+    case GarminHitColumn::Latitude:
+        return ToQString(StrFormat(L"%.6lf", hit.latitude));
+    case GarminHitColumn::Longitude:
+        return ToQString(StrFormat(L"%.6lf", hit.longitude));
+    default:
+        return {};
+    }
+}
+
+QVariant GarminHitTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < static_cast<int>(GarminHitColumn::Count))
+        return QString::fromLatin1(kColumns[section]);
+    return {};
+}
+
+void GarminHitTableModel::Clear()
+{
+    beginResetModel();
+    m_hits.clear();
+    m_order.clear();
+    endResetModel();
+}
+
+void GarminHitTableModel::Append(const GarminSearchHit& hit)
+{
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    m_order.push_back(m_hits.size());
+    m_hits.push_back(hit);
+    endInsertRows();
+}
+
+void GarminHitTableModel::SortBy(int column)
+{
+    if (column < 0 || column >= static_cast<int>(GarminHitColumn::Count))
+        return;
+    const bool ascending = !m_ascending[column];
+    beginResetModel();
+    m_order = SortHits(m_hits, static_cast<GarminHitColumn>(column), ascending);
+    endResetModel();
+    m_ascending[column] = ascending;
+}
+
+CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
+    : QWidget(parent), m_hooks(std::move(hooks)), m_category(new QComboBox(this)),
+      m_subcategory(new QComboBox(this)), m_find(new QLineEdit(this)), m_reference(new QLineEdit(this)),
+      m_search(new QPushButton(QStringLiteral("&Search"), this)),
+      m_getReference(new QPushButton(QStringLiteral("Map"), this)), m_table(new QTableView(this)),
+      m_all(new QPushButton(QStringLiteral("&All"), this)),
+      m_show(new QPushButton(QStringLiteral("Sh&ow"), this))
+{
+    setWindowTitle(ToQString(kTitle));
+    for (const GarminSearchCategory& c : GarminSearchCategories())
+        m_category->addItem(CategoryIcon(c), ToQString(c.name));
+    m_category->setIconSize(QSize(24, 24));
+    m_find->setPlaceholderText(QStringLiteral("Find text, 0x type code, typ filter, address or zip: code"));
+    m_reference->setPlaceholderText(
+        QStringLiteral("Reference: lat, lon (empty: map centre) or corridor metres"));
+    m_search->setToolTip(QStringLiteral("Start search"));
+    m_getReference->setToolTip(QStringLiteral("Get reference position from map"));
+    m_all->setToolTip(QStringLiteral("Select all results"));
+    m_show->setToolTip(QStringLiteral("Show focused result in map"));
+    m_table->setModel(&m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setDefaultSectionSize(100);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_category, 0, 0);
+    layout->addWidget(m_subcategory, 0, 1);
+    layout->addWidget(m_search, 0, 2);
+    layout->addWidget(m_find, 1, 0, 1, 2);
+    layout->addWidget(m_reference, 2, 0, 1, 2);
+    layout->addWidget(m_getReference, 2, 2);
+    layout->addWidget(m_table, 3, 0, 1, 3);
+    layout->addWidget(m_all, 4, 0, Qt::AlignLeft);
+    layout->addWidget(m_show, 4, 2);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
+
+    connect(m_search, &QPushButton::clicked, this, &CDlgGarminSearch::OnSearch);
+    connect(m_find, &QLineEdit::returnPressed, this, &CDlgGarminSearch::OnSearch);
+    connect(m_show, &QPushButton::clicked, this, &CDlgGarminSearch::OnShow);
+    connect(m_table, &QTableView::doubleClicked, this, &CDlgGarminSearch::OnShow);
+    connect(m_all, &QPushButton::clicked, m_table, &QTableView::selectAll);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { m_model.SortBy(column); });
+    connect(m_category, &QComboBox::currentIndexChanged, this, [this] { RebuildSubcategories(); });
+    connect(m_getReference, &QPushButton::clicked, this, [this] {
+        double lat, lon;
+        if (m_hooks.getMapCenter && m_hooks.getMapCenter(lat, lon))
+            m_reference->setText(ToQString(StrFormat(L"%.6lf, %.6lf", lat, lon)));
+        else
+            Warn(L"Unable to determine map center position.");
+    });
+
+    m_reference->setText(ToQString(ProfileGetString(kSection, L"Reference", L"")));
+    m_find->setText(ToQString(ProfileGetString(kSection, L"What", L"")));
+    m_category->setCurrentIndex(
+        static_cast<int>(ClampCategoryIndex(ProfileGetInt(kSection, L"TypeIndex", 0))));
+    RebuildSubcategories();
+    const int sub = ProfileGetInt(kSection, L"TypeSubIndex", 0);
+    m_subcategory->setCurrentIndex(sub >= 0 && sub < m_subcategory->count() ? sub : 0);
+    UpdateButtons();
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateButtons(); });
+}
+
+CDlgGarminSearch::~CDlgGarminSearch()
+{
+    ProfileWriteString(kSection, L"Reference", FromQString(m_reference->text()));
+    ProfileWriteString(kSection, L"What", FromQString(m_find->text()));
+    ProfileWriteInt(kSection, L"TypeIndex", m_category->currentIndex());
+    ProfileWriteInt(kSection, L"TypeSubIndex", m_subcategory->currentIndex());
+}
+
+void CDlgGarminSearch::RebuildSubcategories()
+{
+    const int kept = m_subcategory->currentIndex();
+    const bool ids = m_hooks.showTypeIds && m_hooks.showTypeIds();
+    m_subcategory->clear();
+    for (const GarminSubcategory& s :
+         BuildSubcategories(GarminSearchCategories()[ClampCategoryIndex(m_category->currentIndex())], ids))
+        m_subcategory->addItem(ToQString(s.text), s.code);
+    m_subcategory->setCurrentIndex(kept > 0 && kept < m_subcategory->count() ? kept : 0);
+}
+
+void CDlgGarminSearch::Warn(const std::wstring& text)
+{
+    QMessageBox::warning(this, ToQString(kTitle), ToQString(text));
+}
+
+void CDlgGarminSearch::UpdateButtons()
+{
+    m_all->setEnabled(m_model.rowCount() > 0);
+    m_show->setEnabled(m_table->selectionModel() && m_table->selectionModel()->hasSelection());
+}
+
+void CDlgGarminSearch::OnSearch()
+{
+    GarminSearch search;
+    const bool ids = m_hooks.showTypeIds && m_hooks.showTypeIds();
+    search.Setup(ClampCategoryIndex(m_category->currentIndex()), m_subcategory->currentData().toUInt(),
+                 FromQString(m_find->text()), ids);
+    const std::wstring reference = FromQString(m_reference->text());
+    double lat = 0, lon = 0;
+    if (reference.empty()) {
+        if (!m_hooks.getMapCenter || !m_hooks.getMapCenter(lat, lon)) {
+            Warn(L"Unable to determine map center position.");
+            return;
+        }
+    } else {
+        ParsedLatLon parsed;
+        if (!parsed.Parse(reference)) {
+            Warn(L"Invalid position value.");
+            m_reference->setFocus();
+            return;
+        }
+        lat = parsed.m_lat;
+        lon = parsed.m_lon;
+    }
+    search.SetReferencePoint(lat, lon);
+    const GarminMap* map = m_hooks.getMap ? m_hooks.getMap() : nullptr;
+    m_model.Clear();
+    search.SetHitListener([&] { m_model.Append(search.GetHits().back()); });
+    search.SetCancelCheck([] {
+        QApplication::processEvents();
+        return false;
+    });
+    if (!map || !search.Run(*map)) {
+        const bool index = search.GetQuery().kind == GarminSearchKind::Address ||
+                           search.GetQuery().kind == GarminSearchKind::Zip;
+        Warn(map && index
+                 ? L"The Garmin map does not contain address information."
+                 : L"The Garmin map is not available.\nPlease proceed to preferences and enter a valid "
+                   L"Garmin map path.");
+        return;
+    }
+    m_table->resizeColumnsToContents();
+    UpdateButtons();
+    if (m_model.rowCount() > 0) {
+        m_table->setFocus();
+        m_table->selectRow(0);
+    }
+}
+
+void CDlgGarminSearch::OnShow()
+{
+    const QModelIndex current = m_table->currentIndex();
+    if (!current.isValid())
+        return;
+    const GarminSearchHit& hit = m_model.HitAt(current.row());
+    if (!m_hooks.showPosition || !m_hooks.showPosition(hit.latitude, hit.longitude))
+        Warn(L"The position lies outside the loaded maps.");
+}
