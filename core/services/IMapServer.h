@@ -109,6 +109,10 @@ public:
     virtual bool GeoToClient(double lon, double lat, double* x, double* y, int flags) = 0;
     // GeoToClient truncated toward zero: x = -0.7 gives 0.
     virtual bool GeoToClientPt(double lon, double lat, CPoint* out, int flags) = 0;
+    // GeoToClientPt of `count` positions given as longitude, latitude pairs in `lonLat`:
+    // converted[i] tells whether out[i] was written. Answers how many converted. A long
+    // line converts in one call, which a server may do faster than point by point.
+    virtual int GeoToClientPts(const double* lonLat, int count, CPoint* out, bool* converted, int flags) = 0;
 
     // Forgets cached rendering: the next Draw renders anew.
     virtual void Refresh() = 0;

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kScratchPoints = 16;
+// Positions converted per call while drawing a line.
+constexpr unsigned kBatchPoints = 256;
 // Markers closer than this to the one before, in both directions, are drawn once.
 constexpr int kMarkerSpacing = 2;
 
@@ -72,8 +74,36 @@ int MapItemBase::DrawWpts(CDC& dc, IMapServer* server, const Wpts& points, bool 
     runs.Clear();
     runs.points.reserve(points.m_points.GetCount());
     bool runOpen = false;
+    const auto add = [&runs, &runOpen](CPoint p) {
+        if (p == kNoPixel) {
+            runOpen = false;
+        } else if (!runOpen) {
+            runs.starts.push_back(static_cast<int>(runs.points.size()));
+            runs.points.push_back(p);
+            runOpen = true;
+        } else if (runs.points.back() != p) {
+            runs.points.push_back(p);
+        }
+    };
     const unsigned count = points.m_points.GetCount();
-    for (unsigned i = 0; i < count; ++i) {
+    if (m_state == kIdle) {
+        // Every point stands for itself: whole blocks convert in one call.
+        double lonLat[2 * kBatchPoints];
+        CPoint pixels[kBatchPoints];
+        bool converted[kBatchPoints];
+        for (unsigned first = 0; first < count; first += kBatchPoints) {
+            const unsigned n = std::min(count - first, kBatchPoints);
+            for (unsigned k = 0; k < n; ++k) {
+                const Waypoint* w = points.m_points.GetAt(first + k);
+                lonLat[2 * k] = w->m_lon;
+                lonLat[2 * k + 1] = w->m_lat;
+            }
+            server->GeoToClientPts(lonLat, static_cast<int>(n), pixels, converted, 1);
+            for (unsigned k = 0; k < n; ++k)
+                add(converted[k] ? pixels[k] : kNoPixel);
+        }
+    }
+    for (unsigned i = 0; i < count && m_state != kIdle; ++i) {
         const Waypoint* w = points.m_points.GetAt(i);
         int n = PointToClient(server, w, m_scratch.data(), static_cast<int>(m_scratch.size()));
         if (n == 0) {
@@ -83,20 +113,8 @@ int MapItemBase::DrawWpts(CDC& dc, IMapServer* server, const Wpts& points, bool 
             m_scratch.resize(static_cast<size_t>(n));
             n = PointToClient(server, w, m_scratch.data(), n);
         }
-        for (int k = 0; k < n; ++k) {
-            const CPoint p = m_scratch[static_cast<size_t>(k)];
-            if (p == kNoPixel) {
-                runOpen = false;
-                continue;
-            }
-            if (!runOpen) {
-                runs.starts.push_back(static_cast<int>(runs.points.size()));
-                runs.points.push_back(p);
-                runOpen = true;
-            } else if (runs.points.back() != p) {
-                runs.points.push_back(p);
-            }
-        }
+        for (int k = 0; k < n; ++k)
+            add(m_scratch[static_cast<size_t>(k)]);
     }
     for (int run = 0; run < runs.RunCount(); ++run)
         DrawPolyline(dc, server, runs.RunPoints(run), runs.RunSize(run), continued && run == 0);

@@ -60,7 +60,8 @@ protected:
 
     // Draws the points as a polyline (DrawPolyline per run; the first run with
     // `continued`), dropping each point on the pixel of the one kept before it. Returns
-    // the count kept; the pixels go to `keep` when given.
+    // the count kept; the pixels go to `keep` when given. An idle item's PointToClient
+    // must be OnePoint of the point's own position: the points then convert in blocks.
     int DrawWpts(CDC& dc, IMapServer* server, const Wpts& points, bool continued, PixelRuns* keep);
     // A DrawPoint per point (the symbol of its Waypoint; -1 for a point the item adds),
     // skipping one that lies within 2 pixels of the last kept point in both directions

@@ -6,6 +6,8 @@
 // server that has them replaces.
 #pragma once
 
+#include <cstdint>
+
 #include "core/services/IMapServer.h"
 #include "platform/gui/Gdi.h"
 
@@ -15,6 +17,8 @@ public:
     // False as well for a position that is not finite; one beyond the 32-bit range is
     // held at its edge.
     bool GeoToClientPt(double lon, double lat, CPoint* out, int flags) final;
+    // One GeoToClientPt per position.
+    int GeoToClientPts(const double* lonLat, int count, CPoint* out, bool* converted, int flags) override;
 
     const CRect* GetClientRect() override { return &m_rcClient; }
     double GetZoom() override { return m_dZoom; }
@@ -50,6 +54,9 @@ protected:
         answer.status = RouteStatus::NoRoutingData;
         return answer;
     }
+    // A client coordinate as GeoToClientPt gives it: truncated toward zero, held within
+    // the 32-bit range.
+    static int32_t TruncateToPixel(double v);
 
     CRect m_rcClient;
     double m_dZoom = 1.0;

@@ -77,6 +77,14 @@ struct ProjMapServer::Projection {
         *outB = c.xy.y;
         return true;
     }
+
+    // Transform of `count` pairs in place; a pair without a result becomes HUGE_VAL.
+    void TransformMany(PJ_DIRECTION direction, double* a, double* b, int count) const
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        proj_trans_generic(operation.get(), direction, a, sizeof(double), size_t(count), b, sizeof(double),
+                           size_t(count), nullptr, 0, 0, nullptr, 0, 0);
+    }
 };
 
 ProjMapServer::ProjMapServer() : MapServerBase(3.0, 50000000)
@@ -143,7 +151,7 @@ void ProjMapServer::AddOutline(std::unique_ptr<Outline> outline, double minUnits
         m_outlines.push_back(OutlineEntry{std::move(outline), minUnits, maxUnits, color});
 }
 
-bool ProjMapServer::Forward(double lon, double lat, double* x, double* y) const
+bool ProjMapServer::InWindow(double& lon, double lat) const
 {
     if (!(lat >= m_dLatMin && lat <= m_dLatMax) || std::isnan(lon))
         return false;
@@ -154,7 +162,12 @@ bool ProjMapServer::Forward(double lon, double lat, double* x, double* y) const
         if (lon < m_dLonMin)
             return false;
     }
-    if (lon > m_dLonMax || !m_pProj)
+    return lon <= m_dLonMax;
+}
+
+bool ProjMapServer::Forward(double lon, double lat, double* x, double* y) const
+{
+    if (!InWindow(lon, lat) || !m_pProj)
         return false;
     return m_pProj->Transform(PJ_FWD, lon * kDegToRad, lat * kDegToRad, x, y);
 }
@@ -231,18 +244,60 @@ double ProjMapServer::GetUnitsPerPixelY() const
     return m_dZoom / 1000 / m_dPixelsPerMmY * m_nScale;
 }
 
+void ProjMapServer::ProjectedToClient(double px, double py, double& x, double& y) const
+{
+    x = (px - m_dCenterX) / GetUnitsPerPixelX() + (m_rcClient.left + m_rcClient.right) * 0.5;
+    y = (m_rcClient.top + m_rcClient.bottom) * 0.5 + (m_dCenterY - py) / GetUnitsPerPixelY();
+    ClampAxis(x, y);
+    ClampAxis(y, x);
+}
+
 bool ProjMapServer::GeoToClient(double lon, double lat, double* x, double* y, int)
 {
     double px = 0, py = 0;
     if (!Forward(lon, lat, &px, &py))
         return false;
-    double cx = (px - m_dCenterX) / GetUnitsPerPixelX() + (m_rcClient.left + m_rcClient.right) * 0.5;
-    double cy = (m_rcClient.top + m_rcClient.bottom) * 0.5 + (m_dCenterY - py) / GetUnitsPerPixelY();
-    ClampAxis(cx, cy);
-    ClampAxis(cy, cx);
-    *x = cx;
-    *y = cy;
+    ProjectedToClient(px, py, *x, *y);
     return true;
+}
+
+int ProjMapServer::GeoToClientPts(const double* lonLat, int count, CPoint* out, bool* converted, int)
+{
+    // On the stack: the Garmin renderer may convert on its own thread at the same time.
+    constexpr int kBlock = 256;
+    double a[kBlock], b[kBlock];
+    int index[kBlock];
+    int done = 0;
+    for (int first = 0; first < count; first += kBlock) {
+        const int end = std::min(count, first + kBlock);
+        int n = 0;
+        for (int i = first; i < end; ++i) {
+            converted[i] = false;
+            double lon = lonLat[2 * i];
+            const double lat = lonLat[2 * i + 1];
+            if (!m_pProj || !InWindow(lon, lat))
+                continue;
+            a[n] = lon * kDegToRad;
+            b[n] = lat * kDegToRad;
+            index[n++] = i;
+        }
+        if (n == 0)
+            continue;
+        m_pProj->TransformMany(PJ_FWD, a, b, n);
+        for (int k = 0; k < n; ++k) {
+            if (!std::isfinite(a[k]) || !std::isfinite(b[k]))
+                continue;
+            double x = 0, y = 0;
+            ProjectedToClient(a[k], b[k], x, y);
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            const int i = index[k];
+            out[i] = CPoint(TruncateToPixel(x), TruncateToPixel(y));
+            converted[i] = true;
+            ++done;
+        }
+    }
+    return done;
 }
 
 bool ProjMapServer::ClientToGeo(double x, double y, double* lon, double* lat, int)

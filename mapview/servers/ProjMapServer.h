@@ -96,7 +96,10 @@ public:
     bool ClientToGeo(double x, double y, double* lon, double* lat, int flags) override;
     // Held within kClientMin .. kClientMax, the other coordinate scaled alike about the
     // client origin.
-    bool GeoToClient(double lon, double lat, double* x, double* y, int flags) override;
+    // Final: GeoToClientPts converts as it does, without calling it.
+    bool GeoToClient(double lon, double lat, double* x, double* y, int flags) final;
+    // The positions through PROJ in blocks, under one lock each.
+    int GeoToClientPts(const double* lonLat, int count, CPoint* out, bool* converted, int flags) override;
     // Outlines once per world copy, then the graticule; a null dc only measures the drawn
     // extent (GetDrawnRect). Never pending.
     bool Draw(CDC* dc, bool* pending) override;
@@ -141,6 +144,11 @@ protected:
     std::vector<OutlineEntry> m_outlines;
 
 private:
+    // The window rules of Forward: the longitude moved into the world copy the window
+    // holds; false for a position beyond the window.
+    bool InWindow(double& lon, double lat) const;
+    // Projected metres to client pixels, held within the client limits.
+    void ProjectedToClient(double px, double py, double& x, double& y) const;
     // Draws m_points[0 .. count) as one polyline (when dc is given) and extends m_rcDrawn.
     void DrawPolyline(CDC* dc, int count);
     // Adds a point to the buffer, drawing a full buffer first and carrying its last point on.

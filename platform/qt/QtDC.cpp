@@ -280,14 +280,26 @@ void LayMask(Surface& surface, const DCState& state, const QImage& mask, QPoint 
         return;
     QImage& image = *surface.image;
     const QRect rect = QRect(at, mask.size()) & platform::qt::detail::ClipBounds(surface, state);
+    if (rect.isEmpty())
+        return;
     const bool complexClip = state.clipped && state.clip.rectCount() > 1;
     const uint32_t pixel = 0xFF000000u | color;
+    // The rows once: scanLine checks for sharing on every call, and masks are small.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const uchar* const maskBits = mask.constBits();
+    const qsizetype maskStride = mask.bytesPerLine();
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        const auto* m = reinterpret_cast<const uint32_t*>(mask.constScanLine(y - at.y())) - at.x();
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            if ((m[x] >> 24) && (!complexClip || state.clip.contains(QPoint(x, y))))
-                row[x] = pixel;
+        auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
+        const auto* m = reinterpret_cast<const uint32_t*>(maskBits + (y - at.y()) * maskStride) - at.x();
+        if (complexClip) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                if ((m[x] >> 24) && state.clip.contains(QPoint(x, y)))
+                    row[x] = pixel;
+            }
+        } else {
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                row[x] = (m[x] >> 24) ? pixel : row[x];
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -181,10 +182,25 @@ bool CQtDC::TextOut(int x, int y, std::wstring_view text)
 
 CSize CQtDC::GetTextExtent(std::wstring_view text) const
 {
-    const QFontMetricsF& metrics = *CurrentFont(*m_impl).metrics;
+    const CQtDC::Impl::FontCache& cached = CurrentFont(*m_impl);
+    const QFontMetricsF& metrics = *cached.metrics;
+    // Widths of one font kept from paint to paint: the map measures the same labels each
+    // time, and measuring shapes the text.
+    struct Widths {
+        LOGFONT font{};
+        std::unordered_map<std::wstring, int> widths;
+    };
+    constexpr size_t kMaxWidths = 20000;
+    thread_local Widths known;
+    if (!SameFont(known.font, cached.logFont) || known.widths.size() >= kMaxWidths) {
+        known.font = cached.logFont;
+        known.widths.clear();
+    }
+    auto [found, added] = known.widths.try_emplace(std::wstring(text), 0);
+    if (added)
+        found->second = int(std::lround(metrics.horizontalAdvance(ToQString(text))));
     // As tall as the cell of GetTextMetrics.
-    return CSize(int(std::lround(metrics.horizontalAdvance(ToQString(text)))),
-                 int(std::lround(metrics.ascent()) + std::lround(metrics.descent())));
+    return CSize(found->second, int(std::lround(metrics.ascent()) + std::lround(metrics.descent())));
 }
 
 bool CQtDC::GetTextMetrics(TEXTMETRIC& tm) const

@@ -508,3 +508,61 @@ TEST(ProjMapServer, ConversionsFromTwoThreadsAtOnce)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 0);
 }
+
+TEST(ProjMapServer, BlocksConvertAsSinglePoints)
+{
+    struct Case {
+        const wchar_t* definition;
+        double lonMin, lonMax, latMin, latMax;
+        int scale;
+        double zoom, lon, lat; // the view
+    };
+    const Case cases[] = {
+        {nullptr, -180, 540, -90, 90, 50000000, 3, 0, 0},
+        {L"+proj=utm +zone=32 +ellps=WGS84", -180, 180, -80, 84, 1000000, 2, 9, 48},
+        {L"+proj=webmerc +datum=WGS84", -180, 180, -85.0511, 85.0511, 50000000, 2, 0, 0},
+        {L"+proj=ortho +ellps=WGS84 +over +lat_0=45 +lon_0=0", -180, 180, -90, 90, 10000000, 3, 0, 45},
+        // 1 pixel = 8 cm: most points lie beyond the client limits and are held there.
+        {nullptr, -180, 180, -90, 90, 2500, 0.1, 10, 45},
+    };
+    // The window's edges and just beyond, the poles, world copies, NaN, and a spread of
+    // more than one block of points.
+    std::vector<double> lonLat;
+    const double lons[] = {-540,     -180.0001, -180,     -179.9999, -90, 0,  9,
+                           179.9999, 180,       180.0001, 360,       540, NAN};
+    const double lats[] = {-90, -85.0511, -84.9, -80, 0, 45, 84, 85.0511, 89.9999, 90, NAN};
+    for (double lon : lons) {
+        for (double lat : lats)
+            lonLat.insert(lonLat.end(), {lon, lat});
+    }
+    for (int i = 0; i < 700; ++i)
+        lonLat.insert(lonLat.end(), {std::fmod(i * 7.31, 720) - 360, std::fmod(i * 3.17, 200) - 100});
+    const int count = static_cast<int>(lonLat.size() / 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition ? c.definition : L"default");
+        Server server;
+        ASSERT_TRUE(server.SetProjection(c.definition, c.lonMin, c.lonMax, c.latMin, c.latMax));
+        ASSERT_TRUE(server.SetScale(c.scale, c.zoom));
+        ASSERT_TRUE(server.SetCenter(c.lon, c.lat));
+        std::vector<CPoint> points(static_cast<size_t>(count), CPoint(-7, -7));
+        std::unique_ptr<bool[]> converted(new bool[static_cast<size_t>(count)]);
+        const int done = server.GeoToClientPts(lonLat.data(), count, points.data(), converted.get(), 1);
+        int expectedDone = 0, clamped = 0;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(testing::Message() << lonLat[2 * i] << " " << lonLat[2 * i + 1]);
+            CPoint single(-7, -7);
+            const bool ok = server.GeoToClientPt(lonLat[2 * i], lonLat[2 * i + 1], &single, 1);
+            expectedDone += ok;
+            clamped += ok && (std::abs(single.x) >= 16777215 || std::abs(single.y) >= 16777215);
+            ASSERT_EQ(converted[i], ok);
+            EXPECT_EQ(points[static_cast<size_t>(i)], single);
+        }
+        EXPECT_EQ(done, expectedDone);
+        // Both kinds of points occur: the table tests something.
+        EXPECT_GT(done, 0);
+        EXPECT_LT(done, count);
+        if (c.scale == 2500) {
+            EXPECT_GT(clamped, 0);
+        }
+    }
+}
