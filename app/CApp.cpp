@@ -26,7 +26,7 @@
 #include "resources/StringTable.h"
 #include "resources/TextResources.h"
 #include "shell/CMainFrame.h"
-#include "shell/prefs/PreferencesStandIn.h"
+#include "shell/prefs/CPrefSheet.h"
 #include "views/dialogs/CDlgInfo.h"
 
 namespace {
@@ -160,7 +160,7 @@ bool CApp::CreateFrameAndDocument()
     m_menuDialogs.SetOwner(m_frame.get());
     services.menuDialogs = &m_menuDialogs;
     services.createPreferencesSheet = [frame = m_frame.get()] {
-        return shell::MakePreferencesStandIn(frame);
+        return shell::MakePreferencesSheet(frame);
     };
     services.devices = ProgramGarminDevices();
     // The clipboard, the device transfers and the undo and redo lists.
