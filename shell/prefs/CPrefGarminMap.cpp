@@ -92,8 +92,10 @@ void CPrefGarminMap::OnInitDialog()
         m_fontScale->addItem(QStringLiteral("%1%").arg(shell::FontScaleOfIndex(i)));
     addRow(QStringLiteral("Font scale"), m_fontScale, nullptr, nullptr);
     auto* flags = new QHBoxLayout;
-    const std::pair<int, const char*> flagBoxes[] = {
-        {1187, "Point labels"}, {1188, "Polygon labels"}, {1189, "Polyline labels"}, {1191, "Tips with typ ID"}};
+    const std::pair<int, const char*> flagBoxes[] = {{1187, "Point labels"},
+                                                     {1188, "Polygon labels"},
+                                                     {1189, "Polyline labels"},
+                                                     {1191, "Tips with typ ID"}};
     for (int i = 0; i < 4; ++i) {
         m_flags[i] = Check(flagBoxes[i].first, QString::fromLatin1(flagBoxes[i].second));
         flags->addWidget(m_flags[i]);
@@ -125,10 +127,12 @@ void CPrefGarminMap::OnInitDialog()
     layout->addLayout(bottom, 1);
 
     connect(mapBrowse, &QPushButton::clicked, this, [this] {
-        ChooseFile(m_mapFile, 159, L"Garmin Map File (*.img)|*.img|All Files(*.*)|*.*||", L"GarminMapFileOpenDir");
+        ChooseFile(m_mapFile, 159, L"Garmin Map File (*.img)|*.img|All Files(*.*)|*.*||",
+                   L"GarminMapFileOpenDir");
     });
     connect(typBrowse, &QPushButton::clicked, this, [this] {
-        ChooseFile(m_typFile, 158, L"Garmin Typ File (*.typ)|*.typ|All Files(*.*)|*.*||", L"GarminTypFileOpenDir");
+        ChooseFile(m_typFile, 158, L"Garmin Typ File (*.typ)|*.typ|All Files(*.*)|*.*||",
+                   L"GarminTypFileOpenDir");
     });
     connect(load, &QPushButton::clicked, this, [this] { OnLoad(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnLoad(); });
@@ -214,8 +218,9 @@ void CPrefGarminMap::OnSave()
         if (entry.m_Title == title)
             target = &entry;
     if (target) {
-        if (MessageBox(HandleFromWidget(window()), L"A configuration with same title already exists.\nOverwrite?",
-                       kSaveCaption, MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+        if (MessageBox(HandleFromWidget(window()),
+                       L"A configuration with same title already exists.\nOverwrite?", kSaveCaption,
+                       MB_OKCANCEL | MB_ICONWARNING) != IDOK)
             return;
     } else {
         m_configs.push_back({title, std::nullopt});

@@ -18,7 +18,8 @@
 #include "platform/qt/QtText.h"
 #include "shell/prefs/PrefPageRules.h"
 
-CPrefGeneral::CPrefGeneral(Settings& copy, QWidget* parent) : CPrefPage(copy, 173, QStringLiteral("General"), parent)
+CPrefGeneral::CPrefGeneral(Settings& copy, QWidget* parent)
+    : CPrefPage(copy, 173, QStringLiteral("General"), parent)
 {
 }
 
@@ -37,7 +38,8 @@ void CPrefGeneral::OnInitDialog()
 
     auto* method = new QGroupBox(QStringLiteral("Earth distance calculation &algorithm"), this);
     auto* methodLayout = new QGridLayout(method);
-    const char* methods[] = {"Vincenty (orthodrome, high accuracy)", "Great circle (orthodrome, r=1852*180*60/pi)",
+    const char* methods[] = {"Vincenty (orthodrome, high accuracy)",
+                             "Great circle (orthodrome, r=1852*180*60/pi)",
                              "Rhumb line (loxodrome, r=1852*180*60/pi)"};
     for (int i = 0; i < 3; ++i) {
         m_method[i] = Radio(1002 + i, QString::fromLatin1(methods[i]), method);
@@ -87,8 +89,8 @@ void CPrefGeneral::OnInitDialog()
     auto* drawing = new QGroupBox(QStringLiteral("Dra&wing"), this);
     auto* drawingLayout = new QHBoxLayout(drawing);
     m_escape = Combo(1265,
-                     {QStringLiteral("show message and ask user"), QStringLiteral("cancel, throw changes away"),
-                      QStringLiteral("finish, keep changes")},
+                     {QStringLiteral("show message and ask user"),
+                      QStringLiteral("cancel, throw changes away"), QStringLiteral("finish, keep changes")},
                      drawing);
     drawingLayout->addWidget(new QLabel(QStringLiteral("ESC-key on drawing"), drawing));
     drawingLayout->addWidget(m_escape, 1);
@@ -102,9 +104,10 @@ void CPrefGeneral::OnInitDialog()
         iniPath->setText(QString::fromStdString(file->Path().string()));
 
     auto* layout = new QVBoxLayout(this);
-    for (QWidget* group : {static_cast<QWidget*>(startup), static_cast<QWidget*>(method),
-                           static_cast<QWidget*>(csv), static_cast<QWidget*>(home), static_cast<QWidget*>(snap),
-                           static_cast<QWidget*>(drawing), static_cast<QWidget*>(ini)})
+    for (QWidget* group :
+         {static_cast<QWidget*>(startup), static_cast<QWidget*>(method), static_cast<QWidget*>(csv),
+          static_cast<QWidget*>(home), static_cast<QWidget*>(snap), static_cast<QWidget*>(drawing),
+          static_cast<QWidget*>(ini)})
         layout->addWidget(group);
     layout->addStretch(1);
 

@@ -18,7 +18,8 @@ void CPrefImportExport::OnInitDialog()
     auto* fitLayout = new QVBoxLayout(fit);
     m_laps = Check(1337, QStringLiteral("Import laps as waypoints"), fit);
     m_coursePoints = Check(1339, QStringLiteral("Import course points as waypoints"), fit);
-    m_indoor = Check(1338, QStringLiteral("Indoor support (create mock coordinates on indoor activities)"), fit);
+    m_indoor =
+        Check(1338, QStringLiteral("Indoor support (create mock coordinates on indoor activities)"), fit);
     QPushButton* defaults = Button(1053, QStringLiteral("&Default"), fit);
     for (QWidget* w : {static_cast<QWidget*>(m_laps), static_cast<QWidget*>(m_coursePoints),
                        static_cast<QWidget*>(m_indoor)})

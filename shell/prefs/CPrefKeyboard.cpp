@@ -53,7 +53,8 @@ CPrefKeyboard::~CPrefKeyboard() = default;
 
 void CPrefKeyboard::OnInitDialog()
 {
-    m_model = std::make_unique<shell::KeyboardPageModel>(m_copy.m_ShortcutsV2, m_copy.m_ShortcutsSetupRecentCmd);
+    m_model =
+        std::make_unique<shell::KeyboardPageModel>(m_copy.m_ShortcutsV2, m_copy.m_ShortcutsSetupRecentCmd);
     m_enable = Check(1048, QStringLiteral("Enable &Keyboard Shortcuts"));
     m_commands = Combo(1042, {});
     for (const auto& command : m_model->GetCommands())
@@ -176,11 +177,13 @@ void CPrefKeyboard::OnLoad()
         return;
     FileBytes bytes;
     if (!bytes.Read(std::filesystem::path(path))) {
-        MessageBox(HandleFromWidget(window()), L"Failed to open file.", L"Load Shortcuts", MB_OK | MB_ICONWARNING);
+        MessageBox(HandleFromWidget(window()), L"Failed to open file.", L"Load Shortcuts",
+                   MB_OK | MB_ICONWARNING);
         return;
     }
     if (!m_model->LoadBytes(std::string(bytes.GetBytes()))) {
-        MessageBox(HandleFromWidget(window()), L"Failed to import data.", L"Load Shortcuts", MB_OK | MB_ICONWARNING);
+        MessageBox(HandleFromWidget(window()), L"Failed to import data.", L"Load Shortcuts",
+                   MB_OK | MB_ICONWARNING);
         return;
     }
     FillCommandList();
@@ -193,7 +196,8 @@ void CPrefKeyboard::OnSave()
     if (path.empty())
         return;
     if (!m_model->SaveFile(std::filesystem::path(path)))
-        MessageBox(HandleFromWidget(window()), L"Unable to open file.", L"Save Shortcuts", MB_OK | MB_ICONWARNING);
+        MessageBox(HandleFromWidget(window()), L"Unable to open file.", L"Save Shortcuts",
+                   MB_OK | MB_ICONWARNING);
 }
 
 void CPrefKeyboard::OnDefault()

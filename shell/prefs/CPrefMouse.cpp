@@ -51,7 +51,8 @@ void CPrefMouse::OnInitDialog()
         });
     }
     auto* move = new QGroupBox(QStringLiteral("Mo&ve and pan (map pane)"), this);
-    m_mode = Combo(1321, {QStringLiteral("Optimized for mouse wheel"), QStringLiteral("Optimized for touch pad")}, move);
+    m_mode = Combo(
+        1321, {QStringLiteral("Optimized for mouse wheel"), QStringLiteral("Optimized for touch pad")}, move);
     (new QVBoxLayout(move))->addWidget(m_mode);
     QPushButton* defaults = Button(1053, QStringLiteral("&Default"));
     connect(defaults, &QPushButton::clicked, this, [this] { ShowValues(DefaultSettings()); });

@@ -17,15 +17,19 @@
 namespace {
 
 bool Settings::*const kChecks[9] = {
-    &Settings::m_PrintMapEnable,       &Settings::m_PrintMapPreserveAspectRatio,
-    &Settings::m_PrintElevEnable,      &Settings::m_PrintElevPreserveRange,
-    &Settings::m_PrintElevPreserveAspectRatio, &Settings::m_PrintDiagramsEnable,
-    &Settings::m_PrintDiagramsPreserveRange,   &Settings::m_PrintDiagramsPreserveAspectRatio,
+    &Settings::m_PrintMapEnable,
+    &Settings::m_PrintMapPreserveAspectRatio,
+    &Settings::m_PrintElevEnable,
+    &Settings::m_PrintElevPreserveRange,
+    &Settings::m_PrintElevPreserveAspectRatio,
+    &Settings::m_PrintDiagramsEnable,
+    &Settings::m_PrintDiagramsPreserveRange,
+    &Settings::m_PrintDiagramsPreserveAspectRatio,
     &Settings::m_PrintFooter,
 };
-int Settings::*const kMargins[4] = {&Settings::m_PrintMarginMillimeterLeft, &Settings::m_PrintMarginMillimeterTop,
-                                    &Settings::m_PrintMarginMillimeterRight,
-                                    &Settings::m_PrintMarginMillimeterBottom};
+int Settings::*const kMargins[4] = {
+    &Settings::m_PrintMarginMillimeterLeft, &Settings::m_PrintMarginMillimeterTop,
+    &Settings::m_PrintMarginMillimeterRight, &Settings::m_PrintMarginMillimeterBottom};
 
 } // namespace
 
@@ -67,12 +71,14 @@ void CPrefPrinting::OnInitDialog()
 
     auto* margins = new QGroupBox(QStringLiteral("&Page margins [mm]"), this);
     auto* marginsLayout = new QGridLayout(margins);
-    const std::pair<int, const char*> marginFields[] = {{1252, "left"}, {1250, "top"}, {1254, "right"}, {1251, "bottom"}};
+    const std::pair<int, const char*> marginFields[] = {
+        {1252, "left"}, {1250, "top"}, {1254, "right"}, {1251, "bottom"}};
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (int i = 0; i < 4; ++i) {
         m_margins[i] = Edit(marginFields[i].first, margins);
         m_margins[i]->setValidator(digits);
-        marginsLayout->addWidget(new QLabel(QString::fromLatin1(marginFields[i].second), margins), i / 2, (i % 2) * 2);
+        marginsLayout->addWidget(new QLabel(QString::fromLatin1(marginFields[i].second), margins), i / 2,
+                                 (i % 2) * 2);
         marginsLayout->addWidget(m_margins[i], i / 2, (i % 2) * 2 + 1);
     }
     m_footer = m_checks[8] = Check(1255, QStringLiteral("Print &footer"), margins);

@@ -7,8 +7,8 @@
 #include "platform/qt/QtText.h"
 
 CPrefProxy::CPrefProxy(Settings& copy, QWidget* parent)
-    : CPrefPage(copy, 176, QStringLiteral("Proxy"), parent), m_host(copy.m_ProxyHost), m_user(copy.m_ProxyUser),
-      m_password(copy.m_ProxyPass)
+    : CPrefPage(copy, 176, QStringLiteral("Proxy"), parent), m_host(copy.m_ProxyHost),
+      m_user(copy.m_ProxyUser), m_password(copy.m_ProxyPass)
 {
 }
 

@@ -77,7 +77,8 @@ void SelectLine(QComboBox* combo, int line)
 
 } // namespace
 
-CPrefStyle::CPrefStyle(Settings& copy, QWidget* parent) : CPrefPage(copy, 253, QStringLiteral("Style"), parent)
+CPrefStyle::CPrefStyle(Settings& copy, QWidget* parent)
+    : CPrefPage(copy, 253, QStringLiteral("Style"), parent)
 {
 }
 
@@ -138,7 +139,8 @@ void CPrefStyle::OnInitDialog()
     objectsLayout->addWidget(m_labels, 0, 0);
     objectsLayout->addWidget(m_symbols, 0, 1);
     objectsLayout->addWidget(m_arrows, 0, 2);
-    objectsLayout->addWidget(new QLabel(QStringLiteral("Drawing timeout [ms] (0: no limit)"), objects), 1, 0, 1, 2);
+    objectsLayout->addWidget(new QLabel(QStringLiteral("Drawing timeout [ms] (0: no limit)"), objects), 1, 0,
+                             1, 2);
     objectsLayout->addWidget(m_timeout, 1, 2);
 
     QPushButton* defaults = Button(1053, QStringLiteral("&Default"));

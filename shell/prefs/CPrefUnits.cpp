@@ -46,7 +46,8 @@ std::wstring PlaceholderTable(const std::wstring& help)
 
 } // namespace
 
-CPrefUnits::CPrefUnits(Settings& copy, QWidget* parent) : CPrefPage(copy, 169, QStringLiteral("Units"), parent)
+CPrefUnits::CPrefUnits(Settings& copy, QWidget* parent)
+    : CPrefPage(copy, 169, QStringLiteral("Units"), parent)
 {
 }
 

@@ -13,10 +13,10 @@
 
 namespace {
 
-const ProjectionBlockIds kMainIds{1028, 1016, 1029, 1030, 1031, 1032, 1033, 1034, 1027, "&Main view projection",
-                                  "&Test"};
-const ProjectionBlockIds kOverviewIds{1035, 1017, 1036, 1037, 1038, 1039, 1040, 1041, 1042, "&Overview projection",
-                                      "T&est"};
+const ProjectionBlockIds kMainIds{
+    1028, 1016, 1029, 1030, 1031, 1032, 1033, 1034, 1027, "&Main view projection", "&Test"};
+const ProjectionBlockIds kOverviewIds{
+    1035, 1017, 1036, 1037, 1038, 1039, 1040, 1041, 1042, "&Overview projection", "T&est"};
 
 } // namespace
 

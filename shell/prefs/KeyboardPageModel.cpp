@@ -43,7 +43,10 @@ void KeyboardPageModel::Init(const CMenu& menu, const std::string& bytes, int re
     while (it.Next())
         if (it.IsCommand() && it.GetItemPath(path, kSeparator))
             m_commands.push_back({static_cast<unsigned>(it.GetItemID()), path});
-    if (!bytes.empty())
+    // An empty setting stands for the default set.
+    if (bytes.empty())
+        LoadDefault();
+    else
         m_table.Load(bytes);
     m_selection = m_commands.empty() ? -1 : 0;
     for (size_t i = 0; i < m_commands.size(); ++i)

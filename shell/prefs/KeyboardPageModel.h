@@ -26,8 +26,8 @@ public:
         unsigned id;
     };
 
-    // The main menu's commands; the table from `bytes` (a set that does not load leaves
-    // the table empty). The command of `recentCmd` is selected (its last place in the
+    // The main menu's commands; the table from `bytes` (empty: the default set; a set that
+    // does not load leaves the table empty). The command of `recentCmd` is selected (its last place in the
     // menu), else the first.
     KeyboardPageModel(const std::string& bytes, int recentCmd);
     KeyboardPageModel(const CMenu& menu, const std::string& bytes, int recentCmd);

@@ -54,26 +54,16 @@ std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent)
         return new CPrefPlaceholder(copy, dialog, QString::fromLatin1(title), parent);
     };
     return {
-        new CPrefGeneral(copy, parent),
-        new CPrefStyle(copy, parent),
-        new CPrefUnits(copy, parent),
-        new CPrefWorldMap(copy, parent),
-        new CPrefTop50Map(copy, parent),
-        new CPrefGarminMap(copy, parent),
-        new CPrefMouse(copy, parent),
-        placeholder(156, "Mouse Gestures"),
-        new CPrefKeyboard(copy, parent),
-        new CPrefPrinting(copy, parent),
-        new CPrefProxy(copy, parent),
-        placeholder(177, "Data Transfer/Live Tracking"),
-        placeholder(192, "Online Search"),
-        placeholder(194, "Calibration/Download"),
-        placeholder(287, "Diagrams"),
-        placeholder(196, "Elevation"),
-        new ReliefShadingPage(copy, parent),
-        placeholder(110, "Routing"),
-        placeholder(286, "Update"),
-        new CPrefImportExport(copy, parent),
+        new CPrefGeneral(copy, parent),      new CPrefStyle(copy, parent),
+        new CPrefUnits(copy, parent),        new CPrefWorldMap(copy, parent),
+        new CPrefTop50Map(copy, parent),     new CPrefGarminMap(copy, parent),
+        new CPrefMouse(copy, parent),        placeholder(156, "Mouse Gestures"),
+        new CPrefKeyboard(copy, parent),     new CPrefPrinting(copy, parent),
+        new CPrefProxy(copy, parent),        placeholder(177, "Data Transfer/Live Tracking"),
+        placeholder(192, "Online Search"),   placeholder(194, "Calibration/Download"),
+        placeholder(287, "Diagrams"),        placeholder(196, "Elevation"),
+        new ReliefShadingPage(copy, parent), placeholder(110, "Routing"),
+        placeholder(286, "Update"),          new CPrefImportExport(copy, parent),
     };
 }
 

@@ -126,7 +126,8 @@ bool PrefProjectionBlock::Test()
     const MapProjectionSettings block = Take();
     std::wstring message;
     if (!shell::TestProjection(block, message)) {
-        MessageBox(HandleFromWidget(window()), message, shell::kParameterCheckCaption, MB_OK | MB_ICONWARNING);
+        MessageBox(HandleFromWidget(window()), message, shell::kParameterCheckCaption,
+                   MB_OK | MB_ICONWARNING);
         return false;
     }
     if (m_preview) {

@@ -22,8 +22,8 @@ struct ProjectionBlockIds {
 class PrefProjectionBlock : public QGroupBox {
 public:
     // `stored` is the block as the settings copy holds it (what "User defined" restores).
-    PrefProjectionBlock(const ProjectionBlockIds& ids, const MapProjectionSettings& stored, CWorldMapCtrl* preview,
-                        QWidget* parent);
+    PrefProjectionBlock(const ProjectionBlockIds& ids, const MapProjectionSettings& stored,
+                        CWorldMapCtrl* preview, QWidget* parent);
 
     void Show(const MapProjectionSettings& block, int preset);
     // The fields as a block; a range field that is no number keeps its last value.
