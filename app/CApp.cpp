@@ -159,9 +159,7 @@ bool CApp::CreateFrameAndDocument()
     services.dialogs = ProgramDocDialogs(m_frame.get());
     m_menuDialogs.SetOwner(m_frame.get());
     services.menuDialogs = &m_menuDialogs;
-    services.createPreferencesSheet = [frame = m_frame.get()] {
-        return shell::MakePreferencesSheet(frame);
-    };
+    services.createPreferencesSheet = [frame = m_frame.get()] { return shell::MakePreferencesSheet(frame); };
     services.devices = ProgramGarminDevices();
     // The clipboard, the device transfers and the undo and redo lists.
     AddDocumentUi(services);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,7 +61,9 @@ CPrefSheet::CPrefSheet(Settings& copy, int startPage, QWidget* parent) : QDialog
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnTreeSelection(current); });
     SetActivePage(shell::ClampPrefPage(startPage));
-    m_tree->setFocus();
+    // The dialog gives the focus to its first control when it shows; the tree takes it then,
+    // so that the arrow keys walk the pages at once.
+    QTimer::singleShot(0, m_tree, [tree = m_tree] { tree->setFocus(Qt::OtherFocusReason); });
 }
 
 CPrefPage* CPrefSheet::GetPage(int index) const
