@@ -31,9 +31,9 @@
 #include "resources/TextResources.h"
 #include "shell/CMainFrame.h"
 #include "shell/help/CHelpSystem.h"
-#include "shell/mainframe/CAboutDlg.h"
 #include "shell/help/HelpTopicMap.h"
-#include "shell/prefs/PreferencesStandIn.h"
+#include "shell/mainframe/CAboutDlg.h"
+#include "shell/prefs/CPrefSheet.h"
 #include "views/dialogs/CDlgInfo.h"
 
 namespace {
@@ -169,9 +169,7 @@ bool CApp::CreateFrameAndDocument()
     services.dialogs = ProgramDocDialogs(m_frame.get());
     m_menuDialogs.SetOwner(m_frame.get());
     services.menuDialogs = &m_menuDialogs;
-    services.createPreferencesSheet = [frame = m_frame.get()] {
-        return shell::MakePreferencesStandIn(frame);
-    };
+    services.createPreferencesSheet = [frame = m_frame.get()] { return shell::MakePreferencesSheet(frame); };
     services.devices = ProgramGarminDevices();
     services.createProgress = [frame =
                                    m_frame.get()](unsigned showDelayMs) -> std::unique_ptr<IPumpProgress> {

@@ -124,7 +124,9 @@ bool DocMenuDispatcher::OnMenuCommand(unsigned id)
         ShowMapTool(m_services.menuDialogs, id, m_settings);
         return true;
     case kPreferences:
-        m_doc.OnPreferences(-1);
+        // A page asked for (the Garmin Map page when no configuration exists) opens once.
+        m_doc.OnPreferences(m_doc.GetPreferencesPage());
+        m_doc.SetPreferencesPage(-1);
         return true;
     case kHideTrackSegments:
         m_settings.m_ConcatTrkSeg = !m_settings.m_ConcatTrkSeg;

@@ -1,0 +1,70 @@
+// The twenty pages of the sheet, in tree order.
+#include <QVBoxLayout>
+
+#include "shell/prefs/CPrefGarminMap.h"
+#include "shell/prefs/CPrefGeneral.h"
+#include "shell/prefs/CPrefImportExport.h"
+#include "shell/prefs/CPrefKeyboard.h"
+#include "shell/prefs/CPrefMouse.h"
+#include "shell/prefs/CPrefPrinting.h"
+#include "shell/prefs/CPrefProxy.h"
+#include "shell/prefs/CPrefReliefShading.h"
+#include "shell/prefs/CPrefSheet.h"
+#include "shell/prefs/CPrefStyle.h"
+#include "shell/prefs/CPrefTop50Map.h"
+#include "shell/prefs/CPrefUnits.h"
+#include "shell/prefs/CPrefWorldMap.h"
+
+namespace {
+
+// The relief shading page stores through its own OnOK, which also checks its fields.
+class ReliefShadingPage : public CPrefPage {
+public:
+    ReliefShadingPage(Settings& copy, QWidget* parent)
+        : CPrefPage(copy, CPrefReliefShading::kDialogId, QStringLiteral("Relief Shading"), parent)
+    {
+    }
+    bool OnKillActive() override { return !m_page || m_page->OnOK(); }
+    void OnOK() override
+    {
+        if (m_page)
+            m_page->OnOK();
+    }
+
+protected:
+    void OnInitDialog() override
+    {
+        m_page = new CPrefReliefShading(m_copy, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_page);
+    }
+
+private:
+    CPrefReliefShading* m_page = nullptr;
+};
+
+} // namespace
+
+namespace shell {
+
+std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent)
+{
+    auto placeholder = [&](int dialog, const char* title) -> CPrefPage* {
+        return new CPrefPlaceholder(copy, dialog, QString::fromLatin1(title), parent);
+    };
+    return {
+        new CPrefGeneral(copy, parent),      new CPrefStyle(copy, parent),
+        new CPrefUnits(copy, parent),        new CPrefWorldMap(copy, parent),
+        new CPrefTop50Map(copy, parent),     new CPrefGarminMap(copy, parent),
+        new CPrefMouse(copy, parent),        placeholder(156, "Mouse Gestures"),
+        new CPrefKeyboard(copy, parent),     new CPrefPrinting(copy, parent),
+        new CPrefProxy(copy, parent),        placeholder(177, "Data Transfer/Live Tracking"),
+        placeholder(192, "Online Search"),   placeholder(194, "Calibration/Download"),
+        placeholder(287, "Diagrams"),        placeholder(196, "Elevation"),
+        new ReliefShadingPage(copy, parent), placeholder(110, "Routing"),
+        placeholder(286, "Update"),          new CPrefImportExport(copy, parent),
+    };
+}
+
+} // namespace shell

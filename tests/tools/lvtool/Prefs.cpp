@@ -1,0 +1,406 @@
+// `lvtool prefs`: a document with the Preferences sheet installed, driven by a script. The
+// sheet verbs run while the sheet is open (after "command 33200") and end with "ok" or
+// "cancel".
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTreeWidget>
+
+#include "Lvtool.h"
+#include "core/CAppDoc.h"
+#include "core/ui/DocumentUi.h"
+#include "model/settings/IniFile.h"
+#include "model/settings/ProfileStore.h"
+#include "model/settings/Settings.h"
+#include "model/text/TextEncoding.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/qt/ControlId.h"
+#include "platform/qt/QtText.h"
+#include "shell/prefs/CPrefKeyboard.h"
+#include "shell/prefs/CPrefMouse.h"
+#include "shell/prefs/CPrefPage.h"
+#include "shell/prefs/CPrefSheet.h"
+#include "support/DocFakes.h"
+
+namespace lvtool {
+
+namespace {
+
+constexpr char kUsage[] =
+    "prefs [--ini FILE] SCRIPT|-\n"
+    "  document verbs: command ID | answer N (1 OK, 2 Cancel, 6 Yes, 7 No) | pending PAGE | settings\n"
+    "  sheet verbs (while the sheet is open): page N | set ID TEXT | check ID 0|1 | select ID N |\n"
+    "    click ID | show ID | rows ID | key VK FLAGS | grab OUT.png | ok | cancel\n"
+    "  prints: box ICON CAPTION TEXT | page N | focus ID | show ID TEXT | row ID TEXT... |\n"
+    "    sheet closed ok|cancel | KEY<TAB>VALUE (settings); IDs and numbers in decimal";
+
+std::string Escaped(const std::wstring& text)
+{
+    std::string out;
+    AppendEscaped(out, WideToUtf8(text));
+    return out;
+}
+
+void Print(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+const char* IconName(unsigned icon)
+{
+    switch (icon) {
+    case MB_ICONERROR:
+        return "error";
+    case MB_ICONQUESTION:
+        return "question";
+    case MB_ICONWARNING:
+        return "warning";
+    case MB_ICONINFORMATION:
+        return "information";
+    default:
+        return "none";
+    }
+}
+
+struct Session {
+    std::istream* in = nullptr;
+    int line = 0;
+    std::deque<int> answers;
+    std::deque<std::pair<uint16_t, uint8_t>> keys;
+    std::unique_ptr<CAppDoc> doc;
+    std::string error;
+    bool failed = false;
+
+    bool NextLine(std::vector<std::string>& words, std::string& rest)
+    {
+        std::string text;
+        while (std::getline(*in, text)) {
+            ++line;
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            std::istringstream split(text);
+            words.clear();
+            for (std::string word; split >> word;)
+                words.push_back(word);
+            if (words.empty() || words[0][0] == '#')
+                continue;
+            rest = text;
+            return true;
+        }
+        return false;
+    }
+};
+
+// Runs `work` with the pending answers and prints the boxes it showed.
+template <class F> void WithBoxes(Session& s, F work)
+{
+    std::vector<int> answers(s.answers.begin(), s.answers.end());
+    ScriptedMessageBoxes boxes(answers);
+    work();
+    const size_t used = answers.size() - boxes.Remaining();
+    for (size_t i = 0; i < used; ++i)
+        s.answers.pop_front();
+    for (const auto& box : boxes.Boxes())
+        Print(std::string("box\t") + IconName(box.Icon()) + "\t" + Escaped(box.caption) + "\t" +
+              Escaped(box.text));
+}
+
+bool ParseInt(const std::string& text, int& value)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+void PrintFocus()
+{
+    if (QWidget* focus = QApplication::focusWidget())
+        Print("focus\t" + std::to_string(GetControlId(focus)));
+}
+
+// The text after the first `skip` words of the line.
+std::string After(const std::string& rest, int skip)
+{
+    size_t pos = 0;
+    for (int i = 0; i < skip; ++i) {
+        pos = rest.find_first_not_of(" \t", pos);
+        pos = rest.find_first_of(" \t", pos);
+        if (pos == std::string::npos)
+            return std::string();
+    }
+    if (pos < rest.size())
+        ++pos;
+    return rest.substr(pos);
+}
+
+std::string ControlText(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->displayText().toStdString();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return std::to_string(c->currentIndex()) + "\t" + c->currentText().toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return std::string(b->isCheckable() ? (b->isChecked() ? "1" : "0") : "-") + "\t" +
+               b->text().toStdString();
+    if (auto* sl = qobject_cast<QSlider*>(w))
+        return std::to_string(sl->value());
+    return "-";
+}
+
+// The script's lines while the sheet is open; true when the sheet closed with OK.
+bool RunSheet(Session& s, CPrefSheet& sheet)
+{
+    auto hookPages = [&] {
+        auto capture = [&s](QWidget*, uint16_t& key, uint8_t& flags) {
+            if (s.keys.empty())
+                return false;
+            std::tie(key, flags) = s.keys.front();
+            s.keys.pop_front();
+            return true;
+        };
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            if (auto* mouse = dynamic_cast<CPrefMouse*>(sheet.GetPage(i)))
+                mouse->captureKey = capture;
+            if (auto* keyboard = dynamic_cast<CPrefKeyboard*>(sheet.GetPage(i)))
+                keyboard->captureKey = capture;
+        }
+    };
+    hookPages();
+    sheet.show();
+    sheet.activateWindow();
+    QApplication::processEvents();
+    Print("page\t" + std::to_string(sheet.GetActiveIndex()));
+    std::vector<std::string> w;
+    std::string rest;
+    while (s.NextLine(w, rest)) {
+        const std::string& verb = w[0];
+        auto control = [&](size_t index) -> QWidget* {
+            int id = 0;
+            if (w.size() <= index || !ParseInt(w[index], id))
+                return nullptr;
+            QWidget* page = sheet.GetPage(sheet.GetActiveIndex());
+            QWidget* found = FindControl(page, id);
+            if (!found)
+                found = FindControl(&sheet, id);
+            return found;
+        };
+        auto bad = [&](const std::string& message) {
+            s.error = "line " + std::to_string(s.line) + ": " + message;
+            s.failed = true;
+            return false;
+        };
+        if (verb == "ok" || verb == "cancel") {
+            bool closed = true;
+            WithBoxes(s, [&] {
+                if (verb == "ok")
+                    sheet.accept();
+                else
+                    sheet.reject();
+                closed = !sheet.isVisible();
+            });
+            if (!closed) {
+                PrintFocus();
+                continue;
+            }
+            Print("sheet closed\t" + verb);
+            return verb == "ok";
+        }
+        if (verb == "answer") {
+            int n = 0;
+            if (w.size() != 2 || !ParseInt(w[1], n))
+                return bad("usage: answer N");
+            s.answers.push_back(n);
+        } else if (verb == "page") {
+            int n = 0;
+            if (w.size() != 2 || !ParseInt(w[1], n))
+                return bad("usage: page N");
+            bool moved = false;
+            WithBoxes(s, [&] { moved = sheet.SetActivePage(n); });
+            Print("page\t" + std::to_string(sheet.GetActiveIndex()));
+            if (!moved)
+                PrintFocus();
+        } else if (verb == "set") {
+            auto* edit = qobject_cast<QLineEdit*>(control(1));
+            if (!edit)
+                return bad("no text field " + (w.size() > 1 ? w[1] : ""));
+            edit->setFocus();
+            edit->setText(QString::fromStdString(After(rest, 2)));
+        } else if (verb == "check") {
+            auto* button = qobject_cast<QAbstractButton*>(control(1));
+            if (!button || w.size() != 3)
+                return bad("usage: check ID 0|1");
+            button->setChecked(w[2] == "1");
+        } else if (verb == "select") {
+            QWidget* c = control(1);
+            int n = 0;
+            if (!c || w.size() != 3 || !ParseInt(w[2], n))
+                return bad("usage: select ID N");
+            if (auto* combo = qobject_cast<QComboBox*>(c)) {
+                combo->setCurrentIndex(n);
+                WithBoxes(s, [&] { emit combo->activated(n); });
+            } else if (auto* list = qobject_cast<QListWidget*>(c)) {
+                list->setCurrentRow(n);
+            } else if (auto* tree = qobject_cast<QTreeWidget*>(c)) {
+                tree->setCurrentItem(tree->topLevelItem(n));
+            } else if (auto* slider = qobject_cast<QSlider*>(c)) {
+                slider->setValue(n);
+            } else {
+                return bad("not a list");
+            }
+        } else if (verb == "click") {
+            auto* button = qobject_cast<QAbstractButton*>(control(1));
+            if (!button)
+                return bad("no button " + (w.size() > 1 ? w[1] : ""));
+            WithBoxes(s, [&] { button->click(); });
+        } else if (verb == "show") {
+            QWidget* c = control(1);
+            if (!c)
+                return bad("no control " + (w.size() > 1 ? w[1] : ""));
+            Print("show\t" + w[1] + "\t" + ControlText(c));
+        } else if (verb == "rows") {
+            QWidget* c = control(1);
+            if (auto* list = qobject_cast<QListWidget*>(c)) {
+                for (int i = 0; i < list->count(); ++i)
+                    Print("row\t" + w[1] + "\t" + list->item(i)->text().toStdString());
+            } else if (auto* tree = qobject_cast<QTreeWidget*>(c)) {
+                for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                    std::string row = "row\t" + w[1];
+                    for (int col = 0; col < tree->columnCount(); ++col)
+                        row += "\t" + tree->topLevelItem(i)->text(col).toStdString();
+                    Print(row);
+                }
+            } else if (auto* combo = qobject_cast<QComboBox*>(c)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    Print("row\t" + w[1] + "\t" + combo->itemText(i).toStdString());
+            } else {
+                return bad("not a list");
+            }
+        } else if (verb == "key") {
+            int key = 0, flags = 0;
+            if (w.size() != 3 || !ParseInt(w[1], key) || !ParseInt(w[2], flags))
+                return bad("usage: key VK FLAGS");
+            s.keys.emplace_back(static_cast<uint16_t>(key), static_cast<uint8_t>(flags));
+        } else if (verb == "grab") {
+            if (w.size() != 2 || !sheet.grab().save(QString::fromStdString(w[1])))
+                return bad("cannot write " + (w.size() > 1 ? w[1] : std::string()));
+        } else {
+            return bad("unknown sheet verb '" + verb + "'");
+        }
+        QApplication::processEvents();
+    }
+    s.error = "the script ended with the sheet open";
+    s.failed = true;
+    return false;
+}
+
+// The sheet the document opens: runs the script's sheet verbs instead of waiting for a user.
+class ScriptedSheet : public IPreferencesSheet {
+public:
+    explicit ScriptedSheet(Session& session) : m_session(session) {}
+    bool DoModal(Settings& copy, int& page) override
+    {
+        CPrefSheet sheet(copy, page);
+        const bool ok = RunSheet(m_session, sheet);
+        page = sheet.GetActiveIndex();
+        return ok;
+    }
+
+private:
+    Session& m_session;
+};
+
+int Run(const Args& args)
+{
+    std::string ini, script;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--ini" && i + 1 < args.size())
+            ini = args[++i];
+        else if (script.empty())
+            script = args[i];
+        else
+            return Usage(kUsage);
+    }
+    if (script.empty())
+        return Usage(kUsage);
+    std::ifstream file;
+    if (script != "-") {
+        file.open(script);
+        if (!file)
+            return Fail("cannot read " + script);
+    }
+    std::shared_ptr<IniFile> store;
+    if (!ini.empty()) {
+        store = std::make_shared<IniFile>(ini);
+        if (store->FoundEncoding() == IniFile::Encoding::Unreadable)
+            return Fail("cannot read " + ini);
+    }
+    auto previous = SetActiveProfileStore(store);
+    int argc = 1;
+    char name[] = "lvtool";
+    char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+
+    Session session;
+    session.in = script == "-" ? &std::cin : &file;
+    lvtest::DocFakes fakes;
+    DocumentServices services = fakes.Services();
+    AddDocumentUi(services);
+    services.createPreferencesSheet = [&session] { return std::make_unique<ScriptedSheet>(session); };
+    session.doc = std::make_unique<CAppDoc>(std::move(services));
+    session.doc->OnNewDocument();
+
+    int status = 0;
+    std::vector<std::string> w;
+    std::string rest;
+    while (!session.failed && session.NextLine(w, rest)) {
+        int n = 0;
+        if (w[0] == "command" && w.size() == 2 && ParseInt(w[1], n)) {
+            WithBoxes(session, [&] { session.doc->OnMenuCommand(static_cast<unsigned>(n)); });
+        } else if (w[0] == "answer" && w.size() == 2 && ParseInt(w[1], n)) {
+            session.answers.push_back(n);
+        } else if (w[0] == "pending" && w.size() == 2 && ParseInt(w[1], n)) {
+            session.doc->SetPreferencesPage(n);
+        } else if (w[0] == "settings" && w.size() == 1) {
+            for (const auto& [key, value] : DumpSettings(session.doc->GetSettings()))
+                Print(WideToUtf8(key) + "\t" + WideToUtf8(value));
+        } else {
+            session.error = "line " + std::to_string(session.line) + ": unknown or bad verb '" + w[0] + "'";
+            session.failed = true;
+        }
+    }
+    if (session.failed)
+        status = Fail(session.error);
+    if (store && status == 0)
+        session.doc->GetSettings().Save();
+    session.doc.reset();
+    if (store && !store->Flush() && status == 0)
+        status = Fail("cannot write " + ini);
+    SetActiveProfileStore(previous);
+    return status;
+}
+
+} // namespace
+
+} // namespace lvtool
+
+LV_TOOL_COMMAND("prefs", lvtool::kUsage, lvtool::Run);
