@@ -9,11 +9,11 @@
 #include <string>
 
 #include <QPointer>
+#include <QWidget>
 
 #include "shell/help/HelpContentProvider.h"
 
 class CDlgHelp;
-class QWidget;
 
 class CHelpSystem {
 public:
