@@ -234,7 +234,7 @@ TEST_F(Startup, EmptyRecentListGreysItsEntries)
     };
     EXPECT_TRUE(popupEnabled(false));
     EXPECT_FALSE(frame->GetRouter().IsEnabled(CApp::kCmdClearRecentFiles));
-    EXPECT_FALSE(frame->GetRouter().IsEnabled(CApp::kCmdHelpTopics)) << "no help system yet";
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(CApp::kCmdHelpTopics)) << "the help system is installed";
 
     app->AddToRecentFileList(L"/data/b.gpx");
     app->AddToRecentFileList(L"/data/a.gpx");
