@@ -15,48 +15,36 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "GeneratedMaps.h"
 #include "garmin/img/GarminMap.h"
 #include "garmin/img/search/GarminIndex.h"
 #include "platform/NativePath.h"
 
 namespace {
 
-constexpr uint32_t kStreets = 5000;
-constexpr double kStep = 0.0002; // degrees between the nodes of a street
-
 // Every street runs east from its own start; four address nodes beside it.
 void WriteOsm(const std::filesystem::path& path, uint32_t nodes)
 {
     std::ofstream out(path);
     out << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='bench'>\n";
-    const uint32_t perStreet = std::max<uint32_t>(8, nodes / kStreets);
     uint64_t id = 1;
-    char line[320];
     out << "<node id='" << id++ << "' lat='50.1' lon='10.1' version='1'><tag k='place' v='town'/>"
         << "<tag k='name' v='Benchdorf'/></node>\n";
-    for (uint32_t s = 0; s < kStreets; ++s) {
-        const double lat = 50.0 + (s % 100) * 0.002, lon0 = 10.0 + (s / 100) * kStep * perStreet * 1.05;
-        const uint64_t first = id;
-        for (uint32_t i = 0; i < perStreet; ++i) {
-            std::snprintf(line, sizeof line, "<node id='%llu' lat='%.7f' lon='%.7f' version='1'/>\n",
-                          static_cast<unsigned long long>(id++), lat, lon0 + i * kStep);
-            out << line;
-        }
-        for (uint32_t k = 0; k < 4; ++k) {
-            std::snprintf(
-                line, sizeof line,
-                "<node id='%llu' lat='%.7f' lon='%.7f' version='1'><tag k='addr:street' v='Street %u'/>"
-                "<tag k='addr:housenumber' v='%u'/><tag k='addr:city' v='Benchdorf'/>"
-                "<tag k='addr:postcode' v='%u'/></node>\n",
-                static_cast<unsigned long long>(id++), lat + (k % 2 ? 0.00005 : -0.00005),
-                lon0 + (k + 1) * kStep * perStreet / 6, s, k + 1, 10000 + s % 100);
-            out << line;
-        }
-        out << "<way id='" << id++ << "' version='1'>";
-        for (uint64_t n = first; n < first + perStreet; ++n)
-            out << "<nd ref='" << n << "'/>";
-        out << "<tag k='highway' v='residential'/><tag k='name' v='Street " << s << "'/></way>\n";
-    }
+    bench::WriteStreets(
+        out, nodes, id,
+        [](std::ostream& o, uint32_t s, double lat, double lon0, uint32_t perStreet, uint64_t& next) {
+            char line[320];
+            for (uint32_t k = 0; k < 4; ++k) {
+                std::snprintf(
+                    line, sizeof line,
+                    "<node id='%llu' lat='%.7f' lon='%.7f' version='1'><tag k='addr:street' v='Street %u'/>"
+                    "<tag k='addr:housenumber' v='%u'/><tag k='addr:city' v='Benchdorf'/>"
+                    "<tag k='addr:postcode' v='%u'/></node>\n",
+                    static_cast<unsigned long long>(next++), lat + (k % 2 ? 0.00005 : -0.00005),
+                    lon0 + (k + 1) * bench::kStreetStep * perStreet / 6, s, k + 1, 10000 + s % 100);
+                o << line;
+            }
+        });
     out << "</osm>\n";
 }
 
@@ -70,21 +58,15 @@ const Product* GetProduct()
 {
     static std::unique_ptr<Product> product = [] {
         auto p = std::make_unique<Product>();
-        const char* env = std::getenv("LV_BENCH_NODES");
-        p->nodes = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 1000000;
+        p->nodes = bench::GeneratedNodes();
         const auto osm = p->folder.Path() / "bench.osm";
         WriteOsm(osm, p->nodes);
-        double seconds = 0;
-        long peakKb = 0;
-        const std::string log = (p->folder.Path() / "mkgmap.log").string();
-        if (!bench::Run({"mkgmap", "--output-dir=" + p->folder.Path().string(), "--route", "--index",
-                         "--housenumbers", "--gmapsupp", "--location-autofill=is_in,nearest",
-                         "--country-name=Benchland", "--mapname=63240001", osm.string()},
-                        seconds, peakKb, log.c_str())) {
-            std::fprintf(stderr, "mkgmap failed or is missing; see %s\n", log.c_str());
+        if (!bench::CompileMap(p->folder.Path(),
+                               {"--route", "--index", "--housenumbers", "--gmapsupp",
+                                "--location-autofill=is_in,nearest", "--country-name=Benchland",
+                                "--mapname=63240001"},
+                               osm, p->nodes))
             return std::unique_ptr<Product>();
-        }
-        std::fprintf(stderr, "mkgmap compiled %u nodes in %.1f s\n", p->nodes, seconds);
         if (!p->map.Open(WidePath(p->folder.Path() / "gmapsupp.img"), L"", false) ||
             !p->map.GetIndex().HasIndex())
             return std::unique_ptr<Product>();

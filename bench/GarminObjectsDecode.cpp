@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "GeneratedMaps.h"
 #include "garmin/img/GarminImgFileComplete.h"
 #include "garmin/img/GarminPointIterator.h"
 #include "garmin/img/GarminPolygonIterator.h"
@@ -83,20 +84,11 @@ const Map* GetMap()
 {
     static std::unique_ptr<Map> map = [] {
         auto m = std::make_unique<Map>();
-        const char* env = std::getenv("LV_BENCH_NODES");
-        m->nodes = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 1000000;
+        m->nodes = bench::GeneratedNodes();
         const auto osm = m->folder.Path() / "bench.osm";
         WriteOsm(osm, m->nodes);
-        double seconds = 0;
-        long peakKb = 0;
-        const std::string log = (m->folder.Path() / "mkgmap.log").string();
-        if (!bench::Run(
-                {"mkgmap", "--output-dir=" + m->folder.Path().string(), "--mapname=63240001", osm.string()},
-                seconds, peakKb, log.c_str())) {
-            std::fprintf(stderr, "mkgmap failed or is missing; see %s\n", log.c_str());
+        if (!bench::CompileMap(m->folder.Path(), {"--mapname=63240001"}, osm, m->nodes))
             return std::unique_ptr<Map>();
-        }
-        std::fprintf(stderr, "mkgmap compiled %u nodes in %.1f s\n", m->nodes, seconds);
         if (!m->file.Open(m->folder.Path() / "63240001.img"))
             return std::unique_ptr<Map>();
         auto factory = m->file.CreateFactory();

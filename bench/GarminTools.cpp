@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "GeneratedMaps.h"
 #include "garmin/img/GarminMap.h"
 #include "garmin/render/GarminTypStyleSet.h"
 #include "garmin/render/tools/GarminMapAnalysis.h"
@@ -26,34 +27,22 @@
 
 namespace {
 
-constexpr uint32_t kStreets = 5000;
-constexpr double kStep = 0.0002; // degrees between the nodes of a street
-
 void WriteOsm(const std::filesystem::path& path, uint32_t nodes)
 {
     std::ofstream out(path);
     out << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='bench'>\n";
-    const uint32_t perStreet = std::max<uint32_t>(8, nodes / kStreets);
     uint64_t id = 1;
-    char line[320];
-    for (uint32_t s = 0; s < kStreets; ++s) {
-        const double lat = 50.0 + (s % 100) * 0.002, lon0 = 10.0 + (s / 100) * kStep * perStreet * 1.05;
-        const uint64_t first = id;
-        for (uint32_t i = 0; i < perStreet; ++i) {
-            std::snprintf(line, sizeof line, "<node id='%llu' lat='%.7f' lon='%.7f' version='1'/>\n",
-                          static_cast<unsigned long long>(id++), lat, lon0 + i * kStep);
-            out << line;
-        }
-        std::snprintf(line, sizeof line,
-                      "<node id='%llu' lat='%.7f' lon='%.7f' version='1'><tag k='amenity' v='restaurant'/>"
-                      "<tag k='name' v='Inn %u'/></node>\n",
-                      static_cast<unsigned long long>(id++), lat + 0.0003, lon0 + kStep * perStreet / 2, s);
-        out << line;
-        out << "<way id='" << id++ << "' version='1'>";
-        for (uint64_t n = first; n < first + perStreet; ++n)
-            out << "<nd ref='" << n << "'/>";
-        out << "<tag k='highway' v='residential'/><tag k='name' v='Street " << s << "'/></way>\n";
-    }
+    bench::WriteStreets(
+        out, nodes, id,
+        [](std::ostream& o, uint32_t s, double lat, double lon0, uint32_t perStreet, uint64_t& next) {
+            char line[320];
+            std::snprintf(line, sizeof line,
+                          "<node id='%llu' lat='%.7f' lon='%.7f' version='1'><tag k='amenity' "
+                          "v='restaurant'/><tag k='name' v='Inn %u'/></node>\n",
+                          static_cast<unsigned long long>(next++), lat + 0.0003,
+                          lon0 + bench::kStreetStep * perStreet / 2, s);
+            o << line;
+        });
     out << "</osm>\n";
 }
 
@@ -69,22 +58,12 @@ Product* GetProduct()
 {
     static std::unique_ptr<Product> product = [] {
         auto p = std::make_unique<Product>();
-        const char* env = std::getenv("LV_BENCH_NODES");
-        p->nodes = env ? static_cast<uint32_t>(std::strtoul(env, nullptr, 10)) : 1000000;
+        p->nodes = bench::GeneratedNodes();
         const auto osm = p->folder.Path() / "bench.osm";
         WriteOsm(osm, p->nodes);
-        const uint32_t perStreet = std::max<uint32_t>(8, p->nodes / kStreets);
-        p->east = 10.0 + (kStreets / 100) * kStep * perStreet * 1.05;
-        double seconds = 0;
-        long peakKb = 0;
-        const std::string log = (p->folder.Path() / "mkgmap.log").string();
-        if (!bench::Run({"mkgmap", "--output-dir=" + p->folder.Path().string(), "--route",
-                         "--mapname=63250001", osm.string()},
-                        seconds, peakKb, log.c_str())) {
-            std::fprintf(stderr, "mkgmap failed or is missing; see %s\n", log.c_str());
+        p->east = bench::StreetsEast(p->nodes);
+        if (!bench::CompileMap(p->folder.Path(), {"--route", "--mapname=63250001"}, osm, p->nodes))
             return std::unique_ptr<Product>();
-        }
-        std::fprintf(stderr, "mkgmap compiled %u nodes in %.1f s\n", p->nodes, seconds);
         p->map.SetStyleSet(&p->styles);
         if (!p->map.Open(WidePath(p->folder.Path() / "63250001.img"), L"", false))
             return std::unique_ptr<Product>();

@@ -25,6 +25,16 @@ CDlgShortcut::CDlgShortcut(QWidget* parent) : QDialog(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+bool CDlgShortcut::Ask(QWidget* parent, uint16_t& key, uint8_t& flags)
+{
+    CDlgShortcut dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    key = dialog.m_key;
+    flags = dialog.m_flags;
+    return true;
+}
+
 bool CDlgShortcut::Capture(int qtKey, Qt::KeyboardModifiers modifiers, uint16_t& key, uint8_t& flags)
 {
     const uint16_t vk = VirtualKeyFromQt(qtKey, modifiers);

@@ -32,14 +32,7 @@ constexpr wchar_t kFilter[] = L"Lomvarendo Keyboard (*.lvk)|*.lvk|all files (*.*
 CPrefKeyboard::CPrefKeyboard(Settings& copy, QWidget* parent)
     : CPrefPage(copy, 174, QStringLiteral("Keyboard Shortcuts"), parent)
 {
-    captureKey = [](QWidget* owner, uint16_t& key, uint8_t& flags) {
-        CDlgShortcut dialog(owner);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        key = dialog.m_key;
-        flags = dialog.m_flags;
-        return true;
-    };
+    captureKey = &CDlgShortcut::Ask;
     promptFile = [this](bool open) {
         if (open)
             return PromptFileName(true, L"", L"", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter,

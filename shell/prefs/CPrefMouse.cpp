@@ -16,14 +16,7 @@
 CPrefMouse::CPrefMouse(Settings& copy, QWidget* parent)
     : CPrefPage(copy, 262, QStringLiteral("Mouse Buttons"), parent)
 {
-    captureKey = [](QWidget* owner, uint16_t& key, uint8_t& flags) {
-        CDlgShortcut dialog(owner);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        key = dialog.m_key;
-        flags = dialog.m_flags;
-        return true;
-    };
+    captureKey = &CDlgShortcut::Ask;
 }
 
 void CPrefMouse::OnInitDialog()

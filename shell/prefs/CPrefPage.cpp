@@ -1,5 +1,7 @@
 #include "shell/prefs/CPrefPage.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +16,19 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "shell/prefs/PrefDataExchange.h"
+
+namespace {
+
+// A control of the page (or of parent, a group inside it) carrying its dialog id.
+template <class Control, class... Args>
+Control* MakeControl(QWidget* page, int id, QWidget* parent, Args&&... args)
+{
+    auto* control = new Control(std::forward<Args>(args)..., parent ? parent : page);
+    SetControlId(control, id);
+    return control;
+}
+
+} // namespace
 
 CPrefPage::CPrefPage(Settings& copy, int dialogId, QString title, QWidget* parent)
     : QWidget(parent), m_copy(copy), m_dialogId(dialogId), m_title(std::move(title))
@@ -69,39 +84,31 @@ bool CPrefPage::ReadDouble(QLineEdit* field, double& value)
 
 QCheckBox* CPrefPage::Check(int id, const QString& text, QWidget* parent)
 {
-    auto* box = new QCheckBox(text, parent ? parent : this);
-    SetControlId(box, id);
-    return box;
+    return MakeControl<QCheckBox>(this, id, parent, text);
 }
 
 QLineEdit* CPrefPage::Edit(int id, QWidget* parent)
 {
-    auto* edit = new QLineEdit(parent ? parent : this);
-    SetControlId(edit, id);
-    return edit;
+    return MakeControl<QLineEdit>(this, id, parent);
 }
 
 QComboBox* CPrefPage::Combo(int id, const QStringList& items, QWidget* parent)
 {
-    auto* combo = new QComboBox(parent ? parent : this);
+    auto* combo = MakeControl<QComboBox>(this, id, parent);
     combo->addItems(items);
-    SetControlId(combo, id);
     return combo;
 }
 
 QPushButton* CPrefPage::Button(int id, const QString& text, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent ? parent : this);
+    auto* button = MakeControl<QPushButton>(this, id, parent, text);
     button->setAutoDefault(false);
-    SetControlId(button, id);
     return button;
 }
 
 QRadioButton* CPrefPage::Radio(int id, const QString& text, QWidget* parent)
 {
-    auto* radio = new QRadioButton(text, parent ? parent : this);
-    SetControlId(radio, id);
-    return radio;
+    return MakeControl<QRadioButton>(this, id, parent, text);
 }
 
 void CPrefPlaceholder::OnInitDialog()

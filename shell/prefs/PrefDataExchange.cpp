@@ -52,6 +52,22 @@ std::wstring RangeMessage(long long minValue, long long maxValue)
     return L"Enter an integer between " + IntText(minValue) + L" and " + IntText(maxValue) + L".";
 }
 
+// The value read by exchange when it lies in [minValue, maxValue]; value is left alone otherwise.
+template <class T>
+bool ExchangeRange(bool (*exchange)(std::wstring_view, T&, std::wstring&), std::wstring_view text, T minValue,
+                   T maxValue, T& value, std::wstring& message)
+{
+    T read = 0;
+    if (!exchange(text, read, message))
+        return false;
+    if (read < minValue || read > maxValue) {
+        message = RangeMessage(minValue, maxValue);
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 } // namespace
 
 bool ExchangeInt(std::wstring_view text, int& value, std::wstring& message)
@@ -79,29 +95,13 @@ bool ExchangeUnsigned(std::wstring_view text, unsigned& value, std::wstring& mes
 
 bool ExchangeIntRange(std::wstring_view text, int minValue, int maxValue, int& value, std::wstring& message)
 {
-    int read = 0;
-    if (!ExchangeInt(text, read, message))
-        return false;
-    if (read < minValue || read > maxValue) {
-        message = RangeMessage(minValue, maxValue);
-        return false;
-    }
-    value = read;
-    return true;
+    return ExchangeRange(ExchangeInt, text, minValue, maxValue, value, message);
 }
 
 bool ExchangeUnsignedRange(std::wstring_view text, unsigned minValue, unsigned maxValue, unsigned& value,
                            std::wstring& message)
 {
-    unsigned read = 0;
-    if (!ExchangeUnsigned(text, read, message))
-        return false;
-    if (read < minValue || read > maxValue) {
-        message = RangeMessage(minValue, maxValue);
-        return false;
-    }
-    value = read;
-    return true;
+    return ExchangeRange(ExchangeUnsigned, text, minValue, maxValue, value, message);
 }
 
 bool ExchangeDouble(std::wstring_view text, double& value, std::wstring& message)

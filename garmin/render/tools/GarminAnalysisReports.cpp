@@ -48,6 +48,22 @@ bool OpenMap(LocalMap& local, const std::wstring& path, bool embeddedTyp, Garmin
     return true;
 }
 
+// A report opens with its title underlined and the map it reads.
+void AppendHeading(std::wstring& out, std::wstring_view title, const std::wstring& mapPath)
+{
+    out.append(title);
+    out += L'\n';
+    out.append(title.size(), L'-');
+    StrAppendFormat(out, L"\nmap path: \"%s\"\n\n", mapPath.c_str());
+}
+
+// Heading, then the map with its own styles.
+bool StartReport(LocalMap& local, std::wstring_view title, const std::wstring& mapPath, GarminReport& report)
+{
+    AppendHeading(report.text, title, mapPath);
+    return OpenMap(local, mapPath, true, report);
+}
+
 bool NeedEmbeddedTyp(LocalMap& local, GarminReport& report)
 {
     if (local.map.GetEmbeddedTypCount() > 0)
@@ -180,9 +196,8 @@ GarminReport ListElements(const std::wstring& mapPath, const std::wstring& typPa
 GarminReport ListTiles(const std::wstring& mapPath)
 {
     GarminReport r;
-    StrAppendFormat(r.text, L"Tile list\n---------\nmap path: \"%s\"\n\n", mapPath.c_str());
     LocalMap local;
-    if (!OpenMap(local, mapPath, true, r))
+    if (!StartReport(local, L"Tile list", mapPath, r))
         return r;
     for (const std::string& name : TileNames(local.map, nullptr))
         StrAppendFormat(r.text, L"%s\n", AnsiToWideString(name).c_str());
@@ -192,8 +207,7 @@ GarminReport ListTiles(const std::wstring& mapPath)
 GarminReport ListBoxTiles(const std::wstring& mapPath, const std::wstring& box)
 {
     GarminReport r;
-    StrAppendFormat(r.text, L"%s\n%s\nmap path: \"%s\"\n\n", L"List Boundary Box Tiles",
-                    L"-----------------------", mapPath.c_str());
+    AppendHeading(r.text, L"List Boundary Box Tiles", mapPath);
     r.text += box + L"\n";
     LocalMap local;
     if (!OpenMap(local, mapPath, true, r))
@@ -216,9 +230,8 @@ GarminReport ListBoxTiles(const std::wstring& mapPath, const std::wstring& box)
 GarminReport ListSubdivBoundaries(const std::wstring& mapPath)
 {
     GarminReport r;
-    StrAppendFormat(r.text, L"Subdiv boundaries\n-----------------\nmap path: \"%s\"\n\n", mapPath.c_str());
     LocalMap local;
-    if (!OpenMap(local, mapPath, true, r))
+    if (!StartReport(local, L"Subdiv boundaries", mapPath, r))
         return r;
     std::vector<GarminLatLon> buffer(1000);
     for (const auto& image : local.map.GetSubImages()) {
@@ -274,8 +287,7 @@ GarminReport ExtractTypFile(const std::wstring& mapPath, GarminTypMode mode,
                             const std::filesystem::path& output)
 {
     GarminReport r;
-    StrAppendFormat(r.text, L"Typ File Extraction\n-------------------\nmap path: \"%s\"\n\n",
-                    mapPath.c_str());
+    AppendHeading(r.text, L"Typ File Extraction", mapPath);
     LocalMap local;
     if (!OpenMap(local, mapPath, mode == GarminTypMode::Embedded, r) || !NeedEmbeddedTyp(local, r))
         return r;

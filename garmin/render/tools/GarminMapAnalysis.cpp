@@ -50,6 +50,25 @@ void CodeRow(std::wstring& out, uint32_t code)
     StrAppendFormat(out, L"%-*s0x%04lx\n", kLabelWidth, L"Type Id:", static_cast<unsigned long>(code));
 }
 
+// The rows every kind of item starts with, under its heading.
+void ItemRows(std::wstring& out, const wchar_t* heading, uint32_t code, const std::wstring& typeName,
+              const std::wstring& garminName, const std::wstring& label)
+{
+    out += heading;
+    CodeRow(out, code);
+    Row(out, L"Type Name:", typeName);
+    Row(out, L"Garmin Name:", garminName);
+    Row(out, L"Item Name:", label);
+}
+
+template <class Iterator>
+void CountTypes(GarminTypeCounts& counts, const GarminSubImage* image, int level, uint32_t index)
+{
+    Iterator it;
+    for (it.Begin(image, level, index); !it.AtEnd(); it.Next())
+        ++counts[it.Current().GetType()];
+}
+
 const wchar_t* YesNo(bool on)
 {
     return on ? L"Yes" : L"No";
@@ -238,11 +257,7 @@ bool GarminMapAnalysis::DescribeItemsAt(IMapServer* server, unsigned level, CPoi
                 size_t k = label.find_first_not_of(label[0]);
                 label.erase(0, k == std::wstring::npos ? label.size() : k);
             }
-            out += L"---- Line ----\n";
-            CodeRow(out, code);
-            Row(out, L"Type Name:", typeName);
-            Row(out, L"Garmin Name:", GarminLineKindName(code));
-            Row(out, L"Item Name:", label);
+            ItemRows(out, L"---- Line ----\n", code, typeName, GarminLineKindName(code), label);
             Row(out, L"Routable:", YesNo(line.IsRoad()));
             StrAppendFormat(out, L"%-*s", kLabelWidth, L"Shield:");
             if (shield)
@@ -289,11 +304,7 @@ bool GarminMapAnalysis::DescribeItemsAt(IMapServer* server, unsigned level, CPoi
                 continue;
             any = true;
             uint32_t code = point.GetType();
-            out += L"---- Point ----\n";
-            CodeRow(out, code);
-            Row(out, L"Type Name:", typeName);
-            Row(out, L"Garmin Name:", GarminPointKindName(code));
-            Row(out, L"Item Name:", label);
+            ItemRows(out, L"---- Point ----\n", code, typeName, GarminPointKindName(code), label);
             out += L"\n";
         }
     }
@@ -305,11 +316,7 @@ bool GarminMapAnalysis::DescribeItemsAt(IMapServer* server, unsigned level, CPoi
                 continue;
             any = true;
             uint32_t code = area.GetType();
-            out += L"---- Area ----\n";
-            CodeRow(out, code);
-            Row(out, L"Type Name:", typeName);
-            Row(out, L"Garmin Name:", GarminAreaKindName(code));
-            Row(out, L"Item Name:", label);
+            ItemRows(out, L"---- Area ----\n", code, typeName, GarminAreaKindName(code), label);
             out += L"\n";
         }
     }
@@ -423,21 +430,12 @@ bool GarminMapAnalysis::ScanElementTypes(GarminTypeCounts* points, GarminTypeCou
                 return false;
             uint32_t count = image->GetSubdivisionCount(static_cast<unsigned>(level));
             for (uint32_t i = 0; i < count; ++i) {
-                if (points) {
-                    GarminPointIterator it;
-                    for (it.Begin(image.get(), level, i); !it.AtEnd(); it.Next())
-                        ++(*points)[it.Current().GetType()];
-                }
-                if (polygons) {
-                    GarminPolygonIterator it;
-                    for (it.Begin(image.get(), level, i); !it.AtEnd(); it.Next())
-                        ++(*polygons)[it.Current().GetType()];
-                }
-                if (lines) {
-                    GarminPolylineIterator it;
-                    for (it.Begin(image.get(), level, i); !it.AtEnd(); it.Next())
-                        ++(*lines)[it.Current().GetType()];
-                }
+                if (points)
+                    CountTypes<GarminPointIterator>(*points, image.get(), level, i);
+                if (polygons)
+                    CountTypes<GarminPolygonIterator>(*polygons, image.get(), level, i);
+                if (lines)
+                    CountTypes<GarminPolylineIterator>(*lines, image.get(), level, i);
             }
         }
         ++done;

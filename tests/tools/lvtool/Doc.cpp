@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 
+#include "DocRunner.h"
 #include "DocTool.h"
 #include "ProjectDump.h"
 #include "core/services/IAppView.h"
@@ -292,35 +293,15 @@ int RunScript(std::istream& in, DocSession& session)
 
 int RunDoc(const Args& args)
 {
-    std::string ini, script;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--verbs") {
-            for (const auto& [name, verb] : Verbs())
-                std::printf("%s\n", verb.usage);
-            return 0;
-        }
-        if (args[i] == "--ini" && i + 1 < args.size())
-            ini = args[++i];
-        else if (script.empty())
-            script = args[i];
-        else
-            return Usage(kUsage);
+    ScriptRun run;
+    if (int status = OpenScriptRun(args, kUsage, "--verbs", run))
+        return status;
+    if (run.flag) {
+        for (const auto& [name, verb] : Verbs())
+            std::printf("%s\n", verb.usage);
+        return 0;
     }
-    if (script.empty())
-        return Usage(kUsage);
-    std::ifstream file;
-    if (script != "-") {
-        file.open(script);
-        if (!file)
-            return Fail("cannot read " + script);
-    }
-    std::shared_ptr<IniFile> store;
-    if (!ini.empty()) {
-        store = std::make_shared<IniFile>(ini);
-        if (store->FoundEncoding() == IniFile::Encoding::Unreadable)
-            return Fail("cannot read " + ini);
-    }
-    auto previous = SetActiveProfileStore(store);
+    auto previous = SetActiveProfileStore(run.store);
 
     DocSession session;
     session.fakes.frame.onBox = [](const lvtest::FakeFrame::Box& box) {
@@ -334,15 +315,47 @@ int RunDoc(const Args& args)
     session.doc = std::make_unique<CAppDoc>(std::move(services));
     session.doc->AddView(&view);
     session.doc->OnNewDocument();
-    int status = RunScript(script == "-" ? std::cin : file, session);
+    int status = RunScript(*run.in, session);
     session.CloseDocument();
-    if (store && !store->Flush() && status == 0)
-        status = Fail("cannot write " + ini);
+    if (run.store && !run.store->Flush() && status == 0)
+        status = Fail("cannot write " + run.ini);
     SetActiveProfileStore(previous);
     return status;
 }
 
 } // namespace
+
+int OpenScriptRun(const Args& args, const char* usage, const char* flag, ScriptRun& run)
+{
+    std::string script;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (flag && args[i] == flag) {
+            run.flag = true;
+            return 0;
+        }
+        if (args[i] == "--ini" && i + 1 < args.size())
+            run.ini = args[++i];
+        else if (script.empty())
+            script = args[i];
+        else
+            return Usage(usage);
+    }
+    if (script.empty())
+        return Usage(usage);
+    run.in = &std::cin;
+    if (script != "-") {
+        run.file.open(script);
+        if (!run.file)
+            return Fail("cannot read " + script);
+        run.in = &run.file;
+    }
+    if (!run.ini.empty()) {
+        run.store = std::make_shared<IniFile>(run.ini);
+        if (run.store->FoundEncoding() == IniFile::Encoding::Unreadable)
+            return Fail("cannot read " + run.ini);
+    }
+    return 0;
+}
 
 void DocSession::Print(const std::string& line)
 {

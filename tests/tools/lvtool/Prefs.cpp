@@ -3,7 +3,6 @@
 // "cancel".
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -18,10 +17,10 @@
 #include <QSlider>
 #include <QTreeWidget>
 
+#include "DocRunner.h"
 #include "Lvtool.h"
 #include "core/CAppDoc.h"
 #include "core/ui/DocumentUi.h"
-#include "model/settings/IniFile.h"
 #include "model/settings/ProfileStore.h"
 #include "model/settings/Settings.h"
 #include "model/text/TextEncoding.h"
@@ -328,30 +327,10 @@ private:
 
 int Run(const Args& args)
 {
-    std::string ini, script;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--ini" && i + 1 < args.size())
-            ini = args[++i];
-        else if (script.empty())
-            script = args[i];
-        else
-            return Usage(kUsage);
-    }
-    if (script.empty())
-        return Usage(kUsage);
-    std::ifstream file;
-    if (script != "-") {
-        file.open(script);
-        if (!file)
-            return Fail("cannot read " + script);
-    }
-    std::shared_ptr<IniFile> store;
-    if (!ini.empty()) {
-        store = std::make_shared<IniFile>(ini);
-        if (store->FoundEncoding() == IniFile::Encoding::Unreadable)
-            return Fail("cannot read " + ini);
-    }
-    auto previous = SetActiveProfileStore(store);
+    ScriptRun run;
+    if (int status = OpenScriptRun(args, kUsage, nullptr, run))
+        return status;
+    auto previous = SetActiveProfileStore(run.store);
     int argc = 1;
     char name[] = "lvtool";
     char* argv[] = {name, nullptr};
@@ -361,7 +340,7 @@ int Run(const Args& args)
     std::setlocale(LC_NUMERIC, "C");
 
     Session session;
-    session.in = script == "-" ? &std::cin : &file;
+    session.in = run.in;
     lvtest::DocFakes fakes;
     DocumentServices services = fakes.Services();
     AddDocumentUi(services);
@@ -390,11 +369,11 @@ int Run(const Args& args)
     }
     if (session.failed)
         status = Fail(session.error);
-    if (store && status == 0)
+    if (run.store && status == 0)
         session.doc->GetSettings().Save();
     session.doc.reset();
-    if (store && !store->Flush() && status == 0)
-        status = Fail("cannot write " + ini);
+    if (run.store && !run.store->Flush() && status == 0)
+        status = Fail("cannot write " + run.ini);
     SetActiveProfileStore(previous);
     return status;
 }
