@@ -243,26 +243,14 @@ bool CalibrationCanvas::KeyDown(int virtualKey, bool ctrl, bool shift)
     }
     if (ctrl || shift)
         return false;
-    switch (virtualKey) {
-    case VK_LEFT:
-        return ScrollBy(-kKeyScroll, 0);
-    case VK_RIGHT:
-        return ScrollBy(kKeyScroll, 0);
-    case VK_UP:
-        return ScrollBy(0, -kKeyScroll);
-    case VK_DOWN:
-        return ScrollBy(0, kKeyScroll);
-    case VK_ADD:
-    case VK_OEM_PLUS:
-        ZoomBy(kKeyZoom, nullptr);
-        return true;
-    case VK_SUBTRACT:
-    case VK_OEM_MINUS:
-        ZoomBy(1 / kKeyZoom, nullptr);
-        return true;
-    default:
+    const auto move = ZoomedCanvas::KeyMoveOf(virtualKey);
+    if (!move)
         return false;
-    }
+    if (move->zoom != 0)
+        ZoomBy(move->zoom, nullptr);
+    else
+        ScrollBy(move->dx, move->dy);
+    return true;
 }
 
 void CalibrationCanvas::Wheel(int delta, int x, int y, bool middleHeld)
@@ -438,18 +426,7 @@ CRect CalibrationCanvas::LabelBox(const CRect& client, int cx, int cy, CSize tex
 void CalibrationCanvas::Draw(CDC& dc, bool focused)
 {
     const CRect client = m_view.GetClientRect();
-    dc.FillSolidRect(client, RGB(255, 255, 255));
-    {
-        CPen hatch(PS_SOLID, 1, RGB(0, 0, 0));
-        CPen* old = dc.SelectObject(&hatch);
-        for (int k = 0; k < client.Width() + client.Height(); k += 10) {
-            dc.MoveTo(CPoint(0, k));
-            dc.LineTo(CPoint(k + 1, -1));
-            dc.MoveTo(CPoint(client.right - k, 0));
-            dc.LineTo(CPoint(client.right + 1, k + 1));
-        }
-        dc.SelectObject(old);
-    }
+    m_view.DrawBackground(dc);
     if (m_image) {
         m_image->Draw(dc, client, m_view.GetScrollX(), m_view.GetScrollY(), m_view.GetZoom());
         CPen line(PS_SOLID, 3, RGB(0, 0, 255));

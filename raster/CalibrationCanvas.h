@@ -35,8 +35,6 @@ public:
     enum Mode : int { kIdle = 0, kPanning = 1, kAdding = 2, kOverPoint = 3 };
     static constexpr int kHitRadius = 10;
     static constexpr int kDragThreshold = 3;
-    static constexpr int kKeyScroll = 50;
-    static constexpr double kKeyZoom = 1.3;
 
     explicit CalibrationCanvas(ICalibrationEvents* events = nullptr) : m_events(events) {}
     void SetEvents(ICalibrationEvents* events) { m_events = events; }

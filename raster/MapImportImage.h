@@ -3,6 +3,7 @@
 // this base; the creator reads the pixels through MapCreator::Image.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "raster/IGeoRef.h"
@@ -11,6 +12,9 @@
 class MapImportImage : public MapCreator::Image {
 public:
     enum Approximation : int { kPolynomial1 = 0, kPolynomial2 = 1, kPolynomial3 = 2, kWebMercator = 3 };
+
+    // The map title in the ANSI code page, cut to fit.
+    void GetTitle(char* buffer, std::size_t size) const override;
 
     virtual bool IsValid() const = 0;
     // The proposed map path or name for saving.

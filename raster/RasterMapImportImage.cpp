@@ -1,7 +1,6 @@
 #include "raster/RasterMapImportImage.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include <FreeImage.h>
@@ -76,16 +75,6 @@ int RasterMapImportImage::GetHeight() const
 int RasterMapImportImage::GetWidth() const
 {
     return m_bitmap ? static_cast<int>(FreeImage_GetWidth(m_bitmap.get())) : 0;
-}
-
-void RasterMapImportImage::GetTitle(char* buffer, std::size_t size) const
-{
-    if (!buffer || size == 0)
-        return;
-    const std::string ansi = WideToAnsiString(GetMapTitle());
-    const std::size_t n = std::min(ansi.size(), size - 1);
-    std::memcpy(buffer, ansi.data(), n);
-    buffer[n] = 0;
 }
 
 int RasterMapImportImage::GetBitsPerPixel() const

@@ -86,26 +86,14 @@ bool TileCanvas::KeyDown(int virtualKey, bool ctrl, bool shift)
     }
     if (ctrl || shift)
         return false;
-    switch (virtualKey) {
-    case VK_LEFT:
-        return ScrollBy(-50, 0);
-    case VK_RIGHT:
-        return ScrollBy(50, 0);
-    case VK_UP:
-        return ScrollBy(0, -50);
-    case VK_DOWN:
-        return ScrollBy(0, 50);
-    case VK_ADD:
-    case VK_OEM_PLUS:
-        ZoomBy(1.3, nullptr);
-        return true;
-    case VK_SUBTRACT:
-    case VK_OEM_MINUS:
-        ZoomBy(1 / 1.3, nullptr);
-        return true;
-    default:
+    const auto move = ZoomedCanvas::KeyMoveOf(virtualKey);
+    if (!move)
         return false;
-    }
+    if (move->zoom != 0)
+        ZoomBy(move->zoom, nullptr);
+    else
+        ScrollBy(move->dx, move->dy);
+    return true;
 }
 
 void TileCanvas::Wheel(int delta, int x, int y, bool middleHeld)
@@ -165,18 +153,7 @@ int TileCanvas::Scaled(int v, int k)
 int TileCanvas::Draw(CDC& dc, bool focused)
 {
     const CRect client = m_view.GetClientRect();
-    dc.FillSolidRect(client, RGB(255, 255, 255));
-    {
-        CPen hatch(PS_SOLID, 1, RGB(0, 0, 0));
-        CPen* old = dc.SelectObject(&hatch);
-        for (int k = 0; k < client.Width() + client.Height(); k += 10) {
-            dc.MoveTo(CPoint(0, k));
-            dc.LineTo(CPoint(k + 1, -1));
-            dc.MoveTo(CPoint(client.right - k, 0));
-            dc.LineTo(CPoint(client.right + 1, k + 1));
-        }
-        dc.SelectObject(old);
-    }
+    m_view.DrawBackground(dc);
     int drawn = 0;
     if (HasSize()) {
         const int k = static_cast<int>(m_view.GetZoom() * 1000);

@@ -1,7 +1,6 @@
 #include "raster/Top50MapImportImage.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -136,16 +135,6 @@ int Top50MapImportImage::GetHeight() const
 int Top50MapImportImage::GetWidth() const
 {
     return m_loaded ? static_cast<int>(m_header.width) : 0;
-}
-
-void Top50MapImportImage::GetTitle(char* buffer, std::size_t size) const
-{
-    if (!buffer || size == 0)
-        return;
-    const std::string ansi = WideToAnsiString(GetMapTitle());
-    const std::size_t n = std::min(ansi.size(), size - 1);
-    std::memcpy(buffer, ansi.data(), n);
-    buffer[n] = 0;
 }
 
 int Top50MapImportImage::GetBitsPerPixel() const

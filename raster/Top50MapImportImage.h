@@ -30,7 +30,6 @@ public:
 
     int GetHeight() const override;
     int GetWidth() const override;
-    void GetTitle(char* buffer, std::size_t size) const override;
     int GetBitsPerPixel() const override;
     int GetColors() const override;
     void GetPalette(PaletteEntry* entries, int count) const override;

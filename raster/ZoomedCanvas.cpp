@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/Accel.h"
+#include "platform/gui/DC.h"
+
 void ZoomedCanvas::SetImage(int width, int height, double minZoom, double maxZoom)
 {
     const bool has = width > 0 && height > 0;
@@ -122,4 +125,41 @@ double ZoomedCanvas::WheelFactor(int delta)
     if (steps < 0)
         return 1 / (std::abs(steps) * 1.3);
     return 1;
+}
+
+std::optional<ZoomedCanvas::KeyMove> ZoomedCanvas::KeyMoveOf(int virtualKey)
+{
+    switch (virtualKey) {
+    case VK_LEFT:
+        return KeyMove{-kKeyScroll, 0, 0};
+    case VK_RIGHT:
+        return KeyMove{kKeyScroll, 0, 0};
+    case VK_UP:
+        return KeyMove{0, -kKeyScroll, 0};
+    case VK_DOWN:
+        return KeyMove{0, kKeyScroll, 0};
+    case VK_ADD:
+    case VK_OEM_PLUS:
+        return KeyMove{0, 0, kKeyZoom};
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS:
+        return KeyMove{0, 0, 1 / kKeyZoom};
+    default:
+        return std::nullopt;
+    }
+}
+
+void ZoomedCanvas::DrawBackground(CDC& dc) const
+{
+    const CRect client = GetClientRect();
+    dc.FillSolidRect(client, RGB(255, 255, 255));
+    CPen hatch(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* old = dc.SelectObject(&hatch);
+    for (int k = 0; k < client.Width() + client.Height(); k += 10) {
+        dc.MoveTo(CPoint(0, k));
+        dc.LineTo(CPoint(k + 1, -1));
+        dc.MoveTo(CPoint(client.right - k, 0));
+        dc.LineTo(CPoint(client.right + 1, k + 1));
+    }
+    dc.SelectObject(old);
 }

@@ -3,11 +3,18 @@
 // limits. Scroll offsets are the client-pixel offsets of the image's left and top edges.
 #pragma once
 
+#include <optional>
+
 #include "platform/gui/Gdi.h"
 #include "platform/gui/WindowTypes.h"
 
+class CDC;
+
 class ZoomedCanvas {
 public:
+    static constexpr int kKeyScroll = 50;
+    static constexpr double kKeyZoom = 1.3;
+
     // Without a size (either side not above 0) nothing converts and nothing zooms.
     void SetImage(int width, int height, double minZoom, double maxZoom);
     void SetClientSize(int width, int height);
@@ -49,6 +56,18 @@ public:
     bool ZoomBy(double factor, const POINT* anchor);
     // The zoom factor of a wheel turn in 120 units: n notches zoom by n x 1.3, not 1.3^n.
     static double WheelFactor(int delta);
+
+    // What a key without modifiers does: the arrows scroll by kKeyScroll pixels, plus and
+    // minus zoom by kKeyZoom (`zoom` 0 for a scroll); nothing for other keys.
+    struct KeyMove {
+        int dx = 0;
+        int dy = 0;
+        double zoom = 0;
+    };
+    static std::optional<KeyMove> KeyMoveOf(int virtualKey);
+
+    // White with black diagonals where no image lies, over the whole client area.
+    void DrawBackground(CDC& dc) const;
 
 private:
     double Clamp(double zoom) const;
