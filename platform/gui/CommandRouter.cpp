@@ -44,11 +44,17 @@ const CommandTarget::UpdateHandler* CommandTarget::FindUpdate(unsigned id) const
     return nullptr;
 }
 
-std::array<CommandTarget*, 4> CommandRouter::TargetsFor(unsigned id) const
+std::array<CommandTarget*, 5> CommandRouter::TargetsFor(unsigned id) const
 {
-    if (m_direct && m_directTakes && m_directTakes(id))
-        return {m_direct, nullptr, nullptr, nullptr};
-    return m_targets;
+    std::array<CommandTarget*, 5> targets{};
+    size_t n = 0;
+    const bool direct = m_direct && m_directTakes && m_directTakes(id);
+    if (direct)
+        targets[n++] = m_direct;
+    for (CommandTarget* target : m_targets)
+        if (!direct || target != m_direct)
+            targets[n++] = target;
+    return targets;
 }
 
 bool CommandRouter::Update(CCmdUI& ui) const

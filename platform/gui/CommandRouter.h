@@ -52,9 +52,9 @@ public:
     // Runs the first handler of the id when the command is enabled; false otherwise.
     bool Execute(unsigned id) const;
 
-    // Ids for which `target` alone answers, ahead of and instead of the slots (the main
-    // window's map commands reach the map view whichever view has the focus). A null target
-    // or predicate removes it.
+    // Ids that `target` is asked first, ahead of the slots (the main window's map commands
+    // reach the map view whichever view has the focus); what it does not handle goes on to
+    // the slots as usual. A null target or predicate removes it.
     void SetDirectTarget(std::function<bool(unsigned id)> takes, CommandTarget* target)
     {
         m_directTakes = std::move(takes);
@@ -66,7 +66,7 @@ public:
 
 private:
     // The targets asked for `id`, in order.
-    std::array<CommandTarget*, 4> TargetsFor(unsigned id) const;
+    std::array<CommandTarget*, 5> TargetsFor(unsigned id) const;
 
     std::array<CommandTarget*, 4> m_targets{};
     std::function<bool(unsigned)> m_directTakes;

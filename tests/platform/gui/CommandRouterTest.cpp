@@ -32,6 +32,33 @@ TEST(CommandRouter, FirstTargetInOrderTakesTheCommand)
     EXPECT_EQ(ran, (std::vector<int>{20}));
 }
 
+// The map view is asked first for its ids whatever has the focus; ids it leaves, such as
+// the document's map import, still reach the document.
+TEST(CommandRouter, DirectTargetComesFirstAndPassesOnWhatItLeaves)
+{
+    CommandRouter router;
+    CommandTarget map, list, doc;
+    std::vector<int> ran;
+    map.OnCommand(1, [&](unsigned) { ran.push_back(10); });
+    list.OnCommand(1, [&](unsigned) { ran.push_back(20); });
+    doc.OnCommand(2, [&](unsigned) { ran.push_back(30); });
+    doc.OnUpdate(2, [](CCmdUI& ui) { ui.Enable(true); });
+    router.SetTarget(CommandRouter::Slot::View, &list);
+    router.SetTarget(CommandRouter::Slot::Document, &doc);
+    router.SetDirectTarget([](unsigned id) { return id <= 2; }, &map);
+
+    EXPECT_TRUE(router.IsEnabled(2));
+    EXPECT_TRUE(router.Execute(1));
+    EXPECT_TRUE(router.Execute(2));
+    EXPECT_EQ(ran, (std::vector<int>{10, 30}));
+
+    // With the map view focused it is not asked twice.
+    router.SetTarget(CommandRouter::Slot::View, &map);
+    ran.clear();
+    EXPECT_TRUE(router.Execute(1));
+    EXPECT_EQ(ran, (std::vector<int>{10}));
+}
+
 TEST(CommandRouter, UpdateStatesAndDisabledCommands)
 {
     CommandRouter router;
