@@ -2,7 +2,8 @@
 # Live tracking in the map view over a real NMEA receiver: a python feeder writes RMC and
 # GGA at 1 Hz into one side of a socat pair, the view's tracker reads the other side as a
 # COM port; the marker follows the fed positions with the speed in km/h, and the log named
-# after the start time reads back through gpsbabel.
+# after the start time reads back through gpsbabel. The feeder runs until the view is done,
+# so a slow start (a loaded machine) still leaves fresh fixes for every tick.
 source "$(dirname "$0")/common.bash"
 need gpsbabel socat python3
 
@@ -32,8 +33,9 @@ trap 'kill "$socat_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -e "$work/dev" ] && [ -e "$work/host" ] && break; sleep 0.1; done
 mkdir -p "$work/logs"
 
-python3 "$work/feed.py" "$work/dev" 7 &
+python3 "$work/feed.py" "$work/dev" 120 &
 feeder=$!
+trap 'kill "$feeder" "$socat_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 cat > "$work/script" <<EOS
 new
 view 640 480
@@ -50,7 +52,8 @@ live tick 1500
 live stop
 EOS
 LOMVARENDO_COM_PORTS="7=$work/host" "$LVTOOL" doc "$work/script" > "$work/out.tsv"
-wait "$feeder"
+kill "$feeder" 2>/dev/null || true
+wait "$feeder" 2>/dev/null || true
 
 grep '^marker' "$work/out.tsv" > "$work/markers.tsv"
 python3 - "$work/markers.tsv" <<'PY' || { cat "$work/out.tsv"; exit 1; }
