@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -279,8 +282,7 @@ TEST(Process, TerminationSignalSavesLikeClosing)
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
 
-    // Once the program catches SIGTERM, a signal waits for its event loop; give the
-    // window time to show.
+    // Once the program catches SIGTERM, a signal waits for its event loop.
     const auto catches = [pid] {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         std::string line;
@@ -292,7 +294,31 @@ TEST(Process, TerminationSignalSavesLikeClosing)
     };
     for (int i = 0; i < 600 && !catches(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Then wait until start-up is over: the main thread sleeps and uses no CPU once its
+    // event loop idles. A fixed pause was too short on a loaded machine.
+    const auto sample = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        char state = '?';
+        unsigned long long ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 3)
+                state = field[0];
+            else if (i >= 14)
+                ticks += std::stoull(field);
+        }
+        return std::pair(state, ticks);
+    };
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (int i = 0, quiet = 0; i < 120 && quiet < 2; ++i) {
+        const auto before = sample();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto after = sample();
+        const bool idle = before.first == 'S' && after.first == 'S' && after.second - before.second <= 2;
+        quiet = idle ? quiet + 1 : 0;
+    }
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
