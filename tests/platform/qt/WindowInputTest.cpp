@@ -22,7 +22,9 @@ TEST(WindowTimers, ReArmedAndKilled)
     timers.SetTimer(1, 10000);
     timers.SetTimer(1, 10); // re-armed with the new interval
     timers.SetTimer(2, 10);
-    QTest::qWait(60);
+    // A loaded machine may run the event loop late; wait for the first tick, not a fixed time.
+    for (int i = 0; i < 500 && std::count(fired.begin(), fired.end(), 1u) == 0; ++i)
+        QTest::qWait(10);
     EXPECT_NE(std::count(fired.begin(), fired.end(), 1u), 0);
     EXPECT_TRUE(timers.KillTimer(2));
     EXPECT_FALSE(timers.KillTimer(2)) << "not running any more";

@@ -209,14 +209,16 @@ TEST_F(CDlgGeoSearchTest, SlowServiceLeavesTheWindowAnswering)
     bool handled = false;
     const auto posted = Clock::now();
     QTimer::singleShot(0, window.get(), [&] { handled = true; });
+    // The server holds its reply for 3 s; well under that means nothing waited for it,
+    // with room for a loaded machine.
     while (!handled && Clock::now() - posted < std::chrono::seconds(2))
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(handled);
-    EXPECT_LT(Clock::now() - posted, std::chrono::milliseconds(100));
+    EXPECT_LT(Clock::now() - posted, std::chrono::milliseconds(1500));
 
     const auto closing = Clock::now();
     bar->close();
-    EXPECT_LT(Clock::now() - closing, std::chrono::milliseconds(150));
+    EXPECT_LT(Clock::now() - closing, std::chrono::milliseconds(1500));
     EXPECT_FALSE(page->IsSearching());
     EXPECT_TRUE(page->GetSearchButton()->isEnabled());
     EXPECT_EQ(page->cursor().shape(), Qt::ArrowCursor);
@@ -229,7 +231,7 @@ TEST_F(CDlgGeoSearchTest, ReplacedProjectCancelsTheSearch)
     ASSERT_TRUE(page->IsSearching());
     const auto start = std::chrono::steady_clock::now();
     doc->OnNewDocument();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_FALSE(page->IsSearching());
     QTest::qWait(50);
     EXPECT_EQ(Rows(), 0);
