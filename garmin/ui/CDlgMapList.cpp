@@ -61,8 +61,8 @@ CDlgMapList::CDlgMapList(QWidget* parent, IMapListController& controller, std::f
 
 CDlgMapList::~CDlgMapList()
 {
-    if (auto closed = std::move(m_closed))
-        closed();
+    // Deleted by its owner without closing: the owner knows.
+    m_closed = nullptr;
 }
 
 RECT CDlgMapList::Place(const RECT& window, int x, int y, const RECT& workArea)

@@ -18,7 +18,8 @@ class QListWidget;
 
 class CDlgMapList : public QWidget {
 public:
-    // `closed` is called once when the list closes, committed or not.
+    // `closed` is called once when the list closes, committed or not; not when it is
+    // deleted while open.
     CDlgMapList(QWidget* parent, IMapListController& controller, std::function<void()> closed);
     ~CDlgMapList() override;
 
