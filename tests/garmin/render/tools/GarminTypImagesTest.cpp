@@ -87,7 +87,7 @@ TEST(GarminTypImagesTest, IndexWalkEndsAtARecordOutsideTheData)
 {
     Bytes image = SampleTyp();
     const uint32_t index = image[0x33] | image[0x34] << 8; // the point index
-    image[index + 4 + 2] = 0x40; // the second record's offset lies past the point data
+    image[index + 4 + 3] = 0x40; // the second record's offset lies past the point data
     GarminTypFile file;
     ASSERT_TRUE(file.Attach(image.data(), static_cast<uint32_t>(image.size())));
     TypIndexCursor cursor(file, GarminTypFile::kPoints);
@@ -155,7 +155,7 @@ TEST(GarminTypImagesTest, ReportsOfTheTwoCommands)
               L"Error: typ file path must not be empty.\n");
     GarminReport cancelled = ExtractTypFileImages(WidePath(typ), none);
     EXPECT_TRUE(cancelled.cancelled);
-    EXPECT_EQ(cancelled.text.substr(cancelled.text.size() - 21), L"Processing aborted.\n");
+    EXPECT_EQ(cancelled.text.substr(cancelled.text.size() - 20), L"Processing aborted.\n");
     GarminReport done = ExtractTypFileImages(WidePath(typ), into);
     EXPECT_NE(done.text.find(L"output path: \"" + WidePath(dir.Path()) + L"\"\nD..day"), std::wstring::npos)
         << WideToUtf8(done.text);
