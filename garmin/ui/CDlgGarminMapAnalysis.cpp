@@ -57,6 +57,7 @@ CDlgGarminMapAnalysis::CDlgGarminMapAnalysis(QWidget* parent, const std::wstring
     add(kListSubdivs, "List Subdiv &Boundaries", [this] { OnListSubdivBoundaries(); });
     commands->addSeparator();
     add(kExtractTyp, "Extract Typ &File ...", [this] { OnExtractTypFile(); });
+    commands->addSeparator();
     add(kExtractEmbeddedImages, "Extract Images from Em&bedded Typ ...",
         [this] { OnExtractEmbeddedTypImages(); });
     add(kExtractTypImages, "Extract Images from Ty&p File ...", [this] { OnExtractTypFileImages(); });
