@@ -15,6 +15,7 @@
 #include "core/ui/MenuFunctionsPage.h"
 #include "core/ui/PumpProgress.h"
 #include "core/ui/DocumentUi.h"
+#include "garmin/render/tools/GarminMapKey.h"
 #include "model/settings/Profile.h"
 #include "model/settings/SettingsStore.h"
 #include "model/text/Format.h"
@@ -23,6 +24,7 @@
 #include "platform/gui/HelpContext.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/BitmapDCMaker.h"
 #include "platform/qt/PngDecoder.h"
 #include "platform/qt/WindowHandle.h"
 #include "raster/Top50dgm.h"
@@ -107,6 +109,7 @@ bool CApp::InitInstance(const std::vector<std::wstring>& args)
     curl_global_init(CURL_GLOBAL_ALL);
     m_librariesUp = true;
     platform::qt::InstallPngDecoder();
+    platform::qt::InstallBitmapDCMaker();
     if (auto layer = GetWindowLayer()) {
         m_guarded = layer;
         m_guard = std::make_shared<SplashGuard>(*this, layer);
@@ -187,6 +190,10 @@ bool CApp::CreateFrameAndDocument()
     m_help->GetProvider().SetGenerator(L"HELP_MENU_FUNCTIONS", [this] {
         return m_document ? BuildMenuFunctionsPage(m_document->GetShortcuts(), &m_menuDialogs)
                           : std::wstring();
+    });
+    // The key of the current Garmin map's styles, made when the page is shown.
+    m_help->GetProvider().SetGenerator(L"HELP_GARMIN_MAP_KEY", [this] {
+        return m_document ? BuildGarminMapKeyPage(m_document->GetSettings().m_GarminMap) : std::wstring();
     });
     m_frame->RestorePlacement();
     return true;

@@ -3,6 +3,7 @@
 #include "core/ui/ProjectClipboard.h"
 #include "garmin/ui/CDlgGarminMapAnalysis.h"
 #include "garmin/ui/CDlgGarminTypImageImporter.h"
+#include "garmin/ui/CDlgMapList.h"
 #include "garmin/ui/CDlgGarminTypPolygonOrder.h"
 #include "raster/ui/MapImportWindow.h"
 #include "views/dialogs/CGeoCalcPropSheet.h"
@@ -15,6 +16,7 @@ bool ProgramMenuDialogs::HasDialog(MenuDialog dialog) const
     case MenuDialog::TypPolygonOrder:
     case MenuDialog::MapImport:
     case MenuDialog::GarminMapAnalysis:
+    case MenuDialog::MapList:
         return true;
     default:
         return false;
@@ -52,4 +54,15 @@ void ProgramMenuDialogs::ShowGarminMapAnalysis(const std::wstring& mapPath, cons
 {
     CDlgGarminMapAnalysis dialog(m_owner.data(), mapPath, typPath);
     dialog.exec();
+}
+
+bool ProgramMenuDialogs::ShowMapList(IMapListController& controller, int x, int y,
+                                     std::function<void()> closed)
+{
+    // The list deletes itself when it closes; `closed` then tells the document.
+    auto* list = new CDlgMapList(m_owner.data(), controller, std::move(closed));
+    if (list->ShowDropDown(x, y))
+        return true;
+    delete list;
+    return false;
 }

@@ -21,11 +21,7 @@ public:
 
     std::unique_ptr<IMapImportWindow> CreateMapImport(Settings& settings, IMapUpdate& update,
                                                       std::function<void()> closed) override;
-    bool ShowMapList(IMapListController& /*controller*/, int /*x*/, int /*y*/,
-                     std::function<void()> /*closed*/) override
-    {
-        return false;
-    }
+    bool ShowMapList(IMapListController& controller, int x, int y, std::function<void()> closed) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -58,6 +58,10 @@ CDlgGarminMapAnalysis::CDlgGarminMapAnalysis(QWidget* parent, const std::wstring
     commands->addSeparator();
     add(kExtractTyp, "Extract Typ &File ...", [this] { OnExtractTypFile(); });
     commands->addSeparator();
+    add(kExtractEmbeddedImages, "Extract Images from Em&bedded Typ ...",
+        [this] { OnExtractEmbeddedTypImages(); });
+    add(kExtractTypImages, "Extract Images from Ty&p File ...", [this] { OnExtractTypFileImages(); });
+    commands->addSeparator();
     add(kQuit, "&Quit", [this] { reject(); });
 
     QFont courier = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -228,4 +232,32 @@ void CDlgGarminMapAnalysis::OnExtractTypFile(const std::wstring* output)
     }
     Show(ExtractTypFile(GetMapPath(), GetTypMode(),
                         path.empty() ? std::filesystem::path() : NativePath(path)));
+}
+
+ChooseFolder CDlgGarminMapAnalysis::FolderChooser(const std::wstring* folder)
+{
+    return [this, folder]() -> std::filesystem::path {
+        std::wstring chosen;
+        if (folder) {
+            chosen = *folder;
+        } else {
+            const QString start = ToQString(ProfileGetString(kSection, L"ImageExtractPath", L""));
+            chosen = FromQString(
+                QFileDialog::getExistingDirectory(this, QStringLiteral("Select Output Folder"), start));
+        }
+        if (chosen.empty())
+            return {};
+        ProfileWriteString(kSection, L"ImageExtractPath", chosen);
+        return NativePath(chosen);
+    };
+}
+
+void CDlgGarminMapAnalysis::OnExtractEmbeddedTypImages(const std::wstring* folder)
+{
+    Show(ExtractEmbeddedTypImages(GetMapPath(), FolderChooser(folder)));
+}
+
+void CDlgGarminMapAnalysis::OnExtractTypFileImages(const std::wstring* folder)
+{
+    Show(ExtractTypFileImages(GetTypPath(), FolderChooser(folder)));
 }

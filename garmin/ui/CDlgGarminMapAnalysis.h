@@ -46,6 +46,9 @@ public:
     void OnListSubdivBoundaries();
     // `output` stands in for the save dialog in tests; null asks the user.
     void OnExtractTypFile(const std::wstring* output = nullptr);
+    // `folder` stands in for the folder picker in tests; null asks the user.
+    void OnExtractEmbeddedTypImages(const std::wstring* folder = nullptr);
+    void OnExtractTypFileImages(const std::wstring* folder = nullptr);
 
     QAction* FindCommand(unsigned id) const;
     QLineEdit* MapPathField() const { return m_mapPath; }
@@ -56,6 +59,8 @@ public:
 private:
     void Show(const GarminReport& report);
     void Browse(QLineEdit* field, const QString& title);
+    // The picker (or the test's folder), remembered as the next start.
+    ChooseFolder FolderChooser(const std::wstring* folder);
 
     std::wstring m_mapPathInitial, m_typPathInitial;
     QMenuBar* m_menu;

@@ -1,5 +1,7 @@
 #include "platform/qt/BitmapDC.h"
 
+#include "platform/gui/BitmapDCMaker.h"
+#include "platform/qt/BitmapDCMaker.h"
 #include "platform/qt/detail/Pixels.h"
 #include "platform/qt/detail/Surface.h"
 
@@ -12,7 +14,31 @@ std::shared_ptr<platform::qt::detail::Surface> MemorySurface()
     return surface;
 }
 
+class MemoryBitmapDC final : public CMemoryBitmapDC {
+public:
+    MemoryBitmapDC(int width, int height, COLORREF background) : m_dc(width, height, nullptr, background) {}
+    bool IsValid() const { return m_dc.IsValid(); }
+    CDC* GetDC() override { return &m_dc; }
+    std::unique_ptr<CBitmap> DetachBitmap() override { return m_dc.DetachBitmap(); }
+
+private:
+    CBitmapDC m_dc;
+};
+
+std::unique_ptr<CMemoryBitmapDC> MakeMemoryBitmapDC(int width, int height, COLORREF background)
+{
+    auto dc = std::make_unique<MemoryBitmapDC>(width, height, background);
+    if (!dc->IsValid())
+        return nullptr;
+    return dc;
+}
+
 } // namespace
+
+void platform::qt::InstallBitmapDCMaker()
+{
+    SetBitmapDCMaker(&MakeMemoryBitmapDC);
+}
 
 CBitmapDC::CBitmapDC(int width, int height, const CDC* reference, COLORREF background)
     : CQtDC(MemorySurface())

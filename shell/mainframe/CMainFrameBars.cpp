@@ -51,6 +51,7 @@ constexpr unsigned kCmdToggleLayout = 33519;
 constexpr unsigned kCmdToggleDiagrams = 33521;
 constexpr unsigned kCmdUndo = 57643;
 constexpr unsigned kCmdRedo = 57644;
+constexpr unsigned kCmdGarminMap = 33344;
 
 // Themed icons where the desktop has them.
 const char* ThemeIcon(unsigned id)
@@ -205,6 +206,22 @@ void CMainFrame::CreateToolBars()
             if (m_document) {
                 const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
                 m_document->ShowCmdListDropDown(static_cast<int>(id), at.x(), at.y());
+            }
+        });
+    }
+    // The Garmin map button's arrow lists the saved map configurations.
+    for (QToolBar* bar : m_toolBars) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_actions->Action(kCmdGarminMap)));
+        if (!button)
+            continue;
+        auto* arrow = new QMenu(button);
+        button->setMenu(arrow);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(arrow, &QMenu::aboutToShow, this, [this, arrow, button] {
+            QTimer::singleShot(0, arrow, &QMenu::close);
+            if (m_document) {
+                const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+                m_document->ShowMapListDropDown(at.x(), at.y());
             }
         });
     }

@@ -29,6 +29,8 @@ TEST(ProgramMenuDialogsTest, InstalledWindows)
     ProgramMenuDialogs dialogs;
     EXPECT_TRUE(dialogs.HasDialog(MenuDialog::TypImageImporter));
     EXPECT_TRUE(dialogs.HasDialog(MenuDialog::TypPolygonOrder));
+    EXPECT_TRUE(dialogs.HasDialog(MenuDialog::GarminMapAnalysis));
+    EXPECT_TRUE(dialogs.HasDialog(MenuDialog::MapList));
 }
 
 TEST(ProgramMenuDialogsTest, TypToolsOpenFromTheMenu)

@@ -18,8 +18,11 @@
 #include "garmin/img/GarminTileFilter.h"
 #include "garmin/img/GarminTre.h"
 #include "garmin/img/GarminTypFile.h"
+#include "garmin/render/GarminTyp.h"
+#include "garmin/render/GarminTypBlocks.h"
 #include "garmin/render/GarminTypStyleSet.h"
 #include "garmin/render/tools/GarminKindNames.h"
+#include "model/binary/Endian.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 #include "platform/AtomicFile.h"
@@ -128,6 +131,18 @@ struct Extremes {
         any = true;
     }
 };
+
+template <class Iterator>
+void AddShapes(Extremes& x, const GarminSubImage* image, int level, uint32_t index,
+               std::vector<GarminLatLon>& buffer)
+{
+    Iterator it;
+    for (it.Begin(image, level, index); !it.AtEnd(); it.Next()) {
+        const uint32_t count = std::min<uint32_t>(it.Current().Decode(buffer.data(), 1000), 1000);
+        for (uint32_t k = 0; k < count; ++k)
+            x.Add(buffer[k]);
+    }
+}
 
 std::wstring Percent(double beyond, double side)
 {
@@ -251,18 +266,8 @@ GarminReport ListSubdivBoundaries(const std::wstring& mapPath)
                         x.Add(pos);
                 }
                 // At most the first 1000 positions of each line and area count.
-                GarminPolylineIterator l;
-                for (l.Begin(image.get(), level, i); !l.AtEnd(); l.Next()) {
-                    uint32_t count = std::min<uint32_t>(l.Current().Decode(buffer.data(), 1000), 1000);
-                    for (uint32_t k = 0; k < count; ++k)
-                        x.Add(buffer[k]);
-                }
-                GarminPolygonIterator g;
-                for (g.Begin(image.get(), level, i); !g.AtEnd(); g.Next()) {
-                    uint32_t count = std::min<uint32_t>(g.Current().Decode(buffer.data(), 1000), 1000);
-                    for (uint32_t k = 0; k < count; ++k)
-                        x.Add(buffer[k]);
-                }
+                AddShapes<GarminPolylineIterator>(x, image.get(), level, i, buffer);
+                AddShapes<GarminPolygonIterator>(x, image.get(), level, i, buffer);
                 double north = 0, east = 0, south = 0, west = 0;
                 tre->GetSubdivisionBounds(level, i, north, east, south, west);
                 StrAppendFormat(
@@ -303,5 +308,213 @@ GarminReport ExtractTypFile(const std::wstring& mapPath, GarminTypMode mode,
         return r;
     }
     StrAppendFormat(r.text, L"Typ file has been extracted to\n%s\n", path.c_str());
+    return r;
+}
+
+TypIndexCursor::TypIndexCursor(const GarminTypFile& file, GarminTypFile::Kind kind)
+    : m_image(file.GetData(), file.GetSize()), m_section(file.GetSection(kind)),
+      m_points(kind == GarminTypFile::kPoints), m_position(m_section.indexOffset),
+      m_end(uint64_t{m_section.indexOffset} + m_section.indexLength)
+{
+    if (m_section.recordSize < 3)
+        m_position = m_end = 0;
+}
+
+bool TypIndexCursor::Next(uint32_t& code, model::binary::ByteCursor& definition)
+{
+    const uint32_t size = m_section.recordSize;
+    const uint8_t* record = m_position + size <= m_end ? m_image.At(m_position, size) : nullptr;
+    uint64_t offset = 0;
+    if (record) {
+        // The offset follows the type word, least significant byte first.
+        for (uint32_t i = size; i > 2; --i)
+            offset = (i - 2 > 4 && record[i - 1] != 0) ? UINT64_MAX : offset << 8 | record[i - 1];
+    }
+    if (!record || offset >= m_section.dataLength) {
+        m_position = m_end = 0;
+        return false;
+    }
+    m_position += size;
+    const uint32_t t = static_cast<uint32_t>(record[0] | record[1] << 8);
+    code = m_points || t > 0x1FFF ? (t >> 5) << 8 | (t & 0x1F) : t >> 5;
+    const uint64_t start = uint64_t{m_section.dataOffset} + offset;
+    const uint8_t* at = m_image.At(start, 0);
+    definition = model::binary::ByteCursor(at, at ? m_image.Size() - start : 0);
+    return true;
+}
+
+bool WriteBmpFile(const std::filesystem::path& path, const PackedDib& bitmap)
+{
+    constexpr uint32_t kFileHeaderSize = 14;
+    const model::binary::ByteCursor dib(bitmap.data(), bitmap.size());
+    uint32_t headerSize = 0, colours = 0;
+    uint16_t bits = 0;
+    if (!dib.U32(0, headerSize) || headerSize < 40 || !dib.U16(14, bits) || !dib.U32(32, colours))
+        return false;
+    // A colour count of 0 means a full palette up to 8 bits per pixel.
+    if (colours == 0 && bits <= 8)
+        colours = 1u << bits;
+    const uint64_t pixels = uint64_t{kFileHeaderSize} + headerSize + 4ull * colours;
+    const uint64_t fileSize = kFileHeaderSize + bitmap.size();
+    if (pixels > fileSize || fileSize > UINT32_MAX)
+        return false;
+    // The file holds the packed bitmap as it is: its image size field may be 0.
+    std::string bytes = "BM";
+    model::binary::AppendLe(bytes, fileSize, 4);
+    model::binary::AppendLe(bytes, 0, 4); // two reserved words
+    model::binary::AppendLe(bytes, pixels, 4);
+    bytes.append(reinterpret_cast<const char*>(bitmap.data()), bitmap.size());
+    return WriteFileAtomically(path, bytes);
+}
+
+namespace {
+
+// Writes the day and then the night bitmap under the names `name` gives for a suffix.
+template <class Name>
+void WriteImages(const TypDefImage& day, const TypDefImage& night, Name name, unsigned& errors,
+                 std::wstring& out)
+{
+    const std::pair<const TypDefImage*, const wchar_t*> images[] = {{&day, L"DAY"}, {&night, L"NGT"}};
+    for (const auto& [image, suffix] : images) {
+        if (image->bitmap.empty())
+            continue;
+        const std::filesystem::path path = name(*image, suffix);
+        if (!WriteBmpFile(path, image->bitmap)) {
+            StrAppendFormat(out, L"error: failed to write '%s'\n", WidePath(path).c_str());
+            ++errors;
+        }
+    }
+}
+
+// One index: a line per definition, its images written. `parse` decodes a definition
+// into day and night and says whether it could.
+template <class Parse, class Name>
+void ExtractKind(const GarminTypFile& file, GarminTypFile::Kind kind, const wchar_t* codeFormat, Parse parse,
+                 Name name, unsigned& errors, std::wstring& out)
+{
+    TypIndexCursor cursor(file, kind);
+    uint32_t code = 0;
+    model::binary::ByteCursor definition;
+    while (cursor.Next(code, definition)) {
+        // A definition without a bitmap of its own must not show the previous one's.
+        TypDefImage day, night;
+        if (!parse(definition, day, night)) {
+            StrAppendFormat(out, codeFormat, code);
+            out += L" parsing failed\n";
+            ++errors;
+            continue;
+        }
+        StrAppendFormat(out, codeFormat, code);
+        StrAppendFormat(out, L" %c/%c\n", day.bitmap.empty() ? L'-' : L'D',
+                        night.bitmap.empty() ? L'-' : L'N');
+        WriteImages(
+            day, night,
+            [&](const TypDefImage& image, const wchar_t* suffix) { return name(image, suffix, code); },
+            errors, out);
+    }
+}
+
+} // namespace
+
+unsigned ExtractTypImages(const GarminTypFile& file, const std::filesystem::path& folder, std::wstring& out)
+{
+    GarminTypStyleSet styles;
+    const GarminTyp& typ = styles.GetTyp();
+    const uint16_t codePage = file.GetCodePage();
+    unsigned errors = 0;
+    auto in = [&folder](const std::wstring& name) { return folder / NativePath(name); };
+    out += L"D..day bitmap present\nN..night bitmap present\n\nPoints:\n";
+    ExtractKind(
+        file, GarminTypFile::kPoints, L"0x%04x",
+        [&](const model::binary::ByteCursor& def, TypDefImage& day, TypDefImage& night) {
+            return typ.ParsePointDef(def, codePage, nullptr, &day, &night) != nullptr;
+        },
+        [&](const TypDefImage& image, const wchar_t* suffix, uint32_t code) {
+            return in(StrFormat(L"POI%s_%04x_FLG%02X_BPP%02X_CLR%02X_%s.bmp", suffix, code, image.colourKind,
+                                image.bitsPerPixel, image.colourCount,
+                                SanitizeFileName(image.label).c_str()));
+        },
+        errors, out);
+    out += L"\nPolylines:\n";
+    ExtractKind(
+        file, GarminTypFile::kLines, L"0x%02x",
+        [&](const model::binary::ByteCursor& def, TypDefImage& day, TypDefImage& night) {
+            return typ.ParseLineDef(def, codePage, nullptr, &day, &night) != nullptr;
+        },
+        [&](const TypDefImage& image, const wchar_t* suffix, uint32_t code) {
+            return in(StrFormat(L"PLN%s_%02x_CT%02X_%c_%s.bmp", suffix, code, image.colourKind & 3,
+                                (image.colourKind & 4) ? L'O' : L'T', SanitizeFileName(image.label).c_str()));
+        },
+        errors, out);
+    out += L"\nPolygons:\n";
+    ExtractKind(
+        file, GarminTypFile::kPolygons, L"0x%02x",
+        [&](const model::binary::ByteCursor& def, TypDefImage& day, TypDefImage& night) {
+            return typ.ParsePolygonDef(def, codePage, nullptr, &day, &night) != nullptr;
+        },
+        [&](const TypDefImage& image, const wchar_t* suffix, uint32_t code) {
+            return in(StrFormat(L"PGN%s_%04x_CT%02X_%s.bmp", suffix, code, image.colourKind,
+                                SanitizeFileName(image.label).c_str()));
+        },
+        errors, out);
+    StrAppendFormat(out, L"\n%u errors.", errors);
+    return errors;
+}
+
+namespace {
+
+// The folder, asked for; false (the report says so) when the user cancels.
+bool AskFolder(const ChooseFolder& choose, std::filesystem::path& folder, GarminReport& report)
+{
+    folder = choose ? choose() : std::filesystem::path();
+    if (folder.empty()) {
+        report.text += L"Processing aborted.\n";
+        report.cancelled = true;
+        return false;
+    }
+    report.text += L"output path: \"" + WidePath(folder) + L"\"\n";
+    return true;
+}
+
+} // namespace
+
+GarminReport ExtractEmbeddedTypImages(const std::wstring& mapPath, const ChooseFolder& choose)
+{
+    GarminReport r;
+    LocalMap local;
+    if (!StartReport(local, L"Extract Images from Embedded Typ", mapPath, r) || !NeedEmbeddedTyp(local, r))
+        return r;
+    std::filesystem::path folder;
+    if (!AskFolder(choose, folder, r))
+        return r;
+    const uint8_t* data = nullptr;
+    const uint32_t size = local.map.GetEmbeddedTyp(0, &data);
+    GarminTypFile file;
+    if (!data || !file.Attach(data, size)) {
+        r.text += L"Unable to open typ data.";
+        return r;
+    }
+    ExtractTypImages(file, folder, r.text);
+    return r;
+}
+
+GarminReport ExtractTypFileImages(const std::wstring& typPath, const ChooseFolder& choose)
+{
+    GarminReport r;
+    r.text = L"Extract Images from Typ File\n--------------------------------\n";
+    if (typPath.empty()) {
+        r.text += L"Error: typ file path must not be empty.\n";
+        return r;
+    }
+    r.text += L"typ file path: \"" + typPath + L"\"\n";
+    std::filesystem::path folder;
+    if (!AskFolder(choose, folder, r))
+        return r;
+    GarminTypFile file;
+    if (!file.Open(NativePath(typPath))) {
+        r.text += L"Unable to open typ file.";
+        return r;
+    }
+    ExtractTypImages(file, folder, r.text);
     return r;
 }

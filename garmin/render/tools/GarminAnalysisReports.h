@@ -4,10 +4,15 @@
 // line of the report.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "garmin/img/GarminTypFile.h"
+#include "garmin/render/GarminPens.h"
 #include "garmin/render/tools/GarminMapAnalysis.h"
+#include "model/binary/ByteCursor.h"
 
 // Where the window should put the focus after a report.
 enum class GarminReportFocus { None, MapPath, TypPath };
@@ -30,6 +35,33 @@ GarminReport ListSubdivBoundaries(const std::wstring& mapPath);
 // The first embedded TYP sub-file, written whole to `output` or not at all.
 GarminReport ExtractTypFile(const std::wstring& mapPath, GarminTypMode mode,
                             const std::filesystem::path& output);
+
+// Asks for the folder the images go to; an empty path cancels.
+using ChooseFolder = std::function<std::filesystem::path()>;
+// The bitmaps of the first embedded TYP sub-file, or of a TYP file, as BMP files in the
+// chosen folder; `folder` is asked only once the styles are there.
+GarminReport ExtractEmbeddedTypImages(const std::wstring& mapPath, const ChooseFolder& folder);
+GarminReport ExtractTypFileImages(const std::wstring& typPath, const ChooseFolder& folder);
+// Appends a line per definition and per written file to `out`; returns the error count.
+unsigned ExtractTypImages(const GarminTypFile& file, const std::filesystem::path& folder, std::wstring& out);
+
+// A 40-byte-header packed bitmap behind a 14-byte file header, written whole or not at all.
+bool WriteBmpFile(const std::filesystem::path& path, const PackedDib& bitmap);
+
+// Walks one index of a TYP image in file order, as the style reader does.
+class TypIndexCursor {
+public:
+    TypIndexCursor(const GarminTypFile& file, GarminTypFile::Kind kind);
+    // The next record's type code and its definition (to the end of the image). False at
+    // the end of the index and at the first record that points outside the kind's data.
+    bool Next(uint32_t& code, model::binary::ByteCursor& definition);
+
+private:
+    model::binary::ByteCursor m_image;
+    GarminTypFile::Section m_section;
+    bool m_points;
+    uint64_t m_position, m_end;
+};
 
 // Empty when the box text parses; else the warning ("Syntax error in boundary box:\n>>>"
 // and the rest of the text from the error, or "unexpected end").

@@ -86,6 +86,32 @@ std::wstring SubImageName(const GarminSubImage& image)
     return AnsiToWideString(image.GetNameText());
 }
 
+// Every position of a line or area into the reused buffer, grown when it is too small.
+template <class Cursor>
+uint32_t DecodeWhole(const Cursor& cursor, std::vector<GarminLatLon>& positions, std::wstring& label)
+{
+    GarminLabel decoded;
+    if (positions.size() < 64)
+        positions.resize(64);
+    uint32_t n = cursor.Decode(positions.data(), static_cast<uint32_t>(positions.size()), &decoded);
+    if (n > positions.size()) {
+        positions.resize(n);
+        n = cursor.Decode(positions.data(), n, &decoded);
+    }
+    label = std::move(decoded.text);
+    return std::min<uint32_t>(n, static_cast<uint32_t>(positions.size()));
+}
+
+// A hit: the label as the style shows it and the style's name.
+template <class Style>
+bool Hit(const Style& style, std::wstring text, std::wstring& typeName, std::wstring& label)
+{
+    style.FormatLabel(text);
+    label = std::move(text);
+    typeName = style.name;
+    return true;
+}
+
 } // namespace
 
 std::wstring EscapeTooltipText(const std::wstring& text)
@@ -137,30 +163,12 @@ std::vector<GarminSubdivRef> GarminMapAnalysis::FindSubdivisions(unsigned level,
 
 uint32_t GarminMapAnalysis::DecodeLine(const GarminRgnPolyline& cursor, std::wstring& label)
 {
-    GarminLabel decoded;
-    if (m_positions.size() < 64)
-        m_positions.resize(64);
-    uint32_t n = cursor.Decode(m_positions.data(), static_cast<uint32_t>(m_positions.size()), &decoded);
-    if (n > m_positions.size()) {
-        m_positions.resize(n);
-        n = cursor.Decode(m_positions.data(), n, &decoded);
-    }
-    label = std::move(decoded.text);
-    return std::min<uint32_t>(n, static_cast<uint32_t>(m_positions.size()));
+    return DecodeWhole(cursor, m_positions, label);
 }
 
 uint32_t GarminMapAnalysis::DecodeArea(const GarminRgnPolygon& cursor, std::wstring& label)
 {
-    GarminLabel decoded;
-    if (m_positions.size() < 64)
-        m_positions.resize(64);
-    uint32_t n = cursor.Decode(m_positions.data(), static_cast<uint32_t>(m_positions.size()), &decoded);
-    if (n > m_positions.size()) {
-        m_positions.resize(n);
-        n = cursor.Decode(m_positions.data(), n, &decoded);
-    }
-    label = std::move(decoded.text);
-    return std::min<uint32_t>(n, static_cast<uint32_t>(m_positions.size()));
+    return DecodeWhole(cursor, m_positions, label);
 }
 
 bool GarminMapAnalysis::HitTestPoint(IMapServer* server, const GarminRgnPoint& cursor, unsigned level,
@@ -177,10 +185,7 @@ bool GarminMapAnalysis::HitTestPoint(IMapServer* server, const GarminRgnPoint& c
         return false;
     if (!IsWithinTolerance(p, q, style->hitExtent.cx, style->hitExtent.cy))
         return false;
-    style->FormatLabel(decoded.text);
-    label = std::move(decoded.text);
-    typeName = style->name;
-    return true;
+    return Hit(*style, std::move(decoded.text), typeName, label);
 }
 
 bool GarminMapAnalysis::HitTestPolyline(IMapServer* server, const GarminRgnPolyline& cursor, unsigned level,
@@ -206,10 +211,7 @@ bool GarminMapAnalysis::HitTestPolyline(IMapServer* server, const GarminRgnPolyl
         hit = HitPolyline(p, m_run.data(), static_cast<int>(m_run.size()), style->hitExtent.cx);
     if (!hit)
         return false;
-    style->FormatLabel(text);
-    label = std::move(text);
-    typeName = style->name;
-    return true;
+    return Hit(*style, std::move(text), typeName, label);
 }
 
 bool GarminMapAnalysis::HitTestPolygon(IMapServer* server, const GarminRgnPolygon& cursor, unsigned level,
@@ -228,10 +230,7 @@ bool GarminMapAnalysis::HitTestPolygon(IMapServer* server, const GarminRgnPolygo
     }
     if (!PointInPolygon(m_run.data(), static_cast<int>(m_run.size()), p.x, p.y))
         return false;
-    style->FormatLabel(text);
-    label = std::move(text);
-    typeName = style->name;
-    return true;
+    return Hit(*style, std::move(text), typeName, label);
 }
 
 bool GarminMapAnalysis::DescribeItemsAt(IMapServer* server, unsigned level, CPoint p, std::wstring& text)

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "garmin/img/MkgmapFixture.h"
+#include "garmin/render/TypBuilder.h"
 #include "garmin/ui/CDlgGarminMapAnalysis.h"
 #include "garmin/ui/DialogTestUtil.h"
 #include "model/settings/Profile.h"
 #include "model/settings/ProfileFixture.h"
 #include "platform/NativePath.h"
 #include "platform/qt/QtText.h"
+#include "support/TestSupport.h"
 
 class MapAnalysisDialogTest : public lvtest::ProfileFixture {};
 
@@ -66,4 +68,35 @@ TEST_F(MapAnalysisDialogTest, KeepsFieldsAndMode)
     EXPECT_TRUE(again.ModeButton(2)->isChecked());
     again.MapPathField()->clear();
     EXPECT_EQ(again.GetMapPath(), L"/current.img");
+}
+
+TEST_F(MapAnalysisDialogTest, ExtractsTypImagesIntoTheChosenFolder)
+{
+    using lvtest::operator+;
+    lvtest::TypContents c;
+    const lvtest::Bytes icon =
+        lvtest::Bytes{2, 0x10} + lvtest::Bgr(0xFF0000) + lvtest::Bgr(0x00FF00) + lvtest::Bytes{0x24, 0x85};
+    c.points = {{0x2A << 5, lvtest::Bytes{0x01, 4, 2} + icon}};
+    const lvtest::Bytes typ = lvtest::BuildTyp(c);
+    lvtest::TempDir dir;
+    lvtest::WriteFileBytes(dir / "a.typ", std::string(typ.begin(), typ.end()));
+
+    CDlgGarminMapAnalysis dialog(nullptr, L"", WidePath(dir / "a.typ"));
+    for (unsigned id :
+         {CDlgGarminMapAnalysis::kExtractEmbeddedImages, CDlgGarminMapAnalysis::kExtractTypImages}) {
+        ASSERT_NE(dialog.FindCommand(id), nullptr) << id;
+        EXPECT_TRUE(dialog.FindCommand(id)->isEnabled());
+    }
+    const std::wstring folder = WidePath(dir.Path());
+    dialog.OnExtractTypFileImages(&folder);
+    EXPECT_TRUE(dialog.Output()->toPlainText().contains(QStringLiteral("0x2a00 D/-\n")))
+        << dialog.Output()->toPlainText().toStdString();
+    EXPECT_TRUE(dialog.Output()->toPlainText().endsWith(QStringLiteral("0 errors.")));
+    EXPECT_TRUE(std::filesystem::exists(dir / "POIDAY_2a00_FLG10_BPP02_CLR02_.bmp"));
+    EXPECT_EQ(ProfileGetString(CDlgGarminMapAnalysis::kSection, L"ImageExtractPath", L""), folder);
+    // A map path that opens nothing: the embedded extraction says so.
+    dialog.MapPathField()->setText(ToQString(WidePath(dir / "none.img")));
+    dialog.OnExtractEmbeddedTypImages(&folder);
+    EXPECT_TRUE(
+        dialog.Output()->toPlainText().contains(QStringLiteral("Unable to open map, check map path.")));
 }

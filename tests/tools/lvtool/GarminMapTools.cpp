@@ -31,10 +31,11 @@ const char kDescribeUsage[] =
     "--level the level (0), --flags the label bits (8 type ids in tooltips). Prints the item report, or "
     "with --tooltip the tooltip's HTML; 'none' when nothing is there.)";
 const char kAnalysisUsage[] =
-    "img-analysis CMD MAPTEXT [--typ F] [--mode M] [--box TEXT] [--out FILE]   (CMD a menu command: 33700 "
+    "img-analysis CMD MAPTEXT [--typ F] [--mode M] [--box TEXT] [--out PATH]   (CMD a menu command: 33700 "
     "defined elements, 33701 undefined elements, 33702 tiles, 33707 box tiles (--box), 33706 subdivision "
-    "bounds, 33703 extract the TYP file (--out); --mode 0 built-in styles, 1 the map's (default), 2 the "
-    "--typ file. Prints the report.)";
+    "bounds, 33703 extract the TYP file (--out FILE), 33704 the embedded TYP's images and 33705 the --typ "
+    "file's images as BMP files (--out DIR); --mode 0 built-in styles, 1 the map's (default), 2 the --typ "
+    "file. Prints the report.)";
 const char kSearchUsage[] =
     "img-search MAPTEXT REF TEXT [--category N] [--sub CODE] [--corridor GPX METRES]   (REF 'lat,lon' in "
     "degrees; TEXT the find text; --category 0..30 (0), --sub a subcategory type code; --corridor the first "
@@ -128,6 +129,10 @@ int Analysis(const Args& args)
         report = ListSubdivBoundaries(map);
     } else if (cmd == "33703") {
         report = ExtractTypFile(map, typMode, std::filesystem::path(out));
+    } else if (cmd == "33704") {
+        report = ExtractEmbeddedTypImages(map, [&out] { return std::filesystem::path(out); });
+    } else if (cmd == "33705") {
+        report = ExtractTypFileImages(Utf8ToWide(typ), [&out] { return std::filesystem::path(out); });
     } else {
         return Usage(kAnalysisUsage);
     }
