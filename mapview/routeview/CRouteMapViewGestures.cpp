@@ -22,11 +22,12 @@ void CRouteMapView::OnGestureMove(CPoint point)
 void CRouteMapView::OnGestureEnd(CPoint point)
 {
     const int cmd = m_gestures.EndStroke(point);
-    std::wstring name;
-    if (cmd < 0 || !m_gestures.GetCommandName(static_cast<unsigned>(cmd), name)) {
+    if (cmd < 0) {
         ShowGestureStatus(L"not recognized", true);
         return;
     }
+    std::wstring name;
+    m_gestures.GetCommandName(static_cast<unsigned>(cmd), name);
     ShowGestureStatus(name.c_str(), true);
     if (IMainFrame* frame = m_doc.GetFrame())
         frame->SendCommand(static_cast<unsigned>(cmd) & 0xFFFF);
