@@ -119,7 +119,7 @@ TEST_F(PageFixture, ShowsTheDefaultSetAndAddsGestures)
     page.OnDelete();
     ASSERT_EQ(layer->boxes.size(), 1u);
     EXPECT_EQ(layer->boxes[0], L"Please select at least one gesture.");
-    page.SelectCommand(32920);
+    page.SelectCommand(57607); // Print: no gestures
     page.OnDelete();
     EXPECT_EQ(layer->boxes.size(), 1u);
 
