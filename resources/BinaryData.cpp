@@ -1,7 +1,12 @@
 #include "resources/BinaryData.h"
 
-// No binary resource is built in yet: the gesture set arrives with the gesture recogniser.
-bool FindBinaryData(int, std::string_view&)
+#include "resources/detail/DefaultGestureSet.h"
+
+bool FindBinaryData(int id, std::string_view& data)
 {
-    return false;
+    using namespace resources::detail;
+    if (id != kDefaultGestureSet || kDefaultGestureSetSize == 0)
+        return false;
+    data = std::string_view(reinterpret_cast<const char*>(kDefaultGestureSetBytes), kDefaultGestureSetSize);
+    return true;
 }

@@ -552,6 +552,16 @@ void CMainFrame::SendCommand(unsigned id)
     m_router.Execute(id);
 }
 
+void CMainFrame::SetMessageText(std::wstring_view text)
+{
+    m_panes->SetMessage(std::wstring(text));
+}
+
+void CMainFrame::ShowIdleMessage()
+{
+    m_panes->SetMessage(L"Ready");
+}
+
 void CMainFrame::UpdateMenuStates(CMenu& menu)
 {
     for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 
+#include "core/services/IFrameMessages.h"
 #include "core/ui/WindowLayerFrame.h"
 #include "platform/gui/CommandRouter.h"
 #include "platform/gui/Menu.h"
@@ -42,7 +43,7 @@ class QSplitter;
 class QToolBar;
 class StatusPanes;
 
-class CMainFrame : public QMainWindow, public WindowLayerFrame, public CPrintable {
+class CMainFrame : public QMainWindow, public WindowLayerFrame, public IFrameMessages, public CPrintable {
 public:
     static constexpr unsigned kCmdFilePrint = 57607;
     static constexpr unsigned kCmdFilePrintPreview = 57609;
@@ -89,6 +90,9 @@ public:
     void SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> table) override;
     void SendCommand(unsigned id) override;
     void UpdateMenuStates(CMenu& menu) override;
+    // IFrameMessages.
+    void SetMessageText(std::wstring_view text) override;
+    void ShowIdleMessage() override;
     void RedrawNow() override;
 
     CommandRouter& GetRouter() { return m_router; }

@@ -33,6 +33,7 @@
 #include "mapview/view/GarminSymbolServer.h"
 #include "mapview/view/SimpleScaleBar.h"
 #include "model/text/UnitSystem.h"
+#include "model/ui/GestureHandler.h"
 #include "platform/gui/CommandRouter.h"
 
 class CAppDoc;
@@ -250,6 +251,20 @@ public:
     bool IsLiveTracking() const { return m_tracker != nullptr; }
     void OnTimer(unsigned id) override;
 
+    // Mouse gestures (CRouteMapViewGestures.cpp): the stroke goes to the handler, the
+    // progress to the main window's message pane for 2 s, on a timer of its own.
+    static constexpr unsigned kTimerGestureStatus = 4;
+    static constexpr unsigned kGestureStatusMilliseconds = 2000;
+    void OnGestureBegin(CPoint point) override;
+    void OnGestureMove(CPoint point) override;
+    void OnGestureEnd(CPoint point) override;
+    void OnGestureCancel() override;
+    // "Mouse Gesture: %s" with the text; without one the idle prompt comes back.
+    void ShowGestureStatus(const wchar_t* text, bool clearAutomatically);
+    GestureHandler& GetGestureHandler() { return m_gestures; }
+    // GesturesEnable and GesturesV2.
+    void LoadGestureSettings();
+
     // CMapView.
     bool AreOverlaysShown() const override;
     bool PressToGeo(CPoint point, int mode) override;
@@ -341,4 +356,5 @@ private:
     std::unique_ptr<IGpsTracker> m_tracker;
     TrackerFactory m_trackerFactory;
     std::function<int64_t()> m_liveClock;
+    GestureHandler m_gestures;
 };

@@ -177,5 +177,9 @@ void CRouteMapView::OnTimer(unsigned id)
 {
     if (id == kTimerLiveTracking)
         UpdateLiveTracking();
+    if (id == kTimerGestureStatus) {
+        ShowGestureStatus(nullptr, false);
+        return;
+    }
     CMapView::OnTimer(id);
 }

@@ -140,7 +140,7 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         ApplyRoutingProfile();
         break;
     case 8:
-        m_bGestures = s.m_GesturesEnable;
+        LoadGestureSettings();
         break;
     case 10:
         m_dHomeLon = s.m_HomeLon;

@@ -95,7 +95,10 @@ void SetDefault(const SettingsField& f, Settings& s)
         Member<std::wstring>(f, s).clear();
         break;
     case FieldType::Bytes:
+        // An empty value means the built-in one: defaults and loading agree on it here.
         Member<std::string>(f, s).clear();
+        if (f.builtin)
+            f.builtin(Member<std::string>(f, s));
         break;
     case FieldType::IntSet:
         Member<std::set<int32_t>>(f, s).clear();
@@ -144,8 +147,8 @@ void LoadField(const SettingsField& f, Settings& s)
     case FieldType::Bytes: {
         std::string& v = Member<std::string>(f, s);
         ProfileGetBinaryString(kSection, f.key, v);
-        if (v.empty() && f.builtin)
-            f.builtin(v);
+        if (v.empty())
+            SetDefault(f, s);
         break;
     }
     case FieldType::IntSet:

@@ -5,6 +5,7 @@
 #include "shell/prefs/CPrefGeneral.h"
 #include "shell/prefs/CPrefImportExport.h"
 #include "shell/prefs/CPrefKeyboard.h"
+#include "shell/gestures/CPrefGestures.h"
 #include "shell/prefs/CPrefMouse.h"
 #include "shell/prefs/CPrefPrinting.h"
 #include "shell/prefs/CPrefProxy.h"
@@ -57,7 +58,7 @@ std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent)
         new CPrefGeneral(copy, parent),      new CPrefStyle(copy, parent),
         new CPrefUnits(copy, parent),        new CPrefWorldMap(copy, parent),
         new CPrefTop50Map(copy, parent),     new CPrefGarminMap(copy, parent),
-        new CPrefMouse(copy, parent),        placeholder(156, "Mouse Gestures"),
+        new CPrefMouse(copy, parent),        new CPrefGestures(copy, parent),
         new CPrefKeyboard(copy, parent),     new CPrefPrinting(copy, parent),
         new CPrefProxy(copy, parent),        placeholder(177, "Data Transfer/Live Tracking"),
         placeholder(192, "Online Search"),   placeholder(194, "Calibration/Download"),

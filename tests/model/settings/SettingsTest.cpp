@@ -149,7 +149,13 @@ TEST(Settings, Defaults)
     EXPECT_DOUBLE_EQ(s.m_MinMovingSpeed, 1 / 3.6);
     EXPECT_EQ(s.m_SmoothingRadius, 100.0);
     EXPECT_EQ(s.m_DownloadServers, L"default");
-    EXPECT_TRUE(s.m_ShortcutsV2.empty());
+    // The built-in sets are the defaults themselves, as loading an empty store gives them.
+    std::string shortcuts, gestures;
+    LoadDefaultShortcutBlob(shortcuts);
+    LoadDefaultGestureBlob(gestures);
+    EXPECT_EQ(s.m_ShortcutsV2, shortcuts);
+    EXPECT_EQ(s.m_GesturesV2, gestures);
+    EXPECT_EQ(s.m_GesturesV2.size(), 15277u);
 
     EXPECT_EQ(s.GetSearchGeonamesUsername(), L"trelvakind");
     s.m_ElevGeonamesUsername = L"mine";
@@ -213,11 +219,10 @@ TEST_F(SettingsStore, EmptyStoreGivesDefaults)
 {
     Settings s;
     s.Load();
-    Settings expected;
-    LoadDefaultShortcutBlob(expected.m_ShortcutsV2); // an empty value means the built-in set
+    const Settings expected; // an empty value means the built-in set
     EXPECT_EQ(s, expected);
     EXPECT_EQ(s.m_ShortcutsV2.size(), 198u);
-    EXPECT_TRUE(s.m_GesturesV2.empty()); // no built-in gesture set yet
+    EXPECT_EQ(s.m_GesturesV2.size(), 15277u);
 
     s.Save(); // the built-in shortcuts are written back
     Reopen();

@@ -1,0 +1,70 @@
+// Mouse gestures on the map: the right-button stroke of the generic view goes to the
+// gesture handler, its progress to the main window's message pane, and a recognised
+// command through the main window's command routing.
+#include "core/CAppDoc.h"
+#include "core/services/IFrameMessages.h"
+#include "mapview/routeview/CRouteMapView.h"
+#include "mapview/view/MapViewWindow.h"
+#include "model/text/Format.h"
+
+void CRouteMapView::OnGestureBegin(CPoint point)
+{
+    ShowGestureStatus(nullptr, false);
+    m_gestures.BeginStroke(point);
+}
+
+void CRouteMapView::OnGestureMove(CPoint point)
+{
+    ShowGestureStatus(L"tracking", false);
+    m_gestures.AddPoint(point);
+}
+
+void CRouteMapView::OnGestureEnd(CPoint point)
+{
+    const int cmd = m_gestures.EndStroke(point);
+    if (cmd < 0) {
+        ShowGestureStatus(L"not recognized", true);
+        return;
+    }
+    std::wstring name;
+    m_gestures.GetCommandName(static_cast<unsigned>(cmd), name);
+    ShowGestureStatus(name.c_str(), true);
+    if (IMainFrame* frame = m_doc.GetFrame())
+        frame->SendCommand(static_cast<unsigned>(cmd) & 0xFFFF);
+}
+
+void CRouteMapView::OnGestureCancel()
+{
+    ShowGestureStatus(L"cancelled", true);
+    m_gestures.Cancel();
+}
+
+void CRouteMapView::ShowGestureStatus(const wchar_t* text, bool clearAutomatically)
+{
+    IMapViewWindow* window = GetWindow();
+    if (!window)
+        return;
+    // The frame's message pane, when the frame has one.
+    auto* frame = dynamic_cast<IFrameMessages*>(m_doc.GetFrame());
+    if (!text) {
+        window->KillTimer(kTimerGestureStatus);
+        if (frame)
+            frame->ShowIdleMessage();
+        return;
+    }
+    if (frame)
+        frame->SetMessageText(StrFormat(L"Mouse Gesture: %s", text));
+    // A timer of its own: the pending-drawing timer must keep running under the text.
+    if (clearAutomatically)
+        window->SetTimer(kTimerGestureStatus, kGestureStatusMilliseconds);
+    else
+        window->KillTimer(kTimerGestureStatus);
+}
+
+void CRouteMapView::LoadGestureSettings()
+{
+    const Settings& s = m_doc.GetSettings();
+    m_bGestures = s.m_GesturesEnable;
+    // A set that does not load stays empty and recognises nothing (-1).
+    m_gestures.GetGestureSet().Load(s.m_GesturesV2);
+}
