@@ -130,7 +130,7 @@ TEST(CPrefCalibration, ServerListRowsEditsAndStore)
     EXPECT_EQ(copy.m_DownloadServers, L"");
 
     // Default brings the built-in list back.
-    QTest::mouseClick(Control<QPushButton>(sheet, CPrefCalibration::kIdDefault), Qt::LeftButton);
+    Control<QPushButton>(sheet, CPrefCalibration::kIdDefault)->click();
     EXPECT_EQ(list->count(), static_cast<int>(builtin.GetCount()));
     sheet.accept();
     EXPECT_EQ(copy.m_DownloadServers, L"default");
@@ -261,8 +261,8 @@ TEST(CPrefDiagrams, DefaultsRestoreBothGroups)
     copy.m_RegEntryElevHistogramInc = L"1,2,3";
     CPrefSheet sheet(copy, kDiagramsPage);
     EXPECT_EQ(Control<QLineEdit>(sheet, 1025)->text(), QStringLiteral("123.5"));
-    QTest::mouseClick(Control<QPushButton>(sheet, CPrefDiagrams::kIdProximityDefault), Qt::LeftButton);
-    QTest::mouseClick(Control<QPushButton>(sheet, CPrefDiagrams::kIdHistogramDefault), Qt::LeftButton);
+    Control<QPushButton>(sheet, CPrefDiagrams::kIdProximityDefault)->click();
+    Control<QPushButton>(sheet, CPrefDiagrams::kIdHistogramDefault)->click();
     EXPECT_EQ(copy.m_ElevProximity, 123.5) << "shown only until OK";
     sheet.accept();
     EXPECT_EQ(copy.m_ElevProximity, DefaultSettings().m_ElevProximity);

@@ -131,7 +131,7 @@ TEST(CPrefUpdate, AddressIsStoredTrimmedAndDefaultEmptiesIt)
     address->setText(QStringLiteral("  http://mirror.example/lv/ \t"));
     sheet.accept();
     EXPECT_EQ(copy.m_UpdateBaseUrl, L"http://mirror.example/lv/");
-    QTest::mouseClick(Control<QPushButton>(sheet, CPrefUpdate::kIdDefault), Qt::LeftButton);
+    Control<QPushButton>(sheet, CPrefUpdate::kIdDefault)->click();
     EXPECT_TRUE(address->text().isEmpty());
     sheet.accept();
     EXPECT_EQ(copy.m_UpdateBaseUrl, L"");
