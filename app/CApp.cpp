@@ -172,7 +172,9 @@ bool CApp::CreateFrameAndDocument()
     services.dialogs = ProgramDocDialogs(m_frame.get());
     m_menuDialogs.SetOwner(m_frame.get());
     services.menuDialogs = &m_menuDialogs;
-    services.createPreferencesSheet = [frame = m_frame.get()] { return shell::MakePreferencesSheet(frame); };
+    services.createPreferencesSheet = [frame = m_frame.get(), tileServers = m_tileServers] {
+        return shell::MakePreferencesSheet(frame, tileServers);
+    };
     services.devices = ProgramGarminDevices();
     services.createProgress = [frame =
                                    m_frame.get()](unsigned showDelayMs) -> std::unique_ptr<IPumpProgress> {

@@ -44,6 +44,12 @@ constexpr char kLatLonFormatHelp[] =
     "%%\ta percent sign\r\n"
     "\r\n";
 
+constexpr char kRoutingHelp[] =
+    "Routing works while a track is drawn on a routable Garmin map. Switch to such a map, start "
+    "building a track and hold Ctrl: the route from the last point to the mouse cursor is shown. "
+    "Click to accept it, release Ctrl to reject it. The profile above sets how the route is "
+    "chosen.";
+
 struct TextResource {
     int id;
     std::string_view text;
@@ -52,6 +58,7 @@ struct TextResource {
 const TextResource kTexts[] = {
     {kVersionHistoryText, std::string_view(kVersionHistory, sizeof kVersionHistory - 1)},
     {kLatLonFormatHelpText, std::string_view(kLatLonFormatHelp, sizeof kLatLonFormatHelp - 1)},
+    {kRoutingHelpText, std::string_view(kRoutingHelp, sizeof kRoutingHelp - 1)},
     {kAgreementText, resources::detail::AgreementText()},
     {kLicensingText, resources::detail::LicensingText()},
 };

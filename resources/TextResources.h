@@ -10,6 +10,8 @@ constexpr int kVersionHistoryText = 180;
 // The help text of the coordinate formats: a title, a blank line, the placeholders "%H" to
 // "%%" one a line (the placeholder, a tab, what it gives, with an example), a blank line.
 constexpr int kLatLonFormatHelpText = 221;
+// How routing works while a track is drawn, shown on the routing preference page.
+constexpr int kRoutingHelpText = 244;
 // The agreement shown before the first start: the program's licence notice.
 constexpr int kAgreementText = 311;
 // The licences of the libraries and data the program is built from.

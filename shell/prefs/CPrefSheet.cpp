@@ -22,7 +22,8 @@ constexpr uint32_t kDialogHelpBase = 0x20000;
 
 } // namespace
 
-CPrefSheet::CPrefSheet(Settings& copy, int startPage, QWidget* parent) : QDialog(parent)
+CPrefSheet::CPrefSheet(Settings& copy, int startPage, QWidget* parent, IMapTileServerFactory* tileServers)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Preferences"));
     m_tree = new QTreeWidget(this);
@@ -42,7 +43,7 @@ CPrefSheet::CPrefSheet(Settings& copy, int startPage, QWidget* parent) : QDialog
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    m_pages = shell::MakePrefPages(copy, m_stack);
+    m_pages = shell::MakePrefPages(copy, m_stack, tileServers);
     for (CPrefPage* page : m_pages) {
         m_stack->addWidget(page);
         new QTreeWidgetItem(m_tree, QStringList(page->GetTitle()));
@@ -123,15 +124,15 @@ namespace shell {
 
 bool PreferencesSheet::DoModal(Settings& copy, int& page)
 {
-    CPrefSheet sheet(copy, page, m_parent);
+    CPrefSheet sheet(copy, page, m_parent, m_tileServers);
     const bool ok = sheet.exec() == QDialog::Accepted;
     page = sheet.GetActiveIndex();
     return ok;
 }
 
-std::unique_ptr<IPreferencesSheet> MakePreferencesSheet(QWidget* parent)
+std::unique_ptr<IPreferencesSheet> MakePreferencesSheet(QWidget* parent, IMapTileServerFactory* tileServers)
 {
-    return std::make_unique<PreferencesSheet>(parent);
+    return std::make_unique<PreferencesSheet>(parent, tileServers);
 }
 
 } // namespace shell

@@ -12,6 +12,7 @@
 #include "core/services/IPreferencesSheet.h"
 
 class CPrefPage;
+class IMapTileServerFactory;
 class QLabel;
 class QStackedWidget;
 class QTreeWidget;
@@ -22,8 +23,10 @@ class CPrefSheet : public QDialog {
 public:
     static constexpr int kTreeWidth = 200;
 
-    // `startPage` outside the page range opens the first page.
-    CPrefSheet(Settings& copy, int startPage, QWidget* parent = nullptr);
+    // `startPage` outside the page range opens the first page. `tileServers` lets the tile
+    // server dialog test a server.
+    CPrefSheet(Settings& copy, int startPage, QWidget* parent = nullptr,
+               IMapTileServerFactory* tileServers = nullptr);
 
     int GetActiveIndex() const { return m_active; }
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
@@ -52,16 +55,22 @@ namespace shell {
 // The document's sheet: runs CPrefSheet over its copy of the settings.
 class PreferencesSheet : public IPreferencesSheet {
 public:
-    explicit PreferencesSheet(QWidget* parent) : m_parent(parent) {}
+    PreferencesSheet(QWidget* parent, IMapTileServerFactory* tileServers)
+        : m_parent(parent), m_tileServers(tileServers)
+    {
+    }
     bool DoModal(Settings& copy, int& page) override;
 
 private:
     QWidget* m_parent;
+    IMapTileServerFactory* m_tileServers;
 };
 
-std::unique_ptr<IPreferencesSheet> MakePreferencesSheet(QWidget* parent);
+std::unique_ptr<IPreferencesSheet> MakePreferencesSheet(QWidget* parent,
+                                                        IMapTileServerFactory* tileServers = nullptr);
 
 // The twenty pages in tree order over `copy`; defined beside the pages.
-std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent);
+std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent,
+                                      IMapTileServerFactory* tileServers = nullptr);
 
 } // namespace shell

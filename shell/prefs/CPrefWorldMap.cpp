@@ -60,7 +60,7 @@ void CPrefWorldMap::OnInitDialog()
 
     m_main->Show(m_copy.m_WorldProj1, shell::FindProjectionPreset(m_copy.m_WorldProj1.m_Parms));
     m_overview->Show(m_copy.m_WorldProj2, shell::FindProjectionPreset(m_copy.m_WorldProj2.m_Parms));
-    m_preview->ZoomToFit();
+    FitPreview(m_preview);
     m_main->Test();
 }
 

@@ -1,6 +1,8 @@
 // The twenty pages of the sheet, in tree order.
 #include <QVBoxLayout>
 
+#include "shell/prefs/CPrefCalibration.h"
+#include "shell/prefs/CPrefDiagrams.h"
 #include "shell/prefs/CPrefGarminMap.h"
 #include "shell/prefs/CPrefGeneral.h"
 #include "shell/prefs/CPrefImportExport.h"
@@ -10,10 +12,12 @@
 #include "shell/prefs/CPrefPrinting.h"
 #include "shell/prefs/CPrefProxy.h"
 #include "shell/prefs/CPrefReliefShading.h"
+#include "shell/prefs/CPrefRouting.h"
 #include "shell/prefs/CPrefSheet.h"
 #include "shell/prefs/CPrefStyle.h"
 #include "shell/prefs/CPrefTop50Map.h"
 #include "shell/prefs/CPrefUnits.h"
+#include "shell/prefs/CPrefUpdate.h"
 #include "shell/prefs/CPrefWorldMap.h"
 
 namespace {
@@ -49,22 +53,33 @@ private:
 
 namespace shell {
 
-std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent)
+std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent, IMapTileServerFactory* tileServers)
 {
     auto placeholder = [&](int dialog, const char* title) -> CPrefPage* {
         return new CPrefPlaceholder(copy, dialog, QString::fromLatin1(title), parent);
     };
+    auto* proxy = new CPrefProxy(copy, parent);
     return {
-        new CPrefGeneral(copy, parent),      new CPrefStyle(copy, parent),
-        new CPrefUnits(copy, parent),        new CPrefWorldMap(copy, parent),
-        new CPrefTop50Map(copy, parent),     new CPrefGarminMap(copy, parent),
-        new CPrefMouse(copy, parent),        new CPrefGestures(copy, parent),
-        new CPrefKeyboard(copy, parent),     new CPrefPrinting(copy, parent),
-        new CPrefProxy(copy, parent),        placeholder(177, "Data Transfer/Live Tracking"),
-        placeholder(192, "Online Search"),   placeholder(194, "Calibration/Download"),
-        placeholder(287, "Diagrams"),        placeholder(196, "Elevation"),
-        new ReliefShadingPage(copy, parent), placeholder(110, "Routing"),
-        placeholder(286, "Update"),          new CPrefImportExport(copy, parent),
+        new CPrefGeneral(copy, parent),
+        new CPrefStyle(copy, parent),
+        new CPrefUnits(copy, parent),
+        new CPrefWorldMap(copy, parent),
+        new CPrefTop50Map(copy, parent),
+        new CPrefGarminMap(copy, parent),
+        new CPrefMouse(copy, parent),
+        new CPrefGestures(copy, parent),
+        new CPrefKeyboard(copy, parent),
+        new CPrefPrinting(copy, parent),
+        proxy,
+        placeholder(177, "Data Transfer/Live Tracking"),
+        placeholder(192, "Online Search"),
+        new CPrefCalibration(copy, parent, tileServers),
+        new CPrefDiagrams(copy, parent),
+        placeholder(196, "Elevation"),
+        new ReliefShadingPage(copy, parent),
+        new CPrefRouting(copy, parent),
+        new CPrefUpdate(copy, proxy, parent),
+        new CPrefImportExport(copy, parent),
     };
 }
 

@@ -5,10 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "mapview/servers/ProjMapServer.h"
 #include "model/items/TrackOutline.h"
@@ -26,8 +28,34 @@ constexpr int kCoastlines = 136;
 constexpr int kBorders = 138;
 constexpr double kFineOutlineMaxUnits = 20000.0;
 constexpr COLORREF kOutlineColor = 0xBFBFBF;
+constexpr char kGraticuleProperty[] = "lvPreviewGraticule";
+
+// The preview is fitted before the layout gives it its size: each new size fits it again,
+// once the control has taken that size.
+class PreviewRefit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto* preview = static_cast<CWorldMapCtrl*>(watched);
+            QTimer::singleShot(0, preview, [preview] { FitPreview(preview); });
+        }
+        return false;
+    }
+};
 
 } // namespace
+
+void FitPreview(CWorldMapCtrl* preview)
+{
+    // The graticule's meridians run to the projection's limits (far north and south in
+    // Mercator): fitted with them, the outlines shrank to a strip.
+    const bool graticule = preview->property(kGraticuleProperty).toBool();
+    preview->SetShowGraticule(false);
+    preview->ZoomToFit();
+    preview->SetShowGraticule(graticule);
+}
 
 void AddPreviewOutlines(CWorldMapCtrl* preview)
 {
@@ -38,6 +66,7 @@ void AddPreviewOutlines(CWorldMapCtrl* preview)
         if (LoadBinaryMap(id, *outline))
             server->AddOutline(std::move(outline), 0, maxUnits, kOutlineColor);
     }
+    preview->installEventFilter(new PreviewRefit(preview));
 }
 
 PrefProjectionBlock::PrefProjectionBlock(const ProjectionBlockIds& ids, const MapProjectionSettings& stored,
@@ -133,9 +162,9 @@ bool PrefProjectionBlock::Test()
     if (m_preview) {
         m_preview->SetProjection(block.m_Parms.c_str(), block.m_LonMin, block.m_LonMax, block.m_LatMin,
                                  block.m_LatMax);
-        m_preview->SetShowGraticule(block.m_Graticule);
+        m_preview->setProperty(kGraticuleProperty, block.m_Graticule);
         m_preview->SetShowShorelines(block.m_Shorelines);
-        m_preview->ZoomToFit();
+        FitPreview(m_preview);
     }
     return true;
 }

@@ -46,5 +46,7 @@ private:
     QCheckBox* m_graticule;
 };
 
-// Loads both world outline sets into the preview.
+// Loads both world outline sets into the preview, which then fits them at every new size.
 void AddPreviewOutlines(CWorldMapCtrl* preview);
+// Fits the outlines into the preview, leaving the graticule out of the fit.
+void FitPreview(CWorldMapCtrl* preview);

@@ -14,7 +14,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/ControlId.h"
 #include "shell/prefs/CPrefReliefShading.h"
-#include "shell/prefs/PreferencesStandIn.h"
+#include "shell/prefs/CPrefSheet.h"
 #include "support/DocTestFixture.h"
 #include "support/TestSupport.h"
 
@@ -115,23 +115,27 @@ TEST(CPrefReliefShading, OkRefusesWhatIsNoFiniteNumber)
     }
 }
 
-// Through the document: the Preferences command's dialog stores the page's values, and
-// the settings group's update code follows.
+// Through the document: the Preferences sheet stores the page's values, and the settings
+// group's update code follows.
 class PreferencesThroughDocument : public lvtest::DocFixture {};
 
 TEST_F(PreferencesThroughDocument, OkStoresTheValuesAndCode17Follows)
 {
     DocumentServices services = fakes.Services();
-    services.createPreferencesSheet = [] { return shell::MakePreferencesStandIn(nullptr); };
+    services.createPreferencesSheet = [] { return shell::MakePreferencesSheet(nullptr); };
     doc = std::make_unique<CAppDoc>(std::move(services));
     lvtest::EventLog log;
     lvtest::RecordingView view(log);
     doc->AddView(&view);
     // The dialog is modal: change and accept it once it shows.
     QTimer::singleShot(0, [] {
-        QWidget* dialog = QApplication::activeModalWidget();
+        auto* dialog = dynamic_cast<CPrefSheet*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        auto* page = dynamic_cast<CPrefReliefShading*>(FindControl(dialog, CPrefReliefShading::kDialogId));
+        ASSERT_TRUE(dialog->SetActivePage(16));
+        CPrefReliefShading* page = nullptr;
+        for (QWidget* w : dialog->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<CPrefReliefShading*>(w))
+                page = found;
         ASSERT_NE(page, nullptr);
         page->GetEnable()->setChecked(true);
         page->GetAzimuth()->setText(QStringLiteral("270"));

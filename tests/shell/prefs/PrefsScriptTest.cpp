@@ -92,6 +92,54 @@ TEST(PrefsScript, UnopenedPagesKeepTheirBitsAndPasswordsStaySealed)
     EXPECT_EQ(ini.find(utf16("hunter2")), std::string::npos);
 }
 
+// The map list's pick with no configuration asks for page 5 and posts the command; the
+// window runs it; the next opening is on the stored page again.
+TEST(PrefsScript, GarminMapPickOpensTheGarminPageOnce)
+{
+    const lvtest::TempDir dir;
+    const ScriptRun run = Prefs(dir, "choose garmin-map preferences\nupdate\ncancel\ncommand 33200\ncancel\n",
+                                "[Settings]\r\nActivePropPageIndex=2\r\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("command\t33200\npage\t5\nsheet closed\tcancel\npage\t2\nsheet closed\tcancel\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(PrefsScript, TypedValuesSurviveSwitching)
+{
+    const lvtest::TempDir dir;
+    const ScriptRun run = Prefs(dir, "command 33200\npage 10\nset 1073 proxy.example:8080\npage 14\n"
+                                     "set 1025 42.5\npage 0\npage 10\nshow 1073\npage 14\nshow 1025\nok\n"
+                                     "settings\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(Has(run.out, "show\t1073\tproxy.example:8080")) << run.out;
+    EXPECT_TRUE(Has(run.out, "show\t1025\t42.5")) << run.out;
+    EXPECT_TRUE(Has(run.out, "ProxyHost\tproxy.example:8080")) << run.out;
+    EXPECT_TRUE(Has(run.out, "ElevProximity\t42.500000")) << run.out;
+}
+
+TEST(PrefsScript, DiagramsAndDownloadPagesRefuseAndStore)
+{
+    const lvtest::TempDir dir;
+    const ScriptRun run =
+        Prefs(dir, "command 33200\npage 14\nset 1026 -1\nok\nset 1026 0\nset 1318 10\npage 13\n"
+                   "set 1318 0,5,10\npage 13\nrows 1014\nok\nsettings\n");
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("box\twarning\tLomvarendo\tProximity clearance limit must not be less than 0.\n"
+                           "focus\t1026\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("box\twarning\tLomvarendo\tInvalid syntax in histogram increments of "
+                           "'Elevation gradient'.\npage\t14\nfocus\t1318\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(Has(run.out, "page\t13")) << run.out;
+    EXPECT_NE(run.out.find("row\t1014\t"), std::string::npos) << run.out;
+    EXPECT_TRUE(Has(run.out, "ElevProximityLimit\t0.000000")) << run.out;
+    EXPECT_TRUE(Has(run.out, "RegEntryElevHistogramInc\t0,5,10")) << run.out;
+    EXPECT_TRUE(Has(run.out, "DownloadServers\tdefault")) << run.out;
+}
+
 TEST(PrefsScript, ReassigningAKeyAsksFirst)
 {
     const lvtest::TempDir dir;

@@ -21,6 +21,7 @@
 #include "Lvtool.h"
 #include "core/CAppDoc.h"
 #include "core/ui/DocumentUi.h"
+#include "model/settings/GarminMapConfigList.h"
 #include "model/settings/ProfileStore.h"
 #include "model/settings/Settings.h"
 #include "model/text/TextEncoding.h"
@@ -39,10 +40,12 @@ namespace {
 
 constexpr char kUsage[] =
     "prefs [--ini FILE] SCRIPT|-\n"
-    "  document verbs: command ID | answer N (1 OK, 2 Cancel, 6 Yes, 7 No) | pending PAGE | settings\n"
+    "  document verbs: command ID | answer N (1 OK, 2 Cancel, 6 Yes, 7 No) | pending PAGE | settings |\n"
+    "    choose garmin-map preferences|N (the map list's pick: its Preferences entry, or saved\n"
+    "    configuration N from 0) | update (runs the commands the window was sent, in order)\n"
     "  sheet verbs (while the sheet is open): page N | set ID TEXT | check ID 0|1 | select ID N |\n"
     "    click ID | show ID | rows ID | key VK FLAGS | grab OUT.png | ok | cancel\n"
-    "  prints: box ICON CAPTION TEXT | page N | focus ID | show ID TEXT | row ID TEXT... |\n"
+    "  prints: box ICON CAPTION TEXT | page N | focus ID | show ID TEXT | row ID TEXT... | command ID |\n"
     "    sheet closed ok|cancel | KEY<TAB>VALUE (settings); IDs and numbers in decimal";
 
 std::string Escaped(const std::wstring& text)
@@ -128,9 +131,13 @@ bool ParseInt(const std::string& text, int& value)
     return true;
 }
 
+// The control that holds the focus: the field of an editable combo box is the combo's.
 void PrintFocus()
 {
-    if (QWidget* focus = QApplication::focusWidget())
+    QWidget* focus = QApplication::focusWidget();
+    while (focus && GetControlId(focus) == 0 && focus->parentWidget())
+        focus = focus->parentWidget();
+    if (focus)
         Print("focus\t" + std::to_string(GetControlId(focus)));
 }
 
@@ -236,7 +243,10 @@ bool RunSheet(Session& s, CPrefSheet& sheet)
             if (!moved)
                 PrintFocus();
         } else if (verb == "set") {
-            auto* edit = qobject_cast<QLineEdit*>(control(1));
+            QWidget* c = control(1);
+            auto* edit = qobject_cast<QLineEdit*>(c);
+            if (auto* combo = qobject_cast<QComboBox*>(c); combo && combo->isEditable())
+                edit = combo->lineEdit();
             if (!edit)
                 return bad("no text field " + (w.size() > 1 ? w[1] : ""));
             edit->setFocus();
@@ -359,6 +369,32 @@ int Run(const Args& args)
             session.answers.push_back(n);
         } else if (w[0] == "pending" && w.size() == 2 && ParseInt(w[1], n)) {
             session.doc->SetPreferencesPage(n);
+        } else if (w[0] == "choose" && w.size() == 3 && w[1] == "garmin-map") {
+            if (w[2] == "preferences") {
+                WithBoxes(session, [&] { session.doc->SelectGarminMap(nullptr); });
+            } else {
+                std::vector<GarminMapListEntry> entries;
+                GarminMapConfigList::Parse(entries, session.doc->GetSettings().m_GarminRecentMaps);
+                if (!ParseInt(w[2], n) || n < 0 || n >= static_cast<int>(entries.size()) ||
+                    !entries[static_cast<size_t>(n)].m_Config) {
+                    session.error =
+                        "line " + std::to_string(session.line) + ": no saved configuration " + w[2];
+                    session.failed = true;
+                    continue;
+                }
+                const GarminMapConfig config = *entries[static_cast<size_t>(n)].m_Config;
+                WithBoxes(session, [&] { session.doc->SelectGarminMap(&config); });
+            }
+        } else if (w[0] == "update" && w.size() == 1) {
+            // As the window's message loop would deliver them, each after the previous one ran.
+            while (!fakes.frame.commands.empty()) {
+                const unsigned id = fakes.frame.commands.front();
+                fakes.frame.commands.erase(fakes.frame.commands.begin());
+                Print("command\t" + std::to_string(id));
+                WithBoxes(session, [&] { session.doc->OnMenuCommand(id); });
+                if (session.failed)
+                    break;
+            }
         } else if (w[0] == "settings" && w.size() == 1) {
             for (const auto& [key, value] : DumpSettings(session.doc->GetSettings()))
                 Print(WideToUtf8(key) + "\t" + WideToUtf8(value));
