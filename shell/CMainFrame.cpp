@@ -182,9 +182,9 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_diagramsBar->setObjectName(QStringLiteral("260"));
     m_geoSearchBar->setObjectName(QStringLiteral("132"));
     CreateToolBars();
+    CreateStatusBars();
     RegisterFrameCommands();
     m_outer->SetTrackingEnded([this] { OnUpperMoved(); });
-    CreateStatusBars();
     // F1 opens the help (on the open file dialog's topic, if any); a user's own binding of
     // F1 is matched before it.
     auto* help = new QAction(this);

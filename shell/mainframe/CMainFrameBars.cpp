@@ -229,6 +229,8 @@ void CMainFrame::CreateStatusBars()
     m_mapStatusBar->setObjectName(QStringLiteral("59394"));
     m_mapStatusBar->setSizeGripEnabled(false);
     m_mapStatusBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Its panes' widths do not hold the window wider: panes beyond the edge are cut off.
+    m_mapStatusBar->setMinimumWidth(1);
     m_panes = std::make_unique<StatusPanes>(m_mapStatusBar, false);
     bool first = true;
     for (const auto& pane : shell::mainframe::MapStatusPanes()) {

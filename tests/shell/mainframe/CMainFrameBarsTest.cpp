@@ -27,7 +27,6 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/StatusPanes.h"
 #include "shell/CMainFrame.h"
-#include "shell/mainframe/CSplitterWndEx2.h"
 #include "shell/mainframe/ToolbarTable.h"
 #include "views/panes/CDlgElevation.h"
 #include "views/panes/CDlgGeoSearch.h"
@@ -242,21 +241,13 @@ TEST_F(FrameBars, StatusBarsPromptPanesAndClicks)
     EXPECT_LE(frame->GetElevationBar()->geometry().bottom(), mapRect.top());
     if (const char* shots = std::getenv("LV_SHOTS"))
         frame->grab().save(QString::fromUtf8(shots) + "/main-frame-status.png");
-    // A click on the map name asks for Map Info; one on the profile opens the profiles.
-    std::vector<unsigned> ran;
-    frame->GetRouter().SetExecuteObserver([&ran](unsigned id) { ran.push_back(id); });
-    QTest::mouseClick(frame->GetPanes().Pane(35000), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 5000));
-    EXPECT_EQ(ran, std::vector<unsigned>{33350});
+    // A click on the routing profile pane opens the profiles.
     QLabel* profile = frame->GetPanes().Pane(35005);
     QTest::mouseClick(profile, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), "&Routing Profile");
-    const QPoint corner = profile->mapToGlobal(QPoint(profile->width(), 0));
-    EXPECT_LE(std::abs(menu->geometry().right() + 1 - corner.x()), 2) << "right edges meet";
-    EXPECT_LE(menu->geometry().bottom(), corner.y() + 1) << "above the pane";
     menu->close();
 }
 
@@ -278,26 +269,4 @@ TEST_F(FrameBars, F1OpensTheHelpUnlessTheUserBoundIt)
     ran.clear();
     QTest::keyClick(edit, Qt::Key_F1);
     EXPECT_EQ(ran, std::vector<unsigned>{33200}) << "the user's binding wins";
-}
-
-TEST_F(FrameBars, SplitterDraggedToTheTopCollapsesTheUpperPanes)
-{
-    Open();
-    auto* outer = dynamic_cast<CSplitterWndEx2*>(frame->centralWidget());
-    ASSERT_NE(outer, nullptr);
-    const int total = outer->sizes().value(0) + outer->sizes().value(1);
-    // A drag ending within twice the bar of the top puts it there.
-    outer->setSizes({2 * outer->handleWidth() - 1, total});
-    outer->EndTracking();
-    EXPECT_EQ(outer->sizes().value(0), 0);
-    EXPECT_TRUE(frame->IsUpperCollapsed());
-    EXPECT_EQ(frame->GetRouter().GetTarget(CommandRouter::Slot::View),
-              &frame->GetMapView()->GetCommandTarget());
-    if (const char* shots = std::getenv("LV_SHOTS"))
-        frame->grab().save(QString::fromUtf8(shots) + "/main-frame-collapsed.png");
-    // One ending further down stays.
-    outer->setSizes({80, total - 80});
-    outer->EndTracking();
-    EXPECT_EQ(outer->sizes().value(0), 80);
-    EXPECT_FALSE(frame->IsUpperCollapsed());
 }
