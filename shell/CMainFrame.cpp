@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -28,7 +30,6 @@
 #include "platform/Accel.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
-#include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
@@ -41,6 +42,7 @@
 #include "resources/MainMenu.h"
 #include "shell/MapPrintPane.h"
 #include "shell/PrintJob.h"
+#include "shell/mainframe/CSplitterWndEx2.h"
 #include "shell/mainframe/FrameCommands.h"
 #include "resources/MapViewImages.h"
 #include "views/CProjectView.h"
@@ -63,20 +65,7 @@ constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
 constexpr wchar_t kPlacementKey[] = L"WindowPos";
 constexpr wchar_t kCrossbarKey[] = L"CrossbarPos";
 
-// The map status bar: each pane's id, the text that sizes it and its tooltip.
-struct MapPane {
-    unsigned id;
-    const wchar_t* width;
-    const wchar_t* tooltip;
-};
-constexpr MapPane kMapPanes[] = {
-    {CRouteMapView::kPaneMapName, L"World (Equidistant Cylindrical)", L"Map"},
-    {CRouteMapView::kPanePosition, L"+00.000000, +000.000000, 0000 m", L"Position"},
-    {CRouteMapView::kPaneScale, L"1:50 000 000 (100%)", L"Scale and zoom"},
-    {CRouteMapView::kPaneObject, L"0000.00 km (0000)", L"Selected object"},
-    {CRouteMapView::kPaneLock, L" MAP LOCKED", L"Map lock"},
-    {CRouteMapView::kPaneProfile, L"", L"Routing profile"},
-};
+constexpr unsigned kCmdHelp = 57670;
 
 // Icon `index` of the routing-profile strip; null outside it.
 QIcon ProfileIcon(int index)
@@ -88,6 +77,20 @@ QIcon ProfileIcon(int index)
         return QIcon();
     const int width = strip.width() / kRoutingProfileIconCount;
     return QIcon(QPixmap::fromImage(strip.copy(index * width, 0, width, strip.height())));
+}
+
+// The screens now, as a stored placement is checked against them.
+shell::mainframe::ScreenLayout CurrentScreens()
+{
+    shell::mainframe::ScreenLayout screens;
+    const auto toRect = [](const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; };
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.workArea = toRect(primary->availableGeometry());
+        screens.virtualScreen = toRect(primary->virtualGeometry());
+    }
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.monitors.push_back(toRect(screen->geometry()));
+    return screens;
 }
 
 // Whether some target of the router runs the command.
@@ -134,8 +137,8 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     });
     // The upper row (the project tree; the point list joins it beside) above the map view,
     // which comes with the document.
-    m_outer = new QSplitter(Qt::Vertical, this);
-    m_inner = new QSplitter(Qt::Horizontal, m_outer);
+    m_outer = new CSplitterWndEx2(Qt::Vertical, this);
+    m_inner = new CSplitterWndEx2(Qt::Horizontal, m_outer);
     m_tree = new CProjectView(m_inner);
     m_tree->SetRouter(&m_router);
     m_inner->addWidget(m_tree);
@@ -179,11 +182,16 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_diagramsBar->setObjectName(QStringLiteral("260"));
     m_geoSearchBar->setObjectName(QStringLiteral("132"));
     CreateToolBars();
+    CreateStatusBars();
     RegisterFrameCommands();
-    connect(m_outer, &QSplitter::splitterMoved, this, [this] { OnUpperMoved(); });
-    m_panes = std::make_unique<StatusPanes>(statusBar());
-    for (const MapPane& pane : kMapPanes)
-        m_panes->AddPane(pane.id, pane.width, pane.tooltip);
+    m_outer->SetTrackingEnded([this] { OnUpperMoved(); });
+    // F1 opens the help (on the open file dialog's topic, if any); a user's own binding of
+    // F1 is matched before it.
+    auto* help = new QAction(this);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::ApplicationShortcut);
+    connect(help, &QAction::triggered, this, [this] { m_router.Execute(kCmdHelp); });
+    addAction(help);
     resize(1000, 700);
     // At idle, as the command states: the title (the path may change while the window is
     // hidden) and the pop-up entry of the recent files, which follows its first entry.
@@ -397,11 +405,7 @@ void CMainFrame::RestorePlacement()
     RECT r = placement.rcNormalPosition;
     if (r.right <= r.left || r.bottom <= r.top)
         return;
-    MonitorInfo monitor;
-    if (!IsRectOnAnyMonitor(r) && MonitorFromRect(r, monitor)) {
-        // Off every screen: centred on the nearest one, its size kept within it.
-        r = FitRectToWorkArea(r, monitor.workArea);
-    }
+    r = shell::mainframe::PlaceStoredWindow(r, CurrentScreens());
     setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     m_restoreMaximized = placement.showCmd == SW_SHOWMAXIMIZED;
 }
@@ -550,16 +554,6 @@ void CMainFrame::SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> tab
 void CMainFrame::SendCommand(unsigned id)
 {
     m_router.Execute(id);
-}
-
-void CMainFrame::SetMessageText(std::wstring_view text)
-{
-    m_panes->SetMessage(std::wstring(text));
-}
-
-void CMainFrame::ShowIdleMessage()
-{
-    m_panes->SetMessage(L"Ready");
 }
 
 void CMainFrame::UpdateMenuStates(CMenu& menu)

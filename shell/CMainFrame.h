@@ -39,7 +39,8 @@ class CRouteMapView;
 class MapPrintPane;
 class MapViewWidget;
 class PrintJob;
-class QSplitter;
+class CSplitterWndEx2;
+class QStatusBar;
 class QToolBar;
 class StatusPanes;
 
@@ -90,9 +91,6 @@ public:
     void SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> table) override;
     void SendCommand(unsigned id) override;
     void UpdateMenuStates(CMenu& menu) override;
-    // IFrameMessages.
-    void SetMessageText(std::wstring_view text) override;
-    void ShowIdleMessage() override;
     void RedrawNow() override;
 
     CommandRouter& GetRouter() { return m_router; }
@@ -105,7 +103,15 @@ public:
     CRouteMapView* GetMapView() const { return m_mapView.get(); }
     CProjectView* GetProjectView() const { return m_tree; }
     CPtsView* GetPointsView() const { return m_points; }
+    // The map status bar's panes (59394), and the main status bar (59393) whose message
+    // pane shows prompts and the idle text.
     StatusPanes& GetPanes() const { return *m_panes; }
+    QStatusBar* GetMapStatusBar() const { return m_mapStatusBar; }
+    QStatusBar* GetMainStatusBar() const;
+    // IFrameMessages.
+    void SetMessageText(std::wstring_view text) override;
+    void ShowIdleMessage() override;
+    std::wstring GetMessageText() const;
     // The docked panes, hidden at the bottom until View shows them.
     CElevationCtrlBar* GetElevationBar() const { return m_elevationBar; }
     CDiagramsCtrlBar* GetDiagramsBar() const { return m_diagramsBar; }
@@ -151,6 +157,11 @@ private:
     void RegisterFrameCommands();
     void UpdateToolTips();
     void OnUpperMoved();
+    void CreateStatusBars();
+    // A press on a map status pane: Map Info, or the routing profiles under the pane.
+    bool OnMapPaneClicked(unsigned id);
+    // The arrow beside a toolbar button: the list under the button.
+    void OnDropDown(unsigned id, QWidget* button);
     // Makes the view active and gives it the focus: 0 project, 1 points, 2 map.
     void ActivatePane(shell::mainframe::PaneView view);
     shell::mainframe::PaneView ActivePane() const;
@@ -179,13 +190,16 @@ private:
     MapViewWidget* m_view = nullptr;
     CProjectView* m_tree = nullptr;
     CPtsView* m_points = nullptr;
-    QSplitter* m_outer = nullptr;         // the upper panes above the map view
-    QSplitter* m_inner = nullptr;         // the project tree, left in the upper row
+    CSplitterWndEx2* m_outer = nullptr;   // the upper panes above the map view
+    CSplitterWndEx2* m_inner = nullptr;   // the project tree, left in the upper row
     QMetaObject::Connection m_focusWatch; // cut before the widgets go
     bool m_splittersPlaced = false;
-    int m_treeWidth = 0; // the tree's column, kept while the tree is alone in its row
-    std::unique_ptr<StatusPanes> m_panes;
-    int m_profileIcon = -2; // the icon pane 35005 shows, -1 for none
+    int m_treeWidth = 0;                        // the tree's column, kept while the tree is alone in its row
+    std::unique_ptr<StatusPanes> m_messagePane; // the main status bar's
+    std::unique_ptr<StatusPanes> m_panes;       // the map status bar's
+    QStatusBar* m_mapStatusBar = nullptr;
+    QToolBar* m_mapStatusDock = nullptr; // holds the map status bar above the main one
+    int m_profileIcon = -2;              // the icon pane 35005 shows, -1 for none
     CAppDoc* m_document = nullptr;
     bool m_restoreMaximized = false;
     std::unique_ptr<MapPrintPane> m_mapPrint;

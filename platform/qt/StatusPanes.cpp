@@ -2,9 +2,11 @@
 
 #include "platform/qt/QtText.h"
 
-StatusPanes::StatusPanes(QStatusBar* bar) : m_bar(bar), m_message(new QLabel(bar))
+StatusPanes::StatusPanes(QStatusBar* bar, bool messagePane)
+    : m_bar(bar), m_message(messagePane ? new QLabel(bar) : nullptr)
 {
-    m_bar->addWidget(m_message, 1);
+    if (m_message)
+        m_bar->addWidget(m_message, 1);
 }
 
 void StatusPanes::AddPane(unsigned id, const std::wstring& widthText, const std::wstring& tooltip,
@@ -52,12 +54,13 @@ void StatusPanes::SetPaneIcon(unsigned id, const QIcon& icon)
 
 void StatusPanes::SetMessage(const std::wstring& text)
 {
-    m_message->setText(ToQString(text));
+    if (m_message)
+        m_message->setText(ToQString(text));
 }
 
 std::wstring StatusPanes::GetMessage() const
 {
-    return FromQString(m_message->text());
+    return m_message ? FromQString(m_message->text()) : std::wstring();
 }
 
 void StatusPanes::Update(const CommandRouter& router)

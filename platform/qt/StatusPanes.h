@@ -14,7 +14,8 @@
 
 class StatusPanes {
 public:
-    explicit StatusPanes(QStatusBar* bar);
+    // Without `messagePane` the bar holds panes only (the first one that stretches fills it).
+    explicit StatusPanes(QStatusBar* bar, bool messagePane = true);
 
     // `widthText` sizes the pane (its least width when it stretches).
     void AddPane(unsigned id, const std::wstring& widthText, const std::wstring& tooltip,
@@ -25,7 +26,7 @@ public:
     void SetPaneIcon(unsigned id, const QIcon& icon);
     QLabel* Pane(unsigned id) const;
 
-    // The message pane (menu prompts, the idle text).
+    // The message pane (menu prompts, the idle text); nothing without one.
     void SetMessage(const std::wstring& text);
     std::wstring GetMessage() const;
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "model/text/VersionInfo.h"
@@ -35,6 +36,7 @@ CAboutDlg::CAboutDlg(QWidget* owner, std::function<void(unsigned)> sendCommand) 
     QFont bold = m_name->font();
     bold.setBold(true);
     m_name->setFont(bold);
+    m_name->setWordWrap(true);
     m_legal = new QLabel(ToQString(legal), this);
     m_legal->setWordWrap(true);
     auto* contact = new QLabel(QString::fromLatin1(kContactAddress), this);
@@ -42,7 +44,9 @@ CAboutDlg::CAboutDlg(QWidget* owner, std::function<void(unsigned)> sendCommand) 
     m_history = new QPlainTextEdit(this);
     m_history->setReadOnly(true);
     m_history->setFont(QFont(QStringLiteral("Courier")));
-    m_history->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long entries wrap at the box's edge instead of scrolling sideways.
+    m_history->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_history->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_history->setPlainText(ToQString(LoadVersionHistoryText()));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -2,12 +2,16 @@
 // keeps between runs.
 #include <algorithm>
 #include <cwctype>
+#include <functional>
+#include <initializer_list>
 
 #include <QDockWidget>
+#include <QLabel>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
+#include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QSplitter>
@@ -22,7 +26,10 @@
 #include "model/settings/ShortcutTable.h"
 #include "model/ui/MenuCommandNames.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/StatusPanes.h"
+#include "resources/ToolbarStrips.h"
 #include "shell/CMainFrame.h"
+#include "shell/mainframe/CSplitterWndEx2.h"
 #include "shell/mainframe/FrameCommands.h"
 #include "views/CProjectView.h"
 #include "views/panes/CDlgDiagrams.h"
@@ -44,6 +51,7 @@ constexpr unsigned kCmdMap = 33503;
 constexpr unsigned kCmdFullScreen = 33505;
 constexpr unsigned kCmdToggleElevation = 33506;
 constexpr unsigned kCmdMapStatus = 33509;
+constexpr unsigned kCmdMainStatus = 59393;
 constexpr unsigned kCmdFirstToolbar = 33510;
 constexpr unsigned kCmdShrink = 33516;
 constexpr unsigned kCmdExpand = 33517;
@@ -52,46 +60,51 @@ constexpr unsigned kCmdToggleDiagrams = 33521;
 constexpr unsigned kCmdUndo = 57643;
 constexpr unsigned kCmdRedo = 57644;
 constexpr unsigned kCmdGarminMap = 33344;
+constexpr unsigned kCmdMapInfo = 33350;
+constexpr unsigned kPaneMapName = 35000;
+constexpr unsigned kPaneLock = 35004;
+constexpr unsigned kPaneProfile = 35005;
+constexpr wchar_t kIdleMessage[] = L"Ready";
 
-// Themed icons where the desktop has them.
-const char* ThemeIcon(unsigned id)
-{
-    switch (id) {
-    case 57600:
-        return "document-new";
-    case 57601:
-        return "document-open";
-    case 57603:
-        return "document-save";
-    case 57643:
-        return "edit-undo";
-    case 57644:
-        return "edit-redo";
-    case 57635:
-        return "edit-cut";
-    case 57634:
-        return "edit-copy";
-    case 57637:
-        return "edit-paste";
-    case 57607:
-        return "document-print";
-    case 33200:
-        return "preferences-system";
-    case 57664:
-        return "help-about";
-    case 33330:
-        return "zoom-in";
-    case 33331:
-        return "zoom-out";
-    case 33333:
-        return "zoom-original";
-    case 33336:
-        return "view-refresh";
-    case 33339:
-        return "go-home";
-    default:
-        return nullptr;
+// Presses on a widget, told to a handler (true: the press is used up).
+class PressWatch : public QObject {
+public:
+    PressWatch(QObject* parent, std::function<bool()> pressed)
+        : QObject(parent), m_pressed(std::move(pressed))
+    {
     }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            return m_pressed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_pressed;
+};
+
+// The pop-up reached through the titles of menus, from the menu bar down.
+QMenu* FindPopup(QMenuBar* bar, std::initializer_list<const wchar_t*> path)
+{
+    QList<QAction*> actions = bar->actions();
+    QMenu* found = nullptr;
+    for (const wchar_t* title : path) {
+        found = nullptr;
+        for (QAction* action : actions) {
+            if (action->menu() && action->text() == QString::fromWCharArray(title)) {
+                found = action->menu();
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        actions = found->actions();
+    }
+    return found;
 }
 
 // Disabled buttons: grey by luminance, at half their alpha.
@@ -109,44 +122,15 @@ QImage GreyImage(const QImage& source)
     return grey;
 }
 
-// Our own button image: the command's initials on a tile in the bar's colour.
-QImage DrawButton(const QString& name, QColor colour)
+// The toolbar's strip of button images; null when the program has none.
+QImage LoadStrip(unsigned toolbarId)
 {
-    using namespace shell::mainframe;
-    QImage image(kButtonWidth, kButtonHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(colour.darker(150));
-    painter.setBrush(colour);
-    painter.drawRoundedRect(QRectF(1.5, 4.5, kButtonWidth - 3, kButtonHeight - 9), 4, 4);
-    QString initials;
-    for (const QString& word : name.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (word[0].isLetterOrNumber())
-            initials += word[0].toUpper();
-        if (initials.size() == 2)
-            break;
-    }
-    QFont font = painter.font();
-    font.setPixelSize(initials.size() > 1 ? 10 : 13);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 4, kButtonWidth, kButtonHeight - 8), Qt::AlignCenter, initials);
-    return image;
-}
-
-QIcon ButtonIcon(unsigned id, const QString& name, QColor colour)
-{
-    QImage image;
-    if (const char* theme = ThemeIcon(id); theme && QIcon::hasThemeIcon(QString::fromLatin1(theme)))
-        image = QIcon::fromTheme(QString::fromLatin1(theme)).pixmap(24, 24).toImage();
-    if (image.isNull())
-        image = DrawButton(name, colour);
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(GreyImage(image)), QIcon::Disabled);
-    return icon;
+    std::string_view png;
+    QImage strip;
+    if (!FindToolbarStrip(static_cast<int>(toolbarId), png) ||
+        !strip.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size())))
+        return QImage();
+    return strip.convertToFormat(QImage::Format_ARGB32);
 }
 
 QString CommandName(const MenuCommandNames& names, unsigned id)
@@ -161,23 +145,29 @@ QString CommandName(const MenuCommandNames& names, unsigned id)
 void CMainFrame::CreateToolBars()
 {
     using namespace shell::mainframe;
-    const MenuCommandNames names(false, L" - ");
-    static const QColor kColours[kToolbarCount] = {QColor(0x3a, 0x6e, 0xa5), QColor(0x2e, 0x8b, 0x57),
-                                                   QColor(0x6a, 0x5a, 0xcd), QColor(0xb8, 0x6b, 0x1e),
-                                                   QColor(0x70, 0x70, 0x70), QColor(0x8b, 0x45, 0x13)};
     const auto table = ToolbarTable();
     for (int row = 0; row < kToolbarCount; ++row) {
         auto* bar = new QToolBar(ToQString(table[row].title), this);
         bar->setObjectName(QString::number(table[row].id));
         bar->setIconSize(QSize(kButtonWidth, kButtonHeight));
+        // One image per button, separators taking none; a missing strip leaves the buttons
+        // without images.
+        const QImage strip = LoadStrip(table[row].id);
+        int image = 0;
         for (unsigned id : table[row].buttons) {
             if (id == 0) {
                 bar->addSeparator();
                 continue;
             }
             QAction* action = m_actions->Action(id);
-            if (action->icon().isNull())
-                action->setIcon(ButtonIcon(id, CommandName(names, id), kColours[row]));
+            const QRect cell(image++ * kButtonWidth, 0, kButtonWidth, kButtonHeight);
+            if (action->icon().isNull() && strip.rect().contains(cell)) {
+                const QImage normal = strip.copy(cell);
+                QIcon icon;
+                icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
+                icon.addPixmap(QPixmap::fromImage(GreyImage(normal)), QIcon::Disabled);
+                action->setIcon(icon);
+            }
             bar->addAction(action);
         }
         m_toolBars[static_cast<size_t>(row)] = bar;
@@ -192,40 +182,120 @@ void CMainFrame::CreateToolBars()
         addToolBar(entry.side == DockSide::Left ? Qt::LeftToolBarArea : Qt::TopToolBarArea, bar);
         bar->setVisible(entry.visibleAtFirstStart);
     }
-    // The Undo and Redo arrows list the steps under the button.
-    for (unsigned id : {kCmdUndo, kCmdRedo}) {
-        auto* button = qobject_cast<QToolButton*>(m_toolBars[0]->widgetForAction(m_actions->Action(id)));
+    // The Undo and Redo arrows list the steps under the button; the Garmin map's lists the
+    // maps.
+    const struct {
+        int row;
+        unsigned id;
+    } arrows[] = {{0, kCmdUndo}, {0, kCmdRedo}, {3, kCmdGarminMap}};
+    for (const auto& entry : arrows) {
+        QToolBar* bar = m_toolBars[static_cast<size_t>(entry.row)];
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_actions->Action(entry.id)));
         if (!button)
             continue;
         auto* arrow = new QMenu(button);
         button->setMenu(arrow);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+        const unsigned id = entry.id;
         connect(arrow, &QMenu::aboutToShow, this, [this, arrow, button, id] {
             // The document's own list takes the place of the menu.
             QTimer::singleShot(0, arrow, &QMenu::close);
-            if (m_document) {
-                const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-                m_document->ShowCmdListDropDown(static_cast<int>(id), at.x(), at.y());
-            }
-        });
-    }
-    // The Garmin map button's arrow lists the saved map configurations.
-    for (QToolBar* bar : m_toolBars) {
-        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(m_actions->Action(kCmdGarminMap)));
-        if (!button)
-            continue;
-        auto* arrow = new QMenu(button);
-        button->setMenu(arrow);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-        connect(arrow, &QMenu::aboutToShow, this, [this, arrow, button] {
-            QTimer::singleShot(0, arrow, &QMenu::close);
-            if (m_document) {
-                const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
-                m_document->ShowMapListDropDown(at.x(), at.y());
-            }
+            OnDropDown(id, button);
         });
     }
     UpdateToolTips();
+}
+
+void CMainFrame::OnDropDown(unsigned id, QWidget* button)
+{
+    if (!m_document)
+        return;
+    const QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+    if (id == kCmdGarminMap)
+        m_document->ShowMapListDropDown(at.x(), at.y());
+    else
+        m_document->ShowCmdListDropDown(static_cast<int>(id), at.x(), at.y());
+}
+
+void CMainFrame::CreateStatusBars()
+{
+    // The main status bar at the bottom: the prompt and the size grip.
+    QStatusBar* main = statusBar();
+    main->setObjectName(QStringLiteral("59393"));
+    m_messagePane = std::make_unique<StatusPanes>(main);
+    ShowIdleMessage();
+    // The map status bar above it, below the docked panes: a fixed bottom bar holds it.
+    m_mapStatusBar = new QStatusBar;
+    m_mapStatusBar->setObjectName(QStringLiteral("59394"));
+    m_mapStatusBar->setSizeGripEnabled(false);
+    m_mapStatusBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Its panes' widths do not hold the window wider: panes beyond the edge are cut off.
+    m_mapStatusBar->setMinimumWidth(1);
+    m_panes = std::make_unique<StatusPanes>(m_mapStatusBar, false);
+    bool first = true;
+    for (const auto& pane : shell::mainframe::MapStatusPanes()) {
+        m_panes->AddPane(pane.id, pane.widthText, pane.tip, first);
+        first = false;
+        QLabel* label = m_panes->Pane(pane.id);
+        if (pane.id == kPaneLock)
+            label->setText(ToQString(pane.widthText));
+        if (pane.id == kPaneMapName || pane.id == kPaneProfile) {
+            const unsigned id = pane.id;
+            label->installEventFilter(new PressWatch(label, [this, id] { return OnMapPaneClicked(id); }));
+        }
+    }
+    m_mapStatusDock = new QToolBar(QStringLiteral("Map Status"), this);
+    m_mapStatusDock->setObjectName(QStringLiteral("59394"));
+    m_mapStatusDock->setMovable(false);
+    m_mapStatusDock->setFloatable(false);
+    m_mapStatusDock->setAllowedAreas(Qt::BottomToolBarArea);
+    m_mapStatusDock->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_mapStatusDock->toggleViewAction()->setVisible(false);
+    m_mapStatusDock->setContentsMargins(0, 0, 0, 0);
+    if (QLayout* layout = m_mapStatusDock->layout()) {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    m_mapStatusDock->addWidget(m_mapStatusBar);
+    addToolBar(Qt::BottomToolBarArea, m_mapStatusDock);
+}
+
+QStatusBar* CMainFrame::GetMainStatusBar() const
+{
+    return const_cast<CMainFrame*>(this)->statusBar();
+}
+
+void CMainFrame::SetMessageText(std::wstring_view text)
+{
+    if (m_messagePane)
+        m_messagePane->SetMessage(std::wstring(text));
+}
+
+void CMainFrame::ShowIdleMessage()
+{
+    SetMessageText(kIdleMessage);
+}
+
+std::wstring CMainFrame::GetMessageText() const
+{
+    return m_messagePane ? m_messagePane->GetMessage() : std::wstring();
+}
+
+bool CMainFrame::OnMapPaneClicked(unsigned id)
+{
+    if (id == kPaneMapName) {
+        QTimer::singleShot(0, this, [this] { SendCommand(kCmdMapInfo); });
+        return false;
+    }
+    // The profiles open above the pane, their right edge at its right edge.
+    QMenu* profiles = FindPopup(menuBar(), {L"&Options", L"&Routing Profile"});
+    QLabel* pane = m_panes->Pane(id);
+    if (!profiles || !pane)
+        return false;
+    const QPoint corner = pane->mapToGlobal(QPoint(pane->width(), 0));
+    const QSize size = profiles->sizeHint();
+    profiles->popup(corner - QPoint(size.width(), size.height()));
+    return false;
 }
 
 QString CMainFrame::ToolTipOf(unsigned id) const
@@ -273,13 +343,7 @@ void CMainFrame::ActivatePane(PaneView view)
 
 void CMainFrame::OnUpperMoved()
 {
-    const QList<int> sizes = m_outer->sizes();
-    int height = sizes.value(0);
-    const int snapped = shell::mainframe::SnapSplitterPosition(height, m_outer->handleWidth());
-    if (snapped != height) {
-        height = snapped;
-        m_outer->setSizes({0, sizes.value(0) + sizes.value(1)});
-    }
+    const int height = m_outer->sizes().value(0);
     if (m_upper.OnHeightChanged(height, m_inner->minimumSizeHint().height() > 0 ? 1 : 0) &&
         ActivePane() != PaneView::Map)
         ActivatePane(PaneView::Map);
@@ -405,12 +469,15 @@ void CMainFrame::RegisterFrameCommands()
         ui.Enable(!m_fullScreen);
         ui.SetCheck(m_toolBars[ui.GetID() - kCmdFirstToolbar]->isVisible() ? 1 : 0);
     });
-    m_frameTarget.OnCommand(kCmdMapStatus,
-                            [this](unsigned) { statusBar()->setVisible(!statusBar()->isVisible()); });
-    m_frameTarget.OnUpdate(kCmdMapStatus, [this](CCmdUI& ui) {
-        ui.Enable(true);
-        ui.SetCheck(statusBar()->isVisible() ? 1 : 0);
-    });
+    // The map status bar and the main one.
+    for (unsigned id : {kCmdMapStatus, kCmdMainStatus}) {
+        QWidget* bar = id == kCmdMapStatus ? static_cast<QWidget*>(m_mapStatusDock) : statusBar();
+        m_frameTarget.OnCommand(id, [bar](unsigned) { bar->setVisible(!bar->isVisible()); });
+        m_frameTarget.OnUpdate(id, [bar](CCmdUI& ui) {
+            ui.Enable(true);
+            ui.SetCheck(bar->isVisible() ? 1 : 0);
+        });
+    }
     const struct {
         unsigned id;
         QDockWidget* bar;

@@ -38,6 +38,20 @@ unsigned TipStringId(unsigned id)
     }
 }
 
+std::span<const MapStatusPane> MapStatusPanes()
+{
+    // The lock pane comes before the length pane, as it always has.
+    static constexpr MapStatusPane kPanes[] = {
+        {35000, L"----------------------------------", L"Map info (click)"},
+        {35001, L"-888.888888 E, -888.888888 N, 888m (############)", L"Current position"},
+        {35002, L"1:8 000 000 (500%)", L"Map zoom level"},
+        {35004, L" MAP LOCKED", L"Map lock indicator"},
+        {35003, L"##############", L"Route/track length"},
+        {35005, L"#", L"Routing profile (click)"},
+    };
+    return kPanes;
+}
+
 std::wstring ComposeToolTip(std::wstring_view text, std::wstring_view keyText)
 {
     if (const size_t feed = text.rfind(L'\n'); feed != std::wstring_view::npos)

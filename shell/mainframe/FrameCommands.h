@@ -2,6 +2,7 @@
 // text of a toolbar or status pane tip.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,14 @@ bool IsMapViewCommand(unsigned id);
 
 // The string whose tip a toolbar button or status pane shows.
 unsigned TipStringId(unsigned id);
+
+// The map status bar's panes in their order: id, the text that sets the width, the tip.
+struct MapStatusPane {
+    unsigned id;
+    const wchar_t* widthText;
+    const wchar_t* tip;
+};
+std::span<const MapStatusPane> MapStatusPanes();
 
 // The tip part of a prompt ("prompt\ntip" gives "tip"), with " (KEYS)" when the command
 // has a shortcut.

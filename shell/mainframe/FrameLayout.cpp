@@ -86,6 +86,15 @@ int SnapSplitterPosition(int position, int handle)
     return position < 2 * handle ? 0 : position;
 }
 
+SplitterEdge SplitterEdgeOf(int position, int handle, int extent)
+{
+    if (position < 2 * handle)
+        return SplitterEdge::Start;
+    if (position + handle > extent - 2 * handle)
+        return SplitterEdge::End;
+    return SplitterEdge::None;
+}
+
 bool NextPane(PaneView active, bool collapsed, const bool (&enabled)[3], PaneView& next)
 {
     if (collapsed) {

@@ -56,6 +56,12 @@ private:
 // A splitter drag that ends within twice the handle of the first pane's edge collapses it.
 int SnapSplitterPosition(int position, int handle);
 
+// Where a splitter bar draws its edge line: a bar within twice its own thickness of the
+// splitter's start (a collapsed first pane) or of its end gets a 2-pixel line on that side.
+enum class SplitterEdge { None, Start, End };
+// `position`: the bar's offset from the splitter's start; `extent`: the splitter's length.
+SplitterEdge SplitterEdgeOf(int position, int handle, int extent);
+
 // The three views in the order "Next Pane" cycles them.
 enum class PaneView { Project, Points, Map };
 // The view after `active`; `enabled` says which views take the focus. With the upper panes

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -21,7 +25,11 @@
 #include "platform/Accel.h"
 #include "model/settings/RegistryStore.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/qt/StatusPanes.h"
 #include "shell/CMainFrame.h"
+#include "shell/mainframe/ToolbarTable.h"
+#include "views/panes/CDlgElevation.h"
+#include "views/panes/CDlgGeoSearch.h"
 #include "views/CProjectView.h"
 #include "support/TestSupport.h"
 
@@ -94,6 +102,27 @@ TEST_F(FrameBars, FirstStartLayoutAndTips)
     // Tips carry the first shortcut.
     EXPECT_EQ(frame->ToolTipOf(57601), "Open (Ctrl+O)");
     EXPECT_EQ(frame->GetActions().Action(57601)->toolTip(), "Open (Ctrl+O)");
+    // Every button has its image from the toolbar's strip; a disabled one shows it grey.
+    for (const auto& row : shell::mainframe::ToolbarTable()) {
+        for (unsigned id : row.buttons) {
+            if (id != 0) {
+                EXPECT_FALSE(frame->GetActions().Action(id)->icon().isNull()) << id;
+            }
+        }
+    }
+    ASSERT_FALSE(frame->GetActions().Action(57643)->isEnabled()) << "Undo with nothing done";
+    const QImage grey =
+        frame->GetActions().Action(57643)->icon().pixmap(QSize(24, 32), QIcon::Disabled).toImage();
+    int coloured = 0, opaque = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb p = grey.pixel(x, y);
+            coloured += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p);
+            opaque += qAlpha(p) > 128;
+        }
+    }
+    EXPECT_EQ(coloured, 0);
+    EXPECT_EQ(opaque, 0) << "at half its alpha";
     if (const char* shots = std::getenv("LV_SHOTS"))
         frame->grab().save(QString::fromUtf8(shots) + "/main-frame-bars.png");
 }
@@ -176,4 +205,68 @@ TEST_F(FrameBars, BarStateIsKeptAndOneNamingAMissingBarIsIgnored)
     store->WriteString(L"Appearance\\BarState", L"Bars", L"218,213,214,216,217,215,131,260,999");
     Open();
     EXPECT_FALSE(frame->GetToolBar(2)->isVisible()) << "first-start layout";
+}
+
+TEST_F(FrameBars, StatusBarsPromptPanesAndClicks)
+{
+    Open();
+    QStatusBar* main = frame->GetMainStatusBar();
+    QStatusBar* map = frame->GetMapStatusBar();
+    EXPECT_TRUE(main->isSizeGripEnabled());
+    EXPECT_FALSE(map->isSizeGripEnabled());
+    // The message pane of the main bar takes prompts and falls back to the idle text.
+    EXPECT_EQ(frame->GetMessageText(), L"Ready");
+    frame->SetMessageText(L"Gesture: tracking");
+    EXPECT_EQ(frame->GetMessageText(), L"Gesture: tracking");
+    frame->ShowIdleMessage();
+    EXPECT_EQ(frame->GetMessageText(), L"Ready");
+    // The six panes in their order, the first filling the bar.
+    const unsigned order[] = {35000, 35001, 35002, 35004, 35003, 35005};
+    int right = -1;
+    for (unsigned id : order) {
+        QLabel* pane = frame->GetPanes().Pane(id);
+        ASSERT_NE(pane, nullptr) << id;
+        EXPECT_GT(pane->x(), right) << id;
+        right = pane->x();
+    }
+    EXPECT_EQ(frame->GetPanes().Pane(35000)->toolTip(), "Map info (click)");
+    EXPECT_EQ(frame->GetPanes().Pane(35005)->toolTip(), "Routing profile (click)");
+    EXPECT_GT(map->width(), frame->width() * 9 / 10);
+    // The map bar sits on the main bar; docked panes come above both.
+    frame->SendCommand(33506); // Elevation
+    RunIdle();
+    const QRect mapRect(map->mapTo(frame.get(), QPoint(0, 0)), map->size());
+    EXPECT_LE(mapRect.bottom(), main->geometry().top());
+    EXPECT_GE(mapRect.bottom(), main->geometry().top() - 4);
+    EXPECT_LE(frame->GetElevationBar()->geometry().bottom(), mapRect.top());
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        frame->grab().save(QString::fromUtf8(shots) + "/main-frame-status.png");
+    // A click on the routing profile pane opens the profiles.
+    QLabel* profile = frame->GetPanes().Pane(35005);
+    QTest::mouseClick(profile, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "&Routing Profile");
+    menu->close();
+}
+
+TEST_F(FrameBars, F1OpensTheHelpUnlessTheUserBoundIt)
+{
+    Open();
+    std::vector<unsigned> ran;
+    frame->GetRouter().SetExecuteObserver([&ran](unsigned id) { ran.push_back(id); });
+    frame->SendCommand(33101); // Geo Search, focused
+    RunIdle();
+    QLineEdit* edit = frame->GetGeoSearchBar()->GetPane()->GetEdit();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+    ran.clear();
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_EQ(ran, std::vector<unsigned>{57670});
+    frame->SetAcceleratorTable(std::make_shared<const AcceleratorTable>(
+        std::vector<ACCEL>{{static_cast<uint8_t>(FVIRTKEY), VK_F1, 33200}}));
+    ran.clear();
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_EQ(ran, std::vector<unsigned>{33200}) << "the user's binding wins";
 }

@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "shell/mainframe/FrameCommands.h"
@@ -72,6 +74,25 @@ TEST(FrameLayout, UpperPanesCollapseAndRestore)
     EXPECT_EQ(SnapSplitterPosition(10, 5), 10);
 }
 
+TEST(FrameLayout, SplitterBarSnapsAndDrawsItsEdgeLine)
+{
+    // A 6-pixel bar: within 12 pixels of the start it snaps there.
+    EXPECT_EQ(SnapSplitterPosition(11, 6), 0);
+    EXPECT_EQ(SnapSplitterPosition(12, 6), 12);
+    struct Row {
+        int position;
+        SplitterEdge expected;
+    };
+    // A splitter 300 pixels long: the bar at 282 ends 12 pixels before the end.
+    const Row rows[] = {{0, SplitterEdge::Start},  {11, SplitterEdge::Start}, {12, SplitterEdge::None},
+                        {150, SplitterEdge::None}, {282, SplitterEdge::None}, {283, SplitterEdge::End},
+                        {294, SplitterEdge::End}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.position);
+        EXPECT_EQ(SplitterEdgeOf(row.position, 6, 300), row.expected);
+    }
+}
+
 TEST(FrameLayout, NextPaneCyclesAndSkipsDisabledViews)
 {
     const bool all[3] = {true, true, true};
@@ -101,6 +122,15 @@ TEST(FrameCommands, MapIdsAndTips)
     EXPECT_EQ(ComposeToolTip(L"Open an existing document\nOpen", L"Ctrl+O"), L"Open (Ctrl+O)");
     EXPECT_EQ(ComposeToolTip(L"Open", L""), L"Open");
     EXPECT_EQ(ComposeToolTip(L"", L"Ctrl+O"), L"");
+    // The map status bar: the lock pane before the length pane, each with its tip.
+    const unsigned order[] = {35000, 35001, 35002, 35004, 35003, 35005};
+    const auto panes = MapStatusPanes();
+    ASSERT_EQ(panes.size(), std::size(order));
+    for (size_t i = 0; i < panes.size(); ++i)
+        EXPECT_EQ(panes[i].id, order[i]);
+    EXPECT_STREQ(panes[0].tip, L"Map info (click)");
+    EXPECT_STREQ(panes[3].tip, L"Map lock indicator");
+    EXPECT_STREQ(panes[5].tip, L"Routing profile (click)");
 }
 
 TEST(ToolbarTable, FirstStartPlacementOrder)
