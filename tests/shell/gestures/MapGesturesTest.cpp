@@ -88,7 +88,7 @@ struct MapGestures : ::testing::Test {
         if (release)
             Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(300, 301), Qt::NoButton);
     }
-    std::wstring Message() const { return frame->GetPanes().GetMessage(); }
+    std::wstring Message() const { return frame->GetMessageText(); }
     size_t Count(unsigned id) const { return static_cast<size_t>(std::count(ran.begin(), ran.end(), id)); }
 };
 
