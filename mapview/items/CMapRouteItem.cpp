@@ -174,6 +174,7 @@ bool CMapRouteItem::Draw(CDC& dc, IMapServer* server, MapSymbolServer* symbols, 
     }
     dc.SelectObject(oldPen);
     m_labels = nullptr;
+    ForgetUndrawnPlanes();
     return drawn;
 }
 

@@ -399,6 +399,7 @@ bool CMapTrackItem::Draw(CDC& dc, IMapServer* server, MapSymbolServer* symbols, 
     dc.SelectObject(oldBrush);
     dc.SelectObject(oldPen);
     m_labels = nullptr;
+    ForgetUndrawnPlanes();
     return true;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/services/IMapServer.h"
+#include "mapview/servers/PlaneProjection.h"
 #include "mapview/view/MapSymbolServer.h"
 #include "model/items/Wpts.h"
 #include "model/ui/PlaneGeometry.h"
@@ -88,17 +90,23 @@ int MapItemBase::DrawWpts(CDC& dc, IMapServer* server, const Wpts& points, bool 
     const unsigned count = points.m_points.GetCount();
     if (m_state == kIdle) {
         // Every point stands for itself: whole blocks convert in one call.
+        const auto* projection = dynamic_cast<const IPlaneProjection*>(server);
+        PlaneCache* cache = projection ? &Planes(points, count, *projection) : nullptr;
         double lonLat[2 * kBatchPoints];
         CPoint pixels[kBatchPoints];
         bool converted[kBatchPoints];
         for (unsigned first = 0; first < count; first += kBatchPoints) {
             const unsigned n = std::min(count - first, kBatchPoints);
-            for (unsigned k = 0; k < n; ++k) {
-                const Waypoint* w = points.m_points.GetAt(first + k);
-                lonLat[2 * k] = w->m_lon;
-                lonLat[2 * k + 1] = w->m_lat;
+            if (cache) {
+                PlaneBlock(*cache, *projection, points, first, n, pixels, converted);
+            } else {
+                for (unsigned k = 0; k < n; ++k) {
+                    const Waypoint* w = points.m_points.GetAt(first + k);
+                    lonLat[2 * k] = w->m_lon;
+                    lonLat[2 * k + 1] = w->m_lat;
+                }
+                server->GeoToClientPts(lonLat, static_cast<int>(n), pixels, converted, 1);
             }
-            server->GeoToClientPts(lonLat, static_cast<int>(n), pixels, converted, 1);
             for (unsigned k = 0; k < n; ++k)
                 add(converted[k] ? pixels[k] : kNoPixel);
         }
@@ -119,6 +127,63 @@ int MapItemBase::DrawWpts(CDC& dc, IMapServer* server, const Wpts& points, bool 
     for (int run = 0; run < runs.RunCount(); ++run)
         DrawPolyline(dc, server, runs.RunPoints(run), runs.RunSize(run), continued && run == 0);
     return static_cast<int>(runs.points.size());
+}
+
+MapItemBase::PlaneCache& MapItemBase::Planes(const Wpts& points, unsigned count,
+                                             const IPlaneProjection& projection)
+{
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    PlaneCache& cache = m_planes[&points];
+    const uint64_t key = projection.GetPlaneKey();
+    if (cache.key != key) {
+        cache.key = key;
+        cache.geo.clear();
+    }
+    // NaN never equals a position: new places project on first use.
+    cache.geo.resize(2 * size_t(count), kNaN);
+    cache.plane.resize(2 * size_t(count), kNaN);
+    cache.used = true;
+    m_planesUsed = true;
+    return cache;
+}
+
+void MapItemBase::PlaneBlock(PlaneCache& cache, const IPlaneProjection& projection, const Wpts& points,
+                             unsigned first, unsigned n, CPoint* pixels, bool* converted)
+{
+    double lonLat[2 * kBatchPoints];
+    double xy[2 * kBatchPoints];
+    unsigned changed[kBatchPoints];
+    unsigned misses = 0;
+    double* geo = cache.geo.data() + 2 * size_t(first);
+    double* plane = cache.plane.data() + 2 * size_t(first);
+    for (unsigned k = 0; k < n; ++k) {
+        const Waypoint* w = points.m_points.GetAt(first + k);
+        if (geo[2 * k] == w->m_lon && geo[2 * k + 1] == w->m_lat)
+            continue;
+        geo[2 * k] = w->m_lon;
+        geo[2 * k + 1] = w->m_lat;
+        lonLat[2 * misses] = w->m_lon;
+        lonLat[2 * misses + 1] = w->m_lat;
+        changed[misses++] = k;
+    }
+    if (misses > 0) {
+        projection.ToPlane(lonLat, static_cast<int>(misses), xy);
+        for (unsigned m = 0; m < misses; ++m) {
+            plane[2 * changed[m]] = xy[2 * m];
+            plane[2 * changed[m] + 1] = xy[2 * m + 1];
+        }
+    }
+    projection.PlaneToClientPts(plane, static_cast<int>(n), pixels, converted);
+}
+
+void MapItemBase::ForgetUndrawnPlanes()
+{
+    if (!m_planesUsed)
+        return;
+    m_planesUsed = false;
+    std::erase_if(m_planes, [](const auto& entry) { return !entry.second.used; });
+    for (auto& entry : m_planes)
+        entry.second.used = false;
 }
 
 int MapItemBase::DrawPointMarkers(CDC& dc, IMapServer* server, const Wpts& points, MapSymbolServer* symbols)

@@ -9,12 +9,15 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "mapview/items/CMapItem.h"
 
 class IDocCtrl;
+class IPlaneProjection;
 class Wpts;
 
 // Stands for a point that has no client position.
@@ -74,6 +77,9 @@ protected:
     bool IsNear(CPoint a, CPoint b) const;
     // The client points of one position, or kNoPixel; written as PointToClient writes them.
     static int OnePoint(IMapServer* server, double lon, double lat, CPoint* out, int capacity);
+    // Ends a drawing: the plane coordinates kept for point lists it did not draw go. Does
+    // nothing when the drawing kept none (a server without a plane, a printout).
+    void ForgetUndrawnPlanes();
 
     IDocCtrl* m_doc;
     MetaItem m_item;
@@ -83,7 +89,25 @@ protected:
     int m_state = kIdle;
 
 private:
+    // The plane coordinates of one point list, kept from paint to paint. Each point keeps
+    // the position it was projected from: a point edited since, or a list that grew or
+    // shrank, projects again without any notice from the document.
+    struct PlaneCache {
+        uint64_t key = 0;          // the server's plane key they were made under
+        std::vector<double> geo;   // longitude, latitude pairs last projected
+        std::vector<double> plane; // their plane x, y pairs (NaN: does not project)
+        bool used = false;
+    };
+    // The kept coordinates of a list of `count` points under the projection's key.
+    PlaneCache& Planes(const Wpts& points, unsigned count, const IPlaneProjection& projection);
+    // Points first .. first + n of the list to client pixels through the kept coordinates,
+    // projecting those whose position changed.
+    static void PlaneBlock(PlaneCache& cache, const IPlaneProjection& projection, const Wpts& points,
+                           unsigned first, unsigned n, CPoint* pixels, bool* converted);
+
     std::shared_ptr<bool> m_life;
     // Reused from one drawing to the next.
     std::vector<CPoint> m_scratch;
+    std::unordered_map<const Wpts*, PlaneCache> m_planes;
+    bool m_planesUsed = false;
 };

@@ -1,7 +1,9 @@
 #include "mapview/servers/ProjMapServer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include <proj.h>
@@ -46,6 +48,10 @@ int FirstCopy(double lonMin)
     const double a = lonMin + 180;
     return a >= 0 ? 0 : static_cast<int>(std::floor(a / 360));
 }
+
+// Plane keys are unique across servers: an item drawn by two servers in turn never takes
+// one's coordinates for the other's.
+std::atomic<uint64_t> g_lastPlaneKey{0};
 
 int LastCopy(double lonMax)
 {
@@ -135,6 +141,7 @@ bool ProjMapServer::SetProjection(const wchar_t* definition, double lonMin, doub
     m_dLatMax = latMax;
     m_nFirstCopy = FirstCopy(lonMin);
     m_nLastCopy = LastCopy(lonMax);
+    m_planeKey = ++g_lastPlaneKey;
     // The projected centre must follow the new projection. When the window no longer
     // shows the old centre, its middle (or the projection's origin) becomes the centre.
     double lon = 0, lat = 0;
@@ -265,14 +272,28 @@ int ProjMapServer::GeoToClientPts(const double* lonLat, int count, CPoint* out, 
 {
     // On the stack: the Garmin renderer may convert on its own thread at the same time.
     constexpr int kBlock = 256;
+    double xy[2 * kBlock];
+    int done = 0;
+    for (int first = 0; first < count; first += kBlock) {
+        const int n = std::min(count - first, kBlock);
+        ToPlane(lonLat + 2 * first, n, xy);
+        done += PlaneToClientPts(xy, n, out + first, converted + first);
+    }
+    return done;
+}
+
+void ProjMapServer::ToPlane(const double* lonLat, int count, double* xy) const
+{
+    constexpr int kBlock = 256;
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     double a[kBlock], b[kBlock];
     int index[kBlock];
-    int done = 0;
     for (int first = 0; first < count; first += kBlock) {
         const int end = std::min(count, first + kBlock);
         int n = 0;
         for (int i = first; i < end; ++i) {
-            converted[i] = false;
+            xy[2 * i] = kNaN;
+            xy[2 * i + 1] = kNaN;
             double lon = lonLat[2 * i];
             const double lat = lonLat[2 * i + 1];
             if (!m_pProj || !InWindow(lon, lat))
@@ -285,17 +306,30 @@ int ProjMapServer::GeoToClientPts(const double* lonLat, int count, CPoint* out, 
             continue;
         m_pProj->TransformMany(PJ_FWD, a, b, n);
         for (int k = 0; k < n; ++k) {
+            // PROJ's HUGE_VAL for no result becomes NaN, the one mark of a miss.
             if (!std::isfinite(a[k]) || !std::isfinite(b[k]))
                 continue;
-            double x = 0, y = 0;
-            ProjectedToClient(a[k], b[k], x, y);
-            if (!std::isfinite(x) || !std::isfinite(y))
-                continue;
-            const int i = index[k];
-            out[i] = CPoint(TruncateToPixel(x), TruncateToPixel(y));
-            converted[i] = true;
-            ++done;
+            xy[2 * index[k]] = a[k];
+            xy[2 * index[k] + 1] = b[k];
         }
+    }
+}
+
+int ProjMapServer::PlaneToClientPts(const double* xy, int count, CPoint* out, bool* converted) const
+{
+    int done = 0;
+    for (int i = 0; i < count; ++i) {
+        converted[i] = false;
+        const double px = xy[2 * i], py = xy[2 * i + 1];
+        if (std::isnan(px) || std::isnan(py))
+            continue;
+        double x = 0, y = 0;
+        ProjectedToClient(px, py, x, y);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        out[i] = CPoint(TruncateToPixel(x), TruncateToPixel(y));
+        converted[i] = true;
+        ++done;
     }
     return done;
 }

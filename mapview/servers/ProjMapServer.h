@@ -11,15 +11,17 @@
 // everything else belongs to the user-interface thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mapview/servers/MapServerBase.h"
+#include "mapview/servers/PlaneProjection.h"
 #include "model/geo/Outline.h"
 #include "platform/gui/Gdi.h"
 
-class ProjMapServer : public MapServerBase {
+class ProjMapServer : public MapServerBase, public IPlaneProjection {
 public:
     static constexpr const wchar_t* kDefaultProjection = L"+proj=eqc +ellps=WGS84 +over +lat_0=0 +lon_0=-90";
     static constexpr int kScaleCount = 13;
@@ -98,8 +100,14 @@ public:
     // client origin.
     // Final: GeoToClientPts converts as it does, without calling it.
     bool GeoToClient(double lon, double lat, double* x, double* y, int flags) final;
-    // The positions through PROJ in blocks, under one lock each.
-    int GeoToClientPts(const double* lonLat, int count, CPoint* out, bool* converted, int flags) override;
+    // The positions through PROJ in blocks, under one lock each. Final: ToPlane followed
+    // by PlaneToClientPts must give the same points.
+    int GeoToClientPts(const double* lonLat, int count, CPoint* out, bool* converted, int flags) final;
+
+    // IPlaneProjection: the plane is the projection's metres.
+    uint64_t GetPlaneKey() const override { return m_planeKey; }
+    void ToPlane(const double* lonLat, int count, double* xy) const override;
+    int PlaneToClientPts(const double* xy, int count, CPoint* out, bool* converted) const override;
     // Outlines once per world copy, then the graticule; a null dc only measures the drawn
     // extent (GetDrawnRect). Never pending.
     bool Draw(CDC* dc, bool* pending) override;
@@ -141,6 +149,7 @@ protected:
     CRect m_rcDrawn;
     int m_nFirstCopy = 0;
     int m_nLastCopy = 0;
+    uint64_t m_planeKey = 0;
     std::vector<OutlineEntry> m_outlines;
 
 private:

@@ -4,7 +4,8 @@
 // buffer: everything is drawn straight onto the target and nothing is copied.
 //
 // CMemoryDCOverlay is the variant for masks: a white buffer blended onto the target on
-// request (Flush with SRCAND), never copied when it goes.
+// request (Flush with SRCAND), never copied when it goes. Its buffer is made on its first
+// use: most paints draw no highlight, and a full-window mask would be filled for nothing.
 #pragma once
 
 #include <memory>
@@ -25,141 +26,149 @@ public:
     // the raster operation; with `refill` fills the area with the fill colour again.
     bool Flush(DWORD rop, bool refill);
     // False when drawing goes straight onto the target (a printer).
-    bool IsBuffered() const { return m_drawing; }
+    bool IsBuffered() const
+    {
+        Dc();
+        return m_drawing;
+    }
     // The area in the target's logical units.
-    const CRect& GetArea() const { return m_area; }
+    const CRect& GetArea() const
+    {
+        Dc();
+        return m_area;
+    }
 
-    CPoint MoveTo(CPoint point) override { return m_dc->MoveTo(point); }
-    CPoint GetCurrentPosition() const override { return m_dc->GetCurrentPosition(); }
-    bool LineTo(CPoint point) override { return m_dc->LineTo(point); }
-    bool Polygon(const CPoint* points, int count) override { return m_dc->Polygon(points, count); }
-    void FillSolidRect(const CRect& rect, COLORREF color) override { m_dc->FillSolidRect(rect, color); }
-    CPen* SelectObject(CPen* pen) override { return m_dc->SelectObject(pen); }
-    CBrush* SelectObject(CBrush* brush) override { return m_dc->SelectObject(brush); }
-    CFont* SelectFont(CFont* font) override { return m_dc->SelectFont(font); }
-    CBitmap* SelectBitmap(CBitmap* bitmap) override { return m_dc->SelectBitmap(bitmap); }
-    CGdiObject* SelectStockObject(int index) override { return m_dc->SelectStockObject(index); }
-    COLORREF SetDCBrushColor(COLORREF color) override { return m_dc->SetDCBrushColor(color); }
-    COLORREF SetDCPenColor(COLORREF color) override { return m_dc->SetDCPenColor(color); }
-    int SetMapMode(int mode) override { return m_dc->SetMapMode(mode); }
-    int GetMapMode() const override { return m_dc->GetMapMode(); }
+    CPoint MoveTo(CPoint point) override { return Dc()->MoveTo(point); }
+    CPoint GetCurrentPosition() const override { return Dc()->GetCurrentPosition(); }
+    bool LineTo(CPoint point) override { return Dc()->LineTo(point); }
+    bool Polygon(const CPoint* points, int count) override { return Dc()->Polygon(points, count); }
+    void FillSolidRect(const CRect& rect, COLORREF color) override { Dc()->FillSolidRect(rect, color); }
+    CPen* SelectObject(CPen* pen) override { return Dc()->SelectObject(pen); }
+    CBrush* SelectObject(CBrush* brush) override { return Dc()->SelectObject(brush); }
+    CFont* SelectFont(CFont* font) override { return Dc()->SelectFont(font); }
+    CBitmap* SelectBitmap(CBitmap* bitmap) override { return Dc()->SelectBitmap(bitmap); }
+    CGdiObject* SelectStockObject(int index) override { return Dc()->SelectStockObject(index); }
+    COLORREF SetDCBrushColor(COLORREF color) override { return Dc()->SetDCBrushColor(color); }
+    COLORREF SetDCPenColor(COLORREF color) override { return Dc()->SetDCPenColor(color); }
+    int SetMapMode(int mode) override { return Dc()->SetMapMode(mode); }
+    int GetMapMode() const override { return Dc()->GetMapMode(); }
 
-    bool Polyline(const CPoint* points, int count) override { return m_dc->Polyline(points, count); }
-    bool PolylineTo(const CPoint* points, int count) override { return m_dc->PolylineTo(points, count); }
-    bool PolyBezier(const CPoint* points, int count) override { return m_dc->PolyBezier(points, count); }
+    bool Polyline(const CPoint* points, int count) override { return Dc()->Polyline(points, count); }
+    bool PolylineTo(const CPoint* points, int count) override { return Dc()->PolylineTo(points, count); }
+    bool PolyBezier(const CPoint* points, int count) override { return Dc()->PolyBezier(points, count); }
     bool PolyPolygon(const CPoint* points, const int* counts, int polygons) override
     {
-        return m_dc->PolyPolygon(points, counts, polygons);
+        return Dc()->PolyPolygon(points, counts, polygons);
     }
-    bool Rectangle(const CRect& rect) override { return m_dc->Rectangle(rect); }
-    bool RoundRect(const CRect& rect, CPoint ellipse) override { return m_dc->RoundRect(rect, ellipse); }
-    bool Ellipse(const CRect& rect) override { return m_dc->Ellipse(rect); }
-    void FillRect(const CRect& rect, CBrush* brush) override { m_dc->FillRect(rect, brush); }
-    void FrameRect(const CRect& rect, CBrush* brush) override { m_dc->FrameRect(rect, brush); }
-    void DrawFocusRect(const CRect& rect) override { m_dc->DrawFocusRect(rect); }
+    bool Rectangle(const CRect& rect) override { return Dc()->Rectangle(rect); }
+    bool RoundRect(const CRect& rect, CPoint ellipse) override { return Dc()->RoundRect(rect, ellipse); }
+    bool Ellipse(const CRect& rect) override { return Dc()->Ellipse(rect); }
+    void FillRect(const CRect& rect, CBrush* brush) override { Dc()->FillRect(rect, brush); }
+    void FrameRect(const CRect& rect, CBrush* brush) override { Dc()->FrameRect(rect, brush); }
+    void DrawFocusRect(const CRect& rect) override { Dc()->DrawFocusRect(rect); }
     void DrawDragRect(const CRect& rect, CSize size, const CRect* last, CSize lastSize) override
     {
-        m_dc->DrawDragRect(rect, size, last, lastSize);
+        Dc()->DrawDragRect(rect, size, last, lastSize);
     }
-    COLORREF SetPixel(CPoint point, COLORREF color) override { return m_dc->SetPixel(point, color); }
-    COLORREF GetPixel(CPoint point) const override { return m_dc->GetPixel(point); }
+    COLORREF SetPixel(CPoint point, COLORREF color) override { return Dc()->SetPixel(point, color); }
+    COLORREF GetPixel(CPoint point) const override { return Dc()->GetPixel(point); }
 
-    bool BeginPath() override { return m_dc->BeginPath(); }
-    bool EndPath() override { return m_dc->EndPath(); }
-    bool AbortPath() override { return m_dc->AbortPath(); }
-    bool StrokePath() override { return m_dc->StrokePath(); }
-    bool FillPath() override { return m_dc->FillPath(); }
-    bool StrokeAndFillPath() override { return m_dc->StrokeAndFillPath(); }
+    bool BeginPath() override { return Dc()->BeginPath(); }
+    bool EndPath() override { return Dc()->EndPath(); }
+    bool AbortPath() override { return Dc()->AbortPath(); }
+    bool StrokePath() override { return Dc()->StrokePath(); }
+    bool FillPath() override { return Dc()->FillPath(); }
+    bool StrokeAndFillPath() override { return Dc()->StrokeAndFillPath(); }
 
-    bool TextOut(int x, int y, std::wstring_view text) override { return m_dc->TextOut(x, y, text); }
-    unsigned SetTextAlign(unsigned align) override { return m_dc->SetTextAlign(align); }
-    unsigned GetTextAlign() const override { return m_dc->GetTextAlign(); }
+    bool TextOut(int x, int y, std::wstring_view text) override { return Dc()->TextOut(x, y, text); }
+    unsigned SetTextAlign(unsigned align) override { return Dc()->SetTextAlign(align); }
+    unsigned GetTextAlign() const override { return Dc()->GetTextAlign(); }
     int DrawText(std::wstring_view text, CRect& rect, unsigned format) override
     {
-        return m_dc->DrawText(text, rect, format);
+        return Dc()->DrawText(text, rect, format);
     }
-    CSize GetTextExtent(std::wstring_view text) const override { return m_dc->GetTextExtent(text); }
-    bool GetTextMetrics(TEXTMETRIC& metrics) const override { return m_dc->GetTextMetrics(metrics); }
-    COLORREF SetTextColor(COLORREF color) override { return m_dc->SetTextColor(color); }
-    COLORREF GetTextColor() const override { return m_dc->GetTextColor(); }
-    COLORREF SetBkColor(COLORREF color) override { return m_dc->SetBkColor(color); }
-    COLORREF GetBkColor() const override { return m_dc->GetBkColor(); }
-    int SetBkMode(int mode) override { return m_dc->SetBkMode(mode); }
-    int GetBkMode() const override { return m_dc->GetBkMode(); }
+    CSize GetTextExtent(std::wstring_view text) const override { return Dc()->GetTextExtent(text); }
+    bool GetTextMetrics(TEXTMETRIC& metrics) const override { return Dc()->GetTextMetrics(metrics); }
+    COLORREF SetTextColor(COLORREF color) override { return Dc()->SetTextColor(color); }
+    COLORREF GetTextColor() const override { return Dc()->GetTextColor(); }
+    COLORREF SetBkColor(COLORREF color) override { return Dc()->SetBkColor(color); }
+    COLORREF GetBkColor() const override { return Dc()->GetBkColor(); }
+    int SetBkMode(int mode) override { return Dc()->SetBkMode(mode); }
+    int GetBkMode() const override { return Dc()->GetBkMode(); }
 
-    int SaveDC() override { return m_dc->SaveDC(); }
-    bool RestoreDC(int level) override { return m_dc->RestoreDC(level); }
-    CPoint SetWindowOrg(CPoint origin) override { return m_dc->SetWindowOrg(origin); }
-    CPoint GetWindowOrg() const override { return m_dc->GetWindowOrg(); }
-    CSize SetWindowExt(CSize extent) override { return m_dc->SetWindowExt(extent); }
-    CSize GetWindowExt() const override { return m_dc->GetWindowExt(); }
-    CPoint SetViewportOrg(CPoint origin) override { return m_dc->SetViewportOrg(origin); }
-    CPoint GetViewportOrg() const override { return m_dc->GetViewportOrg(); }
-    CSize SetViewportExt(CSize extent) override { return m_dc->SetViewportExt(extent); }
-    CSize GetViewportExt() const override { return m_dc->GetViewportExt(); }
+    int SaveDC() override { return Dc()->SaveDC(); }
+    bool RestoreDC(int level) override { return Dc()->RestoreDC(level); }
+    CPoint SetWindowOrg(CPoint origin) override { return Dc()->SetWindowOrg(origin); }
+    CPoint GetWindowOrg() const override { return Dc()->GetWindowOrg(); }
+    CSize SetWindowExt(CSize extent) override { return Dc()->SetWindowExt(extent); }
+    CSize GetWindowExt() const override { return Dc()->GetWindowExt(); }
+    CPoint SetViewportOrg(CPoint origin) override { return Dc()->SetViewportOrg(origin); }
+    CPoint GetViewportOrg() const override { return Dc()->GetViewportOrg(); }
+    CSize SetViewportExt(CSize extent) override { return Dc()->SetViewportExt(extent); }
+    CSize GetViewportExt() const override { return Dc()->GetViewportExt(); }
     using CDC::DPtoLP;
     using CDC::LPtoDP;
-    bool LPtoDP(CPoint* points, int count) const override { return m_dc->LPtoDP(points, count); }
-    bool DPtoLP(CPoint* points, int count) const override { return m_dc->DPtoLP(points, count); }
-    int SetGraphicsMode(int mode) override { return m_dc->SetGraphicsMode(mode); }
-    int GetGraphicsMode() const override { return m_dc->GetGraphicsMode(); }
-    bool SetWorldTransform(const XFORM& transform) override { return m_dc->SetWorldTransform(transform); }
-    bool GetWorldTransform(XFORM& transform) const override { return m_dc->GetWorldTransform(transform); }
+    bool LPtoDP(CPoint* points, int count) const override { return Dc()->LPtoDP(points, count); }
+    bool DPtoLP(CPoint* points, int count) const override { return Dc()->DPtoLP(points, count); }
+    int SetGraphicsMode(int mode) override { return Dc()->SetGraphicsMode(mode); }
+    int GetGraphicsMode() const override { return Dc()->GetGraphicsMode(); }
+    bool SetWorldTransform(const XFORM& transform) override { return Dc()->SetWorldTransform(transform); }
+    bool GetWorldTransform(XFORM& transform) const override { return Dc()->GetWorldTransform(transform); }
     bool ModifyWorldTransform(const XFORM& transform, int mode) override
     {
-        return m_dc->ModifyWorldTransform(transform, mode);
+        return Dc()->ModifyWorldTransform(transform, mode);
     }
-    int SetROP2(int rop) override { return m_dc->SetROP2(rop); }
-    int GetROP2() const override { return m_dc->GetROP2(); }
-    int SetPolyFillMode(int mode) override { return m_dc->SetPolyFillMode(mode); }
-    int GetPolyFillMode() const override { return m_dc->GetPolyFillMode(); }
-    int SetStretchBltMode(int mode) override { return m_dc->SetStretchBltMode(mode); }
-    int GetStretchBltMode() const override { return m_dc->GetStretchBltMode(); }
+    int SetROP2(int rop) override { return Dc()->SetROP2(rop); }
+    int GetROP2() const override { return Dc()->GetROP2(); }
+    int SetPolyFillMode(int mode) override { return Dc()->SetPolyFillMode(mode); }
+    int GetPolyFillMode() const override { return Dc()->GetPolyFillMode(); }
+    int SetStretchBltMode(int mode) override { return Dc()->SetStretchBltMode(mode); }
+    int GetStretchBltMode() const override { return Dc()->GetStretchBltMode(); }
 
-    int IntersectClipRect(const CRect& rect) override { return m_dc->IntersectClipRect(rect); }
-    int ExcludeClipRect(const CRect& rect) override { return m_dc->ExcludeClipRect(rect); }
-    int SelectClipRgn(const CRgn* region) override { return m_dc->SelectClipRgn(region); }
-    int GetClipBox(CRect& rect) const override { return m_dc->GetClipBox(rect); }
+    int IntersectClipRect(const CRect& rect) override { return Dc()->IntersectClipRect(rect); }
+    int ExcludeClipRect(const CRect& rect) override { return Dc()->ExcludeClipRect(rect); }
+    int SelectClipRgn(const CRgn* region) override { return Dc()->SelectClipRgn(region); }
+    int GetClipBox(CRect& rect) const override { return Dc()->GetClipBox(rect); }
 
-    bool IsPrinting() const override { return m_dc->IsPrinting(); }
-    int GetDeviceCaps(int index) const override { return m_dc->GetDeviceCaps(index); }
+    bool IsPrinting() const override { return Dc()->IsPrinting(); }
+    int GetDeviceCaps(int index) const override { return Dc()->GetDeviceCaps(index); }
 
-    std::unique_ptr<CDC> CreateCompatibleDC() const override { return m_dc->CreateCompatibleDC(); }
+    std::unique_ptr<CDC> CreateCompatibleDC() const override { return Dc()->CreateCompatibleDC(); }
     std::unique_ptr<CBitmap> CreateCompatibleBitmap(int width, int height) const override
     {
-        return m_dc->CreateCompatibleBitmap(width, height);
+        return Dc()->CreateCompatibleBitmap(width, height);
     }
     std::unique_ptr<CBitmap> CreateDIBSection(int width, int height) const override
     {
-        return m_dc->CreateDIBSection(width, height);
+        return Dc()->CreateDIBSection(width, height);
     }
     bool BitBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, DWORD rop) override
     {
-        return m_dc->BitBlt(x, y, width, height, Unwrap(source), sx, sy, rop);
+        return Dc()->BitBlt(x, y, width, height, Unwrap(source), sx, sy, rop);
     }
     bool StretchBlt(int x, int y, int width, int height, CDC* source, int sx, int sy, int sw, int sh,
                     DWORD rop) override
     {
-        return m_dc->StretchBlt(x, y, width, height, Unwrap(source), sx, sy, sw, sh, rop);
+        return Dc()->StretchBlt(x, y, width, height, Unwrap(source), sx, sy, sw, sh, rop);
     }
     bool PatBlt(int x, int y, int width, int height, DWORD rop) override
     {
-        return m_dc->PatBlt(x, y, width, height, rop);
+        return Dc()->PatBlt(x, y, width, height, rop);
     }
     bool AlphaBlend(int x, int y, int width, int height, CDC* source, int sx, int sy, int sw, int sh,
                     BLENDFUNCTION blend) override
     {
-        return m_dc->AlphaBlend(x, y, width, height, Unwrap(source), sx, sy, sw, sh, blend);
+        return Dc()->AlphaBlend(x, y, width, height, Unwrap(source), sx, sy, sw, sh, blend);
     }
     int StretchDIBits(int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void* bits,
                       const BITMAPINFO* info, unsigned usage, DWORD rop) override
     {
-        return m_dc->StretchDIBits(x, y, width, height, sx, sy, sw, sh, bits, info, usage, rop);
+        return Dc()->StretchDIBits(x, y, width, height, sx, sy, sw, sh, bits, info, usage, rop);
     }
     int GetDIBits(CBitmap& bitmap, unsigned start, unsigned lines, void* bits,
                   BITMAPINFO& info) const override
     {
-        return m_dc->GetDIBits(bitmap, start, lines, bits, info);
+        return Dc()->GetDIBits(bitmap, start, lines, bits, info);
     }
 
 protected:
@@ -172,7 +181,26 @@ public:
     static CDC* Unwrap(CDC* source);
 
 private:
-    void SetUp(const CRect* area);
+    // What the buffer takes from the target, read when the memory DC is made: the target
+    // may be clipped or mapped otherwise by the time a deferred buffer is made.
+    struct Plan {
+        CRect device;  // the area in device pixels
+        CRect logical; // and back in logical units
+        int mapMode = MM_TEXT;
+        CSize windowExt;
+        CSize viewportExt;
+        bool printing = false;
+    };
+    void MakePlan(const CRect* area);
+    // Makes the buffer (or settles on the target) and fills it.
+    void SetUp();
+    // The device context that draws, made first when deferred.
+    CDC* Dc() const
+    {
+        if (m_deferred)
+            const_cast<CMemoryDC*>(this)->SetUp();
+        return m_dc;
+    }
 
     CDC* m_target;
     std::unique_ptr<CDC> m_buffer;
@@ -180,6 +208,9 @@ private:
     CBitmap* m_oldBitmap = nullptr;
     CDC* m_dc; // the buffer, or the target when there is none
     bool m_drawing = false;
+    bool m_deferred = false;
+    bool m_overlay;
+    Plan m_plan;
     CRect m_area;
     COLORREF m_fill;
     bool m_copyOnDestroy;

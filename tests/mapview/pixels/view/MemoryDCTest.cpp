@@ -75,6 +75,34 @@ TEST(MemoryDC, OverlayFlushedWithSrcAndIsWhiteAgain)
     EXPECT_EQ(target.GetPixel(35, 15), kGreen);
 }
 
+// The mask's buffer is made on first use, yet it covers the area and mapping the target
+// had when the mask was made.
+TEST(MemoryDC, OverlayUnusedCostsNothingAndLaterUseKeepsItsPlace)
+{
+    CBitmapDC target(60, 40, nullptr, kWhite);
+    target.FillSolidRect(CRect(0, 0, 60, 40), kGreen);
+    {
+        CMemoryDCOverlay unused(&target);
+        EXPECT_FALSE(unused.Flush(SRCAND, true));
+    }
+    EXPECT_EQ(target.GetPixel(30, 20), kGreen);
+
+    target.SetViewportOrg(CPoint(10, 5)); // logical (0, 0) is device (10, 5)
+    const int saved = target.SaveDC();
+    target.IntersectClipRect(CRect(0, 0, 30, 20));
+    CMemoryDCOverlay mask(&target);
+    // The clip goes before the mask is first drawn into.
+    target.RestoreDC(saved);
+    mask.FillSolidRect(CRect(20, 10, 40, 30), kBlack);
+    EXPECT_EQ(mask.GetArea(), CRect(0, 0, 30, 20));
+    EXPECT_TRUE(mask.Flush(SRCAND, false));
+    EXPECT_EQ(target.GetPixel(20, 10), kGreen); // logical (10, 5): white in the mask
+    EXPECT_EQ(target.GetPixel(30, 15), kBlack); // logical (20, 10)
+    EXPECT_EQ(target.GetPixel(39, 24), kBlack); // logical (29, 19), the area's last pixel
+    EXPECT_EQ(target.GetPixel(40, 25), kGreen); // beyond the area
+    EXPECT_EQ(target.GetPixel(45, 30), kGreen); // logical (35, 25): filled, but beyond it
+}
+
 TEST(MemoryDC, DrawsStraightOntoAPrinter)
 {
     const std::filesystem::path path = lvtest::BinaryDir() / "tests" / "memory-dc-printer.pdf";
