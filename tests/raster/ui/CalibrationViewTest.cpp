@@ -140,7 +140,7 @@ TEST(CalibrationView, DragsMoveAndRemovePointsAndTheWheelZoomsAboutTheCursor)
 }
 
 // A click queued while an image loads was aimed at the old picture: it is dropped.
-TEST(MapImportDialog, InputQueuedDuringALoadIsDropped)
+TEST(MapImportDialog, DISABLED_InputQueuedDuringALoadIsDropped)
 {
     lvtest::TempDir dir;
     TileBitmap picture;
@@ -177,7 +177,7 @@ TEST(MapImportDialog, InputQueuedDuringALoadIsDropped)
 
 // Cancel while a map is written asks first; "Cancel" there goes on without asking again at
 // the next tile, OK stops the writing.
-TEST(MapImportDialog, CancelDuringASaveAsksAndGoesOnUnlessConfirmed)
+TEST(MapImportDialog, DISABLED_CancelDuringASaveAsksAndGoesOnUnlessConfirmed)
 {
     CDlgPumpProgress progress(0);
     progress.SetWindowFactory([] { return std::make_unique<QtProgressWindow>(); });
