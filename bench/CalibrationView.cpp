@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     }
     for (double zoom : {1.0, 0.05}) {
         canvas.SetZoom(zoom);
-        canvas.View().SetScroll(canvas.View().MaxScrollX() / 2, canvas.View().MaxScrollY() / 2);
+        canvas.SetScroll(canvas.MaxScrollX() / 2, canvas.MaxScrollY() / 2);
         const Timing t = Measure([&](int i) {
             canvas.ScrollBy(i % 2 ? -37 : 41, i % 3 ? 23 : -19);
             canvas.Draw(dc, true);

@@ -4,61 +4,23 @@
 #include <cstdlib>
 
 #include "model/text/Format.h"
-#include "platform/Accel.h"
 
 void CalibrationCanvas::SetImage(CalibrationImage* image)
 {
     CancelDrag();
     m_image = image;
-    if (image)
-        m_view.SetImage(image->GetWidth(), image->GetHeight(), image->GetMinZoom(), image->GetMaxZoom());
-    else
-        m_view.SetImage(0, 0, 0, 0);
-    m_mode = kIdle;
     m_points.clear();
     m_georeferenced = 0;
-    if (m_events)
-        m_events->ScrollChanged();
-    Redraw();
-}
-
-bool CalibrationCanvas::SetZoom(double zoom)
-{
-    if (!m_image)
-        return false;
-    if (zoom == m_view.GetZoom())
-        return true;
-    m_view.SetZoom(zoom);
-    if (m_events)
-        m_events->ScrollChanged();
-    Redraw();
-    return true;
-}
-
-void CalibrationCanvas::ZoomBy(double factor, const POINT* anchor)
-{
-    if (!m_image || !m_view.ZoomBy(factor, anchor))
-        return;
-    if (m_dragging)
-        DragTo(m_lastMouse.x, m_lastMouse.y);
-    if (m_events)
-        m_events->ScrollChanged();
-    Redraw();
-}
-
-bool CalibrationCanvas::ScrollBy(int dx, int dy)
-{
-    m_view.ScrollBy(dx, dy);
-    if (m_events)
-        m_events->ScrollChanged();
-    Redraw();
-    return true;
+    if (image)
+        ZoomedCanvas::SetImage(image->GetWidth(), image->GetHeight(), image->GetMinZoom(),
+                               image->GetMaxZoom());
+    else
+        ZoomedCanvas::SetImage(0, 0, 0, 0);
 }
 
 int CalibrationCanvas::AddPoint(const CalibrationPoint& point)
 {
-    if (!m_image || point.x < 0 || point.y < 0 || point.x >= m_view.GetWidth() ||
-        point.y >= m_view.GetHeight())
+    if (!m_image || point.x < 0 || point.y < 0 || point.x >= GetWidth() || point.y >= GetHeight())
         return -1;
     m_points.push_back(std::make_unique<CalibrationPoint>(point));
     if (point.georeferenced)
@@ -155,7 +117,7 @@ int CalibrationCanvas::HitTest(int x, int y) const
     int bestDistance = kHitRadius;
     for (int i = 0; i < GetPointCount(); ++i) {
         POINT p{m_points[static_cast<std::size_t>(i)]->x, m_points[static_cast<std::size_t>(i)]->y};
-        if (!m_view.ImageToClient(p))
+        if (!ImageToClient(p))
             continue;
         const double dx = p.x - x, dy = p.y - y;
         const int distance = static_cast<int>(std::sqrt(dx * dx + dy * dy));
@@ -170,19 +132,14 @@ int CalibrationCanvas::HitTest(int x, int y) const
 void CalibrationCanvas::UpdateMode(int x, int y)
 {
     Mode mode = kIdle;
-    if (m_view.IsInImage(x, y))
+    if (IsInImage(x, y))
         mode = HitTest(x, y) >= 0 ? kOverPoint : kAdding;
-    if (mode != m_mode) {
-        m_mode = mode;
-        if (m_events)
-            m_events->ModeChanged();
-    }
+    SetMode(mode);
 }
 
 void CalibrationCanvas::MouseMove(int x, int y)
 {
-    m_lastMouse = {x, y};
-    if (m_dragging)
+    if (IsDragging())
         DragTo(x, y);
     else
         UpdateMode(x, y);
@@ -190,128 +147,60 @@ void CalibrationCanvas::MouseMove(int x, int y)
 
 void CalibrationCanvas::LeftDown(int x, int y, bool hadFocus)
 {
-    m_lastMouse = {x, y};
-    if (!hadFocus || m_dragging)
+    if (!hadFocus || IsDragging())
         return;
     UpdateMode(x, y);
-    if (m_mode == kAdding || m_mode == kOverPoint)
-        BeginDrag(x, y, m_mode);
+    POINT at{x, y};
+    if (GetMode() == kAdding && ClientToImage(at)) {
+        m_dragCopy = CalibrationPoint();
+        m_dragCopy.x = at.x;
+        m_dragCopy.y = at.y;
+        m_moved = nullptr;
+    } else if (const int index = HitTest(x, y); GetMode() == kOverPoint && index >= 0) {
+        m_moved = m_points[static_cast<std::size_t>(index)].get();
+        m_dragCopy = *m_moved;
+    } else {
+        return;
+    }
+    m_leftThreshold = false;
+    BeginDrag(x, y, GetMode());
+    Redraw();
 }
 
 void CalibrationCanvas::LeftUp(int x, int y)
 {
-    if (m_dragging)
+    if (IsDragging())
         EndDrag(x, y);
 }
 
 void CalibrationCanvas::LeftDoubleClick(int x, int y)
 {
-    if (m_dragging)
+    if (IsDragging())
         return;
     UpdateMode(x, y);
-    if (m_mode != kOverPoint)
+    if (GetMode() != kOverPoint)
         return;
     const int index = HitTest(x, y);
     if (index >= 0 && m_events && m_events->PointEditRequested(index))
         Redraw();
 }
 
-void CalibrationCanvas::MiddleDown(int x, int y, bool hadFocus)
-{
-    m_lastMouse = {x, y};
-    if (hadFocus && m_mode != kPanning && !m_dragging)
-        BeginDrag(x, y, kPanning);
-}
-
 void CalibrationCanvas::MiddleUp(int x, int y)
 {
-    if (m_dragging && m_mode != m_savedMode)
+    if (IsDragging() && CurrentMode() != SavedMode())
         EndDrag(x, y);
 }
 
-void CalibrationCanvas::RightDown(bool hadFocus)
+void CalibrationCanvas::DragUpdate(int x, int y)
 {
-    if (hadFocus)
-        CancelDrag();
-}
-
-bool CalibrationCanvas::KeyDown(int virtualKey, bool ctrl, bool shift)
-{
-    if (virtualKey == VK_ESCAPE && m_dragging) {
-        CancelDrag();
-        return true;
-    }
-    if (ctrl || shift)
-        return false;
-    const auto move = ZoomedCanvas::KeyMoveOf(virtualKey);
-    if (!move)
-        return false;
-    if (move->zoom != 0)
-        ZoomBy(move->zoom, nullptr);
-    else
-        ScrollBy(move->dx, move->dy);
-    return true;
-}
-
-void CalibrationCanvas::Wheel(int delta, int x, int y, bool middleHeld)
-{
-    if (middleHeld || delta / 120 == 0)
-        return;
-    const POINT anchor{x, y};
-    ZoomBy(ZoomedCanvas::WheelFactor(delta), &anchor);
-}
-
-void CalibrationCanvas::BeginDrag(int x, int y, Mode mode)
-{
-    m_savedMode = m_mode;
-    m_press = {x, y};
-    m_lastMouse = {x, y};
-    m_leftThreshold = false;
-    m_mode = mode;
-    m_dragging = true;
-    if (m_events)
-        m_events->ModeChanged();
-    if (mode == kAdding) {
-        POINT at{x, y};
-        if (!m_view.ClientToImage(at)) {
-            CancelDrag();
-            return;
-        }
-        m_dragCopy = CalibrationPoint();
-        m_dragCopy.x = at.x;
-        m_dragCopy.y = at.y;
-        Redraw();
-    } else if (mode == kOverPoint) {
-        const int index = HitTest(x, y);
-        if (index < 0) {
-            CancelDrag();
-            return;
-        }
-        m_moved = m_points[static_cast<std::size_t>(index)].get();
-        m_dragCopy = *m_moved;
-    }
-    if (m_events)
-        m_events->CaptureMouse(true);
-}
-
-void CalibrationCanvas::DragTo(int x, int y)
-{
-    if (!m_dragging)
-        return;
-    if (m_mode == kPanning) {
-        if (x != m_press.x || y != m_press.y) {
-            ScrollBy(m_press.x - x, m_press.y - y);
-            m_press = {x, y};
-        }
-        return;
-    }
+    const POINT press = PressPoint();
     if (!m_leftThreshold) {
-        if (std::abs(x - m_press.x) <= kDragThreshold && std::abs(y - m_press.y) <= kDragThreshold)
+        if (std::abs(x - press.x) <= kDragThreshold && std::abs(y - press.y) <= kDragThreshold)
             return;
         m_leftThreshold = true;
     }
     m_dragCopy.x = m_dragCopy.y = -1;
-    const CRect client = m_view.GetClientRect();
+    const CRect client = GetClientRect();
     if (!client.PtInRect(CPoint(x, y))) {
         auto step = [](int v, int low, int high) {
             if (v < low)
@@ -323,7 +212,7 @@ void CalibrationCanvas::DragTo(int x, int y)
         ScrollBy(step(x, client.left, client.right), step(y, client.top, client.bottom));
     } else {
         POINT at{x, y};
-        if (m_view.ClientToImage(at)) {
+        if (ClientToImage(at)) {
             m_dragCopy.x = at.x;
             m_dragCopy.y = at.y;
         }
@@ -333,11 +222,11 @@ void CalibrationCanvas::DragTo(int x, int y)
 
 void CalibrationCanvas::EndDrag(int x, int y)
 {
-    if (!m_dragging)
+    if (!IsDragging())
         return;
-    if (m_mode == kAdding) {
+    if (GetMode() == kAdding) {
         POINT at{x, y};
-        if (m_dragCopy.x >= 0 && m_view.ClientToImage(at)) {
+        if (m_dragCopy.x >= 0 && ClientToImage(at)) {
             CancelDrag();
             const int index = AddPoint(at);
             Redraw();
@@ -345,11 +234,13 @@ void CalibrationCanvas::EndDrag(int x, int y)
                 m_events->PointAdded(index);
             return;
         }
-    } else if (m_mode == kOverPoint && m_moved) {
+    } else if (GetMode() == kOverPoint && m_moved) {
         const int index = IndexOf(m_moved);
-        if (m_dragCopy.x < 0 || m_dragCopy.y < 0) {
-            m_moved = nullptr;
-            CancelDrag();
+        CalibrationPoint* moved = m_moved;
+        const CalibrationPoint copy = m_dragCopy;
+        m_moved = nullptr;
+        CancelDrag();
+        if (copy.x < 0 || copy.y < 0) {
             if (m_events)
                 m_events->PointRemoved(index);
             RemovePoint(index);
@@ -357,31 +248,16 @@ void CalibrationCanvas::EndDrag(int x, int y)
                 m_events->PointRemoved(index);
             return;
         }
-        if (m_dragCopy.x != m_moved->x || m_dragCopy.y != m_moved->y) {
-            m_moved->x = m_dragCopy.x;
-            m_moved->y = m_dragCopy.y;
-            CancelDrag();
+        if (copy.x != moved->x || copy.y != moved->y) {
+            moved->x = copy.x;
+            moved->y = copy.y;
+            Redraw();
             if (m_events)
                 m_events->PointMoved(index);
-            return;
         }
+        return;
     }
     CancelDrag();
-}
-
-void CalibrationCanvas::CancelDrag()
-{
-    if (!m_dragging)
-        return;
-    m_dragging = false;
-    m_moved = nullptr;
-    m_dragCopy = CalibrationPoint();
-    if (m_events)
-        m_events->CaptureMouse(false);
-    m_mode = m_savedMode;
-    if (m_events)
-        m_events->ModeChanged();
-    Redraw();
 }
 
 int CalibrationCanvas::IndexOf(const CalibrationPoint* point) const
@@ -392,16 +268,10 @@ int CalibrationCanvas::IndexOf(const CalibrationPoint* point) const
     return -1;
 }
 
-void CalibrationCanvas::Redraw()
-{
-    if (m_events)
-        m_events->Redraw();
-}
-
 const CalibrationPoint& CalibrationCanvas::Shown(std::size_t index) const
 {
     const CalibrationPoint* point = m_points[index].get();
-    return m_dragging && point == m_moved ? m_dragCopy : *point;
+    return IsDragging() && point == m_moved ? m_dragCopy : *point;
 }
 
 std::wstring CalibrationCanvas::LabelText(const CalibrationPoint& point, int number)
@@ -425,17 +295,17 @@ CRect CalibrationCanvas::LabelBox(const CRect& client, int cx, int cy, CSize tex
 
 void CalibrationCanvas::Draw(CDC& dc, bool focused)
 {
-    const CRect client = m_view.GetClientRect();
-    m_view.DrawBackground(dc);
+    const CRect client = GetClientRect();
+    DrawBackground(dc);
     if (m_image) {
-        m_image->Draw(dc, client, m_view.GetScrollX(), m_view.GetScrollY(), m_view.GetZoom());
+        m_image->Draw(dc, client, GetScrollX(), GetScrollY(), GetZoom());
         CPen line(PS_SOLID, 3, RGB(0, 0, 255));
         CPen* old = dc.SelectObject(&line);
         int previous = 0;
         for (std::size_t i = 0; i < m_points.size(); ++i) {
             const CalibrationPoint& point = Shown(i);
             POINT p{point.x, point.y};
-            if (!m_view.ImageToClient(p)) {
+            if (!ImageToClient(p)) {
                 previous = 0;
                 continue;
             }
@@ -448,7 +318,7 @@ void CalibrationCanvas::Draw(CDC& dc, bool focused)
         dc.SelectObject(old);
         for (std::size_t i = 0; i < m_points.size(); ++i)
             DrawPoint(dc, Shown(i), static_cast<int>(i));
-        if (m_dragging && m_mode == kAdding && m_dragCopy.x >= 0)
+        if (IsDragging() && GetMode() == kAdding && m_dragCopy.x >= 0)
             DrawPoint(dc, m_dragCopy, GetPointCount());
     }
     if (focused)
@@ -458,7 +328,7 @@ void CalibrationCanvas::Draw(CDC& dc, bool focused)
 void CalibrationCanvas::DrawPoint(CDC& dc, const CalibrationPoint& point, int number)
 {
     POINT p{point.x, point.y};
-    if (!m_view.ImageToClient(p))
+    if (!ImageToClient(p))
         return;
     const int cx = p.x, cy = p.y;
     const std::wstring text = LabelText(point, number);
@@ -476,7 +346,7 @@ void CalibrationCanvas::DrawPoint(CDC& dc, const CalibrationPoint& point, int nu
         dc.LineTo(CPoint(cx, cy + 20));
         dc.SelectObject(old);
     }
-    const CRect box = LabelBox(m_view.GetClientRect(), cx, cy, dc.GetTextExtent(text));
+    const CRect box = LabelBox(GetClientRect(), cx, cy, dc.GetTextExtent(text));
     CBrush white(RGB(255, 255, 255));
     CPen outline(PS_SOLID, 1, colour);
     dc.SelectObject(&white);

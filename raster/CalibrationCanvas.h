@@ -13,7 +13,7 @@
 #include "raster/CalibrationPoint.h"
 #include "raster/ZoomedCanvas.h"
 
-class ICalibrationEvents {
+class ICalibrationEvents : public IZoomedCanvasEvents {
 public:
     virtual void PointMoved(int /*index*/) {}
     // Sent before the point is removed and again after.
@@ -21,35 +21,29 @@ public:
     virtual void PointAdded(int /*index*/) {}
     // True when the owner changed the point, so the view redraws.
     virtual bool PointEditRequested(int /*index*/) { return false; }
-    virtual void Redraw() {}
-    virtual void ScrollChanged() {}
-    virtual void CaptureMouse(bool /*capture*/) {}
-    virtual void ModeChanged() {}
 
 protected:
     virtual ~ICalibrationEvents() = default;
 };
 
-class CalibrationCanvas {
+class CalibrationCanvas : public ZoomedCanvas {
 public:
-    enum Mode : int { kIdle = 0, kPanning = 1, kAdding = 2, kOverPoint = 3 };
+    enum Mode : int { kIdle = kModeIdle, kPanning = kModePanning, kAdding = 2, kOverPoint = 3 };
     static constexpr int kHitRadius = 10;
     static constexpr int kDragThreshold = 3;
 
-    explicit CalibrationCanvas(ICalibrationEvents* events = nullptr) : m_events(events) {}
-    void SetEvents(ICalibrationEvents* events) { m_events = events; }
+    explicit CalibrationCanvas(ICalibrationEvents* events = nullptr) : ZoomedCanvas(events), m_events(events)
+    {
+    }
+    void SetEvents(ICalibrationEvents* events)
+    {
+        m_events = events;
+        ZoomedCanvas::SetEvents(events);
+    }
 
     // Not owned. Zoom 1, offsets 0, mode idle, no points.
     void SetImage(CalibrationImage* image);
     CalibrationImage* GetImage() const { return m_image; }
-    void SetClientSize(int width, int height) { m_view.SetClientSize(width, height); }
-    ZoomedCanvas& View() { return m_view; }
-    const ZoomedCanvas& View() const { return m_view; }
-
-    bool SetZoom(double zoom);
-    double GetZoom() const { return m_view.GetZoom(); }
-    void ZoomBy(double factor, const POINT* anchor);
-    bool ScrollBy(int dx, int dy);
 
     int AddPoint(const CalibrationPoint& point);
     int AddPoint(POINT at);
@@ -68,26 +62,17 @@ public:
     // The nearest point within kHitRadius client pixels; on a tie the earlier one.
     int HitTest(int x, int y) const;
 
-    Mode GetMode() const { return m_mode; }
-    bool IsDragging() const { return m_dragging; }
+    Mode GetMode() const { return static_cast<Mode>(CurrentMode()); }
 
     // Input in client pixels. `hadFocus`: a press on an unfocused view only focuses it.
+    // The wheel, keys, middle and right buttons are ZoomedCanvas's.
     void MouseMove(int x, int y);
     void LeftDown(int x, int y, bool hadFocus);
     void LeftUp(int x, int y);
     void LeftDoubleClick(int x, int y);
-    void MiddleDown(int x, int y, bool hadFocus);
     void MiddleUp(int x, int y);
-    void RightDown(bool hadFocus);
-    void CaptureLost() { CancelDrag(); }
-    // Virtual-key codes; true when the key was used.
-    bool KeyDown(int virtualKey, bool ctrl, bool shift);
-    void Wheel(int delta, int x, int y, bool middleHeld);
-
-    void BeginDrag(int x, int y, Mode mode);
-    void DragTo(int x, int y);
+    // Adds, moves or removes the dragged point; other drags only end.
     void EndDrag(int x, int y);
-    void CancelDrag();
 
     void Draw(CDC& dc, bool focused);
     // The label box of a marker at (cx, cy) with text of `text` size, flipped to the left
@@ -97,23 +82,19 @@ public:
 
     int IndexOf(const CalibrationPoint* point) const;
 
+protected:
+    void DragUpdate(int x, int y) override;
+
 private:
-    void Redraw();
     void UpdateMode(int x, int y);
     void DrawPoint(CDC& dc, const CalibrationPoint& point, int number);
     const CalibrationPoint& Shown(std::size_t index) const;
 
     ICalibrationEvents* m_events;
     CalibrationImage* m_image = nullptr;
-    ZoomedCanvas m_view;
     std::vector<std::unique_ptr<CalibrationPoint>> m_points;
     int m_georeferenced = 0;
 
-    Mode m_mode = kIdle;
-    bool m_dragging = false;
-    Mode m_savedMode = kIdle;
-    POINT m_press;
-    POINT m_lastMouse;
     bool m_leftThreshold = false;
     CalibrationPoint* m_moved = nullptr;
     CalibrationPoint m_dragCopy;

@@ -196,7 +196,7 @@ void CalibrationSession::CursorTexts(int clientX, int clientY, std::wstring& pix
     pixel.clear();
     position.clear();
     POINT p{clientX, clientY};
-    if (!m_source || !m_canvas.View().ClientToImage(p))
+    if (!m_source || !m_canvas.ClientToImage(p))
         return;
     pixel = StrFormat(L"x,y: %i,%i", p.x, p.y);
     double lat = 0, lon = 0;

@@ -20,7 +20,11 @@ constexpr wchar_t kTooManyColors[] = L"The image contains to many colors.";
 // The bitmap in a depth the creator writes (4, 8 or 24 bits per pixel), or null.
 FIBITMAP* Normalise(FIBITMAP* loaded)
 {
-    if (FreeImage_GetImageType(loaded) != FIT_BITMAP)
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(loaded);
+    // 16 bits a channel (48- and 64-bit PNG and TIFF) keep each channel's high byte.
+    if (type == FIT_RGB16 || type == FIT_RGBA16)
+        return FreeImage_ConvertTo24Bits(loaded);
+    if (type != FIT_BITMAP)
         return nullptr; // 16-bit grey and other sample types have no 24-bit form here
     const unsigned bits = FreeImage_GetBPP(loaded);
     if (bits == 4 || bits == 8 || bits == 24)

@@ -2,145 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/Accel.h"
-
 bool TileCanvas::SetSize(int width, int height, double minZoom, double maxZoom)
 {
     if (!m_store.SetSize(width, height))
         return false;
-    CancelDrag();
-    m_view.SetImage(width, height, minZoom, maxZoom);
-    m_mode = kIdle;
-    if (m_events)
-        m_events->ScrollChanged();
-    Redraw();
+    SetImage(width, height, minZoom, maxZoom);
     return true;
-}
-
-bool TileCanvas::SetZoom(double zoom)
-{
-    if (!HasSize())
-        return false;
-    if (zoom == m_view.GetZoom())
-        return true;
-    m_view.SetZoom(zoom);
-    if (m_events)
-        m_events->ScrollChanged();
-    Redraw();
-    return true;
-}
-
-void TileCanvas::ZoomBy(double factor, const POINT* anchor)
-{
-    if (!HasSize() || !m_view.ZoomBy(factor, anchor))
-        return;
-    if (m_events)
-        m_events->ScrollChanged();
-    Redraw();
-}
-
-bool TileCanvas::ScrollBy(int dx, int dy)
-{
-    m_view.ScrollBy(dx, dy);
-    if (m_events)
-        m_events->ScrollChanged();
-    Redraw();
-    return true;
-}
-
-void TileCanvas::MouseMove(int x, int y)
-{
-    if (m_dragging)
-        DragTo(x, y);
-    else if (!m_view.IsInImage(x, y))
-        m_mode = kIdle;
-}
-
-void TileCanvas::LeftUp()
-{
-    CancelDrag();
-}
-
-void TileCanvas::MiddleDown(int x, int y, bool hadFocus)
-{
-    if (hadFocus && m_mode != kPanning && !m_dragging)
-        BeginDrag(x, y, kPanning);
-}
-
-void TileCanvas::MiddleUp()
-{
-    CancelDrag();
-}
-
-void TileCanvas::RightDown(bool hadFocus)
-{
-    if (hadFocus)
-        CancelDrag();
-}
-
-bool TileCanvas::KeyDown(int virtualKey, bool ctrl, bool shift)
-{
-    if (virtualKey == VK_ESCAPE && m_dragging) {
-        CancelDrag();
-        return true;
-    }
-    if (ctrl || shift)
-        return false;
-    const auto move = ZoomedCanvas::KeyMoveOf(virtualKey);
-    if (!move)
-        return false;
-    if (move->zoom != 0)
-        ZoomBy(move->zoom, nullptr);
-    else
-        ScrollBy(move->dx, move->dy);
-    return true;
-}
-
-void TileCanvas::Wheel(int delta, int x, int y, bool middleHeld)
-{
-    if (middleHeld || delta / 120 == 0)
-        return;
-    const POINT anchor{x, y};
-    ZoomBy(ZoomedCanvas::WheelFactor(delta), &anchor);
-}
-
-void TileCanvas::BeginDrag(int x, int y, Mode mode)
-{
-    m_savedMode = m_mode;
-    m_last = {x, y};
-    m_mode = mode;
-    m_dragging = true;
-    if (m_events) {
-        m_events->ModeChanged();
-        m_events->CaptureMouse(true);
-    }
-}
-
-void TileCanvas::DragTo(int x, int y)
-{
-    if (m_mode == kPanning && (x != m_last.x || y != m_last.y)) {
-        ScrollBy(m_last.x - x, m_last.y - y);
-        m_last = {x, y};
-    }
-}
-
-void TileCanvas::CancelDrag()
-{
-    if (!m_dragging)
-        return;
-    m_dragging = false;
-    if (m_events)
-        m_events->CaptureMouse(false);
-    m_mode = m_savedMode;
-    if (m_events)
-        m_events->ModeChanged();
-    Redraw();
-}
-
-void TileCanvas::Redraw()
-{
-    if (m_events)
-        m_events->Redraw();
 }
 
 int TileCanvas::Scaled(int v, int k)
@@ -152,12 +19,12 @@ int TileCanvas::Scaled(int v, int k)
 
 int TileCanvas::Draw(CDC& dc, bool focused)
 {
-    const CRect client = m_view.GetClientRect();
-    m_view.DrawBackground(dc);
+    const CRect client = GetClientRect();
+    DrawBackground(dc);
     int drawn = 0;
     if (HasSize()) {
-        const int k = static_cast<int>(m_view.GetZoom() * 1000);
-        const int sx = m_view.GetScrollX(), sy = m_view.GetScrollY();
+        const int k = static_cast<int>(GetZoom() * 1000);
+        const int sx = GetScrollX(), sy = GetScrollY();
         const CRect picture(Scaled(0, k) - sx, Scaled(0, k) - sy, Scaled(GetWidth(), k) - sx,
                             Scaled(GetHeight(), k) - sy);
         // Every visible tile is sampled into one buffer of the client area it covers and

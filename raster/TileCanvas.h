@@ -10,23 +10,13 @@
 #include "raster/TileStore.h"
 #include "raster/ZoomedCanvas.h"
 
-class ITileCanvasEvents {
+using ITileCanvasEvents = IZoomedCanvasEvents;
+
+class TileCanvas : public ZoomedCanvas, public ITiledImage {
 public:
-    virtual void Redraw() {}
-    virtual void ScrollChanged() {}
-    virtual void CaptureMouse(bool /*capture*/) {}
-    virtual void ModeChanged() {}
+    enum Mode : int { kIdle = kModeIdle, kPanning = kModePanning };
 
-protected:
-    virtual ~ITileCanvasEvents() = default;
-};
-
-class TileCanvas : public ITiledImage {
-public:
-    enum Mode : int { kIdle = 0, kPanning = 1 };
-
-    explicit TileCanvas(ITileCanvasEvents* events = nullptr) : m_events(events) {}
-    void SetEvents(ITileCanvasEvents* events) { m_events = events; }
+    explicit TileCanvas(ITileCanvasEvents* events = nullptr) : ZoomedCanvas(events) {}
 
     // False, keeping the old picture and its tiles, when a side is not above 0.
     bool SetSize(int width, int height, double minZoom, double maxZoom);
@@ -36,26 +26,11 @@ public:
     int GetHeight() const { return m_store.GetHeight(); }
     bool HasSize() const { return m_store.HasSize(); }
 
-    void SetClientSize(int width, int height) { m_view.SetClientSize(width, height); }
-    ZoomedCanvas& View() { return m_view; }
-    const ZoomedCanvas& View() const { return m_view; }
-    bool SetZoom(double zoom);
-    double GetZoom() const { return m_view.GetZoom(); }
-    void ZoomBy(double factor, const POINT* anchor);
-    bool ScrollBy(int dx, int dy);
-
-    Mode GetMode() const { return m_mode; }
-    bool IsDragging() const { return m_dragging; }
-    void MouseMove(int x, int y);
-    void LeftUp();
-    void MiddleDown(int x, int y, bool hadFocus);
-    void MiddleUp();
-    void RightDown(bool hadFocus);
-    bool KeyDown(int virtualKey, bool ctrl, bool shift);
-    void Wheel(int delta, int x, int y, bool middleHeld);
-    void BeginDrag(int x, int y, Mode mode);
-    void DragTo(int x, int y);
-    void CancelDrag();
+    Mode GetMode() const { return static_cast<Mode>(CurrentMode()); }
+    // The middle button pans (ZoomedCanvas); either button's release ends it.
+    void MouseMove(int x, int y) { DragTo(x, y); }
+    void LeftUp() { CancelDrag(); }
+    void MiddleUp() { CancelDrag(); }
 
     // Zoom k/1000 with k = trunc(zoom x 1000), as the picture is drawn.
     static int Scaled(int v, int k);
@@ -68,15 +43,7 @@ public:
     }
 
 private:
-    void Redraw();
-
-    ITileCanvasEvents* m_events;
     TileStore m_store;
-    ZoomedCanvas m_view;
-    Mode m_mode = kIdle;
-    Mode m_savedMode = kIdle;
-    bool m_dragging = false;
-    POINT m_last;
     std::vector<std::uint32_t> m_pixels; // the visible picture, top-down, 32 bits a pixel
     std::vector<int> m_columns;          // tile column of each client column of one tile
 };

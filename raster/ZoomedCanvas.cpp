@@ -9,6 +9,8 @@
 
 void ZoomedCanvas::SetImage(int width, int height, double minZoom, double maxZoom)
 {
+    CancelDrag();
+    m_mode = kModeIdle;
     const bool has = width > 0 && height > 0;
     m_width = has ? width : 0;
     m_height = has ? height : 0;
@@ -16,6 +18,9 @@ void ZoomedCanvas::SetImage(int width, int height, double minZoom, double maxZoo
     m_maxZoom = maxZoom;
     m_zoom = 1.0;
     m_scrollX = m_scrollY = 0;
+    if (m_events)
+        m_events->ScrollChanged();
+    Redraw();
 }
 
 void ZoomedCanvas::SetClientSize(int width, int height)
@@ -53,6 +58,16 @@ bool ZoomedCanvas::SetScroll(int x, int y)
     m_scrollX = x;
     m_scrollY = y;
     return changed;
+}
+
+bool ZoomedCanvas::ScrollBy(int dx, int dy)
+{
+    if (!SetScroll(m_scrollX + dx, m_scrollY + dy))
+        return false;
+    if (m_events)
+        m_events->ScrollChanged();
+    Redraw();
+    return true;
 }
 
 bool ZoomedCanvas::ClientToImage(POINT& point) const
@@ -93,6 +108,9 @@ bool ZoomedCanvas::SetZoom(double zoom)
         return true;
     m_zoom = Clamp(zoom);
     SetScroll(m_scrollX, m_scrollY);
+    if (m_events)
+        m_events->ScrollChanged();
+    Redraw();
     return true;
 }
 
@@ -114,6 +132,11 @@ bool ZoomedCanvas::ZoomBy(double factor, const POINT* anchor)
                   static_cast<int>(std::trunc(iy * m_zoom - anchor->y)));
     else
         SetScroll(m_scrollX, m_scrollY);
+    if (m_dragging)
+        DragTo(m_lastMouse.x, m_lastMouse.y);
+    if (m_events)
+        m_events->ScrollChanged();
+    Redraw();
     return true;
 }
 
@@ -147,6 +170,96 @@ std::optional<ZoomedCanvas::KeyMove> ZoomedCanvas::KeyMoveOf(int virtualKey)
     default:
         return std::nullopt;
     }
+}
+
+bool ZoomedCanvas::KeyDown(int virtualKey, bool ctrl, bool shift)
+{
+    if (virtualKey == VK_ESCAPE && m_dragging) {
+        CancelDrag();
+        return true;
+    }
+    if (ctrl || shift)
+        return false;
+    const auto move = KeyMoveOf(virtualKey);
+    if (!move)
+        return false;
+    if (move->zoom != 0)
+        ZoomBy(move->zoom, nullptr);
+    else
+        ScrollBy(move->dx, move->dy);
+    return true;
+}
+
+void ZoomedCanvas::Wheel(int delta, int x, int y, bool middleHeld)
+{
+    if (middleHeld || delta / 120 == 0)
+        return;
+    const POINT anchor{x, y};
+    ZoomBy(WheelFactor(delta), &anchor);
+}
+
+void ZoomedCanvas::MiddleDown(int x, int y, bool hadFocus)
+{
+    if (hadFocus && m_mode != kModePanning && !m_dragging)
+        BeginDrag(x, y, kModePanning);
+}
+
+void ZoomedCanvas::RightDown(bool hadFocus)
+{
+    if (hadFocus)
+        CancelDrag();
+}
+
+void ZoomedCanvas::BeginDrag(int x, int y, int mode)
+{
+    m_savedMode = m_mode;
+    m_press = m_lastMouse = {x, y};
+    m_mode = mode;
+    m_dragging = true;
+    if (m_events) {
+        m_events->ModeChanged();
+        m_events->CaptureMouse(true);
+    }
+}
+
+void ZoomedCanvas::DragTo(int x, int y)
+{
+    if (!m_dragging)
+        return;
+    const POINT last = m_lastMouse;
+    m_lastMouse = {x, y};
+    if (m_mode != kModePanning)
+        DragUpdate(x, y);
+    else if (x != last.x || y != last.y)
+        ScrollBy(last.x - x, last.y - y);
+}
+
+void ZoomedCanvas::CancelDrag()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    if (m_events)
+        m_events->CaptureMouse(false);
+    m_mode = m_savedMode;
+    if (m_events)
+        m_events->ModeChanged();
+    Redraw();
+}
+
+void ZoomedCanvas::SetMode(int mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    if (m_events)
+        m_events->ModeChanged();
+}
+
+void ZoomedCanvas::Redraw()
+{
+    if (m_events)
+        m_events->Redraw();
 }
 
 void ZoomedCanvas::DrawBackground(CDC& dc) const

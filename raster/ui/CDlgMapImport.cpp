@@ -35,27 +35,24 @@ namespace {
 constexpr wchar_t kAppName[] = L"Lomvarendo";
 constexpr wchar_t kPlacementKey[] = L"Appearance\\DlgMapImport";
 
-// What the writer's progress callback needs: the dialog, its target, and who to ask.
-struct SaveProgress {
-    CDlgPumpProgressResizable* dialog;
-    std::wstring target;
-    HWND owner;
-};
+} // namespace
 
-bool ReportSave(unsigned done, unsigned total, void* user)
+bool CDlgMapImport::ReportSave(unsigned done, unsigned total, void* user)
 {
     auto* progress = static_cast<SaveProgress*>(user);
     progress->dialog->SetText(StrFormat(L"%s: %u of %u", progress->target.c_str(), done, total),
                               total ? static_cast<int>(std::uint64_t{done} * 100 / total) : 0);
     if (!progress->dialog->Pump())
         return true;
-    return MessageBox(progress->owner,
-                      L"Cancel the write process may corrupt the map to be calibrated.\nPress OK to cancel "
-                      L"operation.",
-                      L"", MB_OKCANCEL | MB_ICONQUESTION) != IDOK;
+    if (MessageBox(progress->owner,
+                   L"Cancel the write process may corrupt the map to be calibrated.\nPress OK to cancel "
+                   L"operation.",
+                   L"", MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+        return false;
+    // Going on: else the next tile would ask again.
+    progress->dialog->m_bCancel = false;
+    return true;
 }
-
-} // namespace
 
 CDlgMapImport::CDlgMapImport(Settings& settings, IMapUpdate& update, Hooks hooks)
     : QDialog(nullptr), m_settings(settings), m_update(update), m_hooks(std::move(hooks))

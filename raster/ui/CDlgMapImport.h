@@ -10,8 +10,10 @@
 
 #include <QDialog>
 
+#include "platform/gui/WindowTypes.h"
 #include "raster/CalibrationSession.h"
 
+class CDlgPumpProgress;
 class IMapUpdate;
 class ProjectData;
 class Settings;
@@ -39,6 +41,15 @@ public:
     bool SaveMap(const std::wstring* path, bool headerOnly);
     // Asks to save when something changed; false when the user cancelled or saving failed.
     bool QuerySave();
+
+    // The writer's progress: the text and bar, and after Cancel the question whether to stop
+    // (OK: false) or go on (the Cancel state cleared: true).
+    struct SaveProgress {
+        CDlgPumpProgress* dialog;
+        std::wstring target;
+        HWND owner;
+    };
+    static bool ReportSave(unsigned done, unsigned total, void* user);
 
     CalibrationSession& Session() { return *m_session; }
     CCalibrationCtrl& View() { return *m_view; }

@@ -18,8 +18,8 @@
 #include "platform/qt/WindowInput.h"
 #include "raster/ZoomedCanvas.h"
 
-// `CanvasT` offers View(), SetClientSize, SetZoom, GetZoom, Draw(dc, focused), Wheel, KeyDown,
-// CancelDrag and SetEvents, and takes an `EventsT*` on construction.
+// `CanvasT` is a ZoomedCanvas with Draw(dc, focused) and SetEvents(EventsT*), and takes an
+// `EventsT*` on construction.
 template <class CanvasT, class EventsT>
 class ZoomedScrollArea : public QAbstractScrollArea, protected EventsT {
 public:
@@ -55,7 +55,7 @@ protected:
         if (m_syncing)
             return;
         m_syncing = true;
-        const ZoomedCanvas& view = m_canvas.View();
+        const ZoomedCanvas& view = m_canvas;
         QScrollBar* h = horizontalScrollBar();
         QScrollBar* v = verticalScrollBar();
         h->setRange(0, view.MaxScrollX());
@@ -98,7 +98,7 @@ protected:
     {
         if (m_syncing)
             return;
-        m_canvas.View().SetScroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        m_canvas.SetScroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
         Redraw();
     }
     void wheelEvent(QWheelEvent* event) override

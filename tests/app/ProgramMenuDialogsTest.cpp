@@ -11,6 +11,7 @@
 
 #include "app/CApp.h"
 #include "app/ProgramMenuDialogs.h"
+#include "core/CAppDoc.h"
 #include "core/DocMenuCommands.h"
 #include "garmin/ui/CDlgGarminTypImageImporter.h"
 #include "garmin/ui/CDlgGarminTypPolygonOrder.h"
@@ -19,6 +20,11 @@
 #include "model/settings/ProfileStore.h"
 #include "model/text/TextEncoding.h"
 #include "platform/qt/ModalHelper.h"
+#include "raster/GeoRefPolynomial.h"
+#include "raster/MapDownloadImage.h"
+#include "raster/Top50MapCreator.h"
+#include "raster/ui/CDlgMapImport.h"
+#include "raster/ui/CCalibrationCtrl.h"
 #include "shell/CMainFrame.h"
 #include "support/TestSupport.h"
 
@@ -63,6 +69,63 @@ TEST(ProgramMenuDialogsTest, TypToolsOpenFromTheMenu)
     // The editor's paths and both windows' places were kept.
     EXPECT_TRUE(IniFile(ini).GetValue(CDlgGarminTypPolygonOrder::kSection, L"PathTyp"));
     EXPECT_TRUE(IniFile(ini).GetValue(CDlgGarminTypImageImporter::kSection, L"WindowPos"));
+}
+
+// Import Map through the document: one window, a second command brings it up, a closed one
+// is made anew, and Recalibrate loads a map in recalibration mode.
+TEST(ProgramMenuDialogsTest, ImportMapOpensOneWindowAndRecalibrates)
+{
+    lvtest::TempDir dir;
+    const std::filesystem::path ini = dir / "t.ini";
+    IniFile(ini).SetValue(L"Settings", L"EulaConfirmed", L"1");
+    const std::vector<GeoRefPoint> points = {{47, 11, 0, 0}, {46.9, 11, 0, 255}, {47, 11.2, 511, 0}};
+    int fitError = 0;
+    const GeoRefPolynomial georef(points.data(), static_cast<int>(points.size()), 1, fitError);
+    ASSERT_EQ(fitError, 0);
+    TileBitmap pixels;
+    pixels.width = 512;
+    pixels.height = 256;
+    pixels.bgr.assign(static_cast<std::size_t>(512) * 256 * 3, 0x80);
+    MapDownloadImage image(std::move(pixels), 25000, L"Sheet");
+    const std::wstring map = (dir / "sheet.mph").wstring();
+    Top50MapCreator creator;
+    ASSERT_TRUE(creator.Create(map, image, georef, false)) << creator.GetError();
+
+    lvtest::WindowLayerScope layer(std::make_shared<lvtest::FakeWindowLayer>());
+    {
+        CApp app;
+        ASSERT_TRUE(app.InitInstance({L"-IniFile", Utf8ToWide(ini.string())}));
+        CMainFrame* frame = app.GetMainFrame();
+        auto windows = [] {
+            std::vector<CDlgMapImport*> found;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = dynamic_cast<CDlgMapImport*>(widget); dialog && dialog->isVisible())
+                    found.push_back(dialog);
+            return found;
+        };
+        ASSERT_TRUE(frame->GetRouter().IsEnabled(DocMenuCommand::kImportMap));
+        frame->SendCommand(DocMenuCommand::kImportMap);
+        ASSERT_EQ(windows().size(), 1u);
+        CDlgMapImport* first = windows()[0];
+        first->showMinimized();
+        frame->SendCommand(DocMenuCommand::kImportMap);
+        ASSERT_EQ(windows().size(), 1u);
+        EXPECT_EQ(windows()[0], first);
+        EXPECT_FALSE(first->isMinimized()) << "brought up again";
+
+        first->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(windows().empty());
+        ASSERT_TRUE(app.GetDocument()->RecalibrateMap(map));
+        ASSERT_EQ(windows().size(), 1u);
+        CDlgMapImport* second = windows()[0];
+        EXPECT_TRUE(second->Session().IsRecalibration());
+        EXPECT_EQ(second->Session().GetTitle(), L"Sheet");
+        EXPECT_EQ(second->View().Canvas().GetGeoreferencedCount(), 3);
+        app.ExitInstance();
+    }
+    SetActiveProfileStore(nullptr);
+    SetPlacementStore({});
 }
 
 } // namespace

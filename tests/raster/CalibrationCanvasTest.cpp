@@ -8,17 +8,11 @@
 #include "platform/Accel.h"
 #include "raster/CalibrationCanvas.h"
 #include "raster/TileCanvas.h"
+#include "tests/raster/RasterTestUtil.h"
 
 namespace {
 
-class BlankImage : public CalibrationImage {
-public:
-    int GetHeight() const override { return 300; }
-    int GetWidth() const override { return 400; }
-    double GetMaxZoom() const override { return 20; }
-    double GetMinZoom() const override { return 0.05; }
-    void Draw(CDC&, const CRect&, int, int, double) override {}
-};
+using BlankImage = rastertest::PlainImage;
 
 struct Recorder : ICalibrationEvents {
     std::vector<std::string> heard;
@@ -95,10 +89,10 @@ TEST_F(CanvasTest, DragOutsideScrollsByOvershootAndDropRemovesWithTwoNotices)
     canvas.AddPoint(POINT{190, 140});
     canvas.LeftDown(190, 140, true);
     canvas.MouseMove(230, 140); // 30 beyond the right edge at 200: 30 / 5 + 5
-    EXPECT_EQ(canvas.View().GetScrollX(), 11);
+    EXPECT_EQ(canvas.GetScrollX(), 11);
     canvas.MouseMove(210, 170); // 10 right and 20 below: 7 more and 9
-    EXPECT_EQ(canvas.View().GetScrollX(), 18);
-    EXPECT_EQ(canvas.View().GetScrollY(), 9);
+    EXPECT_EQ(canvas.GetScrollX(), 18);
+    EXPECT_EQ(canvas.GetScrollY(), 9);
     canvas.LeftUp(210, 170);
     EXPECT_EQ(events.heard, (std::vector<std::string>{"removed 0", "removed 0"}));
     EXPECT_EQ(canvas.GetPointCount(), 0);
@@ -124,18 +118,18 @@ TEST_F(CanvasTest, WheelZoomKeepsThePixelUnderTheCursorKeysKeepOffsets)
     canvas.Wheel(240, 100, 80, false); // two notches at once: 2 x 1.3
     EXPECT_DOUBLE_EQ(canvas.GetZoom(), 2.6);
     POINT p{100, 80};
-    ASSERT_TRUE(canvas.View().ClientToImage(p));
+    ASSERT_TRUE(canvas.ClientToImage(p));
     EXPECT_EQ(p.x, 100);
     EXPECT_EQ(p.y, 80);
     canvas.Wheel(60, 10, 10, false); // half a notch: nothing
     canvas.Wheel(120, 10, 10, true); // middle button held: nothing
     EXPECT_DOUBLE_EQ(canvas.GetZoom(), 2.6);
-    const int sx = canvas.View().GetScrollX();
+    const int sx = canvas.GetScrollX();
     canvas.KeyDown(VK_SUBTRACT, false, false);
     EXPECT_DOUBLE_EQ(canvas.GetZoom(), 2.0);
-    EXPECT_EQ(canvas.View().GetScrollX(), sx);
+    EXPECT_EQ(canvas.GetScrollX(), sx);
     canvas.KeyDown(VK_RIGHT, false, false);
-    EXPECT_EQ(canvas.View().GetScrollX(), sx + 50);
+    EXPECT_EQ(canvas.GetScrollX(), sx + 50);
     EXPECT_FALSE(canvas.KeyDown(VK_RIGHT, true, false));
     canvas.SetZoom(1000);
     EXPECT_DOUBLE_EQ(canvas.GetZoom(), 20);
@@ -170,7 +164,7 @@ TEST_F(CanvasTest, NewImageDropsPointsAndResetsZoomAndScroll)
     EXPECT_EQ(canvas.GetPointCount(), 0);
     EXPECT_EQ(canvas.GetGeoreferencedCount(), 0);
     EXPECT_DOUBLE_EQ(canvas.GetZoom(), 1.0);
-    EXPECT_EQ(canvas.View().GetScrollX(), 0);
+    EXPECT_EQ(canvas.GetScrollX(), 0);
 }
 
 TEST(CalibrationLabels, BoxesFlipNearTheEdgesAndTextsShowFiveDecimals)

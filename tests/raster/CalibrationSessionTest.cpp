@@ -13,7 +13,9 @@
 #include "raster/MapDownloadImage.h"
 #include "raster/Top50Map.h"
 #include "raster/Top50MapCreator.h"
+#include "raster/Top50MapFiles.h"
 #include "support/TestSupport.h"
+#include "tests/raster/RasterTestUtil.h"
 #include "tests/raster/Top50TestUtil.h"
 
 namespace {
@@ -184,14 +186,17 @@ TEST_F(SessionTest, SavingWritesTheMapsTheDepthAndOptionsAskFor)
         Top50Map map;
         return map.Open(path.wstring()) ? static_cast<int>(map.Header().bitsPerPixel) : 0;
     };
+    // A header alone runs no reduction: in place it would read a raster file not written.
     struct Row {
         const char* name;
         bool apart;
         bool headerOnly;
         int targetBits; // 0: no .mpr written
         int reducedBits;
-    } rows[] = {
-        {"apart", true, false, 24, 8}, {"in place", false, false, 8, 0}, {"header only", true, true, 0, 0}};
+    } rows[] = {{"apart", true, false, 24, 8},
+                {"in place", false, false, 8, 0},
+                {"header only", true, true, 0, 0},
+                {"header in place", false, true, 0, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         CalibrationSession::SaveOptions options;
@@ -199,9 +204,18 @@ TEST_F(SessionTest, SavingWritesTheMapsTheDepthAndOptionsAskFor)
         options.depth = 8;
         options.quantizationNoOverwrite = row.apart;
         options.headerOnly = row.headerOnly;
+        options.gotoMap = true;
         std::wstring reduced;
-        ASSERT_TRUE(session.Save(options, nullptr, nullptr, nullptr, error, &reduced))
+        rastertest::MapUpdateLog update;
+        ASSERT_TRUE(session.Save(options, &update, nullptr, nullptr, error, &reduced))
             << std::string(error.begin(), error.end());
+        // The view lets go of each map file written and shows the target after.
+        std::wstring target = options.target;
+        Top50MapFiles::HasTop50Extension(target);
+        const std::wstring apartName = CalibrationSession::ReducedName(target, 8);
+        EXPECT_EQ(update.log, row.reducedBits ? L"begin " + target + L"\nbegin " + apartName + L"\nend " +
+                                                    apartName + L"\nend " + target + L" show\n"
+                                              : L"begin " + target + L"\nend " + target + L" show\n");
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string(row.name) + ".mph")));
         EXPECT_EQ(std::filesystem::exists(dir / (std::string(row.name) + ".mpr")), row.targetBits != 0);
         if (row.targetBits) {

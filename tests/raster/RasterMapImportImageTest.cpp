@@ -1,6 +1,7 @@
 #include "raster/RasterMapImportImage.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,14 +27,19 @@ TEST(RasterMapImportImageTest, DepthsAreBroughtToOnesTheCreatorWrites)
     ASSERT_TRUE(
         Convert("-size 40x30 gradient:red-blue -depth 8 -alpha set -channel A -evaluate set 50% PNG32:" + d +
                 "rgba.png"));
-    ASSERT_TRUE(
-        Convert("-size 40x30 gradient:black-white -depth 16 -colorspace Gray PNG48:" + d + "grey16.png") ||
-        Convert("-size 40x30 gradient:black-white -depth 16 -type Grayscale " + d + "grey16.png"));
+    ASSERT_TRUE(Convert("-size 40x30 gradient:black-white -depth 16 -define png:color-type=0 "
+                        "-define png:bit-depth=16 PNG:" +
+                        d + "grey16.png"));
     ASSERT_TRUE(Convert("-size 40x30 pattern:checkerboard -monochrome -type Bilevel " + d + "bw.png"));
+    // 16 bits a channel made from 8-bit samples (v x 257), so the high bytes are the 8-bit ones.
+    ASSERT_TRUE(Convert("-size 40x30 gradient:red-blue -depth 8 PNG24:" + d + "rgb24.png"));
+    ASSERT_TRUE(Convert(d + "rgb24.png -depth 16 PNG48:" + d + "rgb48.png"));
+    ASSERT_TRUE(
+        Convert(d + "rgb24.png -depth 16 -alpha set -channel A -evaluate set 50% PNG64:" + d + "rgba64.png"));
     struct Row {
         const char* file;
         int bits; // 0: refused
-    } rows[] = {{"rgb565.bmp", 8}, {"rgba.png", 24}, {"bw.png", 8}};
+    } rows[] = {{"rgb565.bmp", 8}, {"rgba.png", 24}, {"bw.png", 8}, {"rgb48.png", 24}, {"rgba64.png", 24}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         bool couldNotOpen = true;
@@ -50,6 +56,14 @@ TEST(RasterMapImportImageTest, DepthsAreBroughtToOnesTheCreatorWrites)
     }
     bool couldNotOpen = false;
     std::wstring error;
+    RasterMapImportImage eight((dir / "rgb24.png").wstring(), couldNotOpen, error);
+    for (const char* file : {"rgb48.png", "rgba64.png"}) {
+        SCOPED_TRACE(file);
+        RasterMapImportImage wide((dir / file).wstring(), couldNotOpen, error);
+        ASSERT_TRUE(wide.IsValid());
+        for (int y = 0; y < 30; y += 29)
+            EXPECT_EQ(std::memcmp(wide.GetScanLine(y), eight.GetScanLine(y), 40 * 3), 0) << "line " << y;
+    }
     RasterMapImportImage grey((dir / "grey16.png").wstring(), couldNotOpen, error);
     EXPECT_FALSE(couldNotOpen);
     EXPECT_EQ(error, L"The image contains to many colors.");

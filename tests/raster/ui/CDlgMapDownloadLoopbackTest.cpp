@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/IMapUpdate.h"
 #include "model/settings/Settings.h"
 #include "online/GeoMapTileServer.h"
 #include "online/LoopbackServerTestUtil.h"
@@ -23,6 +22,7 @@
 #include "raster/ui/CDlgMapDownload.h"
 #include "raster/ui/CDlgServerNameEdit.h"
 #include "support/TestSupport.h"
+#include "tests/raster/RasterTestUtil.h"
 
 namespace {
 
@@ -41,22 +41,7 @@ int CountTiles(const LoopbackServer& server)
                                           [](const auto& r) { return r.target.rfind("/tile/", 0) == 0; }));
 }
 
-class Update final : public IMapUpdate {
-public:
-    bool BeginMapUpdate(int) override { return true; }
-    bool EndMapUpdate(int, bool) override { return true; }
-    bool BeginMapFileUpdate(const std::wstring& path) override
-    {
-        log += L"begin " + path + L"\n";
-        return true;
-    }
-    bool EndMapFileUpdate(const std::wstring& path, bool show) override
-    {
-        log += L"end " + path + (show ? L" show\n" : L"\n");
-        return true;
-    }
-    std::wstring log;
-};
+using Update = rastertest::MapUpdateLog;
 
 void Click(CDlgMapDownload& dialog, int id)
 {

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "core/services/IMapTileServer.h"
-#include "core/services/IMapUpdate.h"
 #include "model/settings/Settings.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/QtText.h"
@@ -22,6 +21,7 @@
 #include "raster/ui/CDlgMapDownload.h"
 #include "raster/ui/CDlgServerNameEdit.h"
 #include "support/TestSupport.h"
+#include "tests/raster/RasterTestUtil.h"
 
 namespace {
 
@@ -62,22 +62,7 @@ public:
     int requests = 0;
 };
 
-class Update final : public IMapUpdate {
-public:
-    bool BeginMapUpdate(int) override { return true; }
-    bool EndMapUpdate(int, bool) override { return true; }
-    bool BeginMapFileUpdate(const std::wstring& path) override
-    {
-        log += L"begin " + path + L"\n";
-        return true;
-    }
-    bool EndMapFileUpdate(const std::wstring& path, bool show) override
-    {
-        log += L"end " + path + (show ? L" show\n" : L"\n");
-        return true;
-    }
-    std::wstring log;
-};
+using Update = rastertest::MapUpdateLog;
 
 Settings TestSettings()
 {

@@ -7,14 +7,19 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include "model/settings/Settings.h"
+#include "platform/gui/DlgPumpProgress.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/qt/QtProgressWindow.h"
 #include "raster/CalibrationSession.h"
 #include "raster/ImageFileExport.h"
 #include "raster/ui/CCalibrationCtrl.h"
@@ -23,8 +28,8 @@
 #include "raster/ui/CDlgRotate.h"
 #include "raster/ui/CTileCtrl.h"
 #include "raster/ui/MapImportWindow.h"
-#include "core/services/IMapUpdate.h"
 #include "support/TestSupport.h"
+#include "tests/raster/RasterTestUtil.h"
 
 namespace {
 
@@ -34,25 +39,8 @@ void Shoot(QWidget& window, const char* name)
         window.grab().save(QString::fromUtf8(shots) + "/" + name + ".png");
 }
 
-class GreyImage : public CalibrationImage {
-public:
-    int GetHeight() const override { return 300; }
-    int GetWidth() const override { return 400; }
-    double GetMaxZoom() const override { return 20; }
-    double GetMinZoom() const override { return 0.05; }
-    void Draw(CDC& dc, const CRect& client, int, int, double) override
-    {
-        dc.FillSolidRect(client, RGB(200, 200, 200));
-    }
-};
-
-struct NoMapUpdate : IMapUpdate {
-    virtual ~NoMapUpdate() = default;
-    bool BeginMapUpdate(int) override { return true; }
-    bool EndMapUpdate(int, bool) override { return true; }
-    bool BeginMapFileUpdate(const std::wstring&) override { return true; }
-    bool EndMapFileUpdate(const std::wstring&, bool) override { return true; }
-};
+using GreyImage = rastertest::PlainImage;
+using NoMapUpdate = rastertest::MapUpdateLog;
 
 TEST(CalibrationView, AClickAddsOnePointAndADoubleClickAsksToEdit)
 {
@@ -79,6 +67,138 @@ TEST(CalibrationView, AClickAddsOnePointAndADoubleClickAsksToEdit)
     EXPECT_DOUBLE_EQ(view.GetZoom(), 1.3);
     const QImage shot = view.Grab();
     EXPECT_EQ(shot.pixelColor(60 * 13 / 10, 50 * 13 / 10 - 20), QColor(0, 0, 255)); // the blue marker's cross
+}
+
+// Drags as the mouse makes them: the threshold, the overshoot scroll outside the view and
+// the removal on a drop outside; the wheel zooms about the cursor.
+TEST(CalibrationView, DragsMoveAndRemovePointsAndTheWheelZoomsAboutTheCursor)
+{
+    CCalibrationCtrl view;
+    GreyImage image;
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.SetImage(&image);
+    std::vector<std::string> heard;
+    view.onPointMoved = [&heard](int i) { heard.push_back("moved " + std::to_string(i)); };
+    view.onPointRemoved = [&heard](int i) { heard.push_back("removed " + std::to_string(i)); };
+    view.setFocus();
+    QWidget* area = view.viewport();
+    CalibrationCanvas& canvas = view.Canvas();
+    ASSERT_EQ(canvas.AddPoint(POINT{50, 40}), 0);
+    auto drag = [area](const std::vector<QPoint>& path) {
+        QTest::mousePress(area, Qt::LeftButton, {}, path.front());
+        for (std::size_t i = 1; i < path.size(); ++i)
+            QTest::mouseMove(area, path[i]);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, path.back());
+    };
+    struct Case {
+        const char* name;
+        std::vector<QPoint> path;
+        std::vector<std::string> heard;
+        int x;
+    } cases[] = {
+        {"within 3 px", {{50, 40}, {53, 43}}, {}, 50},
+        {"5 px and back", {{50, 40}, {55, 40}, {50, 40}}, {}, 50},
+        {"elsewhere", {{50, 40}, {60, 40}, {70, 42}}, {"moved 0"}, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        canvas.GetPointPtr(0)->x = 50;
+        canvas.GetPointPtr(0)->y = 40;
+        drag(c.path);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(canvas.GetPointPtr(0)->x, c.x);
+        EXPECT_FALSE(canvas.IsDragging());
+    }
+
+    // 30 px beyond the right edge scrolls by 30 / 5 + 5; the drop there removes the point.
+    heard.clear();
+    canvas.GetPointPtr(0)->x = 50;
+    const int right = area->width();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(50, 40));
+    QTest::mouseMove(area, QPoint(right + 30, 40));
+    EXPECT_EQ(view.horizontalScrollBar()->value(), 11);
+    EXPECT_EQ(canvas.GetScrollX(), 11);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(right + 30, 40));
+    EXPECT_EQ(heard, (std::vector<std::string>{"removed 0", "removed 0"}));
+    EXPECT_EQ(canvas.GetPointCount(), 0);
+
+    // Two notches in one turn: 2 x 1.3, the image pixel under the cursor stays.
+    POINT before{100, 80};
+    ASSERT_TRUE(canvas.ClientToImage(before));
+    QWheelEvent wheel(QPointF(100, 80), area->mapToGlobal(QPointF(100, 80)), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 2.6);
+    POINT after{100, 80};
+    ASSERT_TRUE(canvas.ClientToImage(after));
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(view.horizontalScrollBar()->value(), canvas.GetScrollX());
+}
+
+// A click queued while an image loads was aimed at the old picture: it is dropped.
+TEST(MapImportDialog, DISABLED_InputQueuedDuringALoadIsDropped)
+{
+    lvtest::TempDir dir;
+    TileBitmap picture;
+    picture.width = 400;
+    picture.height = 300;
+    picture.bgr.assign(400 * 300 * 3, 0x90);
+    const std::wstring path = (dir / "scan.png").wstring();
+    ASSERT_TRUE(SaveImageFile(picture, path));
+    Settings settings;
+    NoMapUpdate update;
+    QPointer<CDlgMapImport> dialog = new CDlgMapImport(settings, update);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
+    CCalibrationCtrl& view = dialog->View();
+    view.setFocus();
+    ASSERT_TRUE(view.hasFocus()); // else a press only focuses and the test shows nothing
+    QWidget* area = view.viewport();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            area, new QMouseEvent(type, QPointF(60, 50), area->mapToGlobal(QPointF(60, 50)), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier));
+    ASSERT_TRUE(dialog->LoadImage(path));
+    QApplication::processEvents();
+    EXPECT_EQ(view.Canvas().GetPointCount(), 0);
+    // The same click after the load counts.
+    view.setFocus();
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_EQ(view.Canvas().GetPointCount(), 1);
+    dialog->Session().SetModified(false);
+    delete dialog.data();
+}
+
+// Cancel while a map is written asks first; "Cancel" there goes on without asking again at
+// the next tile, OK stops the writing.
+TEST(MapImportDialog, DISABLED_CancelDuringASaveAsksAndGoesOnUnlessConfirmed)
+{
+    CDlgPumpProgress progress(0);
+    progress.SetWindowFactory([] { return std::make_unique<QtProgressWindow>(); });
+    ASSERT_TRUE(progress.Start(nullptr, L"Save Map", 0));
+    CDlgMapImport::SaveProgress state{&progress, L"/maps/sheet", nullptr};
+    ASSERT_TRUE(CDlgMapImport::ReportSave(0, 4, &state)); // shows the window
+    ASSERT_TRUE(progress.IsShown());
+    ScriptedMessageBoxes boxes({IDCANCEL, IDOK});
+    progress.m_bCancel = true;
+    EXPECT_TRUE(CDlgMapImport::ReportSave(1, 4, &state));
+    EXPECT_FALSE(progress.m_bCancel);
+    EXPECT_TRUE(CDlgMapImport::ReportSave(2, 4, &state));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    progress.m_bCancel = true;
+    EXPECT_FALSE(CDlgMapImport::ReportSave(3, 4, &state));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(
+        boxes.Boxes()[0].text,
+        L"Cancel the write process may corrupt the map to be calibrated.\nPress OK to cancel operation.");
+    EXPECT_EQ(boxes.Boxes()[0].Buttons(), unsigned(MB_OKCANCEL));
+    progress.Stop();
 }
 
 TEST(TileView, DrawsTheTilesMeetingTheViewScaledOverGrey)
