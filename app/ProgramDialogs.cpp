@@ -1,13 +1,11 @@
 #include "app/ProgramDialogs.h"
 
-#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
 #include "core/ui/CDlgCourseWizard.h"
 #include "core/ui/CDlgInput.h"
 #include "core/ui/CDlgOsmXmlWizard.h"
-#include "platform/qt/QtText.h"
 #include "views/dialogs/CDlgInfo.h"
 #include "views/dialogs/CDlgWptEdit.h"
 #include "views/dialogs/ItemDialogs.h"
@@ -58,14 +56,9 @@ public:
 
     void DoModal(const InfoRequest& request) override
     {
-        CDlgInfo dialog(m_owner.data(), 0, 0, request.section);
-        dialog.setWindowTitle(ToQString(request.caption));
-        dialog.GetText()->setPlainText(ToQString(request.text));
-        QFont font(ToQString(request.fontFace), request.fontPoints);
-        font.setStyleHint(QFont::Monospace);
-        dialog.GetText()->setFont(font);
-        dialog.GetButtons()->setStandardButtons(QDialogButtonBox::Ok);
-        dialog.resize(480, 300);
+        CDlgInfo dialog(m_owner.data(), request.caption, request.text, request.section);
+        dialog.SetFont(request.fontFace, request.fontPoints);
+        dialog.resize(480, 300); // until a kept place is there
         dialog.DoModal();
     }
 

@@ -8,6 +8,9 @@ bool FindBitmapResource(int id, std::string_view& data)
     case kWaypointSymbolsBitmap:
         data = resources::detail::WaypointSymbolStrip();
         return true;
+    case kSmallWaypointSymbolsBitmap:
+        data = resources::detail::SmallWaypointSymbolStrip();
+        return true;
     default:
         return false;
     }

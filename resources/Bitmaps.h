@@ -8,6 +8,8 @@
 // waypoint symbol table, 8 bits per pixel, magenta (0xFF00FF) where transparent. Drawn by
 // scripts/gen-symbol-strip.
 constexpr int kWaypointSymbolsBitmap = 197;
+// The same symbols drawn at 16 x 16 pixels, for lists.
+constexpr int kSmallWaypointSymbolsBitmap = 196;
 
 // False when the program holds no bitmap of that id.
 bool FindBitmapResource(int id, std::string_view& data);

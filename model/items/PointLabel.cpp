@@ -1,6 +1,43 @@
 #include "model/items/PointLabel.h"
 
+#include <new>
 #include <utility>
+
+#include "model/detail/SlabPool.h"
+
+namespace {
+
+// Under AddressSanitizer blocks come from the plain heap, so that a label nobody frees is
+// reported as a leak.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Slots of the block's size; never destroyed, since labels held by static objects may end
+// after it would.
+model::detail::SlabPool& Pool(size_t bytes, size_t alignment)
+{
+    static auto* pool = new model::detail::SlabPool(bytes, alignment);
+    return *pool;
+}
+
+} // namespace
+
+void* PointLabel::Fields::operator new(size_t size)
+{
+    return kPooled && size == sizeof(Fields) ? Pool(sizeof(Fields), alignof(Fields)).Allocate()
+                                             : ::operator new(size);
+}
+
+void PointLabel::Fields::operator delete(void* p, size_t size) noexcept
+{
+    if (kPooled && size == sizeof(Fields))
+        Pool(sizeof(Fields), alignof(Fields)).Free(p);
+    else
+        ::operator delete(p);
+}
 
 PointLabel& PointLabel::operator=(const PointLabel& other)
 {

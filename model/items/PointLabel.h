@@ -4,6 +4,7 @@
 // last one returns to its default. It copies and compares as the four values it stands for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ private:
         int16_t m_displayMode = kNoDisplayMode;
 
         bool operator==(const Fields& other) const = default;
+
+        // Blocks come from a pool as points do: a run of generated milestones makes one per
+        // point, and the general heap's header and search cost more than its texts.
+        static void* operator new(size_t size);
+        static void operator delete(void* p, size_t size) noexcept;
     };
 
     static const std::wstring& EmptyText()

@@ -1,4 +1,4 @@
-// The bytes of the waypoint symbol strip, defined in the generated SymbolStrip.cpp.
+// The bytes of the waypoint symbol strips, defined in the generated SymbolStrip.cpp.
 #pragma once
 
 #include <string_view>
@@ -6,5 +6,6 @@
 namespace resources::detail {
 
 std::string_view WaypointSymbolStrip();
+std::string_view SmallWaypointSymbolStrip();
 
 } // namespace resources::detail

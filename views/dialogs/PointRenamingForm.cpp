@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cwctype>
 
 #include "model/settings/Profile.h"
 #include "model/text/NumberScan.h"
@@ -44,11 +45,14 @@ PointRenamingForm::Enabling PointRenamingForm::GetEnabling() const
 
 bool PointRenamingForm::ReadParams(RenamePointsParams* out, IFormHost& host) const
 {
-    // Decimal only: "%i" would read "010" as 8 and "0x10" as 16.
+    // Decimal only, and nothing but the number: "%i" would read "010" as 8 and "0x10" as
+    // 16, and a scan that stops early takes "12abc" as 12 and "1.5" as 1.
     size_t pos = 0;
     int64_t start = -1;
-    if (values.startIndex.empty() || !ScanInteger(values.startIndex, pos, 10, start) || start < 0 ||
-        start > INT_MAX) {
+    const bool read = ScanInteger(values.startIndex, pos, 10, start);
+    while (pos < values.startIndex.size() && std::iswspace(values.startIndex[pos]))
+        ++pos;
+    if (!read || pos != values.startIndex.size() || start < 0 || start > INT_MAX) {
         host.MessageBox(L"Invalid value in 'start index'", L"Error", BoxIcon::Warning, BoxButtons::Ok);
         host.FocusField(kFieldStartIndex);
         return false;

@@ -2,12 +2,10 @@
 
 #include <string_view>
 
-#include "resources/Bitmaps.h"
-
-QImage WaypointSymbolStrip()
+QImage WaypointSymbolStrip(int bitmapId)
 {
     std::string_view file;
-    if (!FindBitmapResource(kWaypointSymbolsBitmap, file))
+    if (!FindBitmapResource(bitmapId, file))
         return {};
     QImage strip =
         QImage::fromData(reinterpret_cast<const uchar*>(file.data()), static_cast<int>(file.size()), "BMP")

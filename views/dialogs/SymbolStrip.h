@@ -3,6 +3,8 @@
 
 #include <QImage>
 
-// The strip of square symbols side by side, magenta made transparent; null when the
-// resource is missing or unreadable.
-QImage WaypointSymbolStrip();
+#include "resources/Bitmaps.h"
+
+// The strip of square symbols side by side (bitmap 197, 24 pixels; 196, 16 pixels), magenta
+// made transparent; null when the resource is missing or unreadable.
+QImage WaypointSymbolStrip(int bitmapId = kWaypointSymbolsBitmap);

@@ -11,19 +11,16 @@
 
 namespace {
 
-constexpr int kStripSide = 24;
 constexpr int kIconSide = 16;
 
-// The strip of the point editor, scaled down, with magenta transparent.
+// The symbols drawn for lists, a pixel of the strip a pixel on the screen.
 const std::vector<QIcon>& SymbolIcons()
 {
     static const std::vector<QIcon> icons = [] {
         std::vector<QIcon> out;
-        const QImage strip = WaypointSymbolStrip();
-        for (int x = 0; x + kStripSide <= strip.width(); x += kStripSide)
-            out.emplace_back(QPixmap::fromImage(
-                strip.copy(x, 0, kStripSide, kStripSide)
-                    .scaled(kIconSide, kIconSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        const QImage strip = WaypointSymbolStrip(kSmallWaypointSymbolsBitmap);
+        for (int x = 0; x + kIconSide <= strip.width(); x += kIconSide)
+            out.emplace_back(QPixmap::fromImage(strip.copy(x, 0, kIconSide, kIconSide)));
         return out;
     }();
     return icons;

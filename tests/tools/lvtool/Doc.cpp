@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "DocRunner.h"
+#include "DocText.h"
 #include "DocTool.h"
 #include "ProjectDump.h"
 #include "core/services/IAppView.h"
@@ -39,33 +40,11 @@ std::map<std::string, Verb>& Verbs()
     return verbs;
 }
 
-std::string Escaped(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
-}
-
 bool ParseCode(const std::string& text, int& code)
 {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, code);
     return ec == std::errc() && ptr == end && code >= 0 && code < kUpdateCodeCount;
-}
-
-const char* IconName(BoxIcon icon)
-{
-    switch (icon) {
-    case BoxIcon::Warning:
-        return "warning";
-    case BoxIcon::Information:
-        return "information";
-    case BoxIcon::Question:
-        return "question";
-    case BoxIcon::Error:
-        return "error";
-    }
-    return "?";
 }
 
 // Prints every broadcast as the views receive it.
@@ -373,6 +352,16 @@ bool NeedDocument(const DocSession& session, std::string& error)
     if (session.doc)
         return true;
     error = "the document was closed";
+    return false;
+}
+
+bool NeedView(const DocSession& session, const void* current, const char* what, std::string& error)
+{
+    if (!NeedDocument(session, error))
+        return false;
+    if (current && session.viewTarget)
+        return true;
+    error = std::string("no ") + what + ": 'view " + what + "' first";
     return false;
 }
 

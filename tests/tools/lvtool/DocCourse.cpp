@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "DocText.h"
 #include "DocTool.h"
 #include "core/CourseWizard.h"
 #include "formats/IsoTime.h"
@@ -24,13 +25,6 @@
 
 namespace lvtool {
 namespace {
-
-std::string Escaped(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
-}
 
 class ScriptHost : public ICourseWizardHost {
 public:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "DocText.h"
 #include "DocTool.h"
 #include "core/services/IAppView.h"
 #include "core/services/UpdateCode.h"
@@ -73,13 +74,6 @@ SearchSession& Session(DocSession& s)
     return *session;
 }
 
-std::string Field(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, text.empty() ? std::string("-") : WideToUtf8(text));
-    return out;
-}
-
 void PrintRows(const GeoSearchPane& pane)
 {
     const GeoSearchResults& results = pane.Results();
@@ -89,7 +83,7 @@ void PrintRows(const GeoSearchPane& pane)
         std::string line = "row\t" + WideToUtf8(texts[GeoSearchResults::kNumber]);
         for (int column : {GeoSearchResults::kName, GeoSearchResults::kCountryCode,
                            GeoSearchResults::kCountryName, GeoSearchResults::kDetails})
-            line += "\t" + Field(texts[column]);
+            line += "\t" + EscapedOrDash(texts[column]);
         line += StrFormatA("\t%.7f\t%.7f", place.GetLatitude(), place.GetLongitude());
         DocSession::Print(line);
     }

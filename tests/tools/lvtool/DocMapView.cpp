@@ -42,6 +42,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "DocText.h"
 #include "DocTool.h"
 #include "GuiApp.h"
 #include "core/services/UpdateCode.h"
@@ -67,13 +68,6 @@
 
 namespace lvtool {
 namespace {
-
-std::string Escaped(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
-}
 
 // The document's IDocCtrl with every edit and selection printed first.
 class PrintingCtrl : public IDocCtrl {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "DocText.h"
 #include "DocTool.h"
 #include "mapview/items/CMapWayStencil.h"
 #include "mapview/routeview/CRouteMapView.h"
@@ -58,15 +59,6 @@ std::string Num(double value, double none, const char* format = "%.6f")
     return buffer;
 }
 
-std::string Text(const std::wstring& text)
-{
-    if (text.empty())
-        return "-";
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
-}
-
 bool NeedMap(DocSession& s, CRouteMapView*& view, std::string& error)
 {
     if (!NeedDocument(s, error))
@@ -105,7 +97,7 @@ bool Stencil(DocSession& s, const Words&, const std::string&, std::string& error
     char line[128];
     std::snprintf(line, sizeof line, "stencil\t%d\t%zu\t%.3f\t", way ? way->GetRoutingState() : -1,
                   way ? way->GetPoints().size() : 0, way ? way->GetDrawnLength() : 0.0);
-    DocSession::Print(line + Text(status));
+    DocSession::Print(line + EscapedOrDash(status));
     return true;
 }
 
@@ -166,7 +158,8 @@ bool Live(DocSession& s, const Words& words, const std::string&, std::string& er
     const PositionMarker& marker = view->GetPositionMarker();
     DocSession::Print("marker\t" + std::to_string(view->GetPositionMarkerMode()) + "\t" +
                       Num(marker.lon, PositionMarker::kNone) + "\t" + Num(marker.lat, PositionMarker::kNone) +
-                      "\t" + Num(marker.course, PositionMarker::kNone, "%.1f") + "\t" + Text(marker.info));
+                      "\t" + Num(marker.course, PositionMarker::kNone, "%.1f") + "\t" +
+                      EscapedOrDash(marker.info));
     return true;
 }
 

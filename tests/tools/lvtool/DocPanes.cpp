@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "DocText.h"
 #include "DocTool.h"
 #include "GuiApp.h"
 #include "ItemFile.h"
@@ -57,13 +58,6 @@ bool NeedPane(DocSession& s, std::string& error)
         return false;
     }
     return true;
-}
-
-std::string Text(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out.empty() ? "-" : out;
 }
 
 std::string Num(double value)
@@ -183,26 +177,26 @@ bool Dump(DocSession& s, const Words& words, const std::string&, std::string& er
     for (size_t slot = 0; slot < charts.size(); ++slot) {
         const ElevationChart& c = *charts[slot];
         std::string id = std::to_string(slot);
-        DocSession::Print("chart " + id + " " + Text(c.GetTitle()) + " x " + Num(c.GetXAxis().min) + " " +
-                          Num(c.GetXAxis().max) + " y " + Num(c.GetYAxis().min) + " " +
+        DocSession::Print("chart " + id + " " + EscapedOrDash(c.GetTitle()) + " x " + Num(c.GetXAxis().min) +
+                          " " + Num(c.GetXAxis().max) + " y " + Num(c.GetYAxis().min) + " " +
                           Num(c.GetYAxis().max) + " y2 " + Num(c.GetY2Axis().min) + " " +
                           Num(c.GetY2Axis().max) + " plot " + (c.m_plotVisible ? "1" : "0") + " axes " +
                           std::to_string(c.m_axesFlags));
         for (int i = 0; i < c.GetCurveCount(); ++i) {
             const ChartCurve* curve = c.GetCurve(i);
             std::string line = "curve " + id + " " + std::to_string(i) + " " +
-                               std::to_string(curve->points.size()) + " " + Text(curve->name);
+                               std::to_string(curve->points.size()) + " " + EscapedOrDash(curve->name);
             DocSession::Print(line);
             for (const ChartPoint& p : curve->points)
                 DocSession::Print("point " + id + " " + std::to_string(i) + " " + Num(p.x) + " " +
                                   (p.y == kChartNoValue && curve->gaps ? std::string("none") : Num(p.y)));
         }
         for (const ChartLabel& label : c.GetLabels())
-            DocSession::Print("label " + id + " " + Num(label.position) + " " + Text(label.text));
+            DocSession::Print("label " + id + " " + Num(label.position) + " " + EscapedOrDash(label.text));
         double x = 0;
         std::wstring text;
         if (c.GetCursorLine(&x, &text))
-            DocSession::Print("cursor " + id + " " + Num(x) + " " + Text(text));
+            DocSession::Print("cursor " + id + " " + Num(x) + " " + EscapedOrDash(text));
     }
     return true;
 }

@@ -24,6 +24,7 @@
 #include <sstream>
 
 #include "DocItems.h"
+#include "DocText.h"
 #include "DocTool.h"
 #include "DocToolForms.h"
 #include "core/services/UpdateHint.h"
@@ -61,34 +62,15 @@ PointsView* g_points = nullptr;
 
 bool NeedPoints(DocSession& s, std::string& error)
 {
-    if (!NeedDocument(s, error))
-        return false;
-    if (!g_points || !s.viewTarget) {
-        error = "no point list: 'view points' first";
-        return false;
-    }
-    return true;
+    return NeedView(s, g_points, "points", error);
 }
 
 bool View(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
     if (!NeedDocument(s, error) || words.size() != 2 || words[1] != "points")
         return false;
-    s.viewTarget = nullptr;
-    s.views.clear();
-    auto view = std::make_shared<PointsView>(*s.doc);
-    g_points = view.get();
-    s.viewTarget = &view->target;
-    s.views.push_back(std::shared_ptr<void>(nullptr, [](void*) { g_points = nullptr; }));
-    s.views.push_back(view);
+    AttachView(s, g_points);
     return true;
-}
-
-std::string Escaped(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
 }
 
 bool ParseNumber(const std::string& text, int& value)

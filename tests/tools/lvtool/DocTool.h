@@ -61,6 +61,23 @@ CRouteMapView* SessionMapView(DocSession& session);
 // Fails unless the session still has its document.
 bool NeedDocument(const DocSession& session, std::string& error);
 
+// Attaches a new view of type V over the document (a V has a CommandTarget `target`) as
+// the session's only view, with its commands as the session's target; `current` points to
+// it until the session lets it go, so that no verb reaches a view that is gone.
+template <class V> void AttachView(DocSession& session, V*& current)
+{
+    session.viewTarget = nullptr;
+    session.views.clear();
+    auto view = std::make_shared<V>(*session.doc);
+    current = view.get();
+    session.viewTarget = &view->target;
+    session.views.push_back(std::shared_ptr<void>(nullptr, [&current](void*) { current = nullptr; }));
+    session.views.push_back(view);
+}
+
+// NeedDocument, then the view `current` that "view WHAT" attached.
+bool NeedView(const DocSession& session, const void* current, const char* what, std::string& error);
+
 // NeedDocument, then the item at words[1…]; `pos` is left after it.
 bool DocumentItem(DocSession& session, const Words& words, size_t& pos, MetaItem& item, std::string& error);
 

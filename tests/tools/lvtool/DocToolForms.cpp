@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "DocText.h"
 #include "DocTool.h"
 #include "DocToolForms.h"
 #include "ItemFile.h"
@@ -54,13 +55,6 @@ private:
     lvtest::RecordingDialogOwner& m_owner;
     BoxAnswer m_question;
 };
-
-std::string Text(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
-}
 
 std::string Number(double value)
 {
@@ -151,7 +145,7 @@ bool QueueMilestones(lvtest::DialogScript& script, const std::map<std::string, s
             return lvtest::DialogScript::Next(script.milestones);
         for (unsigned i = 0; i < out.m_points.GetCount(); ++i) {
             const Waypoint& p = *out.m_points.GetAt(i);
-            DocSession::Print("milestone\t" + Text(p.Name()) + "\t" +
+            DocSession::Print("milestone\t" + Escaped(p.Name()) + "\t" +
                               StrFormatA("%.9f\t%.9f", p.m_lat, p.m_lon) + "\t" + std::to_string(p.Symbol()));
         }
         return std::optional<Wpts>(std::move(out));
@@ -181,11 +175,11 @@ bool QueueRenaming(lvtest::DialogScript& script, const std::map<std::string, std
         // OK is disabled with no box ticked: the dialog can only be cancelled then.
         if (!form.GetEnabling().okAndPreview || !form.ReadParams(&params, host))
             return lvtest::DialogScript::Next(script.renamings);
-        DocSession::Print("renaming\t" + Text(params.m_namePattern) + "\t" + Text(params.m_commentPattern) +
-                          "\t" + std::to_string(params.m_symbol) + "\t" +
-                          std::to_string(params.m_startIndex) + "\t" + Text(params.m_waypointPrefix) + "\t" +
-                          Text(params.m_routePointPrefix) + "\t" + Text(params.m_trackPointPrefix) + "\t" +
-                          std::to_string(params.m_changeFlags));
+        DocSession::Print("renaming\t" + Escaped(params.m_namePattern) + "\t" +
+                          Escaped(params.m_commentPattern) + "\t" + std::to_string(params.m_symbol) + "\t" +
+                          std::to_string(params.m_startIndex) + "\t" + Escaped(params.m_waypointPrefix) +
+                          "\t" + Escaped(params.m_routePointPrefix) + "\t" +
+                          Escaped(params.m_trackPointPrefix) + "\t" + std::to_string(params.m_changeFlags));
         return std::optional<RenamePointsParams>(params);
     });
     return true;
@@ -243,7 +237,7 @@ bool QueuePlanner(lvtest::DialogScript& script, const std::map<std::string, std:
                               "\t" + Number(s.m_ExtraTime) + "\t" + Number(s.m_ExtraTimeDistance) + "\t" +
                               Number(s.m_ExtraTimePeriod) + "\t" + (s.m_ExtraTimePoiEnabled ? "1" : "0") +
                               "\t" + Number(s.m_ExtraTimePoi) + "\t" + Number(s.m_ExtraTimePoiProximity) +
-                              "\t" + Number(s.m_ExtraTimePoiMinperiod) + "\t" + Text(s.m_Summary));
+                              "\t" + Number(s.m_ExtraTimePoiMinperiod) + "\t" + Escaped(s.m_Summary));
             return std::optional<lvtest::TimePlannerAnswer>(std::move(answer));
         });
     return true;

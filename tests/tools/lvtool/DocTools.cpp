@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include "DocText.h"
 #include "DocTool.h"
 #include "DocToolForms.h"
 #include "ItemFile.h"
@@ -56,13 +57,6 @@ const char kRouteLegUsage[] = "route-leg fail STATUS | route-leg slow | route-le
 
 // What a scripted point editor reports as changed: any field within its 12 bits.
 constexpr unsigned kEditedFields = 0xFFF;
-
-std::string Escaped(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
-}
 
 // The rest of the line after its first `skip` words.
 std::string RestAfter(const std::string& line, size_t skip)

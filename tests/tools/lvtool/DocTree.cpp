@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 
+#include "DocText.h"
 #include "DocTool.h"
 #include "model/text/TextEncoding.h"
 #include "views/tree/AppDocTreeDocument.h"
@@ -47,35 +48,15 @@ TreeView* g_view = nullptr;
 
 bool NeedTree(DocSession& s, std::string& error)
 {
-    if (!NeedDocument(s, error))
-        return false;
-    if (!g_view || !s.viewTarget) {
-        error = "no tree: 'view tree' first";
-        return false;
-    }
-    return true;
+    return NeedView(s, g_view, "tree", error);
 }
 
 bool View(DocSession& s, const Words& words, const std::string&, std::string& error)
 {
     if (!NeedDocument(s, error) || words.size() != 2 || words[1] != "tree")
         return false;
-    s.viewTarget = nullptr;
-    s.views.clear();
-    auto view = std::make_shared<TreeView>(*s.doc);
-    g_view = view.get();
-    s.viewTarget = &view->target;
-    // Forgotten with the view, so that no verb reaches a tree that is gone.
-    s.views.push_back(std::shared_ptr<void>(nullptr, [](void*) { g_view = nullptr; }));
-    s.views.push_back(view);
+    AttachView(s, g_view);
     return true;
-}
-
-std::string Escaped(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
 }
 
 void PrintRow(const ProjectData& project, const ProjectTreeRow& row)

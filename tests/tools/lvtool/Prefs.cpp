@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "DocRunner.h"
+#include "DocText.h"
 #include "Lvtool.h"
 #include "core/CAppDoc.h"
 #include "core/ui/DocumentUi.h"
@@ -48,34 +49,11 @@ constexpr char kUsage[] =
     "  prints: box ICON CAPTION TEXT | page N | focus ID | show ID TEXT | row ID TEXT... | command ID |\n"
     "    sheet closed ok|cancel | KEY<TAB>VALUE (settings); IDs and numbers in decimal";
 
-std::string Escaped(const std::wstring& text)
-{
-    std::string out;
-    AppendEscaped(out, WideToUtf8(text));
-    return out;
-}
-
 void Print(const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-const char* IconName(unsigned icon)
-{
-    switch (icon) {
-    case MB_ICONERROR:
-        return "error";
-    case MB_ICONQUESTION:
-        return "question";
-    case MB_ICONWARNING:
-        return "warning";
-    case MB_ICONINFORMATION:
-        return "information";
-    default:
-        return "none";
-    }
 }
 
 struct Session {
@@ -117,7 +95,7 @@ template <class F> void WithBoxes(Session& s, F work)
     for (size_t i = 0; i < used; ++i)
         s.answers.pop_front();
     for (const auto& box : boxes.Boxes())
-        Print(std::string("box\t") + IconName(box.Icon()) + "\t" + Escaped(box.caption) + "\t" +
+        Print(std::string("box\t") + IconName(box.type) + "\t" + Escaped(box.caption) + "\t" +
               Escaped(box.text));
 }
 

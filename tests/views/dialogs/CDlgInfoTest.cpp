@@ -11,6 +11,7 @@
 #include "model/settings/RegistryStore.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/ControlId.h"
 #include "platform/qt/ModalHelper.h"
 #include "resources/TextResources.h"
 #include "views/dialogs/CDlgInfo.h"
@@ -56,10 +57,12 @@ TEST(InfoDialog, AnswersAndKeepsItsPlace)
     {
         CDlgInfo dialog(nullptr, 180, kLicensingText, L"Appearance\\DlgEula");
         EXPECT_EQ(dialog.GetText()->lineWrapMode(), QPlainTextEdit::NoWrap);
-        EXPECT_EQ(dialog.geometry(), QRect(30, 40, 500, 400)) << "the kept place";
+        // A size the caller sets gives way to the kept place when the box shows.
+        dialog.resize(480, 300);
         lvtest::WhenModal<QDialog>([](QDialog* modal) {
             auto* shown = dynamic_cast<CDlgInfo*>(modal);
             ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->geometry(), QRect(30, 40, 500, 400)) << "the kept place";
             if (const char* shots = std::getenv("LV_SHOTS"))
                 shown->grab().save(QString::fromUtf8(shots) + "/licensing.png");
             QTest::keyClick(shown, Qt::Key_Escape);
@@ -68,4 +71,31 @@ TEST(InfoDialog, AnswersAndKeepsItsPlace)
     }
     SetPlacementStore({});
     SetActiveProfileStore(nullptr);
+}
+
+TEST(InfoDialog, FormFontAndCaret)
+{
+    // A text with a caption of its own, in the face the caller names (cut to 31 characters).
+    CDlgInfo dialog(nullptr, L"MapInfo", L"Name:   Alps\nPath:   /maps", L"");
+    dialog.SetFont(L"Courier New", 10);
+    EXPECT_EQ(dialog.windowTitle(), "MapInfo");
+    EXPECT_EQ(dialog.GetText()->font().family(), "Courier New");
+    EXPECT_EQ(dialog.GetText()->font().pointSize(), 10);
+    EXPECT_EQ(dialog.GetText()->toPlainText(), "Name:   Alps\nPath:   /maps");
+    EXPECT_EQ(dialog.GetText()->textCursor().position(), 0);
+    EXPECT_EQ(GetControlId(dialog.GetText()), CDlgInfo::kTextControl);
+    // The form has OK alone, in the middle; Escape still ends with Cancel.
+    EXPECT_EQ(dialog.GetButtons()->standardButtons(), QDialogButtonBox::Ok);
+    EXPECT_TRUE(dialog.GetButtons()->centerButtons());
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    dialog.SetFont(std::wstring(40, L'x'), 12);
+    EXPECT_EQ(dialog.GetText()->font().family().size(), 31);
+    // Without a face, or without a size, a fixed face at the box's size.
+    for (int points : {0, 12}) {
+        dialog.SetFont(points ? L"" : L"Courier New", points);
+        EXPECT_EQ(dialog.GetText()->font().family(), "Courier");
+        EXPECT_EQ(dialog.GetText()->font().styleHint(), QFont::TypeWriter);
+    }
+    CDlgInfo untitled(nullptr, L"", L"", L"");
+    EXPECT_EQ(untitled.windowTitle(), "Info");
 }

@@ -16,8 +16,19 @@ TEST(PointRenamingForm, StartIndex)
         int value; // -1: refused
     };
     const Case cases[] = {
-        {L"0", 0},           {L"010", 10}, {L"0x10", 0}, {L"2147483647", 2147483647},
-        {L"2147483648", -1}, {L"-1", -1},  {L"abc", -1}, {L"", -1},
+        {L"0", 0},
+        {L"010", 10},
+        {L" 7 ", 7},
+        {L"2147483647", 2147483647},
+        {L"2147483648", -1},
+        {L"-1", -1},
+        {L"abc", -1},
+        {L"", -1},
+        // A scan that stops early read these as 0, 12 and 1.
+        {L"0x10", -1},
+        {L"12abc", -1},
+        {L"1.5", -1},
+        {L"5 5", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + wcslen(c.text)));

@@ -23,6 +23,7 @@
 #include "views/dialogs/CDlgHdrSetup.h"
 #include "views/dialogs/CDlgWptEdit.h"
 #include "views/dialogs/CGeoCalcPropSheet.h"
+#include "views/dialogs/SymbolStrip.h"
 #include "views/pointlist/CPtsView.h"
 #include "views/pointlist/PtsViewItemModel.h"
 
@@ -33,6 +34,22 @@ void Grab(QWidget& widget, const char* name)
 {
     if (const char* shots = std::getenv("LV_SHOTS"))
         widget.grab().save(QString::fromUtf8(shots) + "/" + name);
+}
+
+// The list shows the symbols drawn at 16 pixels as they are, not the editor's scaled down.
+TEST(PtsViewSymbols, ShownFromTheSixteenPixelStrip)
+{
+    const QImage strip = WaypointSymbolStrip(kSmallWaypointSymbolsBitmap);
+    ASSERT_EQ(strip.size(), QSize(221 * 16, 16));
+    EXPECT_EQ(WaypointSymbolStrip().size(), QSize(221 * 24, 24));
+    for (int symbol : {0, 18, 220}) {
+        SCOPED_TRACE(symbol);
+        const QImage icon = PtsViewItemModel::SymbolIcon(symbol).pixmap(16, 16).toImage();
+        EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+                  strip.copy(symbol * 16, 0, 16, 16).convertToFormat(QImage::Format_ARGB32));
+    }
+    EXPECT_TRUE(PtsViewItemModel::SymbolIcon(221).isNull());
+    EXPECT_TRUE(PtsViewItemModel::SymbolIcon(-1).isNull());
 }
 
 class CPtsViewTest : public treetest::TreeFixture {
