@@ -1,8 +1,11 @@
 // The twenty pages of the sheet, in tree order.
 #include <QVBoxLayout>
 
+#include "shell/prefs/CPrefDevice.h"
+#include "shell/prefs/CPrefElevation.h"
 #include "shell/prefs/CPrefGarminMap.h"
 #include "shell/prefs/CPrefGeneral.h"
+#include "shell/prefs/CPrefGeoSearch.h"
 #include "shell/prefs/CPrefImportExport.h"
 #include "shell/prefs/CPrefKeyboard.h"
 #include "shell/prefs/CPrefMouse.h"
@@ -53,17 +56,29 @@ std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent)
     auto placeholder = [&](int dialog, const char* title) -> CPrefPage* {
         return new CPrefPlaceholder(copy, dialog, QString::fromLatin1(title), parent);
     };
+    auto* rasterMap = new CPrefTop50Map(copy, parent);
+    auto* proxy = new CPrefProxy(copy, parent);
     return {
-        new CPrefGeneral(copy, parent),      new CPrefStyle(copy, parent),
-        new CPrefUnits(copy, parent),        new CPrefWorldMap(copy, parent),
-        new CPrefTop50Map(copy, parent),     new CPrefGarminMap(copy, parent),
-        new CPrefMouse(copy, parent),        placeholder(156, "Mouse Gestures"),
-        new CPrefKeyboard(copy, parent),     new CPrefPrinting(copy, parent),
-        new CPrefProxy(copy, parent),        placeholder(177, "Data Transfer/Live Tracking"),
-        placeholder(192, "Online Search"),   placeholder(194, "Calibration/Download"),
-        placeholder(287, "Diagrams"),        placeholder(196, "Elevation"),
-        new ReliefShadingPage(copy, parent), placeholder(110, "Routing"),
-        placeholder(286, "Update"),          new CPrefImportExport(copy, parent),
+        new CPrefGeneral(copy, parent),
+        new CPrefStyle(copy, parent),
+        new CPrefUnits(copy, parent),
+        new CPrefWorldMap(copy, parent),
+        rasterMap,
+        new CPrefGarminMap(copy, parent),
+        new CPrefMouse(copy, parent),
+        placeholder(156, "Mouse Gestures"),
+        new CPrefKeyboard(copy, parent),
+        new CPrefPrinting(copy, parent),
+        proxy,
+        new CPrefDevice(copy, parent),
+        new CPrefGeoSearch(copy, proxy, parent),
+        placeholder(194, "Calibration/Download"),
+        placeholder(287, "Diagrams"),
+        new CPrefElevation(copy, proxy, rasterMap, parent),
+        new ReliefShadingPage(copy, parent),
+        placeholder(110, "Routing"),
+        placeholder(286, "Update"),
+        new CPrefImportExport(copy, parent),
     };
 }
 
