@@ -8,6 +8,7 @@
 #include "Lvtool.h"
 #include "device/DeviceProbe.h"
 #include "device/GarminDevice.h"
+#include "device/GarminUsbTransport.h"
 #include "model/text/TextEncoding.h"
 
 namespace lvtool {
