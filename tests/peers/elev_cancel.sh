@@ -41,12 +41,13 @@ start=$(date +%s%N)
 ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
 bad=0
-# The first pump is before the first point; the second comes from inside the request.
-if [ "$(wc -l < "$work/requests")" -ne 1 ]; then
-    echo "FAIL: expected one request"; cat "$work/requests"; bad=1
+# The first pump is before the first point; the second comes from inside the request,
+# which without the cancel hook would wait for the stall limit (30 s).
+if ! grep -q "^obtain-ele	failed" "$work/out"; then
+    echo "FAIL: the lookup was not cancelled"; bad=1
 fi
 if [ "$ms" -ge 3000 ]; then
     echo "FAIL: took $ms ms"; bad=1
 fi
-[ $bad -eq 0 ] || cat "$work/out"
+[ $bad -eq 0 ] || grep -v "^update" "$work/out"
 exit $bad
