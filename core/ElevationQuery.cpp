@@ -14,6 +14,7 @@ void ElevationQuery::Begin(size_t total)
     m_done = 0;
     m_invalid = 0;
     m_textShown = false;
+    m_cancelled = false;
     m_progress = m_makeProgress ? m_makeProgress() : nullptr;
     if (m_progress && !m_progress->Start(m_caption, kPlacementKey, 0))
         m_progress.reset();
@@ -34,7 +35,14 @@ bool ElevationQuery::Step(const std::wstring& sourceName)
         m_lastText = now;
         m_textShown = true;
     }
-    return m_progress->Pump();
+    return Pumped();
+}
+
+bool ElevationQuery::Pumped()
+{
+    if (!m_cancelled && m_progress && m_progress->Pump())
+        m_cancelled = true;
+    return m_cancelled;
 }
 
 void ElevationQuery::Count(bool answered, unsigned pass)

@@ -88,6 +88,10 @@ public:
         unsigned pass = 0;
         for (auto source = sources.begin(); source != sources.end() && !cancelled; ++source, ++pass) {
             const std::wstring name((*source)->GetName());
+            // A web source waits for its answer in the request: the dialog's Cancel must
+            // reach it there, not only between points.
+            if constexpr (requires { (*source)->SetCancelHook(std::function<bool()>()); })
+                (*source)->SetCancelHook([this] { return Pumped(); });
             for (int32_t i : indices) {
                 Waypoint& p = *list.GetAt(static_cast<size_t>(i));
                 if (HasValue(p.m_ele))
@@ -97,8 +101,14 @@ public:
                     break;
                 }
                 (*source)->GetElevation(p.m_ele, p.m_lat, p.m_lon);
+                if (m_cancelled) {
+                    cancelled = true;
+                    break;
+                }
                 Count(HasValue(p.m_ele), pass);
             }
+            if constexpr (requires { (*source)->SetCancelHook(std::function<bool()>()); })
+                (*source)->SetCancelHook({});
         }
         return End(cancelled, sourceCount);
     }
@@ -111,6 +121,8 @@ private:
     void Begin(size_t total);
     // Refreshes the text when due and pumps; true when the user cancelled.
     bool Step(const std::wstring& sourceName);
+    // Pumps the dialog; true, and from then on, once the user cancelled.
+    bool Pumped();
     void Count(bool answered, unsigned pass);
     bool End(bool cancelled, size_t sourceCount);
 
@@ -120,6 +132,7 @@ private:
     std::unique_ptr<IPumpProgress> m_progress;
     std::chrono::steady_clock::time_point m_lastText;
     bool m_textShown = false;
+    bool m_cancelled = false;
     size_t m_total = 0;
     size_t m_done = 0;
     unsigned m_invalid = 0;

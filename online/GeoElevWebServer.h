@@ -3,7 +3,9 @@
 // Every failure (network, HTTP status, time-out, an unreadable reply) answers false.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/services/GeoElevServer.h"
 #include "online/GeoServerBase.h"
@@ -19,6 +21,10 @@ public:
     bool GetElevation(double& elevation, double latitude, double longitude) override;
     double GetResolution() const override { return m_resolution; }
     bool IsAvailable() const override;
+    void SetCancelHook(std::function<bool()> cancelled) override
+    {
+        GeoServerBase::SetCancelHook(std::move(cancelled));
+    }
 
     const std::string& GetBaseUrl() const { return m_baseUrl; }
 

@@ -57,6 +57,7 @@ constexpr Entry kStrings[] = {
     {311, L"Sort cannot be applied to the current item.\nSelect the parent item 'Routes' or 'Tracks' before "
           L"sort."},
     {312, L"Sort can only be applied to waypoints."},
+    {313, L"No GeoNames account defined in this settings. The built-in default account is used."},
     {401, L"Please select at least one gesture."},
     {402, L"Subdivision hot area.\nDrag top-left corner of subdivision inside to show content."},
     {403, L"Please select a route or track as basis for the corridor."},

@@ -23,6 +23,9 @@ public:
     // Grid spacing in degrees of latitude per sample; 0 when unknown.
     virtual double GetResolution() const = 0;
     virtual bool IsAvailable() const = 0;
+    // Asked while a web request waits; true ends it as a failure. Local sources answer at
+    // once and ignore it.
+    virtual void SetCancelHook(std::function<bool()> /*cancelled*/) {}
 };
 
 // What a source is made with, read from the live settings.

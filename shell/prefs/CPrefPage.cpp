@@ -110,11 +110,3 @@ QRadioButton* CPrefPage::Radio(int id, const QString& text, QWidget* parent)
 {
     return MakeControl<QRadioButton>(this, id, parent, text);
 }
-
-void CPrefPlaceholder::OnInitDialog()
-{
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(QStringLiteral("The settings of this page are not available in this version."), this));
-    layout->addStretch(1);
-}

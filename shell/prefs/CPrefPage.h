@@ -57,16 +57,3 @@ private:
     QString m_title;
     bool m_initialised = false;
 };
-
-// A page whose controls come in a later version: its title and a line saying so; it
-// writes nothing.
-class CPrefPlaceholder : public CPrefPage {
-public:
-    CPrefPlaceholder(Settings& copy, int dialogId, QString title, QWidget* parent = nullptr)
-        : CPrefPage(copy, dialogId, std::move(title), parent)
-    {
-    }
-
-protected:
-    void OnInitDialog() override;
-};

@@ -43,12 +43,19 @@ void CPrefTop50Map::OnInitDialog()
     m_autoSwitch->setChecked(m_copy.m_MapAutoSwitch);
 }
 
-void CPrefTop50Map::OnOK()
+std::wstring CPrefTop50Map::GetBaseFolder() const
 {
+    if (!m_folder)
+        return m_copy.m_Top50Dir;
     std::wstring folder = FromQString(m_folder->text());
     while (!folder.empty() && folder.back() == L' ')
         folder.pop_back();
-    m_copy.m_Top50Dir = folder;
+    return folder;
+}
+
+void CPrefTop50Map::OnOK()
+{
+    m_copy.m_Top50Dir = GetBaseFolder();
     m_copy.m_Top50TileGrid = m_grid->isChecked();
     m_copy.m_MapAutoSwitch = m_autoSwitch->isChecked();
 }

@@ -2,9 +2,12 @@
 #include <QVBoxLayout>
 
 #include "shell/prefs/CPrefCalibration.h"
+#include "shell/prefs/CPrefDevice.h"
 #include "shell/prefs/CPrefDiagrams.h"
+#include "shell/prefs/CPrefElevation.h"
 #include "shell/prefs/CPrefGarminMap.h"
 #include "shell/prefs/CPrefGeneral.h"
+#include "shell/prefs/CPrefGeoSearch.h"
 #include "shell/prefs/CPrefImportExport.h"
 #include "shell/prefs/CPrefKeyboard.h"
 #include "shell/gestures/CPrefGestures.h"
@@ -55,27 +58,25 @@ namespace shell {
 
 std::vector<CPrefPage*> MakePrefPages(Settings& copy, QWidget* parent, IMapTileServerFactory* tileServers)
 {
-    auto placeholder = [&](int dialog, const char* title) -> CPrefPage* {
-        return new CPrefPlaceholder(copy, dialog, QString::fromLatin1(title), parent);
-    };
+    auto* rasterMap = new CPrefTop50Map(copy, parent);
     auto* proxy = new CPrefProxy(copy, parent);
     return {
         new CPrefGeneral(copy, parent),
         new CPrefStyle(copy, parent),
         new CPrefUnits(copy, parent),
         new CPrefWorldMap(copy, parent),
-        new CPrefTop50Map(copy, parent),
+        rasterMap,
         new CPrefGarminMap(copy, parent),
         new CPrefMouse(copy, parent),
         new CPrefGestures(copy, parent),
         new CPrefKeyboard(copy, parent),
         new CPrefPrinting(copy, parent),
         proxy,
-        placeholder(177, "Data Transfer/Live Tracking"),
-        placeholder(192, "Online Search"),
+        new CPrefDevice(copy, parent),
+        new CPrefGeoSearch(copy, proxy, parent),
         new CPrefCalibration(copy, parent, tileServers),
         new CPrefDiagrams(copy, parent),
-        placeholder(196, "Elevation"),
+        new CPrefElevation(copy, proxy, rasterMap, parent),
         new ReliefShadingPage(copy, parent),
         new CPrefRouting(copy, parent),
         new CPrefUpdate(copy, proxy, parent),
