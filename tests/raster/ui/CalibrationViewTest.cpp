@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "model/settings/Settings.h"
 #include "platform/gui/DlgPumpProgress.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/qt/ModalHelper.h"
 #include "platform/qt/QtProgressWindow.h"
 #include "raster/CalibrationSession.h"
 #include "raster/ImageFileExport.h"
@@ -140,7 +142,7 @@ TEST(CalibrationView, DragsMoveAndRemovePointsAndTheWheelZoomsAboutTheCursor)
 }
 
 // A click queued while an image loads was aimed at the old picture: it is dropped.
-TEST(MapImportDialog, DISABLED_InputQueuedDuringALoadIsDropped)
+TEST(MapImportDialog, InputQueuedDuringALoadIsDropped)
 {
     lvtest::TempDir dir;
     TileBitmap picture;
@@ -159,6 +161,15 @@ TEST(MapImportDialog, DISABLED_InputQueuedDuringALoadIsDropped)
     view.setFocus();
     ASSERT_TRUE(view.hasFocus()); // else a press only focuses and the test shows nothing
     QWidget* area = view.viewport();
+    // A click that places a point opens its editor; count the editors and close them.
+    int edits = 0;
+    const auto closeEditor = [&] {
+        lvtest::WhenModal<QDialog>([&](QDialog* editor) {
+            ++edits;
+            editor->reject();
+        });
+    };
+    closeEditor();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
         QCoreApplication::postEvent(
             area, new QMouseEvent(type, QPointF(60, 50), area->mapToGlobal(QPointF(60, 50)), Qt::LeftButton,
@@ -166,18 +177,21 @@ TEST(MapImportDialog, DISABLED_InputQueuedDuringALoadIsDropped)
                                   Qt::NoModifier));
     ASSERT_TRUE(dialog->LoadImage(path));
     QApplication::processEvents();
+    EXPECT_EQ(edits, 0);
     EXPECT_EQ(view.Canvas().GetPointCount(), 0);
     // The same click after the load counts.
+    if (edits != 0)
+        closeEditor();
     view.setFocus();
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(60, 50));
-    EXPECT_EQ(view.Canvas().GetPointCount(), 1);
+    EXPECT_EQ(edits, 1);
     dialog->Session().SetModified(false);
     delete dialog.data();
 }
 
 // Cancel while a map is written asks first; "Cancel" there goes on without asking again at
 // the next tile, OK stops the writing.
-TEST(MapImportDialog, DISABLED_CancelDuringASaveAsksAndGoesOnUnlessConfirmed)
+TEST(MapImportDialog, CancelDuringASaveAsksAndGoesOnUnlessConfirmed)
 {
     CDlgPumpProgress progress(0);
     progress.SetWindowFactory([] { return std::make_unique<QtProgressWindow>(); });
