@@ -179,7 +179,6 @@ void CPrefGestures::OnInitDialog()
         if (row < 0)
             return;
         SelectCommand(m_overview->item(row)->data(Qt::UserRole).toUInt());
-        FillCommandList();
     });
     connect(add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(remove, &QPushButton::clicked, this, [this] { OnDelete(); });
@@ -202,6 +201,7 @@ void CPrefGestures::SelectCommand(unsigned cmd)
     for (int i = m_commands->count() - 1; i >= 0; --i)
         if (m_commands->itemData(i).toUInt() == cmd) {
             m_commands->setCurrentIndex(i);
+            FillCommandList();
             return;
         }
 }

@@ -48,6 +48,7 @@ public:
     bool IsDirty() const { return m_dirty; }
     // The command selected in 1042; 0 without one.
     unsigned GetSelectedCommand() const;
+    // Selects the command (its last menu entry) and lists its gestures in 1054.
     void SelectCommand(unsigned cmd);
 
     void OnAdd();
