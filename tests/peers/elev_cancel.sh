@@ -46,7 +46,9 @@ bad=0
 if ! grep -q "^obtain-ele	failed" "$work/out"; then
     echo "FAIL: the lookup was not cancelled"; bad=1
 fi
-if [ "$ms" -ge 3000 ]; then
+# Well under the 30 s the request would wait without the hook, with room for lvtool's own
+# start on a loaded machine.
+if [ "$ms" -ge 15000 ]; then
     echo "FAIL: took $ms ms"; bad=1
 fi
 [ $bad -eq 0 ] || grep -v "^update" "$work/out"

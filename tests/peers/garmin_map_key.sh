@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Garmin map key and the TYP extractions against the real tools: the built-in key page
 # renders with Discount's markdown and its samples are 50 x 20 PNGs (identify); the TYP that
-# mkgmap compiled into a gmapsupp comes out byte for byte; the extracted point bitmaps show
-# what typ-icon draws (compare).
+# mkgmap compiled into a gmapsupp comes out byte for byte but its creation time; the
+# extracted point bitmaps show what typ-icon draws (compare).
 source "$(dirname "$0")/common.bash"
 need mkgmap python3 markdown identify compare convert
 here=$(dirname "$0")
@@ -34,7 +34,14 @@ python3 "$here/typ_text.py" generate 1 "$dir/typ.txt" "$dir/expected.tsv"
 compile_map "$work/gmapsupp" --family-id=4001 --code-page=1252 --gmapsupp "$LV_TEST_DATA/garmin/town.osm" \
   "$dir/typ.txt"
 "$LVTOOL" img-analysis 33703 "$work/gmapsupp/gmapsupp.img" --out "$work/out.typ" >"$work/extract.txt"
-cmp "$dir/typ.typ" "$work/out.typ"
+# Both compiled by mkgmap, at different seconds: the header's creation time (bytes 14-20)
+# may differ, nothing else.
+python3 - "$dir/typ.typ" "$work/out.typ" <<'PY' || exit 1
+import sys
+a, b = (open(p, "rb").read() for p in sys.argv[1:3])
+if len(a) != len(b) or a[:14] + a[21:] != b[:14] + b[21:]:
+    sys.exit(f"the extracted TYP differs from the compiled one ({len(a)} and {len(b)} bytes)")
+PY
 
 # The bitmaps of the TYP file and of the embedded copy: the same files, byte for byte.
 mkdir -p "$work/file" "$work/embedded"
