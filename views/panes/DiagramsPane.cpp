@@ -15,6 +15,7 @@
 #include "model/text/Format.h"
 #include "model/text/NumberTexts.h"
 #include "model/text/TimeTexts.h"
+#include "views/panes/PaneHints.h"
 #include "views/panes/PlotClick.h"
 
 namespace {
@@ -462,22 +463,7 @@ bool DiagramsPane::NamesAny(const CUpdateHint& hint, bool addedOnly, std::vector
     CAppDoc* doc = GetDocument();
     if (!doc)
         return false;
-    auto named = [&](const MetaItem& item) {
-        auto test = [&](const MetaItem& target) {
-            MetaItem container;
-            int index = -1;
-            return target.GetContainer(doc->GetProject(), container, index) && container == hint.GetItem() &&
-                   hint.GetIndices().Contains(index);
-        };
-        if (test(item))
-            return true;
-        if (item.GetKind() == MetaItem::kTrackSegment) {
-            MetaItem track;
-            track.SetTrack(item.GetParent());
-            return test(track);
-        }
-        return false;
-    };
+    auto named = [&](const MetaItem& item) { return HintNamesItem(doc->GetProject(), hint, item); };
     bool any = false;
     if (!addedOnly && m_item.GetKind() != MetaItem::kNone && named(m_item))
         any = true;
@@ -557,13 +543,9 @@ void DiagramsPane::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         for (Slot& slot : m_slots)
             slot.chart.ShowCursorLine(false);
         if (hint->GetItem() == m_item || hint->GetItem().IsChildOf(m_item)) {
-            const Wpts* list = hint->GetItem().GetPointList();
-            int index = hint->GetIndex();
-            if (list && index >= 0 && static_cast<unsigned>(index) < list->m_points.GetCount()) {
-                int record = m_itemSeries.IndexOfPoint(list->m_points.GetAt(static_cast<unsigned>(index)));
-                if (record >= 0)
-                    SetCursorToPoint(record, true);
-            }
+            const int record = HintedRecord(*hint, m_itemSeries);
+            if (record >= 0)
+                SetCursorToPoint(record, true);
         }
         break;
     default:

@@ -16,6 +16,7 @@
 #include "model/items/Waypoint.h"
 #include "model/settings/Settings.h"
 #include "model/text/Format.h"
+#include "views/panes/PaneHints.h"
 #include "views/panes/PlotClick.h"
 
 namespace {
@@ -425,22 +426,7 @@ bool ElevationPane::ConcernsItem(const CUpdateHint& hint) const
 bool ElevationPane::NamesItem(const CUpdateHint& hint) const
 {
     CAppDoc* doc = GetDocument();
-    if (!doc || m_item.GetKind() == MetaItem::kNone)
-        return false;
-    auto named = [&](const MetaItem& target) {
-        MetaItem container;
-        int index = -1;
-        return target.GetContainer(doc->GetProject(), container, index) && container == hint.GetItem() &&
-               hint.GetIndices().Contains(index);
-    };
-    if (named(m_item))
-        return true;
-    if (m_item.GetKind() == MetaItem::kTrackSegment) {
-        MetaItem track;
-        track.SetTrack(m_item.GetParent());
-        return named(track);
-    }
-    return false;
+    return doc && m_item.GetKind() != MetaItem::kNone && HintNamesItem(doc->GetProject(), hint, m_item);
 }
 
 void ElevationPane::OnUpdate(const void* sender, int code, CUpdateHint* hint)
@@ -484,13 +470,9 @@ void ElevationPane::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             break;
         m_chart.ShowCursorLine(false);
         if (ConcernsItem(*hint)) {
-            const Wpts* list = hint->GetItem().GetPointList();
-            int index = hint->GetIndex();
-            if (list && index >= 0 && static_cast<unsigned>(index) < list->m_points.GetCount()) {
-                int record = m_itemSeries.IndexOfPoint(list->m_points.GetAt(static_cast<unsigned>(index)));
-                if (record >= 0)
-                    SetCursorToPoint(record, true);
-            }
+            const int record = HintedRecord(*hint, m_itemSeries);
+            if (record >= 0)
+                SetCursorToPoint(record, true);
         }
         break;
     case kUpdateVisibleState:
