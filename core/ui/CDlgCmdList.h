@@ -9,16 +9,13 @@
 #include <memory>
 #include <string>
 
-#include <QWidget>
-
 #include "core/services/DocDialogs.h"
 #include "core/ui/CmdListDropDown.h"
+#include "platform/qt/DropDownPopup.h"
 
-class QLabel;
-class QListWidget;
 class CmdProcessor;
 
-class CDlgCmdList : public QWidget, public IDlgCmdList {
+class CDlgCmdList : public DropDownPopup, public IDlgCmdList {
 public:
     CDlgCmdList(CmdProcessor& processor, int commandId, CmdListHooks hooks, QWidget* parent = nullptr);
     // Closes without calling back: the owner is the one deleting it.
@@ -31,19 +28,12 @@ public:
     const CmdListDropDown& GetLogic() const { return m_logic; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Runs up to the selected entry, then closes.
+    void Commit() override;
 
 private:
-    // Runs up to the selected entry, then closes.
-    void RunSelected();
     void UpdateCountText();
 
     CmdListDropDown m_logic;
     CmdListHooks m_hooks;
-    QListWidget* m_list = nullptr;
-    QLabel* m_count = nullptr;
-    bool m_wasActive = false;
 };

@@ -13,15 +13,14 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "shell/gestures/CMouseGestureCtrl.h"
-#include "shell/gestures/GestureItemDelegate.h"
+#include "shell/gestures/GestureComboBox.h"
 
 CDlgGesturesAdd::CDlgGesturesAdd(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Add Mouse Gesture"));
     SetControlId(this, 103);
-    m_list = new QComboBox(this);
+    m_list = new GestureComboBox(this);
     SetControlId(m_list, 1051);
-    m_list->setItemDelegate(new GestureItemDelegate(m_list));
     for (const PredefinedGesture& g : PredefinedGestures())
         m_list->addItem(ToQString(g.text));
     m_list->setCurrentIndex(-1);

@@ -9,6 +9,10 @@ need python3
 "$LVTOOL" gesture-dump default >"$work/default.tsv"
 "$LVTOOL" gesture-train default "$work/start.lvg" --epochs 0 --seed 5
 "$LVTOOL" gesture-train default "$work/trained.lvg" --epochs 100 --seed 5
+# A set the preference page saves: the built-in one with "Graffiti O" added to Edit - Copy.
+printf 'command 33200\npage 7\nselect 1042 @57634\ngesture Graffiti O\nclick 1044\nfile %s\nclick 1056\ncancel\n' \
+  "$work/saved.lvg" >"$work/page.txt"
+QT_QPA_PLATFORM=offscreen "$LVTOOL" prefs "$work/page.txt" >/dev/null 2>&1
 python3 - "$work" "$LV_SOURCE_DIR/resources/gestures/default.lvg" <<'PY'
 import math, struct, subprocess, sys, os
 
@@ -102,6 +106,14 @@ out = subprocess.run([lvtool, "gesture-dump", work + "/page.lvg"], capture_outpu
 names = [l.split("\t")[2] for l in out.splitlines() if l.startswith("sample")]
 assert names == ["Rückgängig", "x" * 300], names
 assert read_set(page)[0][0]["name"] == "Rückgängig"
+
+# The page's set: 17 gestures, the new one with its one sample, trained for 17 outputs.
+saved = open(work + "/saved.lvg", "rb").read()
+gestures, counts, _ = read_set(saved)
+added = [g for g in gestures if g["cmd"] == 57634]
+assert len(gestures) == 17 and counts == [32, 32, 17] and len(added) == 1, (len(gestures), counts)
+graffiti_o = [239, 217, 195, 190, 176, 159, 130, 108, 78, 52, 25, 8, 356, 339, 331, 312]
+assert added[0]["samples"] == [(0, [float(a) for a in graffiti_o])], added[0]["samples"]
 
 # Training: from lvtool's starting weights, 100 epochs here end where lvtool's did.
 gestures, counts, weights = read_set(open(work + "/start.lvg", "rb").read())

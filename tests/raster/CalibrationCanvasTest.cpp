@@ -8,6 +8,7 @@
 #include "platform/Accel.h"
 #include "raster/CalibrationCanvas.h"
 #include "raster/TileCanvas.h"
+#include "tests/raster/CalibrationTestUtil.h"
 #include "tests/raster/RasterTestUtil.h"
 
 namespace {
@@ -62,17 +63,7 @@ TEST_F(CanvasTest, ClickAddsOnePointAndPressOnUnfocusedViewOnlyFocuses)
 TEST_F(CanvasTest, MovingAPointNotifiesOnlyWhenItLandsElsewhere)
 {
     canvas.AddPoint(POINT{50, 40});
-    struct Case {
-        const char* name;
-        std::vector<POINT> path;
-        std::vector<std::string> heard;
-        int x;
-    } cases[] = {
-        {"within 3 px", {{50, 40}, {53, 43}}, {}, 50},
-        {"5 px and back", {{50, 40}, {55, 40}, {50, 40}}, {}, 50},
-        {"elsewhere", {{50, 40}, {60, 40}, {70, 42}}, {"moved 0"}, 70},
-    };
-    for (const Case& c : cases) {
+    for (const rastertest::PointDragCase& c : rastertest::PointDragCases()) {
         SCOPED_TRACE(c.name);
         events.heard.clear();
         canvas.GetPointPtr(0)->x = 50;

@@ -7,10 +7,8 @@
 #include <vector>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,63 +20,24 @@
 #include "model/items/ProjectData.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
-#include "model/settings/ProfileStore.h"
-#include "model/settings/RegistryStore.h"
-#include "model/text/TextEncoding.h"
-#include "platform/gui/KeyState.h"
 #include "shell/CMainFrame.h"
-#include "support/DialogFakes.h"
+#include "shell/MapFrameTestUtil.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-void RunIdle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(30, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using lvtest::RunIdle;
 
-// A frame over a document opened from the map items' fixture (three waypoints, a route,
-// a track of two segments, all on the world map), with the tools' fake dialogs.
-struct FrameMapItems : ::testing::Test {
-    std::shared_ptr<RegistryStore> store = std::make_shared<RegistryStore>();
-    CommandTarget app;
-    lvtest::DialogScript script;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CAppDoc> doc;
-    MapViewWidget* widget = nullptr;
-    CRouteMapView* view = nullptr;
-
+struct FrameMapItems : ::testing::Test, lvtest::MapItemsFrame {
     void SetUp() override
     {
-        GetKeyStateTracker().Reset();
-        SetActiveProfileStore(store);
-        frame = std::make_unique<CMainFrame>(&app, CMainFrame::Hooks{});
-        DocumentServices services;
-        services.frame = frame.get();
-        services.dialogs = lvtest::MakeFakeDialogs(script);
-        doc = std::make_unique<CAppDoc>(std::move(services));
-        frame->SetDocument(doc.get());
-        frame->resize(900, 640);
-        frame->ShowWindow(SW_SHOW);
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        ASSERT_TRUE(doc->OnOpenDocument(Utf8ToWide(lvtest::DataPath("gpx/map_items.gpx").string())));
-        widget = frame->GetView();
-        view = frame->GetMapView();
-        ASSERT_NE(view, nullptr);
+        OpenFrame();
+        if (HasFatalFailure())
+            return;
         RunIdle();
         ASSERT_EQ(view->GetItems().size(), 5u);
     }
-    void TearDown() override
-    {
-        frame->SetDocument(nullptr);
-        doc.reset();
-        frame.reset();
-        SetActiveProfileStore(nullptr);
-        GetKeyStateTracker().Reset();
-    }
+    void TearDown() override { CloseFrame(); }
     QPoint At(double lon, double lat) const
     {
         CPoint point;

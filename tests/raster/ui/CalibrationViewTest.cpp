@@ -31,6 +31,7 @@
 #include "raster/ui/CTileCtrl.h"
 #include "raster/ui/MapImportWindow.h"
 #include "support/TestSupport.h"
+#include "tests/raster/CalibrationTestUtil.h"
 #include "tests/raster/RasterTestUtil.h"
 
 namespace {
@@ -88,23 +89,14 @@ TEST(CalibrationView, DragsMoveAndRemovePointsAndTheWheelZoomsAboutTheCursor)
     QWidget* area = view.viewport();
     CalibrationCanvas& canvas = view.Canvas();
     ASSERT_EQ(canvas.AddPoint(POINT{50, 40}), 0);
-    auto drag = [area](const std::vector<QPoint>& path) {
-        QTest::mousePress(area, Qt::LeftButton, {}, path.front());
+    auto drag = [area](const std::vector<POINT>& path) {
+        auto at = [](POINT p) { return QPoint(p.x, p.y); };
+        QTest::mousePress(area, Qt::LeftButton, {}, at(path.front()));
         for (std::size_t i = 1; i < path.size(); ++i)
-            QTest::mouseMove(area, path[i]);
-        QTest::mouseRelease(area, Qt::LeftButton, {}, path.back());
+            QTest::mouseMove(area, at(path[i]));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, at(path.back()));
     };
-    struct Case {
-        const char* name;
-        std::vector<QPoint> path;
-        std::vector<std::string> heard;
-        int x;
-    } cases[] = {
-        {"within 3 px", {{50, 40}, {53, 43}}, {}, 50},
-        {"5 px and back", {{50, 40}, {55, 40}, {50, 40}}, {}, 50},
-        {"elsewhere", {{50, 40}, {60, 40}, {70, 42}}, {"moved 0"}, 70},
-    };
-    for (const Case& c : cases) {
+    for (const rastertest::PointDragCase& c : rastertest::PointDragCases()) {
         SCOPED_TRACE(c.name);
         heard.clear();
         canvas.GetPointPtr(0)->x = 50;

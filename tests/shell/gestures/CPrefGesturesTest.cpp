@@ -209,7 +209,8 @@ TEST(GestureDialogs, AddDialogAndCommandPicker)
     EXPECT_EQ(add.GetList()->count(), 41);
     add.accept(); // nothing drawn or chosen
     EXPECT_EQ(layer->boxes, std::vector<std::wstring>{L"No gesture to add"});
-    add.ChoosePredefined(4); // "box"
+    add.GetList()->setCurrentIndex(4); // "box", as the list's choice
+    add.ChoosePredefined(4);
     EXPECT_GT(add.GetControl()->GetDisplayPoints().size(), 1u);
     Grab(add, "gestures-add.png");
     Grab(*add.GetControl(), "gestures-control.png");

@@ -6,73 +6,39 @@
 #include <vector>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "core/CAppDoc.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
-#include "model/settings/ProfileStore.h"
-#include "model/settings/RegistryStore.h"
-#include "model/text/TextEncoding.h"
-#include "platform/gui/KeyState.h"
 #include "platform/qt/StatusPanes.h"
 #include "shell/CMainFrame.h"
-#include "support/DialogFakes.h"
+#include "shell/MapFrameTestUtil.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-void RunIdle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(30, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using lvtest::RunIdle;
 
-struct MapGestures : ::testing::Test {
-    std::shared_ptr<RegistryStore> store = std::make_shared<RegistryStore>();
-    CommandTarget app;
-    lvtest::DialogScript script;
-    std::unique_ptr<CMainFrame> frame;
-    std::unique_ptr<CAppDoc> doc;
-    MapViewWidget* widget = nullptr;
-    CRouteMapView* view = nullptr;
+struct MapGestures : ::testing::Test, lvtest::MapItemsFrame {
     std::vector<unsigned> ran;
 
     void SetUp() override
     {
-        GetKeyStateTracker().Reset();
-        SetActiveProfileStore(store);
-        frame = std::make_unique<CMainFrame>(&app, CMainFrame::Hooks{});
-        DocumentServices services;
-        services.frame = frame.get();
-        services.dialogs = lvtest::MakeFakeDialogs(script);
-        doc = std::make_unique<CAppDoc>(std::move(services));
-        frame->SetDocument(doc.get());
-        frame->resize(900, 640);
-        frame->ShowWindow(SW_SHOW);
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        ASSERT_TRUE(doc->OnOpenDocument(Utf8ToWide(lvtest::DataPath("gpx/map_items.gpx").string())));
-        widget = frame->GetView();
-        view = frame->GetMapView();
-        ASSERT_NE(view, nullptr);
+        OpenFrame();
+        if (HasFatalFailure())
+            return;
         frame->GetRouter().SetExecuteObserver([this](unsigned id) { ran.push_back(id); });
         RunIdle();
     }
     void TearDown() override
     {
-        frame->GetRouter().SetExecuteObserver(nullptr);
-        frame->SetDocument(nullptr);
-        doc.reset();
-        frame.reset();
-        SetActiveProfileStore(nullptr);
-        GetKeyStateTracker().Reset();
+        if (frame)
+            frame->GetRouter().SetExecuteObserver(nullptr);
+        CloseFrame();
     }
     void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held)
     {

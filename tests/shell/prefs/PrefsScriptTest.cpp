@@ -1,7 +1,9 @@
 // `lvtool prefs` scripts: the sheet as the document opens it, driven line by line.
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,71 @@ TEST(PrefsScript, ReassigningAKeyAsksFirst)
     EXPECT_TRUE(Has(run.out, "row\t1015\tCtrl+Ins\tEdit - Copy")) << run.out;
     EXPECT_FALSE(Has(run.out, "row\t1015\tCtrl+C\tEdit - Copy")) << run.out;
     EXPECT_TRUE(Has(run.out, "row\t1015\tCtrl+C\tFile - Save As...")) << run.out;
+}
+
+// The gesture page with its dialogs answered by the script: equal samples on two commands,
+// a re-assignment to the same command, Delete without a selection, the Test dialog's
+// strokes, and a loaded set that Test does not train again.
+TEST(PrefsScript, GesturePageAndItsDialogs)
+{
+    const lvtest::TempDir dir;
+    const std::string file = (dir / "mine.lvg").string();
+    const std::string choose = "file " + file + "\n";
+    std::string script = "command 33200\npage 7\n"
+                         "select 1042 @57634\ngesture Graffiti O\nclick 1044\n"
+                         "select 1042 @57637\ngesture Graffiti 0\nclick 1044\n"
+                         "gesture -\nclick 1044\n" // nothing drawn
+                         "rows 1054\nrows 1015\n"
+                         "select 1054 -1\nclick 1045\n"
+                         "net\nstroke left 250,100 40,100\nstroke right 250,100 40,100\nclick 1047\n";
+    script += choose + "click 1056\nclick 1053\n" + choose + "click 1055\n";
+    // Re-assigned to its own command: nothing changes.
+    script += "select 1042 @57637\nselect 1054 0\npick 57637\nclick 1046\nrows 1054\nnet\nclick 1047\nok\n";
+    const ScriptRun run = Prefs(dir, script);
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::vector<std::string> lines;
+    std::istringstream split(run.out);
+    for (std::string line; std::getline(split, line);)
+        lines.push_back(line);
+    auto all = [&](const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const std::string& line : lines)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line.substr(prefix.size()));
+        return found;
+    };
+
+    // Two equal samples, one per command; a refused Add lists nothing.
+    const std::vector<std::string> added = all("added\t");
+    ASSERT_EQ(added.size(), 2u) << run.out;
+    EXPECT_EQ(added[0], added[1]);
+    EXPECT_NE(run.out.find("box\twarning\tLomvarendo\tNo gesture to add\n"), std::string::npos) << run.out;
+    const std::vector<std::string> samples = all("row\t1054\t");
+    ASSERT_EQ(samples.size(), 2u) << run.out; // after adding; after loading and re-assigning
+    EXPECT_EQ(samples[0], added[1]);
+    EXPECT_EQ(samples[1], samples[0]);
+    EXPECT_TRUE(Has(run.out, "row\t1015\t" + added[0] + "Edit - Copy")) << run.out;
+    EXPECT_TRUE(Has(run.out, "row\t1015\t" + added[0] + "Edit - Paste")) << run.out;
+
+    EXPECT_TRUE(Has(run.out, "box\twarning\tLomvarendo\tPlease select at least one gesture.")) << run.out;
+
+    // Test trains the changed set first; the left stroke draws nothing.
+    const std::vector<std::string> nets = all("net\t");
+    const std::vector<std::string> tests = all("test\t");
+    ASSERT_EQ(nets.size(), 2u) << run.out;
+    ASSERT_EQ(tests.size(), 2u) << run.out;
+    EXPECT_EQ(nets[0].substr(0, 2), "1\t");
+    EXPECT_NE(tests[0], nets[0].substr(2));
+    EXPECT_TRUE(Has(run.out, "stroke\tleft\t0\tDraw gesture with right mouse button pressed")) << run.out;
+    const std::vector<std::string> strokes = all("stroke\tright\t");
+    ASSERT_EQ(strokes.size(), 1u) << run.out;
+    EXPECT_NE(strokes[0].find("Gesture recognized:"), std::string::npos) << run.out;
+    EXPECT_NE(strokes[0].find("Edit - Undo"), std::string::npos) << run.out;
+
+    // The saved set, loaded over the defaults and re-assigned to the same command, is
+    // unchanged and tested as it was trained.
+    EXPECT_EQ(nets[1], "0\t" + tests[0]);
+    EXPECT_EQ(tests[1], tests[0]);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // `lvtool prefs`: a document with the Preferences sheet installed, driven by a script. The
 // sheet verbs run while the sheet is open (after "command 33200") and end with "ok" or
-// "cancel".
+// "cancel". The gesture page's dialogs, picker and file prompts answer from the script.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -11,8 +13,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -26,9 +30,14 @@
 #include "model/settings/ProfileStore.h"
 #include "model/settings/Settings.h"
 #include "model/text/TextEncoding.h"
+#include "model/ui/GestureTables.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/ControlId.h"
 #include "platform/qt/QtText.h"
+#include "shell/gestures/CDlgGesturesAdd.h"
+#include "shell/gestures/CDlgGesturesTest.h"
+#include "shell/gestures/CMouseGestureCtrl.h"
+#include "shell/gestures/CPrefGestures.h"
 #include "shell/prefs/CPrefKeyboard.h"
 #include "shell/prefs/CPrefMouse.h"
 #include "shell/prefs/CPrefPage.h"
@@ -45,9 +54,17 @@ constexpr char kUsage[] =
     "    choose garmin-map preferences|N (the map list's pick: its Preferences entry, or saved\n"
     "    configuration N from 0) | update (runs the commands the window was sent, in order)\n"
     "  sheet verbs (while the sheet is open): page N | set ID TEXT | check ID 0|1 | select ID N |\n"
-    "    click ID | show ID | rows ID | key VK FLAGS | grab OUT.png | ok | cancel\n"
+    "    click ID | show ID | rows ID | key VK FLAGS | grab OUT.png | ok | cancel;\n"
+    "    select ID @DATA picks a combo's last item with that data; select ID -1 clears a list\n"
+    "  gesture page (each answers the next dialog or prompt the page opens; unanswered ones\n"
+    "    cancel): gesture NAME|- (Add: a predefined gesture by name, or nothing drawn) |\n"
+    "    pick CMD (the command picker) | file PATH (Load or Save) |\n"
+    "    stroke left|right X,Y X,Y... (a drag in the Test dialog, 10 px steps) | net\n"
     "  prints: box ICON CAPTION TEXT | page N | focus ID | show ID TEXT | row ID TEXT... | command ID |\n"
-    "    sheet closed ok|cancel | KEY<TAB>VALUE (settings); IDs and numbers in decimal";
+    "    sheet closed ok|cancel | KEY<TAB>VALUE (settings) | added TEXT | stroke BUTTON POINTS TEXT\n"
+    "    (raw points the control kept, 1052's text) | net DIRTY HASH (the page's network) |\n"
+    "    test HASH (the network as the Test dialog opens);\n"
+    "    IDs and numbers in decimal";
 
 void Print(const std::string& line)
 {
@@ -61,6 +78,12 @@ struct Session {
     int line = 0;
     std::deque<int> answers;
     std::deque<std::pair<uint16_t, uint8_t>> keys;
+    // Answers for the gesture page: Add dialog choices, picked commands, file paths, and
+    // the strokes drawn in the next Test dialog.
+    std::deque<std::string> gestures;
+    std::deque<unsigned> picks;
+    std::deque<std::string> files;
+    std::vector<std::pair<bool, std::vector<QPoint>>> strokes;
     std::unique_ptr<CAppDoc> doc;
     std::string error;
     bool failed = false;
@@ -148,6 +171,110 @@ std::string ControlText(QWidget* w)
     return "-";
 }
 
+// FNV-1a of the page's network, to tell whether it was trained in between.
+std::string NetHash(const GestureSet& set)
+{
+    std::string bytes;
+    set.GetNet().Write(bytes);
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// A drag through the points with one button, in steps of at most 10 pixels.
+void PlayStroke(QWidget* target, bool right, const std::vector<QPoint>& points)
+{
+    const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+    auto send = [target](QEvent::Type type, Qt::MouseButton which, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), which, held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, button, points.front(), button);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const QPoint from = points[i - 1];
+        const QPoint step = points[i] - from;
+        const int n = std::max(1, (std::max(std::abs(step.x()), std::abs(step.y())) + 9) / 10);
+        for (int k = 1; k <= n; ++k)
+            send(QEvent::MouseMove, Qt::NoButton, from + step * k / n, button);
+    }
+    send(QEvent::MouseButtonRelease, button, points.back(), Qt::NoButton);
+}
+
+// The gesture page's dialogs, run on the script's answers instead of waiting for a user.
+void HookGesturePage(Session& s, CPrefGestures& page)
+{
+    page.runAdd = [&s](QWidget* parent) {
+        if (s.gestures.empty())
+            return std::wstring();
+        const std::string name = s.gestures.front();
+        s.gestures.pop_front();
+        CDlgGesturesAdd dialog(parent);
+        dialog.show();
+        const auto& table = PredefinedGestures();
+        for (size_t row = 0; row < table.size(); ++row)
+            if (WideToUtf8(table[row].name) == name) {
+                dialog.GetList()->setCurrentIndex(static_cast<int>(row));
+                dialog.ChoosePredefined(static_cast<int>(row));
+            }
+        dialog.accept();
+        if (dialog.isVisible())
+            dialog.reject();
+        else
+            Print("added\t" + Escaped(dialog.GetResult()));
+        return dialog.GetResult();
+    };
+    page.selectCommand = [&s](QWidget*, const std::wstring&, unsigned& cmd) {
+        if (s.picks.empty())
+            return false;
+        cmd = s.picks.front();
+        s.picks.pop_front();
+        return true;
+    };
+    page.promptFile = [&s](bool) {
+        if (s.files.empty())
+            return std::wstring();
+        const std::string path = s.files.front();
+        s.files.pop_front();
+        return Utf8ToWide(path);
+    };
+    page.runTest = [&s](QWidget* parent, GestureSet& set, const MenuCommandNames& names) {
+        Print("test\t" + NetHash(set));
+        CDlgGesturesTest dialog(set, names, parent);
+        dialog.show();
+        QApplication::processEvents();
+        CMouseGestureCtrl* control = dialog.GetControl();
+        for (const auto& [right, points] : s.strokes) {
+            PlayStroke(control, right, points);
+            Print(std::string("stroke\t") + (right ? "right" : "left") + "\t" +
+                  std::to_string(control->GetRawPoints().size()) + "\t" +
+                  Escaped(FromQString(dialog.GetResultText()->text())));
+        }
+        s.strokes.clear();
+        dialog.accept();
+    };
+}
+
+// "left|right X,Y X,Y...": at least two points.
+bool ParseStroke(const std::vector<std::string>& w, bool& right, std::vector<QPoint>& points)
+{
+    if (w.size() < 4 || (w[1] != "left" && w[1] != "right"))
+        return false;
+    right = w[1] == "right";
+    points.clear();
+    for (size_t i = 2; i < w.size(); ++i) {
+        const size_t comma = w[i].find(',');
+        int x = 0, y = 0;
+        if (comma == std::string::npos || !ParseInt(w[i].substr(0, comma), x) ||
+            !ParseInt(w[i].substr(comma + 1), y))
+            return false;
+        points.emplace_back(x, y);
+    }
+    return true;
+}
+
 // The script's lines while the sheet is open; true when the sheet closed with OK.
 bool RunSheet(Session& s, CPrefSheet& sheet)
 {
@@ -164,6 +291,8 @@ bool RunSheet(Session& s, CPrefSheet& sheet)
                 mouse->captureKey = capture;
             if (auto* keyboard = dynamic_cast<CPrefKeyboard*>(sheet.GetPage(i)))
                 keyboard->captureKey = capture;
+            if (auto* gestures = dynamic_cast<CPrefGestures*>(sheet.GetPage(i)))
+                HookGesturePage(s, *gestures);
         }
     };
     hookPages();
@@ -237,12 +366,33 @@ bool RunSheet(Session& s, CPrefSheet& sheet)
         } else if (verb == "select") {
             QWidget* c = control(1);
             int n = 0;
-            if (!c || w.size() != 3 || !ParseInt(w[2], n))
+            auto* combo = qobject_cast<QComboBox*>(c);
+            if (combo && w.size() == 3 && w[2].size() > 1 && w[2][0] == '@') {
+                // By item data: the last such item, as a command may sit in several menus.
+                if (!ParseInt(w[2].substr(1), n))
+                    return bad("usage: select ID @DATA");
+                const int data = n;
+                n = -1;
+                for (int i = 0; i < combo->count(); ++i)
+                    if (combo->itemData(i).toInt() == data)
+                        n = i;
+                if (n < 0)
+                    return bad("no item with data " + w[2].substr(1));
+            } else if (!c || w.size() != 3 || !ParseInt(w[2], n)) {
                 return bad("usage: select ID N");
-            if (auto* combo = qobject_cast<QComboBox*>(c)) {
+            }
+            auto* list = qobject_cast<QListWidget*>(c);
+            if (combo) {
                 combo->setCurrentIndex(n);
                 WithBoxes(s, [&] { emit combo->activated(n); });
-            } else if (auto* list = qobject_cast<QListWidget*>(c)) {
+            } else if (list && (list->selectionMode() == QAbstractItemView::ExtendedSelection ||
+                                list->selectionMode() == QAbstractItemView::MultiSelection)) {
+                // The row alone, or no row at all.
+                list->clearSelection();
+                if (n >= 0 && n < list->count()) {
+                    list->setCurrentRow(n, QItemSelectionModel::ClearAndSelect);
+                }
+            } else if (list) {
                 list->setCurrentRow(n);
             } else if (auto* tree = qobject_cast<QTreeWidget*>(c)) {
                 tree->setCurrentItem(tree->topLevelItem(n));
@@ -284,6 +434,31 @@ bool RunSheet(Session& s, CPrefSheet& sheet)
             if (w.size() != 3 || !ParseInt(w[1], key) || !ParseInt(w[2], flags))
                 return bad("usage: key VK FLAGS");
             s.keys.emplace_back(static_cast<uint16_t>(key), static_cast<uint8_t>(flags));
+        } else if (verb == "gesture") {
+            if (w.size() < 2)
+                return bad("usage: gesture NAME|-");
+            s.gestures.push_back(w[1] == "-" ? std::string() : After(rest, 1));
+        } else if (verb == "pick") {
+            int n = 0;
+            if (w.size() != 2 || !ParseInt(w[1], n))
+                return bad("usage: pick CMD");
+            s.picks.push_back(static_cast<unsigned>(n));
+        } else if (verb == "file") {
+            if (w.size() < 2)
+                return bad("usage: file PATH");
+            s.files.push_back(After(rest, 1));
+        } else if (verb == "stroke") {
+            bool right = false;
+            std::vector<QPoint> points;
+            if (!ParseStroke(w, right, points))
+                return bad("usage: stroke left|right X,Y X,Y...");
+            s.strokes.emplace_back(right, std::move(points));
+        } else if (verb == "net") {
+            auto* page = dynamic_cast<CPrefGestures*>(sheet.GetPage(sheet.GetActiveIndex()));
+            if (!page)
+                return bad("net: not on the gesture page");
+            Print(std::string("net\t") + (page->IsDirty() ? "1" : "0") + "\t" +
+                  NetHash(page->GetGestureSet()));
         } else if (verb == "grab") {
             if (w.size() != 2 || !sheet.grab().save(QString::fromStdString(w[1])))
                 return bad("cannot write " + (w.size() > 1 ? w[1] : std::string()));
