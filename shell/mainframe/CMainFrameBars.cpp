@@ -234,7 +234,7 @@ void CMainFrame::CreateStatusBars()
     m_panes = std::make_unique<StatusPanes>(m_mapStatusBar, false);
     bool first = true;
     for (const auto& pane : shell::mainframe::MapStatusPanes()) {
-        m_panes->AddPane(pane.id, pane.widthText, pane.tip, first);
+        m_panes->AddPane(pane.id, pane.widthText, shell::mainframe::PaneTip(pane.id), first);
         first = false;
         QLabel* label = m_panes->Pane(pane.id);
         if (pane.id == kPaneLock)

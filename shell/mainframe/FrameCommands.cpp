@@ -1,5 +1,7 @@
 #include "shell/mainframe/FrameCommands.h"
 
+#include "resources/StringTable.h"
+
 namespace shell::mainframe {
 
 bool IsMapViewCommand(unsigned id)
@@ -42,14 +44,19 @@ std::span<const MapStatusPane> MapStatusPanes()
 {
     // The lock pane comes before the length pane, as it always has.
     static constexpr MapStatusPane kPanes[] = {
-        {35000, L"----------------------------------", L"Map info (click)"},
-        {35001, L"-888.888888 E, -888.888888 N, 888m (############)", L"Current position"},
-        {35002, L"1:8 000 000 (500%)", L"Map zoom level"},
-        {35004, L" MAP LOCKED", L"Map lock indicator"},
-        {35003, L"##############", L"Route/track length"},
-        {35005, L"#", L"Routing profile (click)"},
+        {35000, L"----------------------------------"},
+        {35001, L"-888.888888 E, -888.888888 N, 888m (############)"},
+        {35002, L"1:8 000 000 (500%)"},
+        {35004, L" MAP LOCKED"},
+        {35003, L"##############"},
+        {35005, L"#"},
     };
     return kPanes;
+}
+
+std::wstring PaneTip(unsigned id)
+{
+    return LoadStringResource(static_cast<int>(TipStringId(id)));
 }
 
 std::wstring ComposeToolTip(std::wstring_view text, std::wstring_view keyText)

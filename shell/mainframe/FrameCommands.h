@@ -19,13 +19,15 @@ bool IsMapViewCommand(unsigned id);
 // The string whose tip a toolbar button or status pane shows.
 unsigned TipStringId(unsigned id);
 
-// The map status bar's panes in their order: id, the text that sets the width, the tip.
+// The map status bar's panes in their order: id and the text that sets the width.
 struct MapStatusPane {
     unsigned id;
     const wchar_t* widthText;
-    const wchar_t* tip;
 };
 std::span<const MapStatusPane> MapStatusPanes();
+
+// A status pane's tip from the string table.
+std::wstring PaneTip(unsigned id);
 
 // The tip part of a prompt ("prompt\ntip" gives "tip"), with " (KEYS)" when the command
 // has a shortcut.

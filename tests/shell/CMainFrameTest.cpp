@@ -176,6 +176,63 @@ TEST_F(MainFrame, DroppedFilesOpenOrImport)
     EXPECT_EQ(frame->windowTitle(), "Lomvarendo - * one.gpx");
 }
 
+TEST_F(MainFrame, DroppedWithCtrlOrSeveralFilesImport)
+{
+    lvtest::TempDir dir;
+    fs::copy_file(lvtest::DataPath("gpx/gpx10.gpx"), dir / "one.gpx");
+    fs::copy_file(lvtest::DataPath("gpx/extensions.gpx"), dir / "two.gpx");
+    const std::wstring one = Utf8ToWide((dir / "one.gpx").string());
+    const std::wstring two = Utf8ToWide((dir / "two.gpx").string());
+    const auto items = [this] {
+        return doc->GetProject().m_routes.GetCount() + doc->GetProject().m_tracks.GetCount();
+    };
+    // One file with Ctrl held: added to the untitled project, which stays untitled.
+    ASSERT_EQ(items(), 0u);
+    frame->DropFiles({one}, true);
+    EXPECT_EQ(doc->GetPathName(), L"");
+    const unsigned afterOne = items();
+    EXPECT_GT(afterOne, 0u);
+    EXPECT_TRUE(doc->IsModified());
+    // Two files: both imported, in one step that undoes as one.
+    frame->DropFiles({one, two}, false);
+    EXPECT_EQ(doc->GetPathName(), L"");
+    EXPECT_GT(items(), 2 * afterOne);
+    ASSERT_TRUE(doc->GetCmdProcessor().Undo());
+    EXPECT_EQ(items(), afterOne);
+}
+
+TEST_F(MainFrame, ToolsFollowTheRouteSelectedInTheTree)
+{
+    DocumentServices services;
+    services.frame = frame.get();
+    services.dialogs.input = [] { return std::unique_ptr<IDlgInput>(); };
+    CAppDoc withInput(std::move(services));
+    frame->SetDocument(&withInput);
+    ASSERT_TRUE(withInput.OnOpenDocument(Utf8ToWide(lvtest::DataPath("gpx/map_items.gpx").string())));
+    CProjectView* tree = frame->GetProjectView();
+    tree->setFocus();
+    RunIdle();
+    CommandRouter& router = frame->GetRouter();
+    ASSERT_EQ(router.GetTarget(CommandRouter::Slot::View), &tree->GetCommandTarget());
+    const unsigned kSimplify = 33018;
+    // The route's row, found by its name anywhere in the tree.
+    const QModelIndexList found =
+        tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Ridge route"), 1,
+                             Qt::MatchRecursive | Qt::MatchStartsWith);
+    ASSERT_EQ(found.size(), 1);
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    RunIdle();
+    EXPECT_FALSE(router.IsEnabled(kSimplify)) << "the project row";
+    tree->setCurrentIndex(found.front());
+    RunIdle();
+    EXPECT_TRUE(router.IsEnabled(kSimplify));
+    QAction* simplify = frame->GetActions().FindAction(kSimplify);
+    ASSERT_NE(simplify, nullptr);
+    frame->GetActions().Update(kSimplify);
+    EXPECT_TRUE(simplify->isEnabled()) << "the menu item follows";
+    frame->SetDocument(doc.get());
+}
+
 TEST_F(MainFrame, FileCommandsGoToTheDocument)
 {
     RunIdle();

@@ -116,6 +116,17 @@ TEST(HelpContentProvider, RegisteredPagesInAnyCaseThenBuiltInOnes)
     ASSERT_TRUE(provider.GetContent(bytes, L"help_tutorial"));
     EXPECT_EQ(bytes.rfind("# Tutorial", 0), 0u);
     EXPECT_FALSE(provider.GetContent(bytes, L"HELP_NO_SUCH_TOPIC"));
+    // The example page is stored with a byte-order mark, as an editor on another system
+    // saves it: the page starts at its heading, and no stray character reaches the HTML.
+    std::string_view stored;
+    ASSERT_TRUE(FindHelpPage("HELP_MARKDOWN_EXAMPLE01", stored));
+    ASSERT_EQ(stored.substr(0, 3), "\xEF\xBB\xBF");
+    ASSERT_TRUE(provider.GetContent(bytes, L"HELP_MARKDOWN_EXAMPLE01"));
+    EXPECT_EQ(bytes.rfind("# Markdown example", 0), 0u);
+    std::string page;
+    ASSERT_TRUE(MarkdownConverter().BuildPage(page, bytes));
+    EXPECT_EQ(page.find("\xEF\xBB\xBF"), std::string::npos);
+    EXPECT_NE(page.find("<h1 id=\"Markdown-example\">"), std::string::npos);
     int made = 0;
     provider.SetGenerator(L"HELP_GARMIN_MAP_KEY", [&made] { return L"key " + std::to_wstring(++made); });
     ASSERT_TRUE(provider.GetContent(bytes, L"help_garmin_map_key"));

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,16 +9,22 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "core/CAppDoc.h"
+#include "core/Cmd.h"
+#include "core/services/DocDialogs.h"
+#include "core/ui/CDlgCmdList.h"
+#include "core/ui/DocumentUi.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "model/settings/ProfileStore.h"
@@ -47,14 +54,21 @@ struct BarsFixture : ::testing::Test {
     CommandTarget app;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<CAppDoc> doc;
+    // Services a test adds to the document's.
+    std::function<void(DocumentServices&)> configure;
 
     void SetUp() override { SetActiveProfileStore(store); }
-    void Open()
+    // withUi: the program's document windows (the undo and redo lists among them).
+    void Open(bool withUi = false)
     {
         app.OnCommandRange(1, 65535, [](unsigned) {});
         frame = std::make_unique<CMainFrame>(&app, CMainFrame::Hooks{});
         DocumentServices services;
         services.frame = frame.get();
+        if (withUi)
+            AddDocumentUi(services);
+        if (configure)
+            configure(services);
         doc = std::make_unique<CAppDoc>(std::move(services));
         frame->SetDocument(doc.get());
         doc->OnNewDocument();
@@ -78,6 +92,27 @@ struct BarsFixture : ::testing::Test {
             Close();
         SetActiveProfileStore(nullptr);
     }
+};
+
+// An edit that only counts how often it is done.
+class CountCmd : public Cmd {
+public:
+    CountCmd(const std::wstring& name, int& done) : Cmd(name), m_done(done) {}
+    bool Do() override
+    {
+        ++m_done;
+        m_state = kDone;
+        return true;
+    }
+    bool Undo() override
+    {
+        --m_done;
+        m_state = kUndone;
+        return true;
+    }
+
+private:
+    int& m_done;
 };
 
 } // namespace
@@ -269,4 +304,67 @@ TEST_F(FrameBars, F1OpensTheHelpUnlessTheUserBoundIt)
     ran.clear();
     QTest::keyClick(edit, Qt::Key_F1);
     EXPECT_EQ(ran, std::vector<unsigned>{33200}) << "the user's binding wins";
+}
+
+TEST_F(FrameBars, UndoArrowListsTheEditsUnderTheButton)
+{
+    Open(true);
+    int done = 0;
+    for (const wchar_t* name : {L"Delete Routepoint", L"Insert Route", L"Cut Tracks"})
+        ASSERT_TRUE(doc->ExecuteCommand(new CountCmd(name, done)));
+    RunIdle();
+    auto* button =
+        qobject_cast<QToolButton*>(frame->GetToolBar(0)->widgetForAction(frame->GetActions().Action(57643)));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    // A press on the arrow part of the button.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 3, button->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->GetCmdListDropDown() != nullptr; }, 2000));
+    auto* list = dynamic_cast<CDlgCmdList*>(doc->GetCmdListDropDown());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->pos(), button->mapToGlobal(QPoint(0, button->height()))) << "at the bottom-left corner";
+    QListWidget* rows = list->findChild<QListWidget*>("commands");
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->count(), 3);
+    EXPECT_EQ(rows->item(0)->text(), "Cut Tracks");
+    EXPECT_EQ(rows->item(1)->text(), "Insert Route");
+    EXPECT_EQ(rows->item(2)->text(), "Delete Routepoint");
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        list->grab().save(QString::fromUtf8(shots) + "/main-frame-undo-list.png");
+    // The second entry undoes the last two edits.
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(1)).center());
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(doc->GetCmdListDropDown(), nullptr);
+    EXPECT_TRUE(doc->GetCmdProcessor().CanRedo());
+}
+
+TEST_F(FrameBars, MapNamePaneClickShowsTheMapInfo)
+{
+    // The info box records what it would show.
+    struct InfoBox : IDlgInfo {
+        std::vector<InfoRequest>* shown;
+        void DoModal(const InfoRequest& request) override { shown->push_back(request); }
+    };
+    std::vector<InfoRequest> shown;
+    configure = [&shown](DocumentServices& services) {
+        services.dialogs.info = [&shown] {
+            auto box = std::make_unique<InfoBox>();
+            box->shown = &shown;
+            return std::unique_ptr<IDlgInfo>(std::move(box));
+        };
+    };
+    Open();
+    std::vector<unsigned> ran;
+    frame->GetRouter().SetExecuteObserver([&ran](unsigned id) { ran.push_back(id); });
+    QTest::mouseClick(frame->GetPanes().Pane(35000), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 2000));
+    EXPECT_EQ(ran, std::vector<unsigned>{33350});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, L"MapInfo");
+    EXPECT_FALSE(shown[0].text.empty());
+    ran.clear();
+    QTest::mouseClick(frame->GetPanes().Pane(35001), Qt::LeftButton);
+    RunIdle();
+    EXPECT_TRUE(ran.empty()) << "the position pane takes no clicks";
 }

@@ -128,9 +128,10 @@ TEST(FrameCommands, MapIdsAndTips)
     ASSERT_EQ(panes.size(), std::size(order));
     for (size_t i = 0; i < panes.size(); ++i)
         EXPECT_EQ(panes[i].id, order[i]);
-    EXPECT_STREQ(panes[0].tip, L"Map info (click)");
-    EXPECT_STREQ(panes[3].tip, L"Map lock indicator");
-    EXPECT_STREQ(panes[5].tip, L"Routing profile (click)");
+    EXPECT_EQ(PaneTip(panes[0].id), L"Map info (click)");
+    EXPECT_EQ(PaneTip(panes[3].id), L"Map lock indicator");
+    EXPECT_EQ(PaneTip(panes[4].id), L"Route/track length");
+    EXPECT_EQ(PaneTip(panes[5].id), L"Routing profile (click)");
 }
 
 TEST(ToolbarTable, FirstStartPlacementOrder)
