@@ -142,7 +142,8 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     : QWidget(parent), m_hooks(std::move(hooks)), m_category(new QComboBox(this)),
       m_subcategory(new QComboBox(this)), m_find(new QLineEdit(this)), m_reference(new QLineEdit(this)),
       m_search(new QPushButton(QStringLiteral("&Search"), this)),
-      m_getReference(new QPushButton(QStringLiteral("Map"), this)), m_table(new QTableView(this)),
+      m_getReference(new QPushButton(QStringLiteral("Map"), this)),
+      m_showReference(new QPushButton(QStringLiteral("Show"), this)), m_table(new QTableView(this)),
       m_all(new QPushButton(QStringLiteral("&All"), this)),
       m_show(new QPushButton(QStringLiteral("Sh&ow"), this)),
       m_waypoint(new QPushButton(QStringLiteral("&Waypoint..."), this))
@@ -156,26 +157,32 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
         QStringLiteral("Reference: lat, lon (empty: map centre) or corridor metres"));
     m_search->setToolTip(QStringLiteral("Start search"));
     m_getReference->setToolTip(QStringLiteral("Get reference position from map"));
+    m_showReference->setToolTip(QStringLiteral("Show reference position in map"));
     m_all->setToolTip(QStringLiteral("Select all results"));
     m_show->setToolTip(QStringLiteral("Show focused result in map"));
     m_waypoint->setToolTip(QStringLiteral("Create waypoints from selected results"));
-    for (QPushButton* button : {m_getReference, m_all, m_show, m_waypoint})
+    for (QPushButton* button : {m_getReference, m_showReference, m_all, m_show, m_waypoint})
         button->setAutoDefault(false);
     m_table->setModel(&m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->setWordWrap(false);
     m_table->horizontalHeader()->setDefaultSectionSize(100);
     m_table->horizontalHeader()->setSectionsClickable(true);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_category, 0, 0);
     layout->addWidget(m_subcategory, 0, 1);
-    layout->addWidget(m_search, 0, 2);
+    layout->addWidget(m_search, 0, 2, Qt::AlignRight);
     layout->addWidget(m_find, 1, 0, 1, 2);
     layout->addWidget(m_reference, 2, 0, 1, 2);
-    layout->addWidget(m_getReference, 2, 2);
+    auto* referenceButtons = new QHBoxLayout;
+    referenceButtons->addWidget(m_getReference);
+    referenceButtons->addWidget(m_showReference);
+    layout->addLayout(referenceButtons, 2, 2);
     layout->addWidget(m_table, 3, 0, 1, 3);
     layout->addWidget(m_all, 4, 0, Qt::AlignLeft);
     auto* bottomRight = new QHBoxLayout;
@@ -190,6 +197,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     connect(m_find, &QLineEdit::returnPressed, this, &CDlgGarminSearch::OnSearch);
     connect(m_show, &QPushButton::clicked, this, &CDlgGarminSearch::OnShow);
     connect(m_waypoint, &QPushButton::clicked, this, &CDlgGarminSearch::OnWaypoint);
+    connect(m_showReference, &QPushButton::clicked, this, &CDlgGarminSearch::OnShowReference);
     connect(m_table, &QTableView::doubleClicked, this, &CDlgGarminSearch::OnShow);
     connect(m_all, &QPushButton::clicked, m_table, &QTableView::selectAll);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -201,8 +209,9 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
             const auto formats = m_hooks.coordinateFormats ? m_hooks.coordinateFormats()
                                                            : std::pair<std::wstring, std::wstring>();
             m_reference->setText(ToQString(FormatLatLon(lat, lon, false, formats.first, formats.second)));
-        } else
+        } else {
             Warn(L"Unable to determine map center position.");
+        }
     });
 
     m_reference->setText(ToQString(ProfileGetString(kSection, L"Reference", L"")));
@@ -323,23 +332,32 @@ void CDlgGarminSearch::OnSearch()
     search.Setup(ClampCategoryIndex(m_category->currentIndex()), m_subcategory->currentData().toUInt(),
                  FromQString(m_find->text()), ids);
     const std::wstring reference = FromQString(m_reference->text());
+    uint32_t width = 0;
     double lat = 0, lon = 0;
-    if (reference.empty()) {
+    if (ReadCorridorWidth(reference, width)) {
+        std::vector<GarminLatLon> points;
+        if (!m_hooks.chooseCorridor || !m_hooks.chooseCorridor(width, points)) {
+            if (focus)
+                focus->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!search.SetCorridor(std::move(points), width)) {
+            Warn(L"The selected route/track contains not enough points to define a corridor.");
+            return;
+        }
+    } else if (reference.empty()) {
         if (!m_hooks.getMapCenter || !m_hooks.getMapCenter(lat, lon)) {
             Warn(L"Unable to determine map center position.");
+            if (focus)
+                focus->setFocus(Qt::OtherFocusReason);
             return;
         }
+        search.SetReferencePoint(lat, lon);
     } else {
-        ParsedLatLon parsed;
-        if (!parsed.Parse(reference)) {
-            Warn(L"Invalid position value.");
-            m_reference->setFocus();
+        if (!ReadPosition(reference, lat, lon))
             return;
-        }
-        lat = parsed.m_lat;
-        lon = parsed.m_lon;
+        search.SetReferencePoint(lat, lon);
     }
-    search.SetReferencePoint(lat, lon);
     const GarminMap* map = m_hooks.getMap ? m_hooks.getMap() : nullptr;
     const GarminSearchKind kind = search.GetQuery().kind;
     const bool needsIndex = kind == GarminSearchKind::Address || kind == GarminSearchKind::Zip;
@@ -384,6 +402,47 @@ void CDlgGarminSearch::OnSearch()
     } else if (focus) {
         focus->setFocus(Qt::OtherFocusReason);
     }
+}
+
+bool CDlgGarminSearch::ReadCorridorWidth(const std::wstring& text, uint32_t& width)
+{
+    const size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return false;
+    const size_t last = text.find_last_not_of(L" \t");
+    uint64_t value = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (text[i] < L'0' || text[i] > L'9')
+            return false;
+        value = value * 10 + static_cast<uint64_t>(text[i] - L'0');
+        if (value > 0xFFFFFFFFu)
+            return false;
+    }
+    width = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool CDlgGarminSearch::ReadPosition(const std::wstring& text, double& lat, double& lon)
+{
+    ParsedLatLon parsed;
+    if (!parsed.Parse(text)) {
+        Warn(L"Invalid position value.");
+        m_reference->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    lat = parsed.m_lat;
+    lon = parsed.m_lon;
+    return true;
+}
+
+void CDlgGarminSearch::OnShowReference()
+{
+    double lat = 0, lon = 0;
+    if (!ReadPosition(FromQString(m_reference->text()), lat, lon))
+        return;
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    if (m_hooks.showPosition && !m_hooks.showPosition(lat, lon) && focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void CDlgGarminSearch::OnShow()

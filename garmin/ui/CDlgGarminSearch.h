@@ -64,6 +64,10 @@ struct GarminSearchHooks {
     std::function<std::unique_ptr<IPumpProgress>()> createProgress;
     // Makes waypoints of hits (in list order) as one edit; false when nothing was added.
     std::function<bool(const std::vector<GarminSearchHit>&)> makeWaypoints;
+    // Asks for the route or track of a corridor `width` metres wide and hands back its
+    // points, simplified; false when there is none or the user cancelled (the hook has
+    // told the user why).
+    std::function<bool(double width, std::vector<GarminLatLon>& points)> chooseCorridor;
     // A warning box titled with the page title; without it a box of the page's own.
     std::function<void(const std::wstring&)> warn;
 };
@@ -82,6 +86,10 @@ public:
     void OnSearch();
     void OnShow();
     void OnWaypoint();
+    // Shows the position of the reference field on the map.
+    void OnShowReference();
+    // A reference of only decimal digits is the width of a corridor in metres.
+    static bool ReadCorridorWidth(const std::wstring& text, uint32_t& width);
     void RebuildSubcategories();
     // The current map configuration changed: the subcategories (type ids) and the rows.
     void OnMapConfigChanged();
@@ -100,12 +108,15 @@ public:
     QPushButton* AllButton() const { return m_all; }
     QPushButton* WaypointButton() const { return m_waypoint; }
     QPushButton* GetReferenceButton() const { return m_getReference; }
+    QPushButton* ShowReferenceButton() const { return m_showReference; }
     QTableView* Hits() const { return m_table; }
     GarminHitTableModel& Model() { return m_model; }
 
 private:
     void Warn(const std::wstring& text);
     void UpdateButtons();
+    // The reference field as a position; false after telling the user.
+    bool ReadPosition(const std::wstring& text, double& lat, double& lon);
     // The progress title of the kind of search.
     static std::wstring ProgressTitle(GarminSearchKind kind);
 
@@ -117,6 +128,7 @@ private:
     QLineEdit* m_reference;
     QPushButton* m_search;
     QPushButton* m_getReference;
+    QPushButton* m_showReference;
     QTableView* m_table;
     QPushButton* m_all;
     QPushButton* m_show;

@@ -7,14 +7,17 @@
 #include "core/services/AppConstants.h"
 #include "core/services/UpdateCode.h"
 #include "core/services/UpdateHint.h"
+#include "core/commands/CmdSimplify.h"
 #include "core/ui/PumpProgress.h"
 #include "garmin/render/GarminMapServer.h"
 #include "garmin/ui/CDlgGarminSearch.h"
 #include "model/items/MetaItem.h"
+#include "model/items/MetaItemCopy.h"
 #include "model/items/ProjectData.h"
 #include "model/items/Wpts.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
+#include "views/dialogs/CDlgProjectItemSelect.h"
 
 namespace {
 
@@ -89,6 +92,9 @@ CGarminSearchPage::CGarminSearchPage(QWidget* parent) : QWidget(parent)
     };
     hooks.makeWaypoints = [this](const std::vector<GarminSearchHit>& hits) { return MakeWaypoints(hits); };
     hooks.warn = [this](const std::wstring& text) { Warn(text); };
+    hooks.chooseCorridor = [this](double width, std::vector<GarminLatLon>& points) {
+        return ChooseCorridor(width, points);
+    };
 
     m_page = new CDlgGarminSearch(this, std::move(hooks));
     setWindowTitle(m_page->windowTitle());
@@ -146,6 +152,36 @@ bool CGarminSearchPage::MakeWaypoints(const std::vector<GarminSearchHit>& hits)
     MetaItem source;
     source.SetWaypointList(&points);
     return doc->InsertItems(container, source, -1);
+}
+
+bool CGarminSearchPage::ChooseCorridor(double width, std::vector<GarminLatLon>& points)
+{
+    CAppDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    ProjectData& project = doc->GetProject();
+    if (project.m_routes.GetCount() == 0 && project.m_tracks.GetCount() == 0) {
+        Warn(L"You selected the corridor search function but there are no routes or tracks to create a "
+             L"corridor.");
+        return false;
+    }
+    CDlgProjectItemSelect picker(this, kCorridorCaption, kCorridorPrompt, project, false);
+    if (picker.exec() != QDialog::Accepted || GetDocument() != doc)
+        return false;
+    const MetaItem& item = picker.GetResult();
+    if (ReducePointsCmd::SequenceOf(item).size() < 2) {
+        Warn(L"The selected route/track contains not enough points to define a corridor.");
+        return false;
+    }
+    // The corridor tests every segment against every object: fewer points, found once,
+    // make the search faster and move the edges by no more than a hundredth of the width.
+    MetaItemCopy copy(item);
+    CmdSimplify simplify(L"", nullptr, copy.GetItem(), width / 100);
+    simplify.Do();
+    points.clear();
+    for (const Waypoint* point : ReducePointsCmd::SequenceOf(copy.GetItem()))
+        points.push_back({point->m_lat, point->m_lon});
+    return true;
 }
 
 void CGarminSearchPage::OnInitialUpdate()

@@ -14,6 +14,7 @@
 #include "core/services/IPumpProgress.h"
 
 class CDlgGarminSearch;
+struct GarminLatLon;
 struct GarminSearchHit;
 
 class CGarminSearchPage : public QWidget, public CExView {
@@ -23,6 +24,8 @@ public:
     static constexpr unsigned kOneWaypointFields = 0x87F;
     static constexpr unsigned kTemplateFields = 0x30; // symbol and display mode
     static constexpr const wchar_t* kTemplateName = L"<search result>";
+    static constexpr int kCorridorCaption = 164; // "Corridor search - Item selection"
+    static constexpr int kCorridorPrompt = 403;
 
     explicit CGarminSearchPage(QWidget* parent = nullptr);
     ~CGarminSearchPage() override;
@@ -38,6 +41,9 @@ public:
     // symbol and display mode of a template edited once, inserted at the end of the
     // waypoint list as one step. False when nothing was inserted.
     bool MakeWaypoints(const std::vector<GarminSearchHit>& hits);
+    // The route or track of a corridor search, picked by the user, as points simplified by
+    // a hundredth of the width; false after telling the user why not.
+    bool ChooseCorridor(double width, std::vector<GarminLatLon>& points);
 
     // CExView.
     void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include "core/services/IAppView.h"
@@ -26,9 +27,14 @@
 #include "garmin/ui/DialogTestUtil.h"
 #include "model/geo/FormatLatLon.h"
 #include "model/items/ProjectData.h"
+#include "model/items/Track.h"
+#include "model/items/TrkSeg.h"
+#include "model/items/Waypoint.h"
+#include "platform/qt/ModalHelper.h"
 #include "platform/NativePath.h"
 #include "support/DocTestFixture.h"
 #include "views/controls/CTabPropertySheet.h"
+#include "views/dialogs/CDlgProjectItemSelect.h"
 #include "views/panes/CDlgGeoSearch.h"
 
 namespace garminsearchtest {
@@ -317,6 +323,7 @@ TEST_F(CGarminSearchPageTest, FailuresAreToldInBoxes)
         {"no map set", false, true, "", "", noMap},
         {"no centre", true, false, "", "", L"Unable to determine map center position."},
         {"bad reference", true, true, "north", "", L"Invalid position value."},
+        {"a decimal point makes a position", true, true, "250.5", "", L"Invalid position value."},
         {"address without index", true, true, "47.51, 8.515", "Deu, 'Musterstadt', Bahn 4",
          L"The Garmin map does not contain address information."},
         {"zip without index", true, true, "47.51, 8.515", "zip: 8400", L"The Garmin map does not contain address information."},
@@ -345,6 +352,76 @@ TEST_F(CGarminSearchPageTest, FailuresAreToldInBoxes)
     fakes.frame.boxes.clear();
     page->OnShow();
     EXPECT_EQ(Boxes(), std::vector<std::wstring>{doc->GetMapCoverageMessage()});
+}
+
+// A track through the town, its points `lat, lon` pairs.
+Track* AddTownTrack(CAppDoc& doc, std::initializer_list<std::pair<double, double>> points)
+{
+    auto track = std::make_unique<Track>();
+    track->m_name = L"Through";
+    auto* segment = track->m_segments.Add(std::make_unique<TrkSeg>());
+    for (const auto& [lat, lon] : points) {
+        auto point = std::make_unique<Waypoint>();
+        point->m_lat = lat;
+        point->m_lon = lon;
+        segment->m_points.Add(std::move(point));
+    }
+    return doc.GetProject().m_tracks.Add(std::move(track));
+}
+
+// Picks `track` in the item picker once it opens (null: cancels it).
+void PickWhenAsked(Track* track)
+{
+    lvtest::WhenModal<QDialog>([track](QDialog* modal) {
+        auto* picker = dynamic_cast<CDlgProjectItemSelect*>(modal);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->windowTitle(), "Corridor search - Item selection");
+        if (!track) {
+            picker->reject();
+            return;
+        }
+        MetaItem item;
+        item.SetTrack(track);
+        picker->GetTree()->setCurrentItem(picker->FindItem(item));
+        picker->accept();
+    });
+}
+
+TEST_F(CGarminSearchPageTest, CorridorAlongATrack)
+{
+    LV_REQUIRE_GARMIN_FIXTURE(fixture, lvtest::GarminFixture::Routable);
+    ASSERT_TRUE(LoadTown(fixture));
+    page->Reference()->setText(QStringLiteral("150"));
+
+    // Without routes and tracks there is nothing to pick.
+    Search("");
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"You selected the corridor search function but there are no "
+                                                 L"routes or tracks to create a corridor."});
+
+    Track* one = AddTownTrack(*doc, {{47.51, 8.51}});
+    Track* through = AddTownTrack(*doc, {{47.505, 8.505}, {47.5075, 8.51}, {47.51, 8.515}, {47.515, 8.525}});
+    fakes.frame.boxes.clear();
+    PickWhenAsked(one);
+    Search("");
+    EXPECT_EQ(Boxes(),
+              std::vector<std::wstring>{L"The selected route/track contains not enough points to define a corridor."});
+    fakes.frame.boxes.clear();
+    PickWhenAsked(nullptr);
+    Search("");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Rows(), 0);
+
+    // Every hit lies within the width of the track; the first ones near its start are
+    // not cut off at 50 as a point search would be.
+    PickWhenAsked(through);
+    Search("", 0);
+    ASSERT_GT(Rows(), 0);
+    EXPECT_TRUE(Boxes().empty());
+    for (int r = 0; r < Rows(); ++r)
+        EXPECT_LE(page->Model().HitAt(r).distance, 150.0) << r;
+    // The picked project stays as it was: the corridor simplified a copy.
+    EXPECT_EQ(through->m_segments.GetAt(0)->m_points.GetCount(), 4u);
+    lvtest::Shoot(*window, "garmin-search-corridor");
 }
 
 TEST_F(CGarminSearchPageTest, MapConfigurationAndFormatsRedraw)
