@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -199,6 +200,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     connect(m_waypoint, &QPushButton::clicked, this, &CDlgGarminSearch::OnWaypoint);
     connect(m_showReference, &QPushButton::clicked, this, &CDlgGarminSearch::OnShowReference);
     connect(m_table, &QTableView::doubleClicked, this, &CDlgGarminSearch::OnShow);
+    m_table->installEventFilter(this);
     connect(m_all, &QPushButton::clicked, m_table, &QTableView::selectAll);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { m_model.SortBy(column); });
@@ -249,6 +251,22 @@ void CDlgGarminSearch::RebuildSubcategories()
          BuildSubcategories(GarminSearchCategories()[ClampCategoryIndex(m_category->currentIndex())], ids))
         m_subcategory->addItem(ToQString(s.text), s.code);
     m_subcategory->setCurrentIndex(kept > 0 && kept < m_subcategory->count() ? kept : 0);
+}
+
+bool CDlgGarminSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter in the list shows the focused hit; with no hits it searches.
+            if (m_model.rowCount() > 0)
+                OnShow();
+            else
+                OnSearch();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CDlgGarminSearch::OnMapConfigChanged()

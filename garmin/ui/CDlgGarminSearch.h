@@ -112,6 +112,9 @@ public:
     QTableView* Hits() const { return m_table; }
     GarminHitTableModel& Model() { return m_model; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Warn(const std::wstring& text);
     void UpdateButtons();

@@ -219,6 +219,10 @@ TEST_F(CGarminSearchPageTest, SearchSortShowAndWaypoints)
     EXPECT_EQ(view.shown[0].first, page->Model().HitAt(2).latitude);
     EXPECT_EQ(view.shown[0].second, page->Model().HitAt(2).longitude);
     EXPECT_EQ(view.senders[0], static_cast<const CExView*>(pane));
+    // Enter in the list does the same.
+    QTest::keyClick(page->Hits(), Qt::Key_Return);
+    ASSERT_EQ(view.shown.size(), 2u);
+    EXPECT_EQ(view.shown[1], view.shown[0]);
 
     // One hit: the point editor on it with every field.
     Wpts& list = doc->GetProject().m_waypoints;
