@@ -22,6 +22,7 @@
 #include "model/geo/ParsedLatLon.h"
 #include "model/settings/Profile.h"
 #include "model/text/Format.h"
+#include "platform/gui/HelpContext.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -143,6 +144,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     : QWidget(parent), m_hooks(std::move(hooks)), m_category(new QComboBox(this)),
       m_subcategory(new QComboBox(this)), m_find(new QLineEdit(this)), m_reference(new QLineEdit(this)),
       m_search(new QPushButton(QStringLiteral("&Search"), this)),
+      m_help(new QPushButton(QStringLiteral("?"), this)),
       m_getReference(new QPushButton(QStringLiteral("Map"), this)),
       m_showReference(new QPushButton(QStringLiteral("Show"), this)), m_table(new QTableView(this)),
       m_all(new QPushButton(QStringLiteral("&All"), this)),
@@ -157,12 +159,14 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     m_reference->setPlaceholderText(
         QStringLiteral("Reference: lat, lon (empty: map centre) or corridor metres"));
     m_search->setToolTip(QStringLiteral("Start search"));
+    m_help->setToolTip(QStringLiteral("Show help manual"));
+    m_help->setEnabled(HasHelpTopicHandler());
     m_getReference->setToolTip(QStringLiteral("Get reference position from map"));
     m_showReference->setToolTip(QStringLiteral("Show reference position in map"));
     m_all->setToolTip(QStringLiteral("Select all results"));
     m_show->setToolTip(QStringLiteral("Show focused result in map"));
     m_waypoint->setToolTip(QStringLiteral("Create waypoints from selected results"));
-    for (QPushButton* button : {m_getReference, m_showReference, m_all, m_show, m_waypoint})
+    for (QPushButton* button : {m_help, m_getReference, m_showReference, m_all, m_show, m_waypoint})
         button->setAutoDefault(false);
     m_table->setModel(&m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -179,6 +183,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     layout->addWidget(m_subcategory, 0, 1);
     layout->addWidget(m_search, 0, 2, Qt::AlignRight);
     layout->addWidget(m_find, 1, 0, 1, 2);
+    layout->addWidget(m_help, 1, 2, Qt::AlignRight);
     layout->addWidget(m_reference, 2, 0, 1, 2);
     auto* referenceButtons = new QHBoxLayout;
     referenceButtons->addWidget(m_getReference);
@@ -199,6 +204,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     connect(m_show, &QPushButton::clicked, this, &CDlgGarminSearch::OnShow);
     connect(m_waypoint, &QPushButton::clicked, this, &CDlgGarminSearch::OnWaypoint);
     connect(m_showReference, &QPushButton::clicked, this, &CDlgGarminSearch::OnShowReference);
+    connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpContext); });
     connect(m_table, &QTableView::doubleClicked, this, &CDlgGarminSearch::OnShow);
     m_table->installEventFilter(this);
     connect(m_all, &QPushButton::clicked, m_table, &QTableView::selectAll);

@@ -6,6 +6,7 @@
 // the page reaches the document only through the hooks the pane gives it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +83,7 @@ public:
 
     static constexpr const wchar_t* kProgressKey = L"Appearance\\DlgProgress";
     static constexpr unsigned kMarqueePeriodMs = 1000;
+    static constexpr uint32_t kHelpContext = 0x200E2; // the page's help topic
 
     void OnSearch();
     void OnShow();
@@ -109,6 +111,7 @@ public:
     QPushButton* WaypointButton() const { return m_waypoint; }
     QPushButton* GetReferenceButton() const { return m_getReference; }
     QPushButton* ShowReferenceButton() const { return m_showReference; }
+    QPushButton* HelpButton() const { return m_help; }
     QTableView* Hits() const { return m_table; }
     GarminHitTableModel& Model() { return m_model; }
 
@@ -130,6 +133,7 @@ private:
     QLineEdit* m_find;
     QLineEdit* m_reference;
     QPushButton* m_search;
+    QPushButton* m_help;
     QPushButton* m_getReference;
     QPushButton* m_showReference;
     QTableView* m_table;

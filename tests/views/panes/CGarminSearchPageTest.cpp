@@ -32,6 +32,7 @@
 #include "model/items/Waypoint.h"
 #include "platform/qt/ModalHelper.h"
 #include "platform/NativePath.h"
+#include "platform/gui/HelpContext.h"
 #include "support/DocTestFixture.h"
 #include "views/controls/CTabPropertySheet.h"
 #include "views/dialogs/CDlgProjectItemSelect.h"
@@ -105,6 +106,7 @@ protected:
     {
         DocFixture::SetUp();
         doc->AddView(&view);
+        SetHelpTopicHandler([this](uint32_t context) { helpContexts.push_back(context); });
         window = std::make_unique<QMainWindow>();
         bar = new CGeoSearchCtrlBar(window.get());
         window->addDockWidget(Qt::BottomDockWidgetArea, bar);
@@ -119,6 +121,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        SetHelpTopicHandler({});
         doc->RemoveView(&view);
         DocFixture::TearDown();
     }
@@ -157,6 +160,7 @@ protected:
     CGeoSearchCtrlBar* bar = nullptr;
     CGarminSearchPage* pane = nullptr;
     CDlgGarminSearch* page = nullptr;
+    std::vector<uint32_t> helpContexts;
 };
 
 TEST_F(CGarminSearchPageTest, SearchSortShowAndWaypoints)
@@ -168,6 +172,8 @@ TEST_F(CGarminSearchPageTest, SearchSortShowAndWaypoints)
     EXPECT_EQ(bar->GetSheet()->widget(1), pane);
     EXPECT_EQ(bar->GetSheet()->tabText(1), "Garmin Map Search");
     EXPECT_EQ(pane->GetDocument(), doc.get());
+    QTest::mouseClick(page->HelpButton(), Qt::LeftButton);
+    EXPECT_EQ(helpContexts, std::vector<uint32_t>{0x200E2});
 
     // An empty reference is the map centre; hits come nearest first.
     page->Reference()->clear();
