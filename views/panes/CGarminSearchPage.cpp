@@ -86,9 +86,13 @@ CGarminSearchPage::CGarminSearchPage(QWidget* parent) : QWidget(parent)
     hooks.createProgress = [this]() -> std::unique_ptr<IPumpProgress> {
         if (m_progressFactory)
             return m_progressFactory();
-        // Over the whole window, which it disables while shown: nothing may close the
-        // pane or start another search under a running one.
-        return std::make_unique<PumpProgress>(HandleFromWidget(window()), kProgressDelayMs);
+        // Over the main window, which it disables while shown, even when the pane floats:
+        // nothing may close the pane, reload the maps or start another search under a
+        // running one.
+        QWidget* owner = this;
+        while (owner->parentWidget())
+            owner = owner->parentWidget();
+        return std::make_unique<PumpProgress>(HandleFromWidget(owner), kProgressDelayMs);
     };
     hooks.makeWaypoints = [this](const std::vector<GarminSearchHit>& hits) { return MakeWaypoints(hits); };
     hooks.warn = [this](const std::wstring& text) { Warn(text); };
