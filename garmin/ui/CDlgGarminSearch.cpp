@@ -102,6 +102,12 @@ QVariant GarminHitTableModel::headerData(int section, Qt::Orientation orientatio
     return {};
 }
 
+int GarminHitTableModel::RowOf(size_t hit) const
+{
+    const auto found = std::find(m_order.begin(), m_order.end(), hit);
+    return found == m_order.end() ? -1 : static_cast<int>(found - m_order.begin());
+}
+
 void GarminHitTableModel::SetFormats(std::wstring latitude, std::wstring longitude)
 {
     beginResetModel();
@@ -209,7 +215,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     m_table->installEventFilter(this);
     connect(m_all, &QPushButton::clicked, m_table, &QTableView::selectAll);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { m_model.SortBy(column); });
+            [this](int column) { SortBy(column); });
     connect(m_category, &QComboBox::currentIndexChanged, this, [this] { RebuildSubcategories(); });
     connect(m_getReference, &QPushButton::clicked, this, [this] {
         double lat, lon;
@@ -273,6 +279,26 @@ bool CDlgGarminSearch::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CDlgGarminSearch::SortBy(int column)
+{
+    QItemSelectionModel* selection = m_table->selectionModel();
+    std::vector<size_t> selected;
+    for (const QModelIndex& index : selection->selectedRows())
+        selected.push_back(m_model.HitIndex(index.row()));
+    const QModelIndex current = selection->currentIndex();
+    const size_t focused = current.isValid() ? m_model.HitIndex(current.row()) : SIZE_MAX;
+    m_model.SortBy(column);
+    QItemSelection rows;
+    for (size_t hit : selected) {
+        const int row = m_model.RowOf(hit);
+        rows.select(m_model.index(row, 0), m_model.index(row, m_model.columnCount() - 1));
+    }
+    selection->select(rows, QItemSelectionModel::ClearAndSelect);
+    if (focused != SIZE_MAX)
+        selection->setCurrentIndex(m_model.index(m_model.RowOf(focused), 0), QItemSelectionModel::NoUpdate);
+    UpdateButtons();
 }
 
 void CDlgGarminSearch::OnMapConfigChanged()

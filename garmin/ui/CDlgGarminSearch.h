@@ -36,6 +36,9 @@ public:
     // Sorts by a column in the direction opposite to its last one.
     void SortBy(int column);
     const GarminSearchHit& HitAt(int row) const { return m_hits[m_order[row]]; }
+    // The found-order index of a row's hit, and the row of a found-order index (-1 none).
+    size_t HitIndex(int row) const { return m_order[row]; }
+    int RowOf(size_t hit) const;
     // The coordinate formats of the latitude and longitude columns (empty: the default);
     // the rows are shown anew.
     void SetFormats(std::wstring latitude, std::wstring longitude);
@@ -93,6 +96,8 @@ public:
     // A reference of only decimal digits is the width of a corridor in metres.
     static bool ReadCorridorWidth(const std::wstring& text, uint32_t& width);
     void RebuildSubcategories();
+    // Sorts by a column; the selection and the focus stay on their hits.
+    void SortBy(int column);
     // The current map configuration changed: the subcategories (type ids) and the rows.
     void OnMapConfigChanged();
     // The units or coordinate formats changed: the rows.

@@ -3,6 +3,7 @@
 // (code 38 to the map view), waypoints from hits as one undo step, a cancelled search that
 // keeps its hits, the failures told in boxes, and the updates for the map configuration
 // and the coordinate formats.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,6 +195,10 @@ TEST_F(CGarminSearchPageTest, SearchSortShowAndWaypoints)
     // Sorts: "No" ascending first, the others descending first; equal names stay nearest
     // first in both directions.
     QHeaderView* header = page->Hits()->horizontalHeader();
+    ClickRow(0);
+    ClickRow(2, Qt::ControlModifier);
+    const std::wstring focusedLabel = page->Model().HitAt(2).label;
+    const std::vector<std::wstring> selectedLabels = {page->Model().HitAt(0).label, page->Model().HitAt(2).label};
     auto sortedBy = [&](int column, bool ascending) {
         for (int r = 1; r < rows; ++r) {
             const GarminSearchHit& a = page->Model().HitAt(r - 1);
@@ -210,6 +215,15 @@ TEST_F(CGarminSearchPageTest, SearchSortShowAndWaypoints)
     };
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, {header->sectionViewportPosition(4) + 5, 5});
     sortedBy(4, false);
+    // The selection and the focus stay on their hits.
+    std::vector<std::wstring> stillSelected;
+    for (const QModelIndex& index : page->Hits()->selectionModel()->selectedRows())
+        stillSelected.push_back(page->Model().HitAt(index.row()).label);
+    std::sort(stillSelected.begin(), stillSelected.end());
+    std::vector<std::wstring> expected = selectedLabels;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stillSelected, expected);
+    EXPECT_EQ(page->Model().HitAt(page->Hits()->currentIndex().row()).label, focusedLabel);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, {header->sectionViewportPosition(1) + 5, 5});
     sortedBy(1, false);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, {header->sectionViewportPosition(1) + 5, 5});
