@@ -4,7 +4,11 @@
 #include <string>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include "core/services/AppConstants.h"
 #include "garmin/img/MkgmapFixture.h"
 #include "garmin/render/TypFixture.h"
+#include "garmin/ui/CDlgGarminSearch.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "model/settings/IniFile.h"
@@ -24,6 +29,8 @@
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/StatusPanes.h"
 #include "shell/CMainFrame.h"
+#include "views/controls/CTabPropertySheet.h"
+#include "views/panes/CDlgGeoSearch.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -137,6 +144,37 @@ TEST_F(GarminMapApp, TypFileStylesTheMap)
     Start(fixture.img, &typ.typ);
     EXPECT_GT(view->GetGarminServer().GetRendering().GetLastCounts().polylines, 0u);
     Shot("app-garmin-map-typ.png");
+}
+
+// The Garmin page of the place-search pane finds objects of the map shown, around the map
+// view's centre, and Show puts the map cursor on the hit.
+TEST_F(GarminMapApp, SearchPaneFindsAndShowsOnTheMap)
+{
+    LV_REQUIRE_GARMIN_FIXTURE(fixture, lvtest::GarminFixture::Routable);
+    Start(fixture.img, nullptr);
+    CGeoSearchCtrlBar* bar = frame->GetGeoSearchBar();
+    ASSERT_NE(bar, nullptr);
+    bar->show();
+    bar->GetSheet()->setCurrentWidget(bar->GetGarminPage());
+    CDlgGarminSearch* page = bar->GetGarminPage()->GetPage();
+    page->Category()->setCurrentIndex(1);
+    page->FindText()->clear();
+    page->Reference()->clear();
+    QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
+    ASSERT_GE(page->Model().rowCount(), 5);
+    EXPECT_EQ(page->Model().HitAt(0).label, L"Zum Hirschen");
+
+    page->Hits()->selectRow(3);
+    QTest::mouseClick(page->ShowButton(), Qt::LeftButton);
+    double lon = 0, lat = 0;
+    bool shown = false, visible = false;
+    view->GetMarker(&lon, &lat, &shown, &visible);
+    EXPECT_EQ(lat, page->Model().HitAt(3).latitude);
+    EXPECT_EQ(lon, page->Model().HitAt(3).longitude);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(visible);
+    widget->repaint();
+    Shot("app-garmin-search.png");
 }
 
 TEST_F(GarminMapApp, WithoutMapsTheViewSaysSo)

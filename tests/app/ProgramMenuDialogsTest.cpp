@@ -14,6 +14,7 @@
 #include "core/CAppDoc.h"
 #include "core/DocMenuCommands.h"
 #include "garmin/ui/CDlgGarminTypImageImporter.h"
+#include "garmin/ui/CDlgMapList.h"
 #include "garmin/ui/CDlgGarminTypPolygonOrder.h"
 #include "model/FakeWindowLayer.h"
 #include "model/settings/IniFile.h"
@@ -69,6 +70,44 @@ TEST(ProgramMenuDialogsTest, TypToolsOpenFromTheMenu)
     // The editor's paths and both windows' places were kept.
     EXPECT_TRUE(IniFile(ini).GetValue(CDlgGarminTypPolygonOrder::kSection, L"PathTyp"));
     EXPECT_TRUE(IniFile(ini).GetValue(CDlgGarminTypImageImporter::kSection, L"WindowPos"));
+}
+
+// The Garmin tools of the running program: Map Analysis is enabled and opens above the
+// main window; the map list drops down once, however often it is asked for.
+TEST(ProgramMenuDialogsTest, GarminMapAnalysisAndMapList)
+{
+    lvtest::TempDir dir;
+    const std::filesystem::path ini = dir / "t.ini";
+    IniFile(ini).SetValue(L"Settings", L"EulaConfirmed", L"1");
+    lvtest::WindowLayerScope layer(std::make_shared<lvtest::FakeWindowLayer>());
+    {
+        CApp app;
+        ASSERT_TRUE(app.InitInstance({L"-IniFile", Utf8ToWide(ini.string())}));
+        CMainFrame* frame = app.GetMainFrame();
+        EXPECT_TRUE(frame->GetRouter().IsEnabled(DocMenuCommand::kGarminMapAnalysis));
+        std::string opened;
+        lvtest::WhenModal<QDialog>([&opened, frame](QDialog* dialog) {
+            EXPECT_EQ(dialog->parentWidget(), frame);
+            opened = dialog->windowTitle().toStdString();
+            dialog->reject();
+        });
+        frame->SendCommand(DocMenuCommand::kGarminMapAnalysis);
+        EXPECT_EQ(opened, "Garmin Map Analysis");
+
+        auto lists = [] {
+            int found = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                found += dynamic_cast<CDlgMapList*>(widget) && widget->isVisible();
+            return found;
+        };
+        app.GetDocument()->ShowMapListDropDown(40, 40);
+        EXPECT_EQ(lists(), 1);
+        app.GetDocument()->ShowMapListDropDown(60, 60);
+        EXPECT_EQ(lists(), 1);
+        app.ExitInstance();
+    }
+    SetActiveProfileStore(nullptr);
+    SetPlacementStore({});
 }
 
 // Import Map through the document: one window, a second command brings it up, a closed one

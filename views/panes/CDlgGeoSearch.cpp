@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include "core/CAppDoc.h"
 #include "platform/qt/QtText.h"
@@ -306,26 +305,13 @@ bool CDlgGeoSearch::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-CGarminSearchPlaceholder::CGarminSearchPlaceholder(QWidget* parent) : QWidget(parent)
-{
-    setWindowTitle(QStringLiteral("Garmin Search"));
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("The Garmin map search is not available in this version."), this);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    layout->addWidget(label);
-}
-
 CGeoSearchCtrlBar::CGeoSearchCtrlBar(QWidget* parent, IGeoSearchServices* services)
     : QDockWidget(QStringLiteral("Geo Search"), parent)
 {
     setObjectName("GeoSearchBar");
     m_sheet = new CTabPropertySheet(this);
     m_online = new CDlgGeoSearch(m_sheet, services);
-    auto* garmin = new CGarminSearchPlaceholder(m_sheet);
-    m_garmin = garmin;
-    m_garminView = garmin;
+    m_garmin = new CGarminSearchPage(m_sheet);
     m_sheet->addTab(m_online, m_online->windowTitle());
     m_sheet->addTab(m_garmin, m_garmin->windowTitle());
     setWidget(m_sheet);
@@ -348,12 +334,12 @@ void CGeoSearchCtrlBar::AttachDocument(CAppDoc* document)
     if (!document)
         return;
     document->AddObserver(m_online);
-    document->AddObserver(m_garminView);
+    document->AddObserver(m_garmin);
 }
 
 void CGeoSearchCtrlBar::DetachDocument()
 {
-    for (CExView* page : {static_cast<CExView*>(m_online), m_garminView})
+    for (CExView* page : {static_cast<CExView*>(m_online), static_cast<CExView*>(m_garmin)})
         if (CAppDoc* doc = page->GetDocument())
             doc->RemoveObserver(page);
 }

@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QWidget>
 
+#include "views/panes/CGarminSearchPage.h"
 #include "views/panes/GeoSearchPane.h"
 
 class CAppDoc;
@@ -56,12 +57,6 @@ private:
     bool m_busy = false;
 };
 
-// The Garmin map search's place in the sheet until that page is built.
-class CGarminSearchPlaceholder : public QWidget, public CExView {
-public:
-    explicit CGarminSearchPlaceholder(QWidget* parent = nullptr);
-};
-
 // The docking bar: a tabbed sheet with the online page first and the Garmin page second,
 // reopening on the tab last active. The focus given to the bar goes to the sheet.
 class CGeoSearchCtrlBar : public QDockWidget {
@@ -71,6 +66,7 @@ public:
     void AttachDocument(CAppDoc* document);
     void DetachDocument();
     CDlgGeoSearch* GetPane() const { return m_online; }
+    CGarminSearchPage* GetGarminPage() const { return m_garmin; }
     CTabPropertySheet* GetSheet() const { return m_sheet; }
 
 protected:
@@ -79,6 +75,5 @@ protected:
 private:
     CTabPropertySheet* m_sheet = nullptr;
     CDlgGeoSearch* m_online = nullptr;
-    QWidget* m_garmin = nullptr;
-    CExView* m_garminView = nullptr;
+    CGarminSearchPage* m_garmin = nullptr;
 };

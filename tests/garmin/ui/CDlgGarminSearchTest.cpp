@@ -51,7 +51,10 @@ TEST_F(GarminSearchPageTest, SearchSortShowAndKeep)
         EXPECT_EQ(page.Model().HitAt(0).label, L"Zum Hirschen");
         EXPECT_TRUE(page.Hits()->hasFocus());
         lvtest::Shoot(page, "garmin-search");
-        // "Name" sorts ascending on its first click.
+        // "Name" sorts descending on its first click, ascending on its second.
+        page.Hits()->horizontalHeader()->sectionClicked(1);
+        for (int r = 1; r < rows; ++r)
+            EXPECT_GE(page.Model().HitAt(r - 1).label, page.Model().HitAt(r).label);
         page.Hits()->horizontalHeader()->sectionClicked(1);
         for (int r = 1; r < rows; ++r)
             EXPECT_LE(page.Model().HitAt(r - 1).label, page.Model().HitAt(r).label);
