@@ -1,6 +1,5 @@
 #include "core/ui/CmdListDropDown.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "core/CmdProcessor.h"
@@ -62,24 +61,4 @@ bool CmdListDropDown::Run(std::wstring& error)
         error = StrFormat(m_errorFormat.c_str(), failed ? failed->GetName().c_str() : L"");
     }
     return done;
-}
-
-RECT CmdListDropDown::Place(const RECT& window, int x, int y, const RECT& workArea)
-{
-    const int workWidth = workArea.right - workArea.left;
-    const int workHeight = workArea.bottom - workArea.top;
-    const int width = std::min(window.right - window.left, workWidth);
-    const int height = std::min(window.bottom - window.top, workHeight);
-    RECT placed{x, y, x + width, y + height};
-    if (placed.left < workArea.left)
-        placed.left = workArea.left;
-    else if (placed.right > workArea.right)
-        placed.left = workArea.right - width;
-    if (placed.top < workArea.top)
-        placed.top = workArea.top;
-    else if (placed.bottom > workArea.bottom)
-        placed.top = workArea.bottom - height;
-    placed.right = placed.left + width;
-    placed.bottom = placed.top + height;
-    return placed;
 }

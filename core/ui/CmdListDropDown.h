@@ -1,14 +1,11 @@
 // What the undo and redo drop-down of the main toolbar does, without its window: the
 // commands it lists (newest first to undo, next first to redo), the count text of the
-// selected entry, running every command up to the chosen one, and where the list stands
-// on the screen.
+// selected entry and running every command up to the chosen one.
 #pragma once
 
 #include <list>
 #include <string>
 #include <vector>
-
-#include "platform/gui/WindowTypes.h"
 
 class Cmd;
 class CmdProcessor;
@@ -36,10 +33,6 @@ public:
     // or all ran; false with `error` ("Error in command '...'.") naming the failing one.
     bool Run(std::wstring& error);
     bool HasRun() const { return m_ran; }
-
-    // The window's rectangle moved to have its top-left corner at (x, y), cut to the work
-    // area's size and then moved inside it.
-    static RECT Place(const RECT& window, int x, int y, const RECT& workArea);
 
 private:
     CmdProcessor& m_processor;

@@ -6,6 +6,7 @@
 
 #include "core/CmdProcessor.h"
 #include "core/ui/CmdListDropDown.h"
+#include "platform/qt/DropDownPopup.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(CmdListPlacement, StaysInsideTheWorkArea)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const RECT area = row.x > 1000 ? RECT{800, 0, 1800, 1084} : work;
-        EXPECT_EQ(CmdListDropDown::Place(row.window, row.x, row.y, area), row.expected);
+        EXPECT_EQ(DropDownPopup::Place(row.window, row.x, row.y, area), row.expected);
     }
 }
 
