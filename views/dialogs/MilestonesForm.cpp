@@ -220,17 +220,20 @@ bool MilestonesForm::Generate(const MetaItem& item, int method, Wpts& out, IForm
     const Track* track = item.GetKind() == MetaItem::kTrack ? item.GetTrack() : nullptr;
     if (!route && !track)
         return false;
-    const GeoDistanceFn measure = GeoDistanceFunction(method);
-    const double along = route ? route->GetLength(measure) : track->GetLength(measure);
-    if (along / step >= kMaxMilestones)
-        return refuse(kFieldDistance);
-
-    const unsigned first = out.m_points.GetCount();
+    // The walk stops where the line proves too long for the step, before making more
+    // points than would be refused, so the line is measured only once.
+    MilestoneWalk walk;
+    walk.maxIntervals = kMaxMilestones;
+    SmartArray<Waypoint> made;
     if (route)
-        route->Milestones(out.m_points, step, method);
+        route->Milestones(made, step, method, walk);
     else
-        track->Milestones(out.m_points, step, method);
-    const unsigned count = out.m_points.GetCount() - first;
+        track->Milestones(made, step, method, walk);
+    if (walk.stopped)
+        return refuse(kFieldDistance);
+    const unsigned first = out.m_points.GetCount();
+    const unsigned count = made.GetCount();
+    out.m_points.MoveAllFrom(made, static_cast<int>(first));
     if (count == 0)
         return true;
 
