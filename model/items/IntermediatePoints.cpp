@@ -84,18 +84,44 @@ unsigned Wpts::Milestones(SmartArray<Waypoint>& out, double interval, int method
 {
     if (!IsUsableStep(interval))
         return 0;
-    double c = carried ? *carried : 0;
+    MilestoneWalk walk;
+    walk.previous = previous ? *previous : nullptr;
+    walk.carried = carried ? *carried : 0;
+    const unsigned appended = Milestones(out, interval, method, walk);
+    if (previous)
+        *previous = walk.previous;
+    if (carried)
+        *carried = walk.carried;
+    return appended;
+}
+
+unsigned Wpts::Milestones(SmartArray<Waypoint>& out, double interval, int method, MilestoneWalk& walk) const
+{
+    if (!IsUsableStep(interval) || walk.stopped)
+        return 0;
+    double c = walk.carried;
     double k = 1;
     unsigned appended = 0;
-    const Waypoint* q = previous ? *previous : nullptr;
+    const Waypoint* q = walk.previous;
+    // Each point's own part of the inverse problem once, not for both legs it ends.
+    GeoStepper stepper(method);
+    if (q)
+        stepper.Start(q->m_lon, q->m_lat);
     for (unsigned i = 0; i < m_points.GetCount(); ++i) {
         const Waypoint* p = m_points.GetAt(i);
         if (!q) {
             out.Add(std::make_unique<Waypoint>(*p));
             ++appended;
+            stepper.Start(p->m_lon, p->m_lat);
         } else {
             double d = 0, azimuth = 0;
-            GeoDistanceAzimuth(q->m_lon, q->m_lat, p->m_lon, p->m_lat, d, azimuth, method);
+            stepper.Step(p->m_lon, p->m_lat, d, azimuth);
+            const double along = walk.along + d;
+            if (along / interval >= walk.maxIntervals) {
+                walk.stopped = true;
+                break;
+            }
+            walk.along = along;
             const double s = c + d;
             for (; s >= k * interval; ++k, ++appended)
                 out.Add(PointAlong(*q, k * interval - c, azimuth, method));
@@ -103,20 +129,22 @@ unsigned Wpts::Milestones(SmartArray<Waypoint>& out, double interval, int method
         }
         q = p;
     }
-    if (previous)
-        *previous = q;
-    if (carried)
-        *carried = c - (k - 1) * interval;
+    walk.previous = q;
+    walk.carried = c - (k - 1) * interval;
     return appended;
 }
 
 unsigned Track::Milestones(SmartArray<Waypoint>& out, double interval, int method) const
 {
+    MilestoneWalk walk;
+    return Milestones(out, interval, method, walk);
+}
+
+unsigned Track::Milestones(SmartArray<Waypoint>& out, double interval, int method, MilestoneWalk& walk) const
+{
     unsigned appended = 0;
-    const Waypoint* previous = nullptr;
-    double carried = 0;
-    for (unsigned i = 0; i < m_segments.GetCount(); ++i)
-        appended += m_segments.GetAt(i)->Milestones(out, interval, method, &previous, &carried);
+    for (unsigned i = 0; i < m_segments.GetCount() && !walk.stopped; ++i)
+        appended += m_segments.GetAt(i)->Milestones(out, interval, method, walk);
     return appended;
 }
 

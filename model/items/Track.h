@@ -40,6 +40,7 @@ public:
     // Wpts::Milestones over the segments, the distance running on across the gaps: only
     // the first point of the first segment is copied. Returns the count appended.
     unsigned Milestones(SmartArray<Waypoint>& out, double interval, int method) const;
+    unsigned Milestones(SmartArray<Waypoint>& out, double interval, int method, MilestoneWalk& walk) const;
     // Replaces the route's points by copies of all points of all segments in order, and
     // gives it the track's name, comment and colour. The route's visible flag stays.
     bool ToRoute(Route& route) const;

@@ -2,10 +2,25 @@
 // Route and TrkSeg. Copies are deep.
 #pragma once
 
+#include <cmath>
+
 #include "model/items/IComputableDistance.h"
 #include "model/items/IComputableElevation.h"
 #include "model/items/SmartArray.h"
 #include "model/items/Waypoint.h"
+
+// Where a walk placing milestones over one or more point lists stands, so that the next
+// list (the next segment of a track) carries on. Distances in metres.
+struct MilestoneWalk {
+    const Waypoint* previous = nullptr; // the last point passed; none: the walk starts
+    double carried = 0;                 // gone beyond the last milestone
+    double along = 0;                   // gone in all, summed leg by leg as GetLength sums
+    // The walk stops before the leg that would bring along / interval to this or beyond,
+    // and says so in `stopped`: a caller refusing that many milestones learns it without
+    // measuring the line first, and without making them.
+    double maxIntervals = HUGE_VAL;
+    bool stopped = false;
+};
 
 class Wpts : public IComputableDistance, public IComputableElevation {
 public:
@@ -33,6 +48,8 @@ public:
     // count appended.
     unsigned Milestones(SmartArray<Waypoint>& out, double interval, int method,
                         const Waypoint** previous = nullptr, double* carried = nullptr) const;
+    // The same from where `walk` stands, which it then passes on; nothing once stopped.
+    unsigned Milestones(SmartArray<Waypoint>& out, double interval, int method, MilestoneWalk& walk) const;
     // Replaces the points of `target` (which may be this list) by copies of this list's
     // points with points inserted into the longest steps first, one at a time, until no
     // step is longer than `maxStep` or the count would pass `maxCount` (-1: no limit). A

@@ -1,5 +1,7 @@
 #include "model/text/NumberTexts.h"
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "model/text/NumberScan.h"
@@ -117,4 +119,33 @@ bool ParseDouble(std::wstring_view text, double& value)
 {
     size_t pos = 0;
     return ScanDouble(text, pos, value) && pos == text.size();
+}
+
+double RoundFixed(double value, int decimals)
+{
+    static constexpr double kPow10[] = {1, 10, 100, 1000};
+    static constexpr uint64_t kPow5[] = {1, 5, 25, 125};
+    const int d = decimals < 0 ? 0 : decimals > 3 ? 3 : decimals;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent); // in [0.5, 1), or 0
+    if (fraction == 0)
+        return value;
+    // |value| * 10^d = mantissa * 5^d * 2^-shift exactly; the product stays below 2^60.
+    const uint64_t scaled = static_cast<uint64_t>(std::ldexp(fraction, 53)) * kPow5[d];
+    const int shift = 53 - exponent - d;
+    if (shift <= 0)
+        return value; // |value| * 10^d is a whole number: the text is exact
+    uint64_t k = 0;
+    if (shift < 62) {
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        const uint64_t rest = scaled & ((half << 1) - 1);
+        k = scaled >> shift;
+        if (rest > half || (rest == half && (k & 1) != 0))
+            ++k;
+    }
+    // Above 2^53 the decimal lies within half a spacing of the value itself. Below, k and
+    // 10^d are exact doubles and one division rounds k / 10^d as the reading does.
+    if (k > (uint64_t{1} << 53))
+        return value;
+    return std::copysign(static_cast<double>(k) / kPow10[d], value);
 }

@@ -30,3 +30,10 @@ bool ParseNamedIndexList(std::wstring_view text, int* indexes, size_t count, con
 // True when the whole text is one finite number in the C locale's form (blanks may
 // precede it); false for an empty text or when anything follows the number.
 bool ParseDouble(std::wstring_view text, double& value);
+
+// The number that ParseDouble reads from "%.<decimals>lf" of `value` (finite, decimals
+// 0..3), found without the text: printf rounds the binary value exactly, a tie to the even
+// digit, and the reading rounds that decimal to the nearest double. A value of 2^53 / 10^d
+// or more comes back unchanged, as its text reads back. A negative value rounding to zero
+// gives -0.
+double RoundFixed(double value, int decimals);

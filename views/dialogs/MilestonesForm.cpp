@@ -37,9 +37,12 @@ void AppendDigits(std::wstring& out, const char* first, const char* last, int wi
         out += L'-';
         ++first;
     }
-    for (int pad = width - static_cast<int>(last - first) - (negative ? 1 : 0); pad > 0; --pad)
-        out += L'0';
-    out.append(first, last);
+    const int pad = width - static_cast<int>(last - first) - (negative ? 1 : 0);
+    if (pad > 0)
+        out.append(static_cast<size_t>(pad), L'0');
+    // Digit by digit: appending the narrow range at once builds a wide copy of it first.
+    for (; first != last; ++first)
+        out += static_cast<wchar_t>(*first);
 }
 
 void AppendCount(std::wstring& out, size_t n, int width)
@@ -101,7 +104,12 @@ MilestoneLabel::MilestoneLabel(const std::wstring& pattern)
 std::wstring MilestoneLabel::Format(size_t n, double v, int widthN, int widthV) const
 {
     std::wstring out;
-    out.reserve(32);
+    AppendTo(out, n, v, widthN, widthV);
+    return out;
+}
+
+void MilestoneLabel::AppendTo(std::wstring& out, size_t n, double v, int widthN, int widthV) const
+{
     for (const Piece& piece : m_pieces) {
         switch (piece.kind) {
         case Kind::Text:
@@ -134,7 +142,6 @@ std::wstring MilestoneLabel::Format(size_t n, double v, int widthN, int widthV) 
             break;
         }
     }
-    return out;
 }
 
 int MilestoneLabel::DigitCount(double x)
@@ -213,17 +220,20 @@ bool MilestonesForm::Generate(const MetaItem& item, int method, Wpts& out, IForm
     const Track* track = item.GetKind() == MetaItem::kTrack ? item.GetTrack() : nullptr;
     if (!route && !track)
         return false;
-    const GeoDistanceFn measure = GeoDistanceFunction(method);
-    const double along = route ? route->GetLength(measure) : track->GetLength(measure);
-    if (along / step >= kMaxMilestones)
-        return refuse(kFieldDistance);
-
-    const unsigned first = out.m_points.GetCount();
+    // The walk stops where the line proves too long for the step, before making more
+    // points than would be refused, so the line is measured only once.
+    MilestoneWalk walk;
+    walk.maxIntervals = kMaxMilestones;
+    SmartArray<Waypoint> made;
     if (route)
-        route->Milestones(out.m_points, step, method);
+        route->Milestones(made, step, method, walk);
     else
-        track->Milestones(out.m_points, step, method);
-    const unsigned count = out.m_points.GetCount() - first;
+        track->Milestones(made, step, method, walk);
+    if (walk.stopped)
+        return refuse(kFieldDistance);
+    const unsigned first = out.m_points.GetCount();
+    const unsigned count = made.GetCount();
+    out.m_points.MoveAllFrom(made, static_cast<int>(first));
     if (count == 0)
         return true;
 
@@ -231,9 +241,14 @@ bool MilestonesForm::Generate(const MetaItem& item, int method, Wpts& out, IForm
     const int widthN = MilestoneLabel::DigitCount(static_cast<double>(count - 1));
     const int widthV = MilestoneLabel::DigitCount(offset + (count - 1) * distance);
     const int16_t symbol = static_cast<int16_t>(SymbolIndex());
+    // Each name is written into one buffer and then copied at its size: growing a fresh
+    // string per name would allocate more, and larger, blocks than the names need.
+    std::wstring name;
     for (unsigned n = 0; n < count; ++n) {
         Waypoint& point = *out.m_points.GetAt(first + n);
-        point.SetName(label.Format(n, offset + n * distance, widthN, widthV));
+        name.clear();
+        label.AppendTo(name, n, offset + n * distance, widthN, widthV);
+        point.SetName(std::wstring(name));
         point.SetSymbol(symbol);
     }
     return true;

@@ -21,6 +21,8 @@ public:
 
     // The name of milestone `n` with value `v`; the widths are those of %C and %I.
     std::wstring Format(size_t n, double v, int widthN, int widthV) const;
+    // The same name appended to `out`: a caller naming many points reuses one buffer.
+    void AppendTo(std::wstring& out, size_t n, double v, int widthN, int widthV) const;
 
     // The digits of the integer part of |x|, at least 1.
     static int DigitCount(double x);

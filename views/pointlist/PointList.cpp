@@ -1,7 +1,9 @@
 #include "views/pointlist/PointList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include <numeric>
 
 #include "core/services/IDocCtrl.h"
@@ -33,6 +35,16 @@ bool IsPointListKind(int kind)
 bool ComparesTexts(int column)
 {
     return column == 1 || column == 2 || column == 17;
+}
+
+// The decimals of a value column's "%.Nlf" ("%.lf" has none).
+int FormatDecimals(const wchar_t* format)
+{
+    int decimals = 0;
+    if (const wchar_t* dot = format ? std::wcschr(format, L'.') : nullptr)
+        for (const wchar_t* p = dot + 1; *p >= L'0' && *p <= L'9'; ++p)
+            decimals = decimals * 10 + (*p - L'0');
+    return decimals;
 }
 
 } // namespace
@@ -557,23 +569,9 @@ void PointList::SelectExtreme(int column)
             }
         }
     } else {
-        const PtsViewColumn& c = GetColumnTable()[static_cast<size_t>(column)];
-        const bool byValue = c.kind == PtsCellKind::Elapsed || c.kind == PtsCellKind::Pace;
         double lo = 0;
         double hi = 0;
-        for (int row = 0; row < n; ++row) {
-            double v = 0;
-            if (byValue) {
-                // Durations by their seconds: as texts, "100:00:00.0" would come before
-                // "99:59:59.0".
-                if (ColumnText(row, column).empty())
-                    continue;
-                v = m_series.GetValue(static_cast<unsigned>(row), c.channel);
-                if (c.kind == PtsCellKind::Pace)
-                    v = c.factor / v;
-            } else if (!ParseDouble(ColumnText(row, column), v)) {
-                continue;
-            }
+        const auto take = [&](int row, double v) {
             if (minRow < 0 || v < lo) {
                 lo = v;
                 minRow = row;
@@ -581,6 +579,37 @@ void PointList::SelectExtreme(int column)
             if (maxRow < 0 || v > hi) {
                 hi = v;
                 maxRow = row;
+            }
+        };
+        const PtsViewColumn& c = GetColumnTable()[static_cast<size_t>(column)];
+        if (c.kind == PtsCellKind::Latitude || c.kind == PtsCellKind::Longitude) {
+            // The user's coordinate format decides whether the text is a number at all.
+            for (int row = 0; row < n; ++row) {
+                double v = 0;
+                if (ParseDouble(ColumnText(row, column), v))
+                    take(row, v);
+            }
+        } else if (c.forWaypoints || !m_waypointList) {
+            // The values as the cells show them, without writing the texts: a Ctrl-click
+            // on a long track would spend its time formatting. Durations compare by their
+            // seconds: as texts, "100:00:00.0" would come before "99:59:59.0".
+            m_series.ComputeChannel(c.channel);
+            const int decimals = FormatDecimals(c.format);
+            for (int row = 0; row < n; ++row) {
+                double v = m_series.GetValue(static_cast<unsigned>(row), c.channel);
+                if (!HasValue(v))
+                    continue;
+                if (c.kind == PtsCellKind::Pace) {
+                    if (v == 0)
+                        continue;
+                    v = c.factor / v;
+                } else if (c.kind == PtsCellKind::Value) {
+                    v = c.factor * v;
+                    if (!std::isfinite(v))
+                        continue; // "nan" and "inf" read as no number
+                    v = RoundFixed(v, decimals);
+                }
+                take(row, v);
             }
         }
     }

@@ -159,6 +159,36 @@ TEST(Milestones, CarryOnAcrossSegmentsAndCalls)
     EXPECT_EQ(route.Milestones(out, 0, kGeoVincenty), 0u);
 }
 
+// The walk measures the line as GetLength does, to the last bit, so a caller's limit on the
+// count of milestones decides as a length measured first would; it stops before the leg
+// that reaches the limit and makes none of that leg's points.
+TEST(Milestones, WalkMeasuresTheLineAndStopsAtTheLimit)
+{
+    for (int method : {kGeoVincenty, kGeoGreatCircle, kGeoRhumbLine}) {
+        SCOPED_TRACE(method);
+        Track track;
+        Fill(*track.m_segments.Add(std::make_unique<TrkSeg>()), {0, 700.3, 1333.3}, method);
+        track.m_segments.Add(std::make_unique<TrkSeg>());
+        Fill(*track.m_segments.Add(std::make_unique<TrkSeg>()), {1900.7, 2500, 3210.9}, method);
+        SmartArray<Waypoint> out;
+        MilestoneWalk walk;
+        EXPECT_EQ(track.Milestones(out, 1000, method, walk), 4u);
+        EXPECT_FALSE(walk.stopped);
+        EXPECT_EQ(walk.along, track.GetLength(GeoDistanceFunction(method)));
+
+        // 3.2109 intervals in all: a limit of 2.4 stops before the leg from 1900.7 to 2500.
+        out.DeleteAll();
+        walk = MilestoneWalk();
+        walk.maxIntervals = 2.4;
+        EXPECT_EQ(track.Milestones(out, 1000, method, walk), 2u);
+        EXPECT_TRUE(walk.stopped);
+        EXPECT_NEAR(walk.along, 1900.7, 1e-6);
+        ExpectDistances(out, {0, 1000}, method);
+        walk.maxIntervals = HUGE_VAL;
+        EXPECT_EQ(track.Milestones(out, 1000, method, walk), 0u); // a stopped walk stays stopped
+    }
+}
+
 TEST(InsertIntermediatePoints, LongestStepsFirstUntilTheLimit)
 {
     Route route;

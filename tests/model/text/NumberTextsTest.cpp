@@ -1,11 +1,17 @@
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iomanip>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "model/text/Format.h"
 #include "model/text/NumberTexts.h"
 
 TEST(NumberTexts, FormatThousands)
@@ -104,4 +110,46 @@ TEST(NumberTexts, ParseDouble)
             EXPECT_DOUBLE_EQ(value, *row.value);
         }
     }
+}
+
+// RoundFixed against the text it stands for: "%.Nlf" read back by ParseDouble, bit for bit
+// (the sign of zero included), over values of every scale, exact halves and near-halves.
+TEST(NumberTexts, RoundFixedReadsAsTheText)
+{
+    std::mt19937_64 random(20261216);
+    std::vector<double> values = {0.05,  0.25,  0.125, 2.5,    0.5,     1.5,     -0.04,    -0.5,    1.0005,
+                                  999.95, 4.35, 1e-320, -1e-300, 1e300,  DBL_MAX, -DBL_MIN, 0.0,     -0.0,
+                                  9007199254740991.0 / 1000, 9007199254740993.0 / 100, 900719925474099.25};
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> scale(-12, 17);
+    std::uniform_int_distribution<int64_t> digits(-2000000, 2000000);
+    std::uniform_int_distribution<int> power(0, 40);
+    for (int i = 0; i < 4000; ++i) {
+        values.push_back(unit(random) * std::pow(10.0, scale(random)));
+        // Decimals of up to four places, and their neighbours: ties and near-ties.
+        const double decimal = static_cast<double>(digits(random)) / 10000;
+        values.push_back(decimal);
+        values.push_back(std::nextafter(decimal, 1e9));
+        values.push_back(std::nextafter(decimal, -1e9));
+        values.push_back(std::ldexp(static_cast<double>(digits(random)), -power(random)));
+        // Any finite double.
+        double any = 0;
+        do {
+            const uint64_t bits = random();
+            std::memcpy(&any, &bits, sizeof any);
+        } while (!std::isfinite(any));
+        values.push_back(any);
+    }
+    int failures = 0;
+    for (double v : values) {
+        for (int decimals = 0; decimals <= 3; ++decimals) {
+            double shown = 0;
+            ASSERT_TRUE(ParseDouble(StrFormat(L"%.*lf", decimals, v), shown));
+            const double numeric = RoundFixed(v, decimals);
+            if (std::memcmp(&shown, &numeric, sizeof shown) != 0 && ++failures <= 10)
+                ADD_FAILURE() << std::setprecision(17) << v << " with " << decimals << " decimals: text "
+                              << shown << ", numeric " << numeric;
+        }
+    }
+    EXPECT_EQ(failures, 0);
 }

@@ -1,6 +1,10 @@
 // The point list without a window: what it shows for each item and update code, cell
 // texts, sorting, the header clicks that select, the selection it hands the document and
 // the text of Copy CSV.
+#include <numeric>
+#include <random>
+#include <span>
+
 #include <gtest/gtest.h>
 
 #include "PointListTestUtil.h"
@@ -10,6 +14,7 @@
 #include "model/items/TrkSeg.h"
 #include "model/settings/Profile.h"
 #include "model/settings/Settings.h"
+#include "model/text/NumberTexts.h"
 #include "views/pointlist/PtsViewColumn.h"
 
 namespace ptstest {
@@ -197,6 +202,62 @@ TEST_F(PointListTest, HeaderClicksSelectExtremesAndEmptyCells)
     list->SetSelected(0, true);
     list->OnHeaderClick(1, true, true);
     EXPECT_EQ(Selected(), "0,1");
+}
+
+// Ctrl-click on the number columns compares the values as their cells show them. The oracle
+// reads each cell's text back, as the list once did: the first row of the smallest shown
+// value, then the first of the largest. Elevations of two decimals shown with one tie
+// often; repeated times give speeds of 0 and empty paces; some cells are empty.
+TEST_F(PointListTest, CtrlClickComparesShownNumbers)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> percent(0, 99);
+    Route& route = *Project().m_routes.GetAt(0);
+    route.m_points.DeleteAll();
+    double lat = 47, lon = 11;
+    int64_t time = 1700000000;
+    for (int i = 0; i < 200; ++i) {
+        auto p = std::make_unique<Waypoint>();
+        lat += percent(random) < 10 ? 0 : (percent(random) - 50) * 1e-6;
+        lon += (percent(random) - 30) * 1e-6;
+        time += percent(random) % 4;
+        p->m_lat = lat;
+        p->m_lon = lon;
+        p->m_ele = percent(random) < 10 ? kNoValue : 100 + percent(random) % 31 / 100.0;
+        p->m_time = percent(random) < 5 ? kNoTime : time;
+        p->m_heartRate = static_cast<uint16_t>(100 + percent(random) % 3);
+        p->m_power = static_cast<uint16_t>(percent(random) * 7);
+        route.m_points.Add(std::move(p));
+    }
+    std::vector<int> all(kPtsViewColumnCount);
+    std::iota(all.begin(), all.end(), 0);
+    for (int units : {0, 1}) {
+        SetUnits(units);
+        Show("rte 0");
+        list->SetColumns(all, nullptr);
+        const std::span<const PtsViewColumn> table = GetPtsViewColumns(units);
+        for (int column = 3; column < kPtsViewColumnCount; ++column) {
+            if (table[column].kind != PtsCellKind::Value)
+                continue;
+            SCOPED_TRACE(testing::Message() << "units " << units << " column " << column);
+            int lo = -1, hi = -1;
+            double low = 0, high = 0;
+            for (int row = 0; row < list->GetRowCount(); ++row) {
+                double v = 0;
+                if (!ParseDouble(list->CellText(row, column), v))
+                    continue;
+                if (lo < 0 || v < low)
+                    low = v, lo = row;
+                if (hi < 0 || v > high)
+                    high = v, hi = row;
+            }
+            list->OnUpdate(nullptr, 21, nullptr); // forgets the last Ctrl-click's row
+            list->OnHeaderClick(column, true, false);
+            EXPECT_EQ(Selected(), lo < 0 ? "" : std::to_string(lo));
+            list->OnHeaderClick(column, true, false);
+            EXPECT_EQ(Selected(), lo < 0 ? "" : std::to_string(hi));
+        }
+    }
 }
 
 TEST_F(PointListTest, ElapsedExtremesCompareDurations)
