@@ -21,28 +21,18 @@
 #include "online/LoopbackServerTestUtil.h"
 #include "shell/prefs/CPrefRouting.h"
 #include "shell/prefs/CPrefSheet.h"
+#include "shell/prefs/PrefPageTestUtil.h"
 #include "shell/prefs/CPrefUpdate.h"
 #include "support/TestSupport.h"
 #include "views/dialogs/CDlgInfo.h"
 
 namespace {
 
+using preftest::Control;
+using preftest::Grab;
+
 constexpr int kRoutingPage = 17;
 constexpr int kUpdatePage = 18;
-
-template <class T> T* Control(CPrefSheet& sheet, int id)
-{
-    return qobject_cast<T*>(FindControl(sheet.GetPage(sheet.GetActiveIndex()), id));
-}
-
-void Grab(QWidget& sheet, const char* name)
-{
-    sheet.resize(760, 600);
-    sheet.show();
-    QApplication::processEvents();
-    const std::string path = (lvtest::BinaryDir() / "tests" / name).string();
-    EXPECT_TRUE(sheet.grab().save(QString::fromStdString(path))) << path;
-}
 
 } // namespace
 
