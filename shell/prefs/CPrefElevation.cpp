@@ -18,7 +18,6 @@
 #include "model/text/Format.h"
 #include "online/ElevServerFactory.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/gui/UPDialog.h"
 #include "platform/qt/ControlId.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
@@ -28,6 +27,7 @@
 #include "shell/prefs/CPrefProxy.h"
 #include "shell/prefs/CPrefTop50Map.h"
 #include "shell/prefs/PrefDataExchange.h"
+#include "shell/prefs/PrefServiceTest.h"
 
 namespace {
 
@@ -48,7 +48,6 @@ struct ElevationTestJob {
     std::wstring top50Folder;
     IElevServerFactory* factory = nullptr;
     std::unique_ptr<Top50dgm> top50; // built on first demand, from the typed folder
-    bool passed = false;
 };
 
 } // namespace
@@ -324,21 +323,14 @@ void CPrefElevation::OnTest()
         }
         return shared->top50.get();
     };
-    CUPDialog dialog(
-        HandleFromWidget(window()),
-        [job](UPDialogState& state) {
+    const bool passed =
+        shell::RunServiceTest(this, kTestCaption, [job](const shell::ServiceTestCancelled& cancelled) {
             std::unique_ptr<GeoElevServer> server = job->factory->CreateElevServer(job->kind, job->options);
-            bool passed = false;
-            if (server) {
-                server->SetCancelHook([&state] { return state.IsCancelled(); });
-                passed = server->IsAvailable() && !state.IsCancelled();
-            }
-            server.reset();
-            job->passed = passed;
-            return true;
-        },
-        nullptr, kTestCaption, true);
-    const bool passed = dialog.DoModal() == UPDialogEnd::Done && job->passed;
+            if (!server)
+                return false;
+            server->SetCancelHook(cancelled);
+            return server->IsAvailable() && !cancelled();
+        });
     std::wstring text = StrFormat(L"\"%s\"\nTest ", ElevSourceText(source).c_str());
     if (passed) {
         text += L"passed";

@@ -14,12 +14,12 @@
 #include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/gui/UPDialog.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "resources/StringTable.h"
 #include "shell/prefs/CPrefProxy.h"
 #include "shell/prefs/PrefDataExchange.h"
+#include "shell/prefs/PrefServiceTest.h"
 
 std::vector<GeoSearchTestEntry> MakeGeoSearchTest(IGeoSearchServices& services,
                                                   const GeoSearchOptions& options,
@@ -229,17 +229,14 @@ void CPrefGeoSearch::OnTest()
         shown[i].name = job->entries[i].name;
         shown[i].note = job->entries[i].note;
     }
-    CUPDialog dialog(
-        HandleFromWidget(window()),
-        [job](UPDialogState& state) {
-            std::lock_guard lock(job->mutex);
-            RunGeoSearchTest(job->entries, job->passed, [&state] { return state.IsCancelled(); });
-            return true;
-        },
-        nullptr, L"Online Search Test", true);
-    const bool cancelled = dialog.DoModal() == UPDialogEnd::Cancelled;
+    const bool finished = shell::RunServiceTest(this, L"Online Search Test",
+                                                [job](const shell::ServiceTestCancelled& cancelled) {
+                                                    std::lock_guard lock(job->mutex);
+                                                    RunGeoSearchTest(job->entries, job->passed, cancelled);
+                                                    return true;
+                                                });
     std::vector<bool> passed;
-    if (!cancelled) {
+    if (finished) {
         std::lock_guard lock(job->mutex);
         passed = job->passed;
     }

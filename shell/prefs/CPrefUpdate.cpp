@@ -67,7 +67,7 @@ bool CPrefUpdate::OnTest()
     }
     // Shared with the worker, which may outlive a cancelled dialog.
     auto update = std::make_shared<Update>(address, std::wstring(), host, user, password);
-    const bool passed = shell::RunServiceTest(this, L"Test Update Server", [update] {
+    const bool passed = shell::RunServiceTest(this, L"Test Update Server", [update](const auto&) {
         uint32_t version = 0;
         return update->GetRemoteVersion(kTestTimeoutSecs, &version, nullptr);
     });

@@ -9,11 +9,16 @@
 
 namespace shell {
 
-bool RunServiceTest(QWidget* parent, const std::wstring& caption, std::function<bool()> test)
+bool RunServiceTest(QWidget* parent, const std::wstring& caption,
+                    std::function<bool(const ServiceTestCancelled& cancelled)> test)
 {
     CUPDialog dialog(
         parent ? HandleFromWidget(parent->window()) : nullptr,
-        [test = std::move(test)](UPDialogState&) { return test(); }, nullptr, caption, true);
+        [test = std::move(test)](UPDialogState& state) {
+            const ServiceTestCancelled cancelled = [&state] { return state.IsCancelled(); };
+            return test(cancelled);
+        },
+        nullptr, caption, true);
     return dialog.DoModal() == UPDialogEnd::Done;
 }
 

@@ -10,9 +10,13 @@ class QWidget;
 
 namespace shell {
 
+// Whether the user pressed Cancel; a request hands it to its server as the cancel hook.
+using ServiceTestCancelled = std::function<bool()>;
+
 // Runs `test` on the dialog's worker; its result, or false when the user cancelled (a
 // request still running then ends on its own and its result is dropped). `test` runs on
 // another thread: it must own or share everything it touches.
-bool RunServiceTest(QWidget* parent, const std::wstring& caption, std::function<bool()> test);
+bool RunServiceTest(QWidget* parent, const std::wstring& caption,
+                    std::function<bool(const ServiceTestCancelled& cancelled)> test);
 
 } // namespace shell

@@ -205,35 +205,11 @@ TEST(DeviceProbe, GarminAnswersFillTheJob)
     EXPECT_EQ(search.port, 4);
 }
 
-// An NMEA receiver on a pseudo-terminal: RMC sentences every 100 ms.
-class NmeaFeeder {
-public:
-    explicit NmeaFeeder(lvtest::PseudoTerminal& pty) : m_pty(pty), m_thread([this] { Run(); }) {}
-    ~NmeaFeeder()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-private:
-    void Run()
-    {
-        const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
-        while (!m_stop) {
-            m_pty.Write(rmc);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    lvtest::PseudoTerminal& m_pty;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 TEST(DeviceProbe, NmeaReceiverOnComThreeIsFoundAtTheFirstRate)
 {
     lvtest::PseudoTerminal pty(3);
     ASSERT_TRUE(pty.IsOpen());
-    NmeaFeeder feeder(pty);
+    lvtest::NmeaFeeder feeder(pty);
     FakeLinks links;
     links.ports = {3};
     links.realNmea = true;

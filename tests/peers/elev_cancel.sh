@@ -3,36 +3,15 @@
 # says nothing. Cancel pressed while the request waits ends the lookup within a second, not
 # at the source's time-out.
 source "$(dirname "$0")/common.bash"
-need python3
+source "$(dirname "$0")/elev_sources.bash"
 
-python3 "$LV_SOURCE_DIR/tests/online/loopback_server.py" "$work/requests" > "$work/port" &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(head -n 1 "$work/port")
-
-cat > "$work/track.gpx" <<'GPX'
-<?xml version="1.0" encoding="UTF-8"?>
-<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
-<trk><name>t</name><trkseg>
-<trkpt lat="47.25" lon="11.25"></trkpt>
-<trkpt lat="50.5" lon="8.5"></trkpt>
-</trkseg></trk>
-</gpx>
-GPX
+track_gpx "$work/track.gpx" 47.25,11.25 50.5,8.5
 
 cat > "$work/script" <<SCRIPT
 load $work/track.gpx
 online-sources --base 6=http://127.0.0.1:$port/stall
 set ElevTimeoutSecs 60
-set ElevTop50 0
-set ElevGeonamesSrtm3 0
-set ElevGeonamesAstergdem 0
-set ElevGeonamesGtopo30 0
-set ElevUsgs 0
-set ElevSrtm3Local 0
-set ElevSrtm1Local 0
-set ElevOpenElevation 1
+$(elev_ranks ElevOpenElevation=1)
 progress-cancel 2
 obtain-ele trk 0 seg 0 all
 SCRIPT

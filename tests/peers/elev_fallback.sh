@@ -4,13 +4,7 @@
 # takes the tiles' heights where there are tiles and GeoNames' elsewhere; the disabled
 # USGS service, pointed at the same server, is never asked.
 source "$(dirname "$0")/common.bash"
-need python3
-
-python3 "$LV_SOURCE_DIR/tests/online/loopback_server.py" "$work/requests" > "$work/port" &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(head -n 1 "$work/port")
+source "$(dirname "$0")/elev_sources.bash"
 closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 mkdir "$work/srtm3"
@@ -19,30 +13,14 @@ import struct, sys
 with open(sys.argv[1], "wb") as f:
     f.write(struct.pack(">h", 600) * (1201 * 1201))
 PY
-cat > "$work/track.gpx" <<'GPX'
-<?xml version="1.0" encoding="UTF-8"?>
-<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1">
-<trk><name>t</name><trkseg>
-<trkpt lat="47.25" lon="11.25"></trkpt>
-<trkpt lat="50.5" lon="8.5"></trkpt>
-<trkpt lat="47.75" lon="11.75"></trkpt>
-</trkseg></trk>
-</gpx>
-GPX
+track_gpx "$work/track.gpx" 47.25,11.25 50.5,8.5 47.75,11.75
 
 cat > "$work/script" <<SCRIPT
 load $work/track.gpx
 online-sources --base 6=http://127.0.0.1:$closed --base 1=http://127.0.0.1:$port/say/812.5 --base 4=http://127.0.0.1:$port/usgs
 set ElevTimeoutSecs 5
 set RegEntrySrtm3Path $work/srtm3
-set ElevTop50 0
-set ElevGeonamesAstergdem 0
-set ElevGeonamesGtopo30 0
-set ElevUsgs 0
-set ElevSrtm1Local 0
-set ElevOpenElevation 1
-set ElevSrtm3Local 3
-set ElevGeonamesSrtm3 5
+$(elev_ranks ElevOpenElevation=1 ElevSrtm3Local=3 ElevGeonamesSrtm3=5)
 obtain-ele trk 0 seg 0 all
 dump
 SCRIPT

@@ -9,7 +9,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/FileDescriptor.h"
 #include "support/TestSupport.h"
@@ -46,6 +49,30 @@ private:
     FileDescriptor m_master;
     FileDescriptor m_keeper;
     ScopedEnv m_variable{"LOMVARENDO_COM_PORTS", nullptr};
+};
+
+// An NMEA receiver on a pseudo-terminal: RMC sentences every 100 ms.
+class NmeaFeeder {
+public:
+    explicit NmeaFeeder(PseudoTerminal& pty) : m_pty(pty), m_thread([this] { Run(); }) {}
+    ~NmeaFeeder()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void Run()
+    {
+        const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+        while (!m_stop) {
+            m_pty.Write(rmc);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    PseudoTerminal& m_pty;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 } // namespace lvtest

@@ -19,17 +19,16 @@
 #include "shell/prefs/CPrefCalibration.h"
 #include "shell/prefs/CPrefDiagrams.h"
 #include "shell/prefs/CPrefSheet.h"
+#include "shell/prefs/PrefPageTestUtil.h"
 #include "support/TestSupport.h"
 
 namespace {
 
+using preftest::Control;
+using preftest::Grab;
+
 constexpr int kCalibrationPage = 13;
 constexpr int kDiagramsPage = 14;
-
-template <class T> T* Control(CPrefSheet& sheet, int id)
-{
-    return qobject_cast<T*>(FindControl(sheet.GetPage(sheet.GetActiveIndex()), id));
-}
 
 CPrefCalibration* CalibrationPage(CPrefSheet& sheet)
 {
@@ -43,15 +42,6 @@ std::wstring PresetText(int index)
     std::wstring text;
     bins.ToText(text);
     return text;
-}
-
-void Grab(QWidget& sheet, const char* name)
-{
-    sheet.resize(760, 600);
-    sheet.show();
-    QApplication::processEvents();
-    const std::string path = (lvtest::BinaryDir() / "tests" / name).string();
-    EXPECT_TRUE(sheet.grab().save(QString::fromStdString(path))) << path;
 }
 
 } // namespace

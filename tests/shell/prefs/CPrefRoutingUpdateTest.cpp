@@ -1,6 +1,8 @@
 // The Routing and Update pages inside the sheet; the update test against the loopback
 // server.
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -22,27 +24,18 @@
 #include "shell/prefs/CPrefRouting.h"
 #include "shell/prefs/CPrefSheet.h"
 #include "shell/prefs/CPrefUpdate.h"
+#include "shell/prefs/PrefPageTestUtil.h"
+#include "support/DeviceFakes.h"
 #include "support/TestSupport.h"
 #include "views/dialogs/CDlgInfo.h"
 
 namespace {
 
+using preftest::Control;
+using preftest::Grab;
+
 constexpr int kRoutingPage = 17;
 constexpr int kUpdatePage = 18;
-
-template <class T> T* Control(CPrefSheet& sheet, int id)
-{
-    return qobject_cast<T*>(FindControl(sheet.GetPage(sheet.GetActiveIndex()), id));
-}
-
-void Grab(QWidget& sheet, const char* name)
-{
-    sheet.resize(760, 600);
-    sheet.show();
-    QApplication::processEvents();
-    const std::string path = (lvtest::BinaryDir() / "tests" / name).string();
-    EXPECT_TRUE(sheet.grab().save(QString::fromStdString(path))) << path;
-}
 
 } // namespace
 
@@ -171,6 +164,34 @@ TEST(CPrefUpdate, ServerTestAgainstTheLoopbackServer)
     EXPECT_EQ(requests.front().target, "/files/plain/lomvarendo.version");
     EXPECT_EQ(requests.size(), 3u);
     EXPECT_EQ(copy.m_UpdateBaseUrl, DefaultSettings().m_UpdateBaseUrl) << "a test stores nothing";
+}
+
+// Cancel fails the test as soon as the dialog lets go, not when the server answers; the
+// request left running ends on its own.
+TEST(CPrefUpdate, CancelFailsTheTestAtOnce)
+{
+    onlinetest::LoopbackServer server;
+    ASSERT_TRUE(server.IsRunning());
+    Settings copy = DefaultSettings();
+    CPrefSheet sheet(copy, kUpdatePage);
+    auto* page = dynamic_cast<CPrefUpdate*>(sheet.GetPage(kUpdatePage));
+    Control<QLineEdit>(sheet, CPrefUpdate::kIdAddress)
+        ->setText(QString::fromStdString(server.Url("/sleep/4/")));
+    auto layer = std::make_shared<lvtest::ScriptedWindowLayer>();
+    layer->cancelAfterMs = 300;
+    auto previous = SetWindowLayer(layer);
+    ScriptedMessageBoxes boxes;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(page->OnTest());
+    const auto took = std::chrono::steady_clock::now() - start;
+    SetWindowLayer(previous);
+    layer->WaitForWorkers();
+    // The press, then at most twice 500 ms for the worker, with room for a loaded machine.
+    EXPECT_LT(took, std::chrono::milliseconds(3000));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, L"Server test failed.");
+    ASSERT_EQ(layer->dialogs->captions.size(), 1u);
+    EXPECT_EQ(layer->dialogs->captions[0], L"Test Update Server");
 }
 
 TEST(CPrefUpdate, GrabForALook)
