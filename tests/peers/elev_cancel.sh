@@ -13,7 +13,9 @@ online-sources --base 6=http://127.0.0.1:$port/stall
 set ElevTimeoutSecs 60
 $(elev_ranks ElevOpenElevation=1)
 progress-cancel 2
+clock
 obtain-ele trk 0 seg 0 all
+clock
 SCRIPT
 start=$(date +%s%N)
 "$LVTOOL" doc "$work/script" > "$work/out" 2>&1
@@ -25,10 +27,11 @@ bad=0
 if ! grep -q "^obtain-ele	failed" "$work/out"; then
     echo "FAIL: the lookup was not cancelled"; bad=1
 fi
-# Well under the 30 s the request would wait without the hook, with room for lvtool's own
-# start on a loaded machine.
-if [ "$ms" -ge 15000 ]; then
-    echo "FAIL: took $ms ms"; bad=1
+# Timed inside lvtool, from just before the lookup to just after it: a second, against
+# the 30 s the request would wait without the hook.
+took=$(awk -F'\t' '$1 == "clock" { t[n++] = $2 } END { if (n == 2) print t[1] - t[0]; else print -1 }' "$work/out")
+if [ "$took" -lt 0 ] || [ "$took" -ge 1000 ]; then
+    echo "FAIL: the lookup took $took ms (whole run $ms ms)"; bad=1
 fi
 [ $bad -eq 0 ] || grep -v "^update" "$work/out"
 exit $bad

@@ -24,11 +24,14 @@
 //                           "route-leg" queued others. Prints "route RESULT".
 //   route-leg fail STATUS | route-leg slow | route-leg LAT,LON LAT,LON...
 //   progress-cancel N       the progress dialog reports Cancel at its Nth pump
+//   clock                   prints "clock MS", milliseconds since the script's first clock
+//                           line (steady clock): timings without lvtool's own start
 // An input box prints "input CAPTION PROMPT INITIAL SECTION" when it opens, and each box its
 // validator shows as "box warning CAPTION TEXT"; after the tool's line, every other dialog it
 // opened prints "opened KIND", an editor adding its caption string id and the point editor
 // its field mask ("opened point 146 2175").
 #include <charconv>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -418,6 +421,17 @@ bool ProgressCancel(DocSession& s, const Words& words, const std::string&, std::
     return true;
 }
 
+bool Clock(DocSession&, const Words& words, const std::string&, std::string&)
+{
+    if (words.size() != 1)
+        return false;
+    using std::chrono::steady_clock;
+    static const steady_clock::time_point first = steady_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - first);
+    DocSession::Print("clock\t" + std::to_string(ms.count()));
+    return true;
+}
+
 } // namespace
 } // namespace lvtool
 
@@ -428,3 +442,4 @@ LV_DOC_VERB("route", lvtool::kRouteUsage, lvtool::RouteVerb);
 LV_DOC_VERB("route-leg", lvtool::kRouteLegUsage, lvtool::RouteLeg);
 LV_DOC_VERB("progress-cancel", "progress-cancel N   (Cancel at the Nth pump from now)",
             lvtool::ProgressCancel);
+LV_DOC_VERB("clock", "clock   (prints \"clock MS\", milliseconds since the first clock line)", lvtool::Clock);
