@@ -65,8 +65,9 @@ int Describe(const Args& args)
     bool tooltip = false;
     const bool batch = args[3] == "-" && args[4] == "-";
     if (!ParseNumber(args[1], w) || !ParseNumber(args[2], h) ||
-        (!batch && (!ParseNumber(args[3], lon) || !ParseNumber(args[4], lat))) || !ParseNumber(args[5], scale) || !ParseNumber(args[6], x) ||
-        !ParseNumber(args[7], y) || w < 1 || h < 1)
+        (!batch && (!ParseNumber(args[3], lon) || !ParseNumber(args[4], lat))) ||
+        !ParseNumber(args[5], scale) || !ParseNumber(args[6], x) || !ParseNumber(args[7], y) || w < 1 ||
+        h < 1)
         return Usage(kDescribeUsage);
     for (size_t i = 8; i < args.size(); ++i) {
         if (args[i] == "--tooltip")
