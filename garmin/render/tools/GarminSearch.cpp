@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <iterator>
 #include <numeric>
 
 #include <boost/regex.hpp>
@@ -497,10 +498,18 @@ void GarminSearch::SearchNearest(const GarminMap& map)
         double bound = 0;
         for (size_t i = before; i < m_hits.size(); ++i)
             bound = std::max(bound, m_hits[i].distance);
+        std::vector<GarminSearchHit> firstPass(
+            std::make_move_iterator(m_hits.begin() + static_cast<std::ptrdiff_t>(before)),
+            std::make_move_iterator(m_hits.end()));
         m_hits.resize(before);
         m_nearBound = bound;
         map.SearchObjects(*this);
         m_nearBound = -1;
+        // Cancelled half-way: the first pass's hits are the better answer.
+        if (m_cancelled) {
+            m_hits.resize(before);
+            std::move(firstPass.begin(), firstPass.end(), std::back_inserter(m_hits));
+        }
     }
     std::vector<GarminSearchHit> found(
         std::make_move_iterator(m_hits.begin() + static_cast<std::ptrdiff_t>(before)),
