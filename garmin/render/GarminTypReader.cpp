@@ -4,6 +4,7 @@
 #include "garmin/img/GarminTypFile.h"
 #include "garmin/render/GarminTyp.h"
 #include "garmin/render/GarminTypBlocks.h"
+#include "garmin/render/TypIndexCursor.h"
 #include "model/binary/Endian.h"
 
 using model::binary::ByteCursor;
@@ -87,22 +88,6 @@ void FillImage(TypDefImage* image, uint8_t kind, PackedDib bitmap, const std::ws
     image->bitsPerPixel = 0;
     image->bitmap = std::move(bitmap);
     image->label = label;
-}
-
-// An index record's offset: s - 2 bytes, least significant first. False when it does not
-// fit in 32 bits.
-bool RecordOffset(const uint8_t* record, uint32_t size, uint32_t& offset)
-{
-    uint64_t value = 0;
-    for (uint32_t i = size; i > 2; --i) {
-        if (i - 2 > 4 && record[i - 1] != 0)
-            return false;
-        value = value << 8 | record[i - 1];
-    }
-    if (value > UINT32_MAX)
-        return false;
-    offset = static_cast<uint32_t>(value);
-    return true;
 }
 
 } // namespace
@@ -280,28 +265,15 @@ bool GarminTyp::Load(const GarminTypFile& file)
         return false;
     m_defaultsEnabled = false;
     BuildDefaultStyles();
-    const ByteCursor image(file.GetData(), file.GetSize());
     for (int kind = 0; kind < GarminTypFile::kKindCount; ++kind) {
-        const GarminTypFile::Section& s = file.GetSection(static_cast<GarminTypFile::Kind>(kind));
-        if (s.recordSize < 3)
-            continue;
-        for (uint64_t at = s.indexOffset; at + s.recordSize <= uint64_t{s.indexOffset} + s.indexLength;
-             at += s.recordSize) {
-            const uint8_t* record = image.At(at, s.recordSize);
-            uint32_t offset = 0;
-            if (!record || !RecordOffset(record, s.recordSize, offset) || offset >= s.dataLength)
-                break;
-            const uint32_t t = static_cast<uint32_t>(record[0] | record[1] << 8);
-            const uint64_t start = uint64_t{s.dataOffset} + offset;
-            const ByteCursor def(image.At(start, 0), image.Size() - start);
-            if (kind == GarminTypFile::kPoints) {
-                const uint32_t code = (t >> 5) << 8 | (t & 0x1F);
+        TypIndexCursor cursor(file, static_cast<GarminTypFile::Kind>(kind));
+        uint32_t code = 0;
+        ByteCursor def;
+        while (cursor.Next(code, def)) {
+            if (kind == GarminTypFile::kPoints)
                 SetPointStyle(code, ParsePointDef(def, file.GetCodePage(), FindPointStyle(code, kNoLevel),
                                                   nullptr, nullptr));
-                continue;
-            }
-            const uint32_t code = t > 0x1FFF ? (t >> 5) << 8 | (t & 0x1F) : t >> 5;
-            if (kind == GarminTypFile::kLines)
+            else if (kind == GarminTypFile::kLines)
                 SetLineStyle(code, ParseLineDef(def, file.GetCodePage(), FindLineStyle(code, kNoLevel),
                                                 nullptr, nullptr));
             else

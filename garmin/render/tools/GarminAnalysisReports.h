@@ -11,6 +11,7 @@
 
 #include "garmin/img/GarminTypFile.h"
 #include "garmin/render/GarminPens.h"
+#include "garmin/render/TypIndexCursor.h"
 #include "garmin/render/tools/GarminMapAnalysis.h"
 #include "model/binary/ByteCursor.h"
 
@@ -47,21 +48,6 @@ unsigned ExtractTypImages(const GarminTypFile& file, const std::filesystem::path
 
 // A 40-byte-header packed bitmap behind a 14-byte file header, written whole or not at all.
 bool WriteBmpFile(const std::filesystem::path& path, const PackedDib& bitmap);
-
-// Walks one index of a TYP image in file order, as the style reader does.
-class TypIndexCursor {
-public:
-    TypIndexCursor(const GarminTypFile& file, GarminTypFile::Kind kind);
-    // The next record's type code and its definition (to the end of the image). False at
-    // the end of the index and at the first record that points outside the kind's data.
-    bool Next(uint32_t& code, model::binary::ByteCursor& definition);
-
-private:
-    model::binary::ByteCursor m_image;
-    GarminTypFile::Section m_section;
-    bool m_points;
-    uint64_t m_position, m_end;
-};
 
 // Empty when the box text parses; else the warning ("Syntax error in boundary box:\n>>>"
 // and the rest of the text from the error, or "unexpected end").

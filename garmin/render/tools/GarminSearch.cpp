@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <iterator>
 #include <numeric>
 
 #include <boost/regex.hpp>
@@ -471,12 +472,60 @@ bool GarminSearch::Run(const GarminMap& map)
         map.GetIndex().SearchZip(*this, m_query.country, m_query.zip);
         break;
     default:
-        map.SearchObjects(*this);
+        if (m_corridor)
+            map.SearchObjects(*this);
+        else
+            SearchNearest(map);
         break;
     }
     if (m_corridor)
         m_reference.Reset();
     return true;
+}
+
+void GarminSearch::SearchNearest(const GarminMap& map)
+{
+    // The object search takes subdivisions by the distance of their centres and stops at
+    // the 50th hit, so a large subdivision can fill the list before a neighbour whose
+    // objects lie nearer is looked at. The 50 hits of that first pass bound the distance
+    // of the 50th nearest object; a second pass collects every hit of the subdivisions
+    // within that bound, and the nearest 50 of them are kept, nearest first.
+    std::function<void()> listener = std::move(m_onHit);
+    m_onHit = nullptr;
+    const size_t before = m_hits.size();
+    map.SearchObjects(*this);
+    if (!m_cancelled && m_hits.size() - before >= kPointModeHits) {
+        double bound = 0;
+        for (size_t i = before; i < m_hits.size(); ++i)
+            bound = std::max(bound, m_hits[i].distance);
+        std::vector<GarminSearchHit> firstPass(
+            std::make_move_iterator(m_hits.begin() + static_cast<std::ptrdiff_t>(before)),
+            std::make_move_iterator(m_hits.end()));
+        m_hits.resize(before);
+        m_nearBound = bound;
+        map.SearchObjects(*this);
+        m_nearBound = -1;
+        // Cancelled half-way: the first pass's hits are the better answer.
+        if (m_cancelled) {
+            m_hits.resize(before);
+            std::move(firstPass.begin(), firstPass.end(), std::back_inserter(m_hits));
+        }
+    }
+    std::vector<GarminSearchHit> found(
+        std::make_move_iterator(m_hits.begin() + static_cast<std::ptrdiff_t>(before)),
+        std::make_move_iterator(m_hits.end()));
+    m_hits.resize(before);
+    std::stable_sort(found.begin(), found.end(), [](const GarminSearchHit& a, const GarminSearchHit& b) {
+        return a.distance < b.distance;
+    });
+    if (found.size() > kPointModeHits)
+        found.resize(kPointModeHits);
+    m_onHit = std::move(listener);
+    for (GarminSearchHit& hit : found) {
+        m_hits.push_back(std::move(hit));
+        if (m_onHit)
+            m_onHit();
+    }
 }
 
 std::wstring GarminSearch::StatusText() const
@@ -505,7 +554,16 @@ bool GarminSearch::IsCancelled()
 
 bool GarminSearch::AcceptArea(double latitude, double longitude, double width, double height)
 {
-    return !m_corridor || m_reference.IntersectsArea(latitude, longitude, width, height);
+    if (m_corridor)
+        return m_reference.IntersectsArea(latitude, longitude, width, height);
+    if (m_nearBound < 0)
+        return true;
+    // The box's point nearest the reference, on the sphere: a margin of 1 % and 50 m covers
+    // the ellipsoid's distances and objects on the box's edge.
+    double dLon = std::remainder(m_refLon - longitude, 360.0);
+    const double nearLon = longitude + std::clamp(dLon, -width / 2, width / 2);
+    const double nearLat = std::clamp(m_refLat, latitude - height / 2, latitude + height / 2);
+    return GreatCircleDistance(m_refLon, m_refLat, nearLon, nearLat) <= m_nearBound * 1.01 + 50;
 }
 
 bool GarminSearch::WantsKind(GarminHitKind kind)
@@ -579,7 +637,7 @@ bool GarminSearch::AddHit(size_t number, GarminHitKind kind, uint32_t type, cons
     m_hits.push_back(std::move(hit));
     if (m_onHit)
         m_onHit();
-    return m_corridor || number < kPointModeHits - 1;
+    return m_corridor || m_nearBound >= 0 || number < kPointModeHits - 1;
 }
 
 std::vector<size_t> SortHits(const std::vector<GarminSearchHit>& hits, GarminHitColumn column, bool ascending)

@@ -143,7 +143,8 @@ public:
     void SetCancelCheck(std::function<bool()> check) { m_cancelCheck = std::move(check); }
     void SetHitListener(std::function<void()> onHit) { m_onHit = std::move(onHit); }
 
-    // Runs the search of the query's kind; false when the map set cannot serve it.
+    // Runs the search of the query's kind; false when the map set cannot serve it. In point
+    // mode the hits are the 50 accepted objects nearest the reference, nearest first.
     bool Run(const GarminMap& map);
 
     GarminSearchQuery& GetQuery() { return m_query; }
@@ -176,6 +177,9 @@ private:
     std::function<bool()> m_cancelCheck;
     std::function<void()> m_onHit;
     bool m_cancelled = false;
+    double m_nearBound = -1; // metres; while >= 0 the point search's second pass runs
+
+    void SearchNearest(const GarminMap& map);
 };
 
 // Hit indices in the order of a column: `ascending` or not; equal items, except by

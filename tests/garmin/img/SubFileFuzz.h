@@ -22,6 +22,14 @@ using SubFiles = std::vector<std::string>;
 // The sub-files of the first map in a container; false when it cannot be opened.
 bool ReadSubFiles(const std::filesystem::path& img, std::span<const ImgSubFileType> types, SubFiles& files);
 
+// The search index of a map product and its map, packed for the index fuzz test: the
+// MDR and MPS found first in the container, then the TRE, RGN, LBL and NET of the map named
+// `map`; false when the container cannot be opened or holds no MDR.
+inline constexpr ImgSubFileType kIndexProductTypes[] = {ImgSubFileType::Mdr, ImgSubFileType::Mps};
+inline constexpr ImgSubFileType kIndexMapTypes[] = {ImgSubFileType::Tre, ImgSubFileType::Rgn,
+                                                    ImgSubFileType::Lbl, ImgSubFileType::Net};
+bool ReadIndexSubFiles(const std::filesystem::path& img, const ImgMapName& map, SubFiles& files);
+
 // Attaches each non-empty sub-file to `image` as the type at its index; `blocks` keeps the
 // bytes and must live as long as the image reads them.
 void AttachExact(GarminSubImage& image, const SubFiles& files, std::span<const ImgSubFileType> types,

@@ -1,6 +1,7 @@
 #include "garmin/img/SubFileFuzz.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "garmin/img/GarminImgFileComplete.h"
 #include "model/binary/Endian.h"
@@ -27,6 +28,30 @@ bool ReadSubFiles(const std::filesystem::path& img, std::span<const ImgSubFileTy
         files.emplace_back(r ? std::string(reinterpret_cast<const char*>(r.data), r.size) : std::string());
     }
     return true;
+}
+
+bool ReadIndexSubFiles(const std::filesystem::path& img, const ImgMapName& map, SubFiles& files)
+{
+    GarminImgFileComplete file;
+    if (!file.Open(img))
+        return false;
+    files.assign(std::size(kIndexProductTypes) + std::size(kIndexMapTypes), std::string());
+    auto take = [&files](const GarminSubImage& image, ImgSubFileType type, size_t slot) {
+        const ByteRange r = image.GetSubFile(type);
+        if (r && files[slot].empty())
+            files[slot].assign(reinterpret_cast<const char*>(r.data), r.size);
+    };
+    for (auto factory = file.CreateFactory(); factory->HasCurrent(); factory->Next()) {
+        const auto image = factory->CreateSubImage();
+        if (!image)
+            continue;
+        for (size_t i = 0; i < std::size(kIndexProductTypes); ++i)
+            take(*image, kIndexProductTypes[i], i);
+        if (image->GetName() == map)
+            for (size_t i = 0; i < std::size(kIndexMapTypes); ++i)
+                take(*image, kIndexMapTypes[i], std::size(kIndexProductTypes) + i);
+    }
+    return !files[0].empty();
 }
 
 void AttachExact(GarminSubImage& image, const SubFiles& files, std::span<const ImgSubFileType> types,

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ItemFile.h"
 #include "Lvtool.h"
@@ -29,7 +31,8 @@ const char kDescribeUsage[] =
     "and "
     "folders separated by '|'; a W x H Mercator view centred on LON LAT at 1:SCALE; X Y the client pixel; "
     "--level the level (0), --flags the label bits (8 type ids in tooltips). Prints the item report, or "
-    "with --tooltip the tooltip's HTML; 'none' when nothing is there.)";
+    "with --tooltip the tooltip's HTML; 'none' when nothing is there. LON and LAT both '-': one view per "
+    "line of standard input whose last two fields are LON LAT, each answer after '==== ' and the line.)";
 const char kAnalysisUsage[] =
     "img-analysis CMD MAPTEXT [--typ F] [--mode M] [--box TEXT] [--out PATH]   (CMD a menu command: 33700 "
     "defined elements, 33701 undefined elements, 33702 tiles, 33707 box tiles (--box), 33706 subdivision "
@@ -58,11 +61,13 @@ int Describe(const Args& args)
 {
     if (args.size() < 8)
         return Usage(kDescribeUsage);
-    double w, h, lon, lat, scale, x, y, level = 0, flags = 15;
+    double w, h, lon = 0, lat = 0, scale, x, y, level = 0, flags = 15;
     bool tooltip = false;
-    if (!ParseNumber(args[1], w) || !ParseNumber(args[2], h) || !ParseNumber(args[3], lon) ||
-        !ParseNumber(args[4], lat) || !ParseNumber(args[5], scale) || !ParseNumber(args[6], x) ||
-        !ParseNumber(args[7], y) || w < 1 || h < 1)
+    const bool batch = args[3] == "-" && args[4] == "-";
+    if (!ParseNumber(args[1], w) || !ParseNumber(args[2], h) ||
+        (!batch && (!ParseNumber(args[3], lon) || !ParseNumber(args[4], lat))) ||
+        !ParseNumber(args[5], scale) || !ParseNumber(args[6], x) || !ParseNumber(args[7], y) || w < 1 ||
+        h < 1)
         return Usage(kDescribeUsage);
     for (size_t i = 8; i < args.size(); ++i) {
         if (args[i] == "--tooltip")
@@ -83,14 +88,31 @@ int Describe(const Args& args)
         return Fail("the projection is refused");
     const CRect client(0, 0, static_cast<int>(w), static_cast<int>(h));
     server.SetClientRect(&client);
-    if (!server.SetCenter(lon, lat) || !server.SetScale(static_cast<int>(scale), 1))
-        return Fail("the view cannot be shown");
     GarminMapAnalysis analysis(local.map, local.styles.GetTyp());
-    std::wstring text;
-    const CPoint p(static_cast<int>(x), static_cast<int>(y));
-    const bool any = tooltip ? analysis.GetTooltipText(&server, static_cast<unsigned>(level), p, text)
-                             : analysis.DescribeItemsAt(&server, static_cast<unsigned>(level), p, text);
-    std::cout << (any ? Utf8(text) : std::string("none")) << "\n";
+    auto answer = [&](double centreLon, double centreLat) {
+        if (!server.SetCenter(centreLon, centreLat) || !server.SetScale(static_cast<int>(scale), 1))
+            return Fail("the view cannot be shown");
+        std::wstring text;
+        const CPoint p(static_cast<int>(x), static_cast<int>(y));
+        const bool any = tooltip ? analysis.GetTooltipText(&server, static_cast<unsigned>(level), p, text)
+                                 : analysis.DescribeItemsAt(&server, static_cast<unsigned>(level), p, text);
+        std::cout << (any ? Utf8(text) : std::string("none")) << "\n";
+        return 0;
+    };
+    if (!batch)
+        return answer(lon, lat);
+    // One map load for many views: the peer checks ask at every way of a town.
+    for (std::string line; std::getline(std::cin, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        if (words.size() < 2 || !ParseNumber(words[words.size() - 2], lon) || !ParseNumber(words.back(), lat))
+            return Fail("not 'LON LAT' at the end of: " + line);
+        std::cout << "==== " << line << "\n";
+        if (const int status = answer(lon, lat))
+            return status;
+    }
     return 0;
 }
 

@@ -100,6 +100,19 @@ TEST(GarminTypImagesTest, IndexWalkEndsAtARecordOutsideTheData)
     ASSERT_TRUE(polygons.Next(code, definition));
     EXPECT_EQ(code, 0x01u);
     EXPECT_EQ(definition.Data()[0], 0x06);
+
+    // Regression: an index of 0-byte records never advanced, and the walk never ended.
+    for (uint8_t size : {0, 1, 2}) {
+        SCOPED_TRACE(size);
+        Bytes damaged = SampleTyp();
+        damaged[0x33 + 4] = size; // the point index's record size
+        damaged[0x33 + 5] = 0;
+        ASSERT_TRUE(file.Attach(damaged.data(), static_cast<uint32_t>(damaged.size())));
+        TypIndexCursor empty(file, GarminTypFile::kPoints);
+        EXPECT_FALSE(empty.Next(code, definition));
+        std::wstring out;
+        EXPECT_EQ(ExtractTypImages(file, lvtest::TempDir() / "none", out), 0u);
+    }
 }
 
 TEST(GarminTypImagesTest, FailedWritesAreCountedAndLeaveOldFiles)
