@@ -18,20 +18,12 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "views/dialogs/CDlgProjectItemSelect.h"
+#include "views/panes/FoundPlaces.h"
 
 namespace {
 
 // Bit 3 of the label flags: tooltips and names show type ids.
 constexpr int32_t kTypeIdFlag = 1 << 3;
-
-Waypoint& AddPoint(Wpts& points, const GarminSearchHit& hit)
-{
-    Waypoint& point = *points.m_points.Add(std::make_unique<Waypoint>());
-    point.SetName(hit.label);
-    point.m_lat = hit.latitude;
-    point.m_lon = hit.longitude;
-    return point;
-}
 
 } // namespace
 
@@ -123,39 +115,10 @@ void CGarminSearchPage::Warn(const std::wstring& text)
 
 bool CGarminSearchPage::MakeWaypoints(const std::vector<GarminSearchHit>& hits)
 {
-    CAppDoc* doc = GetDocument();
-    if (!doc || hits.empty() || !doc->GetDialogs().wptEdit)
-        return false;
-    const Settings& settings = doc->GetSettings();
-    Wpts points;
-    unsigned changed = 0;
-    if (hits.size() == 1) {
-        Waypoint& point = AddPoint(points, hits.front());
-        const WptEditOptions options{settings.m_UnitsLatFormat, settings.m_UnitsLonFormat,
-                                     settings.m_SystemOfMeasurement, kOneWaypointFields};
-        if (!doc->GetDialogs().wptEdit()->DoModal(kEditWaypointCaption, point, options, changed))
-            return false;
-    } else {
-        Waypoint pattern;
-        pattern.SetName(kTemplateName);
-        const WptEditOptions options{settings.m_UnitsLatFormat, settings.m_UnitsLonFormat,
-                                     settings.m_SystemOfMeasurement, kTemplateFields};
-        if (!doc->GetDialogs().wptEdit()->DoModal(kEditWaypointCaption, pattern, options, changed))
-            return false;
-        for (const GarminSearchHit& hit : hits) {
-            Waypoint& point = AddPoint(points, hit);
-            point.SetSymbol(pattern.Symbol());
-            point.SetDisplayMode(pattern.DisplayMode());
-        }
-    }
-    // The editor may have been up long enough for the project to be replaced.
-    if (GetDocument() != doc)
-        return false;
-    MetaItem container;
-    container.SetWaypointList(&doc->GetProject().m_waypoints);
-    MetaItem source;
-    source.SetWaypointList(&points);
-    return doc->InsertItems(container, source, -1);
+    std::vector<FoundPlace> places;
+    for (const GarminSearchHit& hit : hits)
+        places.push_back({hit.label, hit.latitude, hit.longitude});
+    return InsertFoundPlaces(*this, places);
 }
 
 bool CGarminSearchPage::ChooseCorridor(double width, std::vector<GarminLatLon>& points)

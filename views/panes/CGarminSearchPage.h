@@ -22,10 +22,6 @@ struct GarminSearchHit;
 class CGarminSearchPage : public QWidget, public CExView {
 public:
     static constexpr unsigned kProgressDelayMs = 1000;
-    static constexpr unsigned kEditWaypointCaption = 132; // "Edit Waypoint"
-    static constexpr unsigned kOneWaypointFields = 0x87F;
-    static constexpr unsigned kTemplateFields = 0x30; // symbol and display mode
-    static constexpr const wchar_t* kTemplateName = L"<search result>";
     static constexpr int kCorridorCaption = 164; // "Corridor search - Item selection"
     static constexpr int kCorridorPrompt = 403;
 

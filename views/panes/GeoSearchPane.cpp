@@ -9,15 +9,11 @@
 #include "model/items/ProjectData.h"
 #include "model/items/Wpts.h"
 #include "model/settings/Profile.h"
+#include "views/panes/FoundPlaces.h"
 
 namespace {
 
 constexpr const wchar_t* kWhatKey = L"What";
-
-WptEditOptions EditorOptions(const Settings& settings, unsigned fields)
-{
-    return {settings.m_UnitsLatFormat, settings.m_UnitsLonFormat, settings.m_SystemOfMeasurement, fields};
-}
 
 } // namespace
 
@@ -142,48 +138,14 @@ bool GeoSearchPane::Show(size_t row)
 
 bool GeoSearchPane::MakeWaypoints(const std::vector<size_t>& rows)
 {
-    CAppDoc* doc = GetDocument();
-    if (!doc || rows.empty() || !doc->GetDialogs().wptEdit)
-        return false;
-    for (size_t row : rows)
+    std::vector<FoundPlace> places;
+    for (size_t row : rows) {
         if (row >= m_results.GetRowCount())
             return false;
-    const Settings& settings = doc->GetSettings();
-    Wpts points;
-    unsigned changed = 0;
-    if (rows.size() == 1) {
-        const GeoNameServer::Location& place = m_results.GetLocation(rows.front());
-        Waypoint& point = *points.m_points.Add(std::make_unique<Waypoint>());
-        point.SetName(place.GetName());
-        point.m_lat = place.GetLatitude();
-        point.m_lon = place.GetLongitude();
-        if (!doc->GetDialogs().wptEdit()->DoModal(kEditWaypointCaption, point,
-                                                  EditorOptions(settings, kOneWaypointFields), changed))
-            return false;
-    } else {
-        Waypoint pattern;
-        pattern.SetName(kTemplateName);
-        if (!doc->GetDialogs().wptEdit()->DoModal(kEditWaypointCaption, pattern,
-                                                  EditorOptions(settings, kTemplateFields), changed))
-            return false;
-        for (size_t row : rows) {
-            const GeoNameServer::Location& place = m_results.GetLocation(row);
-            Waypoint& point = *points.m_points.Add(std::make_unique<Waypoint>());
-            point.SetName(place.GetName());
-            point.m_lat = place.GetLatitude();
-            point.m_lon = place.GetLongitude();
-            point.SetSymbol(pattern.Symbol());
-            point.SetDisplayMode(pattern.DisplayMode());
-        }
+        const GeoNameServer::Location& place = m_results.GetLocation(row);
+        places.push_back({place.GetName(), place.GetLatitude(), place.GetLongitude()});
     }
-    // The dialog may have been up long enough for the project to be replaced.
-    if (GetDocument() != doc)
-        return false;
-    MetaItem container;
-    container.SetWaypointList(&doc->GetProject().m_waypoints);
-    MetaItem source;
-    source.SetWaypointList(&points);
-    return doc->InsertItems(container, source, -1);
+    return InsertFoundPlaces(*this, places);
 }
 
 void GeoSearchPane::OnUpdate(const void* /*sender*/, int code, CUpdateHint* /*hint*/)

@@ -20,10 +20,6 @@ class GeoSearchPane : public CExView {
 public:
     static constexpr const wchar_t* kCaption = L"Online Search";
     static constexpr const wchar_t* kSection = L"Appearance\\DlgGeoSearch";
-    static constexpr unsigned kEditWaypointCaption = 132; // "Edit Waypoint"
-    static constexpr unsigned kOneWaypointFields = 2175;
-    static constexpr unsigned kTemplateFields = 48; // symbol and display mode
-    static constexpr const wchar_t* kTemplateName = L"<search result>";
 
     enum class SearchStart { Started, NoDocument, NoService, EmptyText, Busy };
 
