@@ -13,32 +13,14 @@
 #include "core/DocLayerTestUtil.h"
 #include "core/ui/CDlgCmdList.h"
 #include "core/ui/DocumentUi.h"
+#include "support/CountCmd.h"
 
 namespace {
 
 constexpr int kUndo = 57643;
 constexpr int kRedo = 57644;
 
-// A command that only counts how often it is done.
-class CountCmd : public Cmd {
-public:
-    CountCmd(const std::wstring& name, int& done) : Cmd(name), m_done(done) {}
-    bool Do() override
-    {
-        ++m_done;
-        m_state = kDone;
-        return true;
-    }
-    bool Undo() override
-    {
-        --m_done;
-        m_state = kUndone;
-        return true;
-    }
-
-private:
-    int& m_done;
-};
+using lvtest::CountCmd;
 
 class CmdListWindowTest : public doclayer::DocLayerTest {
 protected:

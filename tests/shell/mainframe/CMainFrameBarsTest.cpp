@@ -38,6 +38,7 @@
 #include "views/panes/CDlgElevation.h"
 #include "views/panes/CDlgGeoSearch.h"
 #include "views/CProjectView.h"
+#include "support/CountCmd.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -94,26 +95,7 @@ struct BarsFixture : ::testing::Test {
     }
 };
 
-// An edit that only counts how often it is done.
-class CountCmd : public Cmd {
-public:
-    CountCmd(const std::wstring& name, int& done) : Cmd(name), m_done(done) {}
-    bool Do() override
-    {
-        ++m_done;
-        m_state = kDone;
-        return true;
-    }
-    bool Undo() override
-    {
-        --m_done;
-        m_state = kUndone;
-        return true;
-    }
-
-private:
-    int& m_done;
-};
+using lvtest::CountCmd;
 
 } // namespace
 
