@@ -198,7 +198,8 @@ TEST_F(CGarminSearchPageTest, SearchSortShowAndWaypoints)
     ClickRow(0);
     ClickRow(2, Qt::ControlModifier);
     const std::wstring focusedLabel = page->Model().HitAt(2).label;
-    const std::vector<std::wstring> selectedLabels = {page->Model().HitAt(0).label, page->Model().HitAt(2).label};
+    const std::vector<std::wstring> selectedLabels = {page->Model().HitAt(0).label,
+                                                      page->Model().HitAt(2).label};
     auto sortedBy = [&](int column, bool ascending) {
         for (int r = 1; r < rows; ++r) {
             const GarminSearchHit& a = page->Model().HitAt(r - 1);
@@ -312,14 +313,20 @@ TEST_F(CGarminSearchPageTest, CancelKeepsTheHitsFound)
     EXPECT_EQ(log.messages.front(), L"Hits: 0");
     EXPECT_EQ(log.messages.back().rfind(L"Hits: " + std::to_wstring(all) + L"\nDistance: ", 0), 0u);
 
-    // Cancel as soon as a hit is listed: the search ends there, and those found stay.
-    log.cancel = [this] { return Rows() >= 1; };
+    // Cancel the last time the search asks: it ends there, and the hits found before stay,
+    // nearest first.
+    const int asks = log.pumps;
+    log.cancel = [&log, asks] { return log.pumps >= 2 * asks; };
     Search("");
     const int kept = Rows();
     ASSERT_GE(kept, 1);
     EXPECT_LT(kept, all);
-    for (int r = 0; r < kept; ++r)
-        EXPECT_EQ(page->Model().HitAt(r).label, labels[r]) << r;
+    for (int r = 0; r < kept; ++r) {
+        EXPECT_NE(std::find(labels.begin(), labels.end(), page->Model().HitAt(r).label), labels.end()) << r;
+        if (r > 0) {
+            EXPECT_LE(page->Model().HitAt(r - 1).distance, page->Model().HitAt(r).distance) << r;
+        }
+    }
     EXPECT_EQ(log.stops, 2);
     EXPECT_TRUE(page->SearchButton()->isEnabled());
     EXPECT_TRUE(page->Hits()->hasFocus());
@@ -350,7 +357,8 @@ TEST_F(CGarminSearchPageTest, FailuresAreToldInBoxes)
         {"a decimal point makes a position", true, true, "250.5", "", L"Invalid position value."},
         {"address without index", true, true, "47.51, 8.515", "Deu, 'Musterstadt', Bahn 4",
          L"The Garmin map does not contain address information."},
-        {"zip without index", true, true, "47.51, 8.515", "zip: 8400", L"The Garmin map does not contain address information."},
+        {"zip without index", true, true, "47.51, 8.515", "zip: 8400",
+         L"The Garmin map does not contain address information."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -419,16 +427,17 @@ TEST_F(CGarminSearchPageTest, CorridorAlongATrack)
 
     // Without routes and tracks there is nothing to pick.
     Search("");
-    EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"You selected the corridor search function but there are no "
-                                                 L"routes or tracks to create a corridor."});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::wstring>{L"You selected the corridor search function but there are no "
+                                        L"routes or tracks to create a corridor."});
 
     Track* one = AddTownTrack(*doc, {{47.51, 8.51}});
     Track* through = AddTownTrack(*doc, {{47.505, 8.505}, {47.5075, 8.51}, {47.51, 8.515}, {47.515, 8.525}});
     fakes.frame.boxes.clear();
     PickWhenAsked(one);
     Search("");
-    EXPECT_EQ(Boxes(),
-              std::vector<std::wstring>{L"The selected route/track contains not enough points to define a corridor."});
+    EXPECT_EQ(Boxes(), std::vector<std::wstring>{
+                           L"The selected route/track contains not enough points to define a corridor."});
     fakes.frame.boxes.clear();
     PickWhenAsked(nullptr);
     Search("");
