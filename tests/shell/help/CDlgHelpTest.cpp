@@ -4,11 +4,13 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,24 @@ TEST_F(HelpWindow, TopicsHistoryAndLinks)
         dialog->grab().save(QString::fromUtf8(shots) + "/help-window.png");
     delete dialog;
     EXPECT_EQ(store->GetInt(L"Appearance\\DlgHelp", L"Heigth", 0) > 0, true) << "the size is kept, spelt so";
+}
+
+// Without an opener of its own the window hands web links to the desktop's (xdg-open on a
+// desktop); file links never get there. A browser's setSource slot stands in for the
+// desktop's handlers, which the offscreen platform lacks.
+TEST_F(HelpWindow, WebLinksGoToTheDesktopOpener)
+{
+    QTextBrowser web, file;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &web, "setSource");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &file, "setSource");
+    HelpContentProvider provider(L"HELP__CONTENTS");
+    auto dialog = std::make_unique<CDlgHelp>(provider, nullptr);
+    EXPECT_TRUE(dialog->OpenLink(L"https://example.org/x", true));
+    EXPECT_FALSE(dialog->OpenLink(L"file:///etc/passwd", true));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(web.source(), QUrl(QStringLiteral("https://example.org/x")));
+    EXPECT_TRUE(file.source().isEmpty());
 }
 
 TEST_F(HelpWindow, EditorBehindCtrlSpaceTwice)
