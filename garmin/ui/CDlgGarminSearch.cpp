@@ -207,6 +207,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
 
     connect(m_search, &QPushButton::clicked, this, &CDlgGarminSearch::OnSearch);
     connect(m_find, &QLineEdit::returnPressed, this, &CDlgGarminSearch::OnSearch);
+    connect(m_reference, &QLineEdit::returnPressed, this, &CDlgGarminSearch::OnSearch);
     connect(m_show, &QPushButton::clicked, this, &CDlgGarminSearch::OnShow);
     connect(m_waypoint, &QPushButton::clicked, this, &CDlgGarminSearch::OnWaypoint);
     connect(m_showReference, &QPushButton::clicked, this, &CDlgGarminSearch::OnShowReference);
@@ -309,8 +310,8 @@ void CDlgGarminSearch::OnMapConfigChanged()
 
 void CDlgGarminSearch::Redraw()
 {
-    auto [lat, lon] = m_hooks.coordinateFormats ? m_hooks.coordinateFormats()
-                                                : std::pair<std::wstring, std::wstring>();
+    auto [lat, lon] =
+        m_hooks.coordinateFormats ? m_hooks.coordinateFormats() : std::pair<std::wstring, std::wstring>();
     m_model.SetFormats(std::move(lat), std::move(lon));
     UpdateButtons();
 }

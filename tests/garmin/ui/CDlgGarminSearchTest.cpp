@@ -1,6 +1,6 @@
 // The Garmin search page driven with QTest on the town map: a search from the typed
-// reference appends its hits nearest first, a header click sorts, Show hands the focused
-// hit's position on, and the fields are kept.
+// reference (Enter in its field) appends its hits nearest first, a header click sorts, Show
+// hands the focused hit's position on, and the fields are kept.
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -42,8 +42,9 @@ TEST_F(GarminSearchPageTest, SearchSortShowAndKeep)
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         page.Category()->setCurrentIndex(1); // Points - All Categories
+        // Enter in a field searches, as the Search button does.
         QTest::keyClicks(page.Reference(), "47.51, 8.515");
-        QTest::mouseClick(page.SearchButton(), Qt::LeftButton);
+        QTest::keyClick(page.Reference(), Qt::Key_Return);
         const int rows = page.Model().rowCount();
         ASSERT_GE(rows, 5);
         for (int r = 1; r < rows; ++r)
