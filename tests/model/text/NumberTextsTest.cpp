@@ -117,9 +117,27 @@ TEST(NumberTexts, ParseDouble)
 TEST(NumberTexts, RoundFixedReadsAsTheText)
 {
     std::mt19937_64 random(20261216);
-    std::vector<double> values = {0.05,  0.25,  0.125, 2.5,    0.5,     1.5,     -0.04,    -0.5,    1.0005,
-                                  999.95, 4.35, 1e-320, -1e-300, 1e300,  DBL_MAX, -DBL_MIN, 0.0,     -0.0,
-                                  9007199254740991.0 / 1000, 9007199254740993.0 / 100, 900719925474099.25};
+    std::vector<double> values = {0.05,
+                                  0.25,
+                                  0.125,
+                                  2.5,
+                                  0.5,
+                                  1.5,
+                                  -0.04,
+                                  -0.5,
+                                  1.0005,
+                                  999.95,
+                                  4.35,
+                                  1e-320,
+                                  -1e-300,
+                                  1e300,
+                                  DBL_MAX,
+                                  -DBL_MIN,
+                                  0.0,
+                                  -0.0,
+                                  9007199254740991.0 / 1000,
+                                  9007199254740993.0 / 100,
+                                  900719925474099.25};
     std::uniform_real_distribution<double> unit(-1, 1);
     std::uniform_int_distribution<int> scale(-12, 17);
     std::uniform_int_distribution<int64_t> digits(-2000000, 2000000);
