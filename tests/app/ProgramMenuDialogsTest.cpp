@@ -31,7 +31,37 @@
 
 namespace {
 
-TEST(ProgramMenuDialogsTest, InstalledWindows)
+// The running program on a settings file of its own, its licence accepted.
+class ProgramMenuDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { IniFile(ini).SetValue(L"Settings", L"EulaConfirmed", L"1"); }
+    void TearDown() override { Stop(); }
+
+    CMainFrame* Start()
+    {
+        app = std::make_unique<CApp>();
+        started = app->InitInstance({L"-IniFile", Utf8ToWide(ini.string())});
+        return started ? app->GetMainFrame() : nullptr;
+    }
+    // Ends the program and lets go of its settings, so that the file holds what it kept.
+    void Stop()
+    {
+        if (app && started)
+            app->ExitInstance();
+        app.reset();
+        started = false;
+        SetActiveProfileStore(nullptr);
+        SetPlacementStore({});
+    }
+
+    lvtest::TempDir dir;
+    const std::filesystem::path ini = dir / "t.ini";
+    lvtest::WindowLayerScope layer{std::make_shared<lvtest::FakeWindowLayer>()};
+    std::unique_ptr<CApp> app;
+    bool started = false;
+};
+
+TEST_F(ProgramMenuDialogsTest, InstalledWindows)
 {
     ProgramMenuDialogs dialogs;
     EXPECT_TRUE(dialogs.HasDialog(MenuDialog::TypImageImporter));
@@ -40,33 +70,24 @@ TEST(ProgramMenuDialogsTest, InstalledWindows)
     EXPECT_TRUE(dialogs.HasDialog(MenuDialog::MapList));
 }
 
-TEST(ProgramMenuDialogsTest, TypToolsOpenFromTheMenu)
+TEST_F(ProgramMenuDialogsTest, TypToolsOpenFromTheMenu)
 {
-    lvtest::TempDir dir;
-    const std::filesystem::path ini = dir / "t.ini";
-    IniFile(ini).SetValue(L"Settings", L"EulaConfirmed", L"1");
-    lvtest::WindowLayerScope layer(std::make_shared<lvtest::FakeWindowLayer>());
-    {
-        CApp app;
-        ASSERT_TRUE(app.InitInstance({L"-IniFile", Utf8ToWide(ini.string())}));
-        CMainFrame* frame = app.GetMainFrame();
-        std::vector<std::string> opened;
-        for (unsigned id : {DocMenuCommand::kTypImageImporter, DocMenuCommand::kTypPolygonOrder}) {
-            SCOPED_TRACE(id);
-            EXPECT_TRUE(frame->GetRouter().IsEnabled(id));
-            lvtest::WhenModal<QDialog>([&opened, frame](QDialog* dialog) {
-                EXPECT_EQ(dialog->parentWidget(), frame) << "above the main window";
-                opened.push_back(dialog->windowTitle().toStdString());
-                dialog->accept();
-            });
-            frame->SendCommand(id);
-        }
-        EXPECT_EQ(opened,
-                  (std::vector<std::string>{"Garmin Typ Image Importer", "Garmin Typ Polygon Order Editor"}));
-        app.ExitInstance();
+    CMainFrame* frame = Start();
+    ASSERT_TRUE(frame);
+    std::vector<std::string> opened;
+    for (unsigned id : {DocMenuCommand::kTypImageImporter, DocMenuCommand::kTypPolygonOrder}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(frame->GetRouter().IsEnabled(id));
+        lvtest::WhenModal<QDialog>([&opened, frame](QDialog* dialog) {
+            EXPECT_EQ(dialog->parentWidget(), frame) << "above the main window";
+            opened.push_back(dialog->windowTitle().toStdString());
+            dialog->accept();
+        });
+        frame->SendCommand(id);
     }
-    SetActiveProfileStore(nullptr);
-    SetPlacementStore({});
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"Garmin Typ Image Importer", "Garmin Typ Polygon Order Editor"}));
+    Stop();
     // The editor's paths and both windows' places were kept.
     EXPECT_TRUE(IniFile(ini).GetValue(CDlgGarminTypPolygonOrder::kSection, L"PathTyp"));
     EXPECT_TRUE(IniFile(ini).GetValue(CDlgGarminTypImageImporter::kSection, L"WindowPos"));
@@ -74,49 +95,36 @@ TEST(ProgramMenuDialogsTest, TypToolsOpenFromTheMenu)
 
 // The Garmin tools of the running program: Map Analysis is enabled and opens above the
 // main window; the map list drops down once, however often it is asked for.
-TEST(ProgramMenuDialogsTest, GarminMapAnalysisAndMapList)
+TEST_F(ProgramMenuDialogsTest, GarminMapAnalysisAndMapList)
 {
-    lvtest::TempDir dir;
-    const std::filesystem::path ini = dir / "t.ini";
-    IniFile(ini).SetValue(L"Settings", L"EulaConfirmed", L"1");
-    lvtest::WindowLayerScope layer(std::make_shared<lvtest::FakeWindowLayer>());
-    {
-        CApp app;
-        ASSERT_TRUE(app.InitInstance({L"-IniFile", Utf8ToWide(ini.string())}));
-        CMainFrame* frame = app.GetMainFrame();
-        EXPECT_TRUE(frame->GetRouter().IsEnabled(DocMenuCommand::kGarminMapAnalysis));
-        std::string opened;
-        lvtest::WhenModal<QDialog>([&opened, frame](QDialog* dialog) {
-            EXPECT_EQ(dialog->parentWidget(), frame);
-            opened = dialog->windowTitle().toStdString();
-            dialog->reject();
-        });
-        frame->SendCommand(DocMenuCommand::kGarminMapAnalysis);
-        EXPECT_EQ(opened, "Garmin Map Analysis");
+    CMainFrame* frame = Start();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(DocMenuCommand::kGarminMapAnalysis));
+    std::string opened;
+    lvtest::WhenModal<QDialog>([&opened, frame](QDialog* dialog) {
+        EXPECT_EQ(dialog->parentWidget(), frame);
+        opened = dialog->windowTitle().toStdString();
+        dialog->reject();
+    });
+    frame->SendCommand(DocMenuCommand::kGarminMapAnalysis);
+    EXPECT_EQ(opened, "Garmin Map Analysis");
 
-        auto lists = [] {
-            int found = 0;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                found += dynamic_cast<CDlgMapList*>(widget) && widget->isVisible();
-            return found;
-        };
-        app.GetDocument()->ShowMapListDropDown(40, 40);
-        EXPECT_EQ(lists(), 1);
-        app.GetDocument()->ShowMapListDropDown(60, 60);
-        EXPECT_EQ(lists(), 1);
-        app.ExitInstance();
-    }
-    SetActiveProfileStore(nullptr);
-    SetPlacementStore({});
+    auto lists = [] {
+        int found = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            found += dynamic_cast<CDlgMapList*>(widget) && widget->isVisible();
+        return found;
+    };
+    app->GetDocument()->ShowMapListDropDown(40, 40);
+    EXPECT_EQ(lists(), 1);
+    app->GetDocument()->ShowMapListDropDown(60, 60);
+    EXPECT_EQ(lists(), 1);
 }
 
 // Import Map through the document: one window, a second command brings it up, a closed one
 // is made anew, and Recalibrate loads a map in recalibration mode.
-TEST(ProgramMenuDialogsTest, ImportMapOpensOneWindowAndRecalibrates)
+TEST_F(ProgramMenuDialogsTest, ImportMapOpensOneWindowAndRecalibrates)
 {
-    lvtest::TempDir dir;
-    const std::filesystem::path ini = dir / "t.ini";
-    IniFile(ini).SetValue(L"Settings", L"EulaConfirmed", L"1");
     const std::vector<GeoRefPoint> points = {{47, 11, 0, 0}, {46.9, 11, 0, 255}, {47, 11.2, 511, 0}};
     int fitError = 0;
     const GeoRefPolynomial georef(points.data(), static_cast<int>(points.size()), 1, fitError);
@@ -130,41 +138,34 @@ TEST(ProgramMenuDialogsTest, ImportMapOpensOneWindowAndRecalibrates)
     Top50MapCreator creator;
     ASSERT_TRUE(creator.Create(map, image, georef, false)) << creator.GetError();
 
-    lvtest::WindowLayerScope layer(std::make_shared<lvtest::FakeWindowLayer>());
-    {
-        CApp app;
-        ASSERT_TRUE(app.InitInstance({L"-IniFile", Utf8ToWide(ini.string())}));
-        CMainFrame* frame = app.GetMainFrame();
-        auto windows = [] {
-            std::vector<CDlgMapImport*> found;
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = dynamic_cast<CDlgMapImport*>(widget); dialog && dialog->isVisible())
-                    found.push_back(dialog);
-            return found;
-        };
-        ASSERT_TRUE(frame->GetRouter().IsEnabled(DocMenuCommand::kImportMap));
-        frame->SendCommand(DocMenuCommand::kImportMap);
-        ASSERT_EQ(windows().size(), 1u);
-        CDlgMapImport* first = windows()[0];
-        first->showMinimized();
-        frame->SendCommand(DocMenuCommand::kImportMap);
-        ASSERT_EQ(windows().size(), 1u);
-        EXPECT_EQ(windows()[0], first);
-        EXPECT_FALSE(first->isMinimized()) << "brought up again";
+    CMainFrame* frame = Start();
+    ASSERT_TRUE(frame);
+    auto windows = [] {
+        std::vector<CDlgMapImport*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<CDlgMapImport*>(widget); dialog && dialog->isVisible())
+                found.push_back(dialog);
+        return found;
+    };
+    ASSERT_TRUE(frame->GetRouter().IsEnabled(DocMenuCommand::kImportMap));
+    frame->SendCommand(DocMenuCommand::kImportMap);
+    ASSERT_EQ(windows().size(), 1u);
+    CDlgMapImport* first = windows()[0];
+    first->showMinimized();
+    frame->SendCommand(DocMenuCommand::kImportMap);
+    ASSERT_EQ(windows().size(), 1u);
+    EXPECT_EQ(windows()[0], first);
+    EXPECT_FALSE(first->isMinimized()) << "brought up again";
 
-        first->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(windows().empty());
-        ASSERT_TRUE(app.GetDocument()->RecalibrateMap(map));
-        ASSERT_EQ(windows().size(), 1u);
-        CDlgMapImport* second = windows()[0];
-        EXPECT_TRUE(second->Session().IsRecalibration());
-        EXPECT_EQ(second->Session().GetTitle(), L"Sheet");
-        EXPECT_EQ(second->View().Canvas().GetGeoreferencedCount(), 3);
-        app.ExitInstance();
-    }
-    SetActiveProfileStore(nullptr);
-    SetPlacementStore({});
+    first->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windows().empty());
+    ASSERT_TRUE(app->GetDocument()->RecalibrateMap(map));
+    ASSERT_EQ(windows().size(), 1u);
+    CDlgMapImport* second = windows()[0];
+    EXPECT_TRUE(second->Session().IsRecalibration());
+    EXPECT_EQ(second->Session().GetTitle(), L"Sheet");
+    EXPECT_EQ(second->View().Canvas().GetGeoreferencedCount(), 3);
 }
 
 } // namespace
