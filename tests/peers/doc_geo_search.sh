@@ -62,7 +62,8 @@ check "none enabled, empty text" "$(printf '%s\n' 'box	warning	Online Search	No 
   "$( { services - - -; echo 'search Berlin'; services "$(say "$nominatim")" - -; echo 'search'; } | run)"
 
 # Names by UTF-16 code unit: U+10400 comes before the full-width z, unlike by code point.
-names=("Zürich" "Zurich" "ZÜRICH" "Žilina" $'\U00010400rich' $'\uff5aurich')
+# Written as UTF-8 bytes: bash expands \U only under a UTF-8 locale, which a test run may lack.
+names=("Zürich" "Zurich" "ZÜRICH" "Žilina" $'\xf0\x90\x90\x80rich' $'\xef\xbd\x9aurich')
 lats=(10 -9 47 1 49 -45)
 places=""
 for i in "${!names[@]}"; do
