@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """scripts/check-links passes on the build's link graph and fails on each planted violation.
 
-  check_links_test.py ROOT GRAPH CMAKE CXX
+  check_links_test.py ROOT GRAPH CMAKE CXX GENERATOR MAKE_PROGRAM
 
 Planted twice: in a copy of the build's graph (a library or a library's tests linking Qt,
 directly or through another), and in a small project configured with the build's own
 cmake/Lomvarendo.cmake, so that the graph CMake writes is shown to carry what was linked.
+The small project takes the build's generator: a machine may lack make.
 """
 import os
 import subprocess
 import sys
 import tempfile
 
-ROOT, GRAPH, CMAKE, CXX = sys.argv[1:5]
+ROOT, GRAPH, CMAKE, CXX, GENERATOR, MAKE_PROGRAM = sys.argv[1:7]
 SCRIPT = os.path.join(ROOT, "scripts", "check-links")
 
 # (line to change, links added to it, expected fragment of the report; None: must pass)
@@ -136,7 +137,8 @@ def main():
         src = make_project(work)
         build = os.path.join(work, "build")
         for plant, expected in CMAKE_CASES:
-            p = subprocess.run([CMAKE, "-S", src, "-B", build, f"-DCMAKE_CXX_COMPILER={CXX}", f"-DPLANT={plant}"],
+            p = subprocess.run([CMAKE, "-S", src, "-B", build, "-G", GENERATOR, f"-DCMAKE_MAKE_PROGRAM={MAKE_PROGRAM}",
+                                f"-DCMAKE_CXX_COMPILER={CXX}", f"-DPLANT={plant}"],
                                capture_output=True, text=True)
             if p.returncode != 0:
                 print(f"cmake with PLANT={plant} failed:\n{p.stdout}{p.stderr}")
