@@ -786,8 +786,8 @@ bool Top50MapServer::GetPixelColor(unsigned x, unsigned y, uint32_t* out)
         return true;
     }
     std::uint8_t index = 0;
-    if ((h.bitsPerPixel == 4 || h.bitsPerPixel == 8) && GetPixelIndex(x, y, &index) && index < h.colours &&
-        index < Top50Header::kMaxColours) {
+    static_assert(Top50Header::kMaxColours > UINT8_MAX, "every index has a palette entry");
+    if ((h.bitsPerPixel == 4 || h.bitsPerPixel == 8) && GetPixelIndex(x, y, &index) && index < h.colours) {
         const auto& c = h.palette[index];
         *out = c[0] | (std::uint32_t{c[1]} << 8) | (std::uint32_t{c[2]} << 16);
     }
