@@ -221,8 +221,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     connect(m_getReference, &QPushButton::clicked, this, [this] {
         double lat, lon;
         if (m_hooks.getMapCenter && m_hooks.getMapCenter(lat, lon)) {
-            const auto formats = m_hooks.coordinateFormats ? m_hooks.coordinateFormats()
-                                                           : std::pair<std::wstring, std::wstring>();
+            const auto formats = CoordinateFormats();
             m_reference->setText(ToQString(FormatLatLon(lat, lon, false, formats.first, formats.second)));
         } else {
             Warn(L"Unable to determine map center position.");
@@ -236,11 +235,7 @@ CDlgGarminSearch::CDlgGarminSearch(QWidget* parent, GarminSearchHooks hooks)
     RebuildSubcategories();
     const int sub = ProfileGetInt(kSection, L"TypeSubIndex", 0);
     m_subcategory->setCurrentIndex(sub >= 0 && sub < m_subcategory->count() ? sub : 0);
-    if (m_hooks.coordinateFormats) {
-        auto [lat, lon] = m_hooks.coordinateFormats();
-        m_model.SetFormats(std::move(lat), std::move(lon));
-    }
-    UpdateButtons();
+    Redraw();
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateButtons(); });
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -310,10 +305,14 @@ void CDlgGarminSearch::OnMapConfigChanged()
 
 void CDlgGarminSearch::Redraw()
 {
-    auto [lat, lon] =
-        m_hooks.coordinateFormats ? m_hooks.coordinateFormats() : std::pair<std::wstring, std::wstring>();
+    auto [lat, lon] = CoordinateFormats();
     m_model.SetFormats(std::move(lat), std::move(lon));
     UpdateButtons();
+}
+
+std::pair<std::wstring, std::wstring> CDlgGarminSearch::CoordinateFormats() const
+{
+    return m_hooks.coordinateFormats ? m_hooks.coordinateFormats() : std::pair<std::wstring, std::wstring>();
 }
 
 void CDlgGarminSearch::Warn(const std::wstring& text)

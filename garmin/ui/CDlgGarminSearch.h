@@ -126,6 +126,8 @@ protected:
 private:
     void Warn(const std::wstring& text);
     void UpdateButtons();
+    // The user's latitude and longitude formats; empty without the hook.
+    std::pair<std::wstring, std::wstring> CoordinateFormats() const;
     // The reference field as a position; false after telling the user.
     bool ReadPosition(const std::wstring& text, double& lat, double& lon);
     // The progress title of the kind of search.
