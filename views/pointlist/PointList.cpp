@@ -192,9 +192,10 @@ void PointList::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         break;
     }
     case 32:
+        // Points changed in place: the computed channels (elevation, elapsed time, …) are
+        // stale, not only the painted rows.
         if (m_current.GetKind() != MetaItem::kNone && IsCurrentOrIn(item)) {
-            if (m_observer)
-                m_observer->Invalidate();
+            ApplySettingsToSeries();
             BroadcastFocus(m_focused);
         }
         break;

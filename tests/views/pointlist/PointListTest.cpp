@@ -150,6 +150,32 @@ TEST_F(PointListTest, UpdateCodesClearAndFocus)
     EXPECT_EQ(Log(), "focus rte 0 1");
 }
 
+// A point changed in place through the document (as the point editor and the time planner
+// do) shows its new values at once, and its old ones after an undo.
+TEST_F(PointListTest, PointsChangedInPlaceShowTheirNewValues)
+{
+    Wpt(2).m_ele = 100.04;
+    Show("wpts");
+    list->SetColumns({5}, nullptr);
+    const std::string before = Cells();
+    ASSERT_EQ(before.substr(0, 6), "500.0\n");
+    doc->record = false;
+    ASSERT_TRUE(doc->SetItem(At("wpts"), 0, At("wpts"), 2));
+    EXPECT_EQ(Cells().substr(0, 6), "100.0\n");
+    ASSERT_TRUE(doc->GetCmdProcessor().Undo());
+    EXPECT_EQ(Cells(), before);
+
+    // The time planner's times reach the Elapsed column the same way.
+    Show("rte 0");
+    const std::string elapsed = Column(13);
+    Project().m_routes.GetAt(1)->m_points.GetAt(0)->m_time =
+        Project().m_routes.GetAt(0)->m_points.GetAt(0)->m_time + 3600;
+    ASSERT_TRUE(doc->SetItem(At("rte 0"), 3, At("rte 1"), 0));
+    EXPECT_EQ(list->ColumnText(3, 13), L"01:00:00.0") << Column(13);
+    ASSERT_TRUE(doc->GetCmdProcessor().Undo());
+    EXPECT_EQ(Column(13), elapsed);
+}
+
 TEST_F(PointListTest, SortsWaypointsStablyAndOrdinally)
 {
     Wpt(0).SetName(L"a");
