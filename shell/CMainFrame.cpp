@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <filesystem>
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -28,6 +29,7 @@
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
 #include "platform/Accel.h"
+#include "platform/NativePath.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "platform/qt/QtText.h"
@@ -477,8 +479,12 @@ void CMainFrame::dropEvent(QDropEvent* event)
 {
     std::vector<std::wstring> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.push_back(url.toLocalFile().toStdWString());
+        // The name's own bytes, from the URL's percent escapes: decoding it as text first
+        // would turn a name that is not UTF-8 into one no file has.
+        if (url.isLocalFile() && url.host().isEmpty()) {
+            const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            paths.push_back(WidePath(std::filesystem::path(bytes.toStdString())));
+        }
     }
     if (paths.empty())
         return;

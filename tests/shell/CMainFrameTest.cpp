@@ -6,9 +6,11 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +24,7 @@
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
 #include "model/text/TextEncoding.h"
+#include "platform/NativePath.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "shell/CMainFrame.h"
@@ -174,6 +177,31 @@ TEST_F(MainFrame, DroppedFilesOpenOrImport)
     EXPECT_EQ(doc->GetPathName(), Utf8ToWide((dir / "one.gpx").string()));
     EXPECT_GT(doc->GetProject().m_routes.GetCount() + doc->GetProject().m_tracks.GetCount(), routes + tracks);
     EXPECT_EQ(frame->windowTitle(), "Lomvarendo - * one.gpx");
+}
+
+// A name that is not UTF-8 (Latin-1 "K\xE4se.gpx") dropped from a file manager keeps its
+// bytes and opens.
+TEST_F(MainFrame, DroppedNameThatIsNotUtf8Opens)
+{
+    lvtest::TempDir dir;
+    const fs::path latin1 = dir / "K\xE4se.gpx";
+    fs::copy_file(lvtest::DataPath("gpx/gpx10.gpx"), latin1);
+    QMimeData data;
+    data.setData("text/uri-list", QByteArray("file://") +
+                                      QByteArray::fromStdString(latin1.string()).toPercentEncoding("/") +
+                                      "\r\n");
+    ASSERT_EQ(data.urls().size(), 1);
+    frame->DragAcceptFiles(true); // as the program does
+    // The drop goes where the drag entered and was accepted.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame.get(), &drop);
+    EXPECT_EQ(NativePath(doc->GetPathName()), latin1);
+    EXPECT_GT(doc->GetProject().m_routes.GetCount() + doc->GetProject().m_tracks.GetCount() +
+                  doc->GetProject().m_waypoints.m_points.GetCount(),
+              0u);
 }
 
 TEST_F(MainFrame, DroppedWithCtrlOrSeveralFilesImport)
