@@ -22,4 +22,10 @@ lines=$(wc -l <"$work/page.html")
 crlf=$(grep -c $'\r$' "$work/page.html" || true)
 [[ $lines == "$crlf" ]] || { echo "FAIL: $((lines - crlf)) lines without CR LF"; exit 1; }
 if grep -q $'\r\r' "$work/page.html"; then echo "FAIL: doubled CR"; exit 1; fi
+# A link of 200,000 characters is listed, not a stack overflow.
+{ printf '[far](https://example.org/'; head -c 200000 /dev/zero | tr '\0' a; printf ')\n\n[near](#top)\n'; } >"$work/long.md"
+"$LVTOOL" help-page --links "$work/long.md" >"$work/links.txt"
+[[ $(awk '$3 ~ /^https:\/\/example\.org\// { print length($3) }' "$work/links.txt") == 200020 ]] &&
+  grep -q ' about:#top ' "$work/links.txt" ||
+  { cut -c1-80 "$work/links.txt"; echo "FAIL: links of the long page"; exit 1; }
 echo "help markdown: ok"

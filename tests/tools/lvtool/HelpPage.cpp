@@ -1,7 +1,7 @@
 // help-page: a help topic (or a Markdown file) as the help window builds it.
 #include <cstdio>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "Lvtool.h"
 #include "model/text/TextEncoding.h"
@@ -84,10 +84,15 @@ int Run(const lvtool::Args& args)
         std::fwrite(page.data(), 1, page.size(), stdout);
         return 0;
     }
-    static const std::regex kHref("href=\"([^\"]*)\"");
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), kHref); it != std::sregex_iterator();
-         ++it) {
-        std::string url = (*it)[1].str();
+    // A plain scan: std::regex recurses per character and overflows the stack on a long link.
+    static constexpr std::string_view kHref = "href=\"";
+    for (size_t at = page.find(kHref); at != std::string::npos; at = page.find(kHref, at)) {
+        at += kHref.size();
+        const size_t end = page.find('"', at);
+        if (end == std::string::npos)
+            break;
+        std::string url = page.substr(at, end - at);
+        at = end + 1;
         if (!url.empty() && url[0] == '#')
             url.insert(0, "about:");
         const HelpLink link = HelpLink::Parse(Utf8ToWide(url));
