@@ -58,7 +58,11 @@ MapTileInfoWebMercator::MapTileInfoWebMercator(double lat, double lon, int width
     const double world = kTileSize * std::ldexp(1.0, m_zoom);
     const double f = world / (2 * kPi);
     const double cx = std::clamp((X + kPi) * f, 0.0, world);
-    const double cy = std::clamp((kPi - Y) * f, 0.0, world);
+    // At the clamp the centre is the world's edge exactly: the projected limit misses it by
+    // an ulp, and the floor below would then drop a row.
+    const double cy = lat >= kMaxLatitude    ? 0.0
+                      : lat <= -kMaxLatitude ? world
+                                             : std::clamp((kPi - Y) * f, 0.0, world);
     m_width = static_cast<int>(w);
     m_height = static_cast<int>(h);
     m_left = Clamp32(std::floor(cx - w / 2.0));

@@ -164,6 +164,15 @@ TEST(MapTileInfoWebMercator, EdgesOfTheWorld)
     EXPECT_EQ(south.GetEndRow(), 5);
     EXPECT_FALSE(south.GetTile(1, 4, tx, ty, ox, oy));
     EXPECT_TRUE(south.GetTile(1, 3, tx, ty, ox, oy));
+    // South of the clamp with an even height: the centre row is the world's bottom edge
+    // exactly, not a row above it.
+    const MapTileInfoWebMercator below(-89.51686607272518, -69.28934633324366, 700, 604, 1, error);
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(below.GetTop(), 210);
+    ASSERT_TRUE(below.GetTile(below.GetFirstColumn() + 1, 1, tx, ty, ox, oy));
+    EXPECT_EQ(oy, 256 - 210);
+    const MapTileInfoWebMercator above(89.9, 0, 700, 604, 1, error);
+    EXPECT_EQ(above.GetTop(), -302);
 
     // Zoom 0: 156543 m a pixel, shown at 96 pixels an inch about 1:5.9e8.
     const MapTileInfoWebMercator world(0, 0, 256, 256, 0, error);
