@@ -168,6 +168,6 @@ big="$work/big"
 mkdir -p "$big"
 python3 "$here/mapset_towns.py" 3 1 60 60 "$big/big.osm" "$big/truth.json"
 compile_map "$big" --route --mapname=20000201 "$big/big.osm"
-"$LVTOOL" img-mapset-route "$big/20000201.img" 1 46.65 7.5 46.7444 7.5944 --close-after 20 >"$work/closed.tsv"
+"$LVTOOL" img-mapset-route "$big/20000201.img" 1 46.65 7.5 46.7444 7.5944 --close-during >"$work/closed.tsv"
 grep -q $'^status\t3$' "$work/closed.tsv" || { echo "FAIL: closing did not cancel the search"; cat "$work/closed.tsv"; exit 1; }
 echo "ok"

@@ -3,8 +3,10 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -276,25 +278,72 @@ int ImgZip(const lvtool::Args& args)
     });
 }
 
+// Holds the search at its first road until released, then long enough for the waiting
+// thread's next poll (every 20 ms) to see the map set closing: the close then cancels the
+// search in every build, however fast the search would otherwise end.
+class GatedProfile : public IPathProfile {
+public:
+    explicit GatedProfile(std::unique_ptr<IPathProfile> inner) : m_inner(std::move(inner)) {}
+
+    const wchar_t* GetName() const override { return m_inner->GetName(); }
+    int32_t GetEdgeCost(const RoutingEdge& edge) const override
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_entered) {
+            m_entered = true;
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_released; });
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return m_inner->GetEdgeCost(edge);
+    }
+    bool IsExemptFromRestriction(const TurnRestrictionEntry& entry) const override
+    {
+        return m_inner->IsExemptFromRestriction(entry);
+    }
+    bool AllowsReversal() const override { return m_inner->AllowsReversal(); }
+    bool IgnoresTurnCosts() const override { return m_inner->IgnoresTurnCosts(); }
+
+    void WaitUntilEntered()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_entered; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::unique_ptr<IPathProfile> m_inner;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    mutable bool m_entered = false;
+    bool m_released = false;
+};
+
 int ImgMapSetRoute(const lvtool::Args& argsIn)
 {
     constexpr const char* kUsage =
-        "img-mapset-route TEXT PROFILE LAT1 LON1 LAT2 LON2 [--close-after MS]   (PROFILE: 1 car, 2 racing "
-        "bike, 3 mountain bike, 4 city bike, 5 foot, 6 default; with --close-after the map set closes MS "
-        "milliseconds into the search)";
+        "img-mapset-route TEXT PROFILE LAT1 LON1 LAT2 LON2 [--close-during]   (PROFILE: 1 car, 2 racing "
+        "bike, 3 mountain bike, 4 city bike, 5 foot, 6 default; with --close-during the map set is closed "
+        "while the search runs: the search is held at its first road until the close has begun)";
     lvtool::Args args;
-    int closeAfter = -1;
-    for (size_t i = 0; i < argsIn.size(); ++i) {
-        if (argsIn[i] == "--close-after" && i + 1 < argsIn.size())
-            closeAfter = std::stoi(argsIn[++i]);
+    bool closeDuring = false;
+    for (const std::string& arg : argsIn) {
+        if (arg == "--close-during")
+            closeDuring = true;
         else
-            args.push_back(argsIn[i]);
+            args.push_back(arg);
     }
     double from[2] = {}, to[2] = {};
     if (args.size() != 6 || !ParseDegrees(args[2], from[0]) || !ParseDegrees(args[3], from[1]) ||
         !ParseDegrees(args[4], to[0]) || !ParseDegrees(args[5], to[1]))
         return lvtool::Usage(kUsage);
-    const std::unique_ptr<IPathProfile> profile = CreatePathProfile(std::atoi(args[1].c_str()), 0);
+    std::unique_ptr<IPathProfile> profile = CreatePathProfile(std::atoi(args[1].c_str()), 0);
     if (!profile)
         return lvtool::Usage(kUsage);
     GarminMap map;
@@ -302,9 +351,13 @@ int ImgMapSetRoute(const lvtool::Args& argsIn)
     if (!OpenMapSet(map, args[0], "", status))
         return status;
     std::thread closer;
-    if (closeAfter >= 0) {
-        closer = std::thread([&map, closeAfter] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(closeAfter));
+    if (closeDuring) {
+        auto gated = std::make_unique<GatedProfile>(std::move(profile));
+        GatedProfile& gate = *gated;
+        profile = std::move(gated);
+        closer = std::thread([&map, &gate] {
+            gate.WaitUntilEntered();
+            gate.Release();
             map.Close();
         });
     }
@@ -327,7 +380,7 @@ int ImgMapSetRoute(const lvtool::Args& argsIn)
 
 } // namespace
 
-LV_TOOL_COMMAND("img-mapset-route", "img-mapset-route TEXT PROFILE LAT1 LON1 LAT2 LON2 [--close-after MS]",
+LV_TOOL_COMMAND("img-mapset-route", "img-mapset-route TEXT PROFILE LAT1 LON1 LAT2 LON2 [--close-during]",
                 ImgMapSetRoute);
 LV_TOOL_COMMAND("img-mapset", "img-mapset TEXT [--tiles FILTER] [--typ-out N FILE]", ImgMapSet);
 LV_TOOL_COMMAND("img-find", "img-find TEXT LAT LON KINDS PATTERN | img-find TEXT -", ImgFind);
