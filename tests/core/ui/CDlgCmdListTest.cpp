@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ TEST_F(CmdListWindowTest, AClickUndoesUpToTheEntryAndCloses)
     EXPECT_EQ(Rows(list), (std::vector<QString>{"Cut Tracks", "Insert Route", "Delete Routepoint"}));
     EXPECT_EQ(Count(dialog), "Undo 1 command(s).");
     EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
-    dialog->grab().save("/work/shots/cmdlist-undo.png");
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        dialog->grab().save(QString::fromUtf8(shots) + "/cmdlist-undo.png");
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
     EXPECT_EQ(done, 0);
