@@ -134,6 +134,9 @@ def centre(lat, lon, zoom):
     lon = (lon + 180) % 360 - 180
     cx = (lon + 180) / 360 * world
     cy = (1 - math.asinh(math.tan(math.radians(lat))) / math.pi) / 2 * world
+    # At the clamp the centre is the world's edge itself (the formula misses it by an ulp).
+    if abs(lat) >= 85.05112877980659:
+        cy = 0.0 if lat > 0 else world
     return world, min(max(cx, 0), world), min(max(cy, 0), world)
 
 
