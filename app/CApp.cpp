@@ -120,6 +120,7 @@ bool CApp::InitInstance(const std::vector<std::wstring>& args)
     m_help = std::make_unique<CHelpSystem>(L"HELP__CONTENTS");
     // Dialogs below the help system reach it through this; their Help buttons enable on it.
     SetHelpTopicHandler([this](uint32_t context) { ShowContextHelp(CHelpSystem::kContext, context); });
+    SetNamedHelpTopicHandler([this](const std::wstring& topic) { ShowHelpTopic(topic.c_str()); });
     ChooseSettingsStore(m_cmdInfo.m_iniFileSeen ? m_cmdInfo.m_iniFile : std::wstring());
     m_storeChosen = true;
     SetPlacementStore({[](std::wstring_view key, WINDOWPLACEMENT& placement) {
@@ -283,6 +284,7 @@ int CApp::ExitInstance()
     }
     // The document's destructor writes the settings.
     SetHelpTopicHandler({});
+    SetNamedHelpTopicHandler({});
     // The help window writes its size while the store is still there.
     m_help.reset();
     m_document.reset();

@@ -139,6 +139,12 @@ bool GarminMapServer::GetTooltip(const CPoint* point, std::wstring& out)
     return analysis.GetTooltipText(this, m_level, *point, out);
 }
 
+bool GarminMapServer::DescribeItemsAt(CPoint point, std::wstring& out)
+{
+    GarminMapAnalysis analysis(m_map, m_styles.GetTyp());
+    return analysis.DescribeItemsAt(this, m_level, point, out);
+}
+
 bool GarminMapServer::GetInfo(MapInfo& out)
 {
     if (!HasProjection())

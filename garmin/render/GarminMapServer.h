@@ -95,6 +95,9 @@ public:
     const std::wstring& GetMapFile() const { return m_mapFile; }
     const std::vector<GarminLevelStep>& GetLevelTable() const { return m_levelTable; }
     GarminMap& GetMap() { return m_map; }
+    // The plain report of the items at a client point on the current level; false when
+    // nothing is there.
+    bool DescribeItemsAt(CPoint point, std::wstring& out);
     GarminTyp& GetTyp() { return m_styles.GetTyp(); }
     GarminMapRendering& GetRendering() { return m_rendering; }
 

@@ -53,6 +53,8 @@ public:
     static constexpr unsigned kCmdToggleBookmark = 32920;
     static constexpr unsigned kCmdMapItemInfo = 33106;
     static constexpr unsigned kCmdSetHome = 33338;
+    static constexpr unsigned kCmdLockMap = 33355;
+    static constexpr unsigned kCmdMapKey = 33363;
     // Commands on the map selection.
     static constexpr unsigned kCmdUndo = 57643;
     static constexpr unsigned kCmdRedo = 57644;
@@ -210,6 +212,8 @@ public:
     bool StepMap(const CPoint* point, bool next, bool dryRun);
     // Asks for the home position, offering the point's (the view centre without one).
     bool SetHome(const CPoint* point);
+    // The Garmin map's items at a client point (the view centre for none) in an info box.
+    void ShowMapItemInfo(const CPoint* point);
     // The input box for a position; moves there or puts the map cursor there.
     bool GotoPosition();
     // Writes the view's map pixels as a Windows bitmap; false after a warning box.

@@ -20,6 +20,7 @@
 #include "model/text/NumberTexts.h"
 #include "model/text/VersionInfo.h"
 #include "platform/Accel.h"
+#include "platform/gui/HelpContext.h"
 #include "platform/gui/KeyState.h"
 #include "platform/MemoryStatus.h"
 
@@ -50,10 +51,8 @@ constexpr unsigned kCmdMapInfo = 33350;
 constexpr unsigned kCmdExportMap = 33352;
 constexpr unsigned kCmdRecalibrateMap = 33353;
 constexpr unsigned kCmdDownloadMap = 33354;
-constexpr unsigned kCmdLockMap = 33355;
 constexpr unsigned kCmdPrevMap = 33357;
 constexpr unsigned kCmdNextMap = 33358;
-constexpr unsigned kCmdMapKey = 33363;
 constexpr unsigned kCmdShowSubdivisions = 33105;
 constexpr unsigned kCmdMapScale = 33507;
 
@@ -272,10 +271,20 @@ void CRouteMapView::RegisterMapCommands()
         }
         ui.Enable(shown && m_doc.GetDialogs().info != nullptr);
     });
-    // The help system that shows the map key is not in the program yet.
-    m_commands.OnUpdate(kCmdMapKey, [](CCmdUI& ui) { ui.Enable(false); });
-    // Describing the items at a point needs the Garmin map tools, not in the program yet.
-    m_commands.OnUpdate(kCmdMapItemInfo, [](CCmdUI& ui) { ui.Enable(false); });
+    m_commands.OnCommand(kCmdMapKey, [](unsigned) { ShowNamedHelpTopic(L"HELP_GARMIN_MAP_KEY"); });
+    m_commands.OnUpdate(kCmdMapKey,
+                        [this](CCmdUI& ui) { ui.Enable(IsGarminCurrent() && HasNamedHelpTopicHandler()); });
+    m_commands.OnCommand(kCmdMapItemInfo, [this](unsigned) {
+        CPoint cursor;
+        if (GetCursorClientPos(&cursor) && GetClientRect().PtInRect(cursor))
+            ShowMapItemInfo(&cursor);
+    });
+    m_commands.OnUpdate(kCmdMapItemInfo, [this](CCmdUI& ui) {
+        CPoint cursor;
+        ui.Enable(IsGarminCurrent() && m_garminServer.GetMap().HasMaps() &&
+                  m_doc.GetDialogs().info != nullptr && GetCursorClientPos(&cursor) &&
+                  GetClientRect().PtInRect(cursor));
+    });
     m_commands.OnCommand(kCmdShowSubdivisions, [this](unsigned) {
         const std::wstring caption = kSubdivisionCaption;
         m_garminServer.SetShowSubdivisions(!m_garminServer.GetShowSubdivisions(), &caption);
@@ -426,6 +435,51 @@ bool CRouteMapView::SetHome(const CPoint* point)
     copy.m_HomeLat = position[1];
     m_doc.ApplySettings(copy);
     return true;
+}
+
+void CRouteMapView::ShowMapItemInfo(const CPoint* point)
+{
+    const CRect& client = *m_pServer->GetClientRect();
+    const CPoint at =
+        point ? *point : CPoint((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    IMainFrame* frame = m_doc.GetFrame();
+    if (frame)
+        frame->BeginWaitCursor();
+    std::wstring description;
+    const bool found = IsGarminCurrent() && m_garminServer.DescribeItemsAt(at, description);
+    if (frame)
+        frame->EndWaitCursor();
+    if (!found) {
+        if (frame)
+            frame->MessageBox(L"No items found.", L"Garmin Map Item Info", BoxIcon::Warning, BoxButtons::Ok);
+        return;
+    }
+    std::wstring text;
+    double lon = 0, lat = 0;
+    if (m_pServer->ClientToGeo(at.x, at.y, &lon, &lat, 0)) {
+        const Settings& s = m_doc.GetSettings();
+        const unsigned level = m_garminServer.GetLevel();
+        text =
+            StrFormat(L"Position[lat,lon]:%s\nMap level:%i\n",
+                      FormatLatLon(lat, lon, false, s.m_UnitsLatFormat, s.m_UnitsLonFormat).c_str(), level);
+        if (level != 0)
+            text += L"Levels 1..15 show items in a lower resolution, positions may diverge from the real "
+                    L"world!\n";
+        text += L"\n" + description;
+    } else {
+        text = description;
+    }
+    const DocDialogs& dialogs = m_doc.GetDialogs();
+    std::unique_ptr<IDlgInfo> box = dialogs.info ? dialogs.info() : nullptr;
+    if (!box)
+        return;
+    InfoRequest request;
+    request.caption = L"Garmin Map Item Info";
+    request.text = text;
+    request.section = L"Appearance\\DlgGarminItemInfo";
+    request.fontFace = L"Courier New";
+    request.fontPoints = 10;
+    box->DoModal(request);
 }
 
 bool CRouteMapView::GotoPosition()

@@ -144,9 +144,15 @@ void CRouteMapView::OnContextMenu(CPoint screen)
         CopyPositionText(keyboard ? nullptr : &client);
         return;
     case kCmdMapItemInfo:
-        if (keyboard)
-            return;
-        break;
+        if (!keyboard)
+            ShowMapItemInfo(&client);
+        return;
+    case kCmdSetHome:
+        SetHome(keyboard ? nullptr : &client);
+        return;
+    case kCmdToggleBookmark:
+        ToggleBookmark(keyboard ? nullptr : &client);
+        return;
     default:
         break;
     }
@@ -274,6 +280,11 @@ int CRouteMapView::TakeProfilePaneWidth()
 bool CRouteMapView::IsMapLocked() const
 {
     // The raster and Garmin sources lock their maps; the world map never does.
+    if (IsGarminCurrent())
+        return m_garminServer.IsLevelLocked();
+    if (m_pServer->GetKind() == kTop50MapServerKind)
+        if (const Top50MapServer* raster = RasterServer())
+            return !raster->GetAutoSwitch();
     return false;
 }
 

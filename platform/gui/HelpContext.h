@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // 0 when no file dialog with help is open.
 void SetFileDialogHelpContext(uint32_t context);
@@ -16,3 +17,9 @@ void SetHelpTopicHandler(std::function<void(uint32_t context)> handler);
 void ShowHelpTopic(uint32_t context);
 // Whether a handler is installed: a dialog's Help button stays disabled until then.
 bool HasHelpTopicHandler();
+
+// The same for a topic named by its page ("HELP_GARMIN_MAP_KEY"): pages the program makes
+// have no context number.
+void SetNamedHelpTopicHandler(std::function<void(const std::wstring& topic)> handler);
+void ShowNamedHelpTopic(const std::wstring& topic);
+bool HasNamedHelpTopicHandler();

@@ -1,6 +1,7 @@
 // The map view's Garmin maps: the settings load and close them, a reload of the current
 // map reloads them, the commands switch to them, and the routing question is answered.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include "mapview/routeview/RouteViewTestUtil.h"
 #include "platform/NativePath.h"
 #include "platform/gui/CmdUI.h"
+#include "platform/gui/HelpContext.h"
+#include "model/text/TextEncoding.h"
+#include "core/services/DocDialogs.h"
 
 using routeviewtest::RouteViewTest;
 
@@ -70,6 +74,55 @@ TEST_F(RouteViewGarminTest, SettingsLoadAndCloseTheMaps)
     EXPECT_TRUE(garmin.GetMapFile().empty());
     (*view->GetCommandTarget().FindCommand(CRouteMapView::kCmdWorldMap))(CRouteMapView::kCmdWorldMap);
     EXPECT_EQ(view->GetServer(), &view->GetWorldServer());
+}
+
+// Map Key and Map Item Info on a loaded Garmin map, and the lock pane following the level lock.
+TEST_F(RouteViewGarminTest, MapKeyItemInfoAndLock)
+{
+    LV_REQUIRE_GARMIN_FIXTURE(fixture, lvtest::GarminFixture::Plain);
+    GarminMapServer& garmin = view->GetGarminServer();
+    const auto state = [&](unsigned id) {
+        CCmdUI ui(id);
+        (*view->GetCommandTarget().FindUpdate(id))(ui);
+        return ui.GetEnabled().value_or(false);
+    };
+    const auto run = [&](unsigned id) { (*view->GetCommandTarget().FindCommand(id))(id); };
+    std::vector<std::wstring> topics;
+    SetNamedHelpTopicHandler([&](const std::wstring& topic) { topics.push_back(topic); });
+    EXPECT_FALSE(state(CRouteMapView::kCmdMapKey)); // the world map
+    ApplySetting(L"GarminMapPath", WidePath(fixture.img).c_str());
+    run(CRouteMapView::kCmdGarminMaps);
+    ASSERT_EQ(view->GetServer(), &garmin);
+    EXPECT_TRUE(state(CRouteMapView::kCmdMapKey));
+    run(CRouteMapView::kCmdMapKey);
+    EXPECT_EQ(topics, std::vector<std::wstring>{L"HELP_GARMIN_MAP_KEY"});
+    SetNamedHelpTopicHandler({});
+
+    // Hauptstrasse runs along 47.51 N from 8.502 to 8.528 E.
+    ASSERT_TRUE(garmin.SetLevel(0));
+    ASSERT_TRUE(garmin.SetCenter(8.5115, 47.51));
+    CPoint road;
+    ASSERT_TRUE(garmin.GeoToClientPt(8.5115, 47.51, &road, 0));
+    window.cursorPos = CPoint(-5, -5);
+    EXPECT_FALSE(state(CRouteMapView::kCmdMapItemInfo)); // the cursor is off the view
+    window.cursorPos = road;
+    EXPECT_TRUE(state(CRouteMapView::kCmdMapItemInfo));
+    run(CRouteMapView::kCmdMapItemInfo);
+    ASSERT_EQ(fakes.dialogs.infos.size(), 1u);
+    const InfoRequest& info = fakes.dialogs.infos[0];
+    EXPECT_EQ(info.caption, L"Garmin Map Item Info");
+    EXPECT_EQ(info.section, L"Appearance\\DlgGarminItemInfo");
+    EXPECT_EQ(info.text.rfind(L"Position[lat,lon]:", 0), 0u) << WideToUtf8(info.text);
+    EXPECT_NE(info.text.find(L"Map level:0\n\n"), std::wstring::npos) << WideToUtf8(info.text);
+    EXPECT_NE(info.text.find(L"Hauptstrasse"), std::wstring::npos) << WideToUtf8(info.text);
+
+    // The lock pane shows while the level is locked.
+    EXPECT_FALSE(state(CRouteMapView::kPaneLock));
+    run(CRouteMapView::kCmdLockMap);
+    EXPECT_TRUE(garmin.IsLevelLocked());
+    EXPECT_TRUE(state(CRouteMapView::kPaneLock));
+    run(CRouteMapView::kCmdLockMap);
+    EXPECT_FALSE(state(CRouteMapView::kPaneLock));
 }
 
 } // namespace

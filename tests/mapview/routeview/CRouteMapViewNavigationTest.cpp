@@ -11,6 +11,7 @@
 #include "model/text/TextEncoding.h"
 #include "platform/Accel.h"
 #include "platform/gui/CommandRouter.h"
+#include "platform/gui/HelpContext.h"
 #include "support/TestSupport.h"
 #include "raster/Top50Map.h"
 #include "tests/raster/Top50TestUtil.h"
@@ -31,6 +32,12 @@ protected:
     {
         RouteViewTest::SetUp();
         view->OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+        SetNamedHelpTopicHandler([](const std::wstring&) {});
+    }
+    void TearDown() override
+    {
+        SetNamedHelpTopicHandler({});
+        RouteViewTest::TearDown();
     }
     // "e" enabled or "-" greyed, then "r" radio-marked or "c" checked, per command.
     std::string States(const std::vector<unsigned>& ids)
@@ -108,7 +115,7 @@ TEST_F(NavigationTest, CommandStatesOverViewStates)
              Run(33300);
              Run(CRouteMapView::kCmdGarminMaps);
          },
-         "e e e e er e e e - e - e e - - - - e - - e e -"},
+         "e e e e er e e e - e - e e - - - - e e - e e -"},
         {"the raster maps",
          [&] {
              LoadRasterSheets(dir.Path());
@@ -350,10 +357,11 @@ TEST_F(NavigationTest, RasterMapsStepAndLock)
     Run(33355);
     EXPECT_FALSE(doc->GetSettings().m_MapAutoSwitch);
     EXPECT_FALSE(raster.GetAutoSwitch());
-    EXPECT_EQ(States({33355, 33353}), "ec e");
+    EXPECT_EQ(States({33355, 33353, CRouteMapView::kPaneLock}), "ec e e");
     EXPECT_TRUE(other.codes.empty());
     Run(33355);
     EXPECT_TRUE(raster.GetAutoSwitch());
+    EXPECT_EQ(States({CRouteMapView::kPaneLock}), "-");
 }
 
 TEST_F(NavigationTest, SavedMapIsShownWhereverItLies)

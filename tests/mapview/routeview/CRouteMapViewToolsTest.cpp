@@ -170,6 +170,20 @@ TEST_F(ToolsTest, ContextMenuFromTheMouseAndFromTheKeyboard)
     EXPECT_EQ(layer->ClipboardText(), Coordinates(CPoint(420, 310)));
     view->OnContextMenu(CPoint(-1, -1));
     EXPECT_EQ(layer->ClipboardText(), Coordinates(CPoint(400, 300)));
+    // Set Home and Toggle Bookmark act at the clicked point (the box is cancelled).
+    const CPoint clicked(430, 270);
+    layer->answers = {CRouteMapView::kCmdSetHome};
+    view->OnContextMenu(window.ClientToScreen(clicked));
+    ASSERT_EQ(fakes.dialogs.inputRequests.size(), 1u);
+    EXPECT_EQ(fakes.dialogs.inputRequests[0].initial, Coordinates(clicked));
+    layer->answers = {CRouteMapView::kCmdToggleBookmark};
+    view->OnContextMenu(window.ClientToScreen(clicked));
+    ASSERT_EQ(view->GetBookmarks().size(), 1u);
+    double lon = 0, lat = 0;
+    ASSERT_TRUE(view->GetServer()->ClientToGeoPt(&clicked, &lon, &lat, 0));
+    EXPECT_NEAR(view->GetBookmarks().front().state.m_lon, lon, 1e-9);
+    EXPECT_NEAR(view->GetBookmarks().front().state.m_lat, lat, 1e-9);
+    EXPECT_TRUE(fakes.frame.commands.empty());
     // Any other command goes to the main window.
     layer->answers = {57601};
     view->OnContextMenu(CPoint(-1, -1));
