@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "garmin/img/GarminImgFileComplete.h"
@@ -10,6 +11,7 @@
 #include "garmin/img/GarminLabelHelpers.h"
 #include "garmin/img/GarminMapPathList.h"
 #include "garmin/img/GarminMdxFile.h"
+#include "garmin/img/ImgDirectoryEntry.h"
 #include "garmin/img/GarminPointIterator.h"
 #include "garmin/img/GarminPolygonIterator.h"
 #include "garmin/img/GarminPolylineIterator.h"
@@ -188,16 +190,26 @@ bool GarminMap::AddImgFile(const std::wstring& path, const std::set<std::string>
     const bool group = file->HasSeveralMaps();
     if (group)
         m_index.BeginGroup();
+    // Skipped maps are known by name before they are built: one that would not build must
+    // not mark the set incomplete.
+    std::set<uint64_t> skipKeys;
+    if (skip) {
+        for (const std::string& name : *skip) {
+            ImgMapName key{};
+            std::copy_n(name.begin(), std::min(name.size(), key.size()), key.begin());
+            skipKeys.insert(GetImgMapKey(key));
+        }
+    }
     bool added = false;
     for (auto factory = file->CreateFactory(); factory && factory->HasCurrent(); factory->Next()) {
+        if (skipKeys.count(factory->GetMapKey()))
+            continue;
         std::unique_ptr<GarminSubImage> image = factory->CreateSubImage();
         if (!image) {
             if (tiled)
                 m_incomplete = true;
             continue;
         }
-        if (skip && skip->count(image->GetNameText()))
-            continue;
         if ((image->GetTre() || image->HasSubFile(ImgSubFileType::Rgn)) && m_tileFilter.Matches(image.get()))
             continue;
         if (image->GetTre())
