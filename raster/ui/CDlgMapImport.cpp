@@ -125,14 +125,20 @@ CDlgMapImport::CDlgMapImport(Settings& settings, IMapUpdate& update, Hooks hooks
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("&Title")), 0, 0);
+    // Each label is its field's buddy: its underlined letter moves the focus there.
+    const auto buddyLabel = [](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromUtf8(text));
+        l->setBuddy(buddy);
+        return l;
+    };
+    fields->addWidget(buddyLabel("&Title", m_title), 0, 0);
     fields->addWidget(m_title, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("&Approximation")), 1, 0);
+    fields->addWidget(buddyLabel("&Approximation", m_approximation), 1, 0);
     fields->addWidget(m_approximation, 1, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Sca&le 1:")), 2, 0);
+    fields->addWidget(buddyLabel("Sca&le 1:", m_scale), 2, 0);
     fields->addWidget(m_scale, 2, 1);
     fields->addWidget(m_calculate, 2, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Color dept&h")), 3, 0);
+    fields->addWidget(buddyLabel("Color dept&h", m_depth), 3, 0);
     fields->addWidget(m_depth, 3, 1, 1, 3);
     auto* side = new QWidget;
     side->setMaximumWidth(220);
@@ -316,6 +322,8 @@ bool CDlgMapImport::LoadImage(const std::wstring& path)
         return false;
     }
     m_filling = true;
+    // Formats first: the points of a reopened map keep the labels they come with.
+    m_session->SetFormats(m_latFormat, m_lonFormat, m_settings.m_UnitsSwapLatLon);
     m_session->SetSource(std::move(source));
     // Clicks and keys that came while the image loaded were meant for the old one.
     m_view->setEnabled(false);
@@ -324,7 +332,6 @@ bool CDlgMapImport::LoadImage(const std::wstring& path)
     m_title->setText(ToQString(m_session->GetTitle()));
     m_scale->setText(m_session->GetScale() ? QString::number(m_session->GetScale()) : QString());
     m_approximation->setCurrentIndex(m_session->GetApproximation());
-    m_session->SetFormats(m_latFormat, m_lonFormat, m_settings.m_UnitsSwapLatLon);
     m_filling = false;
     FillDepths();
     RefreshStatus();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -178,6 +179,25 @@ TEST(MapImportDialog, InputQueuedDuringALoadIsDropped)
     QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(60, 50));
     EXPECT_EQ(edits, 1);
     dialog->Session().SetModified(false);
+    delete dialog.data();
+}
+
+// The field labels' underlined letters move the focus to their fields.
+TEST(MapImportDialog, LabelLettersFocusTheirFields)
+{
+    Settings settings;
+    NoMapUpdate update;
+    QPointer<CDlgMapImport> dialog = new CDlgMapImport(settings, update);
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.data()));
+    for (auto [key, name] : {std::pair{Qt::Key_T, "title"}, std::pair{Qt::Key_L, "scale"}}) {
+        QTest::keyClick(dialog.data(), key, Qt::AltModifier);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
+    }
+    QTest::keyClick(dialog.data(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(qobject_cast<QComboBox*>(QApplication::focusWidget()));
     delete dialog.data();
 }
 
