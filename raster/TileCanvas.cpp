@@ -10,6 +10,12 @@ bool TileCanvas::SetSize(int width, int height, double minZoom, double maxZoom)
     return true;
 }
 
+void TileCanvas::ShowStore(TileStore* store, double minZoom, double maxZoom)
+{
+    m_shown = store;
+    SetImage(GetWidth(), GetHeight(), minZoom, maxZoom);
+}
+
 int TileCanvas::Scaled(int v, int k)
 {
     // MulDiv: rounded to the nearest.
@@ -34,9 +40,10 @@ int TileCanvas::Draw(CDC& dc, bool focused)
             const auto w = static_cast<std::size_t>(shown.Width()),
                        h = static_cast<std::size_t>(shown.Height());
             m_pixels.assign(w * h, 0x00EBEBEBu);
-            for (int i = 0; i < m_store.GetTileCount(); ++i) {
+            const TileStore& store = Store();
+            for (int i = 0; i < store.GetTileCount(); ++i) {
                 int x = 0, y = 0;
-                const TileBitmap& tile = m_store.GetTile(i, x, y);
+                const TileBitmap& tile = store.GetTile(i, x, y);
                 const CRect r(Scaled(x, k) - sx, Scaled(y, k) - sy, Scaled(x + tile.width, k) - sx,
                               Scaled(y + tile.height, k) - sy);
                 CRect meet;

@@ -21,10 +21,13 @@ public:
     // False, keeping the old picture and its tiles, when a side is not above 0.
     bool SetSize(int width, int height, double minZoom, double maxZoom);
     void AddTile(const TileBitmap& tile, int x, int y) { m_store.AddTile(tile, x, y); }
-    const TileStore& Store() const { return m_store; }
-    int GetWidth() const { return m_store.GetWidth(); }
-    int GetHeight() const { return m_store.GetHeight(); }
-    bool HasSize() const { return m_store.HasSize(); }
+    // Shows the tiles of a store someone else fills (a download's), at the first zoom that
+    // fits; null goes back to the canvas's own. The store must outlive its showing.
+    void ShowStore(TileStore* store, double minZoom, double maxZoom);
+    const TileStore& Store() const { return m_shown ? *m_shown : m_store; }
+    int GetWidth() const { return Store().GetWidth(); }
+    int GetHeight() const { return Store().GetHeight(); }
+    bool HasSize() const { return Store().HasSize(); }
 
     Mode GetMode() const { return static_cast<Mode>(CurrentMode()); }
     // The middle button pans (ZoomedCanvas); either button's release ends it.
@@ -39,11 +42,12 @@ public:
 
     int ComposeImage(TileBitmap& out, const Area* area, Progress progress, void* user) override
     {
-        return m_store.ComposeImage(out, area, progress, user);
+        return (m_shown ? *m_shown : m_store).ComposeImage(out, area, progress, user);
     }
 
 private:
     TileStore m_store;
+    TileStore* m_shown = nullptr;
     std::vector<std::uint32_t> m_pixels; // the visible picture, top-down, 32 bits a pixel
     std::vector<int> m_columns;          // tile column of each client column of one tile
 };

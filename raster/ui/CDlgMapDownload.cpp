@@ -22,9 +22,12 @@
 #include "platform/qt/WindowHandle.h"
 #include "raster/ImageFormatFilter.h"
 #include "raster/Top50MapFiles.h"
-#include "raster/ui/CTileView.h"
+#include "raster/ui/CTileCtrl.h"
+#include "platform/gui/HelpContext.h"
 
 namespace {
+
+constexpr uint32_t kHelpContext = 0x200BB;
 
 constexpr wchar_t kCaption[] = L"Raster Map Download";
 
@@ -102,8 +105,9 @@ CDlgMapDownload::CDlgMapDownload(QWidget* parent, const Settings& settings, IMap
     layout->addWidget(titleLabel, 4, 0);
     layout->addWidget(m_title, 4, 1, 1, 3);
 
-    m_view = new CTileView(this);
-    m_view->SetStore(&m_logic.GetStore());
+    m_view = new CTileCtrl(this);
+    m_view->setObjectName(QStringLiteral("tiles")); // control 1142
+    m_view->ShowStore(&m_logic.GetStore(), kMinTileZoom, kMaxTileZoom);
     layout->addWidget(m_view, 5, 0, 1, 4);
     m_url = new QLabel(this);
     m_url->setObjectName(QStringLiteral("url"));
@@ -123,6 +127,14 @@ CDlgMapDownload::CDlgMapDownload(QWidget* parent, const Settings& settings, IMap
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     for (QPushButton* button : {m_query, m_saveImage, m_saveMap, close})
         buttons->addWidget(button);
+    auto* help = new QPushButton(QStringLiteral("?"), this);
+    help->setObjectName(QStringLiteral("help"));
+    help->setAutoDefault(false);
+    help->setFixedWidth(32);
+    help->setToolTip(QStringLiteral("Show help manual"));
+    help->setEnabled(HasHelpTopicHandler());
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpContext); });
+    buttons->addWidget(help);
     buttons->addStretch(1);
     layout->addLayout(buttons, 0, 4, 6, 1);
     m_query->setDefault(true);
@@ -251,7 +263,8 @@ void CDlgMapDownload::Query()
 {
     const DownloadMessage message = m_logic.Query(m_server->currentIndex(), ReadFields(), Progress());
     UpdateStatus();
-    m_view->Refresh();
+    // A new picture: its size, zoom 1, the top-left corner.
+    m_view->ShowStore(&m_logic.GetStore(), kMinTileZoom, kMaxTileZoom);
     ShowMessage(message);
 }
 

@@ -11,7 +11,7 @@
 #include "raster/IMapDownload.h"
 #include "raster/MapDownload.h"
 
-class CTileView;
+class CTileCtrl;
 class IMapTileServerFactory;
 class IPumpProgress;
 class QComboBox;
@@ -79,7 +79,7 @@ private:
     QLineEdit* m_title;
     QLabel* m_url;
     QLabel* m_size;
-    CTileView* m_view;
+    CTileCtrl* m_view;
     QPushButton* m_mouse;
     QPushButton* m_zoomOut;
     QPushButton* m_zoomIn;

@@ -11,7 +11,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
-#include "raster/ui/CTileView.h"
+#include "raster/ui/CTileCtrl.h"
 
 CDlgServerNameEdit::CDlgServerNameEdit(QWidget* parent, const Settings& settings,
                                        IMapTileServerFactory* servers, const std::wstring& caption,
@@ -28,8 +28,8 @@ CDlgServerNameEdit::CDlgServerNameEdit(QWidget* parent, const Settings& settings
     m_url = new QLineEdit(this);
     m_url->setObjectName(QStringLiteral("url"));
     urlLabel->setBuddy(m_url);
-    m_view = new CTileView(this);
-    m_view->SetStore(&m_store);
+    m_view = new CTileCtrl(this);
+    m_view->ShowStore(&m_store, kMinTileZoom, kMaxTileZoom);
     m_test = new QPushButton(QStringLiteral("&Test"), this);
     m_test->setEnabled(m_servers != nullptr);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -88,7 +88,7 @@ bool CDlgServerNameEdit::Test()
     }
     m_store.SetSize(tile.width, tile.height);
     m_store.AddTile(tile, 0, 0);
-    m_view->Refresh();
+    m_view->ShowStore(&m_store, kMinTileZoom, kMaxTileZoom);
     return true;
 }
 

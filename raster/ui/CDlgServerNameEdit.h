@@ -7,7 +7,7 @@
 #include "raster/TileServerList.h"
 #include "raster/TileStore.h"
 
-class CTileView;
+class CTileCtrl;
 class IMapTileServerFactory;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +46,6 @@ private:
     QLineEdit* m_title;
     QLineEdit* m_url;
     QPushButton* m_test;
-    CTileView* m_view;
+    CTileCtrl* m_view;
     TileStore m_store;
 };

@@ -7,6 +7,10 @@
 #include "raster/TileCanvas.h"
 #include "raster/ui/ZoomedScrollArea.h"
 
+// The zoom limits of the download dialog's and the server editor's tile views.
+inline constexpr double kMinTileZoom = 0.05;
+inline constexpr double kMaxTileZoom = 20;
+
 class CTileCtrl : public ZoomedScrollArea<TileCanvas, ITileCanvasEvents>, public ITiledImage {
 public:
     explicit CTileCtrl(QWidget* parent = nullptr);
@@ -16,6 +20,11 @@ public:
         return m_canvas.SetSize(width, height, minZoom, maxZoom);
     }
     void AddTile(const TileBitmap& tile, int x, int y) { m_canvas.AddTile(tile, x, y); }
+    // Shows a store filled elsewhere (null: the view's own), from zoom 1.
+    void ShowStore(TileStore* store, double minZoom, double maxZoom)
+    {
+        m_canvas.ShowStore(store, minZoom, maxZoom);
+    }
     int GetWidth() const { return m_canvas.GetWidth(); }
     int GetHeight() const { return m_canvas.GetHeight(); }
     bool HasSize() const { return m_canvas.HasSize(); }

@@ -139,6 +139,29 @@ TEST_F(NavigationTest, CommandStatesOverViewStates)
     }
 }
 
+// Every command of the map's menus has a handler here, and a state handler unless it
+// has none by design (the copy commands are always available).
+TEST_F(NavigationTest, EveryMapCommandIsHandled)
+{
+    const unsigned withState[] = {
+        33309, 33308, 33303, 33301, 33300, 33302, 33304, 33305, 33306, 33307, 33310, 33312, 33311, // modes
+        33330, 33331, 33333, 33334, 33335,                                                         // zoom
+        33343, 33342, 33344, 33358, 33357, 33339, 33341, 33340, 33338, 33355,                      // source
+        33352, 33353, 33354, 33356, 33359, 33361, 33362, 33336, 33350, 33363, 33106, 33105, 33507, // tools
+        32920};
+    for (unsigned id : withState) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(view->GetCommandTarget().FindCommand(id));
+        EXPECT_TRUE(view->GetCommandTarget().FindUpdate(id));
+    }
+    for (unsigned id : {32903u, 32909u, 32907u, 32905u}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(view->GetCommandTarget().FindCommand(id));
+    }
+    for (unsigned pane = CRouteMapView::kPaneMapName; pane <= CRouteMapView::kPaneProfile; ++pane)
+        EXPECT_TRUE(view->GetCommandTarget().FindUpdate(pane)) << pane;
+}
+
 TEST_F(NavigationTest, DrawingToolsComeFromTheirCommands)
 {
     for (unsigned id : {33309u, 33308u, 33303u}) {

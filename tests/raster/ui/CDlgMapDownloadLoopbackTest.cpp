@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "raster/Top50MapFiles.h"
 #include "raster/ui/CDlgMapDownload.h"
 #include "raster/ui/CDlgServerNameEdit.h"
+#include "raster/ui/CTileCtrl.h"
 #include "support/TestSupport.h"
 #include "tests/raster/RasterTestUtil.h"
 
@@ -83,6 +86,46 @@ TEST(CDlgMapDownloadLoopbackTest, QueryAndSaveMapFromTheServer)
     static_cast<QLineEdit*>(dialog.Control(CDlgMapDownload::kTitleEdit))->setText(QStringLiteral("Equator"));
     Shoot(dialog, "map-download-loopback");
 
+    // The tiles in the tile view: the wheel zooms about the pixel under the mouse within
+    // 0.05 and 20, the middle button drags the picture.
+    CTileCtrl* view = dialog.findChild<CTileCtrl*>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetWidth(), 600);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 1.0);
+    QWidget* port = view->viewport();
+    const QPoint at(120, 90);
+    const auto imageAt = [&](QPoint p) {
+        POINT q{p.x(), p.y()};
+        EXPECT_TRUE(view->Canvas().ClientToImage(q));
+        return std::pair{q.x, q.y};
+    };
+    const auto before = imageAt(at);
+    const auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(at), port->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(port, &event);
+    };
+    wheel(120);
+    EXPECT_GT(view->GetZoom(), 1.0);
+    const auto after = imageAt(at);
+    EXPECT_NEAR(after.first, before.first, 1);
+    EXPECT_NEAR(after.second, before.second, 1);
+    for (int i = 0; i < 60; ++i)
+        wheel(120);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 20.0);
+    Shoot(dialog, "map-download-zoomed");
+    for (int i = 0; i < 120; ++i)
+        wheel(-120);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 0.05);
+    view->SetZoom(2.0);
+    const int scrollX = view->Canvas().GetScrollX();
+    QTest::mousePress(port, Qt::MiddleButton, {}, QPoint(200, 150));
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, 150), port->mapToGlobal(QPointF(150, 150)), Qt::NoButton,
+                     Qt::MiddleButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(port, &move);
+    QTest::mouseRelease(port, Qt::MiddleButton, {}, QPoint(150, 150));
+    EXPECT_EQ(view->Canvas().GetScrollX(), scrollX + 50);
+
     lvtest::TempDir dir;
     const std::wstring path = (dir / "equator.mph").wstring();
     dialog.SetSavePath(path);
@@ -129,6 +172,10 @@ TEST(CDlgMapDownloadLoopbackTest, EditServerFetchesItsTestTile)
         EXPECT_TRUE(boxes.Boxes().empty());
     }
     ASSERT_EQ(dialog.GetStore().GetTileCount(), 1);
+    CTileCtrl* view = dialog.findChild<CTileCtrl*>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetWidth(), 256);
+    EXPECT_DOUBLE_EQ(view->Canvas().GetMaxZoom(), 20.0);
     int x = -1, y = -1;
     const TileBitmap& tile = dialog.GetStore().GetTile(0, x, y);
     EXPECT_EQ(tile.width, 256);
