@@ -10,3 +10,10 @@
 bool FindHelpPage(std::string_view topic, std::string_view& markdown);
 // Every built-in topic, in the order of their lower-cased names.
 std::vector<std::string_view> HelpPageTopics();
+
+// The HTML resources of the help window: the page every topic is built into, and the style
+// sheet added to the page's style.
+constexpr int kHelpTemplateHtml = 305;
+constexpr int kHelpStyleHtml = 306;
+// False when the program holds no HTML resource of that id.
+bool FindHelpHtml(int id, std::string_view& bytes);

@@ -46,6 +46,7 @@ CDlgHelp::CDlgHelp(HelpContentProvider& provider, QWidget* owner)
     std::wstring topic;
     m_provider.GetDefaultTopic(topic);
     m_homeUrl = topic.empty() ? L"about:blank" : L"about:" + topic;
+    UseHelpPageResources(m_converter);
 
     m_browser = new QTextBrowser(this);
     m_browser->setOpenLinks(false);
@@ -292,7 +293,8 @@ void CDlgHelp::keyPressEvent(QKeyEvent* event)
     if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
         m_ctrlSpaceArmed = false;
     if (event->key() == Qt::Key_Escape) {
-        hide();
+        // The dialog's own Cancel: the window closes, wherever the focus is.
+        reject();
         return;
     }
     if (event->key() == Qt::Key_Back ||

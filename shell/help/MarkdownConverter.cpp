@@ -10,6 +10,8 @@ extern "C" {
 #include <mkdio.h>
 }
 
+#include "resources/HelpPages.h"
+
 const uint32_t MarkdownConverter::kFlags =
     MKD_TOC | MKD_EXTRA_FOOTNOTE | MKD_DLEXTRA | MKD_FENCEDCODE | MKD_IDANCHOR;
 
@@ -139,4 +141,13 @@ bool MarkdownConverter::BuildPage(std::string& html, std::string_view markdown)
     ReplaceAll(page, "\n", "\r\n");
     html = std::move(page);
     return true;
+}
+
+void UseHelpPageResources(MarkdownConverter& converter)
+{
+    std::string_view bytes;
+    if (FindHelpHtml(kHelpTemplateHtml, bytes))
+        converter.SetTemplate(bytes);
+    if (FindHelpHtml(kHelpStyleHtml, bytes))
+        converter.SetExtraStyle(bytes);
 }

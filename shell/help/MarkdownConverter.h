@@ -38,3 +38,7 @@ private:
     std::string m_template;
     std::string m_extraStyle;
 };
+
+// Gives the converter the program's page template and style sheet, as the help window
+// builds every page.
+void UseHelpPageResources(MarkdownConverter& converter);

@@ -17,6 +17,7 @@
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
 #include "shell/help/CDlgHelp.h"
+#include "shell/help/MarkdownConverter.h"
 #include "shell/help/CHelpSystem.h"
 #include "shell/help/HelpContentProvider.h"
 #include "support/TestSupport.h"
@@ -85,6 +86,31 @@ TEST_F(HelpWindow, TopicsHistoryAndLinks)
 // Without an opener of its own the window hands web links to the desktop's (xdg-open on a
 // desktop); file links never get there. A browser's setSource slot stands in for the
 // desktop's handlers, which the offscreen platform lacks.
+// Every page is built into the program's template with its style sheet; Esc closes the
+// window wherever the focus is.
+TEST_F(HelpWindow, PagesCarryTheStyleAndEscCloses)
+{
+    MarkdownConverter converter;
+    UseHelpPageResources(converter);
+    std::string page;
+    ASSERT_TRUE(converter.BuildPage(page, "# Title\n\n[toc]\n\n## Part\n\n|a|b|\n|-|-|\n|1|2|\n"));
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n", 0), 0u);
+    for (const char* piece : {".toc_frame", ".toc_title", "font-size: 14px", "sans-serif", "nth-child(even)",
+                              "class=\"toc_frame\"", "<table>"})
+        EXPECT_NE(page.find(piece), std::string::npos) << piece;
+    EXPECT_LT(page.find(".toc_frame"), page.find("</style>"));
+
+    HelpContentProvider provider(L"HELP__CONTENTS");
+    auto* dialog = new CDlgHelp(provider, nullptr);
+    QPointer<CDlgHelp> alive(dialog);
+    dialog->Present();
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->GetBrowser()->setFocus();
+    QTest::keyClick(dialog->GetBrowser(), Qt::Key_Escape);
+    EXPECT_FALSE(alive && alive->isVisible());
+    delete alive.data();
+}
+
 TEST_F(HelpWindow, WebLinksGoToTheDesktopOpener)
 {
     QTextBrowser web, file;

@@ -70,6 +70,7 @@ int Run(const lvtool::Args& args)
         return lvtool::Fail("no help topic " + source);
     }
     MarkdownConverter converter;
+    UseHelpPageResources(converter);
     if (mode == "--body") {
         std::string body;
         if (!converter.Compile(markdown) || !converter.GetBody(body))
