@@ -217,7 +217,7 @@ private:
     shell::mainframe::UpperPanes m_upper;
     bool m_fullScreen = false;
     QObject* m_menuOnDemand = nullptr; // a MenuOnDemand, owned by the frame as a child
-    bool m_enterFullScreen = false; // at the first idle moment after showing
+    bool m_enterFullScreen = false;    // at the first idle moment after showing
     std::array<bool, shell::mainframe::kToolbarCount> m_savedBarVisible{};
     Qt::WindowStates m_savedWindowState;
     QRect m_savedGeometry;

@@ -419,8 +419,9 @@ void CMainFrame::CyclePanes(bool forward)
     std::vector<bool> takes = {upper && m_tree->isEnabled(), upper && m_points->isEnabled(),
                                m_view && m_view->isEnabled()};
     const int views = static_cast<int>(panes.size());
-    for (QDockWidget* bar : {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_geoSearchBar),
-                             static_cast<QDockWidget*>(m_diagramsBar)}) {
+    for (QDockWidget* bar :
+         {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_geoSearchBar),
+          static_cast<QDockWidget*>(m_diagramsBar)}) {
         panes.push_back(bar);
         takes.push_back(bar->isVisible() && bar->widget() && bar->widget()->isEnabled());
     }

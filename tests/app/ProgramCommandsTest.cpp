@@ -51,12 +51,13 @@ struct Row {
 
 // Commands of the active view and the whole window, the map view active (as the program
 // starts). The conditions are the command tables' own.
+// clang-format off
 constexpr Row kMapActive[] = {
     {57600, E, E}, // New
     {57601, E, E}, // Open...
     {57603, E, E}, // Save
     {57604, E, E}, // Save As...
-    {32800, E, E}, // Import... 
+    {32800, E, E}, // Import...
     {32801, E, E}, // Export...
     {32802, G, E}, // Reload
     {57607, E, E}, // Print...
@@ -215,8 +216,10 @@ constexpr Row kMapActive[] = {
     {57680, E, E}, // F6: next pane
     {57681, E, E}, // Shift+F6: previous pane
 };
+// clang-format on
 
 // The project tree's context menu, the tree active.
+// clang-format off
 constexpr Row kTreeActive[] = {
     {33520, E, E}, // Arrange Fields
     {57643, G, G, "nothing done yet"}, // Undo
@@ -265,9 +268,11 @@ constexpr Row kTreeActive[] = {
     {33022, G, G, "no route, track or segment row selected"}, // Time Planner...
     {33021, G, E}, // Osm XML Wizard...
 };
+// clang-format on
 
 // The point list's context menu, the list active; with an empty project the list shows no
 // item and takes no focus, so only the second state counts.
+// clang-format off
 constexpr Row kListActive[] = {
     {33520, E, E}, // Arrange Fields
     {57643, G, G, "nothing done yet"}, // Undo
@@ -292,6 +297,7 @@ constexpr Row kListActive[] = {
     {32925, G, G, "no bookmarks"}, // Next Bookmark In Map
     {32923, G, G, "no bookmarks"}, // Clear Bookmarks
 };
+// clang-format on
 
 // The command ids of a menu, in menu order, each once.
 void CollectIds(CMenu& menu, std::vector<unsigned>& ids)
@@ -365,9 +371,9 @@ protected:
         QApplication::processEvents();
     }
 
-    // Checks every id of `reachable` against `table` in the state `column` of the program now.
-    void Check(CMainFrame& frame, std::span<const Row> table, const std::vector<unsigned>& reachable, bool gpx,
-               const char* context)
+    // Checks every id of `reachable` against `table`, for the program as it is now.
+    void Check(CMainFrame& frame, std::span<const Row> table, const std::vector<unsigned>& reachable,
+               bool gpx, const char* context)
     {
         std::map<unsigned, const Row*> rows;
         for (const Row& row : table)
@@ -440,7 +446,8 @@ TEST_F(ProgramCommandsTest, EveryReachableCommandRunsOrIsGreyedForAReason)
         Check(*frame, kTreeActive, treeMenu, gpx, "tree");
         frame->SendCommand(33502);
         QApplication::processEvents();
-        if (frame->GetRouter().GetTarget(CommandRouter::Slot::View) == &frame->GetPointsView()->GetCommandTarget())
+        if (frame->GetRouter().GetTarget(CommandRouter::Slot::View) ==
+            &frame->GetPointsView()->GetCommandTarget())
             Check(*frame, kListActive, listMenu, gpx, "list");
         else
             EXPECT_FALSE(gpx) << "the point list takes the focus once it shows an item";
@@ -453,8 +460,8 @@ TEST_F(ProgramCommandsTest, EveryDocumentServiceIsInstalled)
     ASSERT_NE(Start(), nullptr);
     const DocumentServices& s = app->GetDocumentServices();
     // A member added to the services must be added here too.
-    static_assert(sizeof(DocumentServices) == 6 * sizeof(void*) + 5 * sizeof(std::function<void()>) +
-                                                  sizeof(DocDialogs));
+    static_assert(sizeof(DocumentServices) ==
+                  6 * sizeof(void*) + 5 * sizeof(std::function<void()>) + sizeof(DocDialogs));
     static_assert(sizeof(DocDialogs) == 12 * sizeof(std::function<void()>));
     EXPECT_EQ(s.app, app.get());
     EXPECT_EQ(s.frame, app->GetMainFrame());
@@ -462,8 +469,8 @@ TEST_F(ProgramCommandsTest, EveryDocumentServiceIsInstalled)
     EXPECT_NE(s.devices, nullptr);
     EXPECT_NE(s.updaters, nullptr);
     EXPECT_NE(s.menuDialogs, nullptr);
-    ASSERT_TRUE(s.createTop50Model && s.createPreferencesSheet && s.createProgress && s.createDeviceTransfer &&
-                s.createClipboard);
+    ASSERT_TRUE(s.createTop50Model && s.createPreferencesSheet && s.createProgress &&
+                s.createDeviceTransfer && s.createClipboard);
     EXPECT_TRUE(s.createTop50Model());
     EXPECT_TRUE(s.createPreferencesSheet());
     EXPECT_TRUE(s.createProgress(1000));

@@ -98,7 +98,8 @@ void CDlgInfo::ApplyFont()
 
 void CDlgInfo::SetCancelButton(bool on)
 {
-    m_buttons->setStandardButtons(on ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+    m_buttons->setStandardButtons(on ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel
+                                     : QDialogButtonBox::Ok);
     m_buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 }
 

@@ -285,7 +285,9 @@ TEST_F(FrameBars, GeoSearchBarToggleAndToolsShowAndFocus)
             RunIdle();
             EXPECT_TRUE(tool.bar->isVisible());
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return QApplication::focusWidget() && tool.bar->isAncestorOf(QApplication::focusWidget()); },
+                [&] {
+                    return QApplication::focusWidget() && tool.bar->isAncestorOf(QApplication::focusWidget());
+                },
                 2000));
         }
     }
@@ -314,7 +316,8 @@ TEST_F(FrameBars, F6MovesThroughTheViewsAndTheShownPanes)
             2000);
     };
     ASSERT_TRUE(focusIn(frame->GetProjectView()));
-    QWidget* order[] = {frame->GetPointsView(), frame->GetView(), frame->GetElevationBar(), frame->GetProjectView()};
+    QWidget* order[] = {frame->GetPointsView(), frame->GetView(), frame->GetElevationBar(),
+                        frame->GetProjectView()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
         EXPECT_TRUE(focusIn(next)) << next->metaObject()->className();

@@ -120,11 +120,11 @@ TEST(FrameLayout, StepPaneGoesRoundBothWays)
         int next;
     } rows[] = {
         {0, {true, true, true, false, false, false}, true, 1},
-        {2, {true, true, true, false, false, false}, true, 0},  // no pane shows: round to the tree
-        {2, {true, true, true, true, false, false}, true, 3},   // the shown pane after the map
-        {3, {true, true, true, true, false, true}, true, 5},    // Geo Search hidden
+        {2, {true, true, true, false, false, false}, true, 0}, // no pane shows: round to the tree
+        {2, {true, true, true, true, false, false}, true, 3},  // the shown pane after the map
+        {3, {true, true, true, true, false, true}, true, 5},   // Geo Search hidden
         {5, {true, true, true, true, false, true}, true, 0},
-        {0, {true, true, true, true, false, true}, false, 5},   // Shift+F6 from the tree
+        {0, {true, true, true, true, false, true}, false, 5}, // Shift+F6 from the tree
         {3, {true, true, true, true, false, false}, false, 2},
         {2, {false, false, true, true, false, false}, true, 3}, // upper panes collapsed
         {3, {false, false, true, true, false, false}, true, 2},

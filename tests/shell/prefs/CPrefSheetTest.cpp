@@ -135,8 +135,8 @@ TEST(CPrefSheet, OneSizeForEveryPageAndEveryOpening)
             CPrefPage* page = sheet.GetPage(i);
             EXPECT_EQ(sheet.size(), size) << page->GetTitle().toStdString();
             // Wrapped texts need less height the wider the page is.
-            const int needed =
-                page->hasHeightForWidth() ? page->heightForWidth(page->width()) : page->minimumSizeHint().height();
+            const int needed = page->hasHeightForWidth() ? page->heightForWidth(page->width())
+                                                         : page->minimumSizeHint().height();
             EXPECT_GE(page->height(), needed) << page->GetTitle().toStdString() << " is cut";
             if (const char* shots = std::getenv("LV_SHOTS"))
                 sheet.grab().save(QString::fromUtf8(shots) + QStringLiteral("/preferences-%1.png").arg(i));
