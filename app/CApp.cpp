@@ -9,8 +9,11 @@
 #include <QPrinterInfo>
 #include <QWidget>
 
+#include "app/ElevServers.h"
 #include "app/GarminDevices.h"
 #include "app/ProgramDialogs.h"
+#include "app/TileServers.h"
+#include "app/Updaters.h"
 #include "core/CAppDoc.h"
 #include "core/ui/MenuFunctionsPage.h"
 #include "core/ui/PumpProgress.h"
@@ -91,7 +94,9 @@ private:
     std::shared_ptr<IWindowLayer> m_inner;
 };
 
-CApp::CApp() : m_nCmdShow(SW_SHOWNORMAL), m_recentFiles(L"Recent File List", L"File", kRecentFiles)
+CApp::CApp()
+    : m_nCmdShow(SW_SHOWNORMAL), m_recentFiles(L"Recent File List", L"File", kRecentFiles),
+      m_elevServers(ProgramElevServers()), m_tileServers(ProgramTileServers()), m_updaters(ProgramUpdaters())
 {
     RegisterCommands();
 }
@@ -165,6 +170,25 @@ bool CApp::CreateFrameAndDocument()
     hooks.closed = [] { QCoreApplication::exit(0); };
     hooks.tileServers = m_tileServers;
     m_frame = std::make_unique<CMainFrame>(&m_commands, std::move(hooks));
+    m_services = MakeDocumentServices();
+    m_document = std::make_unique<CAppDoc>(m_services);
+    m_frame->SetDocument(m_document.get());
+    m_help->SetOwner(m_frame.get());
+    // Made when asked for, so that it lists the shortcuts in use.
+    m_help->GetProvider().SetGenerator(L"HELP_MENU_FUNCTIONS", [this] {
+        return m_document ? BuildMenuFunctionsPage(m_document->GetShortcuts(), &m_menuDialogs)
+                          : std::wstring();
+    });
+    // The key of the current Garmin map's styles, made when the page is shown.
+    m_help->GetProvider().SetGenerator(L"HELP_GARMIN_MAP_KEY", [this] {
+        return m_document ? BuildGarminMapKeyPage(m_document->GetSettings().m_GarminMap) : std::wstring();
+    });
+    m_frame->RestorePlacement();
+    return true;
+}
+
+DocumentServices CApp::MakeDocumentServices()
+{
     DocumentServices services;
     services.app = this;
     services.frame = m_frame.get();
@@ -186,20 +210,7 @@ bool CApp::CreateFrameAndDocument()
     };
     // The clipboard, the device transfers and the undo and redo lists.
     AddDocumentUi(services);
-    m_document = std::make_unique<CAppDoc>(std::move(services));
-    m_frame->SetDocument(m_document.get());
-    m_help->SetOwner(m_frame.get());
-    // Made when asked for, so that it lists the shortcuts in use.
-    m_help->GetProvider().SetGenerator(L"HELP_MENU_FUNCTIONS", [this] {
-        return m_document ? BuildMenuFunctionsPage(m_document->GetShortcuts(), &m_menuDialogs)
-                          : std::wstring();
-    });
-    // The key of the current Garmin map's styles, made when the page is shown.
-    m_help->GetProvider().SetGenerator(L"HELP_GARMIN_MAP_KEY", [this] {
-        return m_document ? BuildGarminMapKeyPage(m_document->GetSettings().m_GarminMap) : std::wstring();
-    });
-    m_frame->RestorePlacement();
-    return true;
+    return services;
 }
 
 bool CApp::ProcessShellCommand()
@@ -381,6 +392,8 @@ bool CApp::ShowEulaDialog(QWidget* owner)
 {
     CDlgInfo dialog(owner, kEulaCaption, kAgreementText, L"Appearance\\DlgEula");
     dialog.SetWordWrap(true);
+    // The text asks for OK or Cancel.
+    dialog.SetCancelButton(true);
     return dialog.DoModal() == IDOK;
 }
 

@@ -14,6 +14,7 @@
 #include "app/CSplashScreen.h"
 #include "app/ProgramMenuDialogs.h"
 #include "app/RecentFileList.h"
+#include "core/DocumentServices.h"
 #include "core/services/IApplication.h"
 #include "platform/gui/CommandRouter.h"
 #include "platform/gui/WindowTypes.h"
@@ -45,7 +46,7 @@ public:
     CApp(const CApp&) = delete;
     CApp& operator=(const CApp&) = delete;
 
-    // The maker of elevation sources the document is given; before InitInstance.
+    // The makers the document is given (the program's own unless set); before InitInstance.
     void SetElevServerFactory(IElevServerFactory* factory) { m_elevServers = factory; }
     void SetTileServerFactory(IMapTileServerFactory* factory) { m_tileServers = factory; }
     // The maker of the program's self-updater the document is given; before InitInstance.
@@ -95,6 +96,8 @@ public:
     CSplashScreen* GetSplash() const { return m_splash.data(); }
     RecentFileList& GetRecentFiles() { return m_recentFiles; }
     CommandTarget& GetCommandTarget() { return m_commands; }
+    // The services the document was made with.
+    const DocumentServices& GetDocumentServices() const { return m_services; }
 
 private:
     class SplashGuard;
@@ -103,6 +106,7 @@ private:
     void ShowSplashScreen();
     void DestroySplash();
     bool CreateFrameAndDocument();
+    DocumentServices MakeDocumentServices();
     bool ProcessShellCommand();
     // Opens the file and prints it without a dialog; true when every page went out.
     bool PrintFromCommandLine();
@@ -121,10 +125,11 @@ private:
     ProgramMenuDialogs m_menuDialogs;
     std::unique_ptr<CHelpSystem> m_help;
     std::unique_ptr<CMainFrame> m_frame;
+    DocumentServices m_services;
     std::unique_ptr<CAppDoc> m_document;
-    IElevServerFactory* m_elevServers = nullptr;
-    IMapTileServerFactory* m_tileServers = nullptr;
-    IUpdaterFactory* m_updaters = nullptr;
+    IElevServerFactory* m_elevServers;
+    IMapTileServerFactory* m_tileServers;
+    IUpdaterFactory* m_updaters;
     bool m_librariesUp = false;
     bool m_storeChosen = false;
     bool m_exited = false;

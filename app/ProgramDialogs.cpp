@@ -58,7 +58,6 @@ public:
     {
         CDlgInfo dialog(m_owner.data(), request.caption, request.text, request.section);
         dialog.SetFont(request.fontFace, request.fontPoints);
-        dialog.resize(480, 300); // until a kept place is there
         dialog.DoModal();
     }
 

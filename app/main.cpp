@@ -9,10 +9,7 @@
 #include "LvVersion.h"
 #include "app/CApp.h"
 #include "app/CAppCmdLineInfo.h"
-#include "app/ElevServers.h"
-#include "app/TileServers.h"
 #include "app/TerminationSignals.h"
-#include "app/Updaters.h"
 #include "platform/qt/Application.h"
 
 int main(int argc, char** argv)
@@ -33,9 +30,6 @@ int main(int argc, char** argv)
     TerminationSignals::Install();
     ApplicationSetup setup(argc, argv);
     CApp app;
-    app.SetElevServerFactory(ProgramElevServers());
-    app.SetTileServerFactory(ProgramTileServers());
-    app.SetUpdaterFactory(ProgramUpdaters());
     // Qt took its own options out of argv.
     const std::vector<std::wstring> args = ProgramArguments(argc, argv);
     TerminationSignals onSignal([&app](int) { app.EndSession(); });

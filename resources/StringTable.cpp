@@ -16,6 +16,8 @@ constexpr Entry kStrings[] = {
     {129, L"Open File"},
     {130, L"Save File"},
     {132, L"Edit Waypoint"},
+    {133, L"Edit Routepoint"},
+    {134, L"Edit Trackpoint"},
     {135, L"Save Gestures"},
     {136, L"Load Gestures"},
     {137, L"Export Map"},

@@ -115,6 +115,7 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     SetMainWindow(HandleFromWidget(this));
     m_frameTarget.OnCommand(kCmdAppExit, [this](unsigned) { close(); });
     m_frameTarget.OnCommand(kCmdFilePrint, [this](unsigned) { Print(); });
+    m_frameTarget.OnCommand(kCmdFilePrintSetup, [this](unsigned) { PrintSetup(); });
     m_frameTarget.OnCommand(kCmdFilePrintPreview, [this](unsigned) {
         BeginWaitCursor();
         BeginPreview(L"PrintPreview");
@@ -162,6 +163,7 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
         addDockWidget(Qt::BottomDockWidgetArea, bar);
         bar->hide();
     }
+    // Tools: the pane shows (if hidden) and takes the focus; View toggles it.
     const struct {
         unsigned id;
         QDockWidget* bar;
@@ -171,14 +173,11 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     for (const auto& command : paneCommands) {
         QDockWidget* bar = command.bar;
         m_frameTarget.OnCommand(command.id, [bar](unsigned) {
-            bar->setVisible(!bar->isVisible());
-            if (bar->isVisible())
-                bar->widget()->setFocus(Qt::OtherFocusReason);
+            bar->show();
+            bar->raise();
+            bar->widget()->setFocus(Qt::OtherFocusReason);
         });
-        m_frameTarget.OnUpdate(command.id, [bar](CCmdUI& ui) {
-            ui.Enable(true);
-            ui.SetCheck(bar->isVisible() ? 1 : 0);
-        });
+        m_frameTarget.OnUpdate(command.id, [](CCmdUI& ui) { ui.Enable(true); });
     }
     m_elevationBar->setObjectName(QStringLiteral("131"));
     m_diagramsBar->setObjectName(QStringLiteral("260"));
@@ -507,6 +506,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // The normal placement is what is kept; the next start switches to full screen itself.
     if (m_fullScreen) {
         m_fullScreen = false;
+        if (m_menuOnDemand)
+            qApp->removeEventFilter(m_menuOnDemand);
+        menuBar()->show();
         setWindowState(m_savedWindowState & ~Qt::WindowFullScreen);
         if (m_savedGeometry.isValid())
             setGeometry(m_savedGeometry);

@@ -48,6 +48,7 @@ class CMainFrame : public QMainWindow, public WindowLayerFrame, public IFrameMes
 public:
     static constexpr unsigned kCmdFilePrint = 57607;
     static constexpr unsigned kCmdFilePrintPreview = 57609;
+    static constexpr unsigned kCmdFilePrintSetup = 57606;
 
     // The first command of the recent-file entries and the number of ids they may use.
     static constexpr unsigned kFirstRecentFile = 57616;
@@ -152,6 +153,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    class MenuOnDemand;
+
     // The frame's own bars and commands (shell/mainframe/CMainFrameBars.cpp).
     void CreateToolBars();
     void RegisterFrameCommands();
@@ -165,6 +168,8 @@ private:
     // Makes the view active and gives it the focus: 0 project, 1 points, 2 map.
     void ActivatePane(shell::mainframe::PaneView view);
     shell::mainframe::PaneView ActivePane() const;
+    // F6 (forward) and Shift+F6: the focus to the next view or docked pane that shows.
+    void CyclePanes(bool forward);
 
     void BuildMenuBar();
     // Puts one entry per recent file (at least the greyed placeholder) into the pop-up.
@@ -211,7 +216,8 @@ private:
     std::array<QToolBar*, shell::mainframe::kToolbarCount> m_toolBars{};
     shell::mainframe::UpperPanes m_upper;
     bool m_fullScreen = false;
-    bool m_enterFullScreen = false; // at the first idle moment after showing
+    QObject* m_menuOnDemand = nullptr; // a MenuOnDemand, owned by the frame as a child
+    bool m_enterFullScreen = false;    // at the first idle moment after showing
     std::array<bool, shell::mainframe::kToolbarCount> m_savedBarVisible{};
     Qt::WindowStates m_savedWindowState;
     QRect m_savedGeometry;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMainWindow>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -72,14 +73,30 @@ bool CPrintable::PrintTo(QPrinter& printer, bool preview)
     return dc.EndDoc() && ok;
 }
 
+QPrinter& CPrintable::GetPrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+bool CPrintable::PrintSetup()
+{
+    QPageSetupDialog dialog(&GetPrinter(), GetPrintableWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool CPrintable::Print()
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = GetPrinter();
     QPrintDialog dialog(&printer, GetPrintableWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return PrintTo(printer);
+    const bool done = PrintTo(printer);
+    // A page range holds for this job only.
+    printer.setPrintRange(QPrinter::AllPages);
+    return done;
 }
 
 void CPrintable::BeginPreview(const wchar_t* suffix)
@@ -101,7 +118,7 @@ void CPrintable::BeginPreview(const wchar_t* suffix)
 
     auto* frame = new PreviewFrame([this] { EndPreview(); });
     frame->setWindowTitle(title);
-    auto* widget = new QPrintPreviewWidget(frame);
+    auto* widget = new QPrintPreviewWidget(&GetPrinter(), frame);
     QObject::connect(widget, &QPrintPreviewWidget::paintRequested, frame,
                      [this](QPrinter* printer) { PrintTo(*printer, true); });
     auto* bar = frame->addToolBar(QStringLiteral("Preview"));

@@ -4,6 +4,8 @@
 // three calls are the main window's.
 #pragma once
 
+#include <memory>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QPrintPreviewWidget>
@@ -29,6 +31,12 @@ public:
     virtual void EndPrinting(CDC&, CPrintInfo&) {}
     // Closes the preview and shows the main window again.
     virtual void EndPreview();
+    // The page set-up on the program's printer: what is chosen there (printer, paper,
+    // orientation, margins) is what Print and the preview use for the rest of the run.
+    // False when cancelled.
+    bool PrintSetup();
+    // The program's printer, made on first use on the default printer.
+    QPrinter& GetPrinter();
 
     // The job on `printer` without a dialog, its page range if one was chosen; false when
     // the printer could not start or end the document.
@@ -46,6 +54,7 @@ protected:
     virtual void OnPreviewPrint() = 0;
 
 private:
+    std::unique_ptr<QPrinter> m_printer;
     bool m_previewActive = false;
     QPointer<QMainWindow> m_preview;
     QPointer<QPrintPreviewWidget> m_previewWidget;

@@ -181,8 +181,13 @@ void CProjectView::ColumnsChanged()
 
 void CProjectView::AutoSizeColumns()
 {
-    for (int i = 0; i < header()->count(); ++i)
+    // Never below the default width: a column fitted to empty lists stays wide enough for
+    // the values of the file opened next.
+    for (int i = 0; i < header()->count(); ++i) {
         resizeColumnToContents(i);
+        if (header()->sectionSize(i) < ProjectTreeLayout::kDefaultWidth)
+            header()->resizeSection(i, ProjectTreeLayout::kDefaultWidth);
+    }
 }
 
 void CProjectView::Expand(const ProjectTreeRow* row)

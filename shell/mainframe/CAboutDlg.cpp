@@ -4,10 +4,11 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTextOption>
 #include <QVBoxLayout>
 
@@ -15,10 +16,23 @@
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowPlacementQt.h"
+#include "resources/Icons.h"
 
 namespace {
 
 constexpr wchar_t kPlacementKey[] = L"Appearance\\DlgAbout";
+constexpr int kIconSide = 32;
+
+// The program's own icon at the size a dialog shows it.
+QPixmap ProgramIcon()
+{
+    const IconImage image = LoadIconResource(kAppIcon, kIconSide, kIconSide);
+    if (image.IsEmpty())
+        return QPixmap();
+    const QImage view(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+                      image.width * 4, QImage::Format_ARGB32);
+    return QPixmap::fromImage(view.copy());
+}
 
 } // namespace
 
@@ -30,8 +44,8 @@ CAboutDlg::CAboutDlg(QWidget* owner, std::function<void(unsigned)> sendCommand) 
     std::wstring description, legal;
     ReadVersionInfo(description, nullptr, nullptr, &legal);
 
-    auto* icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    m_icon = new QLabel(this);
+    m_icon->setPixmap(ProgramIcon());
     m_name = new QLabel(ToQString(description), this);
     QFont bold = m_name->font();
     bold.setBold(true);
@@ -66,7 +80,7 @@ CAboutDlg::CAboutDlg(QWidget* owner, std::function<void(unsigned)> sendCommand) 
     });
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(icon, 0, 0, 3, 1, Qt::AlignTop);
+    layout->addWidget(m_icon, 0, 0, 3, 1, Qt::AlignTop);
     layout->addWidget(m_name, 0, 1);
     layout->addWidget(m_legal, 1, 1);
     layout->addWidget(contact, 2, 1);

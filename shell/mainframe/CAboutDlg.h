@@ -21,6 +21,7 @@ public:
     // `sendCommand` runs a command of the main window (the agreement, the licences).
     CAboutDlg(QWidget* owner, std::function<void(unsigned)> sendCommand);
 
+    QLabel* GetIcon() const { return m_icon; }
     QLabel* GetNameLabel() const { return m_name; }
     QLabel* GetLegalLabel() const { return m_legal; }
     QPlainTextEdit* GetHistory() const { return m_history; }
@@ -31,6 +32,7 @@ protected:
     void done(int result) override;
 
 private:
+    QLabel* m_icon;
     QLabel* m_name;
     QLabel* m_legal;
     QPlainTextEdit* m_history;

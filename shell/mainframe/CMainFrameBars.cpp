@@ -4,13 +4,16 @@
 #include <cwctype>
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLayout>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -34,6 +37,7 @@
 #include "views/CProjectView.h"
 #include "views/panes/CDlgDiagrams.h"
 #include "views/panes/CDlgElevation.h"
+#include "views/panes/CDlgGeoSearch.h"
 #include "views/pointlist/CPtsView.h"
 
 using shell::mainframe::PaneView;
@@ -50,6 +54,7 @@ constexpr unsigned kCmdWaypoints = 33502;
 constexpr unsigned kCmdMap = 33503;
 constexpr unsigned kCmdFullScreen = 33505;
 constexpr unsigned kCmdToggleElevation = 33506;
+constexpr unsigned kCmdToggleGeoSearch = 33508;
 constexpr unsigned kCmdMapStatus = 33509;
 constexpr unsigned kCmdMainStatus = 59393;
 constexpr unsigned kCmdFirstToolbar = 33510;
@@ -57,6 +62,8 @@ constexpr unsigned kCmdShrink = 33516;
 constexpr unsigned kCmdExpand = 33517;
 constexpr unsigned kCmdToggleLayout = 33519;
 constexpr unsigned kCmdToggleDiagrams = 33521;
+constexpr unsigned kCmdNextPaneKey = 57680;
+constexpr unsigned kCmdPrevPaneKey = 57681;
 constexpr unsigned kCmdUndo = 57643;
 constexpr unsigned kCmdRedo = 57644;
 constexpr unsigned kCmdGarminMap = 33344;
@@ -86,6 +93,67 @@ protected:
 private:
     std::function<bool()> m_pressed;
 };
+
+} // namespace
+
+// In full screen: a lone Alt, or F10, brings the hidden menu bar up with its first menu open;
+// it goes again once no menu of it is open.
+class CMainFrame::MenuOnDemand : public QObject {
+public:
+    MenuOnDemand(QObject* parent, QMenuBar* bar) : QObject(parent), m_bar(bar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            m_altAlone = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+            if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier && !m_bar->isVisible()) {
+                Show();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Alt && m_altAlone && !m_bar->isVisible()) {
+                m_altAlone = false;
+                Show();
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            m_altAlone = false;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Show()
+    {
+        // The menus are made anew when the shortcuts change, so they are looked at each time.
+        for (QAction* top : m_bar->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu || menu->property("lvHidesBar").toBool())
+                continue;
+            menu->setProperty("lvHidesBar", true);
+            connect(menu, &QMenu::aboutToHide, this,
+                    [this] { QTimer::singleShot(0, this, [this] { HideIfUnused(); }); });
+        }
+        m_bar->show();
+        const QList<QAction*> actions = m_bar->actions();
+        if (!actions.isEmpty())
+            m_bar->setActiveAction(actions.front());
+    }
+    void HideIfUnused()
+    {
+        if (m_bar->isVisible() && !QApplication::activePopupWidget() &&
+            static_cast<CMainFrame*>(parent())->IsFullScreen())
+            m_bar->hide();
+    }
+
+    QMenuBar* m_bar;
+    bool m_altAlone = false;
+};
+
+namespace {
 
 // The pop-up reached through the titles of menus, from the menu bar down.
 QMenu* FindPopup(QMenuBar* bar, std::initializer_list<const wchar_t*> path)
@@ -301,9 +369,12 @@ bool CMainFrame::OnMapPaneClicked(unsigned id)
 QString CMainFrame::ToolTipOf(unsigned id) const
 {
     const MenuCommandNames names(false, L" - ");
+    // The first key alone, as the list keeps them sorted by their text.
     std::wstring keys;
-    if (m_document)
-        m_document->GetShortcuts().GetCommandKeyText(id, keys);
+    if (m_document) {
+        if (const ShortcutEntry* entry = m_document->GetShortcuts().FindByCommand(id))
+            keys = entry->text;
+    }
     return ToQString(shell::mainframe::ComposeToolTip(CommandName(names, id).toStdWString(), keys));
 }
 
@@ -339,6 +410,36 @@ void CMainFrame::ActivatePane(PaneView view)
     target->setFocus(Qt::OtherFocusReason);
     // The routing follows at once, not only when the focus event arrives.
     OnFocusChanged(target);
+}
+
+void CMainFrame::CyclePanes(bool forward)
+{
+    const bool upper = !m_upper.IsCollapsed();
+    std::vector<QWidget*> panes = {m_tree, m_points, m_view};
+    std::vector<bool> takes = {upper && m_tree->isEnabled(), upper && m_points->isEnabled(),
+                               m_view && m_view->isEnabled()};
+    const int views = static_cast<int>(panes.size());
+    for (QDockWidget* bar :
+         {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_geoSearchBar),
+          static_cast<QDockWidget*>(m_diagramsBar)}) {
+        panes.push_back(bar);
+        takes.push_back(bar->isVisible() && bar->widget() && bar->widget()->isEnabled());
+    }
+    // A docked pane holding the focus is the active one; else the active view is.
+    int active = static_cast<int>(ActivePane());
+    if (QWidget* focus = QApplication::focusWidget()) {
+        for (int i = views; i < static_cast<int>(panes.size()); ++i) {
+            if (panes[static_cast<size_t>(i)]->isAncestorOf(focus))
+                active = i;
+        }
+    }
+    const int next = shell::mainframe::StepPane(active, takes, forward);
+    if (next < 0)
+        return;
+    if (next < views)
+        ActivatePane(static_cast<PaneView>(next));
+    else
+        static_cast<QDockWidget*>(panes[static_cast<size_t>(next)])->widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::OnUpperMoved()
@@ -381,9 +482,17 @@ void CMainFrame::SetFullScreen(bool on)
             if (!m_toolBars[row]->isFloating())
                 m_toolBars[row]->hide();
         }
+        // The menu bar shows only while it is used (Alt or F10).
+        menuBar()->hide();
+        if (!m_menuOnDemand)
+            m_menuOnDemand = new MenuOnDemand(this, menuBar());
+        qApp->installEventFilter(m_menuOnDemand);
         showFullScreen();
         return;
     }
+    if (m_menuOnDemand)
+        qApp->removeEventFilter(m_menuOnDemand);
+    menuBar()->show();
     setWindowState(m_savedWindowState & ~Qt::WindowFullScreen);
     if (!(m_savedWindowState & (Qt::WindowMaximized | Qt::WindowFullScreen)) && m_savedGeometry.isValid())
         setGeometry(m_savedGeometry);
@@ -448,6 +557,11 @@ void CMainFrame::RegisterFrameCommands()
             ActivatePane(next);
     });
     m_frameTarget.OnUpdate(kCmdNextPane, [this](CCmdUI& ui) { ui.Enable(!m_upper.IsCollapsed()); });
+    // F6 and Shift+F6: through the views and then the docked panes that show.
+    for (unsigned id : {kCmdNextPaneKey, kCmdPrevPaneKey}) {
+        m_frameTarget.OnCommand(id, [this](unsigned command) { CyclePanes(command == kCmdNextPaneKey); });
+        m_frameTarget.OnUpdate(id, [](CCmdUI& ui) { ui.Enable(true); });
+    }
     m_frameTarget.OnCommand(kCmdToggleLayout, [this](unsigned) {
         if (m_upper.IsCollapsed()) {
             RestoreUpper();
@@ -481,7 +595,9 @@ void CMainFrame::RegisterFrameCommands()
     const struct {
         unsigned id;
         QDockWidget* bar;
-    } toggles[] = {{kCmdToggleElevation, m_elevationBar}, {kCmdToggleDiagrams, m_diagramsBar}};
+    } toggles[] = {{kCmdToggleElevation, m_elevationBar},
+                   {kCmdToggleGeoSearch, m_geoSearchBar},
+                   {kCmdToggleDiagrams, m_diagramsBar}};
     for (const auto& toggle : toggles) {
         QDockWidget* bar = toggle.bar;
         m_frameTarget.OnCommand(toggle.id, [bar](unsigned) { bar->setVisible(!bar->isVisible()); });

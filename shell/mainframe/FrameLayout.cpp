@@ -114,4 +114,16 @@ bool NextPane(PaneView active, bool collapsed, const bool (&enabled)[3], PaneVie
     return false;
 }
 
+int StepPane(int active, const std::vector<bool>& takes, bool forward)
+{
+    const int count = static_cast<int>(takes.size());
+    const int start = active >= 0 && active < count ? active : (forward ? -1 : count);
+    for (int step = 1; step <= count; ++step) {
+        const int at = ((start + (forward ? step : -step)) % count + count) % count;
+        if (at != active && takes[static_cast<size_t>(at)])
+            return at;
+    }
+    return -1;
+}
+
 } // namespace shell::mainframe

@@ -68,4 +68,10 @@ enum class PaneView { Project, Points, Map };
 // collapsed only the map view is a target. False when no view qualifies or nothing changes.
 bool NextPane(PaneView active, bool collapsed, const bool (&enabled)[3], PaneView& next);
 
+// F6 and Shift+F6 step through the window's panes in their order, wrapping round: the three
+// views, then the docked panes. `takes` says which take the focus now and `active` is the
+// one holding it (-1: none). The index of the next (or previous) one that takes it; -1 when
+// no other does.
+int StepPane(int active, const std::vector<bool>& takes, bool forward);
+
 } // namespace shell::mainframe

@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +28,7 @@
 #include "shell/prefs/CPrefProxy.h"
 #include "shell/prefs/CPrefTop50Map.h"
 #include "shell/prefs/PrefDataExchange.h"
+#include "views/controls/CSpinButtonCtrl.h"
 #include "shell/prefs/PrefServiceTest.h"
 
 namespace {
@@ -163,7 +165,11 @@ void CPrefElevation::OnInitDialog()
     sourceLayout->addLayout(sourceButtons, 0, 3);
     sourceLayout->addWidget(m_smooth, 1, 0, 1, 2);
     sourceLayout->addWidget(new QLabel(QStringLiteral("Timeout [sec]"), sources), 2, 0);
-    sourceLayout->addWidget(m_timeout, 2, 1);
+    auto* timeoutLayout = new QHBoxLayout;
+    timeoutLayout->setContentsMargins(0, 0, 0, 0);
+    timeoutLayout->addWidget(m_timeout, 1);
+    timeoutLayout->addWidget(Spin(1156, m_timeout, 0, kSpinMax, sources));
+    sourceLayout->addLayout(timeoutLayout, 2, 1);
     sourceLayout->addWidget(new QLabel(QStringLiteral("GeoNames username:"), sources), 3, 0);
     sourceLayout->addWidget(m_account, 3, 1);
     sourceLayout->addWidget(sourcesDefault, 3, 3);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "resources/StringTable.h"
 #include "shell/prefs/CPrefProxy.h"
 #include "shell/prefs/PrefDataExchange.h"
+#include "views/controls/CSpinButtonCtrl.h"
 #include "shell/prefs/PrefServiceTest.h"
 
 std::vector<GeoSearchTestEntry> MakeGeoSearchTest(IGeoSearchServices& services,
@@ -94,6 +96,7 @@ void CPrefGeoSearch::OnInitDialog()
     m_timeout = Edit(1155, request);
     requestLayout->addWidget(new QLabel(QStringLiteral("Timeout [sec]"), request));
     requestLayout->addWidget(m_timeout);
+    requestLayout->addWidget(Spin(1156, m_timeout, 0, kSpinMax, request));
     requestLayout->addStretch(1);
     m_test = Button(1047, QStringLiteral("&Test"));
     QPushButton* defaults = Button(1053, QStringLiteral("&Default"));

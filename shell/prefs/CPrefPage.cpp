@@ -16,6 +16,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "shell/prefs/PrefDataExchange.h"
+#include "views/controls/CSpinButtonCtrl.h"
 
 namespace {
 
@@ -90,6 +91,13 @@ QCheckBox* CPrefPage::Check(int id, const QString& text, QWidget* parent)
 QLineEdit* CPrefPage::Edit(int id, QWidget* parent)
 {
     return MakeControl<QLineEdit>(this, id, parent);
+}
+
+CSpinButtonCtrl* CPrefPage::Spin(int id, QLineEdit* buddy, int lower, int upper, QWidget* parent)
+{
+    auto* spin = new CSpinButtonCtrl(buddy, lower, upper, parent ? parent : this);
+    SetControlId(spin, id);
+    return spin;
 }
 
 QComboBox* CPrefPage::Combo(int id, const QStringList& items, QWidget* parent)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class CSpinButtonCtrl;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -49,6 +50,10 @@ protected:
     QComboBox* Combo(int id, const QStringList& items, QWidget* parent = nullptr);
     QPushButton* Button(int id, const QString& text, QWidget* parent = nullptr);
     QRadioButton* Radio(int id, const QString& text, QWidget* parent = nullptr);
+    // The arrows beside a number field, stepping it within lower..upper.
+    CSpinButtonCtrl* Spin(int id, QLineEdit* buddy, int lower, int upper, QWidget* parent = nullptr);
+    // The widest range of the arrows.
+    static constexpr int kSpinMax = 0x7FFF;
 
     Settings& m_copy;
 

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "model/settings/Settings.h"
 #include "platform/gui/HelpContext.h"
 #include "platform/qt/ControlId.h"
 #include "shell/prefs/CPrefPage.h"
@@ -19,6 +20,25 @@
 namespace {
 
 constexpr uint32_t kDialogHelpBase = 0x20000;
+
+// The room the largest page asks for, measured once a run on pages over a scratch copy of
+// the default settings; the sheet's own pages are still made only when first shown.
+QSize PageArea()
+{
+    static QSize area;
+    if (area.isValid())
+        return area;
+    Settings scratch = DefaultSettings();
+    QStackedWidget stack;
+    QSize largest(0, 0);
+    for (CPrefPage* page : shell::MakePrefPages(scratch, &stack)) {
+        stack.addWidget(page);
+        page->EnsureInitialised();
+        largest = largest.expandedTo(page->sizeHint()).expandedTo(page->minimumSizeHint());
+    }
+    area = largest;
+    return area;
+}
 
 } // namespace
 
@@ -43,6 +63,9 @@ CPrefSheet::CPrefSheet(Settings& copy, int startPage, QWidget* parent, IMapTileS
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Every page gets the room of the largest, so that the sheet keeps one size whichever
+    // page it opens on or shows.
+    m_stack->setMinimumSize(PageArea());
     m_pages = shell::MakePrefPages(copy, m_stack, tileServers);
     for (CPrefPage* page : m_pages) {
         m_stack->addWidget(page);
@@ -79,8 +102,10 @@ bool CPrefSheet::SetActivePage(int index)
         return false;
     if (index != m_active) {
         if (CPrefPage* old = GetPage(m_active); old && !old->OnKillActive()) {
-            const QSignalBlocker block(m_tree);
-            m_tree->setCurrentItem(m_tree->topLevelItem(m_active));
+            // The row goes back to the page that stays, now and once more after the click
+            // that asked has been handled: the list selects the clicked row after this.
+            SelectActiveRow();
+            QTimer::singleShot(0, this, [this] { SelectActiveRow(); });
             return false;
         }
         page->EnsureInitialised();
@@ -91,6 +116,12 @@ bool CPrefSheet::SetActivePage(int index)
     const QSignalBlocker block(m_tree);
     m_tree->setCurrentItem(m_tree->topLevelItem(index));
     return true;
+}
+
+void CPrefSheet::SelectActiveRow()
+{
+    const QSignalBlocker block(m_tree);
+    m_tree->setCurrentItem(m_tree->topLevelItem(m_active));
 }
 
 void CPrefSheet::OnTreeSelection(QTreeWidgetItem* current)

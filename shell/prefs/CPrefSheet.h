@@ -42,6 +42,8 @@ protected:
 
 private:
     void OnTreeSelection(QTreeWidgetItem* current);
+    // The list's current row shows the active page.
+    void SelectActiveRow();
 
     std::vector<CPrefPage*> m_pages;
     QTreeWidget* m_tree;

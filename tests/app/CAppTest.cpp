@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -108,7 +109,14 @@ TEST_F(Startup, DeclinedAgreementEndsWithoutAWindow)
     lvtest::WhenModal<QDialog>([](QDialog* dialog) {
         if (const char* shots = std::getenv("LV_SHOTS"))
             dialog->grab().save(QString::fromUtf8(shots) + "/startup-agreement.png");
-        dialog->reject();
+        // The text asks for OK or Cancel, and the box has both.
+        auto* box = dynamic_cast<CDlgInfo*>(dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(box->GetText()->toPlainText().indexOf(QStringLiteral("or Cancel to quit")), -1);
+        QPushButton* cancel = box->GetButtons()->button(QDialogButtonBox::Cancel);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(box->GetButtons()->button(QDialogButtonBox::Ok)->isDefault());
+        QTest::mouseClick(cancel, Qt::LeftButton);
     });
     EXPECT_FALSE(app->InitInstance(Args()));
     EXPECT_EQ(app->GetMainFrame(), nullptr);

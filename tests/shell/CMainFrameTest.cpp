@@ -399,7 +399,11 @@ TEST_F(MainFrame, ElevationAndDiagramsCommandsShowTheDockedPanes)
         EXPECT_TRUE(frame->GetRouter().IsEnabled(row.id));
         EXPECT_TRUE(frame->GetRouter().Execute(row.id));
         EXPECT_TRUE(row.bar->isVisible());
-        CCmdUI ui(row.id);
+        EXPECT_TRUE(frame->GetRouter().Execute(row.id));
+        EXPECT_TRUE(row.bar->isVisible()) << "the Tools command shows, it does not hide";
+        // View's entry shows the mark and hides it.
+        const unsigned toggle = row.id == 33108 ? 33506 : 33521;
+        CCmdUI ui(toggle);
         frame->GetRouter().Update(ui);
         EXPECT_EQ(ui.GetCheck().value_or(0), 1);
         // The pane observes the document.
@@ -407,7 +411,7 @@ TEST_F(MainFrame, ElevationAndDiagramsCommandsShowTheDockedPanes)
                                   ? static_cast<const CExView*>(frame->GetElevationBar()->GetPane())
                                   : static_cast<const CExView*>(frame->GetDiagramsBar()->GetPane());
         EXPECT_EQ(pane->GetDocument(), doc.get());
-        frame->GetRouter().Execute(row.id);
+        frame->GetRouter().Execute(toggle);
         EXPECT_FALSE(row.bar->isVisible());
     }
     EXPECT_TRUE(routed.empty());

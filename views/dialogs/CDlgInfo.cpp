@@ -96,6 +96,13 @@ void CDlgInfo::ApplyFont()
     m_text->setFont(font);
 }
 
+void CDlgInfo::SetCancelButton(bool on)
+{
+    m_buttons->setStandardButtons(on ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel
+                                     : QDialogButtonBox::Ok);
+    m_buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+}
+
 int CDlgInfo::DoModal()
 {
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
@@ -134,5 +141,5 @@ std::wstring CDlgInfo::LoadText(int textId)
     std::string_view text;
     if (!FindTextResource(textId, text))
         return {};
-    return AnsiToWideString(text);
+    return Utf8ToWide(text);
 }

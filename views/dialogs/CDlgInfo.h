@@ -24,6 +24,8 @@ public:
     // the text is set in a fixed "Courier" face at the box's size.
     void SetFont(std::wstring face, int points);
     void SetWordWrap(bool on);
+    // A Cancel button beside OK, for a text the user accepts or refuses (the agreement).
+    void SetCancelButton(bool on);
     // IDOK, or IDCANCEL when closed otherwise (Escape, the window's close button).
     int DoModal();
 

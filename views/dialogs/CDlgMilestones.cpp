@@ -1,5 +1,7 @@
 #include "views/dialogs/CDlgMilestones.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr uint32_t kHelpContext = 0x20000 + 141;
+constexpr int kWidth = 420;
 
 } // namespace
 
@@ -72,7 +75,8 @@ CDlgMilestones::CDlgMilestones(QWidget* parent, const MetaItem& item, const Sett
     };
 
     Start();
-    resize(420, sizeHint().height());
+    // The hint wraps: its height follows the width, which the plain size hint misses.
+    resize(kWidth, std::max(sizeHint().height(), heightForWidth(kWidth)));
 }
 
 CDlgMilestones::~CDlgMilestones() = default;

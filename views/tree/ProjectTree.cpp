@@ -579,10 +579,9 @@ void ProjectTree::RefreshTexts()
     Reconcile();
     WriteTexts(nullptr);
     m_textsDirty = false;
-    // Widths fitted to three empty lists would stay narrow for the file opened next.
-    const bool hasItems = std::any_of(m_root->children.begin(), m_root->children.end(),
-                                      [](const auto& list) { return !list->children.empty(); });
-    if (m_autoSizePending && m_observer && hasItems) {
+    // At the first fill, so that the lists' names show whole from the first start; the
+    // fit keeps the default width as the least, which leaves room for a file's values.
+    if (m_autoSizePending && m_observer) {
         m_observer->AutoSizeColumns();
         m_autoSizePending = false;
     }

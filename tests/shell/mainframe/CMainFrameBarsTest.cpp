@@ -1,10 +1,17 @@
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QLabel>
@@ -32,12 +39,15 @@
 #include "platform/Accel.h"
 #include "model/settings/RegistryStore.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/qt/ModalHelper.h"
 #include "platform/qt/StatusPanes.h"
 #include "shell/CMainFrame.h"
 #include "shell/mainframe/ToolbarTable.h"
+#include "views/panes/CDlgDiagrams.h"
 #include "views/panes/CDlgElevation.h"
 #include "views/panes/CDlgGeoSearch.h"
 #include "views/CProjectView.h"
+#include "views/pointlist/CPtsView.h"
 #include "support/CountCmd.h"
 #include "support/TestSupport.h"
 
@@ -119,6 +129,9 @@ TEST_F(FrameBars, FirstStartLayoutAndTips)
     // Tips carry the first shortcut.
     EXPECT_EQ(frame->ToolTipOf(57601), "Open (Ctrl+O)");
     EXPECT_EQ(frame->GetActions().Action(57601)->toolTip(), "Open (Ctrl+O)");
+    // Of several keys, only the one whose text sorts first.
+    EXPECT_EQ(frame->ToolTipOf(57643), "Undo (Alt+Backspace)");
+    EXPECT_EQ(frame->ToolTipOf(57634), "Copy (Ctrl+C)");
     // Every button has its image from the toolbar's strip; a disabled one shows it grey.
     for (const auto& row : shell::mainframe::ToolbarTable()) {
         for (unsigned id : row.buttons) {
@@ -201,6 +214,7 @@ TEST_F(FrameBars, ClosedInFullScreenKeepsTheNormalPlacement)
     EXPECT_TRUE(frame->IsFullScreen());
     EXPECT_FALSE(frame->GetToolBar(0)->isVisible()) << "docked bars make room";
     EXPECT_FALSE(frame->GetRouter().IsEnabled(33510));
+    EXPECT_FALSE(frame->menuBar()->isVisible()) << "the menu bar shows only when used";
     Close();
     EXPECT_EQ(store->GetInt(L"Appearance\\MainWnd", L"FullScreen", 0), 1);
     const std::wstring placement = store->GetString(L"Appearance\\MainWnd", L"WindowPos", L"");
@@ -208,6 +222,149 @@ TEST_F(FrameBars, ClosedInFullScreenKeepsTheNormalPlacement)
     // The next start switches to full screen once it shows.
     Open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->IsFullScreen(); }, 2000));
+}
+
+TEST_F(FrameBars, FullScreenMenuBarComesWithAltAndGoesBack)
+{
+    Open();
+    QMenuBar* bar = frame->menuBar();
+    ASSERT_TRUE(bar->isVisible());
+    frame->SendCommand(33505);
+    ASSERT_TRUE(frame->IsFullScreen());
+    EXPECT_FALSE(bar->isVisible());
+    // A lone Alt brings it up with its first menu open; closing the menu hides it again.
+    QTest::keyPress(frame.get(), Qt::Key_Alt);
+    QTest::keyRelease(frame.get(), Qt::Key_Alt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    EXPECT_TRUE(bar->isVisible());
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        frame->grab().save(QString::fromUtf8(shots) + "/main-frame-fullscreen-menu.png");
+    QApplication::activePopupWidget()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 5000));
+    // Alt as part of a key combination does not.
+    QTest::keyClick(frame.get(), Qt::Key_X, Qt::AltModifier);
+    RunIdle();
+    EXPECT_FALSE(bar->isVisible());
+    frame->SendCommand(33505);
+    EXPECT_FALSE(frame->IsFullScreen());
+    EXPECT_TRUE(bar->isVisible()) << "restored on leaving";
+}
+
+TEST_F(FrameBars, GeoSearchBarToggleAndToolsShowAndFocus)
+{
+    Open();
+    CommandRouter& router = frame->GetRouter();
+    QDockWidget* search = frame->GetGeoSearchBar();
+    QAction* toggle = frame->GetActions().Action(33508);
+    const auto checked = [&](unsigned id) {
+        CCmdUI ui(id);
+        router.Update(ui);
+        return ui.GetCheck().value_or(-1);
+    };
+    ASSERT_FALSE(search->isVisible());
+    EXPECT_TRUE(router.IsEnabled(33508));
+    EXPECT_EQ(checked(33508), 0);
+    toggle->trigger();
+    RunIdle();
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(checked(33508), 1);
+    EXPECT_TRUE(toggle->isChecked()) << "the menu shows the mark";
+    toggle->trigger();
+    RunIdle();
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(checked(33508), 0);
+    // Tools: shown if hidden and focused; a second press keeps it so.
+    const struct {
+        unsigned id;
+        QDockWidget* bar;
+    } tools[] = {{33108, frame->GetElevationBar()}, {33101, search}, {33107, frame->GetDiagramsBar()}};
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.id);
+        for (int press = 0; press < 2; ++press) {
+            frame->GetActions().Action(tool.id)->trigger();
+            RunIdle();
+            EXPECT_TRUE(tool.bar->isVisible());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return QApplication::focusWidget() && tool.bar->isAncestorOf(QApplication::focusWidget());
+                },
+                2000));
+        }
+    }
+}
+
+TEST_F(FrameBars, F6MovesThroughTheViewsAndTheShownPanes)
+{
+    Open();
+    const std::filesystem::path gpx = lvtest::SourceDir() / "tests" / "data" / "gpx" / "map_items.gpx";
+    ASSERT_TRUE(doc->OnOpenDocument(gpx.wstring()));
+    MetaItem routes, route;
+    routes.SetRouteList(&doc->GetProject().m_routes);
+    route.SetChild(routes, 0);
+    doc->SelectItem(route, nullptr);
+    frame->SendCommand(33506); // the Elevation pane shows
+    RunIdle();
+    ASSERT_TRUE(frame->GetPointsView()->isEnabled());
+    frame->SendCommand(33500);
+    RunIdle();
+    const auto focusIn = [](QWidget* pane) {
+        return QTest::qWaitFor(
+            [pane] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && (focus == pane || pane->isAncestorOf(focus));
+            },
+            2000);
+    };
+    ASSERT_TRUE(focusIn(frame->GetProjectView()));
+    QWidget* order[] = {frame->GetPointsView(), frame->GetView(), frame->GetElevationBar(),
+                        frame->GetProjectView()};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        EXPECT_TRUE(focusIn(next)) << next->metaObject()->className();
+    }
+    // Shift+F6 goes back: from the tree to the pane.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_TRUE(focusIn(frame->GetElevationBar()));
+}
+
+TEST_F(FrameBars, PrintSetupChoiceReachesThePreview)
+{
+    Open();
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(57606));
+    bool shown = false;
+    lvtest::WhenModal<QPageSetupDialog>([&shown](QPageSetupDialog* dialog) {
+        shown = true;
+        // As a user would: A5 from the paper list, Landscape.
+        for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                if (combo->itemText(i).startsWith(QStringLiteral("A5"))) {
+                    combo->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+        for (QRadioButton* radio : dialog->findChildren<QRadioButton*>()) {
+            if (radio->text().remove(QLatin1Char('&')) == QStringLiteral("Landscape"))
+                radio->click();
+        }
+        if (const char* shots = std::getenv("LV_SHOTS"))
+            dialog->grab().save(QString::fromUtf8(shots) + "/print-setup.png");
+        dialog->accept();
+    });
+    frame->SendCommand(57606);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(frame->GetPrinter().pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(frame->GetPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    frame->SendCommand(57609);
+    ASSERT_TRUE(frame->IsPreviewActive());
+    QPrintPreviewWidget* preview = frame->GetPreviewWidget();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->orientation(), QPageLayout::Landscape);
+    RunIdle();
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        frame->GetPreviewFrame()->grab().save(QString::fromUtf8(shots) + "/print-preview-a5.png");
+    frame->EndPreview();
+    EXPECT_EQ(frame->GetPrinter().pageLayout().pageSize().id(), QPageSize::A5) << "kept for the run";
 }
 
 TEST_F(FrameBars, BarStateIsKeptAndOneNamingAMissingBarIsIgnored)

@@ -1,4 +1,5 @@
 #include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,34 @@ TEST(FrameLayout, NextPaneCyclesAndSkipsDisabledViews)
     ASSERT_TRUE(NextPane(PaneView::Points, true, all, next));
     EXPECT_EQ(next, PaneView::Map) << "collapsed: only the map";
     EXPECT_FALSE(NextPane(PaneView::Map, true, all, next));
+}
+
+TEST(FrameLayout, StepPaneGoesRoundBothWays)
+{
+    // Tree, list, map, then the Elevation, Geo Search and Diagrams panes.
+    const struct {
+        int active;
+        std::vector<bool> takes;
+        bool forward;
+        int next;
+    } rows[] = {
+        {0, {true, true, true, false, false, false}, true, 1},
+        {2, {true, true, true, false, false, false}, true, 0}, // no pane shows: round to the tree
+        {2, {true, true, true, true, false, false}, true, 3},  // the shown pane after the map
+        {3, {true, true, true, true, false, true}, true, 5},   // Geo Search hidden
+        {5, {true, true, true, true, false, true}, true, 0},
+        {0, {true, true, true, true, false, true}, false, 5}, // Shift+F6 from the tree
+        {3, {true, true, true, true, false, false}, false, 2},
+        {2, {false, false, true, true, false, false}, true, 3}, // upper panes collapsed
+        {3, {false, false, true, true, false, false}, true, 2},
+        {2, {false, false, true, false, false, false}, true, -1}, // nothing else takes it
+        {-1, {false, true, true, false, false, false}, true, 1},
+        {-1, {false, true, true, false, false, false}, false, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.active << (row.forward ? " forward" : " back"));
+        EXPECT_EQ(StepPane(row.active, row.takes, row.forward), row.next);
+    }
 }
 
 TEST(FrameCommands, MapIdsAndTips)

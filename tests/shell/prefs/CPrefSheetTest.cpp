@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "shell/prefs/CPrefMouse.h"
 #include "shell/prefs/CPrefPage.h"
 #include "shell/prefs/CPrefSheet.h"
+#include "views/controls/CSpinButtonCtrl.h"
 #include "support/DocTestFixture.h"
 #include "support/TestSupport.h"
 
@@ -92,6 +95,95 @@ TEST(CPrefSheet, TypedValuesSurviveSwitchingAndInvalidOnesBlock)
     timeout->setText(QStringLiteral("0"));
     sheet.accept();
     EXPECT_EQ(copy.m_MapDrawItemsTimeout, 0);
+}
+
+TEST(CPrefSheet, ARefusedClickLeavesTheListOnThePageThatStays)
+{
+    Settings copy = DefaultSettings();
+    CPrefSheet sheet(copy, 1);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    Control<QLineEdit>(&sheet, 1, 1309)->setText(QStringLiteral("65536"));
+    QTreeWidget* tree = sheet.GetTree();
+    {
+        ScriptedMessageBoxes boxes;
+        const QRect row = tree->visualItemRect(tree->topLevelItem(4));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::qWait(50);
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+    }
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(1));
+    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front(), tree->topLevelItem(1)) << "the clicked row is not left highlighted";
+}
+
+TEST(CPrefSheet, OneSizeForEveryPageAndEveryOpening)
+{
+    Settings copy = DefaultSettings();
+    QSize size;
+    {
+        CPrefSheet sheet(copy, 0);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        size = sheet.size();
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            ASSERT_TRUE(sheet.SetActivePage(i));
+            QApplication::processEvents();
+            CPrefPage* page = sheet.GetPage(i);
+            EXPECT_EQ(sheet.size(), size) << page->GetTitle().toStdString();
+            // Wrapped texts need less height the wider the page is.
+            const int needed = page->hasHeightForWidth() ? page->heightForWidth(page->width())
+                                                         : page->minimumSizeHint().height();
+            EXPECT_GE(page->height(), needed) << page->GetTitle().toStdString() << " is cut";
+            if (const char* shots = std::getenv("LV_SHOTS"))
+                sheet.grab().save(QString::fromUtf8(shots) + QStringLiteral("/preferences-%1.png").arg(i));
+        }
+    }
+    for (int start : {18, 7, 12}) {
+        CPrefSheet sheet(copy, start);
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        EXPECT_EQ(sheet.size(), size) << "opened on " << start;
+    }
+}
+
+TEST(CPrefSheet, TimeoutFieldsHaveTheirSpinButtons)
+{
+    Settings copy = DefaultSettings();
+    CPrefSheet sheet(copy, 12);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    for (int page : {12, 15}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(sheet.SetActivePage(page));
+        auto* field = Control<QLineEdit>(&sheet, page, 1155);
+        auto* spin = dynamic_cast<CSpinButtonCtrl*>(FindControl(sheet.GetPage(page), 1156));
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(spin, nullptr);
+        EXPECT_TRUE(spin->isVisible());
+        field->setText(QStringLiteral("10"));
+        QTest::mouseClick(spin->GetUpButton(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), QStringLiteral("11"));
+        QTest::mouseClick(spin->GetDownButton(), Qt::LeftButton);
+        QTest::mouseClick(spin->GetDownButton(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), QStringLiteral("9"));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Up);
+        EXPECT_EQ(field->text(), QStringLiteral("10"));
+        field->setText(QStringLiteral("0"));
+        QTest::mouseClick(spin->GetDownButton(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), QStringLiteral("0")) << "not below the range";
+        field->setText(QStringLiteral("x"));
+        QTest::mouseClick(spin->GetUpButton(), Qt::LeftButton);
+        EXPECT_EQ(field->text(), QStringLiteral("0")) << "a field without a number starts at the bottom";
+        field->setText(QStringLiteral("7"));
+    }
+    sheet.accept();
+    EXPECT_EQ(copy.m_SearchTimeoutSecs, 7);
+    EXPECT_EQ(copy.m_ElevTimeoutSecs, 7);
 }
 
 TEST(CPrefSheet, PageFieldsStoreAsTheyShould)

@@ -25,6 +25,8 @@ TEST(InfoTexts, AgreementAndLicences)
     for (const wchar_t* name :
          {L"Qt 6", L"libcurl", L"FreeImage", L"zlib", L"Boost", L"PROJ", L"ALGLIB", L"Discount"})
         EXPECT_NE(licences.find(name), std::wstring::npos) << name;
+    // Text resources are UTF-8.
+    EXPECT_NE(licences.find(L"Copyright \u00A9 John Maddock"), std::wstring::npos);
     EXPECT_EQ(CDlgInfo::LoadText(4711), L"");
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,7 +71,16 @@ TEST_F(ItemDialogs, MilestonesRefuseAndPreview)
 {
     CDlgMilestones dialog(nullptr, route, settings);
     dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     Shot(dialog, "milestones");
+    int hints = 0;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!label->wordWrap())
+            continue;
+        ++hints;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the hint is cut";
+    }
+    EXPECT_EQ(hints, 1);
     EXPECT_FALSE(dialog.Length()->isEnabled());
     EXPECT_EQ(dialog.Symbol()->count(), 222);
     {

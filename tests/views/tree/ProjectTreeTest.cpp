@@ -82,15 +82,14 @@ public:
     int fits = 0;
 };
 
-TEST_F(ProjectTreeTest, ColumnsWithoutAStoredLayoutFitTheFirstProjectWithItems)
+TEST_F(ProjectTreeTest, ColumnsWithoutAStoredLayoutFitAtTheFirstFill)
 {
     SizingObserver observer;
     tree->SetObserver(&observer);
     Shown();
-    EXPECT_EQ(observer.fits, 0) << "three empty lists say nothing about widths";
+    EXPECT_EQ(observer.fits, 1) << "the three lists' names show whole from the first start";
     OpenSample();
     Shown();
-    EXPECT_EQ(observer.fits, 1);
     SetConcat(true);
     Shown();
     EXPECT_EQ(observer.fits, 1) << "once only: later widths are the user's";
