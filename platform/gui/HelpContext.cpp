@@ -10,6 +10,18 @@ std::mutex g_handlerMutex;
 std::function<void(uint32_t)> g_handler;
 std::function<void(const std::wstring&)> g_namedHandler;
 
+// Called outside the lock: the handler may ask for help again.
+template <class Handler, class Arg> void CallHandler(const Handler& stored, const Arg& arg)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(g_handlerMutex);
+        handler = stored;
+    }
+    if (handler)
+        handler(arg);
+}
+
 } // namespace
 
 void SetFileDialogHelpContext(uint32_t context)
@@ -30,13 +42,7 @@ void SetHelpTopicHandler(std::function<void(uint32_t context)> handler)
 
 void ShowHelpTopic(uint32_t context)
 {
-    std::function<void(uint32_t)> handler;
-    {
-        std::lock_guard lock(g_handlerMutex);
-        handler = g_handler;
-    }
-    if (handler)
-        handler(context);
+    CallHandler(g_handler, context);
 }
 
 bool HasHelpTopicHandler()
@@ -53,13 +59,7 @@ void SetNamedHelpTopicHandler(std::function<void(const std::wstring& topic)> han
 
 void ShowNamedHelpTopic(const std::wstring& topic)
 {
-    std::function<void(const std::wstring&)> handler;
-    {
-        std::lock_guard lock(g_handlerMutex);
-        handler = g_namedHandler;
-    }
-    if (handler)
-        handler(topic);
+    CallHandler(g_namedHandler, topic);
 }
 
 bool HasNamedHelpTopicHandler()
