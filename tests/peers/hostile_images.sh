@@ -17,8 +17,9 @@ open("huge.png", "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack("
                              + chunk(b"IDAT", zlib.compress(b"\0" * 65537)) + chunk(b"IEND", b""))
 PY
 
+libraries=$(ldd "$LVTOOL")
 capped() {
-  if ldd "$LVTOOL" | grep -q libasan; then
+  if [[ $libraries == *libasan* ]]; then
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}max_allocation_size_mb=256:allocator_may_return_null=0" "$@"
   else
     (ulimit -v 1048576; "$@")
