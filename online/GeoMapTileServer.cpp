@@ -1,10 +1,12 @@
 #include "online/GeoMapTileServer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include <FreeImage.h>
 
+#include "formats/ImageGuard.h"
 #include "model/text/TextEncoding.h"
 
 namespace {
@@ -53,7 +55,6 @@ bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile)
 {
     if (bytes.empty() || bytes.size() > kMaxTileBytes)
         return false;
-    // FreeImage only reads from a non-const buffer; it does not write to it.
     std::unique_ptr<FIMEMORY, CloseMemory> memory(FreeImage_OpenMemory(
         reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<DWORD>(bytes.size())));
     if (!memory)
@@ -62,7 +63,15 @@ bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile)
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
     if (format != FIF_PNG && format != FIF_JPEG && format != FIF_GIF && format != FIF_WEBP)
         return false;
-    std::unique_ptr<FIBITMAP, Unload> loaded(FreeImage_LoadFromMemory(format, memory.get(), 0));
+    // A few hundred KiB can announce gigabytes of pixels: the grid's size is checked from
+    // the header before anything is decoded.
+    ImageGuard::Header header;
+    if (ImageGuard::ProbeMemory(bytes, format, header) != ImageGuard::Verdict::kLoaded ||
+        header.width != kTileSide || header.height != kTileSide)
+        return false;
+    ImageGuard::Verdict verdict;
+    std::unique_ptr<FIBITMAP, Unload> loaded(
+        ImageGuard::LoadMemory(bytes, format, {uint64_t{kTileSide} * kTileSide, kTileSide}, verdict));
     if (!loaded || FreeImage_GetImageType(loaded.get()) != FIT_BITMAP)
         return false;
     std::unique_ptr<FIBITMAP, Unload> rgb(FreeImage_ConvertTo24Bits(loaded.get()));
@@ -70,7 +79,7 @@ bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile)
         return false;
     const int width = static_cast<int>(FreeImage_GetWidth(rgb.get()));
     const int height = static_cast<int>(FreeImage_GetHeight(rgb.get()));
-    if (width <= 0 || height <= 0)
+    if (width != kTileSide || height != kTileSide)
         return false;
     tile.width = width;
     tile.height = height;

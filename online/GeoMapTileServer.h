@@ -1,6 +1,7 @@
 // The client of a web-map tile server: a URL template with "{{x}}", "{{y}}" and "{{z}}",
 // one request per tile, the tiles decoded only from the common web formats (PNG, JPEG,
-// GIF, WebP) and only up to kMaxTileBytes, and the last kCacheSize decoded tiles kept.
+// GIF, WebP), only up to kMaxTileBytes and only when their header announces the grid's
+// 256 x 256 pixels, and the last kCacheSize decoded tiles kept.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,12 @@
 
 class GeoMapTileServer : public GeoServerBase, public IMapTileServer {
 public:
+    // The web-mercator grid's tiles; any other size is a failed tile.
+    static constexpr int kTileSide = 256;
     static constexpr std::size_t kCacheSize = 32;
+    // Every cached tile has the grid's size, so the count bounds the cache's bytes.
+    static constexpr std::size_t kCacheBytes = kCacheSize * kTileSide * kTileSide * 3;
+    static_assert(kCacheBytes <= std::size_t{8} << 20);
     // Tiles are a few tens of KiB; anything much larger is no tile.
     static constexpr std::size_t kMaxTileBytes = std::size_t{8} << 20;
 
@@ -32,7 +38,7 @@ public:
     // One request; true when it ended without error, `bytes` holding the body.
     bool Download(const std::string& url, std::string& bytes);
     // The tile of encoded bytes, or false when they are not a PNG, JPEG, GIF or WebP image
-    // or do not decode.
+    // of 256 x 256 pixels or do not decode.
     static bool Decode(const std::string& bytes, TileBitmap& tile);
 
     std::size_t GetCachedCount() const { return m_cache.size(); }

@@ -5,6 +5,8 @@
 
 #include <FreeImage.h>
 
+#include "formats/ImageGuard.h"
+
 namespace raster {
 
 void BitmapImage::Unload::operator()(FIBITMAP* bitmap) const
@@ -22,12 +24,8 @@ BitmapImage::~BitmapImage() = default;
 std::unique_ptr<BitmapImage> BitmapImage::Load(const std::string& path, std::string title,
                                                std::uint32_t scale)
 {
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path.c_str(), 0);
-    if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(path.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
-        return nullptr;
-    FIBITMAP* bitmap = FreeImage_Load(format, path.c_str(), 0);
+    ImageGuard::Verdict verdict;
+    FIBITMAP* bitmap = ImageGuard::LoadFile(path, ImageGuard::kMapImage, verdict);
     if (!bitmap)
         return nullptr;
     return std::make_unique<BitmapImage>(bitmap, std::move(title), scale);

@@ -1,14 +1,14 @@
 #include "raster/ImageFileExport.h"
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <random>
-#include <system_error>
+#include <string_view>
 
 #include <FreeImage.h>
 
-#include "model/text/TextEncoding.h"
+#include "formats/ImageGuard.h"
+#include "platform/AtomicFile.h"
+#include "platform/NativePath.h"
 
 namespace {
 
@@ -16,6 +16,9 @@ struct Unload {
     void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
 };
 using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+struct CloseMemory {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
 
 Bitmap ToBitmap(const TileBitmap& image)
 {
@@ -39,47 +42,46 @@ Bitmap ToBitmap(const TileBitmap& image)
 
 } // namespace
 
+bool SaveBitmapFile(FIBITMAP* bitmap, int format, const std::filesystem::path& path)
+{
+    const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
+    if (!bitmap || format < 0 || !FreeImage_FIFSupportsWriting(fif))
+        return false;
+    // FreeImage does not report a short write to a file: the image is encoded in memory
+    // and written by a writer that checks every byte.
+    std::unique_ptr<FIMEMORY, CloseMemory> memory(FreeImage_OpenMemory());
+    if (!memory || !FreeImage_SaveToMemory(fif, bitmap, memory.get(), 0))
+        return false;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || !data)
+        return false;
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
 bool SaveImageFile(const TileBitmap& image, const std::wstring& path)
 {
     if (image.IsEmpty())
         return false;
-    const std::string target = WideToUtf8(path);
+    const std::filesystem::path target = NativePath(path);
     const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(target.c_str());
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsWriting(format))
         return false;
     Bitmap bitmap = ToBitmap(image);
     if (!bitmap)
         return false;
-    const std::filesystem::path final(target);
-    std::filesystem::path temp = final;
-    temp += ".part" + std::to_string(std::random_device{}());
-    bool saved =
-        FreeImage_FIFSupportsExportBPP(format, 24) && FreeImage_Save(format, bitmap.get(), temp.c_str(), 0);
-    if (!saved) {
-        // Formats of 256 colours or fewer.
-        Bitmap reduced(FreeImage_ColorQuantize(bitmap.get(), FIQ_WUQUANT));
-        saved = reduced && FreeImage_FIFSupportsExportBPP(format, 8) &&
-                FreeImage_Save(format, reduced.get(), temp.c_str(), 0);
-    }
-    std::error_code error;
-    if (saved) {
-        std::filesystem::rename(temp, final, error);
-        if (!error)
-            return true;
-    }
-    std::filesystem::remove(temp, error);
-    return false;
+    if (FreeImage_FIFSupportsExportBPP(format, 24))
+        return SaveBitmapFile(bitmap.get(), format, target);
+    // Formats of 256 colours or fewer.
+    Bitmap reduced(FreeImage_ColorQuantize(bitmap.get(), FIQ_WUQUANT));
+    return reduced && FreeImage_FIFSupportsExportBPP(format, 8) &&
+           SaveBitmapFile(reduced.get(), format, target);
 }
 
 bool LoadImageFile(const std::wstring& path, TileBitmap& image)
 {
-    const std::string name = WideToUtf8(path);
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.c_str(), 0);
-    if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(name.c_str());
-    if (format == FIF_UNKNOWN)
-        return false;
-    Bitmap loaded(FreeImage_Load(format, name.c_str(), 0));
+    ImageGuard::Verdict verdict;
+    Bitmap loaded(ImageGuard::LoadFile(NativePath(path), ImageGuard::kMapImage, verdict));
     if (!loaded)
         return false;
     Bitmap bits24(FreeImage_ConvertTo24Bits(loaded.get()));

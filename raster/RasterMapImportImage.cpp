@@ -5,7 +5,9 @@
 
 #include <FreeImage.h>
 
-#include "model/text/TextEncoding.h"
+#include "formats/ImageGuard.h"
+#include "platform/NativePath.h"
+#include "raster/ImageFileExport.h"
 #include "raster/Top50MapCreator.h"
 
 void RasterMapImportImage::Unload::operator()(FIBITMAP* bitmap) const
@@ -50,13 +52,8 @@ RasterMapImportImage::RasterMapImportImage(const std::wstring& path, bool& could
 {
     couldNotOpen = true;
     error.clear();
-    const std::string name = WideToUtf8(path);
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.c_str(), 0);
-    if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(name.c_str());
-    FIBITMAP* loaded = format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format)
-                           ? FreeImage_Load(format, name.c_str(), 0)
-                           : nullptr;
+    ImageGuard::Verdict verdict;
+    FIBITMAP* loaded = ImageGuard::LoadFile(NativePath(path), ImageGuard::kMapImage, verdict);
     if (!loaded) {
         error = L"Unable to open image.";
         return;
@@ -141,7 +138,6 @@ bool RasterMapImportImage::SaveAs(const std::wstring& path) const
 {
     if (!m_bitmap)
         return false;
-    const std::string name = WideToUtf8(path);
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFIFFromFilename(name.c_str());
-    return format != FIF_UNKNOWN && FreeImage_Save(format, m_bitmap.get(), name.c_str(), 0);
+    const std::filesystem::path target = NativePath(path);
+    return SaveBitmapFile(m_bitmap.get(), FreeImage_GetFIFFromFilename(target.c_str()), target);
 }

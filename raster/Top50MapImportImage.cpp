@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "model/text/TextEncoding.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "platform/gui/DC.h"
@@ -209,33 +210,34 @@ bool Top50MapImportImage::CreateMap(const std::wstring& path, const IGeoRef& geo
     const bool same = Top50MapFiles::IsSameFile(sourceMpr, targetMpr);
     const bool closed = same && CloseSource();
 
-    std::filesystem::path copy;
-    if (!headerOnly && !same) {
-        copy = NativePath(targetMpr + L".copy~");
-        std::error_code ec;
-        std::filesystem::copy_file(ResolveCase(NativePath(sourceMpr)), copy,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
-            RemoveFile(copy);
-            error = MapCreator::ErrorText(MapCreator::kMapWriteError);
-            return false;
-        }
-    }
     Top50MapCreator creator;
-    bool done = creator.Create(path, *this, geoRef, true, progress, user);
-    if (!done)
-        error = creator.GetErrorText();
-    if (!copy.empty()) {
-        std::error_code ec;
-        if (done)
-            std::filesystem::rename(copy, NativePath(targetMpr), ec);
-        if (!done || ec) {
-            RemoveFile(copy);
-            if (done)
-                error = MapCreator::ErrorText(MapCreator::kMapWriteError);
+    bool done = false;
+    if (headerOnly || same) {
+        done = creator.Create(path, *this, geoRef, true, progress, user);
+    } else {
+        // The tiles are copied to a temporary file first; the header is written once they
+        // are complete, and the copy replaces the target's tiles only when both succeeded.
+        bool copied = false;
+        const bool written =
+            WriteFileAtomically(NativePath(targetMpr), [&](const std::filesystem::path& temporary) {
+                std::error_code ec;
+                std::filesystem::copy_file(ResolveCase(NativePath(sourceMpr)), temporary,
+                                           std::filesystem::copy_options::overwrite_existing, ec);
+                copied = !ec;
+                done = copied && creator.Create(path, *this, geoRef, true, progress, user);
+                return done;
+            });
+        if (done && !written)
+            copied = false;
+        if (!copied) {
             done = false;
+            error = MapCreator::ErrorText(MapCreator::kMapWriteError);
+        } else if (!done) {
+            error = creator.GetErrorText();
         }
     }
+    if (!done && (headerOnly || same))
+        error = creator.GetErrorText();
     if (closed)
         ReopenSource();
     return done;

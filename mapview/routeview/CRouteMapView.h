@@ -154,6 +154,7 @@ public:
     CSimpleScaleBar& GetScaleBar() { return m_scaleBar; }
     bool IsBaseMapUnderShading() const { return m_bBaseMapUnderShading; }
     ReliefShading& GetReliefShading() { return m_shading; }
+    static constexpr const wchar_t* kNoElevationData = L"No elevation data covers the view.";
 
     // Document updates (CRouteMapViewUpdate.cpp).
     void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
@@ -265,6 +266,8 @@ public:
     void OnGestureCancel() override;
     // "Mouse Gesture: %s" with the text; without one the idle prompt comes back.
     void ShowGestureStatus(const wchar_t* text, bool clearAutomatically);
+    // Puts the no-data text in the frame's message pane, or takes it away, on a change.
+    void SayShadingNoData(bool noData);
     GestureHandler& GetGestureHandler() { return m_gestures; }
     // GesturesEnable and GesturesV2.
     void LoadGestureSettings();
@@ -337,6 +340,8 @@ private:
     CSimpleScaleBar m_scaleBar;
     bool m_bInitialised = false;
     bool m_bBaseMapUnderShading = false;
+    // The status text says that no elevation data covers the shaded view.
+    bool m_bShadingNoDataSaid = false;
     std::vector<IMapServer*> m_servers;
     GarminSymbolServer m_symbols;
     CFont m_messageFont;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/CAppDoc.h"
+#include "core/services/IFrameMessages.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "model/settings/Settings.h"
 
@@ -15,11 +16,30 @@ bool CRouteMapView::DrawMap(CDC& dc, bool* pending)
             OnDrawOutOfMemory(dc);
         return drawn;
     };
-    if (!m_shading.GetElevationSource() || !m_shading.IsEnabled())
+    if (!m_shading.GetElevationSource() || !m_shading.IsEnabled()) {
+        SayShadingNoData(false);
         return baseMap();
+    }
     const bool map = m_bBaseMapUnderShading && baseMap();
     const bool shading = m_shading.Draw(&dc, m_pServer, pending);
+    // A source without data there shades the view as flat ground: the user learns why.
+    if (!dc.IsPrinting() && m_shading.GetJob().HasImage())
+        SayShadingNoData(m_shading.FoundNoData());
     return map || shading;
+}
+
+void CRouteMapView::SayShadingNoData(bool noData)
+{
+    if (noData == m_bShadingNoDataSaid)
+        return;
+    m_bShadingNoDataSaid = noData;
+    auto* frame = dynamic_cast<IFrameMessages*>(m_doc.GetFrame());
+    if (!frame)
+        return;
+    if (noData)
+        frame->SetMessageText(kNoElevationData);
+    else
+        frame->ShowIdleMessage();
 }
 
 void CRouteMapView::ApplyShadingSettings()

@@ -278,6 +278,8 @@ void ReliefShading::StepSampling(IMapServer& server, ReliefShadingJob& job)
         if (!server.ClientToGeo(x, y, &lon, &lat, IMapServer::kAllowOutside) || !m_source ||
             !m_source->GetElevation(z, lat, lon) || !std::isfinite(z))
             z = 0;
+        else
+            ++job.m_cellsFound;
         row[i] = z;
         ++job.m_cellsDone;
     }

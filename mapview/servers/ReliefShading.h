@@ -84,6 +84,9 @@ public:
     double GetAzimuth() const { return m_azimuth; }
     double GetExaggeration() const { return m_exaggeration; }
     const ReliefShadingJob& GetJob() const { return *m_job; }
+    // Whether the finished shading of the view found no elevation at all: the source holds
+    // no data there, and the view is shaded as flat ground at 0 m.
+    bool FoundNoData() const { return m_job->HasImage() && m_job->m_cellsFound == 0; }
 
 private:
     void Step(CDC& dc, IMapServer& server, ReliefShadingJob& job);

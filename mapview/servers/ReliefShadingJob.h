@@ -78,6 +78,8 @@ public:
     // Samples taken and to take, for the progress bar.
     int64_t m_cellsDone = 0;
     int64_t m_cellsTotal = 0;
+    // Samples for which the source had an elevation; the others count as 0 m.
+    int64_t m_cellsFound = 0;
 
 private:
     std::unique_ptr<CDC> m_dc;

@@ -63,7 +63,11 @@ void GarminMapConfigList::Serialize(std::wstring& text, const std::vector<Garmin
         if (!entry.m_Config)
             break;
         const GarminMapConfig& c = *entry.m_Config;
-        AppendString(text, entry.m_Title);
+        // An empty string ends the list: a title of nothing but white space (which the
+        // reader trims away) is written as one blank, so that the entry reads back.
+        std::wstring title = entry.m_Title;
+        TrimRightSpace(title);
+        AppendString(text, title.empty() ? std::wstring_view(L" ") : std::wstring_view(entry.m_Title));
         AppendString(text, c.m_MapFile);
         AppendString(text, c.m_TypFile);
         AppendString(text, c.m_TypFilter);
@@ -85,6 +89,8 @@ void GarminMapConfigList::Parse(std::vector<GarminMapListEntry>& entries, std::w
         return;
     for (;;) {
         GarminMapListEntry entry;
+        // Only an empty string ends the list; a title that trims to nothing still
+        // carries a configuration.
         if (!reader.Next(entry.m_Title) || entry.m_Title.empty())
             return;
         GarminMapConfig c;

@@ -1,8 +1,9 @@
 // The saved Garmin map configurations as one text (the setting "GarminRecentMaps"): a run
 // of zero-terminated strings: the version "4"; per configuration its title, the four texts
 // and the four numbers ("%i"); and one empty string that ends the list. An empty list is
-// "4", NUL, NUL. Versions 2 and 3 are read as well (without the tile filter and the font
-// scale, or without the font scale).
+// "4", NUL, NUL. A title of only white space is written as one blank and read back as an
+// empty title, so that neither ends the list early. Versions 2 and 3 are read as well (without the tile
+// filter and the font scale, or without the font scale).
 #pragma once
 
 #include <optional>

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "model/settings/Settings.h"
+#include "model/text/WideChars.h"
 #include "model/ui/PromptFileName.h"
 #include "platform/gui/HelpContext.h"
 #include "platform/gui/MessageBox.h"
@@ -30,10 +31,11 @@ const ProjectionBlockIds kIds{1028, 1016, 1029, 1030, 1031, 1032, 1033, 1034, 10
 constexpr wchar_t kSaveCaption[] = L"Save Map Configuration";
 constexpr uint32_t kPageHelp = 0x20000 + 212;
 
+// The same white-space test as the saved list's reader, whatever the locale: a title it
+// would read as blank is refused here.
 std::wstring TrimRight(std::wstring text)
 {
-    while (!text.empty() && iswspace(static_cast<wint_t>(text.back())))
-        text.pop_back();
+    TrimRightSpace(text);
     return text;
 }
 

@@ -4,11 +4,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
 #include "online/LoopbackServerTestUtil.h"
+#include "support/FuzzReplay.h"
 
 namespace onlinetest {
 namespace {
@@ -22,10 +25,10 @@ std::size_t CountTileRequests(const LoopbackServer& server)
         }));
 }
 
-// An image of 4 x 4 pixels in the format asked, as FreeImage writes it.
-void WriteImage(const std::filesystem::path& path, FREE_IMAGE_FORMAT format, int bits)
+// An image of side x side pixels in the format asked, as FreeImage writes it.
+void WriteImage(const std::filesystem::path& path, FREE_IMAGE_FORMAT format, int bits, int side = 256)
 {
-    FIBITMAP* bitmap = FreeImage_Allocate(4, 4, bits);
+    FIBITMAP* bitmap = FreeImage_Allocate(side, side, bits);
     ASSERT_TRUE(bitmap);
     ASSERT_TRUE(FreeImage_Save(format, bitmap, path.c_str(), 0));
     FreeImage_Unload(bitmap);
@@ -89,6 +92,9 @@ TEST(GeoMapTileServerTest, OnlyWebImageFormatsOfBoundedSizeAreDecoded)
     WriteImage(dir / "tile.bmp", FIF_BMP, 24);
     WriteImage(dir / "tile.gif", FIF_GIF, 8);
     WriteImage(dir / "tile.jpg", FIF_JPEG, 24);
+    WriteImage(dir / "small.png", FIF_PNG, 24, 4);
+    WriteImage(dir / "double.png", FIF_PNG, 24, 512);
+    WriteImage(dir / "small.gif", FIF_GIF, 8, 255);
     std::ofstream(dir / "tile.txt") << "<html>not a tile</html>";
     LoopbackServer loopback(dir.Path(), "", "");
     ASSERT_TRUE(loopback.IsRunning());
@@ -98,6 +104,9 @@ TEST(GeoMapTileServerTest, OnlyWebImageFormatsOfBoundedSizeAreDecoded)
     } rows[] = {
         {"/files/plain/tile.gif", true},
         {"/files/plain/tile.jpg", true},
+        {"/files/plain/small.png", false}, // not the grid's size
+        {"/files/plain/double.png", false},
+        {"/files/plain/small.gif", false},
         {"/files/plain/tile.tif", false}, // a reader with a record of memory faults
         {"/files/plain/tile.bmp", false},
         {"/files/plain/tile.txt", false},
@@ -113,6 +122,61 @@ TEST(GeoMapTileServerTest, OnlyWebImageFormatsOfBoundedSizeAreDecoded)
         EXPECT_EQ(server.GetTile(tile, 0, 0, 0), row.decoded);
         EXPECT_EQ(server.GetCachedCount(), row.decoded ? 1u : 0u);
     }
+}
+
+// A 16384 x 16384 PNG of 1-bit grey: 2 MiB of bytes that would decode to 768 MiB at 24 bits.
+// It is refused from its header; a GIF whose screen or frame announces another size too.
+TEST(GeoMapTileServerTest, TilesOfAnotherSizeAreRefusedBeforeDecoding)
+{
+    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> huge(FreeImage_Allocate(16384, 16384, 1),
+                                                                &FreeImage_Unload);
+    ASSERT_TRUE(huge);
+    std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(FreeImage_OpenMemory(),
+                                                                       &FreeImage_CloseMemory);
+    ASSERT_TRUE(FreeImage_SaveToMemory(FIF_PNG, huge.get(), memory.get(), 0));
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(FreeImage_AcquireMemory(memory.get(), &data, &size));
+    const std::string png(reinterpret_cast<const char*>(data), size);
+    ASSERT_LT(png.size(), GeoMapTileServer::kMaxTileBytes);
+    TileBitmap tile;
+    EXPECT_FALSE(GeoMapTileServer::Decode(png, tile));
+    EXPECT_TRUE(tile.bgr.empty());
+
+    // A GIF of a 256-pixel screen whose one frame announces 60000 x 60000.
+    std::string gif("GIF89a\x00\x01\x00\x01\x00\x00\x00", 13);
+    gif += std::string("\x2c\0\0\0\0\x60\xea\x60\xea\x00\x02\x02\x4c\x01\x00\x3b", 16);
+    EXPECT_FALSE(GeoMapTileServer::Decode(gif, tile));
+    // The same with a frame of the grid's size decodes.
+    gif[18] = gif[20] = '\x00';
+    gif[19] = gif[21] = '\x01';
+    EXPECT_TRUE(GeoMapTileServer::Decode(gif, tile));
+    EXPECT_EQ(tile.width, 256);
+}
+
+// The fuzz target's entry replayed on tiles of the web's formats: a decoded tile always
+// has the grid's size.
+TEST(GeoMapTileServerTest, DecodeFuzzReplay)
+{
+    lvtest::TempDir dir;
+    std::vector<std::string> seeds;
+    for (const auto& [format, bits, side] :
+         {std::tuple{FIF_PNG, 24, 256}, {FIF_JPEG, 24, 256}, {FIF_GIF, 8, 256}, {FIF_PNG, 8, 16}}) {
+        const std::filesystem::path seed = dir / "seed";
+        WriteImage(seed, format, bits, side);
+        seeds.push_back(lvtest::ReadFileBytes(seed));
+    }
+    lvtest::FuzzOptions options;
+    options.mutantsPerSeed = 100;
+    options.mutations.focusBytes = 48;
+    options.mutations.focusPercent = 80;
+    const auto entry = [](const uint8_t* data, size_t size) {
+        TileBitmap tile;
+        if (!GeoMapTileServer::Decode(std::string(reinterpret_cast<const char*>(data), size), tile))
+            return 0;
+        return tile.width == 256 && tile.height == 256 && tile.bgr.size() == 256u * 256 * 3 ? 0 : 1;
+    };
+    ASSERT_TRUE(lvtest::FuzzReplay(seeds, entry, options));
 }
 
 TEST(GeoMapTileServerTest, FactoryPointsTemplatesAtTheBaseUrl)

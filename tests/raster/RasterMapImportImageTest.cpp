@@ -1,7 +1,9 @@
 #include "raster/RasterMapImportImage.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -103,3 +105,22 @@ TEST(RasterMapImportImageTest, RotationsEqualImageMagicks)
 }
 
 } // namespace
+
+// Damaged icons that crashed FreeImage's ICO reader or made it allocate 1.4 GB: the image
+// does not open, and a rotation writes nothing.
+TEST(RasterMapImportImageTest, HostileImagesDoNotOpen)
+{
+    lvtest::TempDir dir;
+    for (const char* name : {"images/bitcount-ff20.ico", "images/huge.ico"}) {
+        SCOPED_TRACE(name);
+        bool couldNotOpen = false;
+        std::wstring error;
+        RasterMapImportImage image(lvtest::DataPath(name).wstring(), couldNotOpen, error);
+        EXPECT_TRUE(couldNotOpen);
+        EXPECT_EQ(error, L"Unable to open image.");
+        EXPECT_FALSE(image.IsValid());
+        EXPECT_FALSE(image.Rotate(90));
+        EXPECT_FALSE(image.SaveAs((dir / "out.png").wstring()));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}

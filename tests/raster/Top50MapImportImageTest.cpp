@@ -11,6 +11,7 @@
 #include "raster/GeoRefWebMercator.h"
 #include "raster/MapDownloadImage.h"
 #include "raster/Top50MapCreator.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 #include "tests/raster/MapCreatorTestUtil.h"
 #include "tests/raster/Top50TestUtil.h"
@@ -225,6 +226,37 @@ TEST(Top50MapImportImageTest, RecalibrationWritesTheHeaderAndKeepsTheTiles)
     EXPECT_EQ(error, L"Error on write map file (.mpr).");
     EXPECT_EQ(ReadAll(dir / "copy.mph"), before);
     EXPECT_EQ(ReadAll(dir / "copy.mpr"), tiles);
+}
+
+// A disk that fills up while the tiles are copied: the target's old tiles and header stay
+// whole, no temporary file is left, and the failure is reported.
+TEST(Top50MapImportImageTest, RecalibrationOnAFullDiskKeepsTheOldMap)
+{
+    lvtest::TempDir dir;
+    const fs::path mph = ZeroPointMap(dir / "source", 3);
+    const std::string tiles = ReadAll(dir / "source.mpr");
+    ASSERT_GT(tiles.size(), 2048u);
+    bool couldNotOpen = true;
+    std::wstring error;
+    Top50MapImportImage image(mph.wstring(), couldNotOpen, error);
+    ASSERT_TRUE(image.IsValid());
+    const GeoRefPolynomial moved = Polynomial({{45, 7, 0, 0}, {44.9, 7, 0, 255}, {45, 7.2, 511, 0}}, 1);
+    ASSERT_TRUE(image.CreateMap((dir / "copy.mph").wstring(), moved, true, error, nullptr, nullptr));
+    const std::string header = ReadAll(dir / "copy.mph");
+    lvtest::WriteFileBytes(dir / "copy.mpr", "the old tiles");
+    bool created = true;
+    {
+        lvtest::FileSizeLimit full(tiles.size() / 2);
+        created = image.CreateMap((dir / "copy.mph").wstring(),
+                                  Polynomial({{1, 1, 0, 0}, {0, 1, 0, 9}, {1, 2, 9, 0}}, 1), false, error,
+                                  nullptr, nullptr);
+    }
+    EXPECT_FALSE(created);
+    EXPECT_EQ(error, L"Error on write map file (.mpr).");
+    EXPECT_EQ(ReadAll(dir / "copy.mph"), header);
+    EXPECT_EQ(ReadAll(dir / "copy.mpr"), "the old tiles");
+    EXPECT_EQ(top50test::FolderNames(dir.Path()),
+              (std::vector<std::string>{"copy.mph", "copy.mpr", "source.mph", "source.mpr"}));
 }
 
 // Runs lvtool; its standard output replaces `output`.

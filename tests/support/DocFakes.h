@@ -16,6 +16,7 @@
 #include "core/services/IAppView.h"
 #include "core/services/GeoElevServer.h"
 #include "core/services/IDeviceTransfer.h"
+#include "core/services/IFrameMessages.h"
 #include "core/services/IMainFrame.h"
 #include "core/services/IMapImportWindow.h"
 #include "core/services/IPreferencesSheet.h"
@@ -34,7 +35,8 @@ namespace lvtest {
 
 using EventLog = std::vector<std::string>;
 
-class FakeFrame : public IMainFrame {
+// It also has a message pane (IFrameMessages): the texts shown, "" for the idle prompt.
+class FakeFrame : public IMainFrame, public IFrameMessages {
 public:
     struct Box {
         std::wstring text;
@@ -79,6 +81,8 @@ public:
         Log(on ? "styles on" : "styles off");
     }
     std::wstring GetCommandName(unsigned id) const override { return L"Command " + std::to_wstring(id); }
+    void SetMessageText(std::wstring_view text) override { messages.emplace_back(text); }
+    void ShowIdleMessage() override { messages.emplace_back(); }
     // File dialogs take the queued choices, in order; without one, nothing is chosen.
     std::wstring PromptFileName(const FilePrompt& prompt, int& filterIndex) override
     {
@@ -104,6 +108,7 @@ public:
 
     std::deque<BoxAnswer> answers;
     std::vector<Box> boxes;
+    std::vector<std::wstring> messages;
     std::function<void(const Box&)> onBox;
     int titleUpdates = 0;
     size_t menuShortcuts = 0;

@@ -49,7 +49,9 @@ GeoSearchPane::SearchStart GeoSearchPane::StartSearch(const std::wstring& text)
     }
     // The requests may take the whole time-out of each service: they run on a worker so
     // that the window keeps answering, and each one asks the cancel flag as it waits.
+    m_allFailed = false;
     m_worker = std::thread([this, options, text, services = m_services] {
+        bool anyAnswered = false;
         for (GeoSearchService kind : options.Services()) {
             if (m_cancel)
                 break;
@@ -58,11 +60,15 @@ GeoSearchPane::SearchStart GeoSearchPane::StartSearch(const std::wstring& text)
                 continue;
             service->SetCancelHook([this] { return m_cancel.load(); });
             std::unique_ptr<GeoNameServer::SearchResult> result = service->Search(text.c_str());
+            anyAnswered = anyAnswered || result;
             if (result && !m_cancel) {
                 std::lock_guard lock(m_mutex);
                 m_found.push_back(std::move(result));
             }
         }
+        // One failing service among others stays silent; when none answered, an empty
+        // list would read as "no such place".
+        m_allFailed = !anyAnswered && !m_cancel;
         if (onWorkerDone)
             onWorkerDone();
     });
@@ -86,6 +92,8 @@ bool GeoSearchPane::FinishSearch()
         found.clear();
     m_results.SetResults(std::move(found));
     Refill();
+    if (m_allFailed)
+        ShowBox(kAllFailed);
     return true;
 }
 

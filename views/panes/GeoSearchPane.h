@@ -20,6 +20,7 @@ class GeoSearchPane : public CExView {
 public:
     static constexpr const wchar_t* kCaption = L"Online Search";
     static constexpr const wchar_t* kSection = L"Appearance\\DlgGeoSearch";
+    static constexpr const wchar_t* kAllFailed = L"No search site could be reached.";
 
     enum class SearchStart { Started, NoDocument, NoService, EmptyText, Busy };
 
@@ -36,7 +37,11 @@ public:
     SearchStart StartSearch(const std::wstring& text);
     bool IsSearching() const { return m_worker.joinable(); }
     // Waits for the worker and fills the rows from what it found; false when no search ran.
+    // When every service asked failed (none answered, not even with no places), a box says
+    // so (kAllFailed).
     bool FinishSearch();
+    // Whether the last finished search had no service answering.
+    bool AllServicesFailed() const { return m_allFailed; }
     // Stops a running search and waits for it; its places are dropped.
     void CancelSearch();
     // Called on the worker thread when it is done.
@@ -67,6 +72,7 @@ private:
     GeoSearchResults m_results;
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_allFailed{false};
     std::mutex m_mutex; // guards m_found
     std::vector<std::unique_ptr<GeoNameServer::SearchResult>> m_found;
 };

@@ -93,8 +93,9 @@ bool RoadNumberReader::NumberNode(std::vector<RoadNumberInterval>& out)
     if (m_style[kLeft] == RoadNumberSide::kNone)
         m_running[kLeft] = m_running[kRight];
 
-    uint32_t sync = 0, shared = 0, bit;
+    uint32_t sync = 0, shared = 0;
     if (!oneSided) {
+        uint32_t bit;
         if (!Bit(sync))
             return false;
         if (sync) {
@@ -109,19 +110,18 @@ bool RoadNumberReader::NumberNode(std::vector<RoadNumberInterval>& out)
             return false;
     }
 
+    // A side's two flags (no start value, keep the difference) come before its values, as
+    // mkgmap writes them; where a side has no start value this is the order the flags and
+    // values alternate in, so either reading gives the same numbers there.
     int32_t leftDelta = 0;
-    if (!Bit(bit))
+    uint32_t noLeftStart, keepLeftDifference;
+    if (!Bit(noLeftStart) || !Bit(keepLeftDifference))
         return false;
-    if (bit == 0 && !ReadValue(m_start, leftDelta))
+    if (noLeftStart == 0 && !ReadValue(m_start, leftDelta))
         return false;
-    bool newLeftDifference = false;
-    if (!Bit(bit))
+    const bool newLeftDifference = keepLeftDifference == 0;
+    if (newLeftDifference && !ReadValue(m_difference, m_lastDifference[kLeft]))
         return false;
-    if (bit == 0) {
-        if (!ReadValue(m_difference, m_lastDifference[kLeft]))
-            return false;
-        newLeftDifference = true;
-    }
     RoadNumberSide left, right;
     left.first = Add(m_running[kLeft], leftDelta);
     left.last = Add(left.first, m_lastDifference[kLeft]);
@@ -143,18 +143,13 @@ bool RoadNumberReader::NumberNode(std::vector<RoadNumberInterval>& out)
         int32_t rightDelta = sync ? leftDelta : 0;
         int32_t rightDifference =
             shared && newLeftDifference ? m_lastDifference[kLeft] : m_lastDifference[kRight];
-        if (!sync) {
-            if (!Bit(bit))
-                return false;
-            if (bit == 0 && !ReadValue(m_start, rightDelta))
-                return false;
-        }
-        if (!shared) {
-            if (!Bit(bit))
-                return false;
-            if (bit == 0 && !ReadValue(m_difference, rightDifference))
-                return false;
-        }
+        uint32_t noRightStart = 1, keepRightDifference = 1;
+        if ((!sync && !Bit(noRightStart)) || (!shared && !Bit(keepRightDifference)))
+            return false;
+        if (noRightStart == 0 && !ReadValue(m_start, rightDelta))
+            return false;
+        if (keepRightDifference == 0 && !ReadValue(m_difference, rightDifference))
+            return false;
         m_lastDifference[kRight] = rightDifference;
         right.first = Add(m_running[kRight], rightDelta);
         right.last = Add(right.first, rightDifference);

@@ -7,6 +7,7 @@
 
 #include <FreeImage.h>
 
+#include "formats/ImageGuard.h"
 #include "model/text/Format.h"
 #include "platform/NativePath.h"
 #include "platform/gui/Clipboard.h"
@@ -181,14 +182,8 @@ void GarminTypImageImporter::OnHelp(std::wstring_view caption)
 
 GarminTypImageImporter::Image GarminTypImageImporter::LoadImage(const std::wstring& path)
 {
-    // FreeImage's wide-path functions do nothing on Linux: it gets the UTF-8 name.
-    const std::string name = NativePath(path).string();
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.c_str(), 0);
-    if (format == FIF_UNKNOWN)
-        format = FreeImage_GetFIFFromFilename(name.c_str());
-    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format))
-        return nullptr;
-    Image image(FreeImage_Load(format, name.c_str(), 0));
+    ImageGuard::Verdict verdict;
+    Image image(ImageGuard::LoadFile(NativePath(path), {kMaxLoadSide * kMaxLoadSide, kMaxLoadSide}, verdict));
     if (image && FreeImage_GetImageType(image.get()) != FIT_BITMAP)
         image.reset(ToStandardBitmap(image.get()));
     if (!IsStandard(image.get()))

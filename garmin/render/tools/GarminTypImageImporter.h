@@ -4,6 +4,7 @@
 // action empties the output text, then appends its messages and results to it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ class GarminTypImageImporter {
 public:
     static constexpr int kMaxSide = 32;
     static constexpr int kMaxColors = 62;
+    // Larger files are not decoded at all: an icon is at most kMaxSide square, and the
+    // size line reports what is a little larger.
+    static constexpr uint32_t kMaxLoadSide = 1024;
     // Symbol of palette index i.
     static constexpr std::wstring_view kSymbols =
         L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -40,8 +44,8 @@ public:
     // "Help": what the dialog is for, with its caption.
     void OnHelp(std::wstring_view caption);
 
-    // A file FreeImage can read, as a standard bitmap (1 to 32 bits per pixel); null when
-    // it cannot be read.
+    // A file FreeImage can read guarded (ImageGuard) of at most kMaxLoadSide square, as a
+    // standard bitmap (1 to 32 bits per pixel); null when it cannot be read.
     static Image LoadImage(const std::wstring& path);
     // A 32-bit copy of a clipboard image; null when it cannot be made.
     static Image ImageFromClipboard(const ClipboardImage& picture);

@@ -58,16 +58,16 @@ LsbBits NumberStreamHead()
     return bits;
 }
 
-// A number node on both sides: left start and difference, then the right's.
+// A number node on both sides: left start and difference, then the right's; each side's
+// two flags (a start follows, a difference follows) before its two values, as mkgmap
+// writes them.
 void TwoSidedNode(LsbBits& bits, uint32_t leftStart, uint32_t leftDiff, uint32_t rightStart,
                   uint32_t rightDiff, int diffBits = 4)
 {
-    bits.Put(1, 1);                   // number node
-    bits.Put(0, 1).Put(0, 1);         // no sync, no shared difference
-    bits.Put(0, 1).Put(leftStart, 5); // a left start
-    bits.Put(0, 1).Put(leftDiff, diffBits);
-    bits.Put(0, 1).Put(rightStart, 5);
-    bits.Put(0, 1).Put(rightDiff, diffBits);
+    bits.Put(1, 1);           // number node
+    bits.Put(0, 1).Put(0, 1); // no sync, no shared difference
+    bits.Put(0, 1).Put(0, 1).Put(leftStart, 5).Put(leftDiff, diffBits);
+    bits.Put(0, 1).Put(0, 1).Put(rightStart, 5).Put(rightDiff, diffBits);
 }
 
 std::vector<RoadNumberInterval> ReadNumbers(const std::string& bytes, uint32_t nodes, bool evenLeft = true)
@@ -101,6 +101,27 @@ TEST(RoadNumberReaderTest, NumberNodeOfTheExample)
     ASSERT_EQ(intervals.size(), 1u);
     ExpectSide(intervals[0].left, RoadNumberSide::kOdd, 3, 11);
     ExpectSide(intervals[0].right, RoadNumberSide::kEven, 4, 12);
+}
+
+// The stream mkgmap 4905 wrote for one street (mkgmap --route --housenumbers, its log at
+// level ALL): odd 1..7 left and even 16..16 right at node 1, even 18..18 right alone at
+// node 4, odd 19..19 left alone at node 5. Read with each side's values after its flags
+// alternating (16..16 read as 32..30, 18 as 32, 19 as 35..33) it gave numbers no house has.
+TEST(RoadNumberReaderTest, SingleNumbersAsMkgmapWritesThem)
+{
+    const uint8_t stream[] = {0x00, 0x31, 0x18, 0x48, 0xe7, 0xc5, 0x02, 0x34, 0x21, 0x0b};
+    const std::string bytes(reinterpret_cast<const char*>(stream), sizeof stream);
+    const auto intervals = ReadNumbers(bytes, 7, false);
+    ASSERT_EQ(intervals.size(), 3u);
+    EXPECT_EQ(intervals[0].node, 1u);
+    ExpectSide(intervals[0].left, RoadNumberSide::kOdd, 1, 7);
+    ExpectSide(intervals[0].right, RoadNumberSide::kEven, 16, 16);
+    EXPECT_EQ(intervals[1].node, 4u);
+    ExpectSide(intervals[1].left, RoadNumberSide::kNone, -1, -1);
+    ExpectSide(intervals[1].right, RoadNumberSide::kEven, 18, 18);
+    EXPECT_EQ(intervals[2].node, 5u);
+    ExpectSide(intervals[2].left, RoadNumberSide::kOdd, 19, 19);
+    ExpectSide(intervals[2].right, RoadNumberSide::kNone, -1, -1);
 }
 
 TEST(RoadNumberReaderTest, SkipStylesAndWidthChange)

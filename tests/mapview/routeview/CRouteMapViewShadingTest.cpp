@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,51 @@ public:
 
 private:
     CPoint m_position;
+};
+
+// Makes DIB sections and blends nothing, so that a shading job runs to its end.
+class ImageDC : public LineCountDC {
+public:
+    class Pixels : public CBitmap {
+    public:
+        Pixels(int width, int height) : m_width(width), m_height(height), m_bits(size_t(width) * height) {}
+        int GetWidth() const override { return m_width; }
+        int GetHeight() const override { return m_height; }
+        COLORREF GetPixel(int, int) const override { return 0; }
+        uint32_t* GetBits() override { return m_bits.data(); }
+
+    private:
+        int m_width, m_height;
+        std::vector<uint32_t> m_bits;
+    };
+    CBitmap* SelectBitmap(CBitmap* bitmap) override { return std::exchange(m_bitmap, bitmap); }
+    std::unique_ptr<CDC> CreateCompatibleDC() const override { return std::make_unique<ImageDC>(); }
+    std::unique_ptr<CBitmap> CreateDIBSection(int width, int height) const override
+    {
+        return std::make_unique<Pixels>(width, height);
+    }
+    bool AlphaBlend(int, int, int, int, CDC*, int, int, int, int, BLENDFUNCTION) override { return true; }
+
+private:
+    CBitmap* m_bitmap = nullptr;
+};
+
+// A local source that has no elevation anywhere, or one everywhere.
+class PlainSource : public GeoElevServer {
+public:
+    explicit PlainSource(bool data) : m_data(data) {}
+    bool IsLocal() const override { return true; }
+    std::wstring GetName() const override { return L"plain"; }
+    bool GetElevation(double& elevation, double, double) override
+    {
+        elevation = 100;
+        return m_data;
+    }
+    double GetResolution() const override { return 1.0 / 1200; }
+    bool IsAvailable() const override { return true; }
+
+private:
+    bool m_data;
 };
 
 class ShadingTest : public RouteViewTest {
@@ -167,4 +216,40 @@ TEST_F(ShadingTest, RefreshRestartsTheShading)
     Run(CRouteMapView::kCmdRefresh);
     EXPECT_EQ(view->GetReliefShading().GetJob().m_state, ReliefShadingJob::kSetUp);
     EXPECT_GT(window.invalidations, invalidations);
+}
+
+// A source without data where the view lies shades it as flat ground; the message pane
+// says why, once, and takes it back once data covers the view or shading is off.
+TEST_F(ShadingTest, ViewWithoutElevationDataIsSaid)
+{
+    bool data = false;
+    fakes.elevServers.make = [&data](ElevationSourceKind) { return std::make_unique<PlainSource>(data); };
+    SetLocalSource(true);
+    ApplySetting(L"ShadingEnable", L"1");
+    const auto paint = [this] {
+        ImageDC dc;
+        view->DrawMap(dc, nullptr);
+        return view->GetReliefShading().GetJob().HasImage();
+    };
+    ASSERT_TRUE(paint());
+    EXPECT_TRUE(view->GetReliefShading().FoundNoData());
+    EXPECT_EQ(fakes.frame.messages, std::vector<std::wstring>{L"No elevation data covers the view."});
+    paint();
+    EXPECT_EQ(fakes.frame.messages.size(), 1u);
+
+    data = true;
+    SetLocalSource(false);
+    SetLocalSource(true);
+    ASSERT_TRUE(paint());
+    EXPECT_FALSE(view->GetReliefShading().FoundNoData());
+    EXPECT_EQ(fakes.frame.messages, (std::vector<std::wstring>{L"No elevation data covers the view.", L""}));
+
+    data = false;
+    SetLocalSource(false);
+    SetLocalSource(true);
+    ASSERT_TRUE(paint());
+    ApplySetting(L"ShadingEnable", L"0");
+    paint();
+    EXPECT_EQ(fakes.frame.messages.size(), 4u);
+    EXPECT_EQ(fakes.frame.messages.back(), L"");
 }

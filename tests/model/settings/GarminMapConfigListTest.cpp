@@ -1,6 +1,12 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "model/settings/GarminMapConfigList.h"
+#include "support/FuzzReplay.h"
 
 using namespace std::string_literals;
 
@@ -20,7 +26,56 @@ GarminMapConfig Config(std::wstring map, int detail)
     return c;
 }
 
+bool SameEntries(const std::vector<GarminMapListEntry>& a, const std::vector<GarminMapListEntry>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].m_Title != b[i].m_Title || a[i].m_Config != b[i].m_Config)
+            return false;
+    }
+    return true;
+}
+
+// The saved-configurations text as UTF-16 code units, little-endian (the form the ini file
+// stores).
+std::wstring TextOfBytes(const uint8_t* data, size_t size)
+{
+    std::wstring text;
+    for (size_t i = 0; i + 1 < size; i += 2)
+        text += static_cast<wchar_t>(data[i] | data[i + 1] << 8);
+    return text;
+}
+
+std::string BytesOfText(std::wstring_view text)
+{
+    std::string bytes;
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8 & 0xFF);
+    }
+    return bytes;
+}
+
 } // namespace
+
+// The fuzz entry of the reader: whatever it reads, a save and a second read keep every
+// entry, and a second save writes the same text.
+int GarminMapConfigListFuzzOne(const uint8_t* data, size_t size)
+{
+    std::vector<GarminMapListEntry> read;
+    GarminMapConfigList::Parse(read, TextOfBytes(data, size));
+    if (read.size() > size / 2)
+        return 1;
+    std::wstring once, twice;
+    GarminMapConfigList::Serialize(once, read);
+    std::vector<GarminMapListEntry> again;
+    GarminMapConfigList::Parse(again, once);
+    if (!SameEntries(read, again))
+        return 2;
+    GarminMapConfigList::Serialize(twice, again);
+    return once == twice ? 0 : 3;
+}
 
 TEST(GarminMapConfigList, EmptyList)
 {
@@ -142,4 +197,58 @@ TEST(GarminMapConfigList, HowReadingEnds)
     GarminMapConfigList::Parse(entries, rows[3].text);
     EXPECT_EQ(entries[0].m_Config->m_Detail, 0);      // no digits
     EXPECT_EQ(entries[0].m_Config->m_LabelFlags, 12); // digits up to the first other character
+}
+
+// A title of white space used to be trimmed to nothing on reading and then written as the
+// empty string that ends the list, losing that entry and every later one at the next save.
+TEST(GarminMapConfigList, BlankTitlesKeepTheirEntriesThroughSaves)
+{
+    const struct {
+        const wchar_t* title;
+        const wchar_t* read; // the title as read back
+    } rows[] = {
+        {L"First", L"First"},      {L"   ", L""},      {L"\u2000", L""}, {L"\t \u3000", L""}, {L"", L""},
+        {L"Alps \u2000", L"Alps"}, {L"Last", L"Last"},
+    };
+    std::vector<GarminMapListEntry> entries;
+    for (size_t i = 0; i < std::size(rows); ++i)
+        entries.push_back({rows[i].title, Config(L"/maps/" + std::to_wstring(i), static_cast<int>(i))});
+    // Two saves: the second writes what the first read back.
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        std::wstring text;
+        GarminMapConfigList::Serialize(text, entries);
+        std::vector<GarminMapListEntry> read;
+        GarminMapConfigList::Parse(read, text);
+        ASSERT_EQ(read.size(), std::size(rows));
+        for (size_t i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(read[i].m_Title, rows[i].read);
+            EXPECT_EQ(read[i].m_Config, Config(L"/maps/" + std::to_wstring(i), static_cast<int>(i)));
+        }
+        entries = std::move(read);
+    }
+}
+
+TEST(GarminMapConfigList, FuzzReplay)
+{
+    std::vector<GarminMapListEntry> entries = {
+        {L"Alps", Config(L"/maps/alps.img", 50)},
+        {L"\u2000", Config(L"/maps/coast", 100)},
+        {L"Küste ", Config(L"", -7)},
+    };
+    std::wstring text;
+    GarminMapConfigList::Serialize(text, entries);
+    const std::wstring version2 = L"2\0A\0m\0t\0f\0"
+                                  L"50\0"
+                                  L"1\0"
+                                  L"255\0"s;
+    lvtest::FuzzOptions options;
+    options.mutantsPerSeed = 400;
+    options.derive = lvtest::FuzzCuts();
+    // A NUL, a blank and U+2000 as code units.
+    options.mutations.tokens = {std::string("\0\0", 2), std::string(" \0", 2), std::string("\0 ", 2)};
+    options.mutations.kinds.push_back(lvtest::FuzzChange::InsertToken);
+    ASSERT_TRUE(
+        lvtest::FuzzReplay({BytesOfText(text), BytesOfText(version2)}, GarminMapConfigListFuzzOne, options));
 }

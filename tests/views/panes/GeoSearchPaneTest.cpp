@@ -173,6 +173,32 @@ TEST_F(GeoSearchPaneTest, ServicesInOrderAndFailuresSkipped)
     EXPECT_EQ(Column(GeoSearchResults::kNumber), std::vector<std::wstring>{L"1"});
 }
 
+// A failing service among others stays silent; when every enabled service failed, an
+// empty list is no answer, and a box says so. A service answering no places is an answer.
+TEST_F(GeoSearchPaneTest, EveryServiceFailingIsSaid)
+{
+    const struct {
+        std::map<int, Places> answers;
+        bool said;
+    } rows[] = {
+        {{}, true},
+        {{{2, {}}}, false},
+        {{{0, {Place(L"Rom", 41.9, 12.5)}}}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answers.size());
+        fakes.frame.boxes.clear();
+        services.answers = row.answers;
+        Search(L"Nowhere");
+        EXPECT_EQ(pane->AllServicesFailed(), row.said);
+        ASSERT_EQ(fakes.frame.boxes.size(), row.said ? 1u : 0u);
+        if (row.said) {
+            EXPECT_EQ(fakes.frame.boxes[0].text, L"No search site could be reached.");
+            EXPECT_EQ(fakes.frame.boxes[0].caption, L"Online Search");
+        }
+    }
+}
+
 TEST_F(GeoSearchPaneTest, NoServiceAndEmptyText)
 {
     Enable(false, false, false);

@@ -16,6 +16,7 @@
 #include "model/FakeWindowLayer.h"
 #include "model/text/TextEncoding.h"
 #include "platform/gui/Clipboard.h"
+#include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -410,6 +411,23 @@ TEST(GarminTypImageImporterTest, Files)
     EXPECT_EQ(importer.GetText(), L"Error: No image file selected.");
 }
 
+// Damaged icons that made FreeImage's ICO reader write past its buffer or allocate 1.4 GB,
+// and a PNG announcing more than an icon's 1024 x 1024: refused before decoding.
+TEST(GarminTypImageImporterTest, HostileImagesAreRefused)
+{
+    lvtest::TempDir dir;
+    const std::filesystem::path wide = dir / "wide.png";
+    ASSERT_TRUE(
+        FreeImage_Save(FIF_PNG, MakeImage(Rows{std::vector<uint32_t>(1025, 0)}).get(), wide.c_str(), 0));
+    for (const std::filesystem::path& file :
+         {lvtest::DataPath("images/bitcount-ff20.ico"), lvtest::DataPath("images/huge.ico"), wide}) {
+        const std::wstring path = Utf8ToWide(file.string());
+        GarminTypImageImporter importer;
+        EXPECT_FALSE(importer.ImportFile(path));
+        EXPECT_EQ(importer.GetText(), L"Error: Unable to load image from \"" + path + L"\".");
+    }
+}
+
 TEST(GarminTypImageImporterTest, Help)
 {
     GarminTypImageImporter importer;
@@ -422,3 +440,37 @@ TEST(GarminTypImageImporterTest, Help)
 }
 
 } // namespace
+
+// The fuzz target's entry replayed on small images of the formats FreeImage reads and the
+// damaged icons: an error or a conversion, never both, and no crash.
+TEST(GarminTypImageImporterTest, FuzzReplay)
+{
+    lvtest::TempDir dir;
+    const std::filesystem::path file = dir / "image.png";
+    std::vector<std::string> seeds;
+    for (FREE_IMAGE_FORMAT format : {FIF_PNG, FIF_BMP, FIF_ICO, FIF_GIF, FIF_TIFF}) {
+        const std::filesystem::path seed = dir / "seed";
+        // Icons are saved square.
+        Image image = format == FIF_ICO
+                          ? MakeImage(Rows(16, std::vector<uint32_t>(16, 0x12345678)), 32)
+                          : MakeImage({{0xFF0000, 0x00FF00, 0x0000FF}, {0x000000, 0xFFFFFF, 0x808080}});
+        Image standard(format == FIF_GIF ? FreeImage_ColorQuantize(image.get(), FIQ_WUQUANT) : nullptr);
+        ASSERT_TRUE(FreeImage_Save(format, standard ? standard.get() : image.get(), seed.c_str(), 0))
+            << format;
+        seeds.push_back(lvtest::ReadFileBytes(seed));
+    }
+    seeds.push_back(lvtest::ReadFileBytes(lvtest::DataPath("images/bitcount-ff20.ico")));
+    seeds.push_back(lvtest::ReadFileBytes(lvtest::DataPath("images/huge.ico")));
+    lvtest::FuzzOptions options;
+    options.mutantsPerSeed = 100;
+    options.mutations.focusBytes = 64;
+    options.mutations.focusPercent = 80;
+    const auto entry = [&file](const uint8_t* data, size_t size) {
+        lvtest::WriteFileBytes(file, std::string(reinterpret_cast<const char*>(data), size));
+        GarminTypImageImporter importer;
+        const bool converted = importer.ImportFile(file.wstring());
+        const bool failed = importer.GetText().find(L"Error: ") != std::wstring::npos;
+        return converted != failed ? 0 : 1;
+    };
+    ASSERT_TRUE(lvtest::FuzzReplay(seeds, entry, options));
+}

@@ -1,0 +1,268 @@
+#include "formats/ImageGuard.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <FreeImage.h>
+
+#include "platform/FileBytes.h"
+
+namespace {
+
+struct Unload {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+
+struct CloseMemory {
+    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
+};
+using Memory = std::unique_ptr<FIMEMORY, CloseMemory>;
+
+using Verdict = ImageGuard::Verdict;
+using Header = ImageGuard::Header;
+
+uint32_t Le16(std::string_view b, size_t at)
+{
+    return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+}
+
+uint32_t Le32(std::string_view b, size_t at)
+{
+    return Le16(b, at) | Le16(b, at + 2) << 16;
+}
+
+uint32_t Be32(std::string_view b, size_t at)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 8 | static_cast<uint8_t>(b[at + 3]);
+}
+
+void Grow(Header& header, uint32_t width, uint32_t height)
+{
+    // The largest image by pixels stands for the file.
+    if (uint64_t{width} * height >= uint64_t{header.width} * header.height) {
+        header.width = width;
+        header.height = height;
+    }
+}
+
+constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// The icon directory and each icon's own header. FreeImage's ICO reader takes the bit count
+// of the BITMAPINFOHEADER as it stands (an unknown one makes it write past the pixels it
+// allocated) and half its height as the height; an icon stored as PNG goes to the PNG
+// reader. Every icon must lie inside the file with all the pixel rows it announces.
+Verdict ProbeIco(std::string_view b, Header& header)
+{
+    if (b.size() < 6 || Le16(b, 0) != 0 || (Le16(b, 2) != 1 && Le16(b, 2) != 2))
+        return Verdict::kDamaged;
+    const uint32_t count = Le16(b, 4);
+    if (count == 0 || 6 + uint64_t{count} * 16 > b.size())
+        return Verdict::kDamaged;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = 6 + size_t{i} * 16;
+        const uint64_t length = Le32(b, entry + 8), offset = Le32(b, entry + 12);
+        if (offset + length > b.size() || length < 40)
+            return Verdict::kDamaged;
+        const std::string_view icon = b.substr(offset, length);
+        if (icon.substr(0, 8) == kPngSignature) {
+            // IHDR, the first chunk, holds the size.
+            if (icon.size() < 33 || icon.substr(12, 4) != "IHDR")
+                return Verdict::kDamaged;
+            const uint32_t width = Be32(icon, 16), height = Be32(icon, 20);
+            if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
+                return Verdict::kDamaged;
+            Grow(header, width, height);
+            continue;
+        }
+        const uint32_t headerSize = Le32(icon, 0);
+        const int32_t width = static_cast<int32_t>(Le32(icon, 4));
+        const int32_t doubleHeight = static_cast<int32_t>(Le32(icon, 8));
+        const uint32_t bits = Le16(icon, 14);
+        if (headerSize < 40 || width <= 0 || doubleHeight < 2)
+            return Verdict::kDamaged;
+        if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+            return Verdict::kDamaged;
+        const uint64_t height = static_cast<uint32_t>(doubleHeight) / 2;
+        const uint64_t rowBytes = (uint64_t(width) * bits + 31) / 32 * 4;
+        const uint64_t colours = bits <= 8 ? uint64_t{1} << bits : 0;
+        // The colour rows alone; the AND mask after them is often cut short in real files.
+        if (uint64_t{headerSize} + colours * 4 + rowBytes * height > length)
+            return Verdict::kDamaged;
+        Grow(header, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    }
+    return Verdict::kLoaded;
+}
+
+// Skips a chain of GIF data sub-blocks at `at`; false when it runs past the end.
+bool SkipSubBlocks(std::string_view b, size_t& at)
+{
+    while (at < b.size()) {
+        const size_t length = static_cast<uint8_t>(b[at++]);
+        if (length == 0)
+            return true;
+        at += length;
+    }
+    return false;
+}
+
+// The logical screen and every image descriptor: FreeImage's GIF reader allocates the
+// screen or a frame at the size it announces.
+Verdict ProbeGif(std::string_view b, Header& header)
+{
+    if (b.size() < 13 || (b.substr(0, 6) != "GIF87a" && b.substr(0, 6) != "GIF89a"))
+        return Verdict::kDamaged;
+    Grow(header, Le16(b, 6), Le16(b, 8));
+    size_t at = 13;
+    const uint8_t screenFlags = static_cast<uint8_t>(b[10]);
+    if (screenFlags & 0x80)
+        at += size_t{3} << ((screenFlags & 7) + 1);
+    int frames = 0;
+    while (at < b.size()) {
+        const uint8_t block = static_cast<uint8_t>(b[at++]);
+        if (block == 0x3B)
+            break;
+        if (block == 0x21) {
+            if (++at > b.size() || !SkipSubBlocks(b, at))
+                break;
+        } else if (block == 0x2C) {
+            if (at + 9 > b.size())
+                return Verdict::kDamaged;
+            const uint32_t width = Le16(b, at + 4), height = Le16(b, at + 6);
+            const uint8_t flags = static_cast<uint8_t>(b[at + 8]);
+            if (width == 0 || height == 0)
+                return Verdict::kDamaged;
+            Grow(header, width, height);
+            ++frames;
+            at += 9;
+            if (flags & 0x80)
+                at += size_t{3} << ((flags & 7) + 1);
+            // The LZW code size, then the image data.
+            if (++at > b.size() || !SkipSubBlocks(b, at))
+                break;
+        } else {
+            return Verdict::kDamaged;
+        }
+    }
+    return frames > 0 && header.width > 0 && header.height > 0 ? Verdict::kLoaded : Verdict::kDamaged;
+}
+
+Memory OpenMemory(std::string_view bytes)
+{
+    if (bytes.empty() || bytes.size() > 0xFFFFFFFFu)
+        return nullptr;
+    // FreeImage only reads from a non-const buffer; it does not write to it.
+    return Memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                       static_cast<DWORD>(bytes.size())));
+}
+
+Verdict HeaderOf(FIBITMAP* bitmap, Header& header)
+{
+    if (!bitmap)
+        return Verdict::kDamaged;
+    header.width = FreeImage_GetWidth(bitmap);
+    header.height = FreeImage_GetHeight(bitmap);
+    return header.width > 0 && header.height > 0 ? Verdict::kLoaded : Verdict::kDamaged;
+}
+
+bool HasOwnProbe(int format)
+{
+    return format == FIF_ICO || format == FIF_GIF;
+}
+
+} // namespace
+
+bool ImageGuard::IsGuarded(int format)
+{
+    const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
+    if (format < 0 || format >= FreeImage_GetFIFCount() || !FreeImage_FIFSupportsReading(fif))
+        return false;
+    return HasOwnProbe(format) || FreeImage_FIFSupportsNoPixels(fif);
+}
+
+bool ImageGuard::Fits(const Header& header, Limits limits)
+{
+    return header.width <= limits.maxSide && header.height <= limits.maxSide &&
+           uint64_t{header.width} * header.height <= limits.maxPixels;
+}
+
+ImageGuard::Verdict ImageGuard::ProbeMemory(std::string_view bytes, int format, Header& header)
+{
+    header = {};
+    if (!IsGuarded(format))
+        return Verdict::kUnguardedFormat;
+    if (format == FIF_ICO)
+        return ProbeIco(bytes, header);
+    if (format == FIF_GIF)
+        return ProbeGif(bytes, header);
+    Memory memory = OpenMemory(bytes);
+    if (!memory)
+        return Verdict::kDamaged;
+    Bitmap probe(
+        FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory.get(), FIF_LOAD_NOPIXELS));
+    return HeaderOf(probe.get(), header);
+}
+
+FIBITMAP* ImageGuard::LoadMemory(std::string_view bytes, int format, Limits limits, Verdict& verdict)
+{
+    Header header;
+    verdict = ProbeMemory(bytes, format, header);
+    if (verdict != Verdict::kLoaded)
+        return nullptr;
+    if (!Fits(header, limits)) {
+        verdict = Verdict::kTooLarge;
+        return nullptr;
+    }
+    Memory memory = OpenMemory(bytes);
+    FIBITMAP* bitmap =
+        memory ? FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory.get(), 0) : nullptr;
+    verdict = bitmap ? Verdict::kLoaded : Verdict::kNotDecoded;
+    return bitmap;
+}
+
+FIBITMAP* ImageGuard::LoadFile(const std::filesystem::path& path, Limits limits, Verdict& verdict)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        verdict = Verdict::kUnreadable;
+        return nullptr;
+    }
+    // FreeImage's wide-path functions do nothing on Linux: it gets the native name.
+    const std::string name = path.string();
+    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.c_str(), 0);
+    if (format == FIF_UNKNOWN)
+        format = FreeImage_GetFIFFromFilename(name.c_str());
+    if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) {
+        verdict = Verdict::kUnknownFormat;
+        return nullptr;
+    }
+    if (!IsGuarded(format)) {
+        verdict = Verdict::kUnguardedFormat;
+        return nullptr;
+    }
+    if (HasOwnProbe(format)) {
+        // Probed and decoded from the same bytes.
+        FileBytes bytes;
+        if (!bytes.Read(path)) {
+            verdict = Verdict::kUnreadable;
+            return nullptr;
+        }
+        return LoadMemory(bytes.GetBytes(), format, limits, verdict);
+    }
+    Header header;
+    {
+        Bitmap probe(FreeImage_Load(format, name.c_str(), FIF_LOAD_NOPIXELS));
+        verdict = HeaderOf(probe.get(), header);
+    }
+    if (verdict != Verdict::kLoaded)
+        return nullptr;
+    if (!Fits(header, limits)) {
+        verdict = Verdict::kTooLarge;
+        return nullptr;
+    }
+    FIBITMAP* bitmap = FreeImage_Load(format, name.c_str(), 0);
+    verdict = bitmap ? Verdict::kLoaded : Verdict::kNotDecoded;
+    return bitmap;
+}
