@@ -149,6 +149,13 @@ void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
         // The common case, a solid line.
         const uint32_t value = keepAlpha ? (pen & 0x00FFFFFFu) : pen;
         const uint32_t alphaMask = keepAlpha ? 0xFF000000u : 0;
+        if (bounds.contains(a.x, a.y) && bounds.contains(b.x, b.y)) {
+            WalkLine(a, b, [&](int x, int y) {
+                auto* pixel = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
+                *pixel = value | (*pixel & alphaMask);
+            });
+            return;
+        }
         WalkLineIn(a, b, false, bounds, [&](int x, int y, int64_t) {
             if (bounds.contains(x, y)) {
                 auto* pixel = reinterpret_cast<uint32_t*>(bits + y * stride) + x;

@@ -284,9 +284,22 @@ struct Face {
     int64_t dx = 0, dy = 0;
 };
 
+// The round end or joint of a pen `width` wide at p: an elliptic region width pixels
+// across, its rows worked out once per width (a polyline has one at every point).
 void AddRoundPiece(PixelSet& set, const Point64& p, int width)
 {
-    AddEllipticRegion(set, p.x - width / 2, p.y - width / 2, p.x + (width + 1) / 2 + 1, p.y + (width + 1) / 2 + 1);
+    const int64_t left = p.x - width / 2, top = p.y - width / 2;
+    const QRect& area = set.Area();
+    if (left + width <= area.left() || left > area.right() || top + width <= area.top() || top > area.bottom())
+        return;
+    thread_local int64_t cachedWidth = -1;
+    thread_local std::vector<int64_t> inset;
+    if (cachedWidth != width) {
+        inset = EllipseInsets(width, width);
+        cachedWidth = width;
+    }
+    for (int64_t i = 0; i < width; ++i)
+        set.AddSpan(top + i, left + inset[size_t(i)], left + width - inset[size_t(i)]);
 }
 
 // The polygon of the segment a-b (its direction dx, dy), square ends where asked; its

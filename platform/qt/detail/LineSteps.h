@@ -78,6 +78,30 @@ struct LineSteps {
     }
 };
 
+// Walks every pixel of the line from a up to, not including, b: the short way for lines
+// whose ends are both within the bitmap.
+template <class Pixel> inline void WalkLine(CPoint a, CPoint b, Pixel&& pixel)
+{
+    const LineSteps line(a, b);
+    int64_t error = 2 * line.minor - line.major;
+    const int64_t toMajor = 2 * line.minor, toBoth = 2 * line.minor - 2 * line.major;
+    int x = a.x, y = a.y;
+    const int majorX = line.xMajor ? line.sx : 0, majorY = line.xMajor ? 0 : line.sy;
+    const int minorX = line.xMajor ? 0 : line.sx, minorY = line.xMajor ? line.sy : 0;
+    for (int64_t step = 0; step < line.major; ++step) {
+        pixel(x, y);
+        if (error + line.bias > 0) {
+            x += minorX;
+            y += minorY;
+            error += toBoth;
+        } else {
+            error += toMajor;
+        }
+        x += majorX;
+        y += majorY;
+    }
+}
+
 // Walks the pixels of the line from a towards b (b itself only when `withEnd`), each where
 // the whole line puts it, but only those of the steps that come near `area`: pixel(x, y,
 // step) is called for them, step counting from a. The graphics interface draws a line

@@ -144,6 +144,45 @@ TEST(QtDCLines, FarLinesMatchTheWholeLine)
     }
 }
 
+// A dashed wide pen to and from far points: the painter strokes the part near the bitmap,
+// its dashes in the phase the whole line gives them (to the painter's rounding). Along (3, 4) a step is 5 pixels and
+// the dash period 8: lines whose far ends lie a multiple of 8 steps further show alike.
+TEST(QtDCLines, DashedWideLinesToFarPoints)
+{
+    CPen pen;
+    pen.ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 2, kBlack);
+    const CPoint c(20, 14);
+    auto along = [&](int64_t k) { return CPoint(int(c.x + 3 * k), int(c.y + 4 * k)); };
+    struct Case {
+        int64_t from, to; // steps from c
+    };
+    const int64_t far = (1 << 21) + 5;
+    for (const Case& line : {Case{0, far}, Case{-far, 30}, Case{-far, far}}) {
+        SCOPED_TRACE(testing::Message() << line.from << " to " << line.to);
+        auto shorten = [&](int64_t k) {
+            const int64_t reach = 30;
+            const int64_t m = std::abs(k);
+            return (k < 0 ? -1 : 1) * (m <= reach ? m : reach + (m - reach) % 8);
+        };
+        CBitmapDC whole(48, 40, nullptr, kWhite), shortened(48, 40, nullptr, kWhite);
+        whole.SelectObject(&pen);
+        shortened.SelectObject(&pen);
+        whole.MoveTo(along(line.from));
+        whole.LineTo(along(line.to));
+        shortened.MoveTo(along(shorten(line.from)));
+        shortened.LineTo(along(shorten(line.to)));
+        ASSERT_GT(dctest::CountNot(shortened), 20);
+        // The painter may round a dash's end a pixel either way; a wrong phase moves
+        // every dash.
+        int differ = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 48; ++x)
+                differ += whole.GetPixel(x, y) != shortened.GetPixel(x, y);
+        }
+        EXPECT_LE(differ, 3) << All(whole) << "\n" << All(shortened);
+    }
+}
+
 // At exact half-pixel steps the graphics interface steps across in the third, fifth,
 // sixth and eighth octants (counted clockwise from +x, y down) and not in the others:
 // lines from (4, 4) by (±4, ±2) and (±2, ±4).
