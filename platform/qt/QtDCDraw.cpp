@@ -290,13 +290,14 @@ bool DrawPixelShape(Surface& surface, CQtDC::Impl& impl, const QRect& box, int c
     PixelSet fill(platform::qt::detail::OutlineArea(surface, impl, {{l, t}, {r, b}}));
     if (!impl.Brush().IsHollow()) {
         if (round)
-            platform::qt::detail::AddRoundRectRegion(fill, l, t, pen ? r + 1 : r, pen ? b + 1 : b, cornerX, cornerY);
+            platform::qt::detail::AddRoundRectRegion(fill, l, t, pen ? r + 1 : r, pen ? b + 1 : b, cornerX,
+                                                     cornerY);
         else
             for (int y = t; y < b - 1; ++y)
                 fill.AddSpan(y, l, r - 1);
     }
-    FillThenOutline(surface, impl, fill, pen ? std::vector<std::vector<CPoint>>{outline}
-                                             : std::vector<std::vector<CPoint>>{});
+    FillThenOutline(surface, impl, fill,
+                    pen ? std::vector<std::vector<CPoint>>{outline} : std::vector<std::vector<CPoint>>{});
     // A box of one pixel: its lines have no length, yet it shows.
     if (pen && impl.PenIsThin() && !round && r - 1 == l && b - 1 == t)
         platform::qt::detail::ThinLine(surface, impl, CPoint(r - 1, b - 1), CPoint(r, b - 1));

@@ -275,11 +275,10 @@ void StrokeDevice(Surface& surface, CQtDC::Impl& impl, const std::vector<CPoint>
         all.push_back(points.front());
     // Points far outside: the painter gets the lines cut to the page in floating point,
     // each cut piece with the dash phase it had.
-    const QRectF near = QRectF(ClipBounds(surface, s)).adjusted(-kPainterReach, -kPainterReach, kPainterReach,
-                                                                kPainterReach);
-    const bool far = std::any_of(all.begin(), all.end(), [&](const CPoint& p) {
-        return !near.contains(QPointF(p.x, p.y));
-    });
+    const QRectF near =
+        QRectF(ClipBounds(surface, s)).adjusted(-kPainterReach, -kPainterReach, kPainterReach, kPainterReach);
+    const bool far = std::any_of(all.begin(), all.end(),
+                                 [&](const CPoint& p) { return !near.contains(QPointF(p.x, p.y)); });
     if (far) {
         const double reach = double(WidePenReach(CQtDCWidePen(impl)));
         const QRectF page = QRectF(ClipBounds(surface, s)).adjusted(-reach, -reach, reach, reach);

@@ -86,7 +86,8 @@ void PixelSet::Remove(const PixelSet& other)
     const QRect common = m_area & other.m_area;
     for (int y = common.top(); y <= common.bottom(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(m_mask.scanLine(y - m_area.top()));
-        const auto* away = reinterpret_cast<const uint32_t*>(other.m_mask.constScanLine(y - other.m_area.top()));
+        const auto* away =
+            reinterpret_cast<const uint32_t*>(other.m_mask.constScanLine(y - other.m_area.top()));
         for (int x = common.left(); x <= common.right(); ++x) {
             if (away[x - other.m_area.left()])
                 row[x - m_area.left()] = 0;
@@ -221,7 +222,8 @@ void AddEllipticRegion(PixelSet& set, int64_t left, int64_t top, int64_t right, 
     AddRoundRectRegion(set, left, top, right, bottom, right - left, bottom - top);
 }
 
-std::vector<CPoint> RoundRectOutline(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+std::vector<CPoint> RoundRectOutline(int left, int top, int right, int bottom, int cornerWidth,
+                                     int cornerHeight)
 {
     const int64_t width = cornerWidth, height = cornerHeight;
     std::vector<CPoint> quarter;
@@ -290,7 +292,8 @@ void AddRoundPiece(PixelSet& set, const Point64& p, int width)
 {
     const int64_t left = p.x - width / 2, top = p.y - width / 2;
     const QRect& area = set.Area();
-    if (left + width <= area.left() || left > area.right() || top + width <= area.top() || top > area.bottom())
+    if (left + width <= area.left() || left > area.right() || top + width <= area.top() ||
+        top > area.bottom())
         return;
     thread_local int64_t cachedWidth = -1;
     thread_local std::vector<int64_t> inset;

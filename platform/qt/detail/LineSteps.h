@@ -118,8 +118,7 @@ template <class Pixel> void WalkLineIn(CPoint a, CPoint b, bool withEnd, const Q
     if (last < 0 || !ClipRange(a.x, a.y, b.x, b.y, area.left() - 1, area.top() - 1, area.right() + 1,
                                area.bottom() + 1, t0, t1))
         return;
-    const int64_t first =
-        std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 * double(line.major))) - 1);
+    const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 * double(line.major))) - 1);
     const int64_t end = std::min<int64_t>(last, static_cast<int64_t>(std::ceil(t1 * double(line.major))) + 1);
     if (first > end)
         return;
@@ -127,8 +126,8 @@ template <class Pixel> void WalkLineIn(CPoint a, CPoint b, bool withEnd, const Q
     // The error term of the walk: 2 minor (k + 1) - major - 2 major across, stepping
     // across when it and the bias are above 0.
     __extension__ using Wide = __int128;
-    int64_t error = static_cast<int64_t>(Wide{2} * line.minor * (first + 1) - line.major -
-                                         Wide{2} * line.major * across);
+    int64_t error =
+        static_cast<int64_t>(Wide{2} * line.minor * (first + 1) - line.major - Wide{2} * line.major * across);
     const int64_t toMajor = 2 * line.minor, toBoth = 2 * line.minor - 2 * line.major;
     int64_t along = first;
     for (int64_t step = first; step <= end; ++step) {

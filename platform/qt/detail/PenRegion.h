@@ -65,7 +65,8 @@ void AddEllipticRegion(PixelSet& set, int64_t left, int64_t top, int64_t right, 
 std::vector<CPoint> EllipseOutline(int left, int top, int right, int bottom);
 // The outline of a rectangle with rounded corners (each corner more than 2 across), the same
 // way; the straight sides join the corners.
-std::vector<CPoint> RoundRectOutline(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
+std::vector<CPoint> RoundRectOutline(int left, int top, int right, int bottom, int cornerWidth,
+                                     int cornerHeight);
 
 struct WidePen {
     int width = 2;

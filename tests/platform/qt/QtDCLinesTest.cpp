@@ -54,12 +54,8 @@ TEST(QtDCLines, WideLinesToFarPoints)
         const char* columns;
     };
     const Case cases[] = {
-        {2, {70, -400000}, "58-59"},
-        {3, {70, -400000}, "58-60"},
-        {2, {58, -400000}, "57-58"},
-        {3, {58, -400000}, "57-59"},
-        {2, {70, -(1 << 24)}, "58-59"},
-        {4, {46, -400000}, "56-59"},
+        {2, {70, -400000}, "58-59"}, {3, {70, -400000}, "58-60"},    {2, {58, -400000}, "57-58"},
+        {3, {58, -400000}, "57-59"}, {2, {70, -(1 << 24)}, "58-59"}, {4, {46, -400000}, "56-59"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.width << " to " << c.to.y);
@@ -103,16 +99,15 @@ TEST(QtDCLines, FarLinesMatchTheWholeLine)
             // the other far, near or none.
             const int64_t limit = (1 << 24) / along;
             const int64_t before = std::min<int64_t>(far(random) / along, limit);
-            const int64_t after = coin(random) ? std::min<int64_t>(far(random) / along, limit) : step(random) + 12;
+            const int64_t after =
+                coin(random) ? std::min<int64_t>(far(random) / along, limit) : step(random) + 12;
             const bool reversed = coin(random);
             CPoint a(int(middle.x - before * dx), int(middle.y - before * dy));
             CPoint b(int(middle.x + after * dx), int(middle.y + after * dy));
             // The shortened line: ends a whole number of periods of steps back, beyond the
             // small bitmap by a margin.
             const int64_t reach = (kWidth + kHeight + 8) / along + 1;
-            auto shorten = [&](int64_t k) {
-                return k <= reach ? k : reach + ((k - reach) % p.period);
-            };
+            auto shorten = [&](int64_t k) { return k <= reach ? k : reach + ((k - reach) % p.period); };
             CPoint la(int(middle.x - shorten(before) * dx), int(middle.y - shorten(before) * dy));
             CPoint lb(int(middle.x + shorten(after) * dx), int(middle.y + shorten(after) * dy));
             if (reversed) {
@@ -138,15 +133,15 @@ TEST(QtDCLines, FarLinesMatchTheWholeLine)
                     same = small.GetPixel(x, y) == large.GetPixel(x + shift.x, y + shift.y);
             }
             ASSERT_TRUE(same) << dctest::Picture(small, CRect(0, 0, kWidth, kHeight)) << "\n"
-                              << dctest::Picture(large, CRect(shift.x, shift.y, shift.x + kWidth,
-                                                              shift.y + kHeight));
+                              << dctest::Picture(
+                                     large, CRect(shift.x, shift.y, shift.x + kWidth, shift.y + kHeight));
         }
     }
 }
 
 // A dashed wide pen to and from far points: the painter strokes the part near the bitmap,
-// its dashes in the phase the whole line gives them (to the painter's rounding). Along (3, 4) a step is 5 pixels and
-// the dash period 8: lines whose far ends lie a multiple of 8 steps further show alike.
+// its dashes in the phase the whole line gives them (to the painter's rounding). Along (3, 4) a step is 5
+// pixels and the dash period 8: lines whose far ends lie a multiple of 8 steps further show alike.
 TEST(QtDCLines, DashedWideLinesToFarPoints)
 {
     CPen pen;
@@ -193,14 +188,14 @@ TEST(QtDCLines, HalfStepsRoundByOctant)
         std::vector<CPoint> pixels;
     };
     const Case cases[] = {
-        {{4, 2}, {{4, 4}, {5, 4}, {6, 5}, {7, 5}}},     // first
-        {{2, 4}, {{4, 4}, {4, 5}, {5, 6}, {5, 7}}},     // second
-        {{-2, 4}, {{4, 4}, {3, 5}, {3, 6}, {2, 7}}},    // third
-        {{-4, 2}, {{4, 4}, {3, 4}, {2, 5}, {1, 5}}},    // fourth
-        {{-4, -2}, {{4, 4}, {3, 3}, {2, 3}, {1, 2}}},   // fifth
-        {{-2, -4}, {{4, 4}, {3, 3}, {3, 2}, {2, 1}}},   // sixth
-        {{2, -4}, {{4, 4}, {4, 3}, {5, 2}, {5, 1}}},    // seventh
-        {{4, -2}, {{4, 4}, {5, 3}, {6, 3}, {7, 2}}},    // eighth
+        {{4, 2}, {{4, 4}, {5, 4}, {6, 5}, {7, 5}}},   // first
+        {{2, 4}, {{4, 4}, {4, 5}, {5, 6}, {5, 7}}},   // second
+        {{-2, 4}, {{4, 4}, {3, 5}, {3, 6}, {2, 7}}},  // third
+        {{-4, 2}, {{4, 4}, {3, 4}, {2, 5}, {1, 5}}},  // fourth
+        {{-4, -2}, {{4, 4}, {3, 3}, {2, 3}, {1, 2}}}, // fifth
+        {{-2, -4}, {{4, 4}, {3, 3}, {3, 2}, {2, 1}}}, // sixth
+        {{2, -4}, {{4, 4}, {4, 3}, {5, 2}, {5, 1}}},  // seventh
+        {{4, -2}, {{4, 4}, {5, 3}, {6, 3}, {7, 2}}},  // eighth
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "by " << c.by.x << "," << c.by.y);
@@ -270,19 +265,21 @@ TEST(QtDCLines, EllipsesAreSymmetric)
         const char* picture;
     };
     const Case cases[] = {
-        {{0, 0, 9, 7}, "..#####..\n"
-                       ".#.....#.\n"
-                       "#.......#\n"
-                       "#.......#\n"
-                       "#.......#\n"
-                       ".#.....#.\n"
-                       "..#####..\n"},
-        {{0, 0, 10, 6}, "..######..\n"
-                        ".#......#.\n"
-                        "#........#\n"
-                        "#........#\n"
-                        ".#......#.\n"
-                        "..######..\n"},
+        {{0, 0, 9, 7},
+         "..#####..\n"
+         ".#.....#.\n"
+         "#.......#\n"
+         "#.......#\n"
+         "#.......#\n"
+         ".#.....#.\n"
+         "..#####..\n"},
+        {{0, 0, 10, 6},
+         "..######..\n"
+         ".#......#.\n"
+         "#........#\n"
+         "#........#\n"
+         ".#......#.\n"
+         "..######..\n"},
     };
     for (const Case& c : cases) {
         CBitmapDC dc(c.box.right, c.box.bottom, nullptr, kWhite);
@@ -401,8 +398,9 @@ TEST(QtDCLines, FillsLeaveOutTheOutline)
                 draw(outline, rop, false);
                 for (int y = 0; y < 26; ++y) {
                     for (int x = 0; x < 30; ++x) {
-                        const COLORREF expected =
-                            copied.GetPixel(x, y) == brushColor ? rop2(rop, brushColor, back) : outline.GetPixel(x, y);
+                        const COLORREF expected = copied.GetPixel(x, y) == brushColor
+                                                      ? rop2(rop, brushColor, back)
+                                                      : outline.GetPixel(x, y);
                         ASSERT_EQ(dc.GetPixel(x, y), expected) << x << "," << y;
                     }
                 }
