@@ -26,6 +26,12 @@ int64_t CeilDiv(Wide n, Wide d)
     return -FloorDiv(-n, d);
 }
 
+int64_t CeilDiv64(int64_t n, int64_t d)
+{
+    const int64_t q = n / d;
+    return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
 // GDI rounds halves away from zero.
 int64_t RoundHalfAway(double v)
 {
@@ -45,6 +51,9 @@ PixelSet::PixelSet(const QRect& area) : m_area(area)
 PixelSet::PixelSet(const QRect& area, QImage* target, uint32_t pixel)
     : m_area(area & target->rect()), m_target(target), m_pixel(pixel)
 {
+    // The rows once: scanLine checks for sharing on every call.
+    m_bits = target->bits();
+    m_stride = target->bytesPerLine();
 }
 
 void PixelSet::AddSpan(int64_t y, int64_t x0, int64_t x1)
@@ -56,7 +65,7 @@ void PixelSet::AddSpan(int64_t y, int64_t x0, int64_t x1)
     if (x0 >= x1)
         return;
     if (m_target) {
-        auto* row = reinterpret_cast<uint32_t*>(m_target->scanLine(int(y)));
+        auto* row = reinterpret_cast<uint32_t*>(m_bits + y * m_stride);
         const uint32_t keep = m_target->format() == QImage::Format_RGB32 ? 0xFF000000u : 0;
         const uint32_t value = keep ? m_pixel : (m_pixel & 0x00FFFFFFu);
         for (int64_t x = x0; x < x1; ++x)
@@ -108,6 +117,10 @@ void AddPolygon(PixelSet& set, const Point64* points, int count, bool winding)
     // each edge once.
     const int64_t first = std::max<int64_t>(top, set.Area().top());
     const int64_t last = std::min<int64_t>(bottom - 1, set.Area().bottom());
+    constexpr int64_t kSmall = int64_t{1} << 29;
+    bool small = true;
+    for (int i = 0; i < count; ++i)
+        small = small && std::abs(points[i].x) < kSmall && std::abs(points[i].y) < kSmall;
     struct Crossing {
         int64_t x; // the first pixel at or right of the edge
         int direction;
@@ -130,11 +143,17 @@ void AddPolygon(PixelSet& set, const Point64* points, int count, bool winding)
             const Point64& lower = a.y < b.y ? b : a;
             if (y < upper.y || y >= lower.y)
                 continue;
-            const Wide dy = lower.y - upper.y;
-            const Wide num = Wide{upper.x} * dy + Wide{y - upper.y} * (lower.x - upper.x);
-            crossings[n++] = {CeilDiv(num, dy), a.y < b.y ? 1 : -1};
+            const int64_t dy = lower.y - upper.y;
+            // Within the bitmap's reach the products fit 64 bits, whose division is quick.
+            const int64_t x = small
+                                  ? CeilDiv64(upper.x * dy + (y - upper.y) * (lower.x - upper.x), dy)
+                                  : CeilDiv(Wide{upper.x} * dy + Wide{y - upper.y} * (lower.x - upper.x), dy);
+            // Few crossings: sorted as they come.
+            int at = n++;
+            for (; at > 0 && crossings[at - 1].x > x; --at)
+                crossings[at] = crossings[at - 1];
+            crossings[at] = {x, a.y < b.y ? 1 : -1};
         }
-        std::sort(crossings, crossings + n, [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
         int inside = 0;
         for (int i = 0; i + 1 < n; ++i) {
             inside += winding ? crossings[i].direction : 1;

@@ -46,6 +46,8 @@ private:
     QRect m_area;
     QImage m_mask;
     QImage* m_target = nullptr;
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
     uint32_t m_pixel = 0;
 };
 
