@@ -41,6 +41,7 @@ bool CPen::CreatePen(int style, int width, COLORREF color)
     m_width = std::max(width, 0);
     m_color = color & 0xFFFFFF;
     m_userStyle.clear();
+    m_extended = false;
     // Wider than one pixel the graphics interface makes a geometric pen with round ends
     // and joins, and draws any dashes solid.
     if (m_width > 1) {
@@ -62,6 +63,7 @@ bool CPen::ExtCreatePen(int style, int width, COLORREF color, const std::vector<
     m_width = std::max(width, 0);
     m_color = color & 0xFFFFFF;
     m_userStyle = (style & PS_STYLE_MASK) == PS_USERSTYLE ? userStyle : std::vector<uint32_t>();
+    m_extended = true;
     return true;
 }
 

@@ -370,6 +370,9 @@ public:
     int GetStyle() const { return m_style & PS_STYLE_MASK; }
     int GetFullStyle() const { return m_style; }
     bool IsGeometric() const { return (m_style & PS_TYPE_MASK) == PS_GEOMETRIC; }
+    // Made by ExtCreatePen: a cosmetic one stays one pixel wide under any mapping, where
+    // CreatePen's width 1 is a logical unit.
+    bool IsExtended() const { return m_extended; }
     int GetWidth() const { return m_width; }
     COLORREF GetColor() const { return m_color; }
     const std::vector<uint32_t>& GetUserStyle() const { return m_userStyle; }
@@ -383,6 +386,7 @@ private:
     COLORREF m_color = RGB(0, 0, 0);
     std::vector<uint32_t> m_userStyle;
     bool m_dcPen = false;
+    bool m_extended = false;
 };
 
 // A brush: solid, hollow, hatched (8 x 8 patterns laid on the device origin, the spaces in

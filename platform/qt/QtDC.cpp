@@ -444,12 +444,25 @@ double CQtDC::Impl::DeviceScale() const
     return std::sqrt(std::abs(t.determinant()));
 }
 
+int CQtDC::Impl::PenDeviceWidth() const
+{
+    const CPen& pen = Pen();
+    // Width 0, and cosmetic pens made by ExtCreatePen, are one pixel whatever the mapping;
+    // any other width is in logical units, measured along x, whole pixels.
+    if (pen.GetWidth() == 0 || (pen.IsExtended() && !pen.IsGeometric()))
+        return 1;
+    const CPoint o = Dev(CPoint(0, 0)), w = Dev(CPoint(pen.GetWidth(), 0));
+    const double width = std::floor(std::hypot(double(w.x) - o.x, double(w.y) - o.y));
+    return int(std::clamp(width, 1.0, kCoordinateLimit));
+}
+
 bool CQtDC::Impl::PenIsThin() const
 {
     const CPen& pen = Pen();
-    if (pen.IsGeometric())
+    if (PenDeviceWidth() != 1)
         return false;
-    return pen.GetWidth() <= 1;
+    // A geometric pen one pixel wide steps as a cosmetic one, but its dashes scale.
+    return !pen.IsGeometric() || pen.GetStyle() == PS_SOLID;
 }
 
 QPen CQtDC::Impl::ToQPen() const
@@ -458,8 +471,7 @@ QPen CQtDC::Impl::ToQPen() const
     if (pen.GetStyle() == PS_NULL)
         return QPen(Qt::NoPen);
     QPen q(platform::qt::detail::ToQColor(PenColor()));
-    const double width = std::max(1.0, pen.GetWidth() * DeviceScale());
-    q.setWidthF(PenIsThin() ? 1.0 : width);
+    q.setWidthF(PenIsThin() ? 1.0 : PenDeviceWidth());
     q.setCosmetic(false);
     const int cap = pen.GetFullStyle() & PS_ENDCAP_MASK;
     const int join = pen.GetFullStyle() & PS_JOIN_MASK;
@@ -473,7 +485,10 @@ QPen CQtDC::Impl::ToQPen() const
         q.setCapStyle(Qt::FlatCap);
         q.setJoinStyle(Qt::MiterJoin);
     }
-    // Dashes in pen widths, as Qt counts them.
+    // Dashes in pen widths, as Qt counts them. Cosmetic styles wider than a pixel (a
+    // CreatePen width under a mapping) draw solid.
+    if (!pen.IsGeometric() && !PenIsThin())
+        return q;
     auto dashes = [&](std::initializer_list<double> lengths) {
         QList<qreal> pattern;
         for (double l : lengths)

@@ -1,7 +1,8 @@
 // A device context over Qt: draws on a surface that is an image (a memory bitmap or the
 // image a window shows) or a printer, with the pixel rules of the Windows graphics
-// interface. Lines one pixel wide, raster operations and blits run on the image's pixels;
-// wider lines, fills and text go through QPainter without antialiasing. On a printer,
+// interface. Lines, rectangles and ellipses, raster operations and blits run on the
+// image's pixels in exact integer arithmetic; polygon fills, dashed wide lines, paths and
+// text go through QPainter without antialiasing. On a printer,
 // vectors and text go to the page and raster operations run on a white and a black copy of
 // their area, which become one image with transparency before the next other call.
 #pragma once

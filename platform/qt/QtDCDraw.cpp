@@ -8,10 +8,13 @@
 
 #include "platform/qt/QtDC.h"
 #include "platform/qt/detail/DCImpl.h"
+#include "platform/qt/detail/LineSteps.h"
+#include "platform/qt/detail/PenRegion.h"
 #include "platform/qt/detail/Pixels.h"
 
 using platform::qt::detail::DCState;
 using platform::qt::detail::PaintShape;
+using platform::qt::detail::PixelSet;
 using platform::qt::detail::PixelSource;
 using platform::qt::detail::RasterTarget;
 using platform::qt::detail::Surface;
@@ -30,334 +33,62 @@ QPointF Centre(CPoint p)
     return QPointF(p.x + kShift, p.y + kShift);
 }
 
-// The part of the line a-b inside the rectangle as the parameters t0 <= t1 of its ends
-// (0 at a, 1 at b; Liang and Barsky); false when nothing is inside.
-bool ClipRange(double ax, double ay, double bx, double by, double left, double top, double right,
-               double bottom, double& t0, double& t1)
-{
-    const double dx = bx - ax, dy = by - ay;
-    t0 = 0;
-    t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {ax - left, right - ax, ay - top, bottom - ay};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    return true;
-}
-
-// Walks the pixels of a line from (x, y) towards (x1, y1) (Bresenham), the end itself
-// only when `withEnd`, calling pixel(x, y) on each.
-template <class Pixel> inline void WalkLine(int x, int y, int x1, int y1, bool withEnd, Pixel&& pixel)
-{
-    const int dx = std::abs(x1 - x), dy = -std::abs(y1 - y);
-    const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-    int error = dx + dy;
-    while (x != x1 || y != y1) {
-        pixel(x, y);
-        const int e2 = 2 * error;
-        if (e2 >= dy) {
-            error += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            error += dx;
-            y += sy;
-        }
-    }
-    if (withEnd)
-        pixel(x, y);
-}
-
-// WalkLine's pixels from a towards b (the end only when `withEnd`), each where the whole
-// line puts it, but only those of the steps that come near `area`: pixel(x, y, step) is
-// called for them, step counting from a. The graphics interface draws a line that leaves
-// the bitmap as a whole and clips its pixels, so cutting the line at the edge first
-// would move its steps; the steps before the area are skipped, not walked, so a line
-// reaching far beyond costs only what it shows.
-template <class Pixel> void WalkLineIn(CPoint a, CPoint b, bool withEnd, const QRect& area, Pixel&& pixel)
-{
-    __extension__ using Wide = __int128; // products of two 32-bit spans, doubled
-    const int64_t spanX = std::abs(int64_t{b.x} - a.x), spanY = std::abs(int64_t{b.y} - a.y);
-    const int64_t major = std::max(spanX, spanY);
-    const int64_t last = withEnd ? major : major - 1;
-    // A drawn pixel lies on the line along its longer axis and within half a pixel of it
-    // across: its step's point of the line is within the area widened by a pixel.
-    double t0, t1;
-    if (last < 0 || !ClipRange(a.x, a.y, b.x, b.y, area.left() - 1, area.top() - 1, area.right() + 1,
-                               area.bottom() + 1, t0, t1))
-        return;
-    const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(t0 * double(major))) - 1);
-    const int64_t end = std::min<int64_t>(last, static_cast<int64_t>(std::ceil(t1 * double(major))) + 1);
-    if (first > end)
-        return;
-    // After k steps the longer axis has moved k pixels and the shorter one k * short /
-    // long rounded half up; the error term of WalkLine follows from both.
-    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
-    int64_t x, y, error;
-    if (spanX >= spanY) {
-        // A step 0 is the start itself, also of a line of no length.
-        const auto m =
-            first == 0 ? 0 : static_cast<int64_t>((Wide{2} * first * spanY + spanX) / (Wide{2} * spanX));
-        x = a.x + sx * first;
-        y = a.y + sy * m;
-        error = static_cast<int64_t>(Wide{spanX} - spanY - Wide{first} * spanY + Wide{m} * spanX);
-    } else {
-        const auto m =
-            first == 0 ? 0 : static_cast<int64_t>((Wide{2} * first * spanX + spanY) / (Wide{2} * spanY));
-        y = a.y + sy * first;
-        x = a.x + sx * m;
-        error = static_cast<int64_t>(Wide{spanX} - spanY + Wide{first} * spanX - Wide{m} * spanY);
-    }
-    for (int64_t step = first; step <= end; ++step) {
-        pixel(static_cast<int>(x), static_cast<int>(y), step);
-        const int64_t e2 = 2 * error;
-        if (e2 >= -spanY) {
-            error -= spanY;
-            x += sx;
-        }
-        if (e2 <= spanX) {
-            error += spanX;
-            y += sy;
-        }
-    }
-}
-
-// The dashes and gaps of the cosmetic pen styles, in pixels.
-struct Dashes {
-    const int* lengths = nullptr;
-    int count = 0;
-    int period = 0;
-};
-
-Dashes CosmeticDashes(int style)
-{
-    static const int kDash[] = {18, 6};
-    static const int kDot[] = {3, 3};
-    static const int kDashDot[] = {9, 6, 3, 6};
-    static const int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
-    switch (style) {
-    case PS_DASH:
-        return {kDash, 2, 24};
-    case PS_DOT:
-        return {kDot, 2, 6};
-    case PS_DASHDOT:
-        return {kDashDot, 4, 24};
-    case PS_DASHDOTDOT:
-        return {kDashDotDot, 6, 24};
-    default:
-        return {};
-    }
-}
-
-bool DashOn(const Dashes& dashes, int position)
-{
-    int p = position % dashes.period;
-    for (int i = 0; i < dashes.count; ++i) {
-        if (p < dashes.lengths[i])
-            return i % 2 == 0;
-        p -= dashes.lengths[i];
-    }
-    return true;
-}
-
 } // namespace
 
-namespace platform::qt::detail {
-
-// A line of the selected one-pixel pen from a up to, not including, b (device pixels), cut
-// to what may be drawn with a margin of one pixel so that cut ends stay outside.
-void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b)
-{
-    const DCState& s = impl.state;
-    if (impl.PenIsNull() || s.rop2 == R2_NOP)
-        return;
-    const Dashes dashes = CosmeticDashes(impl.Pen().GetStyle());
-    if (surface.printer) {
-        QPainterPath line(Centre(a));
-        line.lineTo(Centre(b));
-        QPen pen(ToQColor(impl.PenColor()), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        if (dashes.count) {
-            // Gaps in the background colour first, under the dashes.
-            if (s.bkMode == OPAQUE) {
-                QPen back = pen;
-                back.setColor(ToQColor(s.bkColor));
-                PaintShape(surface, s, line, back, Qt::NoBrush, impl.PenSource());
-            }
-            QList<qreal> pattern;
-            for (int i = 0; i < dashes.count; ++i)
-                pattern.append(dashes.lengths[i]);
-            pen.setDashPattern(pattern);
-        }
-        PaintShape(surface, s, line, pen, Qt::NoBrush, impl.PenSource());
-        return;
-    }
-    if (!surface.image || a == b)
-        return;
-    const QRect bounds = ClipBounds(surface, s);
-    if (bounds.isEmpty())
-        return;
-    QImage& image = *surface.image;
-    const bool keepAlpha = image.format() != QImage::Format_RGB32;
-    const uint32_t pen = ToPixel(impl.PenColor());
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const bool complexClip = s.clipped && s.clip.rectCount() > 1;
-    if (!dashes.count && s.rop2 == R2_COPYPEN && !complexClip && bounds.contains(a.x, a.y) &&
-        bounds.contains(b.x, b.y)) {
-        // The common case, a solid line within what may be drawn.
-        const uint32_t value = keepAlpha ? (pen & 0x00FFFFFFu) : pen;
-        const uint32_t alphaMask = keepAlpha ? 0xFF000000u : 0;
-        WalkLine(a.x, a.y, b.x, b.y, false, [&](int x, int y) {
-            auto* pixel = reinterpret_cast<uint32_t*>(bits + y * stride) + x;
-            *pixel = value | (*pixel & alphaMask);
-        });
-        return;
-    }
-    // The dash pattern runs on over the lines of one call; every period divides 24.
-    const int dashStart = impl.dashPos;
-    const int64_t steps = std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y));
-    impl.dashPos = int((impl.dashPos + steps % 24) % 24);
-    const uint32_t back = ToPixel(s.bkColor);
-    const bool opaqueGaps = s.bkMode == OPAQUE;
-    const int rop = s.rop2;
-    WalkLineIn(a, b, false, bounds, [&](int px, int py, int64_t step) {
-        if (bounds.contains(px, py) && (!complexClip || s.clip.contains(QPoint(px, py)))) {
-            const bool on = !dashes.count || DashOn(dashes, int((dashStart + step % 24) % 24));
-            if (on || opaqueGaps) {
-                auto* pixel = reinterpret_cast<uint32_t*>(bits + py * stride) + px;
-                const uint32_t color = on ? pen : back;
-                const uint32_t result = rop == R2_COPYPEN ? color : Rop2(rop, color, *pixel);
-                *pixel = keepAlpha ? (result & 0x00FFFFFFu) | (*pixel & 0xFF000000u) : (result | 0xFF000000u);
-            }
-        }
-    });
-}
-
-} // namespace platform::qt::detail
+using platform::qt::detail::StrokeDevice;
 
 namespace {
-
-// A round pen of an odd number of pixels, drawn by laying its disc on every pixel of the
-// line, ends included: the fast way for long polylines, where the painter's stroker slows
-// down with the length of the path. Only for copying a solid colour within a rectangle.
-struct Disc {
-    int radius = 0;
-    int halfWidth[16] = {}; // of row dy + radius
-};
-
-bool StampablePen(const Surface& surface, const CQtDC::Impl& impl, Disc& disc)
-{
-    const DCState& s = impl.state;
-    const CPen& pen = impl.Pen();
-    if (!surface.image || s.rop2 != R2_COPYPEN || (s.clipped && s.clip.rectCount() > 1) ||
-        pen.GetStyle() != PS_SOLID || (pen.GetFullStyle() & (PS_ENDCAP_MASK | PS_JOIN_MASK)) != 0)
-        return false;
-    const double width = pen.GetWidth() * impl.DeviceScale();
-    const int w = int(std::lround(width));
-    if (std::abs(width - w) > 1e-9 || w % 2 == 0 || w > 15)
-        return false;
-    disc.radius = w / 2;
-    const double r2 = (w / 2.0) * (w / 2.0);
-    for (int dy = -disc.radius; dy <= disc.radius; ++dy) {
-        int h = 0;
-        while ((h + 1) * (h + 1) + dy * dy <= r2)
-            ++h;
-        disc.halfWidth[dy + disc.radius] = h;
-    }
-    return true;
-}
-
-void StampLine(Surface& surface, const CQtDC::Impl& impl, const Disc& disc, CPoint a, CPoint b)
-{
-    const QRect bounds = platform::qt::detail::ClipBounds(surface, impl.state);
-    const int r = disc.radius;
-    if (bounds.isEmpty())
-        return;
-    QImage& image = *surface.image;
-    const bool keepAlpha = image.format() != QImage::Format_RGB32;
-    const uint32_t pen = ToPixel(impl.PenColor());
-    const uint32_t value = keepAlpha ? (pen & 0x00FFFFFFu) : pen;
-    const uint32_t alphaMask = keepAlpha ? 0xFF000000u : 0;
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    // Discs whose centres lie up to the radius outside still reach in.
-    WalkLineIn(a, b, true, bounds.adjusted(-r, -r, r, r), [&](int cx, int cy, int64_t) {
-        for (int row = -r; row <= r; ++row) {
-            const int py = cy + row;
-            if (py < bounds.top() || py > bounds.bottom())
-                continue;
-            const int h = disc.halfWidth[row + r];
-            const int from = std::max(cx - h, bounds.left()), to = std::min(cx + h, bounds.right());
-            auto* line = reinterpret_cast<uint32_t*>(bits + py * stride);
-            for (int px = from; px <= to; ++px)
-                line[px] = value | (line[px] & alphaMask);
-        }
-    });
-}
-
-// A polyline in device pixels with the selected pen.
-void StrokeDevice(Surface& surface, CQtDC::Impl& impl, const std::vector<CPoint>& points, bool closed)
-{
-    if (points.size() < 2 || impl.PenIsNull())
-        return;
-    impl.dashPos = 0;
-    if (impl.PenIsThin()) {
-        for (size_t i = 0; i + 1 < points.size(); ++i)
-            platform::qt::detail::ThinLine(surface, impl, points[i], points[i + 1]);
-        if (closed)
-            platform::qt::detail::ThinLine(surface, impl, points.back(), points.front());
-        return;
-    }
-    Disc disc;
-    if (StampablePen(surface, impl, disc)) {
-        for (size_t i = 0; i + 1 < points.size(); ++i)
-            StampLine(surface, impl, disc, points[i], points[i + 1]);
-        if (closed)
-            StampLine(surface, impl, disc, points.back(), points.front());
-        return;
-    }
-    const QPen pen = impl.ToQPen();
-    // The painter's stroker slows down far more than linearly with the length of a path:
-    // long solid lines go in pieces, which look the same when copied.
-    constexpr size_t kPiece = 256;
-    if (points.size() > 2 * kPiece && impl.state.rop2 == R2_COPYPEN && pen.style() == Qt::SolidLine) {
-        std::vector<CPoint> all = points;
-        if (closed)
-            all.push_back(points.front());
-        for (size_t first = 0; first + 1 < all.size(); first += kPiece) {
-            const size_t last = std::min(first + kPiece, all.size() - 1);
-            QPainterPath piece(Centre(all[first]));
-            for (size_t i = first + 1; i <= last; ++i)
-                piece.lineTo(Centre(all[i]));
-            PaintShape(surface, impl.state, piece, pen, Qt::NoBrush, impl.PenSource());
-        }
-        return;
-    }
-    QPainterPath path(Centre(points[0]));
-    for (size_t i = 1; i < points.size(); ++i)
-        path.lineTo(Centre(points[i]));
-    if (closed)
-        path.closeSubpath();
-    PaintShape(surface, impl.state, path, pen, Qt::NoBrush, impl.PenSource());
-}
 
 void FillDevice(Surface& surface, CQtDC::Impl& impl, const CBrush& brush, const QPainterPath& shape)
 {
     if (brush.IsHollow())
         return;
     PaintShape(surface, impl.state, shape, QPen(Qt::NoPen), impl.ToQBrush(brush), impl.BrushSource(brush));
+}
+
+// The pixels of `fill` (device pixels) in the brush, leaving out those of the outlines so
+// that raster operations which read the destination meet each pixel once; then the
+// outlines.
+void FillThenOutline(Surface& surface, CQtDC::Impl& impl, PixelSet& fill,
+                     const std::vector<std::vector<CPoint>>& outlines)
+{
+    const DCState& s = impl.state;
+    if (!impl.Brush().IsHollow() && !fill.Empty()) {
+        if (!impl.PenIsNull()) {
+            PixelSet pen(fill.Area());
+            for (const auto& outline : outlines)
+                platform::qt::detail::AddOutline(pen, impl, outline, true);
+            fill.Remove(pen);
+        }
+        platform::qt::detail::ApplyCoverage(surface, s, fill.Mask(), fill.Area().topLeft(),
+                                            impl.BrushSource(impl.Brush()), s.rop2);
+    }
+    for (const auto& outline : outlines)
+        StrokeDevice(surface, impl, outline, true);
+}
+
+// A polygon's fill under a raster operation that reads the destination: without the
+// outline's pixels.
+bool FillExclusive(Surface& surface, CQtDC::Impl& impl, const QPainterPath& shape,
+                   const std::vector<std::vector<CPoint>>& outlines)
+{
+    const DCState& s = impl.state;
+    if (s.rop2 == R2_COPYPEN || s.rop2 == R2_NOP || !surface.image || surface.printer || impl.PenIsNull() ||
+        impl.Brush().IsHollow())
+        return false;
+    std::vector<CPoint> all;
+    for (const auto& outline : outlines)
+        all.insert(all.end(), outline.begin(), outline.end());
+    PixelSet fill(platform::qt::detail::OutlineArea(surface, impl, all));
+    if (!fill.Empty()) {
+        QPainter m(&fill.Mask());
+        m.translate(-fill.Area().topLeft());
+        m.setPen(Qt::NoPen);
+        m.setBrush(Qt::black);
+        m.drawPath(shape);
+    }
+    FillThenOutline(surface, impl, fill, outlines);
+    return true;
 }
 
 std::vector<CPoint> ToDevice(const CQtDC::Impl& impl, const CPoint* points, int count)
@@ -487,6 +218,8 @@ bool CQtDC::Polygon(const CPoint* points, int count)
     }
     if (!m_surface->IsReady())
         return false;
+    if (FillExclusive(*m_surface, *m_impl, PolygonPath(device, m_impl->state.fillMode), {device}))
+        return true;
     FillDevice(*m_surface, *m_impl, m_impl->Brush(), PolygonPath(device, m_impl->state.fillMode));
     // Every edge from its first vertex on, so that all vertices show.
     StrokeDevice(*m_surface, *m_impl, device, true);
@@ -510,6 +243,8 @@ bool CQtDC::PolyPolygon(const CPoint* points, const int* counts, int polygons)
     }
     if (!m_surface->IsReady())
         return false;
+    if (FillExclusive(*m_surface, *m_impl, fill, outlines))
+        return true;
     FillDevice(*m_surface, *m_impl, m_impl->Brush(), fill);
     for (const auto& outline : outlines)
         StrokeDevice(*m_surface, *m_impl, outline, true);
@@ -535,6 +270,39 @@ bool DeviceBox(const CQtDC::Impl& impl, const CRect& rect, QRectF& box)
 }
 
 enum class Shape { Rectangle, RoundRect, Ellipse };
+
+// A rectangle, a rounded one (corners cornerX x cornerY) or an ellipse in the device box
+// (right and bottom outside) on an image, as the graphics interface draws them: outlines
+// from the top right corner, or the right end of the middle row, counter-clockwise; round
+// parts from pixels mirrored about both axes; the fill inside the outline, a pixel
+// smaller at the right and bottom without a pen; corners of up to two pixels across
+// square.
+bool DrawPixelShape(Surface& surface, CQtDC::Impl& impl, const QRect& box, int cornerX, int cornerY)
+{
+    const int l = box.left(), t = box.top(), r = box.left() + box.width(), b = box.top() + box.height();
+    cornerX = std::min(cornerX, box.width());
+    cornerY = std::min(cornerY, box.height());
+    const bool round = cornerX > 2 && cornerY > 2;
+    const std::vector<CPoint> outline =
+        round ? platform::qt::detail::RoundRectOutline(l, t, r, b, cornerX, cornerY)
+              : std::vector<CPoint>{{r - 1, t}, {l, t}, {l, b - 1}, {r - 1, b - 1}};
+    const bool pen = !impl.PenIsNull();
+    PixelSet fill(platform::qt::detail::OutlineArea(surface, impl, {{l, t}, {r, b}}));
+    if (!impl.Brush().IsHollow()) {
+        if (round)
+            platform::qt::detail::AddRoundRectRegion(fill, l, t, pen ? r + 1 : r, pen ? b + 1 : b, cornerX,
+                                                     cornerY);
+        else
+            for (int y = t; y < b - 1; ++y)
+                fill.AddSpan(y, l, r - 1);
+    }
+    FillThenOutline(surface, impl, fill,
+                    pen ? std::vector<std::vector<CPoint>>{outline} : std::vector<std::vector<CPoint>>{});
+    // A box of one pixel: its lines have no length, yet it shows.
+    if (pen && impl.PenIsThin() && !round && r - 1 == l && b - 1 == t)
+        platform::qt::detail::ThinLine(surface, impl, CPoint(r - 1, b - 1), CPoint(r, b - 1));
+    return true;
+}
 
 } // namespace
 
@@ -572,6 +340,17 @@ static bool DrawShape(Surface& surface, CQtDC::Impl& impl, const CRect& rect, Sh
         return false;
     if (axes && (box.width() < 1 || box.height() < 1))
         return true;
+    // Boxes up to a few screens across; larger ones go through the painter.
+    constexpr double kLargestPixelShape = 1 << 15;
+    if (axes && surface.image && !surface.printer && box.width() <= kLargestPixelShape &&
+        box.height() <= kLargestPixelShape) {
+        const QRect device = box.toRect();
+        if (kind == Shape::Rectangle)
+            return DrawPixelShape(surface, impl, device, 0, 0);
+        if (kind == Shape::Ellipse)
+            return DrawPixelShape(surface, impl, device, device.width(), device.height());
+        return DrawPixelShape(surface, impl, device, int(std::lround(cornerX)), int(std::lround(cornerY)));
+    }
     FillDevice(surface, impl, impl.Brush(), path.translated(kShift, kShift));
     if (impl.PenIsNull())
         return true;

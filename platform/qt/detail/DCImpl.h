@@ -20,6 +20,9 @@
 
 namespace platform::qt::detail {
 
+class PixelSet;
+struct WidePen;
+
 // What SaveDC keeps.
 struct DCState {
     CPen* pen = nullptr;
@@ -93,6 +96,8 @@ struct CQtDC::Impl {
     CBrush& Brush() const { return *state.brush; }
     COLORREF PenColor() const { return Pen().IsDcPen() ? state.dcPenColor : Pen().GetColor(); }
     bool PenIsNull() const { return Pen().GetStyle() == PS_NULL; }
+    // The pen's width in device pixels, at least 1.
+    int PenDeviceWidth() const;
     // A line one device pixel wide drawn by the pixel code.
     bool PenIsThin() const;
     QPen ToQPen() const;
@@ -127,6 +132,17 @@ void ApplyCoverage(Surface& surface, const DCState& state, const QImage& mask, Q
 // operation copies, else through a coverage mask.
 // A line of the selected one-pixel pen from a up to, not including, b (device pixels).
 void ThinLine(Surface& surface, CQtDC::Impl& impl, CPoint a, CPoint b);
+// A polyline of the selected pen in device pixels, closed when asked.
+void StrokeDevice(Surface& surface, CQtDC::Impl& impl, const std::vector<CPoint>& points, bool closed);
+// The selected pen as a wide pen of the pixel sets.
+WidePen CQtDCWidePen(const CQtDC::Impl& impl);
+// The pixels the selected pen draws along the points.
+void AddOutline(PixelSet& set, CQtDC::Impl& impl, const std::vector<CPoint>& points, bool closed);
+// Whether the selected pen is drawn as a solid pixel set wider than a pixel.
+bool PenIsSolidWide(const CQtDC::Impl& impl);
+// Where the selected pen may draw along the points, within what may be drawn; empty for
+// nowhere.
+QRect OutlineArea(const Surface& surface, const CQtDC::Impl& impl, const std::vector<CPoint>& points);
 // The font of a LOGFONT, sized in logical units.
 QFont ToQFont(const LOGFONT& font);
 void PaintShape(Surface& surface, const DCState& state, const QPainterPath& shape, const QPen& pen,

@@ -126,7 +126,8 @@ TEST(DrawArrow, PixelsInAMemoryDeviceContext)
 
 // The link arrow of the map view: a 3-pixel line (black here), the head 9 pixels wide at 45
 // degrees filled (red) and outlined with a 1-pixel pen of its own (blue), so that the thick
-// line pen does not blunt it. The line's round end shows beside the tip.
+// line pen does not blunt it. The line's round end (a cross, three pixels across) shows
+// beside the tip.
 TEST(DrawArrow, LinkArrowOutlinedWithAThinPen)
 {
     std::string picture;
@@ -136,9 +137,9 @@ TEST(DrawArrow, LinkArrowOutlinedWithAThinPen)
                        "...............bobb...........\n"
                        "...............booobb.........\n"
                        "...............booooobb.......\n"
-                       "###############booooooobb###..\n"
+                       ".##############booooooobb##...\n"
                        "###############booooooooobb#..\n"
-                       "###############boooooobbb###..\n"
+                       ".##############boooooobbb##...\n"
                        "...............boooobb........\n"
                        "...............bobbb..........\n"
                        "...............bb.............\n"

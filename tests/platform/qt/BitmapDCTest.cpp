@@ -112,11 +112,12 @@ TEST(BitmapDC, WidePenAndFillSolidRect)
     dc.SelectObject(&wide);
     dc.MoveTo({2, 2});
     dc.LineTo({6, 2});
-    // Round ends half the width beyond the end points.
+    // Round ends half the width beyond the end points: the graphics interface's disc of
+    // three pixels is a cross.
     EXPECT_EQ(Picture(dc, 12, 9), "............\n"
+                                  "..#####.....\n"
                                   ".#######....\n"
-                                  ".#######....\n"
-                                  ".#######....\n"
+                                  "..#####.....\n"
                                   "............\n"
                                   "............\n"
                                   "........oo..\n"

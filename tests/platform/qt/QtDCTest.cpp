@@ -165,11 +165,12 @@ TEST(QtDC, HatchPhaseOnTheDeviceOrigin)
         bool (*on)(int x, int y);
     };
     const Case cases[] = {
-        {HS_HORIZONTAL, [](int, int y) { return y % 8 == 6; }},
+        {HS_HORIZONTAL, [](int, int y) { return y % 8 == 3; }},
         {HS_VERTICAL, [](int x, int) { return x % 8 == 4; }},
-        {HS_CROSS, [](int x, int y) { return x % 8 == 4 || y % 8 == 6; }},
+        {HS_CROSS, [](int x, int y) { return x % 8 == 4 || y % 8 == 3; }},
         {HS_FDIAGONAL, [](int x, int y) { return x % 8 == y % 8; }},
         {HS_BDIAGONAL, [](int x, int y) { return (x + y) % 8 == 7; }},
+        {HS_DIAGCROSS, [](int x, int y) { return x % 8 == y % 8 || (x + y) % 8 == 7; }},
     };
     for (const Case& c : cases) {
         for (int bkMode : {TRANSPARENT, OPAQUE}) {
@@ -190,6 +191,32 @@ TEST(QtDC, HatchPhaseOnTheDeviceOrigin)
             EXPECT_EQ(dc.GetPixel(2, 10), kWhite);
             EXPECT_EQ(dc.GetPixel(33, 10), kWhite);
         }
+    }
+}
+
+// The six hatch patterns as the graphics interface lays them from the device origin.
+TEST(QtDC, HatchPatterns)
+{
+    struct Case {
+        int hatch;
+        const char* tile;
+    };
+    const Case cases[] = {
+        {HS_HORIZONTAL, "........\n........\n........\n########\n........\n........\n........\n........\n"},
+        {HS_VERTICAL, "....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n....#...\n"},
+        {HS_FDIAGONAL, "#.......\n.#......\n..#.....\n...#....\n....#...\n.....#..\n......#.\n.......#\n"},
+        {HS_BDIAGONAL, ".......#\n......#.\n.....#..\n....#...\n...#....\n..#.....\n.#......\n#.......\n"},
+        {HS_CROSS, "....#...\n....#...\n....#...\n########\n....#...\n....#...\n....#...\n....#...\n"},
+        {HS_DIAGCROSS, "#......#\n.#....#.\n..#..#..\n...##...\n...##...\n..#..#..\n.#....#.\n#......#\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hatch);
+        CBitmapDC dc(16, 16, nullptr, kWhite);
+        CBrush brush;
+        brush.CreateHatchBrush(c.hatch, kBlack);
+        dc.SetBkMode(TRANSPARENT);
+        dc.FillRect(CRect(0, 0, 16, 16), &brush);
+        EXPECT_EQ(dctest::Picture(dc, CRect(8, 8, 16, 16)), c.tile);
     }
 }
 
