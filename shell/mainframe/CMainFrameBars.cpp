@@ -305,8 +305,9 @@ void CMainFrame::CreateStatusBars()
         m_panes->AddPane(pane.id, pane.widthText, shell::mainframe::PaneTip(pane.id), first);
         first = false;
         QLabel* label = m_panes->Pane(pane.id);
+        // The lock pane's text is fixed; its update only shows or blanks it.
         if (pane.id == kPaneLock)
-            label->setText(ToQString(pane.widthText));
+            m_panes->SetPaneText(pane.id, pane.widthText);
         if (pane.id == kPaneMapName || pane.id == kPaneProfile) {
             const unsigned id = pane.id;
             label->installEventFilter(new PressWatch(label, [this, id] { return OnMapPaneClicked(id); }));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QTextBrowser>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,12 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/StatusPanes.h"
+#include "core/CAppDoc.h"
+#include "core/ui/CDlgInput.h"
+#include "shell/help/CDlgHelp.h"
+#include "shell/help/CHelpSystem.h"
+#include "views/dialogs/CDlgInfo.h"
+#include "platform/qt/ModalHelper.h"
 #include "shell/CMainFrame.h"
 #include "views/controls/CTabPropertySheet.h"
 #include "views/panes/CDlgGeoSearch.h"
@@ -46,6 +53,18 @@ public:
     FileDialogAnswer RunFileDialog(const FileDialogRequest&) override { return {}; }
     std::wstring GetDialogItemLabel(HWND, int) override { return {}; }
     void FitWindowToMonitor(HWND) override {}
+    // The context menu answers as scripted.
+    unsigned TrackPopupMenu(const CMenu&, POINT screen, HWND) override
+    {
+        popupAt.push_back(screen);
+        if (popupAnswers.empty())
+            return 0;
+        const unsigned answer = popupAnswers.front();
+        popupAnswers.erase(popupAnswers.begin());
+        return answer;
+    }
+    std::vector<unsigned> popupAnswers;
+    std::vector<POINT> popupAt;
 };
 
 class GarminMapApp : public ::testing::Test {
@@ -175,6 +194,79 @@ TEST_F(GarminMapApp, SearchPaneFindsAndShowsOnTheMap)
     EXPECT_TRUE(visible);
     widget->repaint();
     Shot("app-garmin-search.png");
+}
+
+// The commands that need the Garmin map: the key, the item under the cursor, the level lock
+// in the status pane, and Set Home and Toggle Bookmark at the right-clicked point.
+TEST_F(GarminMapApp, MapCommandsActWhereTheUserPoints)
+{
+    LV_REQUIRE_GARMIN_FIXTURE(fixture, lvtest::GarminFixture::Plain);
+    Start(fixture.img, nullptr);
+    GarminMapServer& garmin = view->GetGarminServer();
+    // Hauptstrasse runs along 47.51 N through the view's centre.
+    CPoint road;
+    ASSERT_TRUE(garmin.GeoToClientPt(8.515, 47.51, &road, 0));
+    QTest::mouseMove(widget, QPoint(road.x, road.y));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(CRouteMapView::kCmdMapKey));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(CRouteMapView::kCmdMapItemInfo));
+
+    frame->SendCommand(CRouteMapView::kCmdMapKey);
+    QApplication::processEvents();
+    CDlgHelp* help = app->GetHelpSystem()->GetDialog();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_NE(help->GetPageHtml().find("<table"), std::string::npos);
+    EXPECT_NE(help->GetBrowser()->toPlainText().indexOf("Residential street"), -1)
+        << help->GetBrowser()->toPlainText().left(400).toStdString();
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        help->grab().save(QString::fromUtf8(shots) + "/app-garmin-map-key.png");
+    help->close();
+
+    std::string info;
+    lvtest::WhenModal<CDlgInfo>([&](CDlgInfo* box) {
+        info = box->GetText()->toPlainText().toStdString();
+        if (const char* shots = std::getenv("LV_SHOTS"))
+            box->grab().save(QString::fromUtf8(shots) + "/app-garmin-item-info.png");
+        box->reject();
+    });
+    frame->SendCommand(CRouteMapView::kCmdMapItemInfo);
+    EXPECT_NE(info.find("Hauptstrasse"), std::string::npos) << info;
+    EXPECT_NE(info.find("Type Name:"), std::string::npos) << info;
+
+    frame->UpdatePanes();
+    EXPECT_EQ(frame->GetPanes().GetPaneText(CRouteMapView::kPaneLock), L"");
+    frame->SendCommand(CRouteMapView::kCmdLockMap);
+    frame->UpdatePanes();
+    EXPECT_EQ(frame->GetPanes().GetPaneText(CRouteMapView::kPaneLock), L" MAP LOCKED");
+    frame->SendCommand(CRouteMapView::kCmdLockMap);
+    frame->UpdatePanes();
+    EXPECT_EQ(frame->GetPanes().GetPaneText(CRouteMapView::kPaneLock), L"");
+
+    // A right click away from the centre, then Set Home: the box proposes that point.
+    const QPoint p(road.x + 90, road.y - 60);
+    double lon = 0, lat = 0, lon1 = 0, lat1 = 0;
+    const CPoint at(p.x(), p.y()), next(p.x() + 1, p.y() + 1);
+    ASSERT_TRUE(garmin.ClientToGeoPt(&at, &lon, &lat, 0));
+    ASSERT_TRUE(garmin.ClientToGeoPt(&next, &lon1, &lat1, 0));
+    const auto rightClick = [&] { QTest::mouseClick(widget, Qt::RightButton, {}, p); };
+    std::string proposed;
+    layer->popupAnswers = {CRouteMapView::kCmdSetHome};
+    lvtest::WhenModal<CDlgInput>([&](CDlgInput* box) {
+        proposed = box->GetEdit()->text().toStdString();
+        box->accept();
+    });
+    rightClick();
+    EXPECT_FALSE(proposed.empty());
+    const Settings& settings = app->GetDocument()->GetSettings();
+    EXPECT_NEAR(settings.m_HomeLon, lon, std::abs(lon1 - lon)) << proposed;
+    EXPECT_NEAR(settings.m_HomeLat, lat, std::abs(lat1 - lat)) << proposed;
+
+    layer->popupAnswers = {CRouteMapView::kCmdToggleBookmark};
+    rightClick();
+    ASSERT_EQ(view->GetBookmarks().size(), 1u);
+    EXPECT_NEAR(view->GetBookmarks().front().state.m_lon, lon, std::abs(lon1 - lon));
+    EXPECT_NEAR(view->GetBookmarks().front().state.m_lat, lat, std::abs(lat1 - lat));
+    EXPECT_EQ(layer->popupAt.size(), 2u);
 }
 
 TEST_F(GarminMapApp, WithoutMapsTheViewSaysSo)

@@ -62,11 +62,12 @@ rows = [l.rstrip("\n").split("\t") for l in open(sys.argv[1])]
 fixes = [r for r in rows if r[1] == "2"]
 if len(fixes) < 2:
     sys.exit(f"the marker had {len(fixes)} fixes: {rows}")
+# The feeder moves 0.001 degrees a second for up to 120 seconds.
 lons = [float(r[2]) for r in fixes]
 for r in fixes:
     if abs(float(r[3]) - 48.5) > 1e-6:
         sys.exit(f"latitude {r[3]}")
-    if abs(float(r[2]) - 9.25) > 0.01 or round((float(r[2]) - 9.25) / 0.001, 3) % 1:
+    if not -1e-6 < float(r[2]) - 9.25 < 0.12 or round((float(r[2]) - 9.25) / 0.001, 3) % 1:
         sys.exit(f"longitude {r[2]} is not a fed one")
     if "spd: \\t36.0 km/h" not in r[5]:
         sys.exit(f"speed text {r[5]}")

@@ -63,8 +63,9 @@ std::wstring EscapeMapKeyName(const std::wstring& name)
 
 std::wstring GarminMapKey::Build() const
 {
+    // A layout table: no header bar, no stripes behind the samples.
     std::wstring page = L"# Garmin Map Key\n\n"
-                        L"<style>tbody tr:nth-child(odd){background-color:transparent;}</style>\n"
+                        L"<style>th,tr:nth-child(even) td{background-color:transparent;}</style>\n"
                         L"| | | |\n|:--|:--|:--|\n";
     std::wstring references;
     AppendSection(page, references, {L"Lines", L"pln", 2}, [&](auto row) {

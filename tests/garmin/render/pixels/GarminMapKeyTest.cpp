@@ -71,7 +71,7 @@ TEST_F(GarminMapKeyTest, BuiltInPage)
     GarminTyp typ;
     typ.ResetToDefaults();
     const std::wstring page = GarminMapKey(typ).Build();
-    EXPECT_EQ(page.rfind(L"# Garmin Map Key\n\n<style>tbody tr:nth-child(odd){background-color:transparent;}"
+    EXPECT_EQ(page.rfind(L"# Garmin Map Key\n\n<style>th,tr:nth-child(even) td{background-color:transparent;}"
                          L"</style>\n| | | |\n|:--|:--|:--|\n|<br> __Lines__| |<br> __Type__|\n|![pln_",
                          0),
               0u)
