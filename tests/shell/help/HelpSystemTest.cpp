@@ -13,6 +13,7 @@
 #include "shell/help/HelpLink.h"
 #include "shell/help/HelpTopicMap.h"
 #include "shell/help/MarkdownConverter.h"
+#include "shell/help/RichTextPage.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -193,6 +194,45 @@ TEST(MarkdownConverter, BodiesEqualDiscountsOwnTool)
         // The tool ends the body with a line feed of its own.
         EXPECT_EQ(body + "\n", expected);
     }
+}
+
+TEST(RichTextPage, TocWithoutItsTitleAndEvenRowsMarked)
+{
+    MarkdownConverter converter;
+    std::string_view style;
+    ASSERT_TRUE(FindHelpHtml(kHelpStyleHtml, style));
+    converter.SetExtraStyle(style);
+    std::string html;
+    ASSERT_TRUE(converter.BuildPage(html, "# Title\n\n[toc]\n\n## One\n\n## Two\n\n### Deep\n\n"
+                                          "|a|b|\n|-|-|\n|1|2|\n|3|4|\n|5|6|\n"));
+    const std::string shown = AdaptPageForRichText(html);
+    const std::string toc = shown.substr(shown.find("<div class=\"toc\">"));
+    EXPECT_EQ(toc.find("href=\"#Title\""), std::string::npos) << toc;
+    EXPECT_NE(toc.find("href=\"#One\""), std::string::npos);
+    EXPECT_NE(toc.find("href=\"#Deep\""), std::string::npos);
+    size_t opened = 0, closed = 0;
+    Count(toc.substr(0, toc.find("</div>")), "<ul>", opened);
+    Count(toc.substr(0, toc.find("</div>")), "</ul>", closed);
+    EXPECT_EQ(opened, 2u);
+    EXPECT_EQ(closed, 2u);
+    EXPECT_NE(shown.find("<h1 id=\"Title\">"), std::string::npos) << "the heading itself stays";
+    size_t even = 0;
+    Count(shown, "<tr class=\"even\">", even);
+    EXPECT_EQ(even, 1u) << "the second of three body rows";
+    EXPECT_EQ(shown.find("nth-child"), std::string::npos);
+
+    // Two top-level headings: no single title to drop.
+    ASSERT_TRUE(converter.BuildPage(html, "# A\n\n[toc]\n\n## B\n\n# C\n"));
+    const std::string both = AdaptPageForRichText(html);
+    EXPECT_NE(both.find("href=\"#A\""), std::string::npos);
+    EXPECT_NE(both.find("href=\"#C\""), std::string::npos);
+    // No table of contents and no table: only the style's rule changes.
+    ASSERT_TRUE(converter.BuildPage(html, "# Plain\n\ntext\n"));
+    std::string plain = html;
+    const size_t rule = plain.find("tr:nth-child(even)");
+    ASSERT_NE(rule, std::string::npos);
+    plain.replace(rule, 18, "tr.even");
+    EXPECT_EQ(AdaptPageForRichText(html), plain);
 }
 
 namespace {
