@@ -21,6 +21,7 @@
 #include "model/text/TextEncoding.h"
 #include "shell/help/HelpContentProvider.h"
 #include "shell/help/HelpLink.h"
+#include "shell/help/RichTextPage.h"
 
 namespace {
 
@@ -200,7 +201,8 @@ bool CDlgHelp::OpenLink(const std::wstring& url, bool record)
 bool CDlgHelp::ShowHtml(const std::string& page, const std::wstring& anchor)
 {
     m_page = page;
-    m_browser->setHtml(QString::fromUtf8(page.data(), static_cast<qsizetype>(page.size())));
+    const std::string shown = AdaptPageForRichText(page);
+    m_browser->setHtml(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
     if (!anchor.empty())
         m_browser->scrollToAnchor(QString::fromStdWString(anchor));
     return true;

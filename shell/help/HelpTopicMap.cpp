@@ -5,10 +5,7 @@
 
 namespace {
 
-struct Row {
-    uint32_t context;
-    const wchar_t* topic;
-};
+using Row = HelpTopicMap::Row;
 
 // Sorted by context.
 constexpr Row kRows[] = {
@@ -41,6 +38,11 @@ constexpr Row kRows[] = {
 };
 
 } // namespace
+
+std::span<const HelpTopicMap::Row> HelpTopicMap::Rows()
+{
+    return kRows;
+}
 
 bool HelpTopicMap::FindTopic(uint32_t context, std::wstring& topic)
 {

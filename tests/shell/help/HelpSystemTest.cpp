@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "shell/help/HelpLink.h"
 #include "shell/help/HelpTopicMap.h"
 #include "shell/help/MarkdownConverter.h"
+#include "shell/help/RichTextPage.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -192,13 +196,62 @@ TEST(MarkdownConverter, BodiesEqualDiscountsOwnTool)
     }
 }
 
+TEST(RichTextPage, TocWithoutItsTitleAndEvenRowsMarked)
+{
+    MarkdownConverter converter;
+    std::string_view style;
+    ASSERT_TRUE(FindHelpHtml(kHelpStyleHtml, style));
+    converter.SetExtraStyle(style);
+    std::string html;
+    ASSERT_TRUE(converter.BuildPage(html, "# Title\n\n[toc]\n\n## One\n\n## Two\n\n### Deep\n\n"
+                                          "|a|b|\n|-|-|\n|1|2|\n|3|4|\n|5|6|\n"));
+    const std::string shown = AdaptPageForRichText(html);
+    const std::string toc = shown.substr(shown.find("<div class=\"toc\">"));
+    EXPECT_EQ(toc.find("href=\"#Title\""), std::string::npos) << toc;
+    EXPECT_NE(toc.find("href=\"#One\""), std::string::npos);
+    EXPECT_NE(toc.find("href=\"#Deep\""), std::string::npos);
+    size_t opened = 0, closed = 0;
+    Count(toc.substr(0, toc.find("</div>")), "<ul>", opened);
+    Count(toc.substr(0, toc.find("</div>")), "</ul>", closed);
+    EXPECT_EQ(opened, 2u);
+    EXPECT_EQ(closed, 2u);
+    EXPECT_NE(shown.find("<h1 id=\"Title\">"), std::string::npos) << "the heading itself stays";
+    size_t even = 0;
+    Count(shown, "<tr class=\"even\">", even);
+    EXPECT_EQ(even, 1u) << "the second of three body rows";
+    EXPECT_EQ(shown.find("nth-child"), std::string::npos);
+
+    // Two top-level headings: no single title to drop.
+    ASSERT_TRUE(converter.BuildPage(html, "# A\n\n[toc]\n\n## B\n\n# C\n"));
+    const std::string both = AdaptPageForRichText(html);
+    EXPECT_NE(both.find("href=\"#A\""), std::string::npos);
+    EXPECT_NE(both.find("href=\"#C\""), std::string::npos);
+    // No table of contents and no table: only the style's rule changes.
+    ASSERT_TRUE(converter.BuildPage(html, "# Plain\n\ntext\n"));
+    std::string plain = html;
+    const size_t rule = plain.find("tr:nth-child(even)");
+    ASSERT_NE(rule, std::string::npos);
+    plain.replace(rule, 18, "tr.even");
+    EXPECT_EQ(AdaptPageForRichText(html), plain);
+}
+
+namespace {
+
+// The pages the program makes at run time, as stand-ins.
+void RegisterGeneratedPages(HelpContentProvider& provider)
+{
+    provider.SetContent(L"HELP_MENU_FUNCTIONS", L"# Menu functions");
+    provider.SetContent(L"HELP_GARMIN_MAP_KEY", L"# Garmin Map Key");
+}
+
+} // namespace
+
 TEST(HelpPages, EveryTopicAndLinkResolves)
 {
     const std::vector<std::string_view> topics = HelpPageTopics();
     EXPECT_EQ(topics.size(), 29u);
     HelpContentProvider provider(L"HELP__CONTENTS");
-    // The generated pages exist at run time.
-    provider.SetContent(L"HELP_MENU_FUNCTIONS", L"# Menu functions");
+    RegisterGeneratedPages(provider);
     MarkdownConverter converter;
     for (std::string_view topic : topics) {
         SCOPED_TRACE(std::string(topic));
@@ -206,18 +259,84 @@ TEST(HelpPages, EveryTopicAndLinkResolves)
         ASSERT_TRUE(provider.GetContent(markdown, Utf8ToWide(topic)));
         std::string page;
         ASSERT_TRUE(converter.BuildPage(page, markdown));
+        std::set<std::string> ids;
+        for (size_t at = page.find(" id=\""); at != std::string::npos; at = page.find(" id=\"", at + 1))
+            ids.insert(page.substr(at + 5, page.find('"', at + 5) - at - 5));
         for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
             const size_t end = page.find('"', at + 6);
             std::string url = page.substr(at + 6, end - at - 6);
             SCOPED_TRACE(url);
-            if (url[0] == '#')
+            // Footnote links and the contents' own entries point into the page itself.
+            if (url[0] == '#') {
+                EXPECT_TRUE(ids.count(url.substr(1))) << "no anchor of that name on the page";
                 url.insert(0, "about:");
+            }
             const HelpLink link = HelpLink::Parse(Utf8ToWide(url));
             ASSERT_NE(link.kind, HelpLink::Kind::Refused);
             std::string target;
             if (link.kind == HelpLink::Kind::Topic) {
-                EXPECT_TRUE(provider.GetContent(target, link.topic));
+                ASSERT_TRUE(provider.GetContent(target, link.topic));
+                if (link.anchor.empty())
+                    continue;
+                std::string targetPage;
+                ASSERT_TRUE(converter.BuildPage(targetPage, target));
+                EXPECT_NE(targetPage.find(" id=\"" + WideToUtf8(link.anchor) + "\""), std::string::npos)
+                    << "no anchor of that name on the page linked to";
             }
         }
+    }
+}
+
+// Every topic the program can ask for has a page: the context table, the named topics in the
+// code, and the help contexts its "?" buttons and file dialogs pass (a "?" that fell back to
+// the contents would be no help).
+TEST(HelpPages, EveryTopicTheProgramAsksForHasAPage)
+{
+    HelpContentProvider provider(L"HELP__CONTENTS");
+    RegisterGeneratedPages(provider);
+    std::string markdown;
+    for (const HelpTopicMap::Row& row : HelpTopicMap::Rows()) {
+        SCOPED_TRACE(WideToUtf8(row.topic));
+        EXPECT_TRUE(provider.GetContent(markdown, row.topic));
+    }
+
+    namespace fs = std::filesystem;
+    const std::regex named("L\"(HELP_[A-Z0-9_]+)\"");
+    const std::regex context("k\\w*Help\\w*\\s*=\\s*(0x[0-9A-Fa-f]+)(\\s*\\+\\s*([0-9]+))?\\s*;");
+    std::set<std::string> topics;
+    std::set<uint32_t> contexts;
+    for (const char* folder : {"app", "core", "device", "formats", "garmin", "mapview", "model", "online",
+                               "platform", "raster", "shell", "views"}) {
+        for (const fs::directory_entry& entry :
+             fs::recursive_directory_iterator(lvtest::SourceDir() / folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension != ".cpp" && extension != ".h")
+                continue;
+            const std::string text = lvtest::ReadFileBytes(entry.path());
+            if (text.find("HELP_") == std::string::npos && text.find("Help") == std::string::npos)
+                continue;
+            for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it)
+                topics.insert((*it)[1]);
+            for (std::sregex_iterator it(text.begin(), text.end(), context), end; it != end; ++it) {
+                uint32_t value = static_cast<uint32_t>(std::stoul((*it)[1], nullptr, 16));
+                if ((*it)[3].matched)
+                    value += static_cast<uint32_t>(std::stoul((*it)[3]));
+                // The bare base is what a page adds its dialog number to.
+                if (value != HelpTopicMap::kContextBase)
+                    contexts.insert(value);
+            }
+        }
+    }
+    EXPECT_GE(topics.size(), 4u) << "the scan found the named topics";
+    EXPECT_GE(contexts.size(), 8u) << "the scan found the help buttons' contexts";
+    for (const std::string& topic : topics) {
+        SCOPED_TRACE(topic);
+        EXPECT_TRUE(provider.GetContent(markdown, Utf8ToWide(topic)));
+    }
+    for (uint32_t id : contexts) {
+        SCOPED_TRACE(id);
+        std::wstring topic;
+        ASSERT_TRUE(HelpTopicMap::FindTopic(id, topic)) << "a help button whose context has no topic";
+        EXPECT_TRUE(provider.GetContent(markdown, topic));
     }
 }
