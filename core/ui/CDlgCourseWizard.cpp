@@ -16,12 +16,15 @@
 #include "model/text/LengthUnitTable.h"
 #include "model/text/SpeedUnitTable.h"
 #include "model/ui/PromptFileName.h"
+#include "platform/gui/HelpContext.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 
 namespace {
+
+constexpr uint32_t kDialogHelp = 0x20107; // the dialog's help context
 
 // "&Average Speed" and the like: 0 unchecked, 1 checked, 2 partly (automatic).
 int ModeOf(const QCheckBox* box)
@@ -119,11 +122,11 @@ CDlgCourseWizard::CDlgCourseWizard(QWidget* parent, const MetaItem& item, const 
     profileRow->addWidget(m_profiles, 1);
     profileRow->addWidget(button(kAdd, "+"));
     profileRow->addWidget(button(kDelete, "-"));
-    // Help: no page of its own yet.
     auto* help = new QPushButton(QStringLiteral("?"), this);
     help->setAutoDefault(false);
-    help->setEnabled(false);
+    help->setEnabled(HasHelpTopicHandler());
     help->setFixedWidth(28);
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(kDialogHelp); });
     profileRow->addWidget(help);
     m_buttons[kAdd]->setFixedWidth(28);
     m_buttons[kDelete]->setFixedWidth(28);

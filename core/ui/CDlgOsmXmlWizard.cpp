@@ -13,6 +13,7 @@
 #include "formats/OsmXmlConverter.h"
 #include "model/text/TextEncoding.h"
 #include "model/ui/PromptFileName.h"
+#include "platform/gui/HelpContext.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/DialogPlacement.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+constexpr uint32_t kDialogHelp = 0x20111; // the dialog's help context
 constexpr int kExportMapTitle = 137; // "Export Map"
 const wchar_t kCaption[] = L"Osm XML Wizard";
 
@@ -42,7 +44,8 @@ CDlgOsmXmlWizard::CDlgOsmXmlWizard(QWidget* parent, const MetaItem& item, const 
     m_xml->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_report->setReadOnly(true);
     m_report->setMaximumHeight(110);
-    m_help->setEnabled(false); // no help page of its own yet
+    m_help->setEnabled(HasHelpTopicHandler());
+    connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(kDialogHelp); });
     m_help->setFixedWidth(28);
     for (QPushButton* button : {m_help, m_copy, m_reset, m_save})
         button->setAutoDefault(false);

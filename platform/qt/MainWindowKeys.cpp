@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include "platform/gui/KeyState.h"
@@ -46,6 +47,20 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != m_mainWindow)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // Enter in a text field is the field's own (a search pane's search), not the window's.
+    // The field passes the press on to its parents, which must not run the command then.
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (qobject_cast<QLineEdit*>(watched)) {
+            m_fieldEnter = type == QEvent::KeyPress ? event : nullptr;
+            return false;
+        }
+        // A press starts at the focus widget; only its way up to the parents is swallowed.
+        if (watched == QApplication::focusWidget())
+            m_fieldEnter = nullptr;
+        else if (event == m_fieldEnter)
+            return true;
+    }
     if (type == QEvent::ShortcutOverride) {
         // Claiming the key keeps Qt's shortcut map (menu mnemonics among them) from it;
         // the press that follows runs the command.

@@ -44,6 +44,7 @@ private:
     std::shared_ptr<const AcceleratorTable> m_table;
     PreTranslate m_preTranslate;
     std::function<unsigned(unsigned)> m_keyCommand;
+    const QEvent* m_fieldEnter = nullptr; // an Enter a text field passed on to its parents
 };
 
 // Feeds the key-state tracker from the application's key and mouse-button events and

@@ -29,7 +29,6 @@ namespace {
 
 const ProjectionBlockIds kIds{1028, 1016, 1029, 1030, 1031, 1032, 1033, 1034, 1027, "Projection", "&Test"};
 constexpr wchar_t kSaveCaption[] = L"Save Map Configuration";
-constexpr uint32_t kPageHelp = 0x20000 + 212;
 
 // The same white-space test as the saved list's reader, whatever the locale: a title it
 // would read as blank is refused here.
@@ -55,11 +54,12 @@ void CPrefGarminMap::OnInitDialog()
 
     auto* grid = new QGridLayout;
     int row = 0;
-    auto help = [this](int id) {
+    // Each "?" opens the topic of its own field.
+    auto help = [this](int id, const wchar_t* topic) {
         QPushButton* button = Button(id, QStringLiteral("?"));
         button->setMaximumWidth(28);
-        button->setEnabled(HasHelpTopicHandler());
-        connect(button, &QPushButton::clicked, this, [] { ShowHelpTopic(kPageHelp); });
+        button->setEnabled(HasNamedHelpTopicHandler());
+        connect(button, &QPushButton::clicked, this, [topic] { ShowNamedHelpTopic(topic); });
         return button;
     };
     auto addRow = [&](const QString& label, QWidget* field, QWidget* browse, QWidget* helpButton) {
@@ -73,17 +73,17 @@ void CPrefGarminMap::OnInitDialog()
     };
     m_mapFile = Edit(1182);
     QPushButton* mapBrowse = Button(1204, QStringLiteral("..."));
-    addRow(QStringLiteral("Map file"), m_mapFile, mapBrowse, help(1202));
+    addRow(QStringLiteral("Map file"), m_mapFile, mapBrowse, help(1202, L"HELP_GARMIN_BASE_FOLDER"));
     m_typMode = Combo(1186, {QStringLiteral("use defaults"), QStringLiteral("use image file"),
                              QStringLiteral("use typ file")});
     addRow(QStringLiteral("Typ file"), m_typMode, nullptr, nullptr);
     m_typFile = Edit(1184);
     QPushButton* typBrowse = Button(1203, QStringLiteral("..."));
-    addRow(QString(), m_typFile, typBrowse, help(1205));
+    addRow(QString(), m_typFile, typBrowse, help(1205, L"HELP_GARMIN_TYP_FILE"));
     m_typFilter = Edit(1192);
-    addRow(QStringLiteral("Typ filter"), m_typFilter, nullptr, help(1200));
+    addRow(QStringLiteral("Typ filter"), m_typFilter, nullptr, help(1200, L"HELP_GARMIN_TYP_FILTER"));
     m_tileFilter = Edit(1193);
-    addRow(QStringLiteral("Tile filter"), m_tileFilter, nullptr, help(1201));
+    addRow(QStringLiteral("Tile filter"), m_tileFilter, nullptr, help(1201, L"HELP_GARMIN_TILE_FILTER"));
     m_detail = new QSlider(Qt::Horizontal, this);
     SetControlId(m_detail, 1183);
     m_detail->setRange(0, 20);

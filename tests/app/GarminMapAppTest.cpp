@@ -223,7 +223,9 @@ TEST_F(GarminMapApp, MapCommandsActWhereTheUserPoints)
     help->close();
 
     std::string info;
-    lvtest::WhenModal<CDlgInfo>([&](CDlgInfo* box) {
+    lvtest::WhenModal<QDialog>([&](QDialog* dialog) {
+        auto* box = dynamic_cast<CDlgInfo*>(dialog);
+        ASSERT_NE(box, nullptr);
         info = box->GetText()->toPlainText().toStdString();
         if (const char* shots = std::getenv("LV_SHOTS"))
             box->grab().save(QString::fromUtf8(shots) + "/app-garmin-item-info.png");
@@ -251,7 +253,9 @@ TEST_F(GarminMapApp, MapCommandsActWhereTheUserPoints)
     const auto rightClick = [&] { QTest::mouseClick(widget, Qt::RightButton, {}, p); };
     std::string proposed;
     layer->popupAnswers = {CRouteMapView::kCmdSetHome};
-    lvtest::WhenModal<CDlgInput>([&](CDlgInput* box) {
+    lvtest::WhenModal<QDialog>([&](QDialog* dialog) {
+        auto* box = dynamic_cast<CDlgInput*>(dialog);
+        ASSERT_NE(box, nullptr);
         proposed = box->GetEdit()->text().toStdString();
         box->accept();
     });

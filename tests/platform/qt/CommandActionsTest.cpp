@@ -123,6 +123,25 @@ TEST_F(MainWindow, PreTranslateComesFirst)
     EXPECT_EQ(routed, std::vector<unsigned>{32900});
 }
 
+// Enter in a text field is the field's; elsewhere it runs its command.
+TEST_F(MainWindow, EnterInATextFieldStaysThere)
+{
+    table.push_back({V, VK_RETURN, 32902});
+    keys->SetAcceleratorTable(std::make_shared<AcceleratorTable>(table));
+    int returns = 0;
+    QObject::connect(edit, &QLineEdit::returnPressed, [&] { ++returns; });
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(returns, 2);
+    EXPECT_TRUE(routed.empty());
+    auto* other = new QWidget(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    other->show();
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return);
+    EXPECT_EQ(routed, std::vector<unsigned>{32902});
+}
+
 TEST_F(MainWindow, DisabledCommandsDoNotRun)
 {
     bool canCopy = false;
