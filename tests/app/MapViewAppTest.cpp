@@ -244,3 +244,60 @@ TEST_F(MapViewApp, CloseAndRestartRestoreTheView)
 }
 
 } // namespace
+
+// A track seen at 1:5,000 whose next point lies hundreds of kilometres outside the view:
+// the stretch inside is drawn as the same line to a nearer point outside the view. (Nearer,
+// not on the edge: a wide line's outline rounds at its ends, which tilts it a little for a
+// short line.)
+TEST_F(MapViewApp, FarTrackPointsDrawTheSameLine)
+{
+    IniFile(ini).SetValue(L"Settings", L"DirectionalArrowsShow", L"0");
+    Start();
+    frame->SendCommand(CRouteMapView::kCmdGarminMaps); // no map configured: a plain view
+    IMapServer& server = *view->GetServer();
+    ASSERT_TRUE(server.SetCenter(8.5, 47.5));
+    ASSERT_TRUE(server.SetScale(5000, 1));
+    const CPoint start(300, 260);
+    // Both far ends lie on the one pixel line from the start, so the visible pixels must
+    // agree: one some 400,000 pixels away, one 40,000.
+    const auto along = [&](int k) { return CPoint(start.x + 3 * k, start.y - 7 * k); };
+    const auto geo = [&](CPoint p) {
+        double lon = 0, lat = 0;
+        EXPECT_TRUE(server.ClientToGeoPt(&p, &lon, &lat, 0));
+        return std::pair{lon, lat};
+    };
+    const auto [lon0, lat0] = geo(start);
+    const auto draw = [&](int k) {
+        const auto [lon1, lat1] = geo(along(k));
+        const fs::path gpx = dir / ("far" + std::to_string(k) + ".gpx");
+        std::FILE* f = std::fopen(gpx.c_str(), "w");
+        EXPECT_NE(f, nullptr);
+        std::fprintf(f,
+                     "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+                     "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>T</name><trkseg>"
+                     "<trkpt lat=\"%.12f\" lon=\"%.12f\"/><trkpt lat=\"%.12f\" lon=\"%.12f\"/>"
+                     "</trkseg></trk></gpx>\n",
+                     lat0, lon0, lat1, lon1);
+        std::fclose(f);
+        EXPECT_TRUE(app->OpenDocumentFile(Utf8ToWide(gpx.string())));
+        EXPECT_TRUE(server.SetCenter(8.5, 47.5));
+        EXPECT_TRUE(server.SetScale(5000, 1));
+        widget->repaint();
+        return widget->GetImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage far = draw(60000);
+    const QImage clipped = draw(6000);
+    int coloured = 0, differ = 0;
+    for (int y = 0; y < far.height(); ++y)
+        for (int x = 0; x < far.width(); ++x) {
+            differ += far.pixel(x, y) != clipped.pixel(x, y);
+            coloured += qBlue(far.pixel(x, y)) > 200 && qRed(far.pixel(x, y)) < 80;
+        }
+    EXPECT_GT(coloured, 150) << "the track is drawn";
+    EXPECT_EQ(differ, 0);
+    if (const char* shots = std::getenv("LV_SHOTS")) {
+        far.save(QString::fromUtf8(shots) + "/app-far-track.png");
+        clipped.save(QString::fromUtf8(shots) + "/app-far-track-clipped.png");
+    }
+    app->ExitInstance();
+}
