@@ -1,7 +1,9 @@
 // The map view's paint and print: a full-HD paint of the world map with 10 tracks of
 // 100,000 points and 5,000 labelled waypoints spread over the view, through the memory DC,
-// and one A4 page of the same view printed at 600 dpi into a PDF. Aims: the paint under 150 ms, the page
+// and one A4 page of the same view printed at 600 dpi into a PDF. Aims: the paint under 50 ms, the page
 // under 2 s.
+// aim: PaintFullHd cpu <= 50 ms
+// aim: PrintA4At600Dpi cpu <= 2 s
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
