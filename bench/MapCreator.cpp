@@ -163,8 +163,8 @@ int main(int argc, char** argv)
     ok = bench::RunAlone({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "COMPRESS=LZW", image, tiff},
                          seconds, peak);
     Report("gdal_translate tiled LZW", megabytes, seconds, peak, ok);
-    std::printf("map: ours %.2f s against gdal_translate %.2f s: %.2fx its time%s (aim: no slower)\n", created,
-                seconds, created / seconds, created <= seconds ? "" : " (over the aim)");
+    std::printf("map: ours %.2f s against gdal_translate %.2f s: %.2fx its time%s (aim: no slower)\n",
+                created, seconds, created / seconds, created <= seconds ? "" : " (over the aim)");
 
     std::error_code ec;
     std::printf("sizes: Top50 %.0f MB, reduced %.0f MB, GeoTIFF %.0f MB\n",

@@ -111,8 +111,8 @@ int Read(const lvtool::Args& args)
         routePoints += project.m_routes.GetAt(i)->m_points.GetCount();
     for (unsigned i = 0; i < project.m_tracks.GetCount(); ++i)
         trackPoints += project.m_tracks.GetAt(i)->CountPoints();
-    std::printf("read %u %u %zu %u %zu\n", project.m_waypoints.m_points.GetCount(), project.m_routes.GetCount(),
-                routePoints, project.m_tracks.GetCount(), trackPoints);
+    std::printf("read %u %u %zu %u %zu\n", project.m_waypoints.m_points.GetCount(),
+                project.m_routes.GetCount(), routePoints, project.m_tracks.GetCount(), trackPoints);
     return 0;
 }
 
