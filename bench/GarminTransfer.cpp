@@ -5,8 +5,8 @@
 // time from Cancel to the transfer's return (aim: within 100 ms).
 //   bench_GarminTransfer GARMIN_SIM [points] [cancels]
 // bench-report args: {build}/tests/garmin-sim 1000 5
-// aim: download /^download .*the line needs [\d.]+ s: +([\d.]+) %/ <= 110 %
-// aim: upload /^upload .*the line needs [\d.]+ s: +([\d.]+) %/ <= 110 %
+// aim: download /^download .*the line needs +[\d.]+ s: +([\d.]+) %/ <= 110 %
+// aim: upload /^upload .*the line needs +[\d.]+ s: +([\d.]+) %/ <= 110 %
 // aim: cancel /longest ([\d.]+) ms/ <= 100 ms
 #include <signal.h>
 #include <spawn.h>
