@@ -1,6 +1,9 @@
 // Paints of the calibration view panning a 20,000 x 20,000 24-bit image at zooms 1 and
 // 0.05, and of the tile view over 5,000 tiles (aim for both: under 16 ms a paint), into a
 // 1600 x 1000 window. Reported as the minimum wall time and thread CPU time of one paint.
+// aim: calibration-zoom-1 /calibration view, zoom 1 .*thread cpu +([\d.]+) ms/ <= 16 ms
+// aim: calibration-zoom-0.05 /calibration view, zoom 0.05 .*thread cpu +([\d.]+) ms/ <= 16 ms
+// aim: tile-view /tile view, zoom .*thread cpu +([\d.]+) ms/ <= 16 ms
 #include <algorithm>
 #include <cstdio>
 #include <vector>

@@ -1,6 +1,8 @@
 // The panes' charts: four charts filled from the series of a 200,000-point track, as the
 // diagrams pane rebuilds them (aim: under 150 ms), and one 1920 x 300 chart of that track
 // redrawn with its axes, grid, labels and legend (aim: under 10 ms).
+// aim: RebuildFourSlots cpu <= 150 ms
+// aim: Redraw cpu <= 10 ms
 #include <cmath>
 #include <memory>
 

@@ -1,6 +1,8 @@
 // Course and map export of long tracks: a 500,000-point track written as a FIT course and
 // converted to OpenStreetMap XML (aim: under 1 s each), and the course wizard taking a
 // 100,000-point track down to 2,000 points with its default leg limit and saving it as FIT.
+// aim: BM_FitCourse500k cpu <= 1 s
+// aim: BM_OsmXml500k cpu <= 1 s
 #include <cmath>
 #include <filesystem>
 #include <memory>

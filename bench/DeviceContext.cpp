@@ -1,6 +1,9 @@
 // The device context on a full-HD bitmap: a polyline of a million points (a random walk,
 // as a long track drawn on the map) with pens 1 and 3 wide, and a full-screen SRCAND blit
 // (the mask flush of the map view). Aims: 100 ms, 300 ms, 5 ms.
+// aim: Polyline/1 cpu <= 100 ms
+// aim: Polyline/3 cpu <= 300 ms
+// aim: SrcAndBlit cpu <= 5 ms
 #include <vector>
 
 #include <benchmark/benchmark.h>

@@ -8,6 +8,8 @@
 // file's size. Beside them the floor: a process making as many empty points alone.
 //   bench_FitDecode [records [runs]]
 //   bench_FitDecode --write FILE [records]     (only writes the file, for profiling)
+// aim: import-vs-gpsbabel /import ([\d.]+) x faster than gpsbabel/ >= 6 x
+// aim: import-peak-memory /its peak memory [\d.]+ MB = ([\d.]+) x file/ <= 2 x
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,8 @@
 // program starts. Measured: the object search over every level-0 object (every label
 // decoded and tested), and the address search for one street among them, with and
 // without a house number (aim: under 50 ms).
+// aim: SearchAddress/0 cpu <= 50 ms
+// aim: SearchAddress/1 cpu <= 50 ms
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -3,6 +3,7 @@
 // starts; each run walks every subdivision of level 0 and decodes every point, polyline
 // and polygon, as drawing the whole map at full detail does: with its label (arg 1) or
 // without (arg 0), so the two rates show what the labels cost.
+// aim: DecodeLevel0/1 rate-vs:DecodeLevel0/0 >= 80 %
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -6,6 +6,9 @@
 // 20 ms plus the paint's 50 ms wait). gdal_rasterize of the same areas, when installed,
 // is timed beside for scale.
 //   bench_GarminRender [SIDE]     (junctions per side, default 60)
+// aim: tiles /at 1:10,000: ([\d.]+) tiles\/s/ >= 100 tiles/s
+// aim: view-whole /whole ([\d.]+) ms/ <= 150 ms
+// aim: view-first-paint /first paint \(points and up to 50 ms\) ([\d.]+) ms/ <= 70 ms
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -4,6 +4,8 @@
 // per route; the aim is at least a million expansions per second and a route across the
 // map well under a second.
 //   bench_GarminRouter [SIDE]     (junctions per side, default 160)
+// aim: expansions /^default, unlimited .*? ([\d.]+) expansions\/s/ >= 1000000 /s
+// aim: slowest-route /^default, unlimited .*slowest +([\d.]+) ms/ <= 1000 ms
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

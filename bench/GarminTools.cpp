@@ -5,6 +5,8 @@
 // - the tooltip at random points of a 1000 x 700 view at 1:5,000 (aim: under 5 ms, it
 //   runs on mouse moves);
 // - a point search for the 50 nearest points of interest (aim: under 200 ms).
+// aim: Tooltip/iterations:200 cpu <= 5 ms
+// aim: PointSearch/iterations:10 cpu <= 200 ms
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -4,6 +4,10 @@
 // downloads cancelled from another thread at moments spread over their first second: the
 // time from Cancel to the transfer's return (aim: within 100 ms).
 //   bench_GarminTransfer GARMIN_SIM [points] [cancels]
+// bench-report args: {build}/tests/garmin-sim 1000 5
+// aim: download /^download .*the line needs +[\d.]+ s: +([\d.]+) %/ <= 110 %
+// aim: upload /^upload .*the line needs +[\d.]+ s: +([\d.]+) %/ <= 110 %
+// aim: cancel /longest ([\d.]+) ms/ <= 100 ms
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>

@@ -1,6 +1,8 @@
 // A TYP style file of about 2,000 definitions that mkgmap compiles here from a generated
 // text: loading it into a style set (aim: under 20 ms), and style look-ups with a level
 // test as the renderer makes them (aim: at least 100 million a second).
+// aim: load /^load\t([\d.]+) ms/ <= 20 ms
+// aim: look-ups /^look-ups\t([\d.]+) M\/s/ >= 100 M/s
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

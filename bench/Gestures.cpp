@@ -1,6 +1,9 @@
 // Training and recognition of mouse gestures: 100 epochs on the 16 gestures of the built-in
 // set (aim: under 100 ms) and on 60 gestures of 3 samples each (aim: under 1 s), and one
 // recognition of a stroke's 16 directions with the built-in set (aim: under 50 µs).
+// aim: TrainBuiltIn cpu <= 100 ms
+// aim: TrainSixtyOfThree cpu <= 1 s
+// aim: RecogniseStroke cpu <= 50 us
 #include <random>
 #include <string_view>
 #include <vector>

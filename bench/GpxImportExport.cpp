@@ -8,6 +8,7 @@
 // memory is the process's before it exports), gpsbabel reading only, and gpsbabel reading
 // and writing. Reported are medians over the runs, and the medians of the ratios of each
 // run, against the file's size.
+// aim: convert-vs-gpsbabel /whole processes ([\d.]+) x/ >= 10 x
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

@@ -4,6 +4,7 @@
 // Reported, as medians over the runs: the whole import (walk, probes, reads, the one
 // undoable step), and apart from it the time the filter list's probes take over the same
 // files and the time the GPX reader alone takes. Aim: the whole import under 10 s.
+// aim: import /GPX files of \d+ points: ([\d.]+) s/ <= 10 s
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

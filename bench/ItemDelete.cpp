@@ -1,6 +1,8 @@
 // Deleting every second point of a segment of a million points, and undoing it: both are
 // one pass over the point array (an erase per index, or an insert per point on undo,
 // would be quadratic: hours). Aim: under 0.5 s each in a release build.
+// aim: DeleteEverySecondPoint/undo:0 cpu <= 500 ms
+// aim: DeleteEverySecondPoint/undo:1 cpu <= 500 ms
 #include <memory>
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,8 @@
 // Map item drawing support: placing 5,000 labels on a full-HD view (each measured, tried
 // at up to nine positions against those placed before, then added), and exporting a
 // full-HD 24-bit view as a bitmap file. Aims: 100 ms each.
+// aim: PlaceLabels cpu <= 100 ms
+// aim: ExportBitmap cpu <= 100 ms
 #include <random>
 #include <string>
 #include <vector>

@@ -2,6 +2,8 @@
 // in the help browser (aim: under 20 ms), and the main frame from creation to its first
 // paint (aim: under 300 ms). Reported as the minimum over repeats, in wall time and in the
 // thread's CPU time.
+// aim: help-topic /^help-topic\t.*cpu ([\d.]+) ms/ <= 20 ms
+// aim: frame-first-paint /^frame-first-paint\t.*cpu ([\d.]+) ms/ <= 300 ms
 #include <algorithm>
 #include <cstdio>
 #include <limits>

@@ -7,6 +7,9 @@
 // the medians are compared. Aims: creation no slower than gdal_translate, for both
 // images; reduction under 15 s.
 //   bench_MapCreator [size]
+// aim: noise-vs-gdal /: ([\d.]+)x its time/ <= 1 x
+// aim: reduce /^reduce it to 8 bits +([\d.]+) s/ <= 15 s
+// aim: map-vs-gdal /^map: .*: ([\d.]+)x its time/ <= 1 x
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,6 +147,7 @@ int main(int argc, char** argv)
     long peak = 0;
     bool ok = Create(image, map, size, seconds, peak);
     Report("load and create the Top50 map", megabytes, seconds, peak, ok);
+    const double created = seconds;
 
     ok = InChild(
         [&] {
@@ -159,6 +163,8 @@ int main(int argc, char** argv)
     ok = bench::RunAlone({"gdal_translate", "-q", "-co", "TILED=YES", "-co", "COMPRESS=LZW", image, tiff},
                          seconds, peak);
     Report("gdal_translate tiled LZW", megabytes, seconds, peak, ok);
+    std::printf("map: ours %.2f s against gdal_translate %.2f s: %.2fx its time%s (aim: no slower)\n",
+                created, seconds, created / seconds, created <= seconds ? "" : " (over the aim)");
 
     std::error_code ec;
     std::printf("sizes: Top50 %.0f MB, reduced %.0f MB, GeoTIFF %.0f MB\n",

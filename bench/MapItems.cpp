@@ -1,6 +1,9 @@
 // The program's map items on a full-HD view of the world map: drawing 10 tracks of 100,000
 // points each into a bitmap, and the hit test of a click on them (the view asks every item
 // under the press, beside the tracks or on one). Aims: drawing under 100 ms, a click under 10 ms.
+// aim: DrawTracks cpu <= 100 ms
+// aim: HitTestClick/0 cpu <= 10 ms
+// aim: HitTestClick/1 cpu <= 10 ms
 #include <memory>
 
 #include <benchmark/benchmark.h>

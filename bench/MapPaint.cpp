@@ -1,7 +1,10 @@
 // The map view's paint and print: a full-HD paint of the world map with 10 tracks of
 // 100,000 points and 5,000 labelled waypoints spread over the view, through the memory DC,
-// and one A4 page of the same view printed at 600 dpi into a PDF. Aims: the paint under 150 ms, the page
-// under 2 s.
+// and one A4 page of the same view printed at 600 dpi into a PDF. Aims: the paint under 50 ms, the
+// first paint of a scene just made under 150 ms, the page under 2 s.
+// aim: PaintFullHd cpu <= 50 ms
+// aim: FirstPaintFullHd cpu <= 150 ms
+// aim: PrintA4At600Dpi cpu <= 2 s
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -123,6 +126,26 @@ double Least(const std::vector<double>& values)
     return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 BENCHMARK(PaintFullHd)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+
+// The first paint of a scene just made: every track's points projected and laid out for the
+// first time (the steady paint above reuses what the first one made).
+void FirstPaintFullHd(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        CBitmapDC window(kWidth, kHeight, nullptr, RGB(255, 255, 255));
+        state.ResumeTiming();
+        {
+            CMemoryDC buffer(&window);
+            scene->view.OnDraw(buffer);
+        }
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstPaintFullHd)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 
 void PrintA4At600Dpi(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Milestones as the dialog makes them: every 10 m along a track of 5,000 km in 1 M points,
 // names from the label pattern included (aim: under 1 s). The minimum of the repeats is
 // the figure to read; the CPU column is the thread's time.
+// aim: MilestonesEvery10m/iterations:1/repeats:3/real_time cpu <= 1 s
 #include <algorithm>
 #include <memory>
 

@@ -2,6 +2,8 @@
 // logs them) into a project, and writing its track back as RMC sentences, beside
 // gpsbabel reading the same log. Each the best of three; the aim is under a second.
 //   bench_NmeaLog [sentences]
+// aim: read /^read +([\d.]+) s/ <= 1 s
+// aim: export /export ([\d.]+) s/ <= 1 s
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

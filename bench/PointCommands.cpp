@@ -3,6 +3,8 @@
 // segments, aim under 1 s; renaming 100,000 route points with "%p%05i %D(%H:%M)", aim
 // under 1 s.
 //   bench_PointCommands [TRACK_POINTS [ROUTE_POINTS]]
+// aim: timestamps /^timestamps\t\d+ points\t([\d.]+) s/ <= 1 s
+// aim: rename /^rename\t\d+ points\t([\d.]+) s/ <= 1 s
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

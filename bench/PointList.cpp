@@ -3,6 +3,9 @@
 // before), and a Ctrl-click on the elevation header, which selects the highest point. Aims
 // in a release build: reload under 200 ms, a screen under 5 ms, the Ctrl-click under
 // 300 ms. The minimum of the repeats is the figure to read.
+// aim: Reload/iterations:1/repeats:5 cpu <= 200 ms
+// aim: ScreenOfCells/repeats:5 cpu <= 5 ms
+// aim: CtrlClickElevation/iterations:1/repeats:5 cpu <= 300 ms
 #include <algorithm>
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 // Opening the Preferences sheet on the World Map page: the twenty pages made, the World Map
 // page's controls built, both outline sets loaded into its preview, the main projection
 // tested and the preview fitted and painted. Aim: under 200 ms.
+// aim: OpenOnWorldMap cpu <= 200 ms
 #include <algorithm>
 #include <vector>
 

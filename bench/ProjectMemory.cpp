@@ -6,6 +6,7 @@
 // fresh start.
 //   bench_ProjectMemory [points [rounds]]
 //   bench_ProjectMemory --write FILE [points]     (only writes the file)
+// aim: closed-vs-fresh /closed [\d.]+ MiB \(\+?(-?[\d.]+) MiB from fresh\)/ <= 50 MiB
 #include <algorithm>
 #include <array>
 #include <cstdio>

@@ -3,6 +3,8 @@
 // every track's statistics once, with the segment rows hidden (the default) and shown; and
 // a repaint without an update, which must recompute nothing. Aim: rebuild and first
 // refresh under 300 ms in a release build.
+// aim: RebuildAndFirstRefresh/segments:0 cpu <= 300 ms
+// aim: RebuildAndFirstRefresh/segments:1 cpu <= 300 ms
 #include <memory>
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,9 @@
 // 100 ms (aim: no paint over 120 ms; a paint ends after the first step past 100 ms, so the
 // longest step of each state is shown too), the placeholder tint alone, beside gdaldem
 // hillshade of the whole tile.
+// aim: whole /^whole\t.*cpu ([\d.]+) s/ <= 1 s
+// aim: worst-slice /^sliced\t.*cpu ([\d.]+) ms/ <= 80 ms
+// aim: worst-slice-wall /^sliced\t.*longest ([\d.]+) ms/ <= 80 ms
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Elevation lookups in SRTM3 tiles: 10 M random positions over four warm tiles (aim: at
 // least 3 M lookups/s), and a track that visits five tiles in turn, 100 points a visit,
 // with at most four tiles in use (aim: at least 1 M lookups/s).
+// aim: random /^random\t.*\t([\d.]+) M\/s/ >= 3 M/s
+// aim: track /^track\t.*\t([\d.]+) M\/s/ >= 1 M/s
 #include <cstdint>
 #include <cstdio>
 #include <random>

@@ -1,6 +1,7 @@
 // A drawing tool's Ctrl move while a route is being computed: the move stops the running
 // search (whose router polls the continue callback every 20 ms, as the map set's does)
 // and starts the next. Aim: the move returns in under 25 ms.
+// aim: CtrlMoveStopsSearch/iterations:40 real <= 25 ms
 #include <chrono>
 #include <memory>
 #include <thread>

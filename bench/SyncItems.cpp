@@ -2,6 +2,7 @@
 // and 200 tracks, when nothing changed (every item is found again through the hash and
 // kept) and when every item is made anew. Aim: under 10 ms for the unchanged project in a
 // release build.
+// aim: SyncItems/rebuild:0 cpu <= 10 ms
 #include <memory>
 
 #include <benchmark/benchmark.h>

@@ -5,6 +5,8 @@
 // beside ImageMagick pasting the same tiles with a chain of -composite. Each figure is the
 // best of three runs, wall time and the thread's CPU time.
 //   bench_TileDownload
+// aim: fetch /^fetch .*wall ([\d.]+) s/ <= 6.144 s
+// aim: compose /^compose .*thread CPU ([\d.]+) s/ <= 1 s
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>

@@ -1,6 +1,7 @@
 // The time planner on a large track: 100,000 points in two segments with 5,000 waypoints
 // scattered along it, periodic rests and rests at points of interest on; aim under 1 s.
 //   bench_TimePlanner [POINTS [WAYPOINTS]]
+// aim: plan /^plan .*: ([\d.]+) s/ <= 1 s
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,9 @@
 // Top50 georeference: pixel and geographic conversions on a Gauss-Krüger sheet with a
 // datum shift (aim: a million a second each way), and elevation look-ups over four
 // grids once their tiles are cached (aim: 500 000 a second).
+// aim: BM_PixelToGeo counter:items_per_second >= 1 M/s
+// aim: BM_GeoToPixel counter:items_per_second >= 1 M/s
+// aim: BM_Elevation counter:items_per_second >= 0.5 M/s
 #include <cmath>
 #include <cstdint>
 #include <fstream>

@@ -9,6 +9,10 @@
 // time and, beside it, of the CPU time of the drawing thread, which other programs do not
 // stretch.
 //   bench_Top50MapServer [REPEATS]
+// aim: pan-worst-step /worst step [\d.]+ \/ ([\d.]+) ms/ <= 16 ms
+// aim: cold-zoom-5 /cold zoom 5 alone: [\d.]+ \/ ([\d.]+) ms/ <= 1000 ms
+// aim: cold-zoom-5-peak /cold zoom 5 alone: .*peak ([\d.]+) MB/ <= 200 MB
+// aim: FindMapAt /FindMapAt over \d+ sheets: [\d.]+ \/ ([\d.]+) ms/ <= 1 ms
 #include <sys/resource.h>
 #include <time.h>
 

@@ -1,6 +1,7 @@
 // The checks of a downloaded program update: the MD5 digest fed in the blocks a download
 // delivers, then the file read back and its Ed25519 signature verified, over a 100 MB file
 // (aim: at least 200 MB/s for both together).
+// aim: both /^both\t([\d.]+) MB\/s/ >= 200 MB/s
 #include <cstdio>
 #include <random>
 #include <string>

@@ -3,6 +3,12 @@
 // 1920 x 1080, at the world view and zoomed in on Europe with the borders (aim: under
 // 10 ms): through a memory DC, straight onto the bitmap, and measuring only (no DC). The
 // memory DC alone is the buffer's set-up, fill and copy.
+// aim: GeoToClientPt/0 counter:items_per_second >= 2 M/s
+// aim: GeoToClientPt/1 counter:items_per_second >= 2 M/s
+// aim: DrawOutlines/0/0 cpu <= 10 ms
+// aim: DrawOutlines/0/1 cpu <= 10 ms
+// aim: DrawOutlines/1/0 cpu <= 10 ms
+// aim: DrawOutlines/1/1 cpu <= 10 ms
 #include <limits>
 #include <memory>
 #include <random>

@@ -1,6 +1,7 @@
 // The world map control's draw with 2,000 raster sheet outlines over the world at
 // 1920 x 1080 (aim: under 20 ms), coastlines and graticule included; reported as the
 // minimum wall time and thread CPU time over repeats, with and without the outlines.
+// aim: draw-2000-sheets /^draw\t2000-sheets\t.*cpu_ms ([\d.]+)/ <= 20 ms
 #include <time.h>
 
 #include <algorithm>

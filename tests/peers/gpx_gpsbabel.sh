@@ -65,6 +65,9 @@ for variant in "gpx" "gpx,gpxver=1.1,garminextensions"; do
   "$LVTOOL" dump "$work/babel.gpx" > "$work/dump_babel.tsv"
   "$LVTOOL" dump "$work/ours.gpx" > "$work/dump_ours.tsv"
   diff -u "$work/dump_babel.tsv" "$work/dump_ours.tsv" || { echo "FAIL: convert changed points"; exit 1; }
+  # lvtool read counts what dump lists: 4 waypoints, a route of 4, a track of 4.
+  [ "$("$LVTOOL" read "$work/ours.gpx")" = "read 4 1 4 1 4" ] ||
+    { echo "FAIL: lvtool read counts $("$LVTOOL" read "$work/ours.gpx")"; exit 1; }
 done
 # A root without any namespace, as some loggers write it: gpsbabel reads it, and so does
 # the probe here (lvtool dump finds the format by probing).

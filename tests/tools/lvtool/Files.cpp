@@ -17,6 +17,9 @@ const char kConvertUsage[] =
     "convert IN OUT [--format NAME]   (reads IN as the program opens a file; writes OUT with the "
     "exporting filter named by NAME or else by OUT's extension: NAME is an extension such as gpx, "
     "or the description the file dialog shows)";
+const char kReadUsage[] =
+    "read FILE   (reads FILE as the program opens a file and prints one line: read, then the counts of "
+    "waypoints, routes, route points, tracks and track points)";
 const char kDumpUsage[] =
     "dump FILE   (one line per waypoint, route point and track point: kind, item, segment, index, "
     "lat, lon, ele, time, name, comment, symbol, display mode, heart rate, cadence, power, "
@@ -94,6 +97,25 @@ int Convert(const lvtool::Args& args)
     return 0;
 }
 
+// Reading alone, for timing a reader as a whole process beside another program's.
+int Read(const lvtool::Args& args)
+{
+    if (args.size() != 1)
+        return lvtool::Usage(kReadUsage);
+    ProjectData project;
+    std::string error;
+    if (!lvtool::ReadItemFile(args[0], project, error))
+        return lvtool::Fail(error);
+    size_t routePoints = 0, trackPoints = 0;
+    for (unsigned i = 0; i < project.m_routes.GetCount(); ++i)
+        routePoints += project.m_routes.GetAt(i)->m_points.GetCount();
+    for (unsigned i = 0; i < project.m_tracks.GetCount(); ++i)
+        trackPoints += project.m_tracks.GetAt(i)->CountPoints();
+    std::printf("read %u %u %zu %u %zu\n", project.m_waypoints.m_points.GetCount(),
+                project.m_routes.GetCount(), routePoints, project.m_tracks.GetCount(), trackPoints);
+    return 0;
+}
+
 int Dump(const lvtool::Args& args)
 {
     if (args.size() != 1)
@@ -111,3 +133,4 @@ int Dump(const lvtool::Args& args)
 
 LV_TOOL_COMMAND("convert", kConvertUsage, Convert);
 LV_TOOL_COMMAND("dump", kDumpUsage, Dump);
+LV_TOOL_COMMAND("read", kReadUsage, Read);
