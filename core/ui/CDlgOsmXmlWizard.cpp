@@ -23,7 +23,7 @@
 namespace {
 
 constexpr uint32_t kDialogHelp = 0x20111; // the dialog's help context
-constexpr int kExportMapTitle = 137; // "Export Map"
+constexpr int kExportMapTitle = 137;      // "Export Map"
 const wchar_t kCaption[] = L"Osm XML Wizard";
 
 } // namespace
