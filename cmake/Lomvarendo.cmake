@@ -1,3 +1,9 @@
+# The libraries compile their sources in batches (unity builds): a name in an anonymous
+# namespace or a static one must be unique within its library, or its file is left out of
+# the batches (SKIP_UNITY_BUILD_INCLUSION in the folder's CMakeLists.txt).
+option(LV_UNITY_BUILD "Compile each library's sources in batches" ON)
+set(LV_UNITY_BATCH_SIZE 8 CACHE STRING "Sources in one batch of a unity build")
+
 # lv_sources_of(<out> <root> <folder> <globs...>)
 #   The files under <root>/<folder> matching the globs, sub-folders included, except those
 #   under a sub-folder that is a library of its own (it has a CMakeLists.txt in the source
@@ -27,11 +33,55 @@ function(lv_add_library folder)
   lv_sources_of(sources ${PROJECT_SOURCE_DIR} ${folder} *.cpp)
   lv_sources_of(headers ${PROJECT_SOURCE_DIR} ${folder} *.h)
   add_library(${name} STATIC ${sources} ${headers})
+  if(LV_UNITY_BUILD)
+    # Once the folder's CMakeLists.txt has said which sources stay out of the batches.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL lv_batch_sources ${name})")
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${A_DEPENDS} ${A_LIBS} Threads::Threads)
   set_property(GLOBAL APPEND PROPERTY LV_LIBRARIES ${name})
   set_property(GLOBAL APPEND PROPERTY LV_HEADERS ${headers})
   set_property(GLOBAL PROPERTY LV_FOLDER_OF_${name} ${folder})
+endfunction()
+
+# lv_batch_sources(<target>)
+#   The unity build of a library: its sources in batches of LV_UNITY_BATCH_SIZE, each batch
+#   one generated source that includes them, so that the headers are parsed once a batch.
+#   Sources set SKIP_UNITY_BUILD_INCLUSION or given definitions or options of their own
+#   compile alone.
+#   The batches name their sources from the project root, not by absolute path (as CMake's
+#   own unity build does), so that they compile alike in every checkout and hit the cache.
+function(lv_batch_sources target)
+  get_target_property(sources ${target} SOURCES)
+  set(index 0)
+  set(count 0)
+  set(batch "")
+  list(APPEND sources "")  # flushes the last batch
+  foreach(source IN LISTS sources)
+    if(source)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+      get_source_file_property(options ${source} COMPILE_OPTIONS)
+      if(skip OR definitions OR options)
+        continue()
+      endif()
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${source})
+      string(APPEND batch "#include \"${rel}\"\n")
+      set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
+      math(EXPR count "${count} + 1")
+    endif()
+    if(count GREATER 0 AND (count EQUAL LV_UNITY_BATCH_SIZE OR NOT source))
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${batch}")
+      target_sources(${target} PRIVATE ${unit})
+      math(EXPR index "${index} + 1")
+      set(count 0)
+      set(batch "")
+    endif()
+  endforeach()
 endfunction()
 
 # lv_write_link_graph(<file>)
