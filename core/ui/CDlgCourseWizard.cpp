@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kDialogHelp = 0x20107; // the dialog's help context
+constexpr uint32_t kCourseWizardHelp = 0x20107; // the dialog's help context
 
 // "&Average Speed" and the like: 0 unchecked, 1 checked, 2 partly (automatic).
 int ModeOf(const QCheckBox* box)
@@ -126,7 +126,7 @@ CDlgCourseWizard::CDlgCourseWizard(QWidget* parent, const MetaItem& item, const 
     help->setAutoDefault(false);
     help->setEnabled(HasHelpTopicHandler());
     help->setFixedWidth(28);
-    connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(kDialogHelp); });
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(kCourseWizardHelp); });
     profileRow->addWidget(help);
     m_buttons[kAdd]->setFixedWidth(28);
     m_buttons[kDelete]->setFixedWidth(28);

@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kDialogHelp = 0x20111; // the dialog's help context
-constexpr int kExportMapTitle = 137;      // "Export Map"
+constexpr uint32_t kOsmXmlWizardHelp = 0x20111; // the dialog's help context
+constexpr int kExportMapTitle = 137;            // "Export Map"
 const wchar_t kCaption[] = L"Osm XML Wizard";
 
 } // namespace
@@ -45,7 +45,7 @@ CDlgOsmXmlWizard::CDlgOsmXmlWizard(QWidget* parent, const MetaItem& item, const 
     m_report->setReadOnly(true);
     m_report->setMaximumHeight(110);
     m_help->setEnabled(HasHelpTopicHandler());
-    connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(kDialogHelp); });
+    connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(kOsmXmlWizardHelp); });
     m_help->setFixedWidth(28);
     for (QPushButton* button : {m_help, m_copy, m_reset, m_save})
         button->setAutoDefault(false);
