@@ -5,19 +5,13 @@
 
 #include <FreeImage.h>
 
+#include "formats/FreeImageHandles.h"
 #include "platform/FileBytes.h"
 
 namespace {
 
-struct Unload {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
-
-struct CloseMemory {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-using Memory = std::unique_ptr<FIMEMORY, CloseMemory>;
+using Bitmap = FreeImageBitmap;
+using Memory = FreeImageMemory;
 
 using Verdict = ImageGuard::Verdict;
 using Header = ImageGuard::Header;

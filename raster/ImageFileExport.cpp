@@ -6,19 +6,14 @@
 
 #include <FreeImage.h>
 
+#include "formats/FreeImageHandles.h"
 #include "formats/ImageGuard.h"
 #include "platform/AtomicFile.h"
 #include "platform/NativePath.h"
 
 namespace {
 
-struct Unload {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
-struct CloseMemory {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
+using Bitmap = FreeImageBitmap;
 
 Bitmap ToBitmap(const TileBitmap& image)
 {
@@ -49,7 +44,7 @@ bool SaveBitmapFile(FIBITMAP* bitmap, int format, const std::filesystem::path& p
         return false;
     // FreeImage does not report a short write to a file: the image is encoded in memory
     // and written by a writer that checks every byte.
-    std::unique_ptr<FIMEMORY, CloseMemory> memory(FreeImage_OpenMemory());
+    FreeImageMemory memory(FreeImage_OpenMemory());
     if (!memory || !FreeImage_SaveToMemory(fif, bitmap, memory.get(), 0))
         return false;
     BYTE* data = nullptr;
