@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <iomanip>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -270,15 +274,17 @@ TEST_F(MapViewApp, FarTrackPointsDrawTheSameLine)
     const auto draw = [&](int k) {
         const auto [lon1, lat1] = geo(along(k));
         const fs::path gpx = dir / ("far" + std::to_string(k) + ".gpx");
-        std::FILE* f = std::fopen(gpx.c_str(), "w");
-        EXPECT_NE(f, nullptr);
-        std::fprintf(f,
-                     "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
-                     "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>T</name><trkseg>"
-                     "<trkpt lat=\"%.12f\" lon=\"%.12f\"/><trkpt lat=\"%.12f\" lon=\"%.12f\"/>"
-                     "</trkseg></trk></gpx>\n",
-                     lat0, lon0, lat1, lon1);
-        std::fclose(f);
+        // The C locale's decimal point, whatever the test's locale.
+        const auto point = [](double lat, double lon) {
+            std::ostringstream text;
+            text.imbue(std::locale::classic());
+            text << std::fixed << std::setprecision(12) << "<trkpt lat=\"" << lat << "\" lon=\"" << lon
+                 << "\"/>";
+            return text.str();
+        };
+        std::ofstream(gpx) << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+                              "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>T</name><trkseg>"
+                           << point(lat0, lon0) << point(lat1, lon1) << "</trkseg></trk></gpx>\n";
         EXPECT_TRUE(app->OpenDocumentFile(Utf8ToWide(gpx.string())));
         EXPECT_TRUE(server.SetCenter(8.5, 47.5));
         EXPECT_TRUE(server.SetScale(5000, 1));
