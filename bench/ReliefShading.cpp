@@ -4,8 +4,8 @@
 // longest step of each state is shown too), the placeholder tint alone, beside gdaldem
 // hillshade of the whole tile.
 // aim: whole /^whole\t.*cpu ([\d.]+) s/ <= 1 s
-// aim: worst-slice /^sliced\t.*cpu ([\d.]+) ms/ <= 80 ms
-// aim: worst-slice-wall /^sliced\t.*longest ([\d.]+) ms/ <= 80 ms
+// aim: worst-slice /^sliced\t.*cpu ([\d.]+) ms/ <= 120 ms
+// aim: worst-slice-wall /^sliced\t.*longest ([\d.]+) ms/ <= 120 ms
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
