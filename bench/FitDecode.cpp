@@ -11,6 +11,8 @@
 // records in one segment, without timer stops (one long array of points).
 //   bench_FitDecode [records [runs]]
 //   bench_FitDecode --write FILE [records [--no-stops]]   (only writes the file, for profiling)
+// The points alone take 2.6 x the file (a 56-byte point and its pointer for a 25-byte
+// record); the import adds little above them, so the memory aim waits on smaller points.
 // aim: import-vs-gpsbabel /import ([\d.]+) x faster than gpsbabel/ >= 6 x
 // aim: import-peak-memory /its peak memory [\d.]+ MB = ([\d.]+) x file/ <= 2 x
 #include <algorithm>
