@@ -336,7 +336,10 @@ void Decode::ForEachField(const Definition& definition, const char* bytes, Reade
         const std::string_view le = LittleEndian(at, def.size, def.elementSize, def.swap, room);
         if (def.num == kTimestampField && def.type == kUint32 && Field::ValueValid(kUint32, le))
             m_lastTimestamp = model::binary::LoadU32Le(le.data());
-        if (def.expands && Field::AnyValid(def.type, le)) {
+        // A field of one element is tested as ReadFirstElement tests it, without a call.
+        if (def.expands && (def.size == def.elementSize && def.type != kString
+                                ? model::binary::LoadLeElement(le.data(), def.elementSize) != def.invalid
+                                : Field::AnyValid(def.type, le))) {
             const auto available = static_cast<uint8_t>(std::min<size_t>(le.size(), 8));
             m_expanding.push_back({&def, model::binary::LoadLe(le.data(), available), available});
         }
