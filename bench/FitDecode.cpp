@@ -5,9 +5,14 @@
 // straight into their fields as the import takes them; best of three), and, by turns in
 // processes of their own, our whole import into a project and gpsbabel's read: medians
 // of their times, of the ratios of each turn, and of their peak memory against the
-// file's size. Beside them the floor: a process making as many empty points alone.
+// file's size. Beside them the floor: a process making as many empty points alone, its
+// time and its peak memory (the points and the segment's array of them), which the
+// import's peak can only exceed by what reading adds; and the import's peak for the same
+// records in one segment, without timer stops (one long array of points).
 //   bench_FitDecode [records [runs]]
-//   bench_FitDecode --write FILE [records]     (only writes the file, for profiling)
+//   bench_FitDecode --write FILE [records [--no-stops]]   (only writes the file, for profiling)
+// The points alone take 2.6 x the file (a 56-byte point and its pointer for a 25-byte
+// record); the import adds little above them, so the memory aim waits on smaller points.
 // aim: import-vs-gpsbabel /import ([\d.]+) x faster than gpsbabel/ >= 6 x
 // aim: import-peak-memory /its peak memory [\d.]+ MB = ([\d.]+) x file/ <= 2 x
 #include <algorithm>
@@ -35,7 +40,8 @@ namespace {
 using bench::Clock;
 using bench::Seconds;
 
-std::string MakeActivity(long records)
+// With `stops`, the timer stops and starts again every 20,000 records, after a lap.
+std::string MakeActivity(long records, bool stops = true)
 {
     std::ostringstream stream;
     fit::Encode encode;
@@ -74,7 +80,7 @@ std::string MakeActivity(long records)
         record.SetFieldValue(kDistance, static_cast<double>(i) * 1.5);
         record.SetFieldValue(kSpeed, 1.5);
         encode.Write(record);
-        if (i % 20000 == 19999) {
+        if (stops && i % 20000 == 19999) {
             timer(time, fit::EventTypeValue::kStopAll);
             lap.SetFieldRawValue(fit::kTimestampField, time);
             lap.SetFieldRawValue(fit::LapField::kEndPositionLat,
@@ -102,20 +108,22 @@ public:
     size_t fields = 0;
 };
 
+long StatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    }
+    return 0L;
+}
+
 // The child process: imports the file; prints the import's seconds, the resident memory
 // before it and the peak after it, and the points read.
 int ImportChild(const char* path)
 {
-    auto kilobytes = [](const char* key) {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind(key, 0) == 0)
-                return std::atol(line.c_str() + std::strlen(key));
-        }
-        return 0L;
-    };
-    const long baseKb = kilobytes("VmRSS:");
+    const long baseKb = StatusKb("VmRSS:");
     FilterFIT filter;
     ProjectData project;
     const auto start = Clock::now();
@@ -123,22 +131,23 @@ int ImportChild(const char* path)
         std::fprintf(stderr, "import failed: %d\n", filter.GetLastError());
         return 1;
     }
-    std::printf("%.4f %ld %ld %u\n", Seconds(start), baseKb, kilobytes("VmHWM:"),
+    std::printf("%.4f %ld %ld %u\n", Seconds(start), baseKb, StatusKb("VmHWM:"),
                 project.m_tracks.GetAt(0)->CountPoints());
     return 0;
 }
 
 // The child process of the floor: makes `count` empty points in a segment, as the import
-// does, in a fresh process; prints the seconds. On a virtual machine the first writes to
-// the points' pages cost most of it.
+// does, in a fresh process; prints the seconds, the resident memory before and the peak
+// after. On a virtual machine the first writes to the points' pages cost most of the time.
 int PointsChild(const char* count)
 {
     const long points = std::atol(count);
+    const long baseKb = StatusKb("VmRSS:");
     const auto start = Clock::now();
     TrkSeg segment;
     for (long i = 0; i < points; ++i)
         segment.m_points.Add(std::make_unique<Waypoint>());
-    std::printf("%.4f\n", Seconds(start));
+    std::printf("%.4f %ld %ld\n", Seconds(start), baseKb, StatusKb("VmHWM:"));
     return 0;
 }
 
@@ -151,7 +160,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--points-child") == 0)
         return PointsChild(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "--write") == 0) {
-        const std::string bytes = MakeActivity(argc > 3 ? std::atol(argv[3]) : 1000000);
+        const bool stops = !(argc > 4 && std::strcmp(argv[4], "--no-stops") == 0);
+        const std::string bytes = MakeActivity(argc > 3 ? std::atol(argv[3]) : 1000000, stops);
         std::ofstream out(argv[2], std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return out ? 0 : 1;
@@ -166,6 +176,10 @@ int main(int argc, char** argv)
     const std::filesystem::path path = folder.Path() / "bench.fit";
     const std::string bytes = MakeActivity(records);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::filesystem::path onePath = folder.Path() / "one-segment.fit";
+    const std::string oneBytes = MakeActivity(records, false);
+    std::ofstream(onePath, std::ios::binary)
+        .write(oneBytes.data(), static_cast<std::streamsize>(oneBytes.size()));
     const double mb = static_cast<double>(bytes.size()) / 1e6;
     std::printf("file\t%ld records\t%.1f MB\n", records, mb);
 
@@ -186,16 +200,12 @@ int main(int argc, char** argv)
         std::printf("gpsbabel\tnot installed\n");
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string childOutput = (folder.Path() / "child.txt").string();
-    std::vector<double> importSeconds, importPeakMb, processSeconds, processPeakMb;
-    std::vector<double> babelSeconds, babelPeakMb, ratios, processRatios, pointsSeconds;
-    for (int run = 0; run < runs; ++run) {
-        double wall = 0;
-        long peakKb = 0;
-        if (!bench::RunAlone({self, "--import-child", path.string()}, wall, peakKb, childOutput.c_str())) {
-            std::fprintf(stderr, "import child failed\n");
-            return 1;
-        }
-        double seconds = 0;
+    // Imports the file in a process of its own: the import's seconds and its peak above
+    // the resident memory before it, and the process's wall time and peak.
+    auto import = [&](const std::filesystem::path& file, double& seconds, double& peakMb, double& wall,
+                      long& processKb) {
+        if (!bench::RunAlone({self, "--import-child", file.string()}, wall, processKb, childOutput.c_str()))
+            return false;
         long baseKb = 0, importPeakKb = 0;
         unsigned read = 0;
         std::FILE* f = std::fopen(childOutput.c_str(), "r");
@@ -203,23 +213,36 @@ int main(int argc, char** argv)
             f && std::fscanf(f, "%lf %ld %ld %u", &seconds, &baseKb, &importPeakKb, &read) == 4;
         if (f)
             std::fclose(f);
-        if (!figures || read != static_cast<unsigned>(records)) {
-            std::fprintf(stderr, "import child gave no figures\n");
+        peakMb = static_cast<double>(importPeakKb - baseKb) / 1024.0;
+        return figures && read == static_cast<unsigned>(records);
+    };
+    std::vector<double> importSeconds, importPeakMb, processSeconds, processPeakMb, onePeakMb;
+    std::vector<double> babelSeconds, babelPeakMb, ratios, processRatios, pointsSeconds, pointsPeakMb;
+    for (int run = 0; run < runs; ++run) {
+        double wall = 0, seconds = 0, peakMb = 0, oneSeconds = 0, oneMb = 0, oneWall = 0;
+        long peakKb = 0, oneKb = 0;
+        if (!import(path, seconds, peakMb, wall, peakKb) ||
+            !import(onePath, oneSeconds, oneMb, oneWall, oneKb)) {
+            std::fprintf(stderr, "import child failed\n");
             return 1;
         }
         importSeconds.push_back(seconds);
+        importPeakMb.push_back(peakMb);
+        onePeakMb.push_back(oneMb);
         double pointsWall = 0;
         long pointsKb = 0;
         if (bench::RunAlone({self, "--points-child", std::to_string(records)}, pointsWall, pointsKb,
                             childOutput.c_str())) {
             if (std::FILE* points = std::fopen(childOutput.c_str(), "r")) {
                 double made = 0;
-                if (std::fscanf(points, "%lf", &made) == 1)
+                long pointsBaseKb = 0, pointsPeakKb = 0;
+                if (std::fscanf(points, "%lf %ld %ld", &made, &pointsBaseKb, &pointsPeakKb) == 3) {
                     pointsSeconds.push_back(made);
+                    pointsPeakMb.push_back(static_cast<double>(pointsPeakKb - pointsBaseKb) / 1024.0);
+                }
                 std::fclose(points);
             }
         }
-        importPeakMb.push_back(static_cast<double>(importPeakKb - baseKb) / 1024.0);
         processSeconds.push_back(wall);
         processPeakMb.push_back(static_cast<double>(peakKb) / 1024.0);
         if (!babel)
@@ -245,8 +268,12 @@ int main(int argc, char** argv)
                 Median(importSeconds), mb / Median(importSeconds), Median(importPeakMb),
                 Median(importPeakMb) / fileMb, Median(processSeconds), Median(processPeakMb),
                 Median(processPeakMb) / fileMb);
-    std::printf("floor\tmaking the %ld empty points alone %.3f s (%zu bytes each)\n", records,
-                Median(pointsSeconds), sizeof(Waypoint));
+    std::printf("ours\tthe same records in one segment: import peak %.1f MB = %.2f x file\n",
+                Median(onePeakMb), Median(onePeakMb) / (static_cast<double>(oneBytes.size()) / 1048576.0));
+    std::printf("floor\tmaking the %ld empty points alone %.3f s, peak %.1f MB = %.2f x file (%zu bytes each "
+                "and a pointer)\n",
+                records, Median(pointsSeconds), Median(pointsPeakMb), Median(pointsPeakMb) / fileMb,
+                sizeof(Waypoint));
     if (!babel)
         return 0;
     std::printf("gpsbabel\tread %.3f s (%.0f MB/s), peak %.1f MB = %.2f x file\n", Median(babelSeconds),

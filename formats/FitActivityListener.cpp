@@ -14,6 +14,9 @@
 
 namespace {
 
+// Points from which a segment's array is left as it grew (half a megabyte of pointers).
+constexpr unsigned kShrinkBelowPoints = 65536;
+
 // Profile indices of the device_info fields this listener words.
 enum DeviceIndex : uint16_t {
     kDevTimestamp = 0,
@@ -257,7 +260,11 @@ void FitActivityListener::CloseSegment()
         return;
     if (m_indoorSupport)
         PlaceIndoorPoints(*m_segment);
-    m_segment->m_points.ShrinkToFit();
+    // A short segment gives back the room its array grew beyond its points. A long one
+    // keeps it: that tail was never written, so it takes address space, not memory, while
+    // shrinking would copy the array and hold both copies at the read's peak.
+    if (m_segment->m_points.GetCount() < kShrinkBelowPoints)
+        m_segment->m_points.ShrinkToFit();
     m_track->m_segments.Add(std::move(m_segment));
     m_segment = std::make_unique<TrkSeg>();
 }

@@ -334,9 +334,13 @@ void Decode::ForEachField(const Definition& definition, const char* bytes, Reade
         if (def.size == 0 || def.skip)
             continue;
         const std::string_view le = LittleEndian(at, def.size, def.elementSize, def.swap, room);
-        if (def.num == kTimestampField && def.type == kUint32 && Field::ValueValid(kUint32, le))
+        if (def.num == kTimestampField && def.type == kUint32 &&
+            model::binary::LoadU32Le(le.data()) != def.invalid)
             m_lastTimestamp = model::binary::LoadU32Le(le.data());
-        if (def.expands && Field::AnyValid(def.type, le)) {
+        // A field of one element is tested as ReadFirstElement tests it, without a call.
+        if (def.expands && (def.size == def.elementSize && def.type != kString
+                                ? model::binary::LoadLeElement(le.data(), def.elementSize) != def.invalid
+                                : Field::AnyValid(def.type, le))) {
             const auto available = static_cast<uint8_t>(std::min<size_t>(le.size(), 8));
             m_expanding.push_back({&def, model::binary::LoadLe(le.data(), available), available});
         }
@@ -452,6 +456,16 @@ uint32_t Decode::CompressedTime(uint8_t timeOffset)
     return m_lastTimestamp;
 }
 
+namespace {
+
+// The largest value of `size` bytes, the invalid value of an unsigned field of that size.
+double AllBitsSet(int size)
+{
+    return size > 0 ? static_cast<double>(~uint64_t(0) >> (64 - 8 * size)) : 0.0;
+}
+
+} // namespace
+
 // Gives `give(target, num, raw, size)` the raw value, in its target field's type of
 // `size` bytes, of every component of the field that has one, unless `held(target, num)`
 // says the message holds that field already. Components read the value's bits from the lowest up, across the
@@ -479,7 +493,7 @@ void Decode::ForEachComponent(const Definition& definition, const Expansion& exp
         const double targetRaw = std::round((value + target->offset) * target->scale);
         const int size = BaseTypeSize(target->type);
         if (IsFloatType(target->type) || IsSignedType(target->type) || targetRaw < 0 ||
-            targetRaw >= std::ldexp(1.0, 8 * size) - 1)
+            targetRaw >= AllBitsSet(size))
             continue;
         give(planned, component.field, static_cast<uint64_t>(targetRaw), size);
     }

@@ -73,7 +73,7 @@ TEST(FitDecode, CrcIsTheFitSixteenBitCrc)
     EXPECT_EQ(fit::detail::Crc16(0, "123456789"), 0xBB3D);
     const std::string file = fit::Encode::MakeFile("abc", fit::ProtocolVersion::V10);
     EXPECT_EQ(fit::detail::Crc16(0, file), 0); // a whole file, its CRC included
-    // Two bytes a step give what one byte a step gives, for any length and start value.
+    // Eight bytes a step give what one byte a step gives, for any length and start value.
     const std::string bytes = Fixture("activity.fit").substr(0, 300);
     uint16_t bytewise = 0x1D0F;
     for (size_t length = 0; length <= bytes.size(); ++length) {
