@@ -19,6 +19,13 @@ struct Registrar {
     Registrar(const char* name, const char* usage, CommandFn fn);
 };
 
+// What runs a command line whose verb this executable lacks (it returns only when it
+// cannot); null where every verb is at hand.
+using HandOverFn = void (*)(char** argv);
+// The tool's main(): sets the C locale for numbers and runs the verb named by argv[1];
+// with no verb or an unknown one, hands the command line over or lists the verbs.
+int Main(int argc, char** argv, HandOverFn handOver);
+
 // Prints "usage: lvtool <usage>" to standard error and returns 2.
 int Usage(const char* usage);
 // Prints "lvtool: <message>" to standard error and returns 1.

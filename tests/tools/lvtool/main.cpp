@@ -1,56 +1,37 @@
-#include <clocale>
+// lvtool itself holds the verbs that need only the model and the file formats, so that a
+// file read or converted from a shell does not pay for loading the window toolkit, the
+// map and network libraries (a hundred shared objects to relocate, more CPU than reading
+// a large file). Every other verb, and the list of all of them, is lvtool-full's, which
+// lies beside it and is run in its place with the same command line.
+#include <cerrno>
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 #include "Lvtool.h"
 
-namespace lvtool {
 namespace {
 
-struct Entry {
-    const char* usage;
-    CommandFn fn;
-};
-
-std::map<std::string, Entry>& Commands()
+void HandOver(char** argv)
 {
-    static std::map<std::string, Entry> commands;
-    return commands;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        std::fprintf(stderr, "lvtool: cannot find itself: %s\n", ec.message().c_str());
+        return;
+    }
+    const std::string full = (self.parent_path() / "lvtool-full").string();
+    std::fflush(nullptr);
+    execv(full.c_str(), argv);
+    std::fprintf(stderr, "lvtool: cannot run %s: %s\n", full.c_str(), std::strerror(errno));
 }
 
 } // namespace
 
-Registrar::Registrar(const char* name, const char* usage, CommandFn fn)
-{
-    Commands()[name] = Entry{usage, fn};
-}
-
-int Usage(const char* usage)
-{
-    std::fprintf(stderr, "usage: lvtool %s\n", usage);
-    return 2;
-}
-
-int Fail(const std::string& message)
-{
-    std::fprintf(stderr, "lvtool: %s\n", message.c_str());
-    return 1;
-}
-
-} // namespace lvtool
-
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
-    std::setlocale(LC_NUMERIC, "C");
-    auto& commands = lvtool::Commands();
-    if (argc < 2 || commands.find(argv[1]) == commands.end()) {
-        std::fprintf(stderr, "usage: lvtool COMMAND ARGS...\ncommands:\n");
-        for (const auto& [name, entry] : commands)
-            std::fprintf(stderr, "  %s\n", entry.usage);
-        return 2;
-    }
-    lvtool::Args args(argv + 2, argv + argc);
-    return commands[argv[1]].fn(args);
+    return lvtool::Main(argc, argv, HandOver);
 }
