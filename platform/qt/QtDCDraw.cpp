@@ -156,7 +156,9 @@ bool DrawStamped(Surface& surface, CQtDC::Impl& impl, const std::vector<int64_t>
         return false;
     const uint32_t penPixel = ToPixel(impl.PenColor());
     const uint32_t brushPixel = ToPixel(brush.IsDcBrush() ? impl.state.dcBrushColor : brush.GetColor());
-    std::string key;
+    // Made again for every shape: the buffer keeps its room.
+    thread_local std::string key;
+    key.clear();
     PutKey(key, reach.width());
     PutKey(key, reach.height());
     PutKey(key, pen.GetFullStyle());

@@ -129,13 +129,17 @@ bool StampText(Surface& surface, const CQtDC::Impl& impl, const QTransform& tran
     const CQtDC::Impl::FontCache& cached = CurrentFont(impl);
     const LOGFONT& f = cached.logFont;
     const uint32_t textPixel = platform::qt::detail::ToPixel(s.textColor);
-    std::string key;
-    for (const int64_t v : {int64_t{f.lfHeight}, int64_t{f.lfWidth}, int64_t{f.lfEscapement},
-                            int64_t{f.lfOrientation}, int64_t{f.lfWeight}, int64_t{f.lfItalic},
-                            int64_t{f.lfUnderline}, int64_t{f.lfStrikeOut}, int64_t{f.lfCharSet},
-                            int64_t{f.lfPitchAndFamily}, int64_t{textPixel}})
-        PutKey(key, v);
-    key.append(reinterpret_cast<const char*>(f.lfFaceName), sizeof f.lfFaceName);
+    // Made again for every text: the buffer keeps its room.
+    thread_local std::string key;
+    key.clear();
+    const auto pair = [](uint32_t high, uint32_t low) { return int64_t(uint64_t{high} << 32 | low); };
+    PutKey(key, pair(uint32_t(f.lfHeight), uint32_t(f.lfWidth)));
+    PutKey(key, pair(uint32_t(f.lfWeight), uint32_t{f.lfItalic} << 24 | uint32_t{f.lfUnderline} << 16 |
+                                               uint32_t{f.lfStrikeOut} << 8 | f.lfPitchAndFamily));
+    PutKey(key, pair(f.lfCharSet, textPixel));
+    const size_t face = std::wcslen(f.lfFaceName);
+    PutKey(key, int64_t(face));
+    key.append(reinterpret_cast<const char*>(f.lfFaceName), face * sizeof(wchar_t));
     key.append(reinterpret_cast<const char*>(string.utf16()), size_t(string.size()) * sizeof(char16_t));
     // Where the glyphs and their lines may reach from the text's origin, with room for
     // overhangs.
@@ -240,9 +244,14 @@ CSize CQtDC::GetTextExtent(std::wstring_view text) const
     const QFontMetricsF& metrics = *cached.metrics;
     // Widths of one font kept from paint to paint: the map measures the same labels each
     // time, and measuring shapes the text.
+    // Looked up by the text as given, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+    };
     struct Widths {
         LOGFONT font{};
-        std::unordered_map<std::wstring, int> widths;
+        std::unordered_map<std::wstring, int, TextHash, std::equal_to<>> widths;
     };
     constexpr size_t kMaxWidths = 20000;
     thread_local Widths known;
@@ -250,9 +259,10 @@ CSize CQtDC::GetTextExtent(std::wstring_view text) const
         known.font = cached.logFont;
         known.widths.clear();
     }
-    auto [found, added] = known.widths.try_emplace(std::wstring(text), 0);
-    if (added)
-        found->second = int(std::lround(metrics.horizontalAdvance(ToQString(text))));
+    auto found = known.widths.find(text);
+    if (found == known.widths.end())
+        found = known.widths.emplace(std::wstring(text), int(std::lround(metrics.horizontalAdvance(ToQString(text)))))
+                    .first;
     // As tall as the cell of GetTextMetrics.
     return CSize(found->second, int(std::lround(metrics.ascent()) + std::lround(metrics.descent())));
 }
