@@ -289,7 +289,9 @@ bool CQtDC::Polygon(const CPoint* points, int count)
     }
     if (!m_surface->IsReady())
         return false;
-    if (FillExclusive(*m_surface, *m_impl, PolygonPath(device, m_impl->state.fillMode), {device}))
+    // Only a raster operation that reads the destination fills apart (the path is dear).
+    if (m_impl->state.rop2 != R2_COPYPEN &&
+        FillExclusive(*m_surface, *m_impl, PolygonPath(device, m_impl->state.fillMode), {device}))
         return true;
     const auto polygon = [&device](Surface& surface, Impl& impl, QPoint shift) {
         std::vector<CPoint> moved = device;
