@@ -148,7 +148,8 @@ bool DrawStamped(Surface& surface, CQtDC::Impl& impl, const std::vector<int64_t>
     using platform::qt::detail::PutKey;
     const CPen& pen = impl.Pen();
     const CBrush& brush = impl.Brush();
-    const bool penPlain = pen.GetStyle() == PS_NULL || (pen.GetStyle() == PS_SOLID && pen.GetUserStyle().empty());
+    const bool penPlain =
+        pen.GetStyle() == PS_NULL || (pen.GetStyle() == PS_SOLID && pen.GetUserStyle().empty());
     // Hatches and patterns lie on the device origin.
     if (!platform::qt::detail::CanStamp(surface, impl.state) || !penPlain ||
         !(brush.IsHollow() || brush.GetStyle() == BS_SOLID) || reach.left() < 0 || reach.top() < 0 ||
@@ -176,8 +177,9 @@ bool DrawStamped(Surface& surface, CQtDC::Impl& impl, const std::vector<int64_t>
         plain.state.clip = QRegion();
         draw(scratch, plain, reach.topLeft());
     };
-    const platform::qt::detail::PixelStamp* stamp = platform::qt::detail::FindStamp(
-        key, [&] { return platform::qt::detail::DrawStamp(reach.size(), QPoint(), {penPixel, brushPixel}, make); });
+    const platform::qt::detail::PixelStamp* stamp = platform::qt::detail::FindStamp(key, [&] {
+        return platform::qt::detail::DrawStamp(reach.size(), QPoint(), {penPixel, brushPixel}, make);
+    });
     if (!stamp)
         return false;
     stamp->Lay(surface, impl.state, reach.topLeft());
@@ -187,8 +189,8 @@ bool DrawStamped(Surface& surface, CQtDC::Impl& impl, const std::vector<int64_t>
 // Every device pixel a polygon's fill and outline may draw.
 QRect PolygonReach(const CQtDC::Impl& impl, const std::vector<CPoint>& points)
 {
-    const int64_t reach = impl.PenIsThin() ? 1 : platform::qt::detail::WidePenReach(
-                                                      platform::qt::detail::CQtDCWidePen(impl));
+    const int64_t reach =
+        impl.PenIsThin() ? 1 : platform::qt::detail::WidePenReach(platform::qt::detail::CQtDCWidePen(impl));
     int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
     for (const CPoint& p : points) {
         left = std::min<int64_t>(left, p.x);
@@ -200,7 +202,8 @@ QRect PolygonReach(const CQtDC::Impl& impl, const std::vector<CPoint>& points)
         bottom - top > platform::qt::detail::kStampMaxSide)
         return QRect();
     // The fill may take the pixel right and below the last point.
-    return QRect(QPoint(int(left - reach), int(top - reach)), QPoint(int(right + reach + 1), int(bottom + reach + 1)));
+    return QRect(QPoint(int(left - reach), int(top - reach)),
+                 QPoint(int(right + reach + 1), int(bottom + reach + 1)));
 }
 
 } // namespace
@@ -440,14 +443,16 @@ static bool DrawShape(Surface& surface, CQtDC::Impl& impl, const CRect& rect, Sh
         const int cy = kind == Shape::Rectangle ? 0
                        : kind == Shape::Ellipse ? device.height()
                                                 : int(std::lround(cornerY));
-        const int64_t grow = impl.PenIsThin() ? 1 : platform::qt::detail::WidePenReach(
-                                                        platform::qt::detail::CQtDCWidePen(impl));
+        const int64_t grow =
+            impl.PenIsThin() ? 1
+                             : platform::qt::detail::WidePenReach(platform::qt::detail::CQtDCWidePen(impl));
         const QRect reach = device.adjusted(int(-grow), int(-grow), int(grow) + 1, int(grow) + 1);
         const auto shape = [&](Surface& target, CQtDC::Impl& plain, QPoint shift) {
             DrawPixelShape(target, plain, device.translated(-shift), cx, cy);
         };
-        if (DrawStamped(surface, impl, {2, device.left() - reach.left(), device.top() - reach.top(),
-                                        device.width(), device.height(), cx, cy},
+        if (DrawStamped(surface, impl,
+                        {2, device.left() - reach.left(), device.top() - reach.top(), device.width(),
+                         device.height(), cx, cy},
                         reach, shape))
             return true;
         return DrawPixelShape(surface, impl, device, cx, cy);

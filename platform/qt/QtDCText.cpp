@@ -155,8 +155,8 @@ bool StampText(Surface& surface, const CQtDC::Impl& impl, const QTransform& tran
         p->drawText(at, string);
     };
     const auto measured = [&]() -> std::optional<platform::qt::detail::PixelStamp> {
-        const QRectF ink = metrics.boundingRect(string).united(
-            QRectF(0, -metrics.ascent(), metrics.horizontalAdvance(string), metrics.ascent() + metrics.descent()));
+        const QRectF ink = metrics.boundingRect(string).united(QRectF(
+            0, -metrics.ascent(), metrics.horizontalAdvance(string), metrics.ascent() + metrics.descent()));
         const int room = 2 + int(std::ceil(metrics.height() / 4));
         const QRect box = ink.toAlignedRect().adjusted(-room, -room, room, room);
         return platform::qt::detail::DrawStamp(box.size(), box.topLeft(), {textPixel},
@@ -220,7 +220,8 @@ bool CQtDC::TextOut(int x, int y, std::wstring_view text)
         m_impl->path.addPath(transform.map(glyphs));
         return true;
     }
-    if (s.bkMode != OPAQUE && StampText(*m_surface, *m_impl, transform, QPointF(dxRounded, baseRounded), string))
+    if (s.bkMode != OPAQUE &&
+        StampText(*m_surface, *m_impl, transform, QPointF(dxRounded, baseRounded), string))
         return true;
     QPainter* p = platform::qt::detail::ReadyPainter(*m_surface, s);
     if (!p)
@@ -261,7 +262,8 @@ CSize CQtDC::GetTextExtent(std::wstring_view text) const
     }
     auto found = known.widths.find(text);
     if (found == known.widths.end())
-        found = known.widths.emplace(std::wstring(text), int(std::lround(metrics.horizontalAdvance(ToQString(text)))))
+        found = known.widths
+                    .emplace(std::wstring(text), int(std::lround(metrics.horizontalAdvance(ToQString(text)))))
                     .first;
     // As tall as the cell of GetTextMetrics.
     return CSize(found->second, int(std::lround(metrics.ascent()) + std::lround(metrics.descent())));

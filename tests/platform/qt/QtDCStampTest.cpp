@@ -114,7 +114,8 @@ TEST(QtDCStamp, CopiesDrawTheSamePixelsAsTheirOwnDrawing)
             // Twice: the first time draws and notes the calls, the second copies them.
             for (int round = 0; round < 2; ++round) {
                 const QImage copied = DrawAll(QImage::Format_RGB32, c.draw, places, clipped);
-                EXPECT_EQ(FirstDifference(own, copied), "") << "round " << round << (clipped ? ", clipped" : "");
+                EXPECT_EQ(FirstDifference(own, copied), "")
+                    << "round " << round << (clipped ? ", clipped" : "");
             }
         }
     }
