@@ -125,7 +125,9 @@ int LabelList::CountOverlaps(const CRect& rect, int limit) const
                 continue;
             for (uint32_t i : cell->second) {
                 const CRect& r = m_rects[i];
-                if (!Overlap(r, rect))
+                // Both are not empty: the cells hold none, and the query was checked.
+                if (!(r.left < rect.right && rect.left < r.right && r.top < rect.bottom &&
+                      rect.top < r.bottom))
                     continue;
                 // A rectangle in several cells counts once: in the cell holding the top-left
                 // corner of the overlap.

@@ -21,7 +21,7 @@ public:
     int CountOverlaps(const CRect& rect, int limit) const;
 
 private:
-    static constexpr int kCellShift = 7; // cells of 128 x 128 pixels
+    static constexpr int kCellShift = 6; // cells of 64 x 64 pixels
     // A rectangle over more cells than this is kept apart and tested against every query.
     static constexpr int64_t kMaxCells = 64;
 

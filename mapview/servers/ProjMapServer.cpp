@@ -317,14 +317,21 @@ void ProjMapServer::ToPlane(const double* lonLat, int count, double* xy) const
 
 int ProjMapServer::PlaneToClientPts(const double* xy, int count, CPoint* out, bool* converted) const
 {
+    // ProjectedToClient's steps with the view's figures taken once: a long line's points
+    // come here on every paint.
+    const double unitsX = GetUnitsPerPixelX(), unitsY = GetUnitsPerPixelY();
+    const double middleX = (m_rcClient.left + m_rcClient.right) * 0.5;
+    const double middleY = (m_rcClient.top + m_rcClient.bottom) * 0.5;
     int done = 0;
     for (int i = 0; i < count; ++i) {
         converted[i] = false;
         const double px = xy[2 * i], py = xy[2 * i + 1];
         if (std::isnan(px) || std::isnan(py))
             continue;
-        double x = 0, y = 0;
-        ProjectedToClient(px, py, x, y);
+        double x = (px - m_dCenterX) / unitsX + middleX;
+        double y = middleY + (m_dCenterY - py) / unitsY;
+        ClampAxis(x, y);
+        ClampAxis(y, x);
         if (!std::isfinite(x) || !std::isfinite(y))
             continue;
         out[i] = CPoint(TruncateToPixel(x), TruncateToPixel(y));

@@ -15,6 +15,10 @@ public:
     explicit CQtBitmap(QImage image, bool dibSection) : m_image(std::move(image)), m_dibSection(dibSection) {}
     // A bitmap going away while selected leaves its device context without one.
     ~CQtBitmap() override;
+    // A paint makes a window-sized compatible bitmap every time (the memory DC's buffer):
+    // the pixels of the last large one to go are kept for the next of the same size,
+    // sparing the fresh pages. A null image when there are none of that size.
+    static QImage TakeKeptImage(int width, int height);
 
     int GetWidth() const override { return m_image.width(); }
     int GetHeight() const override { return m_image.height(); }

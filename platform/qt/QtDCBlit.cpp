@@ -140,7 +140,9 @@ std::unique_ptr<CBitmap> CQtDC::CreateCompatibleBitmap(int width, int height) co
 {
     if (!SizeAllowed(width, height))
         return nullptr;
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image = CQtBitmap::TakeKeptImage(width, height);
+    if (image.isNull())
+        image = QImage(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return nullptr;
     image.fill(0xFF000000u);

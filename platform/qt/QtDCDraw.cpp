@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +12,7 @@
 #include "platform/qt/detail/DCImpl.h"
 #include "platform/qt/detail/LineSteps.h"
 #include "platform/qt/detail/PenRegion.h"
+#include "platform/qt/detail/PixelStamp.h"
 #include "platform/qt/detail/Pixels.h"
 
 using platform::qt::detail::DCState;
@@ -132,6 +135,77 @@ std::vector<CPoint> FlattenBezier(const std::vector<CPoint>& points)
     return out;
 }
 
+// Within this the painter that fills treats every whole-pixel place alike.
+constexpr int kStampMaxPlace = 16384;
+
+// Draws a shape through its stamp (see PixelStamp.h): `reach` holds every device pixel
+// the shape may draw, and `draw` draws it with its device coordinates less `shift`.
+// `shape` tells shapes apart under one pen and brush. False when the shape is not one
+// to stamp, having drawn nothing.
+bool DrawStamped(Surface& surface, CQtDC::Impl& impl, const std::vector<int64_t>& shape, const QRect& reach,
+                 const std::function<void(Surface&, CQtDC::Impl&, QPoint)>& draw)
+{
+    using platform::qt::detail::PutKey;
+    const CPen& pen = impl.Pen();
+    const CBrush& brush = impl.Brush();
+    const bool penPlain =
+        pen.GetStyle() == PS_NULL || (pen.GetStyle() == PS_SOLID && pen.GetUserStyle().empty());
+    // Hatches and patterns lie on the device origin.
+    if (!platform::qt::detail::CanStamp(surface, impl.state) || !penPlain ||
+        !(brush.IsHollow() || brush.GetStyle() == BS_SOLID) || reach.left() < 0 || reach.top() < 0 ||
+        reach.right() >= kStampMaxPlace || reach.bottom() >= kStampMaxPlace)
+        return false;
+    const uint32_t penPixel = ToPixel(impl.PenColor());
+    const uint32_t brushPixel = ToPixel(brush.IsDcBrush() ? impl.state.dcBrushColor : brush.GetColor());
+    // Made again for every shape: the buffer keeps its room.
+    thread_local std::string key;
+    key.clear();
+    PutKey(key, reach.width());
+    PutKey(key, reach.height());
+    PutKey(key, pen.GetFullStyle());
+    PutKey(key, pen.IsExtended());
+    PutKey(key, impl.PenDeviceWidth());
+    PutKey(key, impl.PenIsThin());
+    PutKey(key, pen.GetStyle() == PS_NULL ? -1 : int64_t{penPixel});
+    PutKey(key, brush.IsHollow() ? -1 : int64_t{brushPixel});
+    PutKey(key, impl.state.fillMode);
+    for (const int64_t v : shape)
+        PutKey(key, v);
+    const auto make = [&](Surface& scratch) {
+        CQtDC::Impl plain = impl;
+        plain.state.clipped = false;
+        plain.state.clip = QRegion();
+        draw(scratch, plain, reach.topLeft());
+    };
+    const platform::qt::detail::PixelStamp* stamp = platform::qt::detail::FindStamp(key, [&] {
+        return platform::qt::detail::DrawStamp(reach.size(), QPoint(), {penPixel, brushPixel}, make);
+    });
+    if (!stamp)
+        return false;
+    stamp->Lay(surface, impl.state, reach.topLeft());
+    return true;
+}
+
+// Every device pixel a polygon's fill and outline may draw.
+QRect PolygonReach(const CQtDC::Impl& impl, const std::vector<CPoint>& points)
+{
+    const int64_t reach =
+        impl.PenIsThin() ? 1 : platform::qt::detail::WidePenReach(platform::qt::detail::CQtDCWidePen(impl));
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (const CPoint& p : points) {
+        left = std::min<int64_t>(left, p.x);
+        top = std::min<int64_t>(top, p.y);
+        right = std::max<int64_t>(right, p.x);
+        bottom = std::max<int64_t>(bottom, p.y);
+    }
+    if (points.empty() || right - left > platform::qt::detail::kStampMaxSide ||
+        bottom - top > platform::qt::detail::kStampMaxSide)
+        return QRect();
+    // The fill may take the pixel right and below the last point.
+    return QRect(QPoint(int(left - reach), int(top - reach)),
+                 QPoint(int(right + reach + 1), int(bottom + reach + 1)));
+}
+
 } // namespace
 
 bool CQtDC::LineTo(CPoint point)
@@ -218,11 +292,29 @@ bool CQtDC::Polygon(const CPoint* points, int count)
     }
     if (!m_surface->IsReady())
         return false;
-    if (FillExclusive(*m_surface, *m_impl, PolygonPath(device, m_impl->state.fillMode), {device}))
+    // Only a raster operation that reads the destination fills apart (the path is dear).
+    if (m_impl->state.rop2 != R2_COPYPEN &&
+        FillExclusive(*m_surface, *m_impl, PolygonPath(device, m_impl->state.fillMode), {device}))
         return true;
-    FillDevice(*m_surface, *m_impl, m_impl->Brush(), PolygonPath(device, m_impl->state.fillMode));
-    // Every edge from its first vertex on, so that all vertices show.
-    StrokeDevice(*m_surface, *m_impl, device, true);
+    const auto polygon = [&device](Surface& surface, Impl& impl, QPoint shift) {
+        std::vector<CPoint> moved = device;
+        for (CPoint& p : moved)
+            p = CPoint(p.x - shift.x(), p.y - shift.y());
+        FillDevice(surface, impl, impl.Brush(), PolygonPath(moved, impl.state.fillMode));
+        // Every edge from its first vertex on, so that all vertices show.
+        StrokeDevice(surface, impl, moved, true);
+    };
+    const QRect reach = PolygonReach(*m_impl, device);
+    if (!reach.isEmpty()) {
+        std::vector<int64_t> shape{1};
+        for (const CPoint& p : device) {
+            shape.push_back(p.x - reach.left());
+            shape.push_back(p.y - reach.top());
+        }
+        if (DrawStamped(*m_surface, *m_impl, shape, reach, polygon))
+            return true;
+    }
+    polygon(*m_surface, *m_impl, QPoint());
     return true;
 }
 
@@ -345,11 +437,25 @@ static bool DrawShape(Surface& surface, CQtDC::Impl& impl, const CRect& rect, Sh
     if (axes && surface.image && !surface.printer && box.width() <= kLargestPixelShape &&
         box.height() <= kLargestPixelShape) {
         const QRect device = box.toRect();
-        if (kind == Shape::Rectangle)
-            return DrawPixelShape(surface, impl, device, 0, 0);
-        if (kind == Shape::Ellipse)
-            return DrawPixelShape(surface, impl, device, device.width(), device.height());
-        return DrawPixelShape(surface, impl, device, int(std::lround(cornerX)), int(std::lround(cornerY)));
+        const int cx = kind == Shape::Rectangle ? 0
+                       : kind == Shape::Ellipse ? device.width()
+                                                : int(std::lround(cornerX));
+        const int cy = kind == Shape::Rectangle ? 0
+                       : kind == Shape::Ellipse ? device.height()
+                                                : int(std::lround(cornerY));
+        const int64_t grow =
+            impl.PenIsThin() ? 1
+                             : platform::qt::detail::WidePenReach(platform::qt::detail::CQtDCWidePen(impl));
+        const QRect reach = device.adjusted(int(-grow), int(-grow), int(grow) + 1, int(grow) + 1);
+        const auto shape = [&](Surface& target, CQtDC::Impl& plain, QPoint shift) {
+            DrawPixelShape(target, plain, device.translated(-shift), cx, cy);
+        };
+        if (DrawStamped(surface, impl,
+                        {2, device.left() - reach.left(), device.top() - reach.top(), device.width(),
+                         device.height(), cx, cy},
+                        reach, shape))
+            return true;
+        return DrawPixelShape(surface, impl, device, cx, cy);
     }
     FillDevice(surface, impl, impl.Brush(), path.translated(kShift, kShift));
     if (impl.PenIsNull())

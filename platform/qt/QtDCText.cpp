@@ -12,6 +12,7 @@
 
 #include "platform/qt/QtDC.h"
 #include "platform/qt/detail/DCImpl.h"
+#include "platform/qt/detail/PixelStamp.h"
 #include "platform/qt/detail/Pixels.h"
 
 using platform::qt::detail::DCState;
@@ -97,6 +98,7 @@ const CQtDC::Impl::FontCache& CurrentFont(const CQtDC::Impl& impl)
         cache.logFont = selected;
         cache.font = platform::qt::detail::ToQFont(selected);
         cache.metrics.emplace(cache.font);
+        cache.textMetrics.reset();
     }
     return cache;
 }
@@ -111,6 +113,60 @@ QTransform TextTransform(const CQtDC::Impl& impl, int x, int y)
     if (escapement)
         t.rotate(-escapement / 10.0);
     return t * impl.ToDevice();
+}
+
+// A text drawn in place by whole device pixels is laid from its stamp (PixelStamp.h):
+// the labels of a map are drawn again on every paint, and shaping them is the dearest part
+// of drawing them. False when the text is not one to stamp, having drawn nothing.
+bool StampText(Surface& surface, const CQtDC::Impl& impl, const QTransform& transform, QPointF at,
+               const QString& string)
+{
+    using platform::qt::detail::PutKey;
+    const DCState& s = impl.state;
+    if (!platform::qt::detail::CanStamp(surface, s) || transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::round(transform.dx()) || transform.dy() != std::round(transform.dy()))
+        return false;
+    const CQtDC::Impl::FontCache& cached = CurrentFont(impl);
+    const LOGFONT& f = cached.logFont;
+    const uint32_t textPixel = platform::qt::detail::ToPixel(s.textColor);
+    // Made again for every text: the buffer keeps its room.
+    thread_local std::string key;
+    key.clear();
+    const auto pair = [](uint32_t high, uint32_t low) { return int64_t(uint64_t{high} << 32 | low); };
+    PutKey(key, pair(uint32_t(f.lfHeight), uint32_t(f.lfWidth)));
+    PutKey(key, pair(uint32_t(f.lfWeight), uint32_t{f.lfItalic} << 24 | uint32_t{f.lfUnderline} << 16 |
+                                               uint32_t{f.lfStrikeOut} << 8 | f.lfPitchAndFamily));
+    PutKey(key, pair(f.lfCharSet, textPixel));
+    const size_t face = std::wcslen(f.lfFaceName);
+    PutKey(key, int64_t(face));
+    key.append(reinterpret_cast<const char*>(f.lfFaceName), face * sizeof(wchar_t));
+    key.append(reinterpret_cast<const char*>(string.utf16()), size_t(string.size()) * sizeof(char16_t));
+    // Where the glyphs and their lines may reach from the text's origin, with room for
+    // overhangs.
+    const QFontMetricsF& metrics = *cached.metrics;
+    const QPoint origin(int(transform.dx() + at.x()), int(transform.dy() + at.y()));
+    const auto make = [&](Surface& scratch, QRect box) {
+        QPainter* p = platform::qt::detail::ReadyPainter(scratch, DCState());
+        if (!p)
+            return;
+        p->setTransform(QTransform::fromTranslate(-box.left() - at.x(), -box.top() - at.y()));
+        p->setFont(cached.font);
+        p->setPen(platform::qt::detail::ToQColor(s.textColor));
+        p->drawText(at, string);
+    };
+    const auto measured = [&]() -> std::optional<platform::qt::detail::PixelStamp> {
+        const QRectF ink = metrics.boundingRect(string).united(QRectF(
+            0, -metrics.ascent(), metrics.horizontalAdvance(string), metrics.ascent() + metrics.descent()));
+        const int room = 2 + int(std::ceil(metrics.height() / 4));
+        const QRect box = ink.toAlignedRect().adjusted(-room, -room, room, room);
+        return platform::qt::detail::DrawStamp(box.size(), box.topLeft(), {textPixel},
+                                               [&](Surface& scratch) { make(scratch, box); });
+    };
+    const platform::qt::detail::PixelStamp* stamp = platform::qt::detail::FindStamp(key, measured);
+    if (!stamp)
+        return false;
+    stamp->Lay(surface, s, origin);
+    return true;
 }
 
 } // namespace
@@ -164,6 +220,9 @@ bool CQtDC::TextOut(int x, int y, std::wstring_view text)
         m_impl->path.addPath(transform.map(glyphs));
         return true;
     }
+    if (s.bkMode != OPAQUE &&
+        StampText(*m_surface, *m_impl, transform, QPointF(dxRounded, baseRounded), string))
+        return true;
     QPainter* p = platform::qt::detail::ReadyPainter(*m_surface, s);
     if (!p)
         return false;
@@ -186,9 +245,14 @@ CSize CQtDC::GetTextExtent(std::wstring_view text) const
     const QFontMetricsF& metrics = *cached.metrics;
     // Widths of one font kept from paint to paint: the map measures the same labels each
     // time, and measuring shapes the text.
+    // Looked up by the text as given, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+    };
     struct Widths {
         LOGFONT font{};
-        std::unordered_map<std::wstring, int> widths;
+        std::unordered_map<std::wstring, int, TextHash, std::equal_to<>> widths;
     };
     constexpr size_t kMaxWidths = 20000;
     thread_local Widths known;
@@ -196,16 +260,24 @@ CSize CQtDC::GetTextExtent(std::wstring_view text) const
         known.font = cached.logFont;
         known.widths.clear();
     }
-    auto [found, added] = known.widths.try_emplace(std::wstring(text), 0);
-    if (added)
-        found->second = int(std::lround(metrics.horizontalAdvance(ToQString(text))));
+    auto found = known.widths.find(text);
+    if (found == known.widths.end())
+        found = known.widths
+                    .emplace(std::wstring(text), int(std::lround(metrics.horizontalAdvance(ToQString(text)))))
+                    .first;
     // As tall as the cell of GetTextMetrics.
     return CSize(found->second, int(std::lround(metrics.ascent()) + std::lround(metrics.descent())));
 }
 
 bool CQtDC::GetTextMetrics(TEXTMETRIC& tm) const
 {
-    const CQtDC::Impl::FontCache& cached = CurrentFont(*m_impl);
+    CurrentFont(*m_impl);
+    CQtDC::Impl::FontCache& cached = m_impl->fontCache;
+    // DrawText asks on every call: a label's measuring and drawing.
+    if (cached.textMetrics) {
+        tm = *cached.textMetrics;
+        return true;
+    }
     const QFont& font = cached.font;
     const QFontMetricsF& m = *cached.metrics;
     tm = TEXTMETRIC();
@@ -219,6 +291,7 @@ bool CQtDC::GetTextMetrics(TEXTMETRIC& tm) const
     tm.tmWeight = m_impl->state.font->GetLogFont().lfWeight;
     tm.tmItalic = m_impl->state.font->GetLogFont().lfItalic;
     tm.tmUnderlined = m_impl->state.font->GetLogFont().lfUnderline;
+    cached.textMetrics = tm;
     return true;
 }
 

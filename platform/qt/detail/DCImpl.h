@@ -80,6 +80,7 @@ struct CQtDC::Impl {
         LOGFONT logFont;
         QFont font;
         std::optional<QFontMetricsF> metrics;
+        std::optional<TEXTMETRIC> textMetrics;
     };
     mutable FontCache fontCache;
 

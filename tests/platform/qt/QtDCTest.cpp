@@ -595,6 +595,27 @@ TEST(QtDC, SharedSurfaceAndLostBitmap)
     EXPECT_FALSE(dc.IsPrinting());
 }
 
+// A paint's window-sized buffer reuses the pixels of the last one to go: it starts black
+// all the same, and a bitmap still shared keeps its own pixels.
+TEST(QtDC, CompatibleBitmapsAfterALargeOneWentStartBlack)
+{
+    CBitmapDC dc(4, 4, nullptr, kWhite);
+    std::unique_ptr<CDC> memory = dc.CreateCompatibleDC();
+    QImage shared;
+    for (int round = 0; round < 3; ++round) {
+        std::unique_ptr<CBitmap> bitmap = memory->CreateCompatibleBitmap(640, 480);
+        ASSERT_NE(bitmap, nullptr);
+        for (const CPoint p : {CPoint(0, 0), CPoint(639, 479), CPoint(320, 240)})
+            EXPECT_EQ(bitmap->GetPixel(p.x, p.y), kBlack) << "round " << round;
+        memory->SelectBitmap(bitmap.get());
+        memory->FillSolidRect(CRect(0, 0, 640, 480), kRed);
+        memory->SelectBitmap(nullptr);
+        if (round == 1)
+            shared = static_cast<CQtBitmap*>(bitmap.get())->Image();
+    }
+    EXPECT_EQ(shared.pixel(320, 240), 0xFFFF0000u);
+}
+
 // StretchDIBits of a bottom-up 4-bit bitmap with a colour table, and GetDIBits back.
 TEST(QtDC, DeviceIndependentBitmaps)
 {
