@@ -108,22 +108,11 @@ public:
     size_t fields = 0;
 };
 
-long StatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(key));
-    }
-    return 0L;
-}
-
 // The child process: imports the file; prints the import's seconds, the resident memory
 // before it and the peak after it, and the points read.
 int ImportChild(const char* path)
 {
-    const long baseKb = StatusKb("VmRSS:");
+    const long baseKb = bench::StatusKilobytes("VmRSS:");
     FilterFIT filter;
     ProjectData project;
     const auto start = Clock::now();
@@ -131,7 +120,7 @@ int ImportChild(const char* path)
         std::fprintf(stderr, "import failed: %d\n", filter.GetLastError());
         return 1;
     }
-    std::printf("%.4f %ld %ld %u\n", Seconds(start), baseKb, StatusKb("VmHWM:"),
+    std::printf("%.4f %ld %ld %u\n", Seconds(start), baseKb, bench::StatusKilobytes("VmHWM:"),
                 project.m_tracks.GetAt(0)->CountPoints());
     return 0;
 }
@@ -142,12 +131,12 @@ int ImportChild(const char* path)
 int PointsChild(const char* count)
 {
     const long points = std::atol(count);
-    const long baseKb = StatusKb("VmRSS:");
+    const long baseKb = bench::StatusKilobytes("VmRSS:");
     const auto start = Clock::now();
     TrkSeg segment;
     for (long i = 0; i < points; ++i)
         segment.m_points.Add(std::make_unique<Waypoint>());
-    std::printf("%.4f %ld %ld\n", Seconds(start), baseKb, StatusKb("VmHWM:"));
+    std::printf("%.4f %ld %ld\n", Seconds(start), baseKb, bench::StatusKilobytes("VmHWM:"));
     return 0;
 }
 

@@ -30,18 +30,7 @@ namespace {
 using bench::Clock;
 using bench::Median;
 using bench::Seconds;
-
-// VmRSS or VmHWM of this process, in kB.
-long StatusKilobytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(key));
-    }
-    return 0;
-}
+using bench::StatusKilobytes;
 
 ProjectData MakeProject(long points, bool plain)
 {

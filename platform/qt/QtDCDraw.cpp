@@ -189,21 +189,14 @@ bool DrawStamped(Surface& surface, CQtDC::Impl& impl, const std::vector<int64_t>
 // Every device pixel a polygon's fill and outline may draw.
 QRect PolygonReach(const CQtDC::Impl& impl, const std::vector<CPoint>& points)
 {
-    const int64_t reach =
-        impl.PenIsThin() ? 1 : platform::qt::detail::WidePenReach(platform::qt::detail::CQtDCWidePen(impl));
-    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
-    for (const CPoint& p : points) {
-        left = std::min<int64_t>(left, p.x);
-        top = std::min<int64_t>(top, p.y);
-        right = std::max<int64_t>(right, p.x);
-        bottom = std::max<int64_t>(bottom, p.y);
-    }
-    if (points.empty() || right - left > platform::qt::detail::kStampMaxSide ||
-        bottom - top > platform::qt::detail::kStampMaxSide)
+    const int64_t reach = platform::qt::detail::PenReach(impl);
+    const platform::qt::detail::PointBox box = platform::qt::detail::BoxOf(points);
+    if (points.empty() || box.right - box.left > platform::qt::detail::kStampMaxSide ||
+        box.bottom - box.top > platform::qt::detail::kStampMaxSide)
         return QRect();
     // The fill may take the pixel right and below the last point.
-    return QRect(QPoint(int(left - reach), int(top - reach)),
-                 QPoint(int(right + reach + 1), int(bottom + reach + 1)));
+    return QRect(QPoint(int(box.left - reach), int(box.top - reach)),
+                 QPoint(int(box.right + reach + 1), int(box.bottom + reach + 1)));
 }
 
 } // namespace
@@ -443,9 +436,7 @@ static bool DrawShape(Surface& surface, CQtDC::Impl& impl, const CRect& rect, Sh
         const int cy = kind == Shape::Rectangle ? 0
                        : kind == Shape::Ellipse ? device.height()
                                                 : int(std::lround(cornerY));
-        const int64_t grow =
-            impl.PenIsThin() ? 1
-                             : platform::qt::detail::WidePenReach(platform::qt::detail::CQtDCWidePen(impl));
+        const int64_t grow = platform::qt::detail::PenReach(impl);
         const QRect reach = device.adjusted(int(-grow), int(-grow), int(grow) + 1, int(grow) + 1);
         const auto shape = [&](Surface& target, CQtDC::Impl& plain, QPoint shift) {
             DrawPixelShape(target, plain, device.translated(-shift), cx, cy);

@@ -193,23 +193,34 @@ bool PenIsSolidWide(const CQtDC::Impl& impl)
     return !pen.IsGeometric() || pen.GetStyle() == PS_SOLID;
 }
 
+PointBox BoxOf(const std::vector<CPoint>& points)
+{
+    PointBox box;
+    for (const CPoint& p : points) {
+        box.left = std::min<int64_t>(box.left, p.x);
+        box.top = std::min<int64_t>(box.top, p.y);
+        box.right = std::max<int64_t>(box.right, p.x);
+        box.bottom = std::max<int64_t>(box.bottom, p.y);
+    }
+    return box;
+}
+
+int64_t PenReach(const CQtDC::Impl& impl)
+{
+    return impl.PenIsThin() ? 1 : WidePenReach(CQtDCWidePen(impl));
+}
+
 QRect OutlineArea(const Surface& surface, const CQtDC::Impl& impl, const std::vector<CPoint>& points)
 {
-    const int64_t reach = impl.PenIsThin() ? 1 : WidePenReach(CQtDCWidePen(impl));
-    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
-    for (const CPoint& p : points) {
-        left = std::min<int64_t>(left, p.x);
-        top = std::min<int64_t>(top, p.y);
-        right = std::max<int64_t>(right, p.x);
-        bottom = std::max<int64_t>(bottom, p.y);
-    }
+    const int64_t reach = PenReach(impl);
+    const PointBox box = BoxOf(points);
     const QRect bounds = ClipBounds(surface, impl.state);
     if (points.empty() || bounds.isEmpty())
         return QRect();
-    const int64_t l = std::max<int64_t>(left - reach, bounds.left());
-    const int64_t t = std::max<int64_t>(top - reach, bounds.top());
-    const int64_t r = std::min<int64_t>(right + reach, bounds.right());
-    const int64_t b = std::min<int64_t>(bottom + reach, bounds.bottom());
+    const int64_t l = std::max<int64_t>(box.left - reach, bounds.left());
+    const int64_t t = std::max<int64_t>(box.top - reach, bounds.top());
+    const int64_t r = std::min<int64_t>(box.right + reach, bounds.right());
+    const int64_t b = std::min<int64_t>(box.bottom + reach, bounds.bottom());
     if (l > r || t > b)
         return QRect();
     return QRect(QPoint(int(l), int(t)), QPoint(int(r), int(b)));

@@ -2,6 +2,7 @@
 // include it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -141,6 +142,13 @@ WidePen CQtDCWidePen(const CQtDC::Impl& impl);
 void AddOutline(PixelSet& set, CQtDC::Impl& impl, const std::vector<CPoint>& points, bool closed);
 // Whether the selected pen is drawn as a solid pixel set wider than a pixel.
 bool PenIsSolidWide(const CQtDC::Impl& impl);
+// The smallest box holding the points, right and bottom inside; left > right for none.
+struct PointBox {
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+};
+PointBox BoxOf(const std::vector<CPoint>& points);
+// How far from its points the selected pen may draw, in device pixels.
+int64_t PenReach(const CQtDC::Impl& impl);
 // Where the selected pen may draw along the points, within what may be drawn; empty for
 // nowhere.
 QRect OutlineArea(const Surface& surface, const CQtDC::Impl& impl, const std::vector<CPoint>& points);
