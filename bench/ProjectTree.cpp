@@ -61,7 +61,7 @@ void RebuildAndFirstRefresh(benchmark::State& state)
 {
     Setup setup(state.range(0) != 0);
     for (auto _ : state) {
-        setup.tree->OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+        setup.tree->OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
         if (!setup.tree->Refresh())
             state.SkipWithError("the first refresh found nothing to do");
     }
@@ -72,7 +72,7 @@ BENCHMARK(RebuildAndFirstRefresh)->ArgName("segments")->Arg(0)->Arg(1)->Unit(ben
 void RepaintWithoutUpdate(benchmark::State& state)
 {
     Setup setup(true);
-    setup.tree->OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+    setup.tree->OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     setup.tree->Refresh();
     for (auto _ : state) {
         if (setup.tree->Refresh())

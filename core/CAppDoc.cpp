@@ -104,7 +104,7 @@ bool CAppDoc::OnNewDocument()
     m_project.m_name = L"Project";
     m_currentFilter = nullptr;
     m_filterChosen = false;
-    BroadcastUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+    BroadcastUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     m_cmdProcessor.Clear();
     return true;
 }
@@ -119,7 +119,7 @@ bool CAppDoc::SaveModified()
     // A pane with unsaved input of its own may refuse.
     CUpdateHint hint;
     hint.SetFlag(true);
-    BroadcastUpdate(nullptr, kUpdateMayClose, &hint);
+    BroadcastUpdate(nullptr, UpdateCode::MayClose, &hint);
     if (!hint.GetFlag())
         return false;
     if (!IsModified())
@@ -157,10 +157,10 @@ void CAppDoc::LoadTop50Model(const std::wstring& folder)
 void CAppDoc::ApplySettings(const Settings& settings)
 {
     using G = SettingsGroup;
-    std::set<int> codes;
+    std::set<G> codes;
     // The Top50 folder is read at once, from the new record, before anybody hears of it.
     if (SettingsGroupChanged(G::Top50Maps, m_settings, settings)) {
-        codes.insert(static_cast<int>(G::Top50Maps));
+        codes.insert(G::Top50Maps);
         if (m_top50)
             m_top50->Clear();
         LoadTop50Model(settings.m_Top50Dir);
@@ -174,17 +174,17 @@ void CAppDoc::ApplySettings(const Settings& settings)
     };
     for (G group : kCompared) {
         if (SettingsGroupChanged(group, m_settings, settings))
-            codes.insert(static_cast<int>(group));
+            codes.insert(group);
     }
     if (m_settings.m_VisualStyles != settings.m_VisualStyles && m_services.frame)
         m_services.frame->ApplyVisualStyles(settings.m_VisualStyles);
     if (SettingsGroupChanged(G::FitImport, m_settings, settings))
-        codes.insert(static_cast<int>(G::FitImport));
+        codes.insert(G::FitImport);
 
     m_settings = settings;
 
-    for (int code : codes) {
-        switch (static_cast<G>(code)) {
+    for (G group : codes) {
+        switch (group) {
         case G::ElevationSources:
             RebuildElevationSources();
             break;
@@ -197,7 +197,7 @@ void CAppDoc::ApplySettings(const Settings& settings)
         default:
             break;
         }
-        BroadcastUpdate(nullptr, code, nullptr);
+        BroadcastUpdate(nullptr, SettingsChanged(group), nullptr);
     }
 }
 
@@ -279,7 +279,7 @@ void CAppDoc::RebuildElevationSources()
                 m_elevSources.push_back(std::move(ranked[i].second));
         }
     }
-    BroadcastUpdate(nullptr, kUpdateElevationSources, nullptr);
+    BroadcastUpdate(nullptr, UpdateCode::ElevationSources, nullptr);
 }
 
 void CAppDoc::RebuildFilters()
@@ -372,23 +372,23 @@ void CAppDoc::RemoveObserver(CExView* pane)
     pane->m_document = nullptr;
 }
 
-void CAppDoc::BroadcastUpdate(const void* sender, int code, CUpdateHint* hint)
+void CAppDoc::BroadcastUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
 {
     // Receivers may add or remove others while they are told: walk copies and skip the
     // ones that left meanwhile.
     const std::vector<IAppView*> views = m_views;
     for (IAppView* view : views) {
-        if (view != sender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
+        if (!sender.Is(view) && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
             view->OnUpdate(sender, code, hint);
     }
     const std::vector<CExView*> panes(m_observers.begin(), m_observers.end());
     for (CExView* pane : panes) {
-        if (pane != sender && m_observers.count(pane))
+        if (!sender.Is(pane) && m_observers.count(pane))
             pane->OnUpdate(sender, code, hint);
     }
 }
 
-void CAppDoc::Notify(int code, CUpdateHint* hint)
+void CAppDoc::Notify(UpdateCode code, CUpdateHint* hint)
 {
     BroadcastUpdate(nullptr, code, hint);
 }

@@ -107,10 +107,10 @@ public:
     // Detaches the pane, also one that was never added.
     void RemoveObserver(CExView* pane);
     // Every view, then every pane in set order, except the sender.
-    void BroadcastUpdate(const void* sender, int code, CUpdateHint* hint);
+    void BroadcastUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint);
 
     // IDocView: what commands call.
-    void Notify(int code, CUpdateHint* hint) override;
+    void Notify(UpdateCode code, CUpdateHint* hint) override;
     void SetModified() override;
 
     // IElevationProvider, over the elevation sources (CAppDocProviders.cpp). A lookup
@@ -257,7 +257,7 @@ public:
     // ReceiveFromDevice are above.
     // The element name of a caption for the kind of the container: "Routepoint" for a route.
     static std::wstring ElementTypeName(int containerKind);
-    void SelectItem(const MetaItem& item, const void* sender) override;
+    void SelectItem(const MetaItem& item, UpdateSender sender) override;
     bool DeleteItems(const MetaItem& container, const IndexSet& indices, bool cut) override;
     bool DeleteSelections(const ItemSelectionList& selections, bool cut) override;
     bool CopyItems(const MetaItem& container, const IndexSet& indices) override;

@@ -99,10 +99,10 @@ std::wstring CAppDoc::ElementTypeName(int containerKind)
     }
 }
 
-void CAppDoc::SelectItem(const MetaItem& item, const void* sender)
+void CAppDoc::SelectItem(const MetaItem& item, UpdateSender sender)
 {
     CUpdateHint hint(item);
-    BroadcastUpdate(sender, kUpdateSelectItem, &hint);
+    BroadcastUpdate(sender, UpdateCode::SelectItem, &hint);
 }
 
 bool CAppDoc::DeleteItems(const MetaItem& container, const IndexSet& indices, bool cut)
@@ -259,7 +259,7 @@ bool CAppDoc::BranchItems(const MetaItem& container, const IndexSet& targets, co
 bool CAppDoc::FocusPoint(const MetaItem& item, int index)
 {
     CUpdateHint hint(item, index);
-    BroadcastUpdate(nullptr, kUpdateFocusPoint, &hint);
+    BroadcastUpdate(nullptr, UpdateCode::FocusPoint, &hint);
     return true;
 }
 

@@ -127,7 +127,7 @@ bool CAppDoc::OnOpenDocument(const std::wstring& path)
     }
     m_project.MoveFrom(project);
     m_currentFilter = filter;
-    BroadcastUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+    BroadcastUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     m_cmdProcessor.Clear();
     SetPathName(path);
     if (m_services.app)
@@ -230,7 +230,7 @@ void CAppDoc::SelectFirstItem(const std::wstring& /*path*/)
     else
         return;
     CUpdateHint hint(item);
-    BroadcastUpdate(nullptr, kUpdateSelectItem, &hint);
+    BroadcastUpdate(nullptr, UpdateCode::SelectItem, &hint);
 }
 
 bool CAppDoc::OpenDroppedMapFile(const std::wstring& path)

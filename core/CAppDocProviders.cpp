@@ -79,14 +79,14 @@ bool CAppDoc::BeginMapUpdate(int value)
 {
     SetMapUpdateRunning(true);
     CUpdateHint hint(value, false);
-    BroadcastUpdate(nullptr, kUpdateMapUpdateBegin, &hint);
+    BroadcastUpdate(nullptr, UpdateCode::MapUpdateBegin, &hint);
     return hint.GetFlag();
 }
 
 bool CAppDoc::EndMapUpdate(int value, bool changed)
 {
     CUpdateHint hint(value, changed);
-    BroadcastUpdate(nullptr, kUpdateMapUpdateEnd, &hint);
+    BroadcastUpdate(nullptr, UpdateCode::MapUpdateEnd, &hint);
     SetMapUpdateRunning(false);
     return hint.GetFlag();
 }
@@ -96,7 +96,7 @@ bool CAppDoc::BeginMapFileUpdate(const std::wstring& path)
     SetMapUpdateRunning(true);
     CUpdateHint hint(0, false);
     hint.SetText(path);
-    BroadcastUpdate(nullptr, kUpdateMapUpdateBegin, &hint);
+    BroadcastUpdate(nullptr, UpdateCode::MapUpdateBegin, &hint);
     return hint.GetFlag();
 }
 
@@ -104,7 +104,7 @@ bool CAppDoc::EndMapFileUpdate(const std::wstring& path, bool show)
 {
     CUpdateHint hint(0, show);
     hint.SetText(path);
-    BroadcastUpdate(nullptr, kUpdateMapUpdateEnd, &hint);
+    BroadcastUpdate(nullptr, UpdateCode::MapUpdateEnd, &hint);
     SetMapUpdateRunning(false);
     return hint.GetFlag();
 }

@@ -8,6 +8,6 @@ CExView::~CExView()
         m_document->RemoveObserver(this);
 }
 
-void CExView::OnUpdate(const void* /*sender*/, int /*code*/, CUpdateHint* /*hint*/) {}
+void CExView::OnUpdate(UpdateSender /*sender*/, UpdateCode /*code*/, CUpdateHint* /*hint*/) {}
 
 void CExView::OnInitialUpdate() {}

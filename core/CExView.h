@@ -2,6 +2,8 @@
 // holds it in its observer set and hands it every broadcast.
 #pragma once
 
+#include "core/services/UpdateCode.h"
+
 class CAppDoc;
 class CUpdateHint;
 
@@ -15,7 +17,7 @@ public:
 
     // A broadcast: `sender` is the view or pane that caused it (compared by address), null
     // for commands and the document. Receivers of question codes answer through `hint`.
-    virtual void OnUpdate(const void* sender, int code, CUpdateHint* hint);
+    virtual void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint);
     // Called each time the pane is attached.
     virtual void OnInitialUpdate();
     // Null while the pane is not attached, or after its document was destroyed.

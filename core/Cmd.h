@@ -1,6 +1,8 @@
 // The base of every edit command, and the document's side of what commands announce.
 #pragma once
 
+#include "core/services/UpdateCode.h"
+
 #include <string>
 
 class CUpdateHint;
@@ -9,7 +11,7 @@ class CUpdateHint;
 class IDocView {
 public:
     virtual ~IDocView() = default;
-    virtual void Notify(int code, CUpdateHint* hint) = 0;
+    virtual void Notify(UpdateCode code, CUpdateHint* hint) = 0;
     virtual void SetModified() = 0;
 };
 

@@ -130,14 +130,14 @@ bool DocMenuDispatcher::OnMenuCommand(unsigned id)
         return true;
     case kHideTrackSegments:
         m_settings.m_ConcatTrkSeg = !m_settings.m_ConcatTrkSeg;
-        m_doc.BroadcastUpdate(nullptr, kUpdateConcatTrackSegments, nullptr);
+        m_doc.BroadcastUpdate(nullptr, UpdateCode::ConcatTrackSegments, nullptr);
         return true;
     case kMetric:
     case kImperial: {
         const int system = static_cast<int>(id - kMetric);
         if (m_settings.m_SystemOfMeasurement != system) {
             m_settings.m_SystemOfMeasurement = system;
-            m_doc.BroadcastUpdate(nullptr, static_cast<int>(SettingsGroup::Units), nullptr);
+            m_doc.BroadcastUpdate(nullptr, UpdateCode::SettingsUnits, nullptr);
         }
         return true;
     }
@@ -145,10 +145,10 @@ bool DocMenuDispatcher::OnMenuCommand(unsigned id)
     case kNoFerry:
     case kNoTollRoads:
         m_settings.m_RoutingProfileFlags ^= RoutingFlagBit(id);
-        m_doc.BroadcastUpdate(nullptr, static_cast<int>(SettingsGroup::Routing), nullptr);
+        m_doc.BroadcastUpdate(nullptr, UpdateCode::SettingsRouting, nullptr);
         return true;
     case kMapReload:
-        m_doc.BroadcastUpdate(nullptr, kUpdateMapReload, nullptr);
+        m_doc.BroadcastUpdate(nullptr, UpdateCode::MapReload, nullptr);
         return true;
     case kImportMap:
         m_doc.OnImportMap();
@@ -170,7 +170,7 @@ bool DocMenuDispatcher::OnMenuCommand(unsigned id)
     case kHideTracker: {
         // An empty hint: no item and no point, so every view and pane drops the tracker.
         CUpdateHint hint;
-        m_doc.BroadcastUpdate(nullptr, kUpdateTracker, &hint);
+        m_doc.BroadcastUpdate(nullptr, UpdateCode::Tracker, &hint);
         return true;
     }
     case kUpdates:
@@ -179,7 +179,7 @@ bool DocMenuDispatcher::OnMenuCommand(unsigned id)
     default:
         if (id >= kRoutingFirst && id <= kRoutingLast) {
             m_settings.m_RoutingProfileType = static_cast<int>(id - kRoutingFirst);
-            m_doc.BroadcastUpdate(nullptr, static_cast<int>(SettingsGroup::Routing), nullptr);
+            m_doc.BroadcastUpdate(nullptr, UpdateCode::SettingsRouting, nullptr);
             return true;
         }
         return false;

@@ -140,7 +140,7 @@ bool DocRouter::RouteItem(const MetaItem& item)
 IMapServer* DocRouter::FindRoutableMap(const std::wstring& caption)
 {
     CUpdateHint question;
-    m_doc.BroadcastUpdate(nullptr, kUpdateAskRoutableMap, &question);
+    m_doc.BroadcastUpdate(nullptr, UpdateCode::AskRoutableMap, &question);
     auto* map = question.GetFlag() ? reinterpret_cast<IMapServer*>(question.GetValue()) : nullptr;
     std::wstring mapName;
     if (!map || !map->GetName(mapName)) {

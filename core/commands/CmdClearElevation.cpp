@@ -76,7 +76,7 @@ bool CmdClearElevation::Apply(const MetaItemCopy& values)
     } else {
         return false;
     }
-    Announce(kUpdateChanged, m_item, m_indices);
+    Announce(UpdateCode::Changed, m_item, m_indices);
     SetModified();
     return true;
 }

@@ -17,10 +17,10 @@ bool CmdDeleteItems::Do()
 {
     if (!HoldsIndices(m_container, m_indices))
         return Finish(false, kDone);
-    Announce(kUpdateRemoving, m_container, m_indices);
+    Announce(UpdateCode::Removing, m_container, m_indices);
     m_removed.CreateEmpty(m_container);
     const bool ok = MoveElements(m_removed.GetItem(), m_container, m_indices, 0);
-    Announce(kUpdateRemoved, m_container, m_indices);
+    Announce(UpdateCode::Removed, m_container, m_indices);
     if (ok && m_container.GetKind() == MetaItem::kTrackSegment && m_container.GetCount() == 0) {
         Track* track = m_container.GetParent();
         for (unsigned i = 0; track && i < track->m_segments.GetCount(); ++i) {
@@ -49,7 +49,7 @@ bool CmdDeleteItems::Undo()
     const bool ok = ReturnElements(m_container, m_removed.GetItem(), m_indices);
     m_removed.FreeOwned();
     if (ok)
-        Announce(kUpdateInserted, m_container, m_indices);
+        Announce(UpdateCode::Inserted, m_container, m_indices);
     SetModified();
     return Finish(ok, kUndone);
 }

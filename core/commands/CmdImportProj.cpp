@@ -55,13 +55,13 @@ bool CmdImportProj::Do()
     MetaItem list;
     list.SetWaypointList(&m_target.m_waypoints);
     m_target.m_waypoints.m_points.MoveAllFrom(m_source->m_waypoints.m_points, -1);
-    Announce(kUpdateInserted, list, m_waypoints);
+    Announce(UpdateCode::Inserted, list, m_waypoints);
     list.SetRouteList(&m_target.m_routes);
     m_target.m_routes.MoveAllFrom(m_source->m_routes, -1);
-    Announce(kUpdateInserted, list, m_routes);
+    Announce(UpdateCode::Inserted, list, m_routes);
     list.SetTrackList(&m_target.m_tracks);
     m_target.m_tracks.MoveAllFrom(m_source->m_tracks, -1);
-    Announce(kUpdateInserted, list, m_tracks);
+    Announce(UpdateCode::Inserted, list, m_tracks);
     SetModified();
     return Finish(true, kDone);
 }
@@ -73,17 +73,17 @@ bool CmdImportProj::Undo()
         return Finish(false, kUndone);
     MetaItem list;
     list.SetWaypointList(&m_target.m_waypoints);
-    Announce(kUpdateRemoving, list, m_waypoints);
+    Announce(UpdateCode::Removing, list, m_waypoints);
     m_source->m_waypoints.m_points.MoveFrom(m_target.m_waypoints.m_points, m_waypoints, -1);
-    Announce(kUpdateRemoved, list, m_waypoints);
+    Announce(UpdateCode::Removed, list, m_waypoints);
     list.SetRouteList(&m_target.m_routes);
-    Announce(kUpdateRemoving, list, m_routes);
+    Announce(UpdateCode::Removing, list, m_routes);
     m_source->m_routes.MoveFrom(m_target.m_routes, m_routes, -1);
-    Announce(kUpdateRemoved, list, m_routes);
+    Announce(UpdateCode::Removed, list, m_routes);
     list.SetTrackList(&m_target.m_tracks);
-    Announce(kUpdateRemoving, list, m_tracks);
+    Announce(UpdateCode::Removing, list, m_tracks);
     m_source->m_tracks.MoveFrom(m_target.m_tracks, m_tracks, -1);
-    Announce(kUpdateRemoved, list, m_tracks);
+    Announce(UpdateCode::Removed, list, m_tracks);
     SetModified();
     return Finish(true, kUndone);
 }

@@ -70,7 +70,7 @@ bool CmdInsertItems::Do()
     const IndexSet moved(0, m_count);
     if (!MoveElements(m_container, m_holder.GetItem(), moved, m_position))
         return Finish(false, kDone);
-    Announce(kUpdateInserted, m_container, IndexSet(m_position, m_position + m_count));
+    Announce(UpdateCode::Inserted, m_container, IndexSet(m_position, m_position + m_count));
     SetModified();
     return Finish(true, kDone);
 }
@@ -80,10 +80,10 @@ bool CmdInsertItems::Undo()
     const IndexSet inserted(m_position, m_position + m_count);
     if (!HoldsIndices(m_container, inserted) || m_holder.GetItem().GetKind() != m_container.GetKind())
         return Finish(false, kUndone);
-    Announce(kUpdateRemoving, m_container, inserted);
+    Announce(UpdateCode::Removing, m_container, inserted);
     const bool ok = MoveElements(m_holder.GetItem(), m_container, inserted, 0);
     if (ok)
-        Announce(kUpdateRemoved, m_container, inserted);
+        Announce(UpdateCode::Removed, m_container, inserted);
     SetModified();
     return Finish(ok, kUndone);
 }

@@ -32,7 +32,7 @@ bool CmdInvertOrder::Invert()
     default:
         return false;
     }
-    Announce(kUpdateReordered, m_item);
+    Announce(UpdateCode::Reordered, m_item);
     SetModified();
     return true;
 }

@@ -63,16 +63,16 @@ bool CmdMergeItems::Do()
     // The holders exist only for containers that can merge.
     if (m_parked.GetItem().GetKind() != m_container.GetKind() || !HoldsIndices(m_container, m_indices))
         return Finish(false, kDone);
-    Announce(kUpdateRemoving, m_container, m_indices);
+    Announce(UpdateCode::Removing, m_container, m_indices);
     bool ok = MoveElements(m_parked.GetItem(), m_container, m_indices, 0);
-    Announce(kUpdateRemoved, m_container, m_indices);
+    Announce(UpdateCode::Removed, m_container, m_indices);
     if (ok) {
         if (!m_built)
             BuildMerged();
         const int first = m_indices.First();
         ok = MoveElements(m_container, m_merged.GetItem(), IndexSet(0), first);
         if (ok)
-            Announce(kUpdateInserted, m_container, IndexSet(first));
+            Announce(UpdateCode::Inserted, m_container, IndexSet(first));
     }
     SetModified();
     return Finish(ok, kDone);
@@ -83,11 +83,11 @@ bool CmdMergeItems::Undo()
     const IndexSet first(m_indices.First());
     if (!HoldsIndices(m_container, first))
         return Finish(false, kUndone);
-    Announce(kUpdateRemoving, m_container, first);
+    Announce(UpdateCode::Removing, m_container, first);
     bool ok = MoveElements(m_merged.GetItem(), m_container, first, 0);
-    Announce(kUpdateRemoved, m_container, first);
+    Announce(UpdateCode::Removed, m_container, first);
     ok = ok && ReturnElements(m_container, m_parked.GetItem(), m_indices);
-    Announce(kUpdateInserted, m_container, m_indices);
+    Announce(UpdateCode::Inserted, m_container, m_indices);
     SetModified();
     return Finish(ok, kUndone);
 }

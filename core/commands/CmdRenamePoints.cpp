@@ -129,7 +129,7 @@ void CmdRenamePoints::Exchange()
     bool changed = false;
     auto announce = [&]() {
         if (changed) {
-            Announce(kUpdateChanged, pending, IndexSet(0, static_cast<int32_t>(pending.GetCount())));
+            Announce(UpdateCode::Changed, pending, IndexSet(0, static_cast<int32_t>(pending.GetCount())));
             SetModified();
         }
         changed = false;

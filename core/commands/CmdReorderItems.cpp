@@ -76,7 +76,7 @@ bool CmdReorderItems::Permute(bool inverse)
     }
     if (!ok)
         return false;
-    Announce(kUpdateReordered, m_item);
+    Announce(UpdateCode::Reordered, m_item);
     SetModified();
     return true;
 }

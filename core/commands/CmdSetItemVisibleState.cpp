@@ -107,7 +107,7 @@ bool CmdSetItemVisibleState::Apply(bool visible, const Touched& which, Touched* 
             break;
         }
         if (!changed.IsEmpty()) {
-            Announce(kUpdateVisibleState, container, changed);
+            Announce(UpdateCode::VisibleState, container, changed);
             any = true;
             if (changedOut)
                 (*changedOut)[container] = changed;

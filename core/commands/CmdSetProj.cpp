@@ -32,6 +32,6 @@ void CmdSetProj::Announce()
 {
     MetaItem item;
     item.SetProject(&m_project);
-    ViewCmd::Announce(kUpdateProjectProperties, item);
+    ViewCmd::Announce(UpdateCode::ProjectProperties, item);
     SetModified();
 }

@@ -20,7 +20,7 @@ bool CmdShiftItems::Do()
     if (m_position < 0 || m_position > left)
         m_position = left;
     const bool ok = MoveElements(m_container, parking, IndexSet(0, count), m_position);
-    Announce(kUpdateReordered, m_container);
+    Announce(UpdateCode::Reordered, m_container);
     SetModified();
     return Finish(ok, kDone);
 }
@@ -32,7 +32,7 @@ bool CmdShiftItems::Undo()
     if (!MoveElements(parking, m_container, IndexSet(m_position, m_position + count), 0))
         return Finish(false, kUndone);
     const bool ok = ReturnElements(m_container, parking, m_indices);
-    Announce(kUpdateReordered, m_container);
+    Announce(UpdateCode::Reordered, m_container);
     SetModified();
     return Finish(ok, kUndone);
 }

@@ -101,14 +101,14 @@ void CmdTimePlanner::Apply()
             }
         }
         if (changed) {
-            Announce(kUpdateChanged, container, IndexSet(0, static_cast<int32_t>(points->GetCount())));
+            Announce(UpdateCode::Changed, container, IndexSet(0, static_cast<int32_t>(points->GetCount())));
             SetModified();
         }
     }
     std::wstring* comment = ItemComment(m_item);
     if (comment && *comment != m_comment) {
         std::swap(*comment, m_comment);
-        Announce(kUpdateChanged, m_item);
+        Announce(UpdateCode::Changed, m_item);
         SetModified();
     }
 }

@@ -50,7 +50,7 @@ bool SetElementsCmd::Exchange()
     if (!ExchangeElements(m_container, m_indices, m_values.GetItem()))
         return false;
     if (!m_indices.IsEmpty()) {
-        Announce(kUpdateChanged, m_container, m_indices);
+        Announce(UpdateCode::Changed, m_container, m_indices);
         SetModified();
     }
     return true;

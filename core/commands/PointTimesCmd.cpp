@@ -71,7 +71,7 @@ bool PointTimesCmd::Apply(const std::vector<int64_t>& times)
         for (unsigned i = 0; i < points->GetCount(); ++i)
             points->GetAt(i)->m_time = times[k++];
     }
-    Announce(kUpdateChanged, m_item, m_indices);
+    Announce(UpdateCode::Changed, m_item, m_indices);
     SetModified();
     return true;
 }

@@ -76,9 +76,9 @@ bool ReducePointsCmd::Exchange(const MetaItem& park, const MetaItem& from)
     if (own < 0 || incoming < 0 || park.GetKind() != m_item.GetKind())
         return false;
     const IndexSet children(0, own);
-    Announce(kUpdateRemoving, m_item, children);
+    Announce(UpdateCode::Removing, m_item, children);
     const bool parked = MoveElements(park, m_item, children, 0);
-    Announce(kUpdateRemoved, m_item, children);
+    Announce(UpdateCode::Removed, m_item, children);
     if (!parked) {
         SetModified();
         return false;
@@ -86,7 +86,7 @@ bool ReducePointsCmd::Exchange(const MetaItem& park, const MetaItem& from)
     const IndexSet added(0, incoming);
     const bool moved = MoveElements(m_item, from, added, 0);
     if (moved)
-        Announce(kUpdateInserted, m_item, added);
+        Announce(UpdateCode::Inserted, m_item, added);
     SetModified();
     return moved;
 }

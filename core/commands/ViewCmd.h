@@ -10,14 +10,14 @@ public:
     ViewCmd(const std::wstring& name, IDocView* view) : Cmd(name), m_view(view) {}
 
 protected:
-    void Announce(int code, const MetaItem& item, const IndexSet& indices)
+    void Announce(UpdateCode code, const MetaItem& item, const IndexSet& indices)
     {
         if (!m_view)
             return;
         CUpdateHint hint(item, indices);
         m_view->Notify(code, &hint);
     }
-    void Announce(int code, const MetaItem& item)
+    void Announce(UpdateCode code, const MetaItem& item)
     {
         if (!m_view)
             return;

@@ -17,6 +17,7 @@
 #include "model/items/ItemSelection.h"
 #include "model/items/MetaItem.h"
 #include "model/items/Waypoint.h"
+#include "core/services/UpdateCode.h"
 
 class DeviceTraits;
 class ProjectData;
@@ -29,7 +30,7 @@ public:
     virtual ProjectData& GetProject() = 0;
     virtual const DeviceTraits* GetDeviceTraits() const = 0;
     // Broadcasts the selection of the item (code 27) to every view and pane but `sender`.
-    virtual void SelectItem(const MetaItem& item, const void* sender) = 0;
+    virtual void SelectItem(const MetaItem& item, UpdateSender sender) = 0;
     // With `cut`, the elements go to the clipboard first; a cut whose copy fails deletes
     // nothing.
     virtual bool DeleteItems(const MetaItem& container, const IndexSet& indices, bool cut) = 0;

@@ -370,12 +370,12 @@ MapSymbolServer* CRouteMapView::GetSymbolServer()
 
 void CRouteMapView::OnStencilBegin()
 {
-    m_doc.BroadcastUpdate(Sender(), kUpdateMapOperationBegin, nullptr);
+    m_doc.BroadcastUpdate(this, UpdateCode::MapOperationBegin, nullptr);
 }
 
 void CRouteMapView::OnStencilEnd()
 {
-    m_doc.BroadcastUpdate(Sender(), kUpdateMapOperationEnd, nullptr);
+    m_doc.BroadcastUpdate(this, UpdateCode::MapOperationEnd, nullptr);
 }
 
 bool CRouteMapView::IsPrintFitToPages()

@@ -157,7 +157,7 @@ public:
     static constexpr const wchar_t* kNoElevationData = L"No elevation data covers the view.";
 
     // Document updates (CRouteMapViewUpdate.cpp).
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
     bool IsWindowVisible() const override;
     // Brings the item list in line with the project: waypoints, then routes, then tracks,
     // each in project order; an object's item is kept while it stays shown.
@@ -296,7 +296,6 @@ public:
 
 private:
     // The view as the document knows it: broadcasts skip their sender by this address.
-    const void* Sender() const { return static_cast<const IAppView*>(this); }
     bool IsGarminCurrent() const;
     IMapServer* FindServer(const wchar_t* kind) const;
     // Stops what routes on the current maps before a server closes or reloads them.

@@ -99,15 +99,15 @@ void CRouteMapView::ApplyMouseSettings()
         m_nWheelMode = s.m_MouseMoveZoomMode;
 }
 
-void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
+void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
 {
     const Settings& s = m_doc.GetSettings();
     const int kind = hint ? hint->GetItem().GetKind() : MetaItem::kNone;
     switch (code) {
-    case kUpdateProjectReplaced:
+    case UpdateCode::ProjectReplaced:
         if (!m_bInitialised) {
             // Every settings group reaches the servers once.
-            for (int group : {22, 24, 6, 10, 16, 8, 14, 19, 21, 17, 18, 23, 13})
+            for (UpdateCode group : {UpdateCode::SettingsTop50Maps, UpdateCode::SettingsWorldProjections, UpdateCode::SettingsGarminMap, UpdateCode::SettingsHome, UpdateCode::SettingsScaleBar, UpdateCode::SettingsGestures, UpdateCode::SettingsPositionMarker, UpdateCode::SettingsSheetLines, UpdateCode::SettingsMapItems, UpdateCode::SettingsReliefShading, UpdateCode::ElevationSources, UpdateCode::SettingsUnits, UpdateCode::SettingsMapMouse})
                 OnUpdate(sender, group, nullptr);
             RestoreMapContext(s.m_StartupRestoreMap, s.m_StartupRestoreMapPos);
             LoadBookmarks();
@@ -119,64 +119,64 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             m_pServer->SetCenter(m_dHomeLon, m_dHomeLat);
         RebuildAllItems();
         break;
-    case 2:
+    case UpdateCode::SettingsNmea:
         // The receiver's settings changed: a running tracking starts again with them.
         if (IsLiveTracking()) {
             StopLiveTracking();
             StartLiveTracking();
         }
         break;
-    case 6:
+    case UpdateCode::SettingsGarminMap:
         // Nothing may route on the Garmin maps while they close and reload.
         StopRouting();
         ApplyGarminSettings();
         ApplyRoutingProfile();
         break;
-    case 22:
+    case UpdateCode::SettingsTop50Maps:
         // The raster map source joins here; before it closes or reloads its maps, nothing
         // may route on them.
         StopRouting();
         ApplyRasterSettings();
         ApplyRoutingProfile();
         break;
-    case 8:
+    case UpdateCode::SettingsGestures:
         LoadGestureSettings();
         break;
-    case 10:
+    case UpdateCode::SettingsHome:
         m_dHomeLon = s.m_HomeLon;
         m_dHomeLat = s.m_HomeLat;
         break;
-    case 13:
+    case UpdateCode::SettingsMapMouse:
         ApplyMouseSettings();
         break;
-    case 14:
+    case UpdateCode::SettingsPositionMarker:
         SetMarkerColor(s.m_PosTrackerColor);
         if (s.m_PosTrackerLook == 0 || s.m_PosTrackerLook == 1)
             SetMarkerStyle(s.m_PosTrackerLook);
         break;
-    case 15:
+    case UpdateCode::SettingsRouting:
         ApplyRoutingProfile();
         break;
-    case 16:
+    case UpdateCode::SettingsScaleBar:
         SetExtraPainter(s.m_ScaleBarEnable ? &m_scaleBar : nullptr);
         break;
-    case 17:
+    case UpdateCode::SettingsReliefShading:
         ApplyShadingSettings();
         break;
-    case kUpdateElevationSources:
+    case UpdateCode::ElevationSources:
         ApplyElevationSource();
         break;
-    case 19:
+    case UpdateCode::SettingsSheetLines:
         ShowOverlays(s.m_SheetlinesShow);
         break;
-    case 21:
+    case UpdateCode::SettingsMapItems:
         m_nDrawBudgetMs = s.m_MapDrawItemsTimeout;
         break;
-    case 23:
+    case UpdateCode::SettingsUnits:
         m_units.Init(s.m_SystemOfMeasurement);
         m_scaleBar.SetUnitSystem(s.m_SystemOfMeasurement);
         break;
-    case 24: {
+    case UpdateCode::SettingsWorldProjections: {
         const MapProjectionSettings& proj = s.m_WorldProj1;
         m_worldServer.SetProjection(proj.m_Parms.c_str(), proj.m_LonMin, proj.m_LonMax, proj.m_LatMin,
                                     proj.m_LatMax);
@@ -184,13 +184,13 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         m_worldServer.SetShowOutlines(proj.m_Shorelines);
         break;
     }
-    case kUpdateMapReload:
+    case UpdateCode::MapReload:
         if (IsGarminCurrent()) {
-            OnUpdate(sender, 6, hint);
+            OnUpdate(sender, UpdateCode::SettingsGarminMap, hint);
             return;
         }
         if (RasterServer() && m_pServer == RasterServer()) {
-            OnUpdate(sender, 22, hint);
+            OnUpdate(sender, UpdateCode::SettingsTop50Maps, hint);
             return;
         }
         if (m_pServer->GetKind() != kWorldMapServerKind) {
@@ -198,15 +198,15 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             ApplyRoutingProfile();
         }
         break;
-    case kUpdateConcatTrackSegments:
+    case UpdateCode::ConcatTrackSegments:
         RebuildAllItems();
         break;
-    case kUpdateSelectItem:
+    case UpdateCode::SelectItem:
         ClearSelection();
         if (hint)
             CMapView::ToggleSelection(FindMapItem(hint->GetItem()));
         break;
-    case kUpdateRemoving:
+    case UpdateCode::Removing:
         if (hint && IsProjectList(kind)) {
             for (int32_t index : hint->GetIndices()) {
                 MetaItem child;
@@ -216,37 +216,37 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             }
         }
         break;
-    case kUpdateInserted:
-    case kUpdateChanged:
-    case kUpdateReordered:
-    case kUpdateVisibleState:
+    case UpdateCode::Inserted:
+    case UpdateCode::Changed:
+    case UpdateCode::Reordered:
+    case UpdateCode::VisibleState:
         if (hint && IsProjectList(kind))
             SyncItems();
         break;
-    case kUpdateTracker:
+    case UpdateCode::Tracker:
         ShowPoint(hint);
         break;
-    case kUpdateFocusPoint:
+    case UpdateCode::FocusPoint:
         FocusPoint(hint);
         break;
-    case kUpdateShowPosition:
+    case UpdateCode::ShowPosition:
         if (hint)
             hint->OrFlag(SetMarker({hint->GetY(), hint->GetX(), true, true}));
         break;
-    case kUpdateMapUpdateBegin:
+    case UpdateCode::MapUpdateBegin:
         // A raster map file is rewritten: the raster source releases it once it exists.
         StopRouting();
         if (hint)
             hint->OrFlag(ReleaseRasterMap(hint->GetText()));
         break;
-    case kUpdateMapUpdateEnd: {
+    case UpdateCode::MapUpdateEnd: {
         StopRouting();
         const bool done = FinishRasterMapUpdate(hint);
         if (hint)
             hint->SetFlag(done);
         break;
     }
-    case kUpdateAskPosition:
+    case UpdateCode::AskPosition:
         if (hint) {
             double lat = 0, lon = 0;
             const bool known = GetCenterLatLon(&lat, &lon);
@@ -255,7 +255,7 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             hint->OrFlag(known);
         }
         break;
-    case kUpdateAskRoutableMap:
+    case UpdateCode::AskRoutableMap:
         if (hint) {
             // Only maps that are loaded are handed over: without them there is nothing to
             // route on, and the document says so.
@@ -268,7 +268,7 @@ void CRouteMapView::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             }
         }
         break;
-    case kUpdateMayClose:
+    case UpdateCode::MayClose:
         if (hint && hint->GetFlag() && m_bDrawing) {
             if (ConfirmLeaveMode(0))
                 EndStencil();
@@ -310,21 +310,21 @@ void CRouteMapView::FocusPoint(CUpdateHint* hint)
     switch (item.GetKind()) {
     case MetaItem::kWaypointList:
     case MetaItem::kRoute:
-        m_ctrl->SelectItem(item, Sender());
+        m_ctrl->SelectItem(item, this);
         break;
     case MetaItem::kTrackSegment:
         if (m_doc.GetSettings().m_ConcatTrkSeg) {
             MetaItem track;
             track.SetTrack(item.GetParent());
-            m_ctrl->SelectItem(track, Sender());
+            m_ctrl->SelectItem(track, this);
         } else {
-            m_ctrl->SelectItem(item, Sender());
+            m_ctrl->SelectItem(item, this);
         }
         break;
     default:
         break;
     }
-    m_doc.BroadcastUpdate(nullptr, kUpdateTracker, hint);
+    m_doc.BroadcastUpdate(nullptr, UpdateCode::Tracker, hint);
 }
 
 void CRouteMapView::RebuildAllItems()
@@ -436,7 +436,7 @@ void CRouteMapView::SelectItems(const std::list<CMapItem*>& items)
         CMapView::ToggleSelection(item);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if ((*it)->IsSelected()) {
-            m_ctrl->SelectItem(Reported(*it, m_doc.GetProject()), Sender());
+            m_ctrl->SelectItem(Reported(*it, m_doc.GetProject()), this);
             return;
         }
     }
@@ -448,6 +448,6 @@ bool CRouteMapView::ToggleSelection(CMapItem* item)
         return false;
     const bool deselected = CMapView::ToggleSelection(item);
     if (item->IsSelected())
-        m_ctrl->SelectItem(Reported(item, m_doc.GetProject()), Sender());
+        m_ctrl->SelectItem(Reported(item, m_doc.GetProject()), this);
     return deselected;
 }

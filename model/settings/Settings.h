@@ -18,35 +18,8 @@
 #include "model/items/NoValue.h"
 #include "model/settings/GarminMapConfig.h"
 #include "model/settings/MapProjectionSettings.h"
+#include "model/settings/SettingsGroup.h"
 
-// The groups whose change the document announces, numbered by their change code.
-enum class SettingsGroup : int {
-    None = 0,
-    ItemLook = 1,
-    Nmea = 2,
-    Distances = 3,
-    ElevationProfile = 4,
-    ElevationSources = 5,
-    GarminMap = 6,
-    PlaceSearch = 7,
-    Gestures = 8,
-    Histograms = 9,
-    Home = 10,
-    FitImport = 11,
-    MapTips = 12,
-    MapMouse = 13,
-    PositionMarker = 14,
-    Routing = 15,
-    ScaleBar = 16,
-    ReliefShading = 17,
-    SheetLines = 19,
-    Shortcuts = 20,
-    MapItems = 21,
-    Top50Maps = 22,
-    Units = 23,
-    WorldProjections = 24,
-    VisualStyles = 100, // compared on its own; has no change code
-};
 
 // The elevation sources, by the kind number of the elevation-source factory. Each value
 // holds the enabled flag in bit 0 and the rank (0 is asked first) above it.

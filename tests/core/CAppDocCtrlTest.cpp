@@ -294,7 +294,7 @@ TEST_F(DocCtrlTest, DefaultNamesSkipTakenOnesInAnyCase)
 TEST_F(DocCtrlTest, SelectAndFocusBroadcast)
 {
     struct Recorder : IAppView {
-        void OnUpdate(const void*, int code, CUpdateHint* hint) override
+        void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
         {
             codes.push_back(code);
             if (hint)
@@ -308,8 +308,8 @@ TEST_F(DocCtrlTest, SelectAndFocusBroadcast)
     doc->AddView(&other);
     doc->SelectItem(Item("rte 1"), &sender);
     EXPECT_TRUE(doc->FocusPoint(Item("rte 1"), 4));
-    EXPECT_EQ(sender.codes, std::vector<int>{kUpdateFocusPoint});
-    EXPECT_EQ(other.codes, (std::vector<int>{kUpdateSelectItem, kUpdateFocusPoint}));
+    EXPECT_EQ(sender.codes, std::vector<int>{UpdateCode::FocusPoint});
+    EXPECT_EQ(other.codes, (std::vector<int>{UpdateCode::SelectItem, UpdateCode::FocusPoint}));
     EXPECT_EQ(other.indices.back(), 4);
     doc->RemoveView(&sender);
     doc->RemoveView(&other);

@@ -49,10 +49,10 @@ const std::string kOneTrack =
 // Records what the views receive, with the hint's item kind for selections.
 class SelectionView : public IAppView {
 public:
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
         codes.push_back(code);
-        if (code == kUpdateSelectItem && hint)
+        if (code == UpdateCode::SelectItem && hint)
             selected.push_back(hint->GetItem());
     }
     bool IsWindowVisible() const override { return true; }
@@ -168,8 +168,8 @@ TEST_F(DocFilesTest, OpenReadsWholeThenReplacesTheProject)
     EXPECT_EQ(app.opened, std::vector<std::wstring>{path});
     EXPECT_EQ(app.recent, std::vector<std::wstring>{path});
     // New empty project, the file's project, then its waypoint list selected.
-    EXPECT_EQ(view.codes, (std::vector<int>{kUpdateMayClose, kUpdateProjectReplaced, kUpdateMayClose,
-                                            kUpdateProjectReplaced, kUpdateSelectItem}));
+    EXPECT_EQ(view.codes, (std::vector<int>{UpdateCode::MayClose, UpdateCode::ProjectReplaced, UpdateCode::MayClose,
+                                            UpdateCode::ProjectReplaced, UpdateCode::SelectItem}));
     ASSERT_EQ(view.selected.size(), 1u);
     EXPECT_EQ(view.selected[0].GetKind(), MetaItem::kWaypointList);
 }

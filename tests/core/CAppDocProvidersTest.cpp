@@ -44,12 +44,12 @@ private:
 // Answers the map-update questions and logs them.
 class MapView : public IAppView {
 public:
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
-        if (code == kUpdateMapUpdateBegin || code == kUpdateMapUpdateEnd) {
-            log.push_back(std::to_string(code) + " value " + std::to_string(hint->GetValue()) + " flag " +
+        if (code == UpdateCode::MapUpdateBegin || code == UpdateCode::MapUpdateEnd) {
+            log.push_back(std::to_string(static_cast<int>(code)) + " value " + std::to_string(hint->GetValue()) + " flag " +
                           std::to_string(hint->GetFlag()));
-            hint->OrFlag(code == kUpdateMapUpdateBegin ? agree : hint->GetFlag());
+            hint->OrFlag(code == UpdateCode::MapUpdateBegin ? agree : hint->GetFlag());
         }
     }
     bool IsWindowVisible() const override { return true; }

@@ -43,9 +43,9 @@ public:
         : m_log(log), m_name(std::move(name)), m_visible(visible)
     {
     }
-    void OnUpdate(const void*, int code, CUpdateHint*) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint*) override
     {
-        m_log.push_back(m_name + " " + std::to_string(code));
+        m_log.push_back(m_name + " " + std::to_string(static_cast<int>(code)));
     }
     bool IsWindowVisible() const override { return m_visible; }
 
@@ -58,10 +58,10 @@ private:
 class LogPane : public CExView {
 public:
     LogPane(EventLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
-        m_log.push_back(m_name + " " + std::to_string(code));
-        if (code == kUpdateMayClose && refuseClose)
+        m_log.push_back(m_name + " " + std::to_string(static_cast<int>(code)));
+        if (code == UpdateCode::MayClose && refuseClose)
             hint->SetFlag(false);
     }
     void OnInitialUpdate() override { ++initialUpdates; }
@@ -123,18 +123,18 @@ TEST_F(DocTest, BroadcastReachesViewsThenPanesInSetOrderAndSkipsTheSender)
     };
 
     CUpdateHint hint;
-    doc->BroadcastUpdate(byAddress[1], kUpdateTracker, &hint);
+    doc->BroadcastUpdate(byAddress[1], UpdateCode::Tracker, &hint);
     EXPECT_EQ(log,
               (EventLog{"view1 34", "view2 34", nameOf(byAddress[0]) + " 34", nameOf(byAddress[2]) + " 34"}));
 
     log.clear();
-    doc->BroadcastUpdate(&view2, kUpdateTracker, nullptr);
+    doc->BroadcastUpdate(&view2, UpdateCode::Tracker, nullptr);
     EXPECT_EQ(log, (EventLog{"view1 34", nameOf(byAddress[0]) + " 34", nameOf(byAddress[1]) + " 34",
                              nameOf(byAddress[2]) + " 34"}));
 
     // Commands send with no sender: everybody hears them.
     log.clear();
-    doc->Notify(kUpdateChanged, nullptr);
+    doc->Notify(UpdateCode::Changed, nullptr);
     EXPECT_EQ(log.size(), 5u);
 }
 
@@ -149,19 +149,19 @@ TEST_F(DocTest, ObserverSetKeepsEachPaneOnceAndDetachesSafely)
     doc->AddObserver(&pane);
     EXPECT_EQ(pane.initialUpdates, 2);
     EXPECT_EQ(pane.GetDocument(), doc.get());
-    doc->Notify(kUpdateChanged, nullptr);
+    doc->Notify(UpdateCode::Changed, nullptr);
     EXPECT_EQ(log, (EventLog{"p 32"}));
 
     // Removing from a document that never had it changes nothing there, but detaches it.
     other->RemoveObserver(&pane);
     EXPECT_EQ(pane.GetDocument(), nullptr);
     log.clear();
-    doc->Notify(kUpdateChanged, nullptr);
+    doc->Notify(UpdateCode::Changed, nullptr);
     EXPECT_EQ(log, (EventLog{"p 32"}));
 
     doc->RemoveObserver(&pane);
     log.clear();
-    doc->Notify(kUpdateChanged, nullptr);
+    doc->Notify(UpdateCode::Changed, nullptr);
     EXPECT_TRUE(log.empty());
 
     // A pane destroyed first leaves the set; a document destroyed first detaches its panes.
@@ -169,7 +169,7 @@ TEST_F(DocTest, ObserverSetKeepsEachPaneOnceAndDetachesSafely)
         LogPane shortLived(log, "s");
         doc->AddObserver(&shortLived);
     }
-    doc->Notify(kUpdateChanged, nullptr);
+    doc->Notify(UpdateCode::Changed, nullptr);
     EXPECT_TRUE(log.empty());
     doc->AddObserver(&pane);
     doc.reset();

@@ -37,7 +37,7 @@ Snapshot Take(const ProjectData& project)
 
 class RecordingDoc : public IDocView {
 public:
-    void Notify(int code, CUpdateHint* hint) override
+    void Notify(UpdateCode code, CUpdateHint* hint) override
     {
         updates.emplace_back(code, hint ? hint->GetIndex() : -2);
     }
@@ -81,7 +81,7 @@ private:
         }
         if (m_op == Op::kSetElevation) {
             std::swap(Points().GetAt(static_cast<size_t>(m_index))->m_ele, m_ele);
-            Announce(kUpdateChanged);
+            Announce(UpdateCode::Changed);
         } else if (direction > 0) {
             if (!m_held) {
                 m_held = std::make_unique<Waypoint>();
@@ -90,12 +90,12 @@ private:
             }
             Waypoint* p = m_held.release();
             Points().InsertAt(&p, 1, m_index);
-            Announce(kUpdateInserted);
+            Announce(UpdateCode::Inserted);
         } else {
-            Announce(kUpdateRemoving);
+            Announce(UpdateCode::Removing);
             m_held.reset(Points().GetAt(static_cast<size_t>(m_index)));
             Points().DetachAt(IndexSet(m_index));
-            Announce(kUpdateRemoved);
+            Announce(UpdateCode::Removed);
         }
         m_view->SetModified();
         m_state = done;
@@ -142,17 +142,17 @@ Snapshot Apply(Snapshot s, const PartModel& m, std::vector<Update>& doUpdates,
     switch (m.op) {
     case CmdWaypoint::Op::kInsert:
         s.insert(s.begin() + m.index, {m.name, m.ele});
-        doUpdates = {{kUpdateInserted, m.index}};
-        undoUpdates = {{kUpdateRemoving, m.index}, {kUpdateRemoved, m.index}};
+        doUpdates = {{UpdateCode::Inserted, m.index}};
+        undoUpdates = {{UpdateCode::Removing, m.index}, {UpdateCode::Removed, m.index}};
         break;
     case CmdWaypoint::Op::kRemove:
         s.erase(s.begin() + m.index);
-        doUpdates = {{kUpdateRemoving, m.index}, {kUpdateRemoved, m.index}};
-        undoUpdates = {{kUpdateInserted, m.index}};
+        doUpdates = {{UpdateCode::Removing, m.index}, {UpdateCode::Removed, m.index}};
+        undoUpdates = {{UpdateCode::Inserted, m.index}};
         break;
     case CmdWaypoint::Op::kSetElevation:
         s[static_cast<size_t>(m.index)].second = m.ele;
-        doUpdates = undoUpdates = {{kUpdateChanged, m.index}};
+        doUpdates = undoUpdates = {{UpdateCode::Changed, m.index}};
         break;
     }
     return s;

@@ -20,7 +20,7 @@ struct Project {
 // The document as commands see it: records what they announce.
 class RecordingDoc : public IDocView {
 public:
-    void Notify(int code, CUpdateHint* hint) override
+    void Notify(UpdateCode code, CUpdateHint* hint) override
     {
         codes.push_back(code);
         indexes.push_back(hint ? hint->GetIndex() : -2);
@@ -58,7 +58,7 @@ public:
             ++m_project.modified;
             if (m_view) {
                 CUpdateHint hint(MetaItem(), static_cast<int>(m_project.values.size()) - 1);
-                m_view->Notify(kUpdateInserted, &hint);
+                m_view->Notify(UpdateCode::Inserted, &hint);
                 m_view->SetModified();
             }
         }
@@ -75,13 +75,13 @@ public:
         int index = static_cast<int>(m_project.values.size()) - 1;
         if (m_view) {
             CUpdateHint hint(MetaItem(), index);
-            m_view->Notify(kUpdateRemoving, &hint);
+            m_view->Notify(UpdateCode::Removing, &hint);
         }
         m_project.values.pop_back();
         ++m_project.modified;
         if (m_view) {
             CUpdateHint hint(MetaItem(), index);
-            m_view->Notify(kUpdateRemoved, &hint);
+            m_view->Notify(UpdateCode::Removed, &hint);
             m_view->SetModified();
         }
         m_state = kUndone;
@@ -358,8 +358,8 @@ TEST(CmdProcessor, CommandsReachTheDocumentOnlyThroughItsView)
     p.Submit(new CmdAppend(project, 2, L"", &doc));
     p.Undo();
     p.Redo();
-    EXPECT_EQ(doc.codes, (std::vector<int>{kUpdateInserted, kUpdateInserted, kUpdateRemoving, kUpdateRemoved,
-                                           kUpdateInserted}));
+    EXPECT_EQ(doc.codes, (std::vector<int>{UpdateCode::Inserted, UpdateCode::Inserted, UpdateCode::Removing, UpdateCode::Removed,
+                                           UpdateCode::Inserted}));
     EXPECT_EQ(doc.indexes, (std::vector<int>{0, 1, 1, 1, 1}));
     EXPECT_TRUE(doc.modified);
 }

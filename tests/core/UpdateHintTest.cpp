@@ -42,8 +42,8 @@ TEST(UpdateHint, ConstructorsAndDefaults)
 
 TEST(UpdateCodes, NamesCoverTheTable)
 {
-    EXPECT_STREQ(UpdateCodeName(kUpdateRemoving), "removing");
-    EXPECT_STREQ(UpdateCodeName(kUpdateMayClose), "may close");
+    EXPECT_STREQ(UpdateCodeName(UpdateCode::Removing), "removing");
+    EXPECT_STREQ(UpdateCodeName(UpdateCode::MayClose), "may close");
     EXPECT_STREQ(UpdateCodeName(kUpdateCodeCount), "unknown");
     EXPECT_STREQ(UpdateCodeName(-1), "unknown");
 }

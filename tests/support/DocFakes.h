@@ -251,9 +251,9 @@ private:
 class RecordingView : public IAppView {
 public:
     explicit RecordingView(EventLog& log) : m_log(log) {}
-    void OnUpdate(const void*, int code, CUpdateHint*) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint*) override
     {
-        m_log.push_back("update " + std::to_string(code));
+        m_log.push_back("update " + std::to_string(static_cast<int>(code)));
     }
     bool IsWindowVisible() const override { return true; }
 

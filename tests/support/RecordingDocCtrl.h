@@ -23,7 +23,7 @@ public:
 
     ProjectData& GetProject() override { return m_doc.GetProject(); }
     const DeviceTraits* GetDeviceTraits() const override { return m_doc.GetDeviceTraits(); }
-    void SelectItem(const MetaItem& item, const void* sender) override;
+    void SelectItem(const MetaItem& item, UpdateSender sender) override;
     bool DeleteItems(const MetaItem& container, const IndexSet& indices, bool cut) override;
     bool DeleteSelections(const ItemSelectionList& selections, bool cut) override;
     bool CopyItems(const MetaItem& c, const IndexSet& i) override { return m_doc.CopyItems(c, i); }
@@ -163,7 +163,7 @@ inline std::string RecordingDocCtrl::Selections(const ItemSelectionList& selecti
     return out;
 }
 
-inline void RecordingDocCtrl::SelectItem(const MetaItem& item, const void* sender)
+inline void RecordingDocCtrl::SelectItem(const MetaItem& item, UpdateSender sender)
 {
     Record("SelectItem " + Name(item));
     m_doc.SelectItem(item, sender);

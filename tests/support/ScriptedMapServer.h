@@ -128,9 +128,9 @@ private:
 // server, when it has one.
 class RoutableMapView : public IAppView {
 public:
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
-        if (code != kUpdateAskRoutableMap || !hint || !server)
+        if (code != UpdateCode::AskRoutableMap || !hint || !server)
             return;
         hint->SetFlag(true);
         hint->SetValue(reinterpret_cast<intptr_t>(server));

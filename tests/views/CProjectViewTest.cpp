@@ -232,9 +232,9 @@ TEST_F(CProjectViewTest, KeyboardContextMenuOpensAtTheCornerAndRoutesTheChoice)
 
 TEST_F(CProjectViewTest, MapEditDisablesTheView)
 {
-    doc->BroadcastUpdate(nullptr, kUpdateMapOperationBegin, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::MapOperationBegin, nullptr);
     EXPECT_FALSE(view->isEnabled());
-    doc->BroadcastUpdate(nullptr, kUpdateMapOperationEnd, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::MapOperationEnd, nullptr);
     EXPECT_TRUE(view->isEnabled());
 }
 

@@ -35,7 +35,7 @@ CGarminSearchPage::CGarminSearchPage(QWidget* parent) : QWidget(parent)
         if (!doc)
             return nullptr;
         CUpdateHint question;
-        doc->BroadcastUpdate(static_cast<CExView*>(this), kUpdateAskRoutableMap, &question);
+        doc->BroadcastUpdate(static_cast<CExView*>(this), UpdateCode::AskRoutableMap, &question);
         auto* server = question.GetFlag() ? reinterpret_cast<IMapServer*>(question.GetValue()) : nullptr;
         // Only the Garmin map server has a map set to search.
         if (!server || server->GetKind() != kGarminMapServerKind)
@@ -47,7 +47,7 @@ CGarminSearchPage::CGarminSearchPage(QWidget* parent) : QWidget(parent)
         if (!doc)
             return false;
         CUpdateHint question;
-        doc->BroadcastUpdate(static_cast<CExView*>(this), kUpdateAskPosition, &question);
+        doc->BroadcastUpdate(static_cast<CExView*>(this), UpdateCode::AskPosition, &question);
         if (!question.GetFlag())
             return false;
         lat = question.GetX();
@@ -59,7 +59,7 @@ CGarminSearchPage::CGarminSearchPage(QWidget* parent) : QWidget(parent)
         if (!doc)
             return false;
         CUpdateHint hint(lat, lon);
-        doc->BroadcastUpdate(static_cast<CExView*>(this), kUpdateShowPosition, &hint);
+        doc->BroadcastUpdate(static_cast<CExView*>(this), UpdateCode::ShowPosition, &hint);
         if (hint.GetFlag())
             return true;
         Warn(doc->GetMapCoverageMessage());
@@ -157,13 +157,13 @@ void CGarminSearchPage::OnInitialUpdate()
     m_page->OnMapConfigChanged();
 }
 
-void CGarminSearchPage::OnUpdate(const void* /*sender*/, int code, CUpdateHint* /*hint*/)
+void CGarminSearchPage::OnUpdate(UpdateSender /*sender*/, UpdateCode code, CUpdateHint* /*hint*/)
 {
     switch (code) {
-    case static_cast<int>(SettingsGroup::GarminMap):
+    case UpdateCode::SettingsGarminMap:
         m_page->OnMapConfigChanged();
         break;
-    case static_cast<int>(SettingsGroup::Units):
+    case UpdateCode::SettingsUnits:
         m_page->Redraw();
         break;
     default:

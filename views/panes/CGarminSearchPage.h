@@ -44,7 +44,7 @@ public:
     bool ChooseCorridor(double width, std::vector<GarminLatLon>& points);
 
     // CExView.
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
     void OnInitialUpdate() override;
 
 private:

@@ -476,26 +476,26 @@ bool DiagramsPane::NamesAny(const CUpdateHint& hint, bool addedOnly, std::vector
     return any;
 }
 
-void DiagramsPane::OnUpdate(const void* sender, int code, CUpdateHint* hint)
+void DiagramsPane::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
 {
     switch (code) {
-    case kUpdateProjectReplaced:
+    case UpdateCode::ProjectReplaced:
         m_item.Clear();
         UpdateUnits();
         Rebuild(false, false);
         break;
-    case 3:
-    case 4:
-    case 9:
-    case kUpdateConcatTrackSegments:
+    case UpdateCode::SettingsDistances:
+    case UpdateCode::SettingsElevationProfile:
+    case UpdateCode::SettingsHistograms:
+    case UpdateCode::ConcatTrackSegments:
         Rebuild(false, false);
         break;
-    case 23:
+    case UpdateCode::SettingsUnits:
         if (UpdateUnits())
             StateChanged();
         Rebuild(true, true);
         break;
-    case kUpdateSelectItem:
+    case UpdateCode::SelectItem:
         if (hint && !(hint->GetItem() == m_item)) {
             int kind = hint->GetItem().GetKind();
             if (kind == MetaItem::kRoute || kind == MetaItem::kTrack || kind == MetaItem::kTrackSegment)
@@ -505,16 +505,16 @@ void DiagramsPane::OnUpdate(const void* sender, int code, CUpdateHint* hint)
             Rebuild(false, false);
         }
         break;
-    case kUpdateRemoved:
+    case UpdateCode::Removed:
         if (hint && ConcernsItems(*hint))
             Rebuild(false, true);
         break;
-    case kUpdateInserted:
-    case kUpdateReordered:
+    case UpdateCode::Inserted:
+    case UpdateCode::Reordered:
         if (hint && ConcernsItems(*hint))
             Rebuild(false, false);
         break;
-    case kUpdateRemoving: {
+    case UpdateCode::Removing: {
         if (!hint)
             break;
         // The shown item alone first: the added ones are set aside for the question.
@@ -533,12 +533,12 @@ void DiagramsPane::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         }
         break;
     }
-    case kUpdateChanged:
+    case UpdateCode::Changed:
         if (hint && (ConcernsItems(*hint) || NamesAny(*hint, false, nullptr)))
             Rebuild(true, true);
         break;
-    case kUpdateTracker:
-        if (sender == this || !hint || m_item.GetKind() == MetaItem::kNone)
+    case UpdateCode::Tracker:
+        if (sender.Is(this) || !hint || m_item.GetKind() == MetaItem::kNone)
             break;
         for (Slot& slot : m_slots)
             slot.chart.ShowCursorLine(false);

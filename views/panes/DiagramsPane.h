@@ -61,7 +61,7 @@ public:
     void OnChartNotify(int slot, const ChartNotify& notify);
 
     // CExView.
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
     void OnInitialUpdate() override;
 
     // IPrintPane.

@@ -429,44 +429,44 @@ bool ElevationPane::NamesItem(const CUpdateHint& hint) const
     return doc && m_item.GetKind() != MetaItem::kNone && HintNamesItem(doc->GetProject(), hint, m_item);
 }
 
-void ElevationPane::OnUpdate(const void* sender, int code, CUpdateHint* hint)
+void ElevationPane::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
 {
     switch (code) {
-    case kUpdateProjectReplaced:
+    case UpdateCode::ProjectReplaced:
         m_item.Clear();
         Rebuild(false);
         break;
-    case 3:
-    case 4:
-    case 5:
-    case 23:
-    case kUpdateConcatTrackSegments:
+    case UpdateCode::SettingsDistances:
+    case UpdateCode::SettingsElevationProfile:
+    case UpdateCode::SettingsElevationSources:
+    case UpdateCode::SettingsUnits:
+    case UpdateCode::ConcatTrackSegments:
         Rebuild(false);
         break;
-    case kUpdateSelectItem:
+    case UpdateCode::SelectItem:
         if (hint && !(hint->GetItem() == m_item)) {
             SetItem(hint->GetItem());
             Rebuild(false);
         }
         break;
-    case kUpdateRemoved:
-    case kUpdateInserted:
-    case kUpdateReordered:
+    case UpdateCode::Removed:
+    case UpdateCode::Inserted:
+    case UpdateCode::Reordered:
         if (hint && m_item.GetKind() != MetaItem::kNone && ConcernsItem(*hint))
             Rebuild(false);
         break;
-    case kUpdateRemoving:
+    case UpdateCode::Removing:
         if (hint && NamesItem(*hint)) {
             m_item.Clear();
             Rebuild(false);
         }
         break;
-    case kUpdateChanged:
+    case UpdateCode::Changed:
         if (hint && m_item.GetKind() != MetaItem::kNone && (ConcernsItem(*hint) || NamesItem(*hint)))
             Rebuild(true);
         break;
-    case kUpdateTracker:
-        if (sender == this || !hint || m_item.GetKind() == MetaItem::kNone)
+    case UpdateCode::Tracker:
+        if (sender.Is(this) || !hint || m_item.GetKind() == MetaItem::kNone)
             break;
         m_chart.ShowCursorLine(false);
         if (ConcernsItem(*hint)) {
@@ -475,8 +475,8 @@ void ElevationPane::OnUpdate(const void* sender, int code, CUpdateHint* hint)
                 SetCursorToPoint(record, true);
         }
         break;
-    case kUpdateVisibleState:
-        if (sender == this || !hint || m_item.GetKind() == MetaItem::kNone)
+    case UpdateCode::VisibleState:
+        if (sender.Is(this) || !hint || m_item.GetKind() == MetaItem::kNone)
             break;
         if (hint->GetItem().GetKind() == MetaItem::kWaypointList) {
             const Wpts* list = hint->GetItem().GetWaypointList();

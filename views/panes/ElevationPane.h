@@ -48,7 +48,7 @@ public:
     void OnChartNotify(const ChartNotify& notify);
 
     // CExView.
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
     void OnInitialUpdate() override;
 
     // IPrintPane.

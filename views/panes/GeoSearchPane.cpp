@@ -137,7 +137,7 @@ bool GeoSearchPane::Show(size_t row)
         return false;
     const GeoNameServer::Location& place = m_results.GetLocation(row);
     CUpdateHint hint(place.GetLatitude(), place.GetLongitude());
-    doc->BroadcastUpdate(this, kUpdateShowPosition, &hint);
+    doc->BroadcastUpdate(this, UpdateCode::ShowPosition, &hint);
     if (hint.GetFlag())
         return true;
     ShowBox(doc->GetMapCoverageMessage());
@@ -156,15 +156,15 @@ bool GeoSearchPane::MakeWaypoints(const std::vector<size_t>& rows)
     return InsertFoundPlaces(*this, places);
 }
 
-void GeoSearchPane::OnUpdate(const void* /*sender*/, int code, CUpdateHint* /*hint*/)
+void GeoSearchPane::OnUpdate(UpdateSender /*sender*/, UpdateCode code, CUpdateHint* /*hint*/)
 {
     switch (code) {
-    case kUpdateProjectReplaced:
+    case UpdateCode::ProjectReplaced:
         // A search started for the old project does not fill the new one's pane; its rows
         // stay, as they name places, not items.
         CancelSearch();
         break;
-    case static_cast<int>(SettingsGroup::Units):
+    case UpdateCode::SettingsUnits:
         Refill();
         break;
     default:

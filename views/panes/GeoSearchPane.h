@@ -58,7 +58,7 @@ public:
     bool MakeWaypoints(const std::vector<size_t>& rows);
 
     // CExView.
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
 
     // The search text kept between sessions.
     static std::wstring LoadWhat();

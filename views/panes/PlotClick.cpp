@@ -17,7 +17,7 @@ void FocusPlotClick(CExView& pane, PointSeries& series, double x,
         return;
     if (CAppDoc* doc = pane.GetDocument()) {
         CUpdateHint hint(container, point);
-        doc->BroadcastUpdate(&pane, kUpdateTracker, &hint);
+        doc->BroadcastUpdate(&pane, UpdateCode::Tracker, &hint);
     }
     setCursor(record);
 }

@@ -4,7 +4,7 @@
 #include "core/DocMenuHelpers.h"
 #include "core/services/DocDialogs.h"
 
-void AppDocPointListDocument::BroadcastUpdate(const void* sender, int code, CUpdateHint* hint)
+void AppDocPointListDocument::BroadcastUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
 {
     m_doc.BroadcastUpdate(sender, code, hint);
 }

@@ -9,7 +9,7 @@ class AppDocPointListDocument : public IPointListDocument {
 public:
     explicit AppDocPointListDocument(CAppDoc& doc) : m_doc(doc) {}
 
-    void BroadcastUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void BroadcastUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
     BoxAnswer AskYesNoCancel(std::wstring_view text) override;
     bool RenamePointsMulti(const ItemSelectionList& selection) override;
     bool HasPointEditor() const override;

@@ -3,6 +3,8 @@
 // opening a point's link. AppDocPointListDocument gives the document's own; tests record.
 #pragma once
 
+#include "core/services/UpdateCode.h"
+
 #include <memory>
 #include <string_view>
 
@@ -17,7 +19,7 @@ class IPointListDocument {
 public:
     virtual ~IPointListDocument() = default;
 
-    virtual void BroadcastUpdate(const void* sender, int code, CUpdateHint* hint) = 0;
+    virtual void BroadcastUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) = 0;
     // A question box with Yes, No and Cancel over the main window.
     virtual BoxAnswer AskYesNoCancel(std::wstring_view text) = 0;
     virtual bool RenamePointsMulti(const ItemSelectionList& selection) = 0;

@@ -122,28 +122,28 @@ bool PointList::GetRowPoint(int row, MetaItem& container, int& index) const
     return m_series.GetPointItem(row, container, index);
 }
 
-void PointList::OnUpdate(const void* sender, int code, CUpdateHint* hint)
+void PointList::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
 {
     const MetaItem none;
     const MetaItem& item = hint ? hint->GetItem() : none;
     switch (code) {
-    case 0:
+    case UpdateCode::ProjectReplaced:
         m_sort.Reset();
         m_current.Clear();
         m_lastSelected.Clear();
         Reload();
         ApplyUnits();
         break;
-    case 3:
+    case UpdateCode::SettingsDistances:
         ApplySettingsToSeries();
         break;
-    case 21:
+    case UpdateCode::SettingsMapItems:
         Reload();
         break;
-    case 23:
+    case UpdateCode::SettingsUnits:
         ApplyUnits();
         break;
-    case 26: {
+    case UpdateCode::ConcatTrackSegments: {
         const bool hidden = m_doc.GetSettings().m_ConcatTrkSeg;
         if (m_current.GetKind() == MetaItem::kTrack) {
             if (!hidden)
@@ -155,7 +155,7 @@ void PointList::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         }
         break;
     }
-    case 27: {
+    case UpdateCode::SelectItem: {
         m_lastSelected = item;
         if (item == m_current)
             break;
@@ -168,13 +168,13 @@ void PointList::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         BroadcastFocus(-1);
         break;
     }
-    case 29:
-    case 31:
-    case 33:
+    case UpdateCode::Removed:
+    case UpdateCode::Inserted:
+    case UpdateCode::Reordered:
         if (m_current.GetKind() != MetaItem::kNone && IsCurrentOrIn(item))
             RebuildSeries();
         break;
-    case 30: {
+    case UpdateCode::Removing: {
         if (m_current.GetKind() == MetaItem::kNone || !m_current.IsChildOf(item) || !hint)
             break;
         for (int index : hint->GetIndices()) {
@@ -191,7 +191,7 @@ void PointList::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         }
         break;
     }
-    case 32:
+    case UpdateCode::Changed:
         // Points changed in place: the computed channels (elevation, elapsed time, …) are
         // stale, not only the painted rows.
         if (m_current.GetKind() != MetaItem::kNone && IsCurrentOrIn(item)) {
@@ -200,12 +200,12 @@ void PointList::OnUpdate(const void* sender, int code, CUpdateHint* hint)
         }
         break;
     case kFocusCode:
-        if (sender != this && hint)
+        if (!sender.Is(this) && hint)
             FocusFromOutside(*hint);
         break;
-    case 43:
-    case 44:
-        m_enabled = code == 44;
+    case UpdateCode::MapOperationBegin:
+    case UpdateCode::MapOperationEnd:
+        m_enabled = code == UpdateCode::MapOperationEnd;
         if (m_observer)
             m_observer->SetEnabled(m_enabled);
         break;

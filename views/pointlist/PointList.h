@@ -28,7 +28,8 @@ struct Waypoint;
 
 class PointList : public IAppView {
 public:
-    static constexpr int kFocusCode = 34;
+    // The point list marks its focused point with the tracker code.
+    static constexpr UpdateCode kFocusCode = UpdateCode::Tracker;
 
     PointList(ITreeDocument& doc, IPointListDocument& extras);
     ~PointList() override;
@@ -46,7 +47,7 @@ public:
 
     // IAppView: 0 reset, 3 settings, 21 symbols, 23 units, 26 segments, 27 selection,
     // 29/31/33 rebuild, 30 removal, 32 texts, 34 focus, 43/44 disable/enable.
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
     bool IsWindowVisible() const override;
 
     const MetaItem& GetCurrentItem() const { return m_current; }

@@ -98,7 +98,7 @@ void ProjectTree::Attach()
     if (!m_attached)
         m_doc.AddView(this);
     m_attached = true;
-    OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+    OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
 }
 
 void ProjectTree::Detach(const std::vector<int>& headerWidths)
@@ -114,25 +114,25 @@ bool ProjectTree::IsWindowVisible() const
     return !m_observer || m_observer->IsVisible();
 }
 
-void ProjectTree::OnUpdate(const void*, int code, CUpdateHint* hint)
+void ProjectTree::OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint)
 {
     switch (code) {
-    case kUpdateProjectReplaced:
+    case UpdateCode::ProjectReplaced:
         m_sort.Reset();
         m_segmentsHidden = m_doc.GetSettings().m_ConcatTrkSeg;
         Rebuild(true);
         InvalidateAll();
         ApplyUnits();
         break;
-    case static_cast<int>(SettingsGroup::Distances):
+    case UpdateCode::SettingsDistances:
         m_textsDirty = true;
         if (m_observer)
             m_observer->Invalidate();
         break;
-    case static_cast<int>(SettingsGroup::Units):
+    case UpdateCode::SettingsUnits:
         ApplyUnits();
         break;
-    case kUpdateConcatTrackSegments:
+    case UpdateCode::ConcatTrackSegments:
         if (m_root && m_doc.GetSettings().m_ConcatTrkSeg != m_segmentsHidden) {
             m_segmentsHidden = !m_segmentsHidden;
             ProjectTreeRow& tracks = *m_root->children[2];
@@ -145,11 +145,11 @@ void ProjectTree::OnUpdate(const void*, int code, CUpdateHint* hint)
             InvalidateAll();
         }
         break;
-    case kUpdateSelectItem:
+    case UpdateCode::SelectItem:
         if (hint)
             SelectItem(hint->GetItem());
         break;
-    case kUpdateProjectProperties:
+    case UpdateCode::ProjectProperties:
         if (m_root && hint && m_root->item == hint->GetItem()) {
             m_root->cells.resize(std::max<size_t>(m_root->cells.size(), 1));
             m_root->cells[0] = m_doc.GetCtrl().GetProject().m_name;
@@ -157,11 +157,11 @@ void ProjectTree::OnUpdate(const void*, int code, CUpdateHint* hint)
                 m_observer->Invalidate();
         }
         break;
-    case kUpdateRemoved:
-    case kUpdateInserted:
+    case UpdateCode::Removed:
+    case UpdateCode::Inserted:
         if (hint) {
             if (ProjectTreeRow* row = FindRowIn(m_root.get(), hint->GetItem())) {
-                if (code == kUpdateRemoved)
+                if (code == UpdateCode::Removed)
                     SyncRemove(*row);
                 else
                     SyncAdd(*row);
@@ -169,22 +169,22 @@ void ProjectTree::OnUpdate(const void*, int code, CUpdateHint* hint)
         }
         InvalidateAll();
         break;
-    case kUpdateChanged:
+    case UpdateCode::Changed:
         InvalidateAll();
         break;
-    case kUpdateReordered: {
+    case UpdateCode::Reordered: {
         const MetaItem selected = GetSelectedItem();
         Rebuild(false);
         InvalidateAll();
         SelectItem(selected);
         break;
     }
-    case kUpdateVisibleState:
+    case UpdateCode::VisibleState:
         InvalidateChecks();
         break;
-    case kUpdateMapOperationBegin:
-    case kUpdateMapOperationEnd:
-        m_enabled = code == kUpdateMapOperationEnd;
+    case UpdateCode::MapOperationBegin:
+    case UpdateCode::MapOperationEnd:
+        m_enabled = code == UpdateCode::MapOperationEnd;
         if (m_observer)
             m_observer->SetEnabled(m_enabled);
         break;

@@ -46,7 +46,7 @@ public:
     // IAppView: 0 rebuild, 3 texts, 23 units, 26 segment rows, 27 selection, 28 project
     // name, 29/31 children removed/inserted, 32 texts, 33 rebuild keeping the selection,
     // 35 check boxes, 43/44 disable/enable; other codes are ignored.
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
     bool IsWindowVisible() const override;
 
     // What a paint does first: dirty texts and check boxes recomputed, once (rows brought

@@ -178,9 +178,9 @@ TEST(RenamePointsTest, AnnouncesEachChangedListOnceAndUndoesInOneWalk)
     ASSERT_TRUE(processor.Submit(new CmdRenamePoints(L"Rename", &view, p.Whole(), params)));
     const std::string renamed = p.Values(true);
     const std::vector<Announcement> expected{
-        {kUpdateChanged, p.Waypoints(), {0, 1, 2}},      {kUpdateChanged, ItemOf(p.r1), {0, 1, 2}},
-        {kUpdateChanged, ItemOf(p.r2), {0, 1}},          {kUpdateChanged, SegmentOf(p.track, 0), {0, 1}},
-        {kUpdateChanged, SegmentOf(p.track, 1), {0, 1}},
+        {UpdateCode::Changed, p.Waypoints(), {0, 1, 2}},      {UpdateCode::Changed, ItemOf(p.r1), {0, 1, 2}},
+        {UpdateCode::Changed, ItemOf(p.r2), {0, 1}},          {UpdateCode::Changed, SegmentOf(p.track, 0), {0, 1}},
+        {UpdateCode::Changed, SegmentOf(p.track, 1), {0, 1}},
     };
     EXPECT_EQ(view.updates, expected);
     EXPECT_EQ(view.modified, 5);
@@ -205,7 +205,7 @@ TEST(RenamePointsTest, ASelectionIndexBeyondItsListStillAnnouncesTheList)
     CmdRenamePoints withStale(L"Rename", &view, ItemSelectionList{{ItemOf(p.r1), chosen}}, Params(L"x%i"));
     ASSERT_TRUE(withStale.Do());
     EXPECT_EQ(WideToUtf8(p.r1->m_points.GetAt(1)->Name()), "x1");
-    EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(p.r1), {0, 1, 2}}}));
+    EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(p.r1), {0, 1, 2}}}));
 }
 
 TEST(RenamePointsTest, PreviewListsTheNewValuesWithoutTouchingTheProject)

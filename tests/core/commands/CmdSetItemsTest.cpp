@@ -41,7 +41,7 @@ TEST_F(SetItemsTest, SetItemReplacesOneElementAndUndoRestoresIt)
     EXPECT_EQ(m_route->m_points.GetAt(2)->m_lat, 50);
     // Assigned in place: paths to the element stay valid.
     EXPECT_EQ(m_route->m_points.GetAt(2), kept);
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(m_route), {2}}}));
+    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(m_route), {2}}}));
     EXPECT_EQ(m_view.modified, 1);
     ASSERT_TRUE(cmd.Undo());
     EXPECT_EQ(cmd.GetState(), Cmd::kUndone);
@@ -101,7 +101,7 @@ TEST_F(SetItemsTest, SetItemsCopiesTheChosenIndicesOnly)
     CmdSetItems cmd(L"Change Routepoints", &m_view, ItemOf(m_route), ItemOf(m_source), chosen);
     ASSERT_TRUE(cmd.Do());
     EXPECT_EQ(Names(m_route->m_points), (std::vector<std::wstring>{L"0", L"s1", L"2", L"s3", L"4"}));
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(m_route), {1, 3}}}));
+    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(m_route), {1, 3}}}));
     ASSERT_TRUE(cmd.Undo());
     EXPECT_EQ(DumpProject(m_project), before);
     ASSERT_TRUE(cmd.Do());
@@ -208,7 +208,7 @@ TEST_F(SetItemsTest, MaskForTimeOnARouteSetsOnlyTheChosenPointsTimes)
         EXPECT_EQ(p.Name(), std::to_wstring(i));
         EXPECT_EQ(p.m_lat, i + 1.0);
     }
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(m_route), {0, 2, 4}}}));
+    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(m_route), {0, 2, 4}}}));
 }
 
 // Replacing a track replaces its segments; a command further back that names one of the
@@ -262,7 +262,7 @@ TEST(SetProjTest, SetsNameDescriptionAndWaypointVisibilityAndUndoes)
         EXPECT_FALSE(project.m_waypoints.m_visible);
         EXPECT_EQ(project.m_routes.GetCount(), 1u);
         EXPECT_EQ(project.m_routes.GetAt(0)->m_name, L"R");
-        EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateProjectProperties, projectItem, {}}}));
+        EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::ProjectProperties, projectItem, {}}}));
         EXPECT_EQ(view.modified, 1);
         ASSERT_TRUE(cmd.Undo());
         EXPECT_EQ(project.m_name, L"old");

@@ -222,9 +222,9 @@ TEST(SimplifyTest, ThreeSegmentsBecomeOneAndUndoBringsThemBack)
     EXPECT_EQ(TrackNames(*track).back(), L"1"); // the last point of the last segment
     EXPECT_EQ(track->m_name, L"T");
     EXPECT_EQ(track->m_color, 0x00FF00u);
-    EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateRemoving, item, {0, 1, 2}},
-                                                       {kUpdateRemoved, item, {0, 1, 2}},
-                                                       {kUpdateInserted, item, {0}}}));
+    EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Removing, item, {0, 1, 2}},
+                                                       {UpdateCode::Removed, item, {0, 1, 2}},
+                                                       {UpdateCode::Inserted, item, {0}}}));
     EXPECT_EQ(view.modified, 1);
     for (int round = 0; round < 2; ++round) {
         view.Clear();
@@ -232,9 +232,9 @@ TEST(SimplifyTest, ThreeSegmentsBecomeOneAndUndoBringsThemBack)
         EXPECT_EQ(cmd.GetState(), Cmd::kUndone);
         EXPECT_EQ(DumpProject(project), before);
         EXPECT_EQ(track->m_segments.GetAt(0), first); // the same objects, not copies
-        EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateRemoving, item, {0}},
-                                                           {kUpdateRemoved, item, {0}},
-                                                           {kUpdateInserted, item, {0, 1, 2}}}));
+        EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Removing, item, {0}},
+                                                           {UpdateCode::Removed, item, {0}},
+                                                           {UpdateCode::Inserted, item, {0, 1, 2}}}));
         ASSERT_TRUE(cmd.Do());
         EXPECT_EQ(track->m_segments.GetCount(), 1u);
     }

@@ -167,7 +167,7 @@ TEST(SmoothElevationCmdTest, SmoothsATrackAsOneLineAndUndoesBitForBit)
     ASSERT_TRUE(processor.Submit(new CmdSmoothElevation(L"Smooth", &view, ItemOf(track), 75)));
     const std::vector<double> smoothed = FieldOf(*track, &Waypoint::m_ele);
     ExpectNear(smoothed, Reference(all, 75), 1e-6);
-    EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(track), {0, 1, 2}}}));
+    EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(track), {0, 1, 2}}}));
 
     ASSERT_TRUE(processor.Undo());
     const std::vector<double> undone = FieldOf(*track, &Waypoint::m_ele);

@@ -58,9 +58,9 @@ TEST(CmdTimePlannerTest, DoAnnouncesEachSegmentAndTheCommentThenUndoAndRedoSwap)
     EXPECT_EQ(FieldOf(*track, &Waypoint::m_time), planned);
     EXPECT_EQ(track->m_comment, L"Before\nTime Planner\nnew\n--\nAfter");
     const std::vector<Announcement> announced{
-        {kUpdateChanged, SegmentOf(track, 0), {0, 1, 2}},
-        {kUpdateChanged, SegmentOf(track, 1), {0, 1}},
-        {kUpdateChanged, ItemOf(track), {}},
+        {UpdateCode::Changed, SegmentOf(track, 0), {0, 1, 2}},
+        {UpdateCode::Changed, SegmentOf(track, 1), {0, 1}},
+        {UpdateCode::Changed, ItemOf(track), {}},
     };
     EXPECT_EQ(view.updates, announced);
     EXPECT_EQ(view.modified, 3);

@@ -41,12 +41,12 @@ TEST_F(VisibleStateTest, AWaypointHidesTheWholeWaypointList)
     ASSERT_EQ(cmd.GetKind(), Cmd::kUndoable);
     ASSERT_TRUE(cmd.Do());
     EXPECT_FALSE(m_project.m_waypoints.m_visible);
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateVisibleState, m_waypoints, {0, 1, 2}}}));
+    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::VisibleState, m_waypoints, {0, 1, 2}}}));
     EXPECT_EQ(m_view.modified, 1);
     m_view.Clear();
     ASSERT_TRUE(cmd.Undo());
     EXPECT_TRUE(m_project.m_waypoints.m_visible);
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateVisibleState, m_waypoints, {0, 1, 2}}}));
+    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::VisibleState, m_waypoints, {0, 1, 2}}}));
 }
 
 TEST_F(VisibleStateTest, ASegmentHidesItsTrackOnly)
@@ -58,7 +58,7 @@ TEST_F(VisibleStateTest, ASegmentHidesItsTrackOnly)
     EXPECT_TRUE(m_project.m_tracks.GetAt(0)->m_visible);
     EXPECT_FALSE(m_t1->m_visible);
     EXPECT_TRUE(m_t1->m_segments.GetAt(1)->m_visible);
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateVisibleState, m_tracks, {1}}}));
+    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::VisibleState, m_tracks, {1}}}));
     ASSERT_TRUE(cmd.Undo());
     EXPECT_TRUE(m_t1->m_visible);
 }
@@ -101,27 +101,27 @@ TEST_F(VisibleStateTest, UndoRestoresEachItemsOwnFlag)
          false,
          "1 101 11",
          "1 000 11",
-         {{kUpdateVisibleState, m_routes, {0, 2}}}},
+         {{UpdateCode::VisibleState, m_routes, {0, 2}}}},
         {"show a half-hidden track list",
          m_tracks,
          true,
          "1 111 01",
          "1 111 11",
-         {{kUpdateVisibleState, m_tracks, {0}}}},
+         {{UpdateCode::VisibleState, m_tracks, {0}}}},
         {"hide a mixed project",
          project,
          false,
          "0 011 10",
          "0 000 00",
-         {{kUpdateVisibleState, m_routes, {1, 2}}, {kUpdateVisibleState, m_tracks, {0}}}},
+         {{UpdateCode::VisibleState, m_routes, {1, 2}}, {UpdateCode::VisibleState, m_tracks, {0}}}},
         {"show a mixed project",
          project,
          true,
          "0 011 10",
          "1 111 11",
-         {{kUpdateVisibleState, m_waypoints, {0, 1, 2}},
-          {kUpdateVisibleState, m_routes, {0}},
-          {kUpdateVisibleState, m_tracks, {1}}}},
+         {{UpdateCode::VisibleState, m_waypoints, {0, 1, 2}},
+          {UpdateCode::VisibleState, m_routes, {0}},
+          {UpdateCode::VisibleState, m_tracks, {1}}}},
         {"hide a hidden route", route1, false, "1 101 11", "1 101 11", {}},
     };
     for (const Case& c : cases) {
@@ -152,7 +152,7 @@ TEST_F(VisibleStateTest, TheProjectTouchesAllThreeListsAndAnUnchangedStateAnnoun
     ASSERT_TRUE(hide.Do());
     EXPECT_FALSE(m_project.m_waypoints.m_visible);
     EXPECT_EQ(m_view.Codes(),
-              (std::vector<int>{kUpdateVisibleState, kUpdateVisibleState, kUpdateVisibleState}));
+              (std::vector<int>{UpdateCode::VisibleState, UpdateCode::VisibleState, UpdateCode::VisibleState}));
     for (unsigned r = 0; r < 3; ++r)
         EXPECT_FALSE(m_project.m_routes.GetAt(r)->m_visible);
     for (unsigned t = 0; t < 2; ++t)
@@ -206,7 +206,7 @@ TEST_F(OrderTest, ShiftMovesTheChosenElementsTogetherAndUndoPutsThemBack)
         CmdShiftItems cmd(L"Shift Waypoints", &m_view, m_list, chosen, c.position);
         ASSERT_TRUE(cmd.Do());
         EXPECT_EQ(Order(), c.after);
-        EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateReordered, m_list, {}}}));
+        EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::Reordered, m_list, {}}}));
         ASSERT_TRUE(cmd.Undo());
         EXPECT_EQ(Order(), kInOrder);
         ASSERT_TRUE(cmd.Do());
@@ -233,7 +233,7 @@ TEST_F(OrderTest, ReorderAppliesAPermutationAndItsInverse)
     ASSERT_EQ(cmd.GetKind(), Cmd::kUndoable);
     ASSERT_TRUE(cmd.Do());
     EXPECT_EQ(Order(), (std::vector<std::wstring>{L"2", L"0", L"4", L"1", L"3"}));
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{kUpdateReordered, m_list, {}}}));
+    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::Reordered, m_list, {}}}));
     ASSERT_TRUE(cmd.Undo());
     EXPECT_EQ(Order(), kInOrder);
 }

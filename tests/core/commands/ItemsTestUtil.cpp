@@ -106,11 +106,11 @@ std::string Names(const SmartArray<Waypoint>& points)
     return out;
 }
 
-void RecordingView::Notify(int code, CUpdateHint* hint)
+void RecordingView::Notify(UpdateCode code, CUpdateHint* hint)
 {
     static const char* const kKinds[] = {"none", "project", "wpts", "rtes", "rte",
                                          "trks", "trk",     "seg",  "pt"};
-    std::string text = std::to_string(code);
+    std::string text = std::to_string(static_cast<int>(code));
     if (hint) {
         const int kind = hint->GetItem().GetKind();
         text += std::string(" ") + (kind >= 0 && kind <= 8 ? kKinds[kind] : "?") + " {";

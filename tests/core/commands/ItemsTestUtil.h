@@ -27,7 +27,7 @@ std::string Names(const SmartArray<Waypoint>& points);
 // Records each announcement as "code kind {i,j}" (kind: wpts, rtes, rte, trks, trk, seg).
 class RecordingView : public IDocView {
 public:
-    void Notify(int code, CUpdateHint* hint) override;
+    void Notify(UpdateCode code, CUpdateHint* hint) override;
     void SetModified() override { ++modified; }
 
     // The announcements so far, joined by "; ", then forgotten.

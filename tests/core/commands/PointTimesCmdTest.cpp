@@ -49,7 +49,7 @@ TEST(SetTimestampsTest, RoundsTheTravelTimeHalfUp)
         ASSERT_TRUE(cmd.Do());
         EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time),
                   (std::vector<int64_t>{kStart, kStart + row.second}));
-        EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(route), {0, 1}}}));
+        EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(route), {0, 1}}}));
         EXPECT_EQ(view.modified, 1);
     }
 }
@@ -91,7 +91,7 @@ TEST(SetTimestampsTest, RunsOnAcrossTheGapsBetweenSegments)
     const std::vector<int64_t> times = FieldOf(*track, &Waypoint::m_time);
     EXPECT_EQ(times, expected);
     EXPECT_NEAR(static_cast<double>(times[40] - times[39]), 5000 / speed, 1);
-    EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(track), {0, 1, 2}}}));
+    EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(track), {0, 1, 2}}}));
 
     // Undo gives back no time at all, redo the same times again.
     ASSERT_TRUE(processor.Undo());
@@ -165,7 +165,7 @@ TEST(TimeStampOffsetTest, ShiftsChosenPointsWithATimeOnly)
     ASSERT_TRUE(processor.Submit(new CmdTimeStampOffset(L"Shift", &view, ItemOf(route), chosen, -86400)));
     EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time),
               (std::vector<int64_t>{kStart - 86400, 0, kStart + 10 - 86400, kStart + 20}));
-    EXPECT_EQ(view.updates, (std::vector<Announcement>{{kUpdateChanged, ItemOf(route), {0, 1, 2}}}));
+    EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(route), {0, 1, 2}}}));
     ASSERT_TRUE(processor.Undo());
     EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time), before);
     ASSERT_TRUE(processor.Redo());

@@ -25,7 +25,7 @@ struct Announcement {
 
 class AnnouncementRecorder : public IDocView {
 public:
-    void Notify(int code, CUpdateHint* hint) override
+    void Notify(UpdateCode code, CUpdateHint* hint) override
     {
         std::vector<int32_t> indices;
         if (hint)

@@ -25,9 +25,9 @@ using namespace DocMenuCommand;
 // Logs each broadcast as "CODE", with " empty" for a hint naming no item.
 class CodeView : public IAppView {
 public:
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
-        std::string line = std::to_string(code);
+        std::string line = std::to_string(static_cast<int>(code));
         if (hint && hint->GetItem().GetKind() == MetaItem::kNone && hint->GetIndex() == -1)
             line += " empty";
         codes.push_back(line);

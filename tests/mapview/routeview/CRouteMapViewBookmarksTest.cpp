@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         RouteViewTest::SetUp();
-        view->OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+        view->OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
         view->AddMapServer(&refusing);
     }
     void Add(const std::wstring& kind, double lon, double lat)

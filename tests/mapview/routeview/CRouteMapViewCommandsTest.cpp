@@ -25,7 +25,7 @@ protected:
     void Show(CRouteMapView& shown)
     {
         shown.SetItemFactory(&MakeMapItem);
-        shown.OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+        shown.OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     }
     // Selects the items named "W0", "R0", "T0" (kind letter and project index).
     static void Select(CRouteMapView& target, const std::string& names)

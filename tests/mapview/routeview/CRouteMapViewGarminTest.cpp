@@ -59,13 +59,13 @@ TEST_F(RouteViewGarminTest, SettingsLoadAndCloseTheMaps)
     EXPECT_TRUE(IsRadio(CRouteMapView::kCmdGarminMaps));
     EXPECT_FALSE(IsRadio(CRouteMapView::kCmdWorldMap));
     ASSERT_TRUE(garmin.SetLevel(2));
-    doc->BroadcastUpdate(nullptr, kUpdateMapReload, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::MapReload, nullptr);
     EXPECT_TRUE(garmin.GetMap().HasMaps());
     EXPECT_EQ(garmin.GetLevel(), 2u); // the view state carried over the reload
 
     // The routing question is answered with the Garmin maps.
     CUpdateHint routable;
-    doc->BroadcastUpdate(nullptr, kUpdateAskRoutableMap, &routable);
+    doc->BroadcastUpdate(nullptr, UpdateCode::AskRoutableMap, &routable);
     EXPECT_TRUE(routable.GetFlag());
     EXPECT_EQ(reinterpret_cast<IMapServer*>(routable.GetValue()), &garmin);
 

@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         RouteViewTest::SetUp();
-        view->OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+        view->OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
         view->SetTrackerFactory([this](const Settings&) { return std::make_unique<FakeTracker>(tracker); });
         ASSERT_TRUE(ParseDateTime(L"2024-05-01 7:08:09", now));
         view->SetLiveClock([this] { return now; });

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         RouteViewTest::SetUp();
-        view->OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+        view->OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
         SetNamedHelpTopicHandler([](const std::wstring&) {});
     }
     void TearDown() override
@@ -399,12 +399,12 @@ TEST_F(NavigationTest, SavedMapIsShownWhereverItLies)
     Top50MapServer& raster = view->GetRasterServer();
     CUpdateHint quiet(0, false);
     quiet.SetText(path);
-    view->OnUpdate(nullptr, kUpdateMapUpdateEnd, &quiet);
+    view->OnUpdate(nullptr, UpdateCode::MapUpdateEnd, &quiet);
     EXPECT_NE(view->GetServer(), &raster);
     EXPECT_EQ(raster.GetMaps(nullptr), 0);
     CUpdateHint show(0, true);
     show.SetText(path);
-    view->OnUpdate(nullptr, kUpdateMapUpdateEnd, &show);
+    view->OnUpdate(nullptr, UpdateCode::MapUpdateEnd, &show);
     ASSERT_EQ(view->GetServer(), &raster);
     Top50Map* current = nullptr;
     ASSERT_TRUE(raster.GetCurrentMap(&current));
@@ -412,8 +412,8 @@ TEST_F(NavigationTest, SavedMapIsShownWhereverItLies)
     // Saved again over itself: let go of first, then shown once more, not listed twice.
     CUpdateHint begin(0, false);
     begin.SetText(path);
-    view->OnUpdate(nullptr, kUpdateMapUpdateBegin, &begin);
-    view->OnUpdate(nullptr, kUpdateMapUpdateEnd, &show);
+    view->OnUpdate(nullptr, UpdateCode::MapUpdateBegin, &begin);
+    view->OnUpdate(nullptr, UpdateCode::MapUpdateEnd, &show);
     EXPECT_EQ(raster.GetMaps(nullptr), 1);
     ASSERT_TRUE(raster.GetCurrentMap(&current));
     EXPECT_EQ(current->Path(), path);

@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         RouteViewTest::SetUp();
-        view->OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+        view->OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     }
 
     // One local elevation source (rank 0), or none at all; the view takes it through

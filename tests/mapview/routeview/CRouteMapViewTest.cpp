@@ -307,7 +307,7 @@ TEST_F(RouteViewTest, DrawingBroadcastsItsBeginAndEnd)
     fakes.frame.answers.push_back(BoxAnswer::No);
     view->OnKeyDown(VK_ESCAPE, false);
     EXPECT_FALSE(view->IsDrawing());
-    EXPECT_THAT(other.codes, ElementsAre(kUpdateMapOperationBegin, kUpdateMapOperationEnd));
+    EXPECT_THAT(other.codes, ElementsAre(UpdateCode::MapOperationBegin, UpdateCode::MapOperationEnd));
     ASSERT_EQ(fakes.frame.boxes.size(), 2u);
     EXPECT_EQ(fakes.frame.boxes[0].text, L"Would you like to keep changes?");
     EXPECT_EQ(fakes.frame.boxes[0].caption, L"End drawing");

@@ -22,7 +22,7 @@ protected:
         RouteViewTest::SetUp();
         doc->OnNewDocument();
         routeviewtest::FillProject(doc->GetProject(), 3, 2, 2);
-        Notify(kUpdateInserted, RouteList());
+        Notify(UpdateCode::Inserted, RouteList());
         other.codes.clear();
         other.items.clear();
     }
@@ -75,11 +75,11 @@ TEST_F(UpdateTest, ItemsFollowTheProjectInItsOrder)
     // A hidden route goes; shown again it is a new item, unselected.
     view->ToggleSelection(Item("R0"));
     Project().m_routes.GetAt(0)->m_visible = false;
-    Notify(kUpdateVisibleState, RouteList());
+    Notify(UpdateCode::VisibleState, RouteList());
     EXPECT_THAT(ItemNames(), ElementsAre("W0", "W1", "W2", "R1", "T0", "T1"));
     EXPECT_TRUE(view->GetSelection().empty());
     Project().m_routes.GetAt(0)->m_visible = true;
-    Notify(kUpdateVisibleState, RouteList());
+    Notify(UpdateCode::VisibleState, RouteList());
     EXPECT_THAT(ItemNames(), ElementsAre("W0", "W1", "W2", "R0", "R1", "T0", "T1"));
     EXPECT_EQ(made, 8);
     EXPECT_EQ(Item("R1"), r1);
@@ -88,23 +88,23 @@ TEST_F(UpdateTest, ItemsFollowTheProjectInItsOrder)
     // A track about to go leaves the map before the project changes.
     MetaItem tracks;
     tracks.SetTrackList(&Project().m_tracks);
-    Notify(kUpdateRemoving, tracks, IndexSet(1));
+    Notify(UpdateCode::Removing, tracks, IndexSet(1));
     EXPECT_THAT(ItemNames(), ElementsAre("W0", "W1", "W2", "R0", "R1", "T0"));
     // Reordered routes keep their items in the new order; a hidden waypoint list hides all.
     Project().m_routes.Reverse();
     Project().m_waypoints.m_visible = false;
     MetaItem waypoints;
     waypoints.SetWaypointList(&Project().m_waypoints);
-    Notify(kUpdateReordered, waypoints);
+    Notify(UpdateCode::Reordered, waypoints);
     EXPECT_THAT(ItemNames(), ElementsAre("R1", "R0", "T0", "T1"));
     EXPECT_EQ(Item("R1"), r1);
     // Updates of other items than the three lists leave the items alone.
     Project().m_waypoints.m_visible = true;
-    Notify(kUpdateChanged, Route(0));
+    Notify(UpdateCode::Changed, Route(0));
     EXPECT_THAT(ItemNames(), ElementsAre("R1", "R0", "T0", "T1"));
     // Joining segments rebuilds everything.
     const int before = made;
-    doc->BroadcastUpdate(nullptr, kUpdateConcatTrackSegments, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::ConcatTrackSegments, nullptr);
     EXPECT_THAT(ItemNames(), ElementsAre("W0", "W1", "W2", "R1", "R0", "T0", "T1"));
     EXPECT_EQ(made, before + 7);
 }
@@ -112,12 +112,12 @@ TEST_F(UpdateTest, ItemsFollowTheProjectInItsOrder)
 TEST_F(UpdateTest, SelectionsTravelBothWays)
 {
     // Chosen in another view: selected here, nothing reported back.
-    Notify(kUpdateSelectItem, Route(1));
+    Notify(UpdateCode::SelectItem, Route(1));
     ASSERT_NE(Item("R1"), nullptr);
     EXPECT_TRUE(Item("R1")->IsSelected());
-    EXPECT_THAT(other.codes, ElementsAre(kUpdateSelectItem));
+    EXPECT_THAT(other.codes, ElementsAre(UpdateCode::SelectItem));
     EXPECT_THAT(fakes.frame.commands, testing::IsEmpty());
-    Notify(kUpdateSelectItem, Segment(0, 0));
+    Notify(UpdateCode::SelectItem, Segment(0, 0));
     EXPECT_TRUE(view->GetSelection().empty());
 
     // Chosen on the map: reported, a waypoint as the waypoint list.
@@ -126,7 +126,7 @@ TEST_F(UpdateTest, SelectionsTravelBothWays)
     view->SelectItems({Item("T0"), Item("W1")});
     MetaItem waypoints;
     waypoints.SetWaypointList(&Project().m_waypoints);
-    ASSERT_THAT(other.codes, ElementsAre(kUpdateSelectItem));
+    ASSERT_THAT(other.codes, ElementsAre(UpdateCode::SelectItem));
     EXPECT_EQ(other.items[0], waypoints);
     view->ToggleSelection(Item("R0"));
     EXPECT_EQ(other.items.back(), Route(0));
@@ -140,7 +140,7 @@ TEST_F(UpdateTest, ShownPointsMoveTheMapCursor)
     ASSERT_TRUE(view->GetServer()->SetScale(100000, 1.0));
     // Route 1's second point lies off the view: the map scrolls to it.
     CUpdateHint hint(Route(1), 1);
-    doc->BroadcastUpdate(nullptr, kUpdateTracker, &hint);
+    doc->BroadcastUpdate(nullptr, UpdateCode::Tracker, &hint);
     double lon = 0, lat = 0;
     bool shown = false, visible = false;
     view->GetMarker(&lon, &lat, &shown, &visible);
@@ -150,12 +150,12 @@ TEST_F(UpdateTest, ShownPointsMoveTheMapCursor)
     // Marked already: the map stays where the user moved it.
     view->GetServer()->SetCenter(-50, 0);
     const auto centre = Centre();
-    doc->BroadcastUpdate(nullptr, kUpdateTracker, &hint);
+    doc->BroadcastUpdate(nullptr, UpdateCode::Tracker, &hint);
     EXPECT_EQ(Centre(), centre);
     // No such point, or no item: the cursor hides.
     for (CUpdateHint miss : {CUpdateHint(Route(1), 7), CUpdateHint()}) {
         view->ShowMarker(true);
-        doc->BroadcastUpdate(nullptr, kUpdateTracker, &miss);
+        doc->BroadcastUpdate(nullptr, UpdateCode::Tracker, &miss);
         view->GetMarker(&lon, &lat, &shown, nullptr);
         EXPECT_FALSE(shown);
     }
@@ -169,7 +169,7 @@ TEST_F(UpdateTest, FocusedSegmentPointSelectsTheTrackWhenSegmentsAreJoined)
         other.codes.clear();
         other.items.clear();
         doc->FocusPoint(Segment(1, 1), 1);
-        ASSERT_THAT(other.codes, ElementsAre(kUpdateFocusPoint, kUpdateSelectItem, kUpdateTracker));
+        ASSERT_THAT(other.codes, ElementsAre(UpdateCode::FocusPoint, UpdateCode::SelectItem, UpdateCode::Tracker));
         MetaItem track;
         track.SetTrack(Project().m_tracks.GetAt(1));
         EXPECT_EQ(other.items[1], joined ? track : Segment(1, 1));
@@ -187,13 +187,13 @@ TEST_F(UpdateTest, QuestionCodes)
     // 41: the centre, latitude first.
     view->GetServer()->SetCenter(7.5, 46.25);
     CUpdateHint where;
-    doc->BroadcastUpdate(nullptr, kUpdateAskPosition, &where);
+    doc->BroadcastUpdate(nullptr, UpdateCode::AskPosition, &where);
     EXPECT_TRUE(where.GetFlag());
     EXPECT_NEAR(where.GetX(), 46.25, 1e-9);
     EXPECT_NEAR(where.GetY(), 7.5, 1e-9);
     // 38: the map cursor goes there.
     CUpdateHint show(12.0, 3.0);
-    doc->BroadcastUpdate(nullptr, kUpdateShowPosition, &show);
+    doc->BroadcastUpdate(nullptr, UpdateCode::ShowPosition, &show);
     EXPECT_TRUE(show.GetFlag());
     double lon = 0, lat = 0;
     bool shown = false;
@@ -201,11 +201,11 @@ TEST_F(UpdateTest, QuestionCodes)
     EXPECT_EQ(std::make_pair(lon, lat), std::make_pair(3.0, 12.0));
     // 42: the Garmin maps, as the document's routing command reads them.
     CUpdateHint routable;
-    doc->BroadcastUpdate(nullptr, kUpdateAskRoutableMap, &routable);
+    doc->BroadcastUpdate(nullptr, UpdateCode::AskRoutableMap, &routable);
     EXPECT_FALSE(routable.GetFlag());
     RecordingServer garmin(kGarminMapServerKind, &log);
     view->AddMapServer(&garmin);
-    doc->BroadcastUpdate(nullptr, kUpdateAskRoutableMap, &routable);
+    doc->BroadcastUpdate(nullptr, UpdateCode::AskRoutableMap, &routable);
     EXPECT_TRUE(routable.GetFlag());
     EXPECT_EQ(reinterpret_cast<IMapServer*>(routable.GetValue()), &garmin);
 }
@@ -215,7 +215,7 @@ TEST_F(UpdateTest, CloseWhileDrawingAsksFirst)
     const auto mayClose = [this] {
         CUpdateHint hint;
         hint.SetFlag(true);
-        doc->BroadcastUpdate(nullptr, kUpdateMayClose, &hint);
+        doc->BroadcastUpdate(nullptr, UpdateCode::MayClose, &hint);
         return hint.GetFlag();
     };
     EXPECT_TRUE(mayClose());
@@ -231,7 +231,7 @@ TEST_F(UpdateTest, CloseWhileDrawingAsksFirst)
     // An answer already refused stays refused, and nobody is asked.
     view->OnLButtonDown(MK_LBUTTON, CPoint(300, 300));
     CUpdateHint refused;
-    doc->BroadcastUpdate(nullptr, kUpdateMayClose, &refused);
+    doc->BroadcastUpdate(nullptr, UpdateCode::MayClose, &refused);
     EXPECT_FALSE(refused.GetFlag());
     EXPECT_EQ(fakes.frame.boxes.size(), 2u);
 }

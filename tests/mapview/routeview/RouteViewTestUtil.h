@@ -59,7 +59,7 @@ public:
 // A view of the document that records the codes and hint items it receives.
 class RecordingView : public IAppView {
 public:
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
         codes.push_back(code);
         items.push_back(hint ? hint->GetItem() : MetaItem());

@@ -40,20 +40,24 @@ std::map<std::string, Verb>& Verbs()
     return verbs;
 }
 
-bool ParseCode(const std::string& text, int& code)
+bool ParseCode(const std::string& text, UpdateCode& code)
 {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, code);
-    return ec == std::errc() && ptr == end && code >= 0 && code < kUpdateCodeCount;
+    int number = -1;
+    auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    if (ec != std::errc() || ptr != end || number < 0 || number >= kUpdateCodeCount)
+        return false;
+    code = static_cast<UpdateCode>(number);
+    return true;
 }
 
 // Prints every broadcast as the views receive it.
 class PrintingView : public IAppView {
 public:
     explicit PrintingView(DocSession& session) : m_session(session) {}
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
-        std::string line = "update\t" + std::to_string(code) + "\t" + UpdateCodeName(code) + "\t";
+        std::string line = "update\t" + std::to_string(static_cast<int>(code)) + "\t" + UpdateCodeName(code) + "\t";
         if (hint && m_session.doc) {
             line += FormatItem(m_session.doc->GetProject(), hint->GetItem()) + "\t";
             if (!hint->GetIndices().IsEmpty())
@@ -95,7 +99,7 @@ bool Load(DocSession& s, const Words& words, const std::string&, std::string& er
     // As opening will: moved in directly, not as a command.
     doc.GetProject().MoveFrom(project);
     doc.SetCurrentFilter(filter, false);
-    doc.BroadcastUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+    doc.BroadcastUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     doc.GetCmdProcessor().Clear();
     doc.SetPathName(path);
     doc.SetModifiedFlag(false);
@@ -206,7 +210,7 @@ bool Notify(DocSession& s, const Words& words, const std::string&, std::string& 
 {
     if (!NeedDocument(s, error))
         return false;
-    int code = -1;
+    UpdateCode code{};
     if (words.size() < 2 || !ParseCode(words[1], code))
         return false;
     if (words.size() == 2) {

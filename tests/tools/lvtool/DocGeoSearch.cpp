@@ -34,9 +34,9 @@ namespace {
 // A map view that answers the show request as the script says.
 class AnsweringMap : public IAppView {
 public:
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
-        if (code != kUpdateShowPosition || !hint)
+        if (code != UpdateCode::ShowPosition || !hint)
             return;
         DocSession::Print(StrFormatA("map\t%.7f\t%.7f", hint->GetX(), hint->GetY()));
         hint->OrFlag(covers);

@@ -76,7 +76,7 @@ public:
 
     ProjectData& GetProject() override { return m_doc.GetProject(); }
     const DeviceTraits* GetDeviceTraits() const override { return m_doc.GetDeviceTraits(); }
-    void SelectItem(const MetaItem& item, const void* sender) override
+    void SelectItem(const MetaItem& item, UpdateSender sender) override
     {
         Call("SelectItem", {Item(item)});
         m_doc.SelectItem(item, sender);
@@ -472,7 +472,7 @@ bool View(DocSession& s, const Words& words, const std::string&, std::string& er
     m->router.SetTarget(CommandRouter::Slot::Document, &m->documentTarget);
     s.doc->AddView(m->view.get());
     // The project the document shows already, as a new view sees it.
-    m->view->OnUpdate(nullptr, kUpdateProjectReplaced, nullptr);
+    m->view->OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     s.map = m;
     return true;
 }

@@ -189,7 +189,7 @@ bool FocusPoint(DocSession& s, const Words& words, const std::string&, std::stri
         !ParseNumber(words[pos], index))
         return false;
     CUpdateHint hint(item, index);
-    s.doc->BroadcastUpdate(nullptr, 34, &hint);
+    s.doc->BroadcastUpdate(nullptr, UpdateCode::Tracker, &hint);
     return true;
 }
 

@@ -37,9 +37,9 @@ const char kTwoPlaces[] = "<searchresults>"
 
 class MapAnswer : public IAppView {
 public:
-    void OnUpdate(const void*, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
-        if (code != kUpdateShowPosition || !hint)
+        if (code != UpdateCode::ShowPosition || !hint)
             return;
         ++asked;
         hint->OrFlag(covers);

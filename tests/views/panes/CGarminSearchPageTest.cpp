@@ -47,17 +47,17 @@ constexpr double kCentreLat = 47.51, kCentreLon = 8.515;
 // The map view as the page asks it: the map set (42), the centre (41), the marker (38).
 class MapView : public IAppView {
 public:
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override
     {
         if (!hint)
             return;
-        if (code == kUpdateAskRoutableMap && server) {
+        if (code == UpdateCode::AskRoutableMap && server) {
             hint->SetValue(reinterpret_cast<intptr_t>(server));
             hint->SetFlag(true);
-        } else if (code == kUpdateAskPosition && knowsCentre) {
+        } else if (code == UpdateCode::AskPosition && knowsCentre) {
             hint->SetPosition(kCentreLat, kCentreLon);
             hint->OrFlag(true);
-        } else if (code == kUpdateShowPosition) {
+        } else if (code == UpdateCode::ShowPosition) {
             shown.push_back({hint->GetX(), hint->GetY()});
             senders.push_back(sender);
             hint->OrFlag(covers);

@@ -365,7 +365,7 @@ TEST_F(ElevationPaneTest, ClickBroadcastsThePointAndFocusMovesTheCursor)
     MetaItem segment;
     segment.SetTrackSegment(track->m_segments.GetAt(0), track);
     CUpdateHint hint(segment, 7);
-    doc->BroadcastUpdate(nullptr, kUpdateTracker, &hint);
+    doc->BroadcastUpdate(nullptr, UpdateCode::Tracker, &hint);
     EXPECT_TRUE(pane.Chart().GetCursorLine(&cursor, nullptr));
     EXPECT_EQ(cursor, series.GetValue(7, PointSeries::kDistance));
     doc->RemoveView(&view);
@@ -378,7 +378,7 @@ TEST_F(ElevationPaneTest, RemovingTheTrackClearsThePane)
     MetaItem tracks;
     tracks.SetTrackList(&doc->GetProject().m_tracks);
     CUpdateHint hint(tracks, IndexSet(0));
-    doc->BroadcastUpdate(nullptr, kUpdateRemoving, &hint);
+    doc->BroadcastUpdate(nullptr, UpdateCode::Removing, &hint);
     EXPECT_EQ(pane.GetItem().GetKind(), MetaItem::kNone);
 }
 

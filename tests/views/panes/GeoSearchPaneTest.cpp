@@ -84,7 +84,7 @@ public:
 class CountingPane : public GeoSearchPane {
 public:
     using GeoSearchPane::GeoSearchPane;
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override
     {
         ++received[code];
         GeoSearchPane::OnUpdate(sender, code, hint);
@@ -95,9 +95,9 @@ public:
 // A map view answering code 38.
 class MapAnswer : public IAppView {
 public:
-    void OnUpdate(const void* sender, int code, CUpdateHint* hint) override
+    void OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override
     {
-        if (code != kUpdateShowPosition || !hint)
+        if (code != UpdateCode::ShowPosition || !hint)
             return;
         shown.push_back({hint->GetX(), hint->GetY()});
         senders.push_back(sender);
@@ -279,7 +279,7 @@ TEST_F(GeoSearchPaneTest, FormatChangeRefillsInSearchOrder)
     copy.m_UnitsLatFormat = L"%H%02D %06.3m";
     copy.m_UnitsLonFormat = L"%c";
     doc->ApplySettings(copy);
-    EXPECT_EQ(pane->received[static_cast<int>(SettingsGroup::Units)], 1);
+    EXPECT_EQ(pane->received[UpdateCode::SettingsUnits], 1);
     EXPECT_EQ(Column(GeoSearchResults::kName), (std::vector<std::wstring>{L"B", L"A"}));
     EXPECT_EQ(Column(GeoSearchResults::kLatitude),
               (std::vector<std::wstring>{FormatLatitude(52.5, 13.25, copy.m_UnitsLatFormat),
@@ -321,7 +321,7 @@ TEST_F(GeoSearchPaneTest, ShowAsksTheMapLatitudeFirst)
     EXPECT_EQ(map.shown, (std::vector<std::pair<double, double>>{{52.5, 13.4}, {-80, 10}}));
     EXPECT_EQ(map.senders, (std::vector<const void*>{pane.get(), pane.get()}));
     // The pane is the sender: the update does not come back to it.
-    EXPECT_EQ(pane->received.count(kUpdateShowPosition), 0u);
+    EXPECT_EQ(pane->received.count(UpdateCode::ShowPosition), 0u);
     ASSERT_EQ(fakes.frame.boxes.size(), 1u);
     EXPECT_EQ(fakes.frame.boxes[0].text, doc->GetMapCoverageMessage());
     EXPECT_EQ(fakes.frame.boxes[0].caption, L"Online Search");

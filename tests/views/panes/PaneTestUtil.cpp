@@ -46,7 +46,7 @@ MetaItem ItemOf(Track* track)
 void Select(CAppDoc& doc, const MetaItem& item)
 {
     CUpdateHint hint(item);
-    doc.BroadcastUpdate(nullptr, kUpdateSelectItem, &hint);
+    doc.BroadcastUpdate(nullptr, UpdateCode::SelectItem, &hint);
 }
 
 } // namespace panetest

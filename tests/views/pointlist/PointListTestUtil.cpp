@@ -6,7 +6,7 @@
 
 namespace ptstest {
 
-void RecordingExtras::BroadcastUpdate(const void* sender, int code, CUpdateHint* hint)
+void RecordingExtras::BroadcastUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
 {
     if (code == PointList::kFocusCode && hint)
         calls.push_back("focus " + m_doc.Item(hint->GetItem()) + " " + std::to_string(hint->GetIndex()));

@@ -18,7 +18,7 @@ class RecordingExtras : public IPointListDocument {
 public:
     explicit RecordingExtras(treetest::RecordingDoc& doc) : m_doc(doc) {}
 
-    void BroadcastUpdate(const void* sender, int code, CUpdateHint* hint) override;
+    void BroadcastUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint) override;
     BoxAnswer AskYesNoCancel(std::wstring_view text) override;
     bool RenamePointsMulti(const ItemSelectionList& selection) override;
     bool HasPointEditor() const override { return static_cast<bool>(editor); }

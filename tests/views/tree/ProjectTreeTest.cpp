@@ -303,13 +303,13 @@ TEST_F(ProjectTreeTest, CheckBoxesShowVisibilityAndToggleThroughTheDocument)
 TEST_F(ProjectTreeTest, MapEditDisablesTheTree)
 {
     OpenSample();
-    doc->BroadcastUpdate(nullptr, kUpdateMapOperationBegin, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::MapOperationBegin, nullptr);
     EXPECT_FALSE(tree->IsEnabled());
     doc->record = true;
     tree->ToggleVisible(tree->FindRow(At("rte 0")));
     EXPECT_TRUE(doc->calls.empty());
     EXPECT_FALSE(commands->IsEnabled(ProjectTreeCommands::kCopyCsv));
-    doc->BroadcastUpdate(nullptr, kUpdateMapOperationEnd, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::MapOperationEnd, nullptr);
     EXPECT_TRUE(tree->IsEnabled());
 }
 
@@ -319,7 +319,7 @@ TEST_F(ProjectTreeTest, ProjectNameFollowsItsProperties)
     Project().m_name = L"Renamed";
     MetaItem project = At("project");
     CUpdateHint hint(project);
-    doc->BroadcastUpdate(nullptr, kUpdateProjectProperties, &hint);
+    doc->BroadcastUpdate(nullptr, UpdateCode::ProjectProperties, &hint);
     EXPECT_EQ(tree->GetRoot()->cells[0], L"Renamed");
 }
 

@@ -135,7 +135,7 @@ TEST_F(ProjectTreeTextsTest, TextsAreComputedOncePerPaint)
     Open(std::move(p));
     EXPECT_TRUE(tree->Refresh());
     EXPECT_FALSE(tree->Refresh()) << "a repaint without an update recomputes nothing";
-    doc->BroadcastUpdate(nullptr, kUpdateVisibleState, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::VisibleState, nullptr);
     EXPECT_TRUE(tree->IsDirty());
     EXPECT_TRUE(tree->Refresh());
 }
@@ -167,7 +167,7 @@ TEST_F(ProjectTreeTextsTest, CsvHasEveryShownFieldQuotedWhereNeeded)
     s.m_ConcatTrkSeg = true;
     s.m_CopyCsvSeparator = L"\\t";
     doc->ApplySettings(s);
-    doc->BroadcastUpdate(nullptr, kUpdateConcatTrackSegments, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::ConcatTrackSegments, nullptr);
     EXPECT_EQ(tree->MakeCsvText(L"."), L"Name\tTotal[km]\tTotal Time\t\r\n"
                                        L"Waypoints\t\t\t\r\n"
                                        L"Routes (1)\t1.500\t00:01:40.0\t\r\n"

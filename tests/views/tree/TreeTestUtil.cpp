@@ -64,7 +64,7 @@ std::string Indices(const IndexSet& indices)
         return call;                                                                                         \
     } while (0)
 
-void RecordingDoc::SelectItem(const MetaItem& item, const void* sender)
+void RecordingDoc::SelectItem(const MetaItem& item, UpdateSender sender)
 {
     if (record || recordSelections)
         Log("SelectItem " + Item(item) + (sender ? " view" : " all"));
@@ -349,7 +349,7 @@ void TreeFixture::SetConcat(bool on)
     Settings s = doc->GetSettings();
     s.m_ConcatTrkSeg = on;
     doc->ApplySettings(s);
-    doc->BroadcastUpdate(nullptr, kUpdateConcatTrackSegments, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::ConcatTrackSegments, nullptr);
 }
 
 void TreeFixture::SetClipboard(const std::vector<const wchar_t*>& formats)

@@ -29,7 +29,7 @@ class RecordingDoc : public CAppDoc {
 public:
     explicit RecordingDoc(DocumentServices services) : CAppDoc(std::move(services)) {}
 
-    void SelectItem(const MetaItem& item, const void* sender) override;
+    void SelectItem(const MetaItem& item, UpdateSender sender) override;
     bool DeleteItems(const MetaItem& container, const IndexSet& indices, bool cut) override;
     bool CopyItems(const MetaItem& container, const IndexSet& indices) override;
     bool Paste(const MetaItem& target, int position) override;
