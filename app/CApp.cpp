@@ -31,10 +31,11 @@
 #include "platform/qt/PngDecoder.h"
 #include "platform/qt/WindowHandle.h"
 #include "raster/Top50dgm.h"
+#include "resources/CommandIds.h"
 #include "resources/SplashImage.h"
 #include "resources/StringTable.h"
 #include "resources/TextResources.h"
-#include "shell/CMainFrame.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "shell/help/CHelpSystem.h"
 #include "shell/help/HelpTopicMap.h"
 #include "shell/mainframe/CAboutDlg.h"
@@ -428,7 +429,7 @@ void CApp::RegisterCommands()
         if (m_document)
             m_document->OnFileNew();
     });
-    const unsigned lastRecent = CMainFrame::kFirstRecentFile + CMainFrame::kRecentFileIds - 1;
+    const unsigned lastRecent = kCmdRecentFile + CMainFrame::kRecentFileIds - 1;
     m_commands.OnCommandRange(kCmdRecentFile, lastRecent, [this](unsigned id) {
         const int index = static_cast<int>(id - kCmdRecentFile);
         if (index >= m_recentFiles.GetSize() || m_recentFiles[index].empty())

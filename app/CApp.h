@@ -29,15 +29,6 @@ class IWindowLayer;
 
 class CApp : public IApplication {
 public:
-    // Commands of the application.
-    static constexpr unsigned kCmdNew = 57600;
-    static constexpr unsigned kCmdRecentFile = 57616;
-    static constexpr unsigned kCmdAbout = 57664;
-    static constexpr unsigned kCmdHelp = 57670;
-    static constexpr unsigned kCmdHelpTopics = 33600;
-    static constexpr unsigned kCmdEula = 33602;
-    static constexpr unsigned kCmdLicensing = 33603;
-    static constexpr unsigned kCmdClearRecentFiles = 32803;
     // The splash's text item.
     static constexpr RECT kVersionRect = {35, 321, 600, 421};
 

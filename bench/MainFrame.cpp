@@ -20,7 +20,7 @@
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
 #include "resources/HelpPages.h"
-#include "shell/CMainFrame.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "shell/help/MarkdownConverter.h"
 
 namespace {

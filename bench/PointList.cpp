@@ -97,7 +97,7 @@ void Reload(benchmark::State& state)
 {
     Setup& s = Shared();
     for (auto _ : state)
-        s.list->OnUpdate(nullptr, 21, nullptr);
+        s.list->OnUpdate(nullptr, UpdateCode::SettingsMapItems, nullptr);
     if (s.list->GetRowCount() != kPoints)
         state.SkipWithError("the track is not shown whole");
 }
@@ -110,7 +110,7 @@ BENCHMARK(Reload)
 void ScreenOfCells(benchmark::State& state)
 {
     Setup& s = Shared();
-    s.list->OnUpdate(nullptr, 21, nullptr);
+    s.list->OnUpdate(nullptr, UpdateCode::SettingsMapItems, nullptr);
     s.Screen(); // the channels the columns need, once after a reload
     size_t chars = 0;
     for (auto _ : state)

@@ -18,13 +18,12 @@
 #include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
 #include "platform/NativePath.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
 // The Top50 elevation model keeps this many tiles of each map in memory.
 constexpr std::uint32_t kTop50CacheTiles = 4;
-// Brings the map import window to the front.
-constexpr unsigned kCmdMapImportWindow = 33351;
 
 // The answer that changes nothing.
 BoxAnswer SafeAnswer(BoxButtons buttons)
@@ -142,7 +141,7 @@ bool CAppDoc::CanCloseFrame()
     if (m_mapImport && m_mapUpdateRunning) {
         MessageBox(L"Map update is in progress.", BoxIcon::Warning);
         if (m_services.frame)
-            m_services.frame->SendCommand(kCmdMapImportWindow);
+            m_services.frame->SendCommand(kCmdImportMap);
         return false;
     }
     return SaveModified();

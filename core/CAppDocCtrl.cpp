@@ -28,14 +28,10 @@
 #include "model/items/Route.h"
 #include "model/items/Track.h"
 #include "model/text/Format.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
-constexpr unsigned kCmdInvert = 33009;
-constexpr unsigned kCmdStraighten = 33010;
-constexpr unsigned kCmdShowExclusively = 33011;
-constexpr unsigned kCmdClearElevation = 33012;
-constexpr unsigned kCmdObtainElevation = 33013;
 // The fields of a point that SetItemsMulti may copy: any other bit alone copies nothing.
 constexpr uint32_t kPointFieldMask = 0xFFF;
 

@@ -14,6 +14,7 @@
 #include "garmin/img/GarminImgFile.h"
 #include "platform/NativePath.h"
 #include "platform/SameFile.h"
+#include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 
 namespace fs = std::filesystem;
@@ -21,13 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using PathKind = DocImportWalk::PathKind;
-
-constexpr unsigned kCmdFileOpen = 57601;
-constexpr unsigned kCmdFileSave = 57603;
-constexpr unsigned kCmdFileSaveAs = 57604;
-constexpr unsigned kCmdFileImport = 32800;
-constexpr unsigned kCmdFileExport = 32801;
-constexpr unsigned kCmdFileReload = 32802;
 
 constexpr unsigned kHelpOpenDialog = 0x27004;
 constexpr unsigned kHelpSaveDialog = 0x27005;

@@ -10,14 +10,10 @@
 #include "core/services/UpdateHint.h"
 #include "core/commands/CmdConvert.h"
 #include "core/services/IPumpProgress.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
-constexpr unsigned kCmdConvertToRoute = 33000;
-constexpr unsigned kCmdConvertToTrack = 33001;
-constexpr unsigned kCmdObtainElevation = 33013;
-constexpr unsigned kCmdPreferences = 33200;
-constexpr unsigned kCmdGarminMap = 33344;
 constexpr int kGarminMapPage = 5;
 // The progress dialog of the lookup shows itself only when it takes longer than this.
 constexpr unsigned kProgressDelayMs = 1000;

@@ -19,22 +19,11 @@
 #include "core/services/DocDialogs.h"
 #include "model/items/Wpts.h"
 #include "model/text/Format.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
 using core::detail::RunModal;
-
-constexpr unsigned kCmdInsertItem = 32900;
-constexpr unsigned kCmdEditProperties = 32902;
-constexpr unsigned kCmdSmoothElevation = 33014;
-constexpr unsigned kCmdCorrectTimeStamps = 33015;
-constexpr unsigned kCmdRenamePoints = 33016;
-constexpr unsigned kCmdCreateMilestones = 33017;
-constexpr unsigned kCmdSimplify = 33018;
-constexpr unsigned kCmdSplit = 33019;
-constexpr unsigned kCmdCourseWizard = 33020;
-constexpr unsigned kCmdOsmXmlWizard = 33021;
-constexpr unsigned kCmdPlanTimes = 33022;
 
 const wchar_t kDefaultPointCount[] = L"500";
 
@@ -95,10 +84,10 @@ bool AskPointCount(const DocDialogs& dialogs, const std::wstring& caption, const
 
 std::span<const unsigned> CAppDoc::ToolCommandIds()
 {
-    static constexpr unsigned kIds[] = {kCmdInsertItem,        kCmdEditProperties, kCmdSmoothElevation,
-                                        kCmdCorrectTimeStamps, kCmdRenamePoints,   kCmdCreateMilestones,
-                                        kCmdSimplify,          kCmdSplit,          kCmdCourseWizard,
-                                        kCmdOsmXmlWizard,      kCmdPlanTimes};
+    static constexpr unsigned kIds[] = {
+        kCmdInsert,       kCmdProperties,       kCmdSmoothElevation, kCmdCorrectTimeStamps,
+        kCmdRenamePoints, kCmdCreateMilestones, kCmdSimplify,        kCmdSplit,
+        kCmdCourseWizard, kCmdOsmXmlWizard,     kCmdPlanTimes};
     return kIds;
 }
 
@@ -108,9 +97,9 @@ bool CAppDoc::IsToolCommandEnabled(unsigned id) const
     switch (id) {
     case kCmdCreateMilestones:
         return static_cast<bool>(d.milestones);
-    case kCmdEditProperties:
+    case kCmdProperties:
         return d.projectEdit && d.routeEdit && d.trackEdit && d.wptEdit;
-    case kCmdInsertItem:
+    case kCmdInsert:
         return d.routeEdit && d.trackEdit && d.wptEdit;
     case kCmdSplit:
     case kCmdSimplify:

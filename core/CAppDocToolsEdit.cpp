@@ -14,10 +14,9 @@
 #include "model/items/ProjectData.h"
 #include "model/settings/Settings.h"
 #include "model/text/Format.h"
+#include "resources/CommandIds.h"
 
 namespace {
-
-constexpr unsigned kCmdPlanTimes = 33022;
 
 // The planner's elevation lookup, which fails only when the user cancels it: that needs
 // no error box.

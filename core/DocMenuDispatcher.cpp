@@ -8,43 +8,44 @@
 #include "core/services/UpdateCode.h"
 #include "core/services/UpdateHint.h"
 #include "model/settings/Settings.h"
+#include "resources/CommandIds.h"
 
 namespace DocMenuCommand {
 
 std::span<const unsigned> All()
 {
     static constexpr unsigned kAll[] = {
-        kGeoCalculator,
-        kGarminMapAnalysis,
-        kTypImageImporter,
-        kTypPolygonOrder,
-        kPreferences,
-        kHideTrackSegments,
-        33202,
-        33203,
-        33204,
-        33205,
-        33206,
-        33207,
-        kMetric,
-        kImperial,
-        kNoTracks,
-        kNoFerry,
-        kNoTollRoads,
-        kMapReload,
-        kImportMap,
-        kSendWaypoints,
-        kSendRoutes,
-        kSendTracks,
-        kReceiveWaypoints,
-        kReceiveRoutes,
-        kReceiveTracks,
-        kUsb,
-        kCom,
-        kHideTracker,
-        kUpdates,
-        kUndo,
-        kRedo,
+        kCmdGeoCalculator,
+        kCmdGarminMapAnalysis,
+        kCmdTypImageImporter,
+        kCmdTypPolygonOrder,
+        kCmdPreferences,
+        kCmdHideTrackSegments,
+        kCmdRoutingNone,
+        kCmdRoutingCar,
+        kCmdRoutingRaceBike,
+        kCmdRoutingMountainBike,
+        kCmdRoutingCityBike,
+        kCmdRoutingPedestrian,
+        kCmdMetric,
+        kCmdImperial,
+        kCmdNoTracks,
+        kCmdNoFerry,
+        kCmdNoTollRoads,
+        kCmdMapReload,
+        kCmdImportMap,
+        kCmdSendWaypoints,
+        kCmdSendRoutes,
+        kCmdSendTracks,
+        kCmdReceiveWaypoints,
+        kCmdReceiveRoutes,
+        kCmdReceiveTracks,
+        kCmdUsb,
+        kCmdCom,
+        kCmdHideTracker,
+        kCmdUpdates,
+        kCmdUndo,
+        kCmdRedo,
     };
     static_assert(std::is_sorted(std::begin(kAll), std::end(kAll)));
     return kAll;
@@ -60,11 +61,11 @@ using namespace DocMenuCommand;
 int RoutingFlagBit(unsigned id)
 {
     switch (id) {
-    case kNoTracks:
+    case kCmdNoTracks:
         return 4;
-    case kNoFerry:
+    case kCmdNoFerry:
         return 1;
-    case kNoTollRoads:
+    case kCmdNoTollRoads:
         return 2;
     default:
         return 0;
@@ -74,13 +75,13 @@ int RoutingFlagBit(unsigned id)
 MenuDialog DialogOf(unsigned id)
 {
     switch (id) {
-    case kGeoCalculator:
+    case kCmdGeoCalculator:
         return MenuDialog::GeoCalculator;
-    case kGarminMapAnalysis:
+    case kCmdGarminMapAnalysis:
         return MenuDialog::GarminMapAnalysis;
-    case kTypImageImporter:
+    case kCmdTypImageImporter:
         return MenuDialog::TypImageImporter;
-    case kTypPolygonOrder:
+    case kCmdTypPolygonOrder:
         return MenuDialog::TypPolygonOrder;
     default:
         return MenuDialog::MapImport;
@@ -91,11 +92,11 @@ void ShowMapTool(IMenuDialogs* dialogs, unsigned id, const Settings& settings)
 {
     if (!dialogs || !dialogs->HasDialog(DialogOf(id)))
         return;
-    if (id == kGeoCalculator)
+    if (id == kCmdGeoCalculator)
         dialogs->ShowGeoCalculator();
-    else if (id == kGarminMapAnalysis)
+    else if (id == kCmdGarminMapAnalysis)
         dialogs->ShowGarminMapAnalysis(settings.m_GarminMap.m_MapFile, settings.m_GarminMap.m_TypFile);
-    else if (id == kTypImageImporter)
+    else if (id == kCmdTypImageImporter)
         dialogs->ShowTypImageImporter();
     else
         dialogs->ShowTypPolygonOrder();
@@ -111,74 +112,74 @@ DocMenuDispatcher::DocMenuDispatcher(CAppDoc& doc, Settings& settings, const Doc
 bool DocMenuDispatcher::OnMenuCommand(unsigned id)
 {
     switch (id) {
-    case kUndo:
+    case kCmdUndo:
         m_doc.GetCmdProcessor().Undo();
         return true;
-    case kRedo:
+    case kCmdRedo:
         m_doc.GetCmdProcessor().Redo();
         return true;
-    case kGeoCalculator:
-    case kGarminMapAnalysis:
-    case kTypImageImporter:
-    case kTypPolygonOrder:
+    case kCmdGeoCalculator:
+    case kCmdGarminMapAnalysis:
+    case kCmdTypImageImporter:
+    case kCmdTypPolygonOrder:
         ShowMapTool(m_services.menuDialogs, id, m_settings);
         return true;
-    case kPreferences:
+    case kCmdPreferences:
         // A page asked for (the Garmin Map page when no configuration exists) opens once.
         m_doc.OnPreferences(m_doc.GetPreferencesPage());
         m_doc.SetPreferencesPage(-1);
         return true;
-    case kHideTrackSegments:
+    case kCmdHideTrackSegments:
         m_settings.m_ConcatTrkSeg = !m_settings.m_ConcatTrkSeg;
         m_doc.BroadcastUpdate(nullptr, UpdateCode::ConcatTrackSegments, nullptr);
         return true;
-    case kMetric:
-    case kImperial: {
-        const int system = static_cast<int>(id - kMetric);
+    case kCmdMetric:
+    case kCmdImperial: {
+        const int system = static_cast<int>(id - kCmdMetric);
         if (m_settings.m_SystemOfMeasurement != system) {
             m_settings.m_SystemOfMeasurement = system;
             m_doc.BroadcastUpdate(nullptr, UpdateCode::SettingsUnits, nullptr);
         }
         return true;
     }
-    case kNoTracks:
-    case kNoFerry:
-    case kNoTollRoads:
+    case kCmdNoTracks:
+    case kCmdNoFerry:
+    case kCmdNoTollRoads:
         m_settings.m_RoutingProfileFlags ^= RoutingFlagBit(id);
         m_doc.BroadcastUpdate(nullptr, UpdateCode::SettingsRouting, nullptr);
         return true;
-    case kMapReload:
+    case kCmdMapReload:
         m_doc.BroadcastUpdate(nullptr, UpdateCode::MapReload, nullptr);
         return true;
-    case kImportMap:
+    case kCmdImportMap:
         m_doc.OnImportMap();
         return true;
-    case kSendWaypoints:
-    case kSendRoutes:
-    case kSendTracks:
-    case kReceiveWaypoints:
-    case kReceiveRoutes:
-    case kReceiveTracks:
+    case kCmdSendWaypoints:
+    case kCmdSendRoutes:
+    case kCmdSendTracks:
+    case kCmdReceiveWaypoints:
+    case kCmdReceiveRoutes:
+    case kCmdReceiveTracks:
         TransferList(id);
         return true;
-    case kUsb:
+    case kCmdUsb:
         m_settings.m_DeviceInterface = 1;
         return true;
-    case kCom:
+    case kCmdCom:
         m_settings.m_DeviceInterface = 0;
         return true;
-    case kHideTracker: {
+    case kCmdHideTracker: {
         // An empty hint: no item and no point, so every view and pane drops the tracker.
         CUpdateHint hint;
         m_doc.BroadcastUpdate(nullptr, UpdateCode::Tracker, &hint);
         return true;
     }
-    case kUpdates:
+    case kCmdUpdates:
         m_doc.OnCheckForUpdates();
         return true;
     default:
-        if (id >= kRoutingFirst && id <= kRoutingLast) {
-            m_settings.m_RoutingProfileType = static_cast<int>(id - kRoutingFirst);
+        if (id >= kCmdRoutingNone && id <= kCmdRoutingPedestrian) {
+            m_settings.m_RoutingProfileType = static_cast<int>(id - kCmdRoutingNone);
             m_doc.BroadcastUpdate(nullptr, UpdateCode::SettingsRouting, nullptr);
             return true;
         }
@@ -190,19 +191,19 @@ void DocMenuDispatcher::TransferList(unsigned id)
 {
     ProjectData& project = m_doc.GetProject();
     MetaItem list;
-    if (id == kSendWaypoints || id == kReceiveWaypoints)
+    if (id == kCmdSendWaypoints || id == kCmdReceiveWaypoints)
         list.SetWaypointList(&project.m_waypoints);
-    else if (id == kSendRoutes || id == kReceiveRoutes)
+    else if (id == kCmdSendRoutes || id == kCmdReceiveRoutes)
         list.SetRouteList(&project.m_routes);
     else
         list.SetTrackList(&project.m_tracks);
     MenuCommandState state;
     if (!GetMenuCommandState(id, state) || !state.enabled)
         return;
-    if (id >= kSendWaypoints && id <= kSendTracks)
+    if (id >= kCmdSendWaypoints && id <= kCmdSendTracks)
         m_doc.SendToDevice(list, IndexSet(0, static_cast<int32_t>(list.GetCount())), false);
     else
-        m_doc.ReceiveFromDevice(list, id == kReceiveRoutes);
+        m_doc.ReceiveFromDevice(list, id == kCmdReceiveRoutes);
 }
 
 bool DocMenuDispatcher::GetMenuCommandState(unsigned id, MenuCommandState& state) const
@@ -211,57 +212,57 @@ bool DocMenuDispatcher::GetMenuCommandState(unsigned id, MenuCommandState& state
     const IMenuDialogs* dialogs = m_services.menuDialogs;
     const ProjectData& project = m_doc.GetProject();
     switch (id) {
-    case kUndo:
+    case kCmdUndo:
         state.enabled = m_doc.GetCmdProcessor().CanUndo();
         return true;
-    case kRedo:
+    case kCmdRedo:
         state.enabled = m_doc.GetCmdProcessor().CanRedo();
         return true;
-    case kGeoCalculator:
-    case kGarminMapAnalysis:
-    case kTypImageImporter:
-    case kTypPolygonOrder:
-    case kImportMap:
+    case kCmdGeoCalculator:
+    case kCmdGarminMapAnalysis:
+    case kCmdTypImageImporter:
+    case kCmdTypPolygonOrder:
+    case kCmdImportMap:
         state.enabled = dialogs && dialogs->HasDialog(DialogOf(id));
         return true;
-    case kHideTrackSegments:
+    case kCmdHideTrackSegments:
         state.check = m_settings.m_ConcatTrkSeg ? 1 : 0;
         return true;
-    case kMetric:
-    case kImperial:
-        state.radio = m_settings.m_SystemOfMeasurement == static_cast<int>(id - kMetric) ? 1 : 0;
+    case kCmdMetric:
+    case kCmdImperial:
+        state.radio = m_settings.m_SystemOfMeasurement == static_cast<int>(id - kCmdMetric) ? 1 : 0;
         return true;
-    case kNoTracks:
-    case kNoFerry:
-    case kNoTollRoads:
+    case kCmdNoTracks:
+    case kCmdNoFerry:
+    case kCmdNoTollRoads:
         state.check = (m_settings.m_RoutingProfileFlags & RoutingFlagBit(id)) ? 1 : 0;
         return true;
-    case kSendWaypoints:
+    case kCmdSendWaypoints:
         state.enabled = project.m_waypoints.m_points.GetCount() > 0;
         return true;
-    case kSendRoutes:
+    case kCmdSendRoutes:
         state.enabled = project.m_routes.GetCount() > 0;
         return true;
-    case kSendTracks:
+    case kCmdSendTracks:
         state.enabled = project.m_tracks.GetCount() > 0;
         return true;
-    case kUsb:
+    case kCmdUsb:
         state.check = m_settings.m_DeviceInterface == 1 ? 1 : 0;
         return true;
-    case kCom:
+    case kCmdCom:
         state.check = m_settings.m_DeviceInterface == 0 ? 1 : 0;
         return true;
-    case kPreferences:
-    case kMapReload:
-    case kReceiveWaypoints:
-    case kReceiveRoutes:
-    case kReceiveTracks:
-    case kHideTracker:
-    case kUpdates:
+    case kCmdPreferences:
+    case kCmdMapReload:
+    case kCmdReceiveWaypoints:
+    case kCmdReceiveRoutes:
+    case kCmdReceiveTracks:
+    case kCmdHideTracker:
+    case kCmdUpdates:
         return true;
     default:
-        if (id >= kRoutingFirst && id <= kRoutingLast) {
-            state.radio = m_settings.m_RoutingProfileType == static_cast<int>(id - kRoutingFirst) ? 1 : 0;
+        if (id >= kCmdRoutingNone && id <= kCmdRoutingPedestrian) {
+            state.radio = m_settings.m_RoutingProfileType == static_cast<int>(id - kCmdRoutingNone) ? 1 : 0;
             return true;
         }
         return false;

@@ -18,10 +18,10 @@
 #include "model/items/Route.h"
 #include "model/items/Track.h"
 #include "model/text/Format.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
-constexpr unsigned kCmdRouteItem = 33008;
 constexpr unsigned kProgressDelayMs = 1000;
 constexpr unsigned kMarqueePeriodMs = 1000;
 // Route points this close to the last point kept (in both coordinates) are the same point.
@@ -104,7 +104,7 @@ bool DocRouter::RouteItem(const MetaItem& item)
     const int kind = item.GetKind();
     if (kind != MetaItem::kRoute && kind != MetaItem::kTrack && kind != MetaItem::kTrackSegment)
         return false;
-    const std::wstring caption = m_doc.GetCommandName(kCmdRouteItem);
+    const std::wstring caption = m_doc.GetCommandName(kCmdRouting);
     IMapServer* map = FindRoutableMap(caption);
     if (!map)
         return false;

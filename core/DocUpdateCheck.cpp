@@ -11,6 +11,7 @@
 #include "model/text/Format.h"
 #include "model/text/TitleTexts.h"
 #include "model/text/VersionInfo.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void DocUpdateCheck::Run()
     const Settings& settings = m_doc.GetSettings();
     const WaitCursor wait(frame);
 
-    const std::wstring title = JoinTitle(GetAppName(), m_doc.GetCommandName(DocMenuCommand::kUpdates));
+    const std::wstring title = JoinTitle(GetAppName(), m_doc.GetCommandName(kCmdUpdates));
     const auto box = [&](const std::wstring& text, BoxIcon icon, BoxButtons buttons = BoxButtons::Ok) {
         return frame ? frame->MessageBox(text, title, icon, buttons) : NoFrameAnswer(buttons);
     };

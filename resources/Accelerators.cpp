@@ -1,4 +1,5 @@
 #include "resources/Accelerators.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -6,44 +7,44 @@ constexpr uint8_t kVirt = FVIRTKEY | FNOINVERT;
 
 // In the order of the resource; the shortcut table sorts by key text itself.
 constexpr ACCEL kMain[] = {
-    {kVirt, VK_F1 + 1, 32922},               // F2: next bookmark
-    {kVirt | FCONTROL, VK_F1 + 1, 32920},    // toggle bookmark
-    {kVirt | FCONTROL, 'C', 57634},          // copy
-    {kVirt | FCONTROL, VK_INSERT, 57634},    // copy
-    {kVirt | FCONTROL | FSHIFT, 'C', 32904}, // copy CSV
-    {kVirt | FSHIFT, VK_DELETE, 57635},      // cut
-    {kVirt | FCONTROL, 'X', 57635},          // cut
-    {kVirt, VK_DELETE, 32901},               // delete
-    {kVirt, VK_INSERT, 32900},               // insert
-    {kVirt | FALT, VK_DOWN, 33005},          // move down
-    {kVirt | FALT, VK_UP, 33004},            // move up
-    {kVirt | FCONTROL, 'V', 57637},          // paste
-    {kVirt | FSHIFT, VK_INSERT, 57637},      // paste
-    {kVirt, VK_RETURN, 32902},               // properties
-    {kVirt | FCONTROL | FSHIFT, 'Z', 57644}, // redo
-    {kVirt | FCONTROL, 'A', 57642},          // select all
-    {kVirt | FALT, VK_BACK, 57643},          // undo
-    {kVirt | FCONTROL, 'Z', 57643},          // undo
-    {kVirt | FCONTROL, 'N', 57600},          // new
-    {kVirt | FCONTROL, 'O', 57601},          // open
-    {kVirt | FCONTROL, 'P', 57607},          // print
-    {kVirt | FCONTROL, 'S', 57603},          // save
-    {kVirt, VK_HOME, 33339},                 // go to home
-    {kVirt | FCONTROL, 'G', 33340},          // go to position
-    {kVirt, VK_F1 + 3, 33358},               // F4: next map
-    {kVirt, VK_F1 + 2, 33357},               // F3: previous map
-    {kVirt, VK_F1 + 4, 33336},               // F5: refresh
-    {kVirt | FCONTROL, VK_ADD, 33334},       // scale in
-    {kVirt | FCONTROL, VK_SUBTRACT, 33335},  // scale out
-    {kVirt | FSHIFT, VK_HOME, 33333},        // zoom 100%
-    {kVirt, VK_F1 + 5, 57680},               // F6: next pane
-    {kVirt | FSHIFT, VK_F1 + 5, 57681},      // previous pane
-    {kVirt | FCONTROL, 'F', 33101},          // place search
-    {kVirt | FALT, '3', 33503},              // map pane
-    {kVirt | FCONTROL, VK_TAB, 33501},       // next pane
-    {kVirt | FALT, '1', 33500},              // project pane
-    {kVirt | FALT, '2', 33502},              // waypoints pane
-    {kVirt, VK_F1 + 10, 33505},              // F11: full screen
+    {kVirt, VK_F1 + 1, kCmdNextBookmark},              // F2: next bookmark
+    {kVirt | FCONTROL, VK_F1 + 1, kCmdToggleBookmark}, // toggle bookmark
+    {kVirt | FCONTROL, 'C', kCmdCopy},                 // copy
+    {kVirt | FCONTROL, VK_INSERT, kCmdCopy},           // copy
+    {kVirt | FCONTROL | FSHIFT, 'C', kCmdCopyCsv},     // copy CSV
+    {kVirt | FSHIFT, VK_DELETE, kCmdCut},              // cut
+    {kVirt | FCONTROL, 'X', kCmdCut},                  // cut
+    {kVirt, VK_DELETE, kCmdDelete},                    // delete
+    {kVirt, VK_INSERT, kCmdInsert},                    // insert
+    {kVirt | FALT, VK_DOWN, kCmdMoveDown},             // move down
+    {kVirt | FALT, VK_UP, kCmdMoveUp},                 // move up
+    {kVirt | FCONTROL, 'V', kCmdPaste},                // paste
+    {kVirt | FSHIFT, VK_INSERT, kCmdPaste},            // paste
+    {kVirt, VK_RETURN, kCmdProperties},                // properties
+    {kVirt | FCONTROL | FSHIFT, 'Z', kCmdRedo},        // redo
+    {kVirt | FCONTROL, 'A', kCmdSelectAll},            // select all
+    {kVirt | FALT, VK_BACK, kCmdUndo},                 // undo
+    {kVirt | FCONTROL, 'Z', kCmdUndo},                 // undo
+    {kVirt | FCONTROL, 'N', kCmdNew},                  // new
+    {kVirt | FCONTROL, 'O', kCmdFileOpen},             // open
+    {kVirt | FCONTROL, 'P', kCmdFilePrint},            // print
+    {kVirt | FCONTROL, 'S', kCmdFileSave},             // save
+    {kVirt, VK_HOME, kCmdGotoHome},                    // go to home
+    {kVirt | FCONTROL, 'G', kCmdGotoPosition},         // go to position
+    {kVirt, VK_F1 + 3, kCmdNextMap},                   // F4: next map
+    {kVirt, VK_F1 + 2, kCmdPrevMap},                   // F3: previous map
+    {kVirt, VK_F1 + 4, kCmdRefresh},                   // F5: refresh
+    {kVirt | FCONTROL, VK_ADD, kCmdScaleIn},           // scale in
+    {kVirt | FCONTROL, VK_SUBTRACT, kCmdScaleOut},     // scale out
+    {kVirt | FSHIFT, VK_HOME, kCmdZoom100},            // zoom 100%
+    {kVirt, VK_F1 + 5, kCmdNextPaneKey},               // F6: next pane
+    {kVirt | FSHIFT, VK_F1 + 5, kCmdPrevPaneKey},      // previous pane
+    {kVirt | FCONTROL, 'F', kCmdViewGeoSearch},        // place search
+    {kVirt | FALT, '3', kCmdMap},                      // map pane
+    {kVirt | FCONTROL, VK_TAB, kCmdNextPane},          // next pane
+    {kVirt | FALT, '1', kCmdProject},                  // project pane
+    {kVirt | FALT, '2', kCmdWaypoints},                // waypoints pane
+    {kVirt, VK_F1 + 10, kCmdFullScreen},               // F11: full screen
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QStyleOptionViewItem>
 
 #include "platform/gui/WindowLayer.h"
+#include "resources/CommandIds.h"
 #include "views/ProjectTreeItemModel.h"
 #include "views/detail/ListViewKit.h"
 #include "views/dialogs/CDlgHdrSetup.h"
@@ -246,7 +247,7 @@ void CProjectView::mouseDoubleClickEvent(QMouseEvent* event)
         // The click before it selected the row; make sure, since Properties acts on it.
         if (m_model->RowOf(index) != m_tree->GetSelectedRow())
             setCurrentIndex(index);
-        Router().Execute(ProjectTreeCommands::kProperties);
+        Router().Execute(kCmdProperties);
         event->accept();
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "core/CmdProcessor.h"
 #include "model/text/Format.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::vector<std::wstring> Lines(const std::wstring& text)
 } // namespace
 
 CmdListDropDown::CmdListDropDown(CmdProcessor& processor, int commandId)
-    : m_processor(processor), m_undo(commandId == kUndo)
+    : m_processor(processor), m_undo(commandId == kCmdUndo)
 {
     const std::vector<std::wstring> lines = Lines(kTexts);
     m_countFormat = lines[m_undo ? 0 : 1];

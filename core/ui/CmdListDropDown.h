@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "resources/CommandIds.h"
+
 class Cmd;
 class CmdProcessor;
 
 class CmdListDropDown {
 public:
-    // The commands of the toolbar's Undo and Redo buttons.
-    static constexpr int kUndo = 57643;
-    static constexpr int kRedo = 57644;
-
-    // Lists the processor's undo list for kUndo, its redo list for any other id, and selects
+    // Lists the processor's undo list for kCmdUndo, its redo list for any other id, and selects
     // the first entry. The processor must outlive the list; it runs at most once.
     CmdListDropDown(CmdProcessor& processor, int commandId);
 

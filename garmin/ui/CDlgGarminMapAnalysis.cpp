@@ -21,6 +21,7 @@
 #include "platform/qt/DialogPlacement.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -50,19 +51,19 @@ CDlgGarminMapAnalysis::CDlgGarminMapAnalysis(QWidget* parent, const std::wstring
         action->setData(id);
         connect(action, &QAction::triggered, this, handler);
     };
-    add(kListDefined, "List &Defined Elements", [this] { OnListElements(false); });
-    add(kListUndefined, "List &Undefined Elements", [this] { OnListElements(true); });
-    add(kListTiles, "List &Tiles", [this] { OnListTiles(); });
-    add(kListBoxTiles, "List Bounding Bo&x Tiles ...", [this] { OnListBoxTiles(); });
-    add(kListSubdivs, "List Subdiv &Boundaries", [this] { OnListSubdivBoundaries(); });
+    add(kCmdListDefined, "List &Defined Elements", [this] { OnListElements(false); });
+    add(kCmdListUndefined, "List &Undefined Elements", [this] { OnListElements(true); });
+    add(kCmdListTiles, "List &Tiles", [this] { OnListTiles(); });
+    add(kCmdListBoxTiles, "List Bounding Bo&x Tiles ...", [this] { OnListBoxTiles(); });
+    add(kCmdListSubdivs, "List Subdiv &Boundaries", [this] { OnListSubdivBoundaries(); });
     commands->addSeparator();
-    add(kExtractTyp, "Extract Typ &File ...", [this] { OnExtractTypFile(); });
+    add(kCmdExtractTyp, "Extract Typ &File ...", [this] { OnExtractTypFile(); });
     commands->addSeparator();
-    add(kExtractEmbeddedImages, "Extract Images from Em&bedded Typ ...",
+    add(kCmdExtractEmbeddedImages, "Extract Images from Em&bedded Typ ...",
         [this] { OnExtractEmbeddedTypImages(); });
-    add(kExtractTypImages, "Extract Images from Ty&p File ...", [this] { OnExtractTypFileImages(); });
+    add(kCmdExtractTypImages, "Extract Images from Ty&p File ...", [this] { OnExtractTypFileImages(); });
     commands->addSeparator();
-    add(kQuit, "&Quit", [this] { reject(); });
+    add(kCmdFileClose, "&Quit", [this] { reject(); });
 
     QFont courier = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_output->setFont(courier);

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include "garmin/render/tools/GarminAnalysisReports.h"
+#include "resources/CommandIds.h"
 
 class QAction;
 class QLineEdit;
@@ -19,17 +20,6 @@ class CDlgGarminMapAnalysis : public QDialog {
 public:
     static constexpr const wchar_t* kSection = L"Appearance\\DlgGarminMapAnalysis";
     static constexpr const wchar_t* kCaption = L"Garmin Map Analysis";
-    enum Command : unsigned {
-        kQuit = 57602,
-        kListDefined = 33700,
-        kListUndefined = 33701,
-        kListTiles = 33702,
-        kExtractTyp = 33703,
-        kExtractEmbeddedImages = 33704,
-        kExtractTypImages = 33705,
-        kListSubdivs = 33706,
-        kListBoxTiles = 33707,
-    };
 
     // The paths of the current map configuration stand in for empty fields.
     CDlgGarminMapAnalysis(QWidget* parent, const std::wstring& mapPath, const std::wstring& typPath);

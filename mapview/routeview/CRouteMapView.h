@@ -45,59 +45,6 @@ class CRouteMapView : public CMapView, public IAppView {
 public:
     // The box tools of mouse mode 4.
     enum BoxTool : int { kBoxDownload = 1, kBoxCoordinates = 2, kBoxSnapshot = 3 };
-    // Commands of the view.
-    static constexpr unsigned kCmdCopyCoordinates = 32903;
-    static constexpr unsigned kCmdCopyCoordinatesBox = 32907;
-    static constexpr unsigned kCmdCopyCursorCoordinates = 32909;
-    static constexpr unsigned kCmdCopyMapSnapshot = 32905;
-    static constexpr unsigned kCmdToggleBookmark = 32920;
-    static constexpr unsigned kCmdMapItemInfo = 33106;
-    static constexpr unsigned kCmdSetHome = 33338;
-    static constexpr unsigned kCmdLockMap = 33355;
-    static constexpr unsigned kCmdMapKey = 33363;
-    // Commands on the map selection.
-    static constexpr unsigned kCmdUndo = 57643;
-    static constexpr unsigned kCmdRedo = 57644;
-    static constexpr unsigned kCmdCut = 57635;
-    static constexpr unsigned kCmdCopy = 57634;
-    static constexpr unsigned kCmdDelete = 32901;
-    static constexpr unsigned kCmdPaste = 57637;
-    static constexpr unsigned kCmdProperties = 32902;
-    static constexpr unsigned kCmdSelectAll = 57642;
-    static constexpr unsigned kCmdOpenLink = 32906;
-    static constexpr unsigned kCmdRouting = 33008;
-    static constexpr unsigned kCmdInvert = 33009;
-    static constexpr unsigned kCmdStraighten = 33010;
-    static constexpr unsigned kCmdShowExclusively = 33011;
-    static constexpr unsigned kCmdClearElevation = 33012;
-    static constexpr unsigned kCmdObtainElevation = 33013;
-    static constexpr unsigned kCmdSmoothElevation = 33014;
-    static constexpr unsigned kCmdCorrectTimeStamps = 33015;
-    static constexpr unsigned kCmdRenamePoints = 33016;
-    static constexpr unsigned kCmdCreateMilestones = 33017;
-    static constexpr unsigned kCmdSimplify = 33018;
-    static constexpr unsigned kCmdSplit = 33019;
-    static constexpr unsigned kCmdCourseWizard = 33020;
-    static constexpr unsigned kCmdOsmXmlWizard = 33021;
-    static constexpr unsigned kCmdPlanTimes = 33022;
-    static constexpr unsigned kCmdSendWaypoint = 33406;
-    static constexpr unsigned kCmdSendRoute = 33407;
-    static constexpr unsigned kCmdSendTrack = 33408;
-    static constexpr unsigned kCmdWorldMap = 33343;
-    static constexpr unsigned kCmdGarminMaps = 33344;
-    static constexpr unsigned kCmdRefresh = 33336;
-    static constexpr unsigned kCmdShadingEnable = 33359;
-    static constexpr unsigned kCmdShadingImproveQuality = 33361;
-    static constexpr unsigned kCmdShadingReduceQuality = 33362;
-    static constexpr unsigned kCmdRasterMaps = 33342;
-    static constexpr unsigned kCmdRasterMapExplorer = 33356;
-    // The panes of the map status bar.
-    static constexpr unsigned kPaneMapName = 35000;
-    static constexpr unsigned kPanePosition = 35001;
-    static constexpr unsigned kPaneScale = 35002;
-    static constexpr unsigned kPaneObject = 35003;
-    static constexpr unsigned kPaneLock = 35004;
-    static constexpr unsigned kPaneProfile = 35005;
     // The download dialog's answer that asks for a box drawn on the map.
     static constexpr int kDownloadDrawBox = 1141;
     // The settings-store section of the map context.

@@ -7,14 +7,10 @@
 #include "mapview/routeview/CRouteMapView.h"
 #include "model/settings/Profile.h"
 #include "model/text/Format.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
-constexpr unsigned kCmdPreviousBookmark = 32921;
-constexpr unsigned kCmdNextBookmark = 32922;
-constexpr unsigned kCmdClearBookmarks = 32923;
-constexpr unsigned kCmdPreviousBookmarkInMap = 32924;
-constexpr unsigned kCmdNextBookmarkInMap = 32925;
 constexpr wchar_t kBookmarkKey[] = L"Bookmark";
 // The longest kind text a stored bookmark may name.
 constexpr size_t kMaxKindLength = 127;

@@ -13,40 +13,33 @@
 #include "model/items/ProjectData.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/WindowLayer.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
 // The commands of the document's tools, which the document greys while their dialog is
 // missing.
 constexpr unsigned kToolCommands[] = {
-    CRouteMapView::kCmdProperties,
-    CRouteMapView::kCmdSmoothElevation,
-    CRouteMapView::kCmdCorrectTimeStamps,
-    CRouteMapView::kCmdRenamePoints,
-    CRouteMapView::kCmdCreateMilestones,
-    CRouteMapView::kCmdSimplify,
-    CRouteMapView::kCmdSplit,
-    CRouteMapView::kCmdCourseWizard,
-    CRouteMapView::kCmdOsmXmlWizard,
-    CRouteMapView::kCmdPlanTimes,
+    kCmdProperties, kCmdSmoothElevation, kCmdCorrectTimeStamps, kCmdRenamePoints, kCmdCreateMilestones,
+    kCmdSimplify,   kCmdSplit,           kCmdCourseWizard,      kCmdOsmXmlWizard, kCmdPlanTimes,
 };
 
 constexpr unsigned kViewCommands[] = {
-    CRouteMapView::kCmdCut,
-    CRouteMapView::kCmdCopy,
-    CRouteMapView::kCmdDelete,
-    CRouteMapView::kCmdPaste,
-    CRouteMapView::kCmdSelectAll,
-    CRouteMapView::kCmdOpenLink,
-    CRouteMapView::kCmdRouting,
-    CRouteMapView::kCmdInvert,
-    CRouteMapView::kCmdStraighten,
-    CRouteMapView::kCmdShowExclusively,
-    CRouteMapView::kCmdClearElevation,
-    CRouteMapView::kCmdObtainElevation,
-    CRouteMapView::kCmdSendWaypoint,
-    CRouteMapView::kCmdSendRoute,
-    CRouteMapView::kCmdSendTrack,
+    kCmdCut,
+    kCmdCopy,
+    kCmdDelete,
+    kCmdPaste,
+    kCmdSelectAll,
+    kCmdOpenLink,
+    kCmdRouting,
+    kCmdInvert,
+    kCmdStraighten,
+    kCmdShowExclusively,
+    kCmdClearElevation,
+    kCmdObtainElevation,
+    kCmdSendWaypoint,
+    kCmdSendRoute,
+    kCmdSendTrack,
 };
 
 bool IsRouteOrTrack(int kind)

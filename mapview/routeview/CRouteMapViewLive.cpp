@@ -16,11 +16,10 @@
 #include "model/text/TimeTexts.h"
 #include "model/text/UnitSystem.h"
 #include "model/text/VersionInfo.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
-constexpr unsigned kCmdStartLiveTracking = 33409;
-constexpr unsigned kCmdStopLiveTracking = 33410;
 constexpr int64_t kFreshSeconds = 5;
 constexpr wchar_t kNoValueText[] = L"---";
 constexpr wchar_t kCannotOpen[] = L"Unable to open live tracking device.";

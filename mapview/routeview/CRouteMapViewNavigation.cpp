@@ -23,38 +23,9 @@
 #include "platform/gui/HelpContext.h"
 #include "platform/gui/KeyState.h"
 #include "platform/MemoryStatus.h"
+#include "resources/CommandIds.h"
 
 namespace {
-
-constexpr unsigned kCmdMove = 33300;
-constexpr unsigned kCmdSelect = 33301;
-constexpr unsigned kCmdZoomMode = 33302;
-constexpr unsigned kCmdDrawTrack = 33303;
-constexpr unsigned kCmdErase = 33304;
-constexpr unsigned kCmdSplitMode = 33305;
-constexpr unsigned kCmdLink = 33306;
-constexpr unsigned kCmdInsert = 33307;
-constexpr unsigned kCmdDrawRoute = 33308;
-constexpr unsigned kCmdDrawWaypoint = 33309;
-constexpr unsigned kCmdSync = 33310;
-constexpr unsigned kCmdMapSelect = 33311;
-constexpr unsigned kCmdBranch = 33312;
-constexpr unsigned kCmdZoomIn = 33330;
-constexpr unsigned kCmdZoomOut = 33331;
-constexpr unsigned kCmdZoom100 = 33333;
-constexpr unsigned kCmdScaleIn = 33334;
-constexpr unsigned kCmdScaleOut = 33335;
-constexpr unsigned kCmdGotoHome = 33339;
-constexpr unsigned kCmdGotoPosition = 33340;
-constexpr unsigned kCmdGotoSelectedMap = 33341;
-constexpr unsigned kCmdMapInfo = 33350;
-constexpr unsigned kCmdExportMap = 33352;
-constexpr unsigned kCmdRecalibrateMap = 33353;
-constexpr unsigned kCmdDownloadMap = 33354;
-constexpr unsigned kCmdPrevMap = 33357;
-constexpr unsigned kCmdNextMap = 33358;
-constexpr unsigned kCmdShowSubdivisions = 33105;
-constexpr unsigned kCmdMapScale = 33507;
 
 constexpr int kExportTitle = 137;
 constexpr wchar_t kExportFilter[] = L"Windows Bitmap (*.bmp)|*.bmp||";
@@ -79,7 +50,7 @@ constexpr ModeCommand kModeCommands[] = {
     {kCmdErase, &CMapView::SetModeErase, CMapView::kModeErase, -1},
     {kCmdSplitMode, &CMapView::SetModeSplit, CMapView::kModeSplit, -1},
     {kCmdLink, &CMapView::SetModeLink, CMapView::kModeLink, CMapView::kModeLinking},
-    {kCmdInsert, &CMapView::SetModeInsert, CMapView::kModeInsert, CMapView::kModeInserting},
+    {kCmdInsertMode, &CMapView::SetModeInsert, CMapView::kModeInsert, CMapView::kModeInserting},
     {kCmdSync, &CMapView::SetModeSync, CMapView::kModeSync, -1},
     {kCmdBranch, &CMapView::SetModeBranch, CMapView::kModeBranch, CMapView::kModeBranching},
     {kCmdMapSelect, &CMapView::SetModeMapSelect, CMapView::kModeMapSelect, -1},

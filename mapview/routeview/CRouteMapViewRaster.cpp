@@ -14,6 +14,7 @@
 #include "platform/gui/WindowLayer.h"
 #include "raster/Top50Map.h"
 #include "raster/Top50MapFiles.h"
+#include "resources/CommandIds.h"
 
 namespace {
 

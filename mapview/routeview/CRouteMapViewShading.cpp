@@ -6,6 +6,7 @@
 #include "core/services/IFrameMessages.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "model/settings/Settings.h"
+#include "resources/CommandIds.h"
 
 bool CRouteMapView::DrawMap(CDC& dc, bool* pending)
 {

@@ -23,6 +23,7 @@
 #include "platform/gui/MenuIterator.h"
 #include "platform/gui/WindowLayer.h"
 #include "raster/IMapDownload.h"
+#include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 
 namespace {
@@ -73,12 +74,12 @@ void CRouteMapView::RegisterCommands()
         SwitchServer(server, GetKeyStateTracker().GetKeyState(VK_CONTROL) < 0);
     };
     m_commands.OnCommand(kCmdWorldMap, [this, switchTo](unsigned) { switchTo(&m_worldServer); });
-    m_commands.OnCommand(kCmdGarminMaps, [this, switchTo](unsigned) { switchTo(&m_garminServer); });
+    m_commands.OnCommand(kCmdGarminMap, [this, switchTo](unsigned) { switchTo(&m_garminServer); });
     m_commands.OnUpdate(kCmdWorldMap, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetRadio(m_pServer == &m_worldServer);
     });
-    m_commands.OnUpdate(kCmdGarminMaps, [this](CCmdUI& ui) {
+    m_commands.OnUpdate(kCmdGarminMap, [this](CCmdUI& ui) {
         ui.Enable(true);
         ui.SetRadio(IsGarminCurrent());
     });

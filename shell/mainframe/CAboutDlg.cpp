@@ -16,6 +16,7 @@
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowPlacementQt.h"
+#include "resources/CommandIds.h"
 #include "resources/Icons.h"
 
 namespace {

@@ -13,8 +13,6 @@ class QPushButton;
 
 class CAboutDlg : public QDialog {
 public:
-    static constexpr unsigned kCmdEula = 33602;
-    static constexpr unsigned kCmdLicensing = 33603;
     // The maker's address shown in the box.
     static constexpr const char* kContactAddress = "lomvarendo@example.org";
 

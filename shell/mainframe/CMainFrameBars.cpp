@@ -30,8 +30,9 @@
 #include "model/ui/MenuCommandNames.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StatusPanes.h"
+#include "resources/CommandIds.h"
 #include "resources/ToolbarStrips.h"
-#include "shell/CMainFrame.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "shell/mainframe/CSplitterWndEx2.h"
 #include "shell/mainframe/FrameCommands.h"
 #include "views/CProjectView.h"
@@ -44,33 +45,6 @@ using shell::mainframe::PaneView;
 
 namespace {
 
-constexpr wchar_t kSection[] = L"Appearance\\MainWnd";
-constexpr wchar_t kBarSection[] = L"Appearance\\BarState";
-constexpr int kBarStateVersion = 1;
-
-constexpr unsigned kCmdProject = 33500;
-constexpr unsigned kCmdNextPane = 33501;
-constexpr unsigned kCmdWaypoints = 33502;
-constexpr unsigned kCmdMap = 33503;
-constexpr unsigned kCmdFullScreen = 33505;
-constexpr unsigned kCmdToggleElevation = 33506;
-constexpr unsigned kCmdToggleGeoSearch = 33508;
-constexpr unsigned kCmdMapStatus = 33509;
-constexpr unsigned kCmdMainStatus = 59393;
-constexpr unsigned kCmdFirstToolbar = 33510;
-constexpr unsigned kCmdShrink = 33516;
-constexpr unsigned kCmdExpand = 33517;
-constexpr unsigned kCmdToggleLayout = 33519;
-constexpr unsigned kCmdToggleDiagrams = 33521;
-constexpr unsigned kCmdNextPaneKey = 57680;
-constexpr unsigned kCmdPrevPaneKey = 57681;
-constexpr unsigned kCmdUndo = 57643;
-constexpr unsigned kCmdRedo = 57644;
-constexpr unsigned kCmdGarminMap = 33344;
-constexpr unsigned kCmdMapInfo = 33350;
-constexpr unsigned kPaneMapName = 35000;
-constexpr unsigned kPaneLock = 35004;
-constexpr unsigned kPaneProfile = 35005;
 constexpr wchar_t kIdleMessage[] = L"Ready";
 
 // Presses on a widget, told to a handler (true: the press is used up).
@@ -391,84 +365,6 @@ void CMainFrame::UpdateToolTips()
     }
 }
 
-PaneView CMainFrame::ActivePane() const
-{
-    const CommandTarget* view = m_router.GetTarget(CommandRouter::Slot::View);
-    if (view == &m_tree->GetCommandTarget())
-        return PaneView::Project;
-    if (view == &m_points->GetCommandTarget())
-        return PaneView::Points;
-    return PaneView::Map;
-}
-
-void CMainFrame::ActivatePane(PaneView view)
-{
-    QWidget* target = view == PaneView::Project  ? static_cast<QWidget*>(m_tree)
-                      : view == PaneView::Points ? static_cast<QWidget*>(m_points)
-                                                 : static_cast<QWidget*>(m_view);
-    if (!target)
-        return;
-    target->setFocus(Qt::OtherFocusReason);
-    // The routing follows at once, not only when the focus event arrives.
-    OnFocusChanged(target);
-}
-
-void CMainFrame::CyclePanes(bool forward)
-{
-    const bool upper = !m_upper.IsCollapsed();
-    std::vector<QWidget*> panes = {m_tree, m_points, m_view};
-    std::vector<bool> takes = {upper && m_tree->isEnabled(), upper && m_points->isEnabled(),
-                               m_view && m_view->isEnabled()};
-    const int views = static_cast<int>(panes.size());
-    for (QDockWidget* bar :
-         {static_cast<QDockWidget*>(m_elevationBar), static_cast<QDockWidget*>(m_geoSearchBar),
-          static_cast<QDockWidget*>(m_diagramsBar)}) {
-        panes.push_back(bar);
-        takes.push_back(bar->isVisible() && bar->widget() && bar->widget()->isEnabled());
-    }
-    // A docked pane holding the focus is the active one; else the active view is.
-    int active = static_cast<int>(ActivePane());
-    if (QWidget* focus = QApplication::focusWidget()) {
-        for (int i = views; i < static_cast<int>(panes.size()); ++i) {
-            if (panes[static_cast<size_t>(i)]->isAncestorOf(focus))
-                active = i;
-        }
-    }
-    const int next = shell::mainframe::StepPane(active, takes, forward);
-    if (next < 0)
-        return;
-    if (next < views)
-        ActivatePane(static_cast<PaneView>(next));
-    else
-        static_cast<QDockWidget*>(panes[static_cast<size_t>(next)])->widget()->setFocus(Qt::OtherFocusReason);
-}
-
-void CMainFrame::OnUpperMoved()
-{
-    const int height = m_outer->sizes().value(0);
-    if (m_upper.OnHeightChanged(height, m_inner->minimumSizeHint().height() > 0 ? 1 : 0) &&
-        ActivePane() != PaneView::Map)
-        ActivatePane(PaneView::Map);
-}
-
-void CMainFrame::CollapseUpper()
-{
-    const QList<int> sizes = m_outer->sizes();
-    m_outer->setSizes({0, sizes.value(0) + sizes.value(1)});
-    OnUpperMoved();
-}
-
-void CMainFrame::RestoreUpper()
-{
-    if (!m_upper.IsCollapsed())
-        return;
-    const QList<int> sizes = m_outer->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    const int height = m_upper.RestoreHeight(m_outer->height());
-    m_outer->setSizes({height, std::max(0, total - height)});
-    m_upper.OnHeightChanged(height, 1);
-}
-
 void CMainFrame::SetFullScreen(bool on)
 {
     if (on == m_fullScreen)
@@ -499,35 +395,6 @@ void CMainFrame::SetFullScreen(bool on)
         setGeometry(m_savedGeometry);
     for (size_t row = 0; row < m_toolBars.size(); ++row)
         m_toolBars[row]->setVisible(m_savedBarVisible[row]);
-}
-
-void CMainFrame::SaveBarState()
-{
-    QStringList bars;
-    for (QToolBar* bar : findChildren<QToolBar*>())
-        bars << bar->objectName();
-    for (QDockWidget* dock : findChildren<QDockWidget*>())
-        bars << dock->objectName();
-    const QByteArray state = saveState(kBarStateVersion);
-    ProfileWriteString(kBarSection, L"Bars", bars.join(QLatin1Char(',')).toStdWString());
-    ProfileWriteBinary(kBarSection, L"State", state.constData(), static_cast<size_t>(state.size()));
-}
-
-bool CMainFrame::RestoreBarState()
-{
-    std::string state;
-    if (!ProfileGetBinary(kBarSection, L"State", state) || state.empty())
-        return false;
-    // Applied whole or not at all: a bar it names that this frame lacks voids it.
-    const QStringList named =
-        ToQString(ProfileGetString(kBarSection, L"Bars", L"")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (named.isEmpty())
-        return false;
-    for (const QString& name : named) {
-        if (!findChild<QToolBar*>(name) && !findChild<QDockWidget*>(name))
-            return false;
-    }
-    return restoreState(QByteArray(state.data(), static_cast<qsizetype>(state.size())), kBarStateVersion);
 }
 
 void CMainFrame::RegisterFrameCommands()
@@ -576,13 +443,13 @@ void CMainFrame::RegisterFrameCommands()
         ui.Enable(true);
         ui.SetCheck(m_fullScreen ? 1 : 0);
     });
-    m_frameTarget.OnCommandRange(kCmdFirstToolbar, kCmdFirstToolbar + kToolbarCount - 1, [this](unsigned id) {
-        QToolBar* bar = m_toolBars[id - kCmdFirstToolbar];
+    m_frameTarget.OnCommandRange(kCmdToolbarMain, kCmdToolbarMain + kToolbarCount - 1, [this](unsigned id) {
+        QToolBar* bar = m_toolBars[id - kCmdToolbarMain];
         bar->setVisible(!bar->isVisible());
     });
-    m_frameTarget.OnUpdateRange(kCmdFirstToolbar, kCmdFirstToolbar + kToolbarCount - 1, [this](CCmdUI& ui) {
+    m_frameTarget.OnUpdateRange(kCmdToolbarMain, kCmdToolbarMain + kToolbarCount - 1, [this](CCmdUI& ui) {
         ui.Enable(!m_fullScreen);
-        ui.SetCheck(m_toolBars[ui.GetID() - kCmdFirstToolbar]->isVisible() ? 1 : 0);
+        ui.SetCheck(m_toolBars[ui.GetID() - kCmdToolbarMain]->isVisible() ? 1 : 0);
     });
     // The map status bar and the main one.
     for (unsigned id : {kCmdMapStatus, kCmdMainStatus}) {

@@ -1,5 +1,6 @@
 #include "shell/mainframe/FrameCommands.h"
 
+#include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 
 namespace shell::mainframe {
@@ -10,8 +11,17 @@ bool IsMapViewCommand(unsigned id)
         unsigned first;
         unsigned last;
     } kRanges[] = {
-        {32920, 32925}, {33105, 33106}, {33330, 33331}, {33333, 33340}, {33342, 33344}, {33350, 33354},
-        {33356, 33362}, {33409, 33410}, {33507, 33507}, {35000, 35000}, {35005, 35005},
+        {kCmdToggleBookmark, kCmdNextBookmarkInMap},
+        {kCmdShowSubdivisions, kCmdMapItemInfo},
+        {kCmdZoomIn, kCmdZoomOut},
+        {kCmdZoom100, kCmdGotoPosition},
+        {kCmdRasterMaps, kCmdGarminMap},
+        {kCmdMapInfo, kCmdDownloadMap},
+        {kCmdRasterMapExplorer, kCmdShadingReduceQuality},
+        {kCmdStartLiveTracking, kCmdStopLiveTracking},
+        {kCmdMapScale, kCmdMapScale},
+        {kPaneMapName, kPaneMapName},
+        {kPaneProfile, kPaneProfile},
     };
     for (const auto& range : kRanges) {
         if (id >= range.first && id <= range.last)
@@ -23,17 +33,17 @@ bool IsMapViewCommand(unsigned id)
 unsigned TipStringId(unsigned id)
 {
     switch (id) {
-    case 35000:
+    case kPaneMapName:
         return 173;
-    case 35001:
+    case kPanePosition:
         return 174;
-    case 35002:
+    case kPaneScale:
         return 175;
-    case 35003:
+    case kPaneObject:
         return 177;
-    case 35004:
+    case kPaneLock:
         return 176;
-    case 35005:
+    case kPaneProfile:
         return 178;
     default:
         return id;
@@ -44,12 +54,12 @@ std::span<const MapStatusPane> MapStatusPanes()
 {
     // The lock pane comes before the length pane, as it always has.
     static constexpr MapStatusPane kPanes[] = {
-        {35000, L"----------------------------------"},
-        {35001, L"-888.888888 E, -888.888888 N, 888m (############)"},
-        {35002, L"1:8 000 000 (500%)"},
-        {35004, L" MAP LOCKED"},
-        {35003, L"##############"},
-        {35005, L"#"},
+        {kPaneMapName, L"----------------------------------"},
+        {kPanePosition, L"-888.888888 E, -888.888888 N, 888m (############)"},
+        {kPaneScale, L"1:8 000 000 (500%)"},
+        {kPaneLock, L" MAP LOCKED"},
+        {kPaneObject, L"##############"},
+        {kPaneProfile, L"#"},
     };
     return kPanes;
 }

@@ -8,10 +8,6 @@
 
 namespace shell::mainframe {
 
-constexpr unsigned kCmdCopyCoordinates = 32903;
-// What the map view copies when Copy Coordinates comes from a key: the place under the mouse.
-constexpr unsigned kCmdCopyCoordinatesAtCursor = 32909;
-
 // Bookmarks, zoom and scale, map switching and management, shading, live tracking, the
 // map scale, and the map-name and routing-profile panes.
 bool IsMapViewCommand(unsigned id);

@@ -1,18 +1,35 @@
 #include "shell/mainframe/ToolbarTable.h"
+#include "resources/CommandIds.h"
 
 namespace shell::mainframe {
 
 namespace {
 
-constexpr unsigned kMain[] = {57600, 57601, 57603, 0,     57643, 57644, 0,    57635,
-                              57634, 57637, 0,     57607, 0,     33200, 57664};
-constexpr unsigned kDraw[] = {33301, 33300, 33302, 0,     33309, 33308, 33303, 0,
-                              33304, 33305, 33306, 33307, 33310, 33312, 0,     33311};
-constexpr unsigned kZoom[] = {33330, 33331, 33333, 0, 33334, 33335, 0, 33336};
-constexpr unsigned kNavigation[] = {33343, 33342, 33344, 0,     33357, 33358, 0,
-                                    33339, 33340, 0,     33338, 0,     33355};
-constexpr unsigned kManagement[] = {33356, 0, 33351, 33352, 33354, 33350};
-constexpr unsigned kShading[] = {33359, 0, 33362, 33361};
+constexpr unsigned kMain[] = {kCmdNew, kCmdFileOpen,    kCmdFileSave, 0,         kCmdUndo, kCmdRedo,
+                              0,       kCmdCut,         kCmdCopy,     kCmdPaste, 0,        kCmdFilePrint,
+                              0,       kCmdPreferences, kCmdAbout};
+constexpr unsigned kDraw[] = {
+    kCmdSelect, kCmdMove,     kCmdZoomMode,  0,        kCmdDrawWaypoint, kCmdDrawRoute, kCmdDrawTrack,
+    0,          kCmdErase,    kCmdSplitMode, kCmdLink, kCmdInsertMode,   kCmdSync,      kCmdBranch,
+    0,          kCmdMapSelect};
+constexpr unsigned kZoom[] = {kCmdZoomIn,  kCmdZoomOut,  kCmdZoom100, 0,
+                              kCmdScaleIn, kCmdScaleOut, 0,           kCmdRefresh};
+constexpr unsigned kNavigation[] = {kCmdWorldMap,
+                                    kCmdRasterMaps,
+                                    kCmdGarminMap,
+                                    0,
+                                    kCmdPrevMap,
+                                    kCmdNextMap,
+                                    0,
+                                    kCmdGotoHome,
+                                    kCmdGotoPosition,
+                                    0,
+                                    kCmdSetHome,
+                                    0,
+                                    kCmdLockMap};
+constexpr unsigned kManagement[] = {kCmdRasterMapExplorer, 0,          kCmdImportMap, kCmdExportMap,
+                                    kCmdDownloadMap,       kCmdMapInfo};
+constexpr unsigned kShading[] = {kCmdShadingEnable, 0, kCmdShadingReduceQuality, kCmdShadingImproveQuality};
 
 constexpr ToolbarRow kRows[kToolbarCount] = {
     {218, L"Main", true, DockSide::Top, 0, 0, 0, kMain},

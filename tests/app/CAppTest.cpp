@@ -31,7 +31,8 @@
 #include "platform/NativePath.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/ModalHelper.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "support/TestSupport.h"
 #include "views/dialogs/CDlgInfo.h"
 
@@ -195,7 +196,7 @@ TEST_F(Startup, FileOnTheCommandLineBecomesTheProject)
 
     // A recent file that no longer opens leaves the list; the project stays.
     app->AddToRecentFileList(Utf8ToWide((dir / "gone.gpx").string()));
-    app->GetMainFrame()->SendCommand(CApp::kCmdRecentFile);
+    app->GetMainFrame()->SendCommand(kCmdRecentFile);
     ASSERT_EQ(layer->boxes.size(), 1u);
     EXPECT_NE(layer->boxes[0].text.find(L"gone.gpx"), std::wstring::npos);
     EXPECT_EQ(app->GetRecentFiles().GetCount(), 1);
@@ -223,7 +224,7 @@ TEST_F(Startup, NamesThatAreNotUtf8KeepTheirBytes)
     ASSERT_TRUE(app->InitInstance(Args()));
     ASSERT_EQ(app->GetRecentFiles().GetCount(), 1);
     EXPECT_EQ(app->GetRecentFiles()[0], path);
-    app->GetMainFrame()->SendCommand(CApp::kCmdRecentFile);
+    app->GetMainFrame()->SendCommand(kCmdRecentFile);
     EXPECT_TRUE(layer->boxes.empty());
     EXPECT_EQ(NativePath(app->GetDocument()->GetPathName()).native(), name);
     app->ExitInstance();
@@ -244,22 +245,22 @@ TEST_F(Startup, EmptyRecentListGreysItsEntries)
         return recent->menuAction()->isEnabled() == on;
     };
     EXPECT_TRUE(popupEnabled(false));
-    EXPECT_FALSE(frame->GetRouter().IsEnabled(CApp::kCmdClearRecentFiles));
-    EXPECT_TRUE(frame->GetRouter().IsEnabled(CApp::kCmdHelpTopics)) << "the help system is installed";
+    EXPECT_FALSE(frame->GetRouter().IsEnabled(kCmdClearRecentFiles));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(kCmdHelpTopics)) << "the help system is installed";
 
     app->AddToRecentFileList(L"/data/b.gpx");
     app->AddToRecentFileList(L"/data/a.gpx");
     EXPECT_TRUE(popupEnabled(true));
-    EXPECT_TRUE(frame->GetRouter().IsEnabled(CApp::kCmdClearRecentFiles));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(kCmdClearRecentFiles));
     emit recent->aboutToShow();
-    QAction* first = frame->GetActions().FindAction(CApp::kCmdRecentFile);
-    QAction* second = frame->GetActions().FindAction(CApp::kCmdRecentFile + 1);
+    QAction* first = frame->GetActions().FindAction(kCmdRecentFile);
+    QAction* second = frame->GetActions().FindAction(kCmdRecentFile + 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->text(), "&1 /data/a.gpx");
     EXPECT_EQ(second->text(), "&2 /data/b.gpx");
     EXPECT_TRUE(recent->actions().contains(second));
 
-    frame->SendCommand(CApp::kCmdClearRecentFiles);
+    frame->SendCommand(kCmdClearRecentFiles);
     EXPECT_TRUE(popupEnabled(false));
     emit recent->aboutToShow();
     EXPECT_EQ(first->text(), "Recent File");

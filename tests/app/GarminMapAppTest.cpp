@@ -31,11 +31,12 @@
 #include "platform/qt/StatusPanes.h"
 #include "core/CAppDoc.h"
 #include "core/ui/CDlgInput.h"
+#include "resources/CommandIds.h"
 #include "shell/help/CDlgHelp.h"
 #include "shell/help/CHelpSystem.h"
 #include "views/dialogs/CDlgInfo.h"
 #include "platform/qt/ModalHelper.h"
-#include "shell/CMainFrame.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "views/controls/CTabPropertySheet.h"
 #include "views/panes/CDlgGeoSearch.h"
 #include "support/TestSupport.h"
@@ -103,7 +104,7 @@ protected:
         widget = frame->GetView();
         view = frame->GetMapView();
         QApplication::processEvents();
-        frame->SendCommand(CRouteMapView::kCmdGarminMaps);
+        frame->SendCommand(kCmdGarminMap);
         ASSERT_EQ(view->GetServer(), &view->GetGarminServer());
         ASSERT_TRUE(view->GetServer()->SetCenter(8.515, 47.51));
         ASSERT_TRUE(view->GetServer()->SetScale(10000, 1));
@@ -147,9 +148,7 @@ TEST_F(GarminMapApp, ConfiguredMapIsDrawnInTheView)
     Start(fixture.img, nullptr);
     EXPECT_TRUE(view->GetGarminServer().GetMap().HasMaps());
     frame->UpdatePanes();
-    EXPECT_EQ(
-        frame->GetPanes().GetPaneText(CRouteMapView::kPaneMapName).rfind(L"Garmin Maps (Mercator,D75,", 0),
-        0u);
+    EXPECT_EQ(frame->GetPanes().GetPaneText(kPaneMapName).rfind(L"Garmin Maps (Mercator,D75,", 0), 0u);
     EXPECT_GT(view->GetGarminServer().GetRendering().GetLastCounts().polylines, 0u);
     EXPECT_GT(Coloured(), 500);
     Shot("app-garmin-map.png");
@@ -207,10 +206,10 @@ TEST_F(GarminMapApp, MapCommandsActWhereTheUserPoints)
     CPoint road;
     ASSERT_TRUE(garmin.GeoToClientPt(8.515, 47.51, &road, 0));
     QTest::mouseMove(widget, QPoint(road.x, road.y));
-    EXPECT_TRUE(frame->GetRouter().IsEnabled(CRouteMapView::kCmdMapKey));
-    EXPECT_TRUE(frame->GetRouter().IsEnabled(CRouteMapView::kCmdMapItemInfo));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(kCmdMapKey));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(kCmdMapItemInfo));
 
-    frame->SendCommand(CRouteMapView::kCmdMapKey);
+    frame->SendCommand(kCmdMapKey);
     QApplication::processEvents();
     CDlgHelp* help = app->GetHelpSystem()->GetDialog();
     ASSERT_NE(help, nullptr);
@@ -231,18 +230,18 @@ TEST_F(GarminMapApp, MapCommandsActWhereTheUserPoints)
             box->grab().save(QString::fromUtf8(shots) + "/app-garmin-item-info.png");
         box->reject();
     });
-    frame->SendCommand(CRouteMapView::kCmdMapItemInfo);
+    frame->SendCommand(kCmdMapItemInfo);
     EXPECT_NE(info.find("Hauptstrasse"), std::string::npos) << info;
     EXPECT_NE(info.find("Type Name:"), std::string::npos) << info;
 
     frame->UpdatePanes();
-    EXPECT_EQ(frame->GetPanes().GetPaneText(CRouteMapView::kPaneLock), L"");
-    frame->SendCommand(CRouteMapView::kCmdLockMap);
+    EXPECT_EQ(frame->GetPanes().GetPaneText(kPaneLock), L"");
+    frame->SendCommand(kCmdLockMap);
     frame->UpdatePanes();
-    EXPECT_EQ(frame->GetPanes().GetPaneText(CRouteMapView::kPaneLock), L" MAP LOCKED");
-    frame->SendCommand(CRouteMapView::kCmdLockMap);
+    EXPECT_EQ(frame->GetPanes().GetPaneText(kPaneLock), L" MAP LOCKED");
+    frame->SendCommand(kCmdLockMap);
     frame->UpdatePanes();
-    EXPECT_EQ(frame->GetPanes().GetPaneText(CRouteMapView::kPaneLock), L"");
+    EXPECT_EQ(frame->GetPanes().GetPaneText(kPaneLock), L"");
 
     // A right click away from the centre, then Set Home: the box proposes that point.
     const QPoint p(road.x + 90, road.y - 60);
@@ -252,7 +251,7 @@ TEST_F(GarminMapApp, MapCommandsActWhereTheUserPoints)
     ASSERT_TRUE(garmin.ClientToGeoPt(&next, &lon1, &lat1, 0));
     const auto rightClick = [&] { QTest::mouseClick(widget, Qt::RightButton, {}, p); };
     std::string proposed;
-    layer->popupAnswers = {CRouteMapView::kCmdSetHome};
+    layer->popupAnswers = {kCmdSetHome};
     lvtest::WhenModal<QDialog>([&](QDialog* dialog) {
         auto* box = dynamic_cast<CDlgInput*>(dialog);
         ASSERT_NE(box, nullptr);
@@ -265,7 +264,7 @@ TEST_F(GarminMapApp, MapCommandsActWhereTheUserPoints)
     EXPECT_NEAR(settings.m_HomeLon, lon, std::abs(lon1 - lon)) << proposed;
     EXPECT_NEAR(settings.m_HomeLat, lat, std::abs(lat1 - lat)) << proposed;
 
-    layer->popupAnswers = {CRouteMapView::kCmdToggleBookmark};
+    layer->popupAnswers = {kCmdToggleBookmark};
     rightClick();
     ASSERT_EQ(view->GetBookmarks().size(), 1u);
     EXPECT_NEAR(view->GetBookmarks().front().state.m_lon, lon, std::abs(lon1 - lon));
@@ -284,7 +283,7 @@ TEST_F(GarminMapApp, WithoutMapsTheViewSaysSo)
     frame = app->GetMainFrame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     view = frame->GetMapView();
-    frame->SendCommand(CRouteMapView::kCmdGarminMaps);
+    frame->SendCommand(kCmdGarminMap);
     EXPECT_EQ(view->GetServer(), &view->GetGarminServer());
     frame->GetView()->repaint();
     // The grey message in the middle of the view.

@@ -35,7 +35,8 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/StatusPanes.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -140,9 +141,9 @@ TEST_F(MapViewApp, OpensOnTheWorldMapWithScaleBarAndPanes)
     EXPECT_TRUE(view->IsInitialised());
     EXPECT_EQ(view->GetServer()->GetKind(), kWorldMapServerKind);
     EXPECT_EQ(view->GetExtraPainter(), &view->GetScaleBar());
-    EXPECT_EQ(Pane(CRouteMapView::kPaneMapName), L"World (Mollweide)");
-    EXPECT_EQ(Pane(CRouteMapView::kPaneScale).rfind(L"1:", 0), 0u);
-    EXPECT_NE(frame->GetPanes().Pane(CRouteMapView::kPaneProfile)->pixmap().isNull(), true);
+    EXPECT_EQ(Pane(kPaneMapName), L"World (Mollweide)");
+    EXPECT_EQ(Pane(kPaneScale).rfind(L"1:", 0), 0u);
+    EXPECT_NE(frame->GetPanes().Pane(kPaneProfile)->pixmap().isNull(), true);
     widget->repaint();
     Shot("app-map-view.png");
     // The map is drawn: grey outlines, and the scale bar's black.
@@ -174,7 +175,7 @@ TEST_F(MapViewApp, MouseDragWheelMenuAndCaptureLoss)
     QApplication::sendEvent(widget, &wheel);
     EXPECT_LT(view->GetServer()->GetZoom(), zoom);
     // A short right click opens the context menu; "Copy Coordinates" copies the point.
-    layer->answers = {CRouteMapView::kCmdCopyCoordinates};
+    layer->answers = {kCmdCopyCoordinates};
     Mouse(QEvent::MouseButtonPress, Qt::RightButton, middle, Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, Qt::RightButton, middle, Qt::NoButton);
     ASSERT_EQ(layer->menus.size(), 1u);
@@ -206,7 +207,7 @@ TEST_F(MapViewApp, SnapshotPixelsEqualTheWindows)
 {
     Start();
     widget->repaint();
-    frame->SendCommand(CRouteMapView::kCmdCopyMapSnapshot);
+    frame->SendCommand(kCmdCopyMapSnapshot);
     ASSERT_EQ(view->GetToolId(), CRouteMapView::kBoxSnapshot);
     // The box may start off the map and beyond the window: it is clipped to the view.
     Drag(Qt::LeftButton, QPoint(-30, 40), QPoint(220, 170));
@@ -257,7 +258,7 @@ TEST_F(MapViewApp, FarTrackPointsDrawTheSameLine)
 {
     IniFile(ini).SetValue(L"Settings", L"DirectionalArrowsShow", L"0");
     Start();
-    frame->SendCommand(CRouteMapView::kCmdGarminMaps); // no map configured: a plain view
+    frame->SendCommand(kCmdGarminMap); // no map configured: a plain view
     IMapServer& server = *view->GetServer();
     ASSERT_TRUE(server.SetCenter(8.5, 47.5));
     ASSERT_TRUE(server.SetScale(5000, 1));

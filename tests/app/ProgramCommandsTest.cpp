@@ -29,7 +29,8 @@
 #include "platform/gui/MenuIterator.h"
 #include "platform/qt/ModalHelper.h"
 #include "resources/Accelerators.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "support/TestSupport.h"
 #include "views/CProjectView.h"
 #include "views/pointlist/CPtsView.h"
@@ -53,220 +54,220 @@ struct Row {
 // starts). The conditions are the command tables' own.
 // clang-format off
 constexpr Row kMapActive[] = {
-    {57600, E, E}, // New
-    {57601, E, E}, // Open...
-    {57603, E, E}, // Save
-    {57604, E, E}, // Save As...
-    {32800, E, E}, // Import...
-    {32801, E, E}, // Export...
-    {32802, G, E}, // Reload
-    {57607, E, E}, // Print...
-    {57609, E, E}, // Print Preview
-    {57606, E, E}, // Print Setup...
-    {57616, G, E}, // Recent File
-    {32803, G, E}, // Clear
-    {57665, E, E}, // Exit
-    {57643, G, G, "nothing done yet"}, // Undo
-    {57644, G, G, "nothing done yet"}, // Redo
-    {57635, G, G, "no map item selected"}, // Cut
-    {57634, G, G, "no map item selected"}, // Copy
-    {57637, G, G, "no project data on the clipboard"}, // Paste
-    {32901, G, G, "no map item selected"}, // Delete
-    {32900, G, G, "the tree and the point list insert, the map view does not"}, // Insert
-    {32902, G, G, "no map item selected"}, // Properties
-    {32904, G, G, "the tree and the point list copy their rows"}, // Copy CSV
-    {32903, E, E}, // Copy Coordinates
-    {32907, E, E}, // Copy Coordinates Box
-    {32905, E, E}, // Copy Map Snapshot
-    {32906, G, G, "no selected item with a picture link"}, // Open Link
-    {57642, G, E}, // Select All
-    {32908, G, G, "the point list's command"}, // Toggle Selection
-    {32920, E, E}, // Toggle Bookmark
-    {32921, G, G, "no bookmarks"}, // Previous Bookmark
-    {32922, G, G, "no bookmarks"}, // Next Bookmark
-    {32924, G, G, "no bookmarks"}, // Previous Bookmark In Map
-    {32925, G, G, "no bookmarks"}, // Next Bookmark In Map
-    {32923, G, G, "no bookmarks"}, // Clear Bookmarks
-    {33000, G, G, "the project tree's command, on its row"}, // 0 Convert to Route
-    {33001, G, G, "the project tree's command, on its row"}, // 1 Convert to Track
-    {33002, G, G, "the project tree's command, on its row"}, // 2 Copy to Route
-    {33003, G, G, "the project tree's command, on its row"}, // 3 Copy to Track
-    {33004, G, G, "the project tree's command, on its row"}, // Move Up
-    {33005, G, G, "the project tree's command, on its row"}, // Move Down
-    {33006, G, G, "the project tree's command, on its row"}, // Merge all Subitems
-    {33007, G, G, "the project tree's command, on its row"}, // Merge with Previous
-    {33023, G, G, "the project tree's command, on its row"}, // Merge Track Segments
-    {33008, G, G, "no map item selected"}, // Routing
-    {33009, G, G, "no map item selected"}, // Invert
-    {33010, G, G, "no map item selected"}, // Straighten
-    {33011, G, G, "no map item selected"}, // Show Exclusively
-    {33012, G, G, "no map item selected"}, // Clear Elevation Data
-    {33013, G, G, "no map item selected"}, // Obtain Elevation Data
-    {33014, G, G, "no map item selected"}, // Smooth Elevation Data...
-    {33015, G, G, "no map item selected"}, // Time Stamp Correction...
-    {33016, G, G, "no map item selected"}, // Point Renaming...
-    {33017, G, G, "no map item selected"}, // Create Milestones...
-    {33018, G, G, "no map item selected"}, // Simplify...
-    {33019, G, G, "no map item selected"}, // Split...
-    {33020, G, G, "no map item selected"}, // Course Wizard (FIT/GPX/TCX)...
-    {33022, G, G, "no map item selected"}, // Time Planner...
-    {33021, G, E}, // Osm XML Wizard...
-    {33100, E, E}, // Geo Calculator...
-    {33101, E, E}, // Geo Search
-    {33108, E, E}, // Elevation
-    {33107, E, E}, // Diagrams
-    {33102, E, E}, // 0 Map Analysis...
-    {33103, E, E}, // 1 Typ Image Importer...
-    {33104, E, E}, // 2 Typ Polygon Order Editor...
-    {33106, G, G, "the Garmin maps are not the current map source"}, // 3 Map Item Info...
-    {33105, G, G, "the Garmin map is not current"}, // 4 Show Subdivisions
-    {33200, E, E}, // Preferences...
-    {33202, E, E}, // 0 No Routing
-    {33203, E, E}, // 1 Car
-    {33204, E, E}, // 2 Race Bike
-    {33205, E, E}, // 3 Mountain Bike
-    {33206, E, E}, // 4 City Bike
-    {33207, E, E}, // 5 Pedestrian
-    {33210, E, E}, // 6 No Tracks
-    {33212, E, E}, // 7 No Ferry
-    {33213, E, E}, // 8 No Toll Roads
-    {33208, E, E}, // 0 Metric
-    {33209, E, E}, // 1 Imperial
-    {33201, E, E}, // Hide Track Segments
-    {33309, E, E}, // 0 Waypoint
-    {33308, E, E}, // 1 Route
-    {33303, E, E}, // 2 Track
-    {33301, E, E}, // 3 Select
-    {33300, E, E}, // 4 Move
-    {33302, E, E}, // 5 Zoom
-    {33304, E, E}, // 6 Erase
-    {33305, E, E}, // 7 Split
-    {33306, E, E}, // 8 Link
-    {33307, E, E}, // 9 Insert
-    {33310, E, E}, // A Sync
-    {33312, E, E}, // B Branch
-    {33311, E, E}, // C Map Select
-    {33330, E, E}, // 0 Zoom In
-    {33331, E, E}, // 1 Zoom Out
-    {33333, E, E}, // 2 Zoom 100%
-    {33334, E, E}, // 3 Scale In
-    {33335, G, G, "the world map opens at its largest scale"}, // 4 Scale Out
-    {33343, E, E}, // 0 World Map
-    {33342, G, G, "no raster maps installed"}, // 1 Raster Maps
-    {33344, E, E}, // 2 Garmin Map
-    {33358, G, G, "the world map has no other map"}, // 3 Next Map
-    {33357, G, G, "the world map has no other map"}, // 4 Prev Map
-    {33339, E, E}, // 5 Goto Home
-    {33341, G, G, "no map sheet chosen in map select mode"}, // 6 Goto Selected Map
-    {33340, E, E}, // 7 Goto Position...
-    {33338, E, E}, // 8 Set Home...
-    {33355, G, G, "the world map does not lock"}, // 9 Lock Map
-    {33336, E, E}, // Refresh
-    {33337, E, E}, // Reload
-    {33350, E, E}, // Map Info...
-    {33363, G, G, "the Garmin maps are not the current map source"}, // Map Key
-    {33351, E, E}, // Import Map...
-    {33352, G, G, "the world map has no pixels to export"}, // Export Map...
-    {33353, G, G, "no raster map is current"}, // Recalibrate Map...
-    {33354, E, E}, // Download Map...
-    {33356, E, E}, // Raster Map Explorer...
-    {33359, E, E}, // Enable Shading
-    {33361, E, E}, // Improve Quality
-    {33362, E, E}, // Reduce Quality
-    {33400, G, E}, // Send All Waypoints
-    {33401, G, E}, // Send All Routes
-    {33402, G, E}, // Send All Tracks
-    {33403, E, E}, // Receive All Waypoints
-    {33404, E, E}, // Receive All Routes
-    {33405, E, E}, // Receive All Tracks
-    {33406, G, G, "no map item selected"}, // Send Waypoint
-    {33407, G, G, "no map item selected"}, // Send Route
-    {33408, G, G, "no map item selected"}, // Send Track
-    {33409, E, E}, // Start Live Tracking
-    {33410, G, G, "no live tracking runs"}, // Stop Live Tracking
-    {33411, E, E}, // USB
-    {33412, E, E}, // COM
-    {33500, E, E}, // 0 Project
-    {33502, G, E}, // 1 Waypoints
-    {33503, E, E}, // 2 Map
-    {33501, E, E}, // 3 Next Pane
-    {33519, E, E}, // 4 Toggle Layout
-    {33510, E, E}, // 0 Main
-    {33511, E, E}, // 1 Draw
-    {33512, E, E}, // 2 Zoom
-    {33513, E, E}, // 3 Navigation
-    {33514, E, E}, // 4 Management
-    {33515, E, E}, // 5 Relief Shading
-    {59393, E, E}, // 6 Main Status
-    {33509, E, E}, // 7 Map Status
-    {33508, E, E}, // 8 Geo Search
-    {33506, E, E}, // 9 Elevation
-    {33521, E, E}, // A Diagrams
-    {33507, E, E}, // B Map Scale
-    {33517, P, P}, // 0 Expand
-    {33516, P, P}, // 1 Shrink
-    {33520, G, G, "the tree and the point list arrange their columns"}, // Arrange Fields
-    {33504, E, E}, // Hide Tracker
-    {33505, E, E}, // Full Screen
-    {33600, E, E}, // Lomvarendo Help...
-    {33601, E, E}, // Updates...
-    {33602, E, E}, // EULA...
-    {33603, E, E}, // Licensing...
-    {57664, E, E}, // About...
-    {57680, E, E}, // F6: next pane
-    {57681, E, E}, // Shift+F6: previous pane
+    {kCmdNew, E, E}, // New
+    {kCmdFileOpen, E, E}, // Open...
+    {kCmdFileSave, E, E}, // Save
+    {kCmdFileSaveAs, E, E}, // Save As...
+    {kCmdFileImport, E, E}, // Import...
+    {kCmdFileExport, E, E}, // Export...
+    {kCmdFileReload, G, E}, // Reload
+    {kCmdFilePrint, E, E}, // Print...
+    {kCmdFilePrintPreview, E, E}, // Print Preview
+    {kCmdFilePrintSetup, E, E}, // Print Setup...
+    {kCmdRecentFile, G, E}, // Recent File
+    {kCmdClearRecentFiles, G, E}, // Clear
+    {kCmdAppExit, E, E}, // Exit
+    {kCmdUndo, G, G, "nothing done yet"}, // Undo
+    {kCmdRedo, G, G, "nothing done yet"}, // Redo
+    {kCmdCut, G, G, "no map item selected"}, // Cut
+    {kCmdCopy, G, G, "no map item selected"}, // Copy
+    {kCmdPaste, G, G, "no project data on the clipboard"}, // Paste
+    {kCmdDelete, G, G, "no map item selected"}, // Delete
+    {kCmdInsert, G, G, "the tree and the point list insert, the map view does not"}, // Insert
+    {kCmdProperties, G, G, "no map item selected"}, // Properties
+    {kCmdCopyCsv, G, G, "the tree and the point list copy their rows"}, // Copy CSV
+    {kCmdCopyCoordinates, E, E}, // Copy Coordinates
+    {kCmdCopyCoordinatesBox, E, E}, // Copy Coordinates Box
+    {kCmdCopyMapSnapshot, E, E}, // Copy Map Snapshot
+    {kCmdOpenLink, G, G, "no selected item with a picture link"}, // Open Link
+    {kCmdSelectAll, G, E}, // Select All
+    {kCmdToggleSelection, G, G, "the point list's command"}, // Toggle Selection
+    {kCmdToggleBookmark, E, E}, // Toggle Bookmark
+    {kCmdPreviousBookmark, G, G, "no bookmarks"}, // Previous Bookmark
+    {kCmdNextBookmark, G, G, "no bookmarks"}, // Next Bookmark
+    {kCmdPreviousBookmarkInMap, G, G, "no bookmarks"}, // Previous Bookmark In Map
+    {kCmdNextBookmarkInMap, G, G, "no bookmarks"}, // Next Bookmark In Map
+    {kCmdClearBookmarks, G, G, "no bookmarks"}, // Clear Bookmarks
+    {kCmdConvertToRoute, G, G, "the project tree's command, on its row"}, // 0 Convert to Route
+    {kCmdConvertToTrack, G, G, "the project tree's command, on its row"}, // 1 Convert to Track
+    {kCmdCopyToRoute, G, G, "the project tree's command, on its row"}, // 2 Copy to Route
+    {kCmdCopyToTrack, G, G, "the project tree's command, on its row"}, // 3 Copy to Track
+    {kCmdMoveUp, G, G, "the project tree's command, on its row"}, // Move Up
+    {kCmdMoveDown, G, G, "the project tree's command, on its row"}, // Move Down
+    {kCmdMergeAll, G, G, "the project tree's command, on its row"}, // Merge all Subitems
+    {kCmdMergePrevious, G, G, "the project tree's command, on its row"}, // Merge with Previous
+    {kCmdMergeSegments, G, G, "the project tree's command, on its row"}, // Merge Track Segments
+    {kCmdRouting, G, G, "no map item selected"}, // Routing
+    {kCmdInvert, G, G, "no map item selected"}, // Invert
+    {kCmdStraighten, G, G, "no map item selected"}, // Straighten
+    {kCmdShowExclusively, G, G, "no map item selected"}, // Show Exclusively
+    {kCmdClearElevation, G, G, "no map item selected"}, // Clear Elevation Data
+    {kCmdObtainElevation, G, G, "no map item selected"}, // Obtain Elevation Data
+    {kCmdSmoothElevation, G, G, "no map item selected"}, // Smooth Elevation Data...
+    {kCmdCorrectTimeStamps, G, G, "no map item selected"}, // Time Stamp Correction...
+    {kCmdRenamePoints, G, G, "no map item selected"}, // Point Renaming...
+    {kCmdCreateMilestones, G, G, "no map item selected"}, // Create Milestones...
+    {kCmdSimplify, G, G, "no map item selected"}, // Simplify...
+    {kCmdSplit, G, G, "no map item selected"}, // Split...
+    {kCmdCourseWizard, G, G, "no map item selected"}, // Course Wizard (FIT/GPX/TCX)...
+    {kCmdPlanTimes, G, G, "no map item selected"}, // Time Planner...
+    {kCmdOsmXmlWizard, G, E}, // Osm XML Wizard...
+    {kCmdGeoCalculator, E, E}, // Geo Calculator...
+    {kCmdViewGeoSearch, E, E}, // Geo Search
+    {kCmdViewElevation, E, E}, // Elevation
+    {kCmdViewDiagrams, E, E}, // Diagrams
+    {kCmdGarminMapAnalysis, E, E}, // 0 Map Analysis...
+    {kCmdTypImageImporter, E, E}, // 1 Typ Image Importer...
+    {kCmdTypPolygonOrder, E, E}, // 2 Typ Polygon Order Editor...
+    {kCmdMapItemInfo, G, G, "the Garmin maps are not the current map source"}, // 3 Map Item Info...
+    {kCmdShowSubdivisions, G, G, "the Garmin map is not current"}, // 4 Show Subdivisions
+    {kCmdPreferences, E, E}, // Preferences...
+    {kCmdRoutingNone, E, E}, // 0 No Routing
+    {kCmdRoutingCar, E, E}, // 1 Car
+    {kCmdRoutingRaceBike, E, E}, // 2 Race Bike
+    {kCmdRoutingMountainBike, E, E}, // 3 Mountain Bike
+    {kCmdRoutingCityBike, E, E}, // 4 City Bike
+    {kCmdRoutingPedestrian, E, E}, // 5 Pedestrian
+    {kCmdNoTracks, E, E}, // 6 No Tracks
+    {kCmdNoFerry, E, E}, // 7 No Ferry
+    {kCmdNoTollRoads, E, E}, // 8 No Toll Roads
+    {kCmdMetric, E, E}, // 0 Metric
+    {kCmdImperial, E, E}, // 1 Imperial
+    {kCmdHideTrackSegments, E, E}, // Hide Track Segments
+    {kCmdDrawWaypoint, E, E}, // 0 Waypoint
+    {kCmdDrawRoute, E, E}, // 1 Route
+    {kCmdDrawTrack, E, E}, // 2 Track
+    {kCmdSelect, E, E}, // 3 Select
+    {kCmdMove, E, E}, // 4 Move
+    {kCmdZoomMode, E, E}, // 5 Zoom
+    {kCmdErase, E, E}, // 6 Erase
+    {kCmdSplitMode, E, E}, // 7 Split
+    {kCmdLink, E, E}, // 8 Link
+    {kCmdInsertMode, E, E}, // 9 Insert
+    {kCmdSync, E, E}, // A Sync
+    {kCmdBranch, E, E}, // B Branch
+    {kCmdMapSelect, E, E}, // C Map Select
+    {kCmdZoomIn, E, E}, // 0 Zoom In
+    {kCmdZoomOut, E, E}, // 1 Zoom Out
+    {kCmdZoom100, E, E}, // 2 Zoom 100%
+    {kCmdScaleIn, E, E}, // 3 Scale In
+    {kCmdScaleOut, G, G, "the world map opens at its largest scale"}, // 4 Scale Out
+    {kCmdWorldMap, E, E}, // 0 World Map
+    {kCmdRasterMaps, G, G, "no raster maps installed"}, // 1 Raster Maps
+    {kCmdGarminMap, E, E}, // 2 Garmin Map
+    {kCmdNextMap, G, G, "the world map has no other map"}, // 3 Next Map
+    {kCmdPrevMap, G, G, "the world map has no other map"}, // 4 Prev Map
+    {kCmdGotoHome, E, E}, // 5 Goto Home
+    {kCmdGotoSelectedMap, G, G, "no map sheet chosen in map select mode"}, // 6 Goto Selected Map
+    {kCmdGotoPosition, E, E}, // 7 Goto Position...
+    {kCmdSetHome, E, E}, // 8 Set Home...
+    {kCmdLockMap, G, G, "the world map does not lock"}, // 9 Lock Map
+    {kCmdRefresh, E, E}, // Refresh
+    {kCmdMapReload, E, E}, // Reload
+    {kCmdMapInfo, E, E}, // Map Info...
+    {kCmdMapKey, G, G, "the Garmin maps are not the current map source"}, // Map Key
+    {kCmdImportMap, E, E}, // Import Map...
+    {kCmdExportMap, G, G, "the world map has no pixels to export"}, // Export Map...
+    {kCmdRecalibrateMap, G, G, "no raster map is current"}, // Recalibrate Map...
+    {kCmdDownloadMap, E, E}, // Download Map...
+    {kCmdRasterMapExplorer, E, E}, // Raster Map Explorer...
+    {kCmdShadingEnable, E, E}, // Enable Shading
+    {kCmdShadingImproveQuality, E, E}, // Improve Quality
+    {kCmdShadingReduceQuality, E, E}, // Reduce Quality
+    {kCmdSendWaypoints, G, E}, // Send All Waypoints
+    {kCmdSendRoutes, G, E}, // Send All Routes
+    {kCmdSendTracks, G, E}, // Send All Tracks
+    {kCmdReceiveWaypoints, E, E}, // Receive All Waypoints
+    {kCmdReceiveRoutes, E, E}, // Receive All Routes
+    {kCmdReceiveTracks, E, E}, // Receive All Tracks
+    {kCmdSendWaypoint, G, G, "no map item selected"}, // Send Waypoint
+    {kCmdSendRoute, G, G, "no map item selected"}, // Send Route
+    {kCmdSendTrack, G, G, "no map item selected"}, // Send Track
+    {kCmdStartLiveTracking, E, E}, // Start Live Tracking
+    {kCmdStopLiveTracking, G, G, "no live tracking runs"}, // Stop Live Tracking
+    {kCmdUsb, E, E}, // USB
+    {kCmdCom, E, E}, // COM
+    {kCmdProject, E, E}, // 0 Project
+    {kCmdWaypoints, G, E}, // 1 Waypoints
+    {kCmdMap, E, E}, // 2 Map
+    {kCmdNextPane, E, E}, // 3 Next Pane
+    {kCmdToggleLayout, E, E}, // 4 Toggle Layout
+    {kCmdToolbarMain, E, E}, // 0 Main
+    {kCmdToolbarDraw, E, E}, // 1 Draw
+    {kCmdToolbarZoom, E, E}, // 2 Zoom
+    {kCmdToolbarNavigation, E, E}, // 3 Navigation
+    {kCmdToolbarManagement, E, E}, // 4 Management
+    {kCmdToolbarShading, E, E}, // 5 Relief Shading
+    {kCmdMainStatus, E, E}, // 6 Main Status
+    {kCmdMapStatus, E, E}, // 7 Map Status
+    {kCmdToggleGeoSearch, E, E}, // 8 Geo Search
+    {kCmdToggleElevation, E, E}, // 9 Elevation
+    {kCmdToggleDiagrams, E, E}, // A Diagrams
+    {kCmdMapScale, E, E}, // B Map Scale
+    {kCmdExpand, P, P}, // 0 Expand
+    {kCmdShrink, P, P}, // 1 Shrink
+    {kCmdArrangeFields, G, G, "the tree and the point list arrange their columns"}, // Arrange Fields
+    {kCmdHideTracker, E, E}, // Hide Tracker
+    {kCmdFullScreen, E, E}, // Full Screen
+    {kCmdHelpTopics, E, E}, // Lomvarendo Help...
+    {kCmdUpdates, E, E}, // Updates...
+    {kCmdEula, E, E}, // EULA...
+    {kCmdLicensing, E, E}, // Licensing...
+    {kCmdAbout, E, E}, // About...
+    {kCmdNextPaneKey, E, E}, // F6: next pane
+    {kCmdPrevPaneKey, E, E}, // Shift+F6: previous pane
 };
 // clang-format on
 
 // The project tree's context menu, the tree active.
 // clang-format off
 constexpr Row kTreeActive[] = {
-    {33520, E, E}, // Arrange Fields
-    {57643, G, G, "nothing done yet"}, // Undo
-    {57644, G, G, "nothing done yet"}, // Redo
-    {57635, G, G, "the project and the waypoint list are not cut, copied or deleted"}, // Cut
-    {57634, G, G, "the project and the waypoint list are not cut, copied or deleted"}, // Copy
-    {57637, G, G, "no project data on the clipboard"}, // Paste
-    {32901, G, G, "the project and the waypoint list are not cut, copied or deleted"}, // Delete
-    {32900, G, E}, // Insert
-    {32902, E, G}, // Properties
-    {32904, E, E}, // Copy CSV
-    {32903, G, G, "the map view's command"}, // Copy Coordinates
-    {32907, G, G, "the map view's command"}, // Copy Coordinates Box
-    {32905, G, G, "the map view's command"}, // Copy Map Snapshot
-    {32906, G, G, "the map and the point list open links"}, // Open Link
-    {57642, G, G, "the map and the point list select all"}, // Select All
-    {32908, G, G, "the point list's command"}, // Toggle Selection
-    {32920, E, E}, // Toggle Bookmark
-    {32921, G, G, "no bookmarks"}, // Previous Bookmark
-    {32922, G, G, "no bookmarks"}, // Next Bookmark
-    {32924, G, G, "no bookmarks"}, // Previous Bookmark In Map
-    {32925, G, G, "no bookmarks"}, // Next Bookmark In Map
-    {32923, G, G, "no bookmarks"}, // Clear Bookmarks
-    {33000, G, E}, // 0 Convert to Route
-    {33001, G, E}, // 1 Convert to Track
-    {33002, G, E}, // 2 Copy to Route
-    {33003, G, E}, // 3 Copy to Track
-    {33004, G, G, "no route, track or segment row selected"}, // Move Up
-    {33005, G, G, "no route, track or segment row selected"}, // Move Down
-    {33006, G, G, "no route, track or segment row selected"}, // Merge all Subitems
-    {33007, G, G, "no route, track or segment row selected"}, // Merge with Previous
-    {33023, G, G, "no route, track or segment row selected"}, // Merge Track Segments
-    {33008, G, G, "no route, track or segment row selected"}, // Routing
-    {33009, G, G, "no route, track or segment row selected"}, // Invert
-    {33010, G, G, "no route, track or segment row selected"}, // Straighten
-    {33011, E, E}, // Show Exclusively
-    {33012, G, E}, // Clear Elevation Data
-    {33013, G, E}, // Obtain Elevation Data
-    {33014, G, G, "no route, track or segment row selected"}, // Smooth Elevation Data...
-    {33015, G, E}, // Time Stamp Correction...
-    {33016, G, E}, // Point Renaming...
-    {33017, G, G, "no route, track or segment row selected"}, // Create Milestones...
-    {33018, G, G, "no route, track or segment row selected"}, // Simplify...
-    {33019, G, G, "no route, track or segment row selected"}, // Split...
-    {33020, G, G, "no route, track or segment row selected"}, // Course Wizard (FIT/GPX/TCX)...
-    {33022, G, G, "no route, track or segment row selected"}, // Time Planner...
-    {33021, G, E}, // Osm XML Wizard...
+    {kCmdArrangeFields, E, E}, // Arrange Fields
+    {kCmdUndo, G, G, "nothing done yet"}, // Undo
+    {kCmdRedo, G, G, "nothing done yet"}, // Redo
+    {kCmdCut, G, G, "the project and the waypoint list are not cut, copied or deleted"}, // Cut
+    {kCmdCopy, G, G, "the project and the waypoint list are not cut, copied or deleted"}, // Copy
+    {kCmdPaste, G, G, "no project data on the clipboard"}, // Paste
+    {kCmdDelete, G, G, "the project and the waypoint list are not cut, copied or deleted"}, // Delete
+    {kCmdInsert, G, E}, // Insert
+    {kCmdProperties, E, G}, // Properties
+    {kCmdCopyCsv, E, E}, // Copy CSV
+    {kCmdCopyCoordinates, G, G, "the map view's command"}, // Copy Coordinates
+    {kCmdCopyCoordinatesBox, G, G, "the map view's command"}, // Copy Coordinates Box
+    {kCmdCopyMapSnapshot, G, G, "the map view's command"}, // Copy Map Snapshot
+    {kCmdOpenLink, G, G, "the map and the point list open links"}, // Open Link
+    {kCmdSelectAll, G, G, "the map and the point list select all"}, // Select All
+    {kCmdToggleSelection, G, G, "the point list's command"}, // Toggle Selection
+    {kCmdToggleBookmark, E, E}, // Toggle Bookmark
+    {kCmdPreviousBookmark, G, G, "no bookmarks"}, // Previous Bookmark
+    {kCmdNextBookmark, G, G, "no bookmarks"}, // Next Bookmark
+    {kCmdPreviousBookmarkInMap, G, G, "no bookmarks"}, // Previous Bookmark In Map
+    {kCmdNextBookmarkInMap, G, G, "no bookmarks"}, // Next Bookmark In Map
+    {kCmdClearBookmarks, G, G, "no bookmarks"}, // Clear Bookmarks
+    {kCmdConvertToRoute, G, E}, // 0 Convert to Route
+    {kCmdConvertToTrack, G, E}, // 1 Convert to Track
+    {kCmdCopyToRoute, G, E}, // 2 Copy to Route
+    {kCmdCopyToTrack, G, E}, // 3 Copy to Track
+    {kCmdMoveUp, G, G, "no route, track or segment row selected"}, // Move Up
+    {kCmdMoveDown, G, G, "no route, track or segment row selected"}, // Move Down
+    {kCmdMergeAll, G, G, "no route, track or segment row selected"}, // Merge all Subitems
+    {kCmdMergePrevious, G, G, "no route, track or segment row selected"}, // Merge with Previous
+    {kCmdMergeSegments, G, G, "no route, track or segment row selected"}, // Merge Track Segments
+    {kCmdRouting, G, G, "no route, track or segment row selected"}, // Routing
+    {kCmdInvert, G, G, "no route, track or segment row selected"}, // Invert
+    {kCmdStraighten, G, G, "no route, track or segment row selected"}, // Straighten
+    {kCmdShowExclusively, E, E}, // Show Exclusively
+    {kCmdClearElevation, G, E}, // Clear Elevation Data
+    {kCmdObtainElevation, G, E}, // Obtain Elevation Data
+    {kCmdSmoothElevation, G, G, "no route, track or segment row selected"}, // Smooth Elevation Data...
+    {kCmdCorrectTimeStamps, G, E}, // Time Stamp Correction...
+    {kCmdRenamePoints, G, E}, // Point Renaming...
+    {kCmdCreateMilestones, G, G, "no route, track or segment row selected"}, // Create Milestones...
+    {kCmdSimplify, G, G, "no route, track or segment row selected"}, // Simplify...
+    {kCmdSplit, G, G, "no route, track or segment row selected"}, // Split...
+    {kCmdCourseWizard, G, G, "no route, track or segment row selected"}, // Course Wizard (FIT/GPX/TCX)...
+    {kCmdPlanTimes, G, G, "no route, track or segment row selected"}, // Time Planner...
+    {kCmdOsmXmlWizard, G, E}, // Osm XML Wizard...
 };
 // clang-format on
 
@@ -274,28 +275,28 @@ constexpr Row kTreeActive[] = {
 // item and takes no focus, so only the second state counts.
 // clang-format off
 constexpr Row kListActive[] = {
-    {33520, E, E}, // Arrange Fields
-    {57643, G, G, "nothing done yet"}, // Undo
-    {57644, G, G, "nothing done yet"}, // Redo
-    {57635, G, G, "no row selected"}, // Cut
-    {57634, G, G, "no row selected"}, // Copy
-    {57637, G, G, "no waypoints on the clipboard"}, // Paste
-    {32901, G, G, "no row selected"}, // Delete
-    {32900, E, E}, // Insert
-    {32902, G, G, "no row selected"}, // Properties
-    {32904, G, G, "no row selected"}, // Copy CSV
-    {32903, G, G, "the map view's command"}, // Copy Coordinates
-    {32907, G, G, "the map view's command"}, // Copy Coordinates Box
-    {32905, G, G, "the map view's command"}, // Copy Map Snapshot
-    {32906, G, G, "the focused point's comment holds no link"}, // Open Link
-    {57642, E, E}, // Select All
-    {32908, E, E}, // Toggle Selection
-    {32920, E, E}, // Toggle Bookmark
-    {32921, G, G, "no bookmarks"}, // Previous Bookmark
-    {32922, G, G, "no bookmarks"}, // Next Bookmark
-    {32924, G, G, "no bookmarks"}, // Previous Bookmark In Map
-    {32925, G, G, "no bookmarks"}, // Next Bookmark In Map
-    {32923, G, G, "no bookmarks"}, // Clear Bookmarks
+    {kCmdArrangeFields, E, E}, // Arrange Fields
+    {kCmdUndo, G, G, "nothing done yet"}, // Undo
+    {kCmdRedo, G, G, "nothing done yet"}, // Redo
+    {kCmdCut, G, G, "no row selected"}, // Cut
+    {kCmdCopy, G, G, "no row selected"}, // Copy
+    {kCmdPaste, G, G, "no waypoints on the clipboard"}, // Paste
+    {kCmdDelete, G, G, "no row selected"}, // Delete
+    {kCmdInsert, E, E}, // Insert
+    {kCmdProperties, G, G, "no row selected"}, // Properties
+    {kCmdCopyCsv, G, G, "no row selected"}, // Copy CSV
+    {kCmdCopyCoordinates, G, G, "the map view's command"}, // Copy Coordinates
+    {kCmdCopyCoordinatesBox, G, G, "the map view's command"}, // Copy Coordinates Box
+    {kCmdCopyMapSnapshot, G, G, "the map view's command"}, // Copy Map Snapshot
+    {kCmdOpenLink, G, G, "the focused point's comment holds no link"}, // Open Link
+    {kCmdSelectAll, E, E}, // Select All
+    {kCmdToggleSelection, E, E}, // Toggle Selection
+    {kCmdToggleBookmark, E, E}, // Toggle Bookmark
+    {kCmdPreviousBookmark, G, G, "no bookmarks"}, // Previous Bookmark
+    {kCmdNextBookmark, G, G, "no bookmarks"}, // Next Bookmark
+    {kCmdPreviousBookmarkInMap, G, G, "no bookmarks"}, // Previous Bookmark In Map
+    {kCmdNextBookmarkInMap, G, G, "no bookmarks"}, // Next Bookmark In Map
+    {kCmdClearBookmarks, G, G, "no bookmarks"}, // Clear Bookmarks
 };
 // clang-format on
 
@@ -438,13 +439,13 @@ TEST_F(ProgramCommandsTest, EveryReachableCommandRunsOrIsGreyedForAReason)
     for (bool gpx : {false, true}) {
         if (gpx)
             OpenGpx();
-        frame->SendCommand(33503);
+        frame->SendCommand(kCmdMap);
         QApplication::processEvents();
         Check(*frame, kMapActive, main, gpx, "map");
-        frame->SendCommand(33500);
+        frame->SendCommand(kCmdProject);
         QApplication::processEvents();
         Check(*frame, kTreeActive, treeMenu, gpx, "tree");
-        frame->SendCommand(33502);
+        frame->SendCommand(kCmdWaypoints);
         QApplication::processEvents();
         if (frame->GetRouter().GetTarget(CommandRouter::Slot::View) ==
             &frame->GetPointsView()->GetCommandTarget())
@@ -518,7 +519,7 @@ TEST_F(ProgramCommandsTest, TrackPointEditorHasItsCaption)
         ASSERT_NE(item.GetPointList(), nullptr);
         doc.SelectItem(item, nullptr);
         QApplication::processEvents();
-        frame->SendCommand(33502);
+        frame->SendCommand(kCmdWaypoints);
         QApplication::processEvents();
         CPtsView* points = frame->GetPointsView();
         points->selectRow(1);
@@ -529,7 +530,7 @@ TEST_F(ProgramCommandsTest, TrackPointEditorHasItsCaption)
                 dialog->grab().save(QString::fromUtf8(shots) + "/point-editor-" + title + ".png");
             dialog->reject();
         });
-        frame->SendCommand(32902);
+        frame->SendCommand(kCmdProperties);
         EXPECT_EQ(title, row.caption);
     }
 }

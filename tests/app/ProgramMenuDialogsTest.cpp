@@ -26,7 +26,8 @@
 #include "raster/Top50MapCreator.h"
 #include "raster/ui/CDlgMapImport.h"
 #include "raster/ui/CCalibrationCtrl.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(ProgramMenuDialogsTest, TypToolsOpenFromTheMenu)
     CMainFrame* frame = Start();
     ASSERT_TRUE(frame);
     std::vector<std::string> opened;
-    for (unsigned id : {DocMenuCommand::kTypImageImporter, DocMenuCommand::kTypPolygonOrder}) {
+    for (unsigned id : {kCmdTypImageImporter, kCmdTypPolygonOrder}) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(frame->GetRouter().IsEnabled(id));
         lvtest::WhenModal<QDialog>([&opened, frame](QDialog* dialog) {
@@ -99,14 +100,14 @@ TEST_F(ProgramMenuDialogsTest, GarminMapAnalysisAndMapList)
 {
     CMainFrame* frame = Start();
     ASSERT_TRUE(frame);
-    EXPECT_TRUE(frame->GetRouter().IsEnabled(DocMenuCommand::kGarminMapAnalysis));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(kCmdGarminMapAnalysis));
     std::string opened;
     lvtest::WhenModal<QDialog>([&opened, frame](QDialog* dialog) {
         EXPECT_EQ(dialog->parentWidget(), frame);
         opened = dialog->windowTitle().toStdString();
         dialog->reject();
     });
-    frame->SendCommand(DocMenuCommand::kGarminMapAnalysis);
+    frame->SendCommand(kCmdGarminMapAnalysis);
     EXPECT_EQ(opened, "Garmin Map Analysis");
 
     auto lists = [] {
@@ -147,12 +148,12 @@ TEST_F(ProgramMenuDialogsTest, ImportMapOpensOneWindowAndRecalibrates)
                 found.push_back(dialog);
         return found;
     };
-    ASSERT_TRUE(frame->GetRouter().IsEnabled(DocMenuCommand::kImportMap));
-    frame->SendCommand(DocMenuCommand::kImportMap);
+    ASSERT_TRUE(frame->GetRouter().IsEnabled(kCmdImportMap));
+    frame->SendCommand(kCmdImportMap);
     ASSERT_EQ(windows().size(), 1u);
     CDlgMapImport* first = windows()[0];
     first->showMinimized();
-    frame->SendCommand(DocMenuCommand::kImportMap);
+    frame->SendCommand(kCmdImportMap);
     ASSERT_EQ(windows().size(), 1u);
     EXPECT_EQ(windows()[0], first);
     EXPECT_FALSE(first->isMinimized()) << "brought up again";

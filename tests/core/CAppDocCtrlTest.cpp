@@ -301,15 +301,15 @@ TEST_F(DocCtrlTest, SelectAndFocusBroadcast)
                 indices.push_back(hint->GetIndex());
         }
         bool IsWindowVisible() const override { return true; }
-        std::vector<int> codes;
+        std::vector<UpdateCode> codes;
         std::vector<int> indices;
     } sender, other;
     doc->AddView(&sender);
     doc->AddView(&other);
     doc->SelectItem(Item("rte 1"), &sender);
     EXPECT_TRUE(doc->FocusPoint(Item("rte 1"), 4));
-    EXPECT_EQ(sender.codes, std::vector<int>{UpdateCode::FocusPoint});
-    EXPECT_EQ(other.codes, (std::vector<int>{UpdateCode::SelectItem, UpdateCode::FocusPoint}));
+    EXPECT_EQ(sender.codes, std::vector<UpdateCode>{UpdateCode::FocusPoint});
+    EXPECT_EQ(other.codes, (std::vector<UpdateCode>{UpdateCode::SelectItem, UpdateCode::FocusPoint}));
     EXPECT_EQ(other.indices.back(), 4);
     doc->RemoveView(&sender);
     doc->RemoveView(&other);

@@ -57,7 +57,7 @@ public:
     }
     bool IsWindowVisible() const override { return true; }
 
-    std::vector<int> codes;
+    std::vector<UpdateCode> codes;
     std::vector<MetaItem> selected;
 };
 
@@ -168,7 +168,7 @@ TEST_F(DocFilesTest, OpenReadsWholeThenReplacesTheProject)
     EXPECT_EQ(app.opened, std::vector<std::wstring>{path});
     EXPECT_EQ(app.recent, std::vector<std::wstring>{path});
     // New empty project, the file's project, then its waypoint list selected.
-    EXPECT_EQ(view.codes, (std::vector<int>{UpdateCode::MayClose, UpdateCode::ProjectReplaced, UpdateCode::MayClose,
+    EXPECT_EQ(view.codes, (std::vector<UpdateCode>{UpdateCode::MayClose, UpdateCode::ProjectReplaced, UpdateCode::MayClose,
                                             UpdateCode::ProjectReplaced, UpdateCode::SelectItem}));
     ASSERT_EQ(view.selected.size(), 1u);
     EXPECT_EQ(view.selected[0].GetKind(), MetaItem::kWaypointList);

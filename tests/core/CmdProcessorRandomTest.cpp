@@ -23,7 +23,7 @@ namespace {
 // What a test compares of the project: its waypoints' names and elevations, in order.
 using Snapshot = std::vector<std::pair<std::wstring, double>>;
 // An update as the document saw it: the code and the hint's point index.
-using Update = std::pair<int, int>;
+using Update = std::pair<UpdateCode, int>;
 
 Snapshot Take(const ProjectData& project)
 {
@@ -102,7 +102,7 @@ private:
         return true;
     }
 
-    void Announce(int code)
+    void Announce(UpdateCode code)
     {
         MetaItem list;
         list.SetWaypointList(&m_project.m_waypoints);

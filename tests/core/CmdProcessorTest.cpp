@@ -27,7 +27,7 @@ public:
     }
     void SetModified() override { modified = true; }
 
-    std::vector<int> codes;
+    std::vector<UpdateCode> codes;
     std::vector<int> indexes;
     bool modified = false;
 };
@@ -358,7 +358,7 @@ TEST(CmdProcessor, CommandsReachTheDocumentOnlyThroughItsView)
     p.Submit(new CmdAppend(project, 2, L"", &doc));
     p.Undo();
     p.Redo();
-    EXPECT_EQ(doc.codes, (std::vector<int>{UpdateCode::Inserted, UpdateCode::Inserted, UpdateCode::Removing, UpdateCode::Removed,
+    EXPECT_EQ(doc.codes, (std::vector<UpdateCode>{UpdateCode::Inserted, UpdateCode::Inserted, UpdateCode::Removing, UpdateCode::Removed,
                                            UpdateCode::Inserted}));
     EXPECT_EQ(doc.indexes, (std::vector<int>{0, 1, 1, 1, 1}));
     EXPECT_TRUE(doc.modified);

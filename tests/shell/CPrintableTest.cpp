@@ -12,7 +12,8 @@
 #include "core/services/DocDialogs.h"
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -75,7 +76,7 @@ struct PreviewFixture : ::testing::Test {
 TEST_F(PreviewFixture, TakesThePlaceOfTheMainWindow)
 {
     const QRect placed = frame->geometry();
-    frame->SendCommand(CMainFrame::kCmdFilePrintPreview);
+    frame->SendCommand(kCmdFilePrintPreview);
     ASSERT_TRUE(frame->IsPreviewActive());
     QMainWindow* preview = frame->GetPreviewFrame();
     ASSERT_NE(preview, nullptr);
@@ -89,7 +90,7 @@ TEST_F(PreviewFixture, TakesThePlaceOfTheMainWindow)
     if (const char* shots = std::getenv("LV_SHOTS"))
         preview->grab().save(QString::fromUtf8(shots) + "/print-preview.png");
 
-    frame->SendCommand(CMainFrame::kCmdFilePrintPreview);
+    frame->SendCommand(kCmdFilePrintPreview);
     EXPECT_EQ(frame->GetPreviewFrame(), preview);
 
     preview->close();
@@ -97,7 +98,7 @@ TEST_F(PreviewFixture, TakesThePlaceOfTheMainWindow)
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->geometry(), placed);
 
-    frame->SendCommand(CMainFrame::kCmdFilePrintPreview);
+    frame->SendCommand(kCmdFilePrintPreview);
     ASSERT_TRUE(frame->IsPreviewActive());
     QAction* print = PreviewAction("&Print...");
     ASSERT_NE(print, nullptr);

@@ -7,7 +7,7 @@
 
 #include "core/CAppDoc.h"
 #include "model/settings/RegistryStore.h"
-#include "shell/CMainFrame.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "support/DialogFakes.h"
 
 class CRouteMapView;

@@ -131,3 +131,18 @@ struct ChartNotify {
     double x = 0;
     double y = 0;
 };
+
+// The part of a rectangle with the aspect ratio of `client`, its top-left corner kept: a
+// printed chart keeps the shape it has on the screen.
+inline CRect KeepAspect(const CRect& rect, CSize client)
+{
+    CRect out = rect;
+    if (client.cx <= 0 || client.cy <= 0)
+        return out;
+    const double e = static_cast<double>(client.cx) / client.cy;
+    if (rect.Height() < rect.Width() / e)
+        out.right = out.left + static_cast<int>(rect.Height() * e);
+    else
+        out.bottom = out.top + static_cast<int>(rect.Width() / e);
+    return out;
+}

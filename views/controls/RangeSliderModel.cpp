@@ -21,6 +21,18 @@ void RangeSliderModel::SetRange(double left, double right, bool notify)
         onRangeChanged();
 }
 
+bool RangeSliderModel::ScrollToShow(double value)
+{
+    const double w = m_right - m_left;
+    if (w <= 0 || (value >= m_left && value <= m_right))
+        return false;
+    if (value < m_left)
+        SetRange(value - 3 * w / 4, value + w / 4);
+    else
+        SetRange(value - w / 4, value + 3 * w / 4);
+    return true;
+}
+
 double RangeSliderModel::ValueAt(int pixel, int length) const
 {
     if (length <= 0 || m_max == m_min)

@@ -23,6 +23,9 @@ public:
         right = m_right;
     }
     bool IsFullRange() const { return m_left == m_min && m_right == m_max; }
+    // Moves a selection that `value` lies outside of so that the value stands a quarter of
+    // its width in from the edge it crossed; true when it moved.
+    bool ScrollToShow(double value);
 
     // Vertical sliders run top to bottom; inverted ones bottom to top (the larger value
     // at the top), as a vertical value axis does.

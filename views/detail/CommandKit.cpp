@@ -4,19 +4,8 @@
 
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/WindowLayer.h"
-#include "views/tree/ITreeDocument.h"
 
 namespace views::detail {
-
-WaitCursor::WaitCursor(ITreeDocument& doc) : m_doc(doc)
-{
-    m_doc.BeginWaitCursor();
-}
-
-WaitCursor::~WaitCursor()
-{
-    m_doc.EndWaitCursor();
-}
 
 IClipboard* CurrentClipboard(const std::function<IClipboard*()>& chosen)
 {

@@ -1,5 +1,5 @@
-// What the project tree's and the point list's commands share: the wait cursor, the
-// clipboard they use, and the registration of their handlers.
+// What the project tree's and the point list's commands share: the clipboard they use and
+// the registration of their handlers.
 #pragma once
 
 #include <functional>
@@ -9,21 +9,8 @@
 #include "platform/gui/CommandRouter.h"
 
 class IClipboard;
-class ITreeDocument;
 
 namespace views::detail {
-
-// A wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    explicit WaitCursor(ITreeDocument& doc);
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    ITreeDocument& m_doc;
-};
 
 // The clipboard `chosen` gives; without one set, the window layer's at the time of the call.
 IClipboard* CurrentClipboard(const std::function<IClipboard*()>& chosen);

@@ -398,18 +398,8 @@ void DiagramsPane::SetCursorToPoint(int record, bool scroll)
         if (slot.chart.onRepaintNow)
             slot.chart.onRepaintNow();
     }
-    if (scroll) {
-        double left = 0, right = 0;
-        m_hSlider.GetRange(left, right);
-        double w = right - left;
-        if (w > 0 && (x < left || x > right)) {
-            if (x < left)
-                m_hSlider.SetRange(x - 3 * w / 4, x + w / 4);
-            else
-                m_hSlider.SetRange(x - w / 4, x + 3 * w / 4);
-            OnRangeChanged();
-        }
-    }
+    if (scroll && m_hSlider.ScrollToShow(x))
+        OnRangeChanged();
 }
 
 void DiagramsPane::OnRangeChanged()
@@ -582,14 +572,7 @@ void DiagramsPane::EndPrinting(CDC& dc, CPrintInfo& info)
 void DiagramsPane::PrintPage(CDC& dc, CPrintInfo& info)
 {
     CRect saved = info.m_rectDraw;
-    CRect area = info.m_rectDraw;
-    if (m_preserveAspect && m_chartArea.cx > 0 && m_chartArea.cy > 0) {
-        double e = static_cast<double>(m_chartArea.cx) / m_chartArea.cy;
-        if (area.Height() < area.Width() / e)
-            area.right = area.left + static_cast<int>(area.Height() * e);
-        else
-            area.bottom = area.top + static_cast<int>(area.Width() / e);
-    }
+    const CRect area = m_preserveAspect ? KeepAspect(info.m_rectDraw, m_chartArea) : info.m_rectDraw;
     int n = m_kindCount;
     int j = 0;
     for (Slot& slot : m_slots) {

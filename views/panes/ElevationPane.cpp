@@ -379,18 +379,8 @@ void ElevationPane::SetCursorToPoint(int record, bool scroll)
     } else
         text = distance;
     m_chart.SetCursorLine(x, text, true);
-    if (scroll) {
-        double left = 0, right = 0;
-        m_hSlider.GetRange(left, right);
-        double w = right - left;
-        if (w > 0 && (x < left || x > right)) {
-            if (x < left)
-                m_hSlider.SetRange(x - 3 * w / 4, x + w / 4);
-            else
-                m_hSlider.SetRange(x - w / 4, x + 3 * w / 4);
-            OnRangeChanged();
-        }
-    }
+    if (scroll && m_hSlider.ScrollToShow(x))
+        OnRangeChanged();
     if (m_chart.onRepaintNow)
         m_chart.onRepaintNow();
 }
@@ -495,19 +485,6 @@ void ElevationPane::SetPrintOptions(bool preserveRange, bool preserveAspectRatio
 {
     m_preserveRange = preserveRange;
     m_preserveAspect = preserveAspectRatio;
-}
-
-CRect ElevationPane::KeepAspect(const CRect& rect, CSize client)
-{
-    CRect out = rect;
-    if (client.cx <= 0 || client.cy <= 0)
-        return out;
-    double e = static_cast<double>(client.cx) / client.cy;
-    if (rect.Height() < rect.Width() / e)
-        out.right = out.left + static_cast<int>(rect.Height() * e);
-    else
-        out.bottom = out.top + static_cast<int>(rect.Width() / e);
-    return out;
 }
 
 void ElevationPane::PrintPage(CDC& dc, CPrintInfo& info)

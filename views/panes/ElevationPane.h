@@ -63,9 +63,6 @@ public:
     // The toggles' enabled and checked states changed; the window follows them.
     std::function<void()> onStateChanged;
 
-    // The part of a rectangle with the aspect ratio of `client`, its top-left corner kept.
-    static CRect KeepAspect(const CRect& rect, CSize client);
-
 private:
     void SetItem(const MetaItem& item);
     void AddProfileCurves(PointSeries& series, bool groundModel);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/WaitCursor.h"
 #include "core/services/DocDialogs.h"
 #include "core/services/IDocCtrl.h"
 #include "model/items/ProjectData.h"
@@ -10,6 +11,7 @@
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
 #include "platform/gui/MessageBox.h"
+#include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 #include "views/detail/CommandKit.h"
 #include "views/pointlist/IPointListDocument.h"
@@ -19,27 +21,12 @@
 
 namespace {
 
-using C = PointListCommands;
-
-constexpr unsigned kIds[] = {
-    C::kInsert,
-    C::kDelete,
-    C::kProperties,
-    C::kCopyCsv,
-    C::kOpenLink,
-    C::kToggleSelection,
-    C::kClearElevation,
-    C::kObtainElevation,
-    C::kCorrectTimeStamps,
-    C::kRenamePoints,
-    C::kSendWaypoint,
-    C::kSendRoute,
-    C::kSendTrack,
-    C::kArrangeFields,
-    C::kCopy,
-    C::kCut,
-    C::kPaste,
-    C::kSelectAll,
+// The commands this list answers besides the shared ones.
+constexpr unsigned kOwnIds[] = {
+    kCmdOpenLink,
+    kCmdToggleSelection,
+    kCmdSendWaypoint,
+    kCmdSelectAll,
 };
 
 // Caption ids of the point editor.
@@ -47,8 +34,6 @@ constexpr unsigned kEditWaypoint = 132;
 constexpr unsigned kEditRoutePoint = 133;
 constexpr unsigned kEditTrackPoint = 134;
 constexpr unsigned kEditMultiplePoints = 184;
-
-using views::detail::WaitCursor;
 
 bool HasLink(const std::wstring& comment)
 {
@@ -60,64 +45,55 @@ bool HasLink(const std::wstring& comment)
 
 std::span<const unsigned> PointListCommands::Ids()
 {
+    static constexpr auto kIds = WithShared(kOwnIds);
     return kIds;
 }
 
 void PointListCommands::Register(CommandTarget& target)
 {
-    views::detail::RegisterCommands(target, kIds, *this);
-}
-
-IClipboard* PointListCommands::Clipboard() const
-{
-    return views::detail::CurrentClipboard(m_clipboard);
-}
-
-bool PointListCommands::IsClipboardFormatAvailable(const wchar_t* name) const
-{
-    return views::detail::IsFormatOnClipboard(Clipboard(), name);
+    views::detail::RegisterCommands(target, Ids(), *this);
 }
 
 bool PointListCommands::IsEnabled(unsigned id) const
 {
-    if (!m_list.IsEnabled() && id != kArrangeFields)
+    if (!m_list.IsEnabled() && id != kCmdArrangeFields)
         return false;
     ITreeDocument& doc = m_list.GetDocument();
     const int kind = m_list.GetCurrentItem().GetKind();
     const bool selected = m_list.HasSelection();
     switch (id) {
-    case kSendWaypoint:
+    case kCmdSendWaypoint:
         return m_list.IsWaypointList() && selected;
-    case kSendRoute:
+    case kCmdSendRoute:
         return kind == MetaItem::kRoute;
-    case kSendTrack:
+    case kCmdSendTrack:
         return kind == MetaItem::kTrack || kind == MetaItem::kTrackSegment;
-    case kCopy:
-    case kCut:
-    case kDelete:
-    case kCopyCsv:
-    case kClearElevation:
+    case kCmdCopy:
+    case kCmdCut:
+    case kCmdDelete:
+    case kCmdCopyCsv:
+    case kCmdClearElevation:
         return selected;
-    case kInsert:
-        return doc.IsToolCommandEnabled(ProjectTreeCommands::kInsert);
-    case kPaste:
+    case kCmdInsert:
+        return doc.IsToolCommandEnabled(kCmdInsert);
+    case kCmdPaste:
         return kind != MetaItem::kNone && IsClipboardFormatAvailable(L"GPX Waypoints");
-    case kProperties:
+    case kCmdProperties:
         return selected && m_list.GetExtras().HasPointEditor();
-    case kSelectAll:
-    case kToggleSelection:
+    case kCmdSelectAll:
+    case kCmdToggleSelection:
         return m_list.GetRowCount() > 0;
-    case kOpenLink: {
+    case kCmdOpenLink: {
         const Waypoint* point = m_list.GetPoint(m_list.GetFocusedRow());
         return point && HasLink(point->Comment());
     }
-    case kObtainElevation:
+    case kCmdObtainElevation:
         return selected && doc.HasElevationSource();
-    case kRenamePoints:
-    case kCorrectTimeStamps:
+    case kCmdRenamePoints:
+    case kCmdCorrectTimeStamps:
         return selected && doc.IsToolCommandEnabled(id);
-    case kArrangeFields:
-        return static_cast<bool>(m_headerSetup);
+    case kCmdArrangeFields:
+        return CanArrangeFields();
     default:
         return false;
     }
@@ -130,42 +106,42 @@ bool PointListCommands::Run(unsigned id)
     ITreeDocument& doc = m_list.GetDocument();
     IDocCtrl& ctrl = doc.GetCtrl();
     switch (id) {
-    case kSendWaypoint:
-    case kSendRoute:
-    case kSendTrack:
+    case kCmdSendWaypoint:
+    case kCmdSendRoute:
+    case kCmdSendTrack:
         Send(id);
         break;
-    case kCopy: {
-        WaitCursor wait(doc);
+    case kCmdCopy: {
+        WaitCursor wait(&doc);
         ctrl.CopySelections(m_list.BuildSelection());
         break;
     }
-    case kCut:
-    case kDelete: {
-        WaitCursor wait(doc);
-        if (ctrl.DeleteSelections(m_list.BuildSelection(), id == kCut))
+    case kCmdCut:
+    case kCmdDelete: {
+        WaitCursor wait(&doc);
+        if (ctrl.DeleteSelections(m_list.BuildSelection(), id == kCmdCut))
             m_list.ClearSelection();
         break;
     }
-    case kInsert:
+    case kCmdInsert:
         InsertOrPaste(false);
         break;
-    case kPaste:
+    case kCmdPaste:
         InsertOrPaste(true);
         break;
-    case kProperties:
+    case kCmdProperties:
         EditPoints(m_list.BuildSelection());
         break;
-    case kCopyCsv:
+    case kCmdCopyCsv:
         CopyCsv();
         break;
-    case kSelectAll:
+    case kCmdSelectAll:
         m_list.SelectAll();
         break;
-    case kToggleSelection:
+    case kCmdToggleSelection:
         m_list.ToggleSelection();
         break;
-    case kOpenLink: {
+    case kCmdOpenLink: {
         MetaItem container;
         int index = -1;
         if (m_list.GetRowPoint(m_list.GetFocusedRow(), container, index)) {
@@ -175,17 +151,17 @@ bool PointListCommands::Run(unsigned id)
         }
         break;
     }
-    case kClearElevation: {
-        WaitCursor wait(doc);
+    case kCmdClearElevation: {
+        WaitCursor wait(&doc);
         ctrl.ClearElevationMulti(m_list.BuildSelection());
         break;
     }
-    case kObtainElevation: {
-        WaitCursor wait(doc);
+    case kCmdObtainElevation: {
+        WaitCursor wait(&doc);
         ctrl.ObtainElevationMulti(m_list.BuildSelection());
         break;
     }
-    case kRenamePoints: {
+    case kCmdRenamePoints: {
         const ItemSelectionList selection = m_list.BuildSelection();
         // The points go to the clipboard first, so that the renaming can be undone by
         // pasting them back.
@@ -193,10 +169,10 @@ bool PointListCommands::Run(unsigned id)
         m_list.GetExtras().RenamePointsMulti(selection);
         break;
     }
-    case kCorrectTimeStamps:
+    case kCmdCorrectTimeStamps:
         doc.CorrectTimeStamps(m_list.BuildSelection());
         break;
-    case kArrangeFields:
+    case kCmdArrangeFields:
         ArrangeFields();
         break;
     default:
@@ -209,14 +185,14 @@ void PointListCommands::Send(unsigned id)
 {
     ITreeDocument& doc = m_list.GetDocument();
     IDocCtrl& ctrl = doc.GetCtrl();
-    WaitCursor wait(doc);
-    if (id == kSendWaypoint) {
+    WaitCursor wait(&doc);
+    if (id == kCmdSendWaypoint) {
         for (const ItemSelection& entry : m_list.BuildSelection())
             ctrl.SendToDevice(entry.m_container, entry.m_indexes, false);
         return;
     }
     MetaItem item = m_list.GetCurrentItem();
-    if (id == kSendTrack && item.GetKind() == MetaItem::kTrackSegment)
+    if (id == kCmdSendTrack && item.GetKind() == MetaItem::kTrackSegment)
         item.SetTrack(item.GetParent());
     MetaItem container;
     int index = -1;
@@ -336,12 +312,12 @@ void PointListCommands::EditRow(int row)
 void PointListCommands::CopyCsv()
 {
     ITreeDocument& doc = m_list.GetDocument();
-    WaitCursor wait(doc);
-    const Settings& settings = doc.GetSettings();
-    const std::wstring text = m_list.MakeCsvText(
-        settings.m_CopyCsvHeader, SeparatedTextBuffer::ExpandSeparator(settings.m_CopyCsvSeparator),
-        SeparatedTextBuffer::UserDecimalSeparator());
-    views::detail::PutTextOnClipboard(Clipboard(), text);
+    CopyText(doc, [this, &doc] {
+        const Settings& settings = doc.GetSettings();
+        return m_list.MakeCsvText(settings.m_CopyCsvHeader,
+                                  SeparatedTextBuffer::ExpandSeparator(settings.m_CopyCsvSeparator),
+                                  SeparatedTextBuffer::UserDecimalSeparator());
+    });
 }
 
 void PointListCommands::ArrangeFields()
@@ -371,7 +347,7 @@ MenuPtr PointListCommands::BuildContextMenu(const ShortcutTable& shortcuts)
     MenuPtr edit = main->GetSubMenuPtr(1);
     if (!edit)
         return nullptr;
-    edit->InsertMenu(0, MF_STRING, kArrangeFields, L"Arrange Fields");
+    edit->InsertMenu(0, MF_STRING, kCmdArrangeFields, L"Arrange Fields");
     edit->InsertMenu(1, MF_SEPARATOR);
     return edit;
 }

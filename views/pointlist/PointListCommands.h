@@ -26,35 +26,13 @@ struct PointEditRequest {
     int pointCount = 0;
 };
 
-class PointListCommands {
+class PointListCommands : public ListCommands {
 public:
-    static constexpr unsigned kCut = 57635;
-    static constexpr unsigned kCopy = 57634;
-    static constexpr unsigned kPaste = 57637;
-    static constexpr unsigned kSelectAll = 57642;
-    static constexpr unsigned kInsert = 32900;
-    static constexpr unsigned kDelete = 32901;
-    static constexpr unsigned kProperties = 32902;
-    static constexpr unsigned kCopyCsv = 32904;
-    static constexpr unsigned kOpenLink = 32906;
-    static constexpr unsigned kToggleSelection = 32908;
-    static constexpr unsigned kClearElevation = 33012;
-    static constexpr unsigned kObtainElevation = 33013;
-    static constexpr unsigned kCorrectTimeStamps = 33015;
-    static constexpr unsigned kRenamePoints = 33016;
-    static constexpr unsigned kSendWaypoint = 33406;
-    static constexpr unsigned kSendRoute = 33407;
-    static constexpr unsigned kSendTrack = 33408;
-    static constexpr unsigned kArrangeFields = 33520;
-
     static constexpr unsigned kSeveralPoints = 0x8000;
 
     explicit PointListCommands(PointList& list) : m_list(list) {}
 
     static std::span<const unsigned> Ids();
-
-    void SetClipboard(std::function<IClipboard*()> clipboard) { m_clipboard = std::move(clipboard); }
-    void SetHeaderSetup(HeaderSetupDialog dialog) { m_headerSetup = std::move(dialog); }
 
     bool IsEnabled(unsigned id) const;
     bool Run(unsigned id);
@@ -76,10 +54,6 @@ public:
 private:
     void InsertOrPaste(bool paste);
     void Send(unsigned id);
-    bool IsClipboardFormatAvailable(const wchar_t* name) const;
-    IClipboard* Clipboard() const;
 
     PointList& m_list;
-    std::function<IClipboard*()> m_clipboard;
-    HeaderSetupDialog m_headerSetup;
 };

@@ -4,6 +4,7 @@
 #include "model/items/ProjectData.h"
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
+#include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 #include "views/detail/CommandKit.h"
 #include "views/tree/ITreeDocument.h"
@@ -13,60 +14,29 @@
 
 namespace {
 
-using C = ProjectTreeCommands;
-
-constexpr unsigned kIds[] = {
-    C::kInsert,
-    C::kDelete,
-    C::kProperties,
-    C::kCopyCsv,
-    C::kConvertToRoute,
-    C::kConvertToTrack,
-    C::kCopyToRoute,
-    C::kCopyToTrack,
-    C::kMoveUp,
-    C::kMoveDown,
-    C::kMergeAll,
-    C::kMergePrevious,
-    C::kRouting,
-    C::kInvert,
-    C::kStraighten,
-    C::kShowExclusively,
-    C::kClearElevation,
-    C::kObtainElevation,
-    C::kSmoothElevation,
-    C::kCorrectTimeStamps,
-    C::kRenamePoints,
-    C::kMilestones,
-    C::kSimplify,
-    C::kSplit,
-    C::kCourseWizard,
-    C::kOsmXmlWizard,
-    C::kTimePlanner,
-    C::kMergeSegments,
-    C::kSendRoute,
-    C::kSendTrack,
-    C::kArrangeFields,
-    C::kCopy,
-    C::kCut,
-    C::kPaste,
+// The commands this list answers besides the shared ones.
+constexpr unsigned kOwnIds[] = {
+    kCmdConvertToRoute, kCmdConvertToTrack,  kCmdCopyToRoute,     kCmdCopyToTrack,      kCmdMoveUp,
+    kCmdMoveDown,       kCmdMergeAll,        kCmdMergePrevious,   kCmdRouting,          kCmdInvert,
+    kCmdStraighten,     kCmdShowExclusively, kCmdSmoothElevation, kCmdCreateMilestones, kCmdSimplify,
+    kCmdSplit,          kCmdCourseWizard,    kCmdOsmXmlWizard,    kCmdPlanTimes,        kCmdMergeSegments,
 };
 
 // The commands whose dialog the document may lack.
 bool IsTool(unsigned id)
 {
     switch (id) {
-    case C::kInsert:
-    case C::kProperties:
-    case C::kSmoothElevation:
-    case C::kCorrectTimeStamps:
-    case C::kRenamePoints:
-    case C::kMilestones:
-    case C::kSimplify:
-    case C::kSplit:
-    case C::kCourseWizard:
-    case C::kOsmXmlWizard:
-    case C::kTimePlanner:
+    case kCmdInsert:
+    case kCmdProperties:
+    case kCmdSmoothElevation:
+    case kCmdCorrectTimeStamps:
+    case kCmdRenamePoints:
+    case kCmdCreateMilestones:
+    case kCmdSimplify:
+    case kCmdSplit:
+    case kCmdCourseWizard:
+    case kCmdOsmXmlWizard:
+    case kCmdPlanTimes:
         return true;
     default:
         return false;
@@ -86,12 +56,11 @@ bool IsOneOf(int kind, std::initializer_list<int> kinds)
     return false;
 }
 
-using views::detail::WaitCursor;
-
 } // namespace
 
 std::span<const unsigned> ProjectTreeCommands::Ids()
 {
+    static constexpr auto kIds = WithShared(kOwnIds);
     return kIds;
 }
 
@@ -118,11 +87,6 @@ ProjectTreeCommands::Row ProjectTreeCommands::Selected() const
         r.index = ProjectTree::ChildIndex(r.row->parent, r.row);
     }
     return r;
-}
-
-bool ProjectTreeCommands::IsClipboardFormatAvailable(const wchar_t* name) const
-{
-    return views::detail::IsFormatOnClipboard(views::detail::CurrentClipboard(m_clipboard), name);
 }
 
 bool ProjectTreeCommands::IsPasteEnabled(const Row& row) const
@@ -156,66 +120,66 @@ bool ProjectTreeCommands::IsRuleMet(unsigned id, const Row& row) const
     const unsigned count = row.row ? row.item.GetCount() : 0;
     const bool hasPoints = row.row && row.item.CountPoints() != 0;
     switch (id) {
-    case kCut:
-    case kCopy:
-    case kDelete:
-    case kInvert:
-    case kSmoothElevation:
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdDelete:
+    case kCmdInvert:
+    case kCmdSmoothElevation:
         return routeTrackSegment;
-    case kPaste:
+    case kCmdPaste:
         return IsPasteEnabled(row);
-    case kInsert:
+    case kCmdInsert:
         return IsOneOf(
             kind, {M::kWaypointList, M::kRoute, M::kTrack, M::kTrackSegment, M::kRouteList, M::kTrackList});
-    case kCopyCsv:
+    case kCmdCopyCsv:
         return true;
-    case kProperties:
+    case kCmdProperties:
         return IsOneOf(kind, {M::kProject, M::kRoute, M::kTrack});
-    case kConvertToRoute:
-    case kCopyToRoute:
+    case kCmdConvertToRoute:
+    case kCmdCopyToRoute:
         return kind == M::kWaypointList || (kind == M::kTrackList && count >= 1) || kind == M::kTrack;
-    case kConvertToTrack:
-    case kCopyToTrack:
+    case kCmdConvertToTrack:
+    case kCmdCopyToTrack:
         return kind == M::kWaypointList || (kind == M::kRouteList && count >= 1) || kind == M::kRoute;
-    case kMoveUp:
-    case kMergePrevious:
+    case kCmdMoveUp:
+    case kCmdMergePrevious:
         return routeOrTrack && row.HasPreviousSibling();
-    case kMoveDown:
+    case kCmdMoveDown:
         return routeOrTrack && row.HasNextSibling();
-    case kMergeAll:
+    case kCmdMergeAll:
         return (kind == M::kRouteList && count > 1) || (kind == M::kTrackList && count > 1) ||
                (kind == M::kTrack && count > 1 && !doc.GetSettings().m_ConcatTrkSeg);
-    case kMergeSegments:
+    case kCmdMergeSegments:
         return kind == M::kTrack && count > 1;
-    case kRouting:
+    case kCmdRouting:
         // The document routes routes and tracks only: the waypoint list would do nothing.
         return routeOrTrack && row.item.CountPoints() > 1;
-    case kStraighten:
-    case kMilestones:
-    case kSimplify:
-    case kSplit:
+    case kCmdStraighten:
+    case kCmdCreateMilestones:
+    case kCmdSimplify:
+    case kCmdSplit:
         return routeOrTrack;
-    case kShowExclusively:
+    case kCmdShowExclusively:
         return row.row != nullptr;
-    case kClearElevation:
+    case kCmdClearElevation:
         return (kind == M::kWaypointList && count >= 1) || routeTrackSegment;
-    case kObtainElevation:
+    case kCmdObtainElevation:
         return ((kind == M::kWaypointList && count >= 1) || routeTrackSegment) && doc.HasElevationSource();
-    case kCorrectTimeStamps:
+    case kCmdCorrectTimeStamps:
         return (kind == M::kWaypointList || routeTrackSegment) && hasPoints;
-    case kRenamePoints:
+    case kCmdRenamePoints:
         return hasPoints;
-    case kCourseWizard:
-    case kTimePlanner:
+    case kCmdCourseWizard:
+    case kCmdPlanTimes:
         return routeTrackSegment && hasPoints;
-    case kOsmXmlWizard:
+    case kCmdOsmXmlWizard:
         return !doc.GetCtrl().GetProject().IsEmpty();
-    case kSendRoute:
+    case kCmdSendRoute:
         return kind == M::kRoute;
-    case kSendTrack:
+    case kCmdSendTrack:
         return kind == M::kTrack;
-    case kArrangeFields:
-        return static_cast<bool>(m_headerSetup);
+    case kCmdArrangeFields:
+        return CanArrangeFields();
     default:
         return false;
     }
@@ -230,96 +194,96 @@ bool ProjectTreeCommands::Run(unsigned id)
     const Row row = Selected();
     const IndexSet one(row.index);
     switch (id) {
-    case kCut:
-    case kDelete:
-        ctrl.DeleteItems(row.parent, one, id == kCut);
+    case kCmdCut:
+    case kCmdDelete:
+        ctrl.DeleteItems(row.parent, one, id == kCmdCut);
         break;
-    case kCopy:
+    case kCmdCopy:
         ctrl.CopyItems(row.parent, one);
         break;
-    case kPaste:
+    case kCmdPaste:
         Paste(row);
         break;
-    case kInsert:
+    case kCmdInsert:
         doc.InsertItem(row.item, -1);
         break;
-    case kCopyCsv:
+    case kCmdCopyCsv:
         CopyCsv();
         break;
-    case kProperties:
+    case kCmdProperties:
         doc.EditProperties(row.item);
         break;
-    case kConvertToRoute:
-    case kConvertToTrack:
-    case kCopyToRoute:
-    case kCopyToTrack:
+    case kCmdConvertToRoute:
+    case kCmdConvertToTrack:
+    case kCmdCopyToRoute:
+    case kCmdCopyToTrack:
         Convert(id, row);
         break;
-    case kMoveUp:
-    case kMoveDown:
-        MoveItem(row, id == kMoveUp);
+    case kCmdMoveUp:
+    case kCmdMoveDown:
+        MoveItem(row, id == kCmdMoveUp);
         break;
-    case kMergeAll:
-    case kMergeSegments:
+    case kCmdMergeAll:
+    case kCmdMergeSegments:
         MergeAll(row);
         break;
-    case kMergePrevious:
+    case kCmdMergePrevious:
         MergePrevious(row);
         break;
-    case kRouting:
+    case kCmdRouting:
         doc.RouteItem(row.item);
         break;
-    case kInvert:
+    case kCmdInvert:
         if (ctrl.InvertOrder(row.item))
             ctrl.SelectItem(row.item, nullptr);
         break;
-    case kStraighten:
+    case kCmdStraighten:
         ctrl.Straighten(row.item);
         break;
-    case kShowExclusively:
+    case kCmdShowExclusively:
         ctrl.ShowExclusively({ItemSelection{row.item, IndexSet(0)}});
         break;
-    case kClearElevation:
+    case kCmdClearElevation:
         ctrl.ClearElevation(row.item, AllChildren(row.item));
         break;
-    case kObtainElevation:
+    case kCmdObtainElevation:
         ctrl.ObtainElevation(row.item, AllChildren(row.item));
         break;
-    case kSmoothElevation:
+    case kCmdSmoothElevation:
         doc.SmoothElevation({row.item});
         break;
-    case kCorrectTimeStamps:
+    case kCmdCorrectTimeStamps:
         doc.CorrectTimeStamps({ItemSelection{row.item, AllChildren(row.item)}});
         break;
-    case kRenamePoints:
+    case kCmdRenamePoints:
         doc.RenamePoints(row.item);
         break;
-    case kMilestones:
+    case kCmdCreateMilestones:
         doc.CreateMilestones(row.item);
         break;
-    case kSimplify:
+    case kCmdSimplify:
         doc.SimplifyItems({ItemSelection{row.parent, one}});
         break;
-    case kSplit:
+    case kCmdSplit:
         doc.SplitItem({ItemSelection{row.parent, one}});
         break;
-    case kCourseWizard:
+    case kCmdCourseWizard:
         doc.RunCourseWizard(row.item);
         break;
-    case kTimePlanner:
+    case kCmdPlanTimes:
         doc.PlanTimes(row.item);
         break;
-    case kOsmXmlWizard: {
+    case kCmdOsmXmlWizard: {
         MetaItem project;
         project.SetProject(&ctrl.GetProject());
         doc.OsmXmlWizard(project);
         break;
     }
-    case kSendRoute:
-    case kSendTrack:
+    case kCmdSendRoute:
+    case kCmdSendTrack:
         ctrl.SendToDevice(row.parent, one, false);
         break;
-    case kArrangeFields:
+    case kCmdArrangeFields:
         ArrangeFields();
         break;
     default:
@@ -330,7 +294,7 @@ bool ProjectTreeCommands::Run(unsigned id)
 
 void ProjectTreeCommands::Register(CommandTarget& target)
 {
-    views::detail::RegisterCommands(target, kIds, *this);
+    views::detail::RegisterCommands(target, Ids(), *this);
 }
 
 void ProjectTreeCommands::Paste(const Row& row)
@@ -357,8 +321,8 @@ void ProjectTreeCommands::Convert(unsigned id, const Row& row)
 {
     using M = MetaItem;
     ITreeDocument& doc = m_tree.GetDocument();
-    const bool toRoute = id == kConvertToRoute || id == kCopyToRoute;
-    const bool removeSources = id == kConvertToRoute || id == kConvertToTrack;
+    const bool toRoute = id == kCmdConvertToRoute || id == kCmdCopyToRoute;
+    const bool removeSources = id == kCmdConvertToRoute || id == kCmdConvertToTrack;
     const bool wholeList =
         row.kind == M::kWaypointList || row.kind == (toRoute ? M::kTrackList : M::kRouteList);
     const MetaItem& source = wholeList ? row.item : row.parent;
@@ -400,10 +364,8 @@ void ProjectTreeCommands::MergePrevious(const Row& row)
 
 void ProjectTreeCommands::CopyCsv()
 {
-    ITreeDocument& doc = m_tree.GetDocument();
-    WaitCursor wait(doc);
-    const std::wstring text = m_tree.MakeCsvText(SeparatedTextBuffer::UserDecimalSeparator());
-    views::detail::PutTextOnClipboard(views::detail::CurrentClipboard(m_clipboard), text);
+    CopyText(m_tree.GetDocument(),
+             [this] { return m_tree.MakeCsvText(SeparatedTextBuffer::UserDecimalSeparator()); });
 }
 
 void ProjectTreeCommands::ArrangeFields()
@@ -442,7 +404,7 @@ MenuPtr ProjectTreeCommands::BuildContextMenu(const ShortcutTable& shortcuts)
     MenuPtr project = main->GetSubMenuPtr(2);
     if (!edit || !project)
         return nullptr;
-    project->InsertMenu(0, MF_STRING, kArrangeFields, L"Arrange Fields");
+    project->InsertMenu(0, MF_STRING, kCmdArrangeFields, L"Arrange Fields");
     project->InsertMenu(1, MF_SEPARATOR);
     project->InsertPopup(2, edit, main->GetMenuString(1));
     project->InsertMenu(3, MF_SEPARATOR);

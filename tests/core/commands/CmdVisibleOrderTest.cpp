@@ -152,7 +152,7 @@ TEST_F(VisibleStateTest, TheProjectTouchesAllThreeListsAndAnUnchangedStateAnnoun
     ASSERT_TRUE(hide.Do());
     EXPECT_FALSE(m_project.m_waypoints.m_visible);
     EXPECT_EQ(m_view.Codes(),
-              (std::vector<int>{UpdateCode::VisibleState, UpdateCode::VisibleState, UpdateCode::VisibleState}));
+              (std::vector<UpdateCode>{UpdateCode::VisibleState, UpdateCode::VisibleState, UpdateCode::VisibleState}));
     for (unsigned r = 0; r < 3; ++r)
         EXPECT_FALSE(m_project.m_routes.GetAt(r)->m_visible);
     for (unsigned t = 0; t < 2; ++t)

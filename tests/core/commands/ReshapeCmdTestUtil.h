@@ -17,7 +17,7 @@ namespace lvtest {
 
 // One announcement as the document would see it.
 struct Announcement {
-    int code;
+    UpdateCode code;
     MetaItem item;
     std::vector<int32_t> indices;
     bool operator==(const Announcement&) const = default;
@@ -38,9 +38,9 @@ public:
         updates.clear();
         modified = 0;
     }
-    std::vector<int> Codes() const
+    std::vector<UpdateCode> Codes() const
     {
-        std::vector<int> codes;
+        std::vector<UpdateCode> codes;
         for (const Announcement& a : updates)
             codes.push_back(a.code);
         return codes;

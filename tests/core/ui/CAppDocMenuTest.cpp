@@ -17,6 +17,7 @@
 #include "core/services/IMapImportWindow.h"
 #include "core/services/MenuDialogs.h"
 #include "core/ui/DocumentUi.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -141,26 +142,26 @@ TEST_F(DocMenuTest, EachCommandSetsItsSettingSendsItsCodeAndShowsItsMark)
     const auto device = [](const Settings& s) { return s.m_DeviceInterface; };
     // Run in order, each on the state the rows before left.
     const Row rows[] = {
-        {kHideTrackSegments, concat, 0, {"26"}, 0, -1},
-        {kHideTrackSegments, concat, 1, {"26"}, 1, -1},
-        {33202, type, 0, {"15"}, -1, 1},
-        {33203, type, 1, {"15"}, -1, 1},
-        {33204, type, 2, {"15"}, -1, 1},
-        {33205, type, 3, {"15"}, -1, 1},
-        {33206, type, 4, {"15"}, -1, 1},
-        {33207, type, 5, {"15"}, -1, 1},
-        {kNoTracks, flags, 4, {"15"}, 1, -1},
-        {kNoFerry, flags, 5, {"15"}, 1, -1},
-        {kNoTollRoads, flags, 7, {"15"}, 1, -1},
-        {kNoFerry, flags, 6, {"15"}, 0, -1},
-        {kImperial, system, 1, {"23"}, -1, 1},
-        {kImperial, system, 1, {}, -1, 1},
-        {kMetric, system, 0, {"23"}, -1, 1},
-        {kMetric, system, 0, {}, -1, 1},
-        {kCom, device, 0, {}, 1, -1},
-        {kUsb, device, 1, {}, 1, -1},
-        {kMapReload, nullptr, 0, {"25"}, -1, -1},
-        {kHideTracker, nullptr, 0, {"34 empty"}, -1, -1},
+        {kCmdHideTrackSegments, concat, 0, {"26"}, 0, -1},
+        {kCmdHideTrackSegments, concat, 1, {"26"}, 1, -1},
+        {kCmdRoutingNone, type, 0, {"15"}, -1, 1},
+        {kCmdRoutingCar, type, 1, {"15"}, -1, 1},
+        {kCmdRoutingRaceBike, type, 2, {"15"}, -1, 1},
+        {kCmdRoutingMountainBike, type, 3, {"15"}, -1, 1},
+        {kCmdRoutingCityBike, type, 4, {"15"}, -1, 1},
+        {kCmdRoutingPedestrian, type, 5, {"15"}, -1, 1},
+        {kCmdNoTracks, flags, 4, {"15"}, 1, -1},
+        {kCmdNoFerry, flags, 5, {"15"}, 1, -1},
+        {kCmdNoTollRoads, flags, 7, {"15"}, 1, -1},
+        {kCmdNoFerry, flags, 6, {"15"}, 0, -1},
+        {kCmdImperial, system, 1, {"23"}, -1, 1},
+        {kCmdImperial, system, 1, {}, -1, 1},
+        {kCmdMetric, system, 0, {"23"}, -1, 1},
+        {kCmdMetric, system, 0, {}, -1, 1},
+        {kCmdCom, device, 0, {}, 1, -1},
+        {kCmdUsb, device, 1, {}, 1, -1},
+        {kCmdMapReload, nullptr, 0, {"25"}, -1, -1},
+        {kCmdHideTracker, nullptr, 0, {"34 empty"}, -1, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -174,10 +175,10 @@ TEST_F(DocMenuTest, EachCommandSetsItsSettingSendsItsCodeAndShowsItsMark)
         EXPECT_EQ(state.radio, row.radio);
     }
     // One radio mark in each group: on the routing type and on the system just chosen.
-    for (unsigned id = 33202; id <= 33207; ++id)
-        EXPECT_EQ(State(id).radio, id == 33207 ? 1 : 0);
-    EXPECT_EQ(State(kImperial).radio, 0);
-    EXPECT_EQ(State(kCom).check, 0);
+    for (unsigned id = kCmdRoutingNone; id <= kCmdRoutingPedestrian; ++id)
+        EXPECT_EQ(State(id).radio, id == kCmdRoutingPedestrian ? 1 : 0);
+    EXPECT_EQ(State(kCmdImperial).radio, 0);
+    EXPECT_EQ(State(kCmdCom).check, 0);
     MenuCommandState unknown;
     EXPECT_FALSE(doc->GetMenuCommandState(33211, unknown));
     EXPECT_FALSE(doc->OnMenuCommand(33211));
@@ -185,7 +186,7 @@ TEST_F(DocMenuTest, EachCommandSetsItsSettingSendsItsCodeAndShowsItsMark)
 
 TEST_F(DocMenuTest, TheThreeAvoidanceBitsCombineFreely)
 {
-    const unsigned commands[] = {kNoFerry, kNoTollRoads, kNoTracks}; // bits 0, 1, 2
+    const unsigned commands[] = {kCmdNoFerry, kCmdNoTollRoads, kCmdNoTracks}; // bits 0, 1, 2
     for (int wanted = 0; wanted < 8; ++wanted) {
         SCOPED_TRACE(wanted);
         for (int bit = 0; bit < 3; ++bit) {
@@ -201,52 +202,52 @@ TEST_F(DocMenuTest, TheThreeAvoidanceBitsCombineFreely)
 
 TEST_F(DocMenuTest, UndoRedoAndTransfersFollowTheProject)
 {
-    EXPECT_FALSE(State(kUndo).enabled);
-    EXPECT_FALSE(State(kRedo).enabled);
-    for (unsigned id : {kSendWaypoints, kSendRoutes, kSendTracks})
+    EXPECT_FALSE(State(kCmdUndo).enabled);
+    EXPECT_FALSE(State(kCmdRedo).enabled);
+    for (unsigned id : {kCmdSendWaypoints, kCmdSendRoutes, kCmdSendTracks})
         EXPECT_FALSE(State(id).enabled) << id;
-    for (unsigned id : {kReceiveWaypoints, kReceiveRoutes, kReceiveTracks})
+    for (unsigned id : {kCmdReceiveWaypoints, kCmdReceiveRoutes, kCmdReceiveTracks})
         EXPECT_TRUE(State(id).enabled) << id;
     // A disabled command does nothing even when called.
-    Run(kSendRoutes);
+    Run(kCmdSendRoutes);
     EXPECT_TRUE(fakes.devices.script->calls.empty());
 
     itemtest::AddRoute(doc->GetProject(), L"r", 3);
-    EXPECT_TRUE(State(kSendRoutes).enabled);
-    EXPECT_FALSE(State(kSendTracks).enabled);
+    EXPECT_TRUE(State(kCmdSendRoutes).enabled);
+    EXPECT_FALSE(State(kCmdSendTracks).enabled);
     itemtest::AddTrack(doc->GetProject(), L"t", {2});
     itemtest::AddPoints(doc->GetProject().m_waypoints, L"w", 2);
-    EXPECT_TRUE(State(kSendTracks).enabled);
-    EXPECT_TRUE(State(kSendWaypoints).enabled);
+    EXPECT_TRUE(State(kCmdSendTracks).enabled);
+    EXPECT_TRUE(State(kCmdSendWaypoints).enabled);
 
     // "Receive All Routes" passes the convert flag, which names the step "as tracks"; the
     // routes still arrive in the route list, as one undoable step.
     fakes.devices.script->holds = doc->GetProject();
-    Run(kReceiveRoutes);
+    Run(kCmdReceiveRoutes);
     EXPECT_EQ(layer->dialogs->captions.back(), L"Receive routes as tracks");
     EXPECT_EQ(doc->GetProject().m_routes.GetCount(), 2u);
     EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 1u);
-    EXPECT_TRUE(State(kUndo).enabled);
-    Run(kReceiveTracks);
+    EXPECT_TRUE(State(kCmdUndo).enabled);
+    Run(kCmdReceiveTracks);
     EXPECT_EQ(layer->dialogs->captions.back(), L"Receive tracks");
     EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 2u);
 
-    Run(kUndo);
+    Run(kCmdUndo);
     EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 1u);
-    EXPECT_TRUE(State(kRedo).enabled);
-    Run(kRedo);
+    EXPECT_TRUE(State(kCmdRedo).enabled);
+    Run(kCmdRedo);
     EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 2u);
-    EXPECT_FALSE(State(kRedo).enabled);
+    EXPECT_FALSE(State(kCmdRedo).enabled);
 
-    Run(kSendWaypoints);
+    Run(kCmdSendWaypoints);
     EXPECT_EQ(layer->dialogs->captions.back(), L"Send waypoints");
     EXPECT_EQ(fakes.devices.script->sent.m_waypoints.m_points.GetCount(), 2u);
 }
 
 TEST_F(DocMenuTest, WindowsOfOtherLibrariesAreGreyedUntilInstalled)
 {
-    const unsigned windows[] = {kGeoCalculator, kGarminMapAnalysis, kTypImageImporter, kTypPolygonOrder,
-                                kImportMap};
+    const unsigned windows[] = {kCmdGeoCalculator, kCmdGarminMapAnalysis, kCmdTypImageImporter,
+                                kCmdTypPolygonOrder, kCmdImportMap};
     for (unsigned id : windows) {
         EXPECT_FALSE(State(id).enabled) << id;
         Run(id); // nothing to open
@@ -264,7 +265,7 @@ TEST_F(DocMenuTest, WindowsOfOtherLibrariesAreGreyedUntilInstalled)
         Run(id);
     }
     // The import window is made once; the second command brings it up.
-    Run(kImportMap);
+    Run(kCmdImportMap);
     EXPECT_EQ(dialogs.log,
               (std::vector<std::string>{"geo calculator", "analysis /maps/gmapsupp.img /maps/style.typ",
                                         "typ images", "typ order", "map import", "activate"}));
@@ -283,7 +284,7 @@ TEST_F(DocMenuTest, WindowsOfOtherLibrariesAreGreyedUntilInstalled)
     // Closed by the user, the window is made anew.
     dialogs.log.clear();
     dialogs.closeImport();
-    Run(kImportMap);
+    Run(kCmdImportMap);
     EXPECT_EQ(dialogs.log, (std::vector<std::string>{"destroy", "map import"}));
 
     // A second click on the map list's arrow while it is open opens no second list.

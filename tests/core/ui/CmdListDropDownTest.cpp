@@ -7,6 +7,7 @@
 #include "core/CmdProcessor.h"
 #include "core/ui/CmdListDropDown.h"
 #include "platform/qt/DropDownPopup.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(CmdListTest, ListsNewestFirstAndCountsWhatWillRun)
     Submit(L"first");
     Submit(L"second");
     Submit(L"third");
-    CmdListDropDown undo(processor, CmdListDropDown::kUndo);
+    CmdListDropDown undo(processor, kCmdUndo);
     EXPECT_EQ(undo.GetNames(), (std::vector<std::wstring>{L"third", L"second", L"first"}));
     EXPECT_EQ(undo.GetSelection(), 0);
     EXPECT_EQ(undo.GetCountText(), L"Undo 1 command(s).");
@@ -68,7 +69,7 @@ TEST_F(CmdListTest, ListsNewestFirstAndCountsWhatWillRun)
     ASSERT_TRUE(undo.Run(error));
     EXPECT_EQ(log.size(), 3u);
 
-    CmdListDropDown redo(processor, CmdListDropDown::kRedo);
+    CmdListDropDown redo(processor, kCmdRedo);
     EXPECT_EQ(redo.GetNames(), (std::vector<std::wstring>{L"first", L"second", L"third"}));
     redo.Select(1);
     EXPECT_EQ(redo.GetCountText(), L"Redo 2 command(s).");
@@ -81,7 +82,7 @@ TEST_F(CmdListTest, AFailingUndoNamesTheCommand)
 {
     Submit(L"Delete Routepoints", true);
     Submit(L"Insert Route");
-    CmdListDropDown undo(processor, CmdListDropDown::kUndo);
+    CmdListDropDown undo(processor, kCmdUndo);
     undo.Select(1);
     std::wstring error;
     EXPECT_FALSE(undo.Run(error));
@@ -90,7 +91,7 @@ TEST_F(CmdListTest, AFailingUndoNamesTheCommand)
 
 TEST_F(CmdListTest, AnEmptyListRunsNothing)
 {
-    CmdListDropDown redo(processor, CmdListDropDown::kRedo);
+    CmdListDropDown redo(processor, kCmdRedo);
     EXPECT_TRUE(redo.GetNames().empty());
     EXPECT_EQ(redo.GetSelection(), -1);
     std::wstring error;

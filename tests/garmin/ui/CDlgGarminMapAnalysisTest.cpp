@@ -19,6 +19,7 @@
 #include "model/settings/ProfileFixture.h"
 #include "platform/NativePath.h"
 #include "platform/qt/QtText.h"
+#include "resources/CommandIds.h"
 #include "support/TestSupport.h"
 
 class MapAnalysisDialogTest : public lvtest::ProfileFixture {};
@@ -30,17 +31,17 @@ TEST_F(MapAnalysisDialogTest, MenuReportsOnTheCurrentMap)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_TRUE(dialog.ModeButton(1)->isChecked());
-    QAction* tiles = dialog.FindCommand(CDlgGarminMapAnalysis::kListTiles);
+    QAction* tiles = dialog.FindCommand(kCmdListTiles);
     ASSERT_NE(tiles, nullptr);
     tiles->trigger();
     EXPECT_TRUE(dialog.Output()->toPlainText().contains(QStringLiteral("10000011\n10000012")))
         << dialog.Output()->toPlainText().toStdString();
     dialog.ModeButton(0)->click();
-    dialog.FindCommand(CDlgGarminMapAnalysis::kListUndefined)->trigger();
+    dialog.FindCommand(kCmdListUndefined)->trigger();
     EXPECT_TRUE(dialog.Output()->toPlainText().contains(QStringLiteral("Undefined point types:")));
     lvtest::Shoot(dialog, "garmin-map-analysis");
     // The subdivision report takes the field as it stands: empty fails and moves the focus.
-    dialog.FindCommand(CDlgGarminMapAnalysis::kListSubdivs)->trigger();
+    dialog.FindCommand(kCmdListSubdivs)->trigger();
     EXPECT_TRUE(
         dialog.Output()->toPlainText().contains(QStringLiteral("Unable to open map, check map path.")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.MapPathField()->hasFocus(); }, 1000));
@@ -82,8 +83,7 @@ TEST_F(MapAnalysisDialogTest, ExtractsTypImagesIntoTheChosenFolder)
     lvtest::WriteFileBytes(dir / "a.typ", std::string(typ.begin(), typ.end()));
 
     CDlgGarminMapAnalysis dialog(nullptr, L"", WidePath(dir / "a.typ"));
-    for (unsigned id :
-         {CDlgGarminMapAnalysis::kExtractEmbeddedImages, CDlgGarminMapAnalysis::kExtractTypImages}) {
+    for (unsigned id : {kCmdExtractEmbeddedImages, kCmdExtractTypImages}) {
         ASSERT_NE(dialog.FindCommand(id), nullptr) << id;
         EXPECT_TRUE(dialog.FindCommand(id)->isEnabled());
     }

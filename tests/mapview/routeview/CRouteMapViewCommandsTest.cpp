@@ -6,6 +6,7 @@
 #include "mapview/items/MapItemFactory.h"
 #include "mapview/routeview/RouteViewTestUtil.h"
 #include "platform/gui/CommandRouter.h"
+#include "resources/CommandIds.h"
 #include "support/RecordingDocCtrl.h"
 
 using routeviewtest::RouteViewTest;
@@ -58,11 +59,9 @@ protected:
 };
 
 const std::vector<unsigned> kIds = {
-    CRouteMapView::kCmdCut,          CRouteMapView::kCmdProperties,     CRouteMapView::kCmdOpenLink,
-    CRouteMapView::kCmdInvert,       CRouteMapView::kCmdClearElevation, CRouteMapView::kCmdObtainElevation,
-    CRouteMapView::kCmdRenamePoints, CRouteMapView::kCmdRouting,        CRouteMapView::kCmdSimplify,
-    CRouteMapView::kCmdCourseWizard, CRouteMapView::kCmdOsmXmlWizard,   CRouteMapView::kCmdSendWaypoint,
-    CRouteMapView::kCmdSendRoute,    CRouteMapView::kCmdSendTrack,      CRouteMapView::kCmdUndo,
+    kCmdCut,          kCmdProperties, kCmdOpenLink, kCmdInvert,       kCmdClearElevation, kCmdObtainElevation,
+    kCmdRenamePoints, kCmdRouting,    kCmdSimplify, kCmdCourseWizard, kCmdOsmXmlWizard,   kCmdSendWaypoint,
+    kCmdSendRoute,    kCmdSendTrack,  kCmdUndo,
 };
 
 TEST_F(CommandsTest, EnableRulesOverStates)
@@ -118,10 +117,10 @@ TEST_F(CommandsTest, PasteOffersNoSegmentsAlone)
     layer->clipboard.Open(nullptr);
     layer->clipboard.Empty();
     layer->clipboard.SetData(RegisterClipboardFormat(kClipboardFormatNames[4]), "<gpx/>");
-    EXPECT_FALSE(router.IsEnabled(CRouteMapView::kCmdPaste)) << "only GPX Track Segments";
+    EXPECT_FALSE(router.IsEnabled(kCmdPaste)) << "only GPX Track Segments";
     layer->clipboard.SetData(RegisterClipboardFormat(kClipboardFormatNames[2]), "<gpx/>");
     layer->clipboard.Close();
-    EXPECT_TRUE(router.IsEnabled(CRouteMapView::kCmdPaste));
+    EXPECT_TRUE(router.IsEnabled(kCmdPaste));
 }
 
 TEST_F(CommandsTest, CommandsHandTheSelectionToTheDocument)
@@ -136,13 +135,13 @@ TEST_F(CommandsTest, CommandsHandTheSelectionToTheDocument)
         std::string call;
     };
     const Row rows[] = {
-        {"W0 W1 R0", CRouteMapView::kCmdClearElevation, "ClearElevationMulti waypoints {0,1} route 0 {0,1}"},
-        {"R0 T0", CRouteMapView::kCmdStraighten, "StraightenMulti route 0 {0,1} track 0 {0,1}"},
-        {"W1 R0 T0", CRouteMapView::kCmdInvert, "InvertOrderMulti route 0 {0} track 0 {0}"},
-        {"W0 W1 T0", CRouteMapView::kCmdCopy, "CopySelections waypoints {0,1} tracks {0}"},
-        {"W1 T0", CRouteMapView::kCmdSendWaypoint, "SendToDevice waypoints {1}"},
-        {"W1 T0", CRouteMapView::kCmdSendTrack, "SendToDevice tracks {0}"},
-        {"R0 W1", CRouteMapView::kCmdDelete, "DeleteSelections waypoints {1} routes {0}"},
+        {"W0 W1 R0", kCmdClearElevation, "ClearElevationMulti waypoints {0,1} route 0 {0,1}"},
+        {"R0 T0", kCmdStraighten, "StraightenMulti route 0 {0,1} track 0 {0,1}"},
+        {"W1 R0 T0", kCmdInvert, "InvertOrderMulti route 0 {0} track 0 {0}"},
+        {"W0 W1 T0", kCmdCopy, "CopySelections waypoints {0,1} tracks {0}"},
+        {"W1 T0", kCmdSendWaypoint, "SendToDevice waypoints {1}"},
+        {"W1 T0", kCmdSendTrack, "SendToDevice tracks {0}"},
+        {"R0 W1", kCmdDelete, "DeleteSelections waypoints {1} routes {0}"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.call);

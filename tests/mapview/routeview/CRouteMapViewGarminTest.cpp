@@ -15,6 +15,7 @@
 #include "platform/gui/HelpContext.h"
 #include "model/text/TextEncoding.h"
 #include "core/services/DocDialogs.h"
+#include "resources/CommandIds.h"
 
 using routeviewtest::RouteViewTest;
 
@@ -53,11 +54,11 @@ TEST_F(RouteViewGarminTest, SettingsLoadAndCloseTheMaps)
     EXPECT_EQ(name.rfind(L"Garmin Maps (Mercator,D70,", 0), 0u) << std::string(name.begin(), name.end());
 
     // The command makes them current; reloading the current map keeps the view on them.
-    EXPECT_FALSE(IsRadio(CRouteMapView::kCmdGarminMaps));
-    (*view->GetCommandTarget().FindCommand(CRouteMapView::kCmdGarminMaps))(CRouteMapView::kCmdGarminMaps);
+    EXPECT_FALSE(IsRadio(kCmdGarminMap));
+    (*view->GetCommandTarget().FindCommand(kCmdGarminMap))(kCmdGarminMap);
     EXPECT_EQ(view->GetServer(), &garmin);
-    EXPECT_TRUE(IsRadio(CRouteMapView::kCmdGarminMaps));
-    EXPECT_FALSE(IsRadio(CRouteMapView::kCmdWorldMap));
+    EXPECT_TRUE(IsRadio(kCmdGarminMap));
+    EXPECT_FALSE(IsRadio(kCmdWorldMap));
     ASSERT_TRUE(garmin.SetLevel(2));
     doc->BroadcastUpdate(nullptr, UpdateCode::MapReload, nullptr);
     EXPECT_TRUE(garmin.GetMap().HasMaps());
@@ -72,7 +73,7 @@ TEST_F(RouteViewGarminTest, SettingsLoadAndCloseTheMaps)
     ApplySetting(L"GarminMapPath", L"");
     EXPECT_FALSE(garmin.GetMap().HasMaps());
     EXPECT_TRUE(garmin.GetMapFile().empty());
-    (*view->GetCommandTarget().FindCommand(CRouteMapView::kCmdWorldMap))(CRouteMapView::kCmdWorldMap);
+    (*view->GetCommandTarget().FindCommand(kCmdWorldMap))(kCmdWorldMap);
     EXPECT_EQ(view->GetServer(), &view->GetWorldServer());
 }
 
@@ -89,12 +90,12 @@ TEST_F(RouteViewGarminTest, MapKeyItemInfoAndLock)
     const auto run = [&](unsigned id) { (*view->GetCommandTarget().FindCommand(id))(id); };
     std::vector<std::wstring> topics;
     SetNamedHelpTopicHandler([&](const std::wstring& topic) { topics.push_back(topic); });
-    EXPECT_FALSE(state(CRouteMapView::kCmdMapKey)); // the world map
+    EXPECT_FALSE(state(kCmdMapKey)); // the world map
     ApplySetting(L"GarminMapPath", WidePath(fixture.img).c_str());
-    run(CRouteMapView::kCmdGarminMaps);
+    run(kCmdGarminMap);
     ASSERT_EQ(view->GetServer(), &garmin);
-    EXPECT_TRUE(state(CRouteMapView::kCmdMapKey));
-    run(CRouteMapView::kCmdMapKey);
+    EXPECT_TRUE(state(kCmdMapKey));
+    run(kCmdMapKey);
     EXPECT_EQ(topics, std::vector<std::wstring>{L"HELP_GARMIN_MAP_KEY"});
     SetNamedHelpTopicHandler({});
 
@@ -104,10 +105,10 @@ TEST_F(RouteViewGarminTest, MapKeyItemInfoAndLock)
     CPoint road;
     ASSERT_TRUE(garmin.GeoToClientPt(8.5115, 47.51, &road, 0));
     window.cursorPos = CPoint(-5, -5);
-    EXPECT_FALSE(state(CRouteMapView::kCmdMapItemInfo)); // the cursor is off the view
+    EXPECT_FALSE(state(kCmdMapItemInfo)); // the cursor is off the view
     window.cursorPos = road;
-    EXPECT_TRUE(state(CRouteMapView::kCmdMapItemInfo));
-    run(CRouteMapView::kCmdMapItemInfo);
+    EXPECT_TRUE(state(kCmdMapItemInfo));
+    run(kCmdMapItemInfo);
     ASSERT_EQ(fakes.dialogs.infos.size(), 1u);
     const InfoRequest& info = fakes.dialogs.infos[0];
     EXPECT_EQ(info.caption, L"Garmin Map Item Info");
@@ -117,12 +118,12 @@ TEST_F(RouteViewGarminTest, MapKeyItemInfoAndLock)
     EXPECT_NE(info.text.find(L"Hauptstrasse"), std::wstring::npos) << WideToUtf8(info.text);
 
     // The lock pane shows while the level is locked.
-    EXPECT_FALSE(state(CRouteMapView::kPaneLock));
-    run(CRouteMapView::kCmdLockMap);
+    EXPECT_FALSE(state(kPaneLock));
+    run(kCmdLockMap);
     EXPECT_TRUE(garmin.IsLevelLocked());
-    EXPECT_TRUE(state(CRouteMapView::kPaneLock));
-    run(CRouteMapView::kCmdLockMap);
-    EXPECT_FALSE(state(CRouteMapView::kPaneLock));
+    EXPECT_TRUE(state(kPaneLock));
+    run(kCmdLockMap);
+    EXPECT_FALSE(state(kPaneLock));
 }
 
 } // namespace

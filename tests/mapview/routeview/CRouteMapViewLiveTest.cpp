@@ -140,7 +140,7 @@ TEST_F(LiveTest, DeviceAndLogFailures)
     EXPECT_EQ(fakes.frame.boxes.back().buttons, BoxButtons::YesNoCancel);
     // The receiver's settings change: tracking starts again.
     tracker.logOpens = true;
-    view->OnUpdate(nullptr, 2, nullptr);
+    view->OnUpdate(nullptr, UpdateCode::SettingsNmea, nullptr);
     EXPECT_TRUE(view->IsLiveTracking());
     EXPECT_EQ(tracker.made, 4);
 }

@@ -12,6 +12,7 @@
 #include "platform/Accel.h"
 #include "platform/gui/CommandRouter.h"
 #include "platform/gui/HelpContext.h"
+#include "resources/CommandIds.h"
 #include "support/TestSupport.h"
 #include "raster/Top50Map.h"
 #include "tests/raster/Top50TestUtil.h"
@@ -92,9 +93,29 @@ TEST_F(NavigationTest, CommandStatesOverViewStates)
     // Draw: waypoint, route, track, select, move, erase; then zoom in, 100%, raster maps,
     // next map, prev map, goto home, lock map, export, recalibrate, download, explorer,
     // map info, map key, map item info, subdivisions; start and stop live tracking.
-    const std::vector<unsigned> ids = {33309, 33308, 33303, 33301, 33300, 33304, 33330, 33333,
-                                       33342, 33358, 33357, 33339, 33355, 33352, 33353, 33354,
-                                       33356, 33350, 33363, 33106, 33105, 33409, 33410};
+    const std::vector<unsigned> ids = {kCmdDrawWaypoint,
+                                       kCmdDrawRoute,
+                                       kCmdDrawTrack,
+                                       kCmdSelect,
+                                       kCmdMove,
+                                       kCmdErase,
+                                       kCmdZoomIn,
+                                       kCmdZoom100,
+                                       kCmdRasterMaps,
+                                       kCmdNextMap,
+                                       kCmdPrevMap,
+                                       kCmdGotoHome,
+                                       kCmdLockMap,
+                                       kCmdExportMap,
+                                       kCmdRecalibrateMap,
+                                       kCmdDownloadMap,
+                                       kCmdRasterMapExplorer,
+                                       kCmdMapInfo,
+                                       kCmdMapKey,
+                                       kCmdMapItemInfo,
+                                       kCmdShowSubdivisions,
+                                       kCmdStartLiveTracking,
+                                       kCmdStopLiveTracking};
     view->SetTrackerFactory([](const Settings&) { return std::make_unique<SilentTracker>(); });
     struct Row {
         const char* state;
@@ -105,32 +126,33 @@ TEST_F(NavigationTest, CommandStatesOverViewStates)
         {"idle on the world map", [] {}, "e e e er e e e e - - - e - - - - - e - - - e -"},
         {"drawing a route",
          [&] {
-             Run(33308);
+             Run(kCmdDrawRoute);
              view->BeginStencil(CPoint(400, 300));
          },
          "e er e e e e e e - - - e - - - - - e - - - e -"},
         {"move mode on the Garmin maps",
          [&] {
              fakes.frame.answers.push_back(BoxAnswer::No);
-             Run(33300);
-             Run(CRouteMapView::kCmdGarminMaps);
+             Run(kCmdMove);
+             Run(kCmdGarminMap);
          },
          "e e e e er e e e - e - e e - - - - e e - e e -"},
         {"the raster maps",
          [&] {
              LoadRasterSheets(dir.Path());
              ApplySetting(L"Top50Dir", dir.Path().wstring().c_str());
-             Run(CRouteMapView::kCmdRasterMaps);
+             Run(kCmdRasterMaps);
          },
          "e e e e er e e - er e e e e e e - - e - - - e -"},
-        {"tracking", [&] { Run(33409); }, "e e e e er e e - er e e e e e e - - e - - - - e"},
+        {"tracking", [&] { Run(kCmdStartLiveTracking); }, "e e e e er e e - er e e e e e e - - e - - - - e"},
         {"drawing while tracking",
          [&] {
-             Run(33303);
+             Run(kCmdDrawTrack);
              view->BeginStencil(CPoint(400, 300));
          },
          "e e er e e e e - er e e e e e e - - e - - - - e"},
-        {"tracking stopped", [&] { Run(33410); }, "e e er e e e e - er e e e e e e - - e - - - e -"},
+        {"tracking stopped", [&] { Run(kCmdStopLiveTracking); },
+         "e e er e e e e - er e e e e e e - - e - - - e -"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.state);
@@ -143,12 +165,48 @@ TEST_F(NavigationTest, CommandStatesOverViewStates)
 // has none by design (the copy commands are always available).
 TEST_F(NavigationTest, EveryMapCommandIsHandled)
 {
-    const unsigned withState[] = {
-        33309, 33308, 33303, 33301, 33300, 33302, 33304, 33305, 33306, 33307, 33310, 33312, 33311, // modes
-        33330, 33331, 33333, 33334, 33335,                                                         // zoom
-        33343, 33342, 33344, 33358, 33357, 33339, 33341, 33340, 33338, 33355,                      // source
-        33352, 33353, 33354, 33356, 33359, 33361, 33362, 33336, 33350, 33363, 33106, 33105, 33507, // tools
-        32920};
+    const unsigned withState[] = {kCmdDrawWaypoint,
+                                  kCmdDrawRoute,
+                                  kCmdDrawTrack,
+                                  kCmdSelect,
+                                  kCmdMove,
+                                  kCmdZoomMode,
+                                  kCmdErase,
+                                  kCmdSplitMode,
+                                  kCmdLink,
+                                  kCmdInsertMode,
+                                  kCmdSync,
+                                  kCmdBranch,
+                                  kCmdMapSelect, // modes
+                                  kCmdZoomIn,
+                                  kCmdZoomOut,
+                                  kCmdZoom100,
+                                  kCmdScaleIn,
+                                  kCmdScaleOut, // zoom
+                                  kCmdWorldMap,
+                                  kCmdRasterMaps,
+                                  kCmdGarminMap,
+                                  kCmdNextMap,
+                                  kCmdPrevMap,
+                                  kCmdGotoHome,
+                                  kCmdGotoSelectedMap,
+                                  kCmdGotoPosition,
+                                  kCmdSetHome,
+                                  kCmdLockMap, // source
+                                  kCmdExportMap,
+                                  kCmdRecalibrateMap,
+                                  kCmdDownloadMap,
+                                  kCmdRasterMapExplorer,
+                                  kCmdShadingEnable,
+                                  kCmdShadingImproveQuality,
+                                  kCmdShadingReduceQuality,
+                                  kCmdRefresh,
+                                  kCmdMapInfo,
+                                  kCmdMapKey,
+                                  kCmdMapItemInfo,
+                                  kCmdShowSubdivisions,
+                                  kCmdMapScale, // tools
+                                  kCmdToggleBookmark};
     for (unsigned id : withState) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(view->GetCommandTarget().FindCommand(id));
@@ -158,7 +216,7 @@ TEST_F(NavigationTest, EveryMapCommandIsHandled)
         SCOPED_TRACE(id);
         EXPECT_TRUE(view->GetCommandTarget().FindCommand(id));
     }
-    for (unsigned pane = CRouteMapView::kPaneMapName; pane <= CRouteMapView::kPaneProfile; ++pane)
+    for (unsigned pane = kPaneMapName; pane <= kPaneProfile; ++pane)
         EXPECT_TRUE(view->GetCommandTarget().FindUpdate(pane)) << pane;
 }
 
@@ -174,37 +232,37 @@ TEST_F(NavigationTest, DrawingToolsComeFromTheirCommands)
     // A drawing the user keeps (Cancel in the box) refuses the mode command.
     ASSERT_TRUE(view->BeginStencil(CPoint(400, 300)));
     fakes.frame.answers.push_back(BoxAnswer::Cancel);
-    Run(33300);
+    Run(kCmdMove);
     EXPECT_EQ(view->GetMouseMode(), CMapView::kModeDraw);
 }
 
 TEST_F(NavigationTest, GarminLevelsBoundNextAndPrevMap)
 {
-    Run(CRouteMapView::kCmdGarminMaps);
+    Run(kCmdGarminMap);
     GarminMapServer& garmin = view->GetGarminServer();
     ASSERT_TRUE(garmin.SetLevel(0));
-    EXPECT_EQ(States({33358, 33357}), "- e");
-    Run(33357);
+    EXPECT_EQ(States({kCmdNextMap, kCmdPrevMap}), "- e");
+    Run(kCmdPrevMap);
     EXPECT_EQ(garmin.GetLevel(), 1u);
     ASSERT_TRUE(garmin.SetLevel(15));
-    EXPECT_EQ(States({33358, 33357}), "e -");
-    Run(33358);
+    EXPECT_EQ(States({kCmdNextMap, kCmdPrevMap}), "e -");
+    Run(kCmdNextMap);
     EXPECT_EQ(garmin.GetLevel(), 14u);
     // Lock Map locks the level.
-    Run(33355);
+    Run(kCmdLockMap);
     EXPECT_TRUE(garmin.IsLevelLocked());
-    EXPECT_EQ(States({33355}), "ec");
+    EXPECT_EQ(States({kCmdLockMap}), "ec");
 }
 
 TEST_F(NavigationTest, CtrlWorldMapKeepsTheCentre)
 {
-    Run(CRouteMapView::kCmdGarminMaps);
+    Run(kCmdGarminMap);
     ASSERT_TRUE(view->GetGarminServer().SetCenter(11.5, 47.25));
     double lon = 0, lat = 0;
     view->GetWorldServer().GetCenter(&lon, &lat);
     ASSERT_FALSE(std::abs(lon - 11.5) < 1e-6 && std::abs(lat - 47.25) < 1e-6);
     GetKeyStateTracker().KeyDown(VK_CONTROL);
-    Run(CRouteMapView::kCmdWorldMap);
+    Run(kCmdWorldMap);
     GetKeyStateTracker().KeyUp(VK_CONTROL);
     ASSERT_TRUE(view->GetWorldServer().GetCenter(&lon, &lat));
     EXPECT_NEAR(lon, 11.5, 1e-6);
@@ -217,7 +275,7 @@ TEST_F(NavigationTest, GotoPositionReadsUtmAndCentresOrMarks)
     //     +datum=WGS84 -f %.6f   ->   9.168322 48.863945
     fakes.dialogs.inputs = {L"not a position", L"32U 512345 5412345"};
     fakes.dialogs.checks = {true};
-    Run(33340);
+    Run(kCmdGotoPosition);
     ASSERT_EQ(fakes.dialogs.inputRequests.size(), 1u);
     EXPECT_EQ(fakes.dialogs.inputRequests[0].caption, L"Goto Position");
     EXPECT_EQ(fakes.dialogs.checkLabels, std::vector<std::wstring>{L"center map"});
@@ -230,7 +288,7 @@ TEST_F(NavigationTest, GotoPositionReadsUtmAndCentresOrMarks)
     // Unchecked: the map cursor goes there.
     fakes.dialogs.inputs = {L"48.5, 9.5"};
     fakes.dialogs.checks = {false};
-    Run(33340);
+    Run(kCmdGotoPosition);
     bool shown = false;
     view->GetMarker(&lon, &lat, &shown, nullptr);
     EXPECT_TRUE(shown);
@@ -257,7 +315,7 @@ TEST_F(NavigationTest, ExportHoldsTheSheetPixelsInView)
     LV_REQUIRE_TOOL("compare");
     LoadRasterSheets(dir.Path());
     ApplySetting(L"Top50Dir", dir.Path().wstring().c_str());
-    Run(CRouteMapView::kCmdRasterMaps);
+    Run(kCmdRasterMaps);
     IMapServer* server = view->GetServer();
     ASSERT_EQ(server, &view->GetRasterServer());
     // Zoomed in and moved off the tile grid, so that the export is an uneven cut of the sheet.
@@ -287,7 +345,7 @@ TEST_F(NavigationTest, ExportHoldsTheSheetPixelsInView)
 
 TEST_F(NavigationTest, MapInfoShowsTheServerAndAddressSpace)
 {
-    Run(33350);
+    Run(kCmdMapInfo);
     ASSERT_EQ(fakes.dialogs.infos.size(), 1u);
     const InfoRequest& info = fakes.dialogs.infos[0];
     EXPECT_EQ(info.caption, L"MapInfo");
@@ -310,7 +368,7 @@ TEST_F(NavigationTest, EscapeEndsARouteOfOnePoint)
                          Case{L"0", BoxAnswer::Yes, 1}, Case{L"2", BoxAnswer::Cancel, 1}}) {
         SCOPED_TRACE(testing::Message() << WideToUtf8(c.escapeMode) << " " << static_cast<int>(c.answer));
         ApplySetting(L"EscapeMode", c.escapeMode);
-        Run(33308);
+        Run(kCmdDrawRoute);
         view->OnLButtonDown(MK_LBUTTON, CPoint(400, 300));
         view->OnLButtonUp(0, CPoint(400, 300));
         view->OnMouseMove(0, CPoint(450, 320));
@@ -345,7 +403,7 @@ TEST_F(NavigationTest, RasterMapsStepAndLock)
     ApplySetting(L"Top50Dir", dir.Path().wstring().c_str());
     Top50MapServer& raster = view->GetRasterServer();
     ASSERT_EQ(raster.GetMaps(nullptr), 3);
-    Run(CRouteMapView::kCmdRasterMaps);
+    Run(kCmdRasterMaps);
     ASSERT_EQ(view->GetServer(), &raster);
     double centre[2] = {0, 0};
     ASSERT_TRUE(view->GetCenterLonLat(centre));
@@ -360,13 +418,13 @@ TEST_F(NavigationTest, RasterMapsStepAndLock)
     // Next goes to the front of the list, Prev to the back; the ends grey them.
     ASSERT_TRUE(raster.SelectMap(maps[0]));
     ASSERT_TRUE(view->GetCenterLonLat(centre));
-    EXPECT_EQ(States({33358, 33357}), "- e");
-    Run(33357);
+    EXPECT_EQ(States({kCmdNextMap, kCmdPrevMap}), "- e");
+    Run(kCmdPrevMap);
     EXPECT_EQ(current(), 1);
-    Run(33357);
+    Run(kCmdPrevMap);
     EXPECT_EQ(current(), 2);
-    EXPECT_EQ(States({33358, 33357}), "e -");
-    Run(33358);
+    EXPECT_EQ(States({kCmdNextMap, kCmdPrevMap}), "e -");
+    Run(kCmdNextMap);
     EXPECT_EQ(current(), 1);
     // The centre stays on the same ground.
     double after[2] = {0, 0};
@@ -377,14 +435,14 @@ TEST_F(NavigationTest, RasterMapsStepAndLock)
     // Lock Map reaches the server at once, without a settings broadcast.
     other.codes.clear();
     EXPECT_TRUE(raster.GetAutoSwitch());
-    Run(33355);
+    Run(kCmdLockMap);
     EXPECT_FALSE(doc->GetSettings().m_MapAutoSwitch);
     EXPECT_FALSE(raster.GetAutoSwitch());
-    EXPECT_EQ(States({33355, 33353, CRouteMapView::kPaneLock}), "ec e e");
+    EXPECT_EQ(States({kCmdLockMap, kCmdRecalibrateMap, kPaneLock}), "ec e e");
     EXPECT_TRUE(other.codes.empty());
-    Run(33355);
+    Run(kCmdLockMap);
     EXPECT_TRUE(raster.GetAutoSwitch());
-    EXPECT_EQ(States({CRouteMapView::kPaneLock}), "-");
+    EXPECT_EQ(States({kPaneLock}), "-");
 }
 
 TEST_F(NavigationTest, SavedMapIsShownWhereverItLies)

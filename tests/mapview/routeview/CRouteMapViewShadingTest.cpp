@@ -10,6 +10,7 @@
 #include "mapview/routeview/RouteViewTestUtil.h"
 #include "core/services/UpdateCode.h"
 #include "platform/gui/CmdUI.h"
+#include "resources/CommandIds.h"
 
 using routeviewtest::RouteViewTest;
 
@@ -146,14 +147,12 @@ TEST_F(ShadingTest, CommandStatesFollowSourceQualityAndSetting)
         ApplySetting(L"ShadingEnable", row.enabled ? L"1" : L"0");
         ApplySetting(L"ShadingQuality", std::to_wstring(row.quality).c_str());
         EXPECT_EQ(view->GetReliefShading().GetElevationSource() != nullptr, row.source);
-        const CCmdUI enable = State(CRouteMapView::kCmdShadingEnable);
+        const CCmdUI enable = State(kCmdShadingEnable);
         EXPECT_EQ(enable.GetEnabled(), std::optional<bool>(row.enable));
         EXPECT_EQ(enable.GetCheck(), std::optional<int>(row.check ? 1 : 0));
-        EXPECT_EQ(State(CRouteMapView::kCmdShadingImproveQuality).GetEnabled(),
-                  std::optional<bool>(row.improve));
-        EXPECT_EQ(State(CRouteMapView::kCmdShadingReduceQuality).GetEnabled(),
-                  std::optional<bool>(row.reduce));
-        EXPECT_EQ(State(CRouteMapView::kCmdRefresh).GetEnabled(), std::optional<bool>(true));
+        EXPECT_EQ(State(kCmdShadingImproveQuality).GetEnabled(), std::optional<bool>(row.improve));
+        EXPECT_EQ(State(kCmdShadingReduceQuality).GetEnabled(), std::optional<bool>(row.reduce));
+        EXPECT_EQ(State(kCmdRefresh).GetEnabled(), std::optional<bool>(true));
     }
 }
 
@@ -165,15 +164,15 @@ TEST_F(ShadingTest, CommandsApplySettingsAndTheShadingFollows)
     ApplySetting(L"ShadingEnable", L"0");
     ApplySetting(L"ShadingQuality", L"1");
     other.codes.clear();
-    Run(CRouteMapView::kCmdShadingEnable);
+    Run(kCmdShadingEnable);
     EXPECT_TRUE(doc->GetSettings().m_ShadingEnable);
     EXPECT_TRUE(view->GetReliefShading().IsEnabled());
-    Run(CRouteMapView::kCmdShadingImproveQuality);
-    Run(CRouteMapView::kCmdShadingImproveQuality);
+    Run(kCmdShadingImproveQuality);
+    Run(kCmdShadingImproveQuality);
     EXPECT_EQ(doc->GetSettings().m_ShadingQuality, 0);
     EXPECT_EQ(view->GetReliefShading().GetQuality(), 0);
     for (int i = 0; i < 10; ++i)
-        Run(CRouteMapView::kCmdShadingReduceQuality);
+        Run(kCmdShadingReduceQuality);
     EXPECT_EQ(doc->GetSettings().m_ShadingQuality, 8);
     EXPECT_EQ(view->GetReliefShading().GetQuality(), 8);
     EXPECT_EQ(std::count(other.codes.begin(), other.codes.end(), 17), 1 + 1 + 8);
@@ -213,7 +212,7 @@ TEST_F(ShadingTest, RefreshRestartsTheShading)
     // Without bitmaps the job ends at once, in its last state.
     EXPECT_EQ(view->GetReliefShading().GetJob().m_state, ReliefShadingJob::kDone);
     const int invalidations = window.invalidations;
-    Run(CRouteMapView::kCmdRefresh);
+    Run(kCmdRefresh);
     EXPECT_EQ(view->GetReliefShading().GetJob().m_state, ReliefShadingJob::kSetUp);
     EXPECT_GT(window.invalidations, invalidations);
 }

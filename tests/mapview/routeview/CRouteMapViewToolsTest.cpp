@@ -10,6 +10,7 @@
 #include "model/geo/FormatLatLon.h"
 #include "model/text/NumberTexts.h"
 #include "raster/IMapDownload.h"
+#include "resources/CommandIds.h"
 
 using routeviewtest::RouteViewTest;
 using testing::ElementsAre;
@@ -102,7 +103,7 @@ TEST_F(ToolsTest, ScaleAndZoomPane)
     for (const Case c : {Case{50000, 1.0, L"1:50 000 (100%)"}, Case{50000, 2.0, L"1:50 000 (50%)"},
                          Case{2500, 0.5, L"1:2 500 (200%)"}, Case{10000000, 4.0, L"1:10 000 000 (25%)"}}) {
         ASSERT_TRUE(view->GetServer()->SetScale(c.scale, c.zoom));
-        CCmdUI ui(CRouteMapView::kPaneScale);
+        CCmdUI ui(kPaneScale);
         const CommandTarget::UpdateHandler* handler = view->GetCommandTarget().FindUpdate(ui.GetID());
         ASSERT_NE(handler, nullptr);
         (*handler)(ui);
@@ -112,27 +113,27 @@ TEST_F(ToolsTest, ScaleAndZoomPane)
 
 TEST_F(ToolsTest, PanesShowNamePositionObjectAndLock)
 {
-    EXPECT_EQ(view->GetPaneText(CRouteMapView::kPaneMapName), L"World (Mollweide)");
+    EXPECT_EQ(view->GetPaneText(kPaneMapName), L"World (Mollweide)");
     // The position pane keeps the latitude first whatever the settings swap.
     ApplySetting(L"UnitsSwapLatLon", L"1");
     window.cursorPos = CPoint(420, 280);
     // With the elevation of the document's local sources (the fakes answer 0).
-    EXPECT_EQ(view->GetPaneText(CRouteMapView::kPanePosition), Coordinates(CPoint(420, 280)) + L", 0 m");
+    EXPECT_EQ(view->GetPaneText(kPanePosition), Coordinates(CPoint(420, 280)) + L", 0 m");
     window.cursorPos = CPoint(-5, 280);
-    EXPECT_EQ(view->GetPaneText(CRouteMapView::kPanePosition), L"---");
+    EXPECT_EQ(view->GetPaneText(kPanePosition), L"---");
     // The object: one selected item's label, or the drawing tool's text.
     routeviewtest::FillProject(doc->GetProject(), 0, 2, 0);
     view->SyncItems();
-    EXPECT_EQ(view->GetPaneText(CRouteMapView::kPaneObject), L"");
+    EXPECT_EQ(view->GetPaneText(kPaneObject), L"");
     view->ToggleSelection(view->GetItems().front());
-    EXPECT_EQ(view->GetPaneText(CRouteMapView::kPaneObject), L"fake");
+    EXPECT_EQ(view->GetPaneText(kPaneObject), L"fake");
     view->ToggleSelection(view->GetItems().back());
-    EXPECT_EQ(view->GetPaneText(CRouteMapView::kPaneObject), L"");
+    EXPECT_EQ(view->GetPaneText(kPaneObject), L"");
     view->SetStencil(new lvtest::FakeStencil(&log));
     view->OnLButtonDown(MK_LBUTTON, CPoint(300, 300));
     view->OnLButtonUp(0, CPoint(300, 300));
-    EXPECT_EQ(view->GetPaneText(CRouteMapView::kPaneObject), L"0 m (1)");
-    CCmdUI lock(CRouteMapView::kPaneLock);
+    EXPECT_EQ(view->GetPaneText(kPaneObject), L"0 m (1)");
+    CCmdUI lock(kPaneLock);
     (*view->GetCommandTarget().FindUpdate(lock.GetID()))(lock);
     EXPECT_EQ(lock.GetEnabled(), std::optional<bool>(false));
     // The profile icon's width is taken once.
@@ -165,18 +166,18 @@ TEST_F(ToolsTest, ContextMenuFromTheMouseAndFromTheKeyboard)
     EXPECT_EQ(layer->points[2].y, window.screenOffset.y);
 
     // The copy of the clicked point; from the keyboard the view centre.
-    layer->answers = {CRouteMapView::kCmdCopyCoordinates, CRouteMapView::kCmdCopyCoordinates};
+    layer->answers = {kCmdCopyCoordinates, kCmdCopyCoordinates};
     view->OnContextMenu(window.ClientToScreen(CPoint(420, 310)));
     EXPECT_EQ(layer->ClipboardText(), Coordinates(CPoint(420, 310)));
     view->OnContextMenu(CPoint(-1, -1));
     EXPECT_EQ(layer->ClipboardText(), Coordinates(CPoint(400, 300)));
     // Set Home and Toggle Bookmark act at the clicked point (the box is cancelled).
     const CPoint clicked(430, 270);
-    layer->answers = {CRouteMapView::kCmdSetHome};
+    layer->answers = {kCmdSetHome};
     view->OnContextMenu(window.ClientToScreen(clicked));
     ASSERT_EQ(fakes.dialogs.inputRequests.size(), 1u);
     EXPECT_EQ(fakes.dialogs.inputRequests[0].initial, Coordinates(clicked));
-    layer->answers = {CRouteMapView::kCmdToggleBookmark};
+    layer->answers = {kCmdToggleBookmark};
     view->OnContextMenu(window.ClientToScreen(clicked));
     ASSERT_EQ(view->GetBookmarks().size(), 1u);
     double lon = 0, lat = 0;
@@ -194,22 +195,20 @@ TEST_F(ToolsTest, CopyCommandsTakeTheCursorOrTheCentre)
 {
     const CommandTarget& commands = view->GetCommandTarget();
     window.cursorPos = CPoint(380, 290);
-    (*commands.FindCommand(CRouteMapView::kCmdCopyCursorCoordinates))(
-        CRouteMapView::kCmdCopyCursorCoordinates);
+    (*commands.FindCommand(kCmdCopyCursorCoordinates))(kCmdCopyCursorCoordinates);
     EXPECT_EQ(layer->ClipboardText(), Coordinates(CPoint(380, 290)));
     window.cursorPos = CPoint(900, 290);
-    (*commands.FindCommand(CRouteMapView::kCmdCopyCursorCoordinates))(
-        CRouteMapView::kCmdCopyCursorCoordinates);
+    (*commands.FindCommand(kCmdCopyCursorCoordinates))(kCmdCopyCursorCoordinates);
     EXPECT_EQ(layer->ClipboardText(), Coordinates(CPoint(400, 300)));
     // A point off the map copies the centre.
     layer->clipboard.Empty();
     const CPoint off(400, 10);
     EXPECT_TRUE(view->CopyPositionText(&off));
     EXPECT_EQ(layer->ClipboardText(), Coordinates(CPoint(400, 300)));
-    (*commands.FindCommand(CRouteMapView::kCmdCopyCoordinatesBox))(0);
+    (*commands.FindCommand(kCmdCopyCoordinatesBox))(0);
     EXPECT_EQ(view->GetMouseMode(), CMapView::kModeTool);
     EXPECT_EQ(view->GetToolId(), CRouteMapView::kBoxCoordinates);
-    (*commands.FindCommand(CRouteMapView::kCmdCopyMapSnapshot))(0);
+    (*commands.FindCommand(kCmdCopyMapSnapshot))(0);
     EXPECT_EQ(view->GetToolId(), CRouteMapView::kBoxSnapshot);
 }
 

@@ -46,7 +46,7 @@ protected:
         item.SetTrackSegment(t->m_segments.GetAt(segment), t);
         return item;
     }
-    void Notify(int code, const MetaItem& item, IndexSet indices = IndexSet())
+    void Notify(UpdateCode code, const MetaItem& item, IndexSet indices = IndexSet())
     {
         CUpdateHint hint(item, indices);
         doc->BroadcastUpdate(nullptr, code, &hint);

@@ -66,7 +66,7 @@ public:
     }
     bool IsWindowVisible() const override { return true; }
 
-    std::vector<int> codes;
+    std::vector<UpdateCode> codes;
     std::vector<MetaItem> items;
 };
 

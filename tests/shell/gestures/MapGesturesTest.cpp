@@ -15,7 +15,8 @@
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "platform/qt/StatusPanes.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "shell/MapFrameTestUtil.h"
 #include "support/TestSupport.h"
 
@@ -63,15 +64,15 @@ TEST_F(MapGestures, LeftStrokeRunsUndoOnceAndShowsItsPath)
     // Something to undo: the map's items go (Select All, Delete).
     const size_t items = view->GetItems().size();
     ASSERT_GT(items, 0u);
-    frame->SendCommand(CRouteMapView::kCmdSelectAll);
-    frame->SendCommand(CRouteMapView::kCmdDelete);
+    frame->SendCommand(kCmdSelectAll);
+    frame->SendCommand(kCmdDelete);
     RunIdle();
     ASSERT_LT(view->GetItems().size(), items);
-    ASSERT_TRUE(frame->GetRouter().IsEnabled(CRouteMapView::kCmdUndo));
+    ASSERT_TRUE(frame->GetRouter().IsEnabled(kCmdUndo));
     ran.clear();
 
     StrokeLeft();
-    EXPECT_EQ(Count(CRouteMapView::kCmdUndo), 1u);
+    EXPECT_EQ(Count(kCmdUndo), 1u);
     EXPECT_EQ(ran.size(), 1u);
     RunIdle();
     EXPECT_EQ(view->GetItems().size(), items);
@@ -83,7 +84,7 @@ TEST_F(MapGestures, LeftStrokeRunsUndoOnceAndShowsItsPath)
 
 TEST_F(MapGestures, DisabledCommandRunsNothing)
 {
-    ASSERT_FALSE(frame->GetRouter().IsEnabled(CRouteMapView::kCmdUndo)); // nothing done yet
+    ASSERT_FALSE(frame->GetRouter().IsEnabled(kCmdUndo)); // nothing done yet
     StrokeLeft();
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(Message(), L"Mouse Gesture: Edit - Undo");

@@ -41,7 +41,8 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/ModalHelper.h"
 #include "platform/qt/StatusPanes.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "shell/mainframe/ToolbarTable.h"
 #include "views/panes/CDlgDiagrams.h"
 #include "views/panes/CDlgElevation.h"
@@ -127,11 +128,11 @@ TEST_F(FrameBars, FirstStartLayoutAndTips)
     for (QDockWidget* dock : frame->findChildren<QDockWidget*>())
         EXPECT_FALSE(dock->isVisible()) << dock->objectName().toStdString();
     // Tips carry the first shortcut.
-    EXPECT_EQ(frame->ToolTipOf(57601), "Open (Ctrl+O)");
-    EXPECT_EQ(frame->GetActions().Action(57601)->toolTip(), "Open (Ctrl+O)");
+    EXPECT_EQ(frame->ToolTipOf(kCmdFileOpen), "Open (Ctrl+O)");
+    EXPECT_EQ(frame->GetActions().Action(kCmdFileOpen)->toolTip(), "Open (Ctrl+O)");
     // Of several keys, only the one whose text sorts first.
-    EXPECT_EQ(frame->ToolTipOf(57643), "Undo (Alt+Backspace)");
-    EXPECT_EQ(frame->ToolTipOf(57634), "Copy (Ctrl+C)");
+    EXPECT_EQ(frame->ToolTipOf(kCmdUndo), "Undo (Alt+Backspace)");
+    EXPECT_EQ(frame->ToolTipOf(kCmdCopy), "Copy (Ctrl+C)");
     // Every button has its image from the toolbar's strip; a disabled one shows it grey.
     for (const auto& row : shell::mainframe::ToolbarTable()) {
         for (unsigned id : row.buttons) {
@@ -140,9 +141,9 @@ TEST_F(FrameBars, FirstStartLayoutAndTips)
             }
         }
     }
-    ASSERT_FALSE(frame->GetActions().Action(57643)->isEnabled()) << "Undo with nothing done";
+    ASSERT_FALSE(frame->GetActions().Action(kCmdUndo)->isEnabled()) << "Undo with nothing done";
     const QImage grey =
-        frame->GetActions().Action(57643)->icon().pixmap(QSize(24, 32), QIcon::Disabled).toImage();
+        frame->GetActions().Action(kCmdUndo)->icon().pixmap(QSize(24, 32), QIcon::Disabled).toImage();
     int coloured = 0, opaque = 0;
     for (int y = 0; y < grey.height(); ++y) {
         for (int x = 0; x < grey.width(); ++x) {
@@ -166,19 +167,19 @@ TEST_F(FrameBars, MapCommandsReachTheMapViewWhateverHasTheFocus)
     frame->GetProjectView()->setFocus();
     RunIdle();
     ASSERT_EQ(router.GetTarget(CommandRouter::Slot::View), &frame->GetProjectView()->GetCommandTarget());
-    EXPECT_TRUE(router.IsEnabled(33330)) << "Zoom In with the tree focused";
-    EXPECT_TRUE(router.Execute(33330));
+    EXPECT_TRUE(router.IsEnabled(kCmdZoomIn)) << "Zoom In with the tree focused";
+    EXPECT_TRUE(router.Execute(kCmdZoomIn));
     // Copy Coordinates from a key copies the place under the mouse.
     frame->GetView()->setFocus();
     RunIdle();
     frame->SetAcceleratorTable(std::make_shared<const AcceleratorTable>(
-        std::vector<ACCEL>{{static_cast<uint8_t>(FCONTROL | FVIRTKEY), 'K', 32903}}));
+        std::vector<ACCEL>{{static_cast<uint8_t>(FCONTROL | FVIRTKEY), 'K', kCmdCopyCoordinates}}));
     ran.clear();
     QTest::keyClick(frame->GetView(), Qt::Key_K, Qt::ControlModifier);
-    EXPECT_EQ(ran, std::vector<unsigned>{32909});
+    EXPECT_EQ(ran, std::vector<unsigned>{kCmdCopyCursorCoordinates});
     ran.clear();
-    frame->GetActions().Action(32903)->trigger();
-    EXPECT_EQ(ran, std::vector<unsigned>{32903}) << "the menu keeps its own";
+    frame->GetActions().Action(kCmdCopyCoordinates)->trigger();
+    EXPECT_EQ(ran, std::vector<unsigned>{kCmdCopyCoordinates}) << "the menu keeps its own";
 }
 
 TEST_F(FrameBars, CollapsedUpperPanesGreyNextPaneAndComeBack)
@@ -191,17 +192,17 @@ TEST_F(FrameBars, CollapsedUpperPanesGreyNextPaneAndComeBack)
     ASSERT_GT(before, 0);
     frame->GetProjectView()->setFocus();
     RunIdle();
-    frame->SendCommand(33519); // Toggle Layout
+    frame->SendCommand(kCmdToggleLayout); // Toggle Layout
     EXPECT_TRUE(frame->IsUpperCollapsed());
     EXPECT_EQ(outer->sizes().value(0), 0);
-    EXPECT_FALSE(router.IsEnabled(33501)) << "Next Pane";
-    EXPECT_FALSE(router.IsEnabled(33502)) << "Waypoints";
+    EXPECT_FALSE(router.IsEnabled(kCmdNextPane)) << "Next Pane";
+    EXPECT_FALSE(router.IsEnabled(kCmdWaypoints)) << "Waypoints";
     EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &frame->GetMapView()->GetCommandTarget());
-    frame->SendCommand(33500); // Project
+    frame->SendCommand(kCmdProject); // Project
     EXPECT_FALSE(frame->IsUpperCollapsed());
     EXPECT_EQ(outer->sizes().value(0), before) << "at its last height";
     EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &frame->GetProjectView()->GetCommandTarget());
-    frame->SendCommand(33501);
+    frame->SendCommand(kCmdNextPane);
     EXPECT_NE(router.GetTarget(CommandRouter::Slot::View), &frame->GetProjectView()->GetCommandTarget());
 }
 
@@ -210,10 +211,10 @@ TEST_F(FrameBars, ClosedInFullScreenKeepsTheNormalPlacement)
     Open();
     frame->setGeometry(40, 50, 800, 600);
     RunIdle();
-    frame->SendCommand(33505);
+    frame->SendCommand(kCmdFullScreen);
     EXPECT_TRUE(frame->IsFullScreen());
     EXPECT_FALSE(frame->GetToolBar(0)->isVisible()) << "docked bars make room";
-    EXPECT_FALSE(frame->GetRouter().IsEnabled(33510));
+    EXPECT_FALSE(frame->GetRouter().IsEnabled(kCmdToolbarMain));
     EXPECT_FALSE(frame->menuBar()->isVisible()) << "the menu bar shows only when used";
     Close();
     EXPECT_EQ(store->GetInt(L"Appearance\\MainWnd", L"FullScreen", 0), 1);
@@ -229,7 +230,7 @@ TEST_F(FrameBars, FullScreenMenuBarComesWithAltAndGoesBack)
     Open();
     QMenuBar* bar = frame->menuBar();
     ASSERT_TRUE(bar->isVisible());
-    frame->SendCommand(33505);
+    frame->SendCommand(kCmdFullScreen);
     ASSERT_TRUE(frame->IsFullScreen());
     EXPECT_FALSE(bar->isVisible());
     // A lone Alt brings it up with its first menu open; closing the menu hides it again.
@@ -245,7 +246,7 @@ TEST_F(FrameBars, FullScreenMenuBarComesWithAltAndGoesBack)
     QTest::keyClick(frame.get(), Qt::Key_X, Qt::AltModifier);
     RunIdle();
     EXPECT_FALSE(bar->isVisible());
-    frame->SendCommand(33505);
+    frame->SendCommand(kCmdFullScreen);
     EXPECT_FALSE(frame->IsFullScreen());
     EXPECT_TRUE(bar->isVisible()) << "restored on leaving";
 }
@@ -255,29 +256,31 @@ TEST_F(FrameBars, GeoSearchBarToggleAndToolsShowAndFocus)
     Open();
     CommandRouter& router = frame->GetRouter();
     QDockWidget* search = frame->GetGeoSearchBar();
-    QAction* toggle = frame->GetActions().Action(33508);
+    QAction* toggle = frame->GetActions().Action(kCmdToggleGeoSearch);
     const auto checked = [&](unsigned id) {
         CCmdUI ui(id);
         router.Update(ui);
         return ui.GetCheck().value_or(-1);
     };
     ASSERT_FALSE(search->isVisible());
-    EXPECT_TRUE(router.IsEnabled(33508));
-    EXPECT_EQ(checked(33508), 0);
+    EXPECT_TRUE(router.IsEnabled(kCmdToggleGeoSearch));
+    EXPECT_EQ(checked(kCmdToggleGeoSearch), 0);
     toggle->trigger();
     RunIdle();
     EXPECT_TRUE(search->isVisible());
-    EXPECT_EQ(checked(33508), 1);
+    EXPECT_EQ(checked(kCmdToggleGeoSearch), 1);
     EXPECT_TRUE(toggle->isChecked()) << "the menu shows the mark";
     toggle->trigger();
     RunIdle();
     EXPECT_FALSE(search->isVisible());
-    EXPECT_EQ(checked(33508), 0);
+    EXPECT_EQ(checked(kCmdToggleGeoSearch), 0);
     // Tools: shown if hidden and focused; a second press keeps it so.
     const struct {
         unsigned id;
         QDockWidget* bar;
-    } tools[] = {{33108, frame->GetElevationBar()}, {33101, search}, {33107, frame->GetDiagramsBar()}};
+    } tools[] = {{kCmdViewElevation, frame->GetElevationBar()},
+                 {kCmdViewGeoSearch, search},
+                 {kCmdViewDiagrams, frame->GetDiagramsBar()}};
     for (const auto& tool : tools) {
         SCOPED_TRACE(tool.id);
         for (int press = 0; press < 2; ++press) {
@@ -302,10 +305,10 @@ TEST_F(FrameBars, F6MovesThroughTheViewsAndTheShownPanes)
     routes.SetRouteList(&doc->GetProject().m_routes);
     route.SetChild(routes, 0);
     doc->SelectItem(route, nullptr);
-    frame->SendCommand(33506); // the Elevation pane shows
+    frame->SendCommand(kCmdToggleElevation); // the Elevation pane shows
     RunIdle();
     ASSERT_TRUE(frame->GetPointsView()->isEnabled());
-    frame->SendCommand(33500);
+    frame->SendCommand(kCmdProject);
     RunIdle();
     const auto focusIn = [](QWidget* pane) {
         return QTest::qWaitFor(
@@ -330,7 +333,7 @@ TEST_F(FrameBars, F6MovesThroughTheViewsAndTheShownPanes)
 TEST_F(FrameBars, PrintSetupChoiceReachesThePreview)
 {
     Open();
-    EXPECT_TRUE(frame->GetRouter().IsEnabled(57606));
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(kCmdFilePrintSetup));
     bool shown = false;
     lvtest::WhenModal<QPageSetupDialog>([&shown](QPageSetupDialog* dialog) {
         shown = true;
@@ -351,11 +354,11 @@ TEST_F(FrameBars, PrintSetupChoiceReachesThePreview)
             dialog->grab().save(QString::fromUtf8(shots) + "/print-setup.png");
         dialog->accept();
     });
-    frame->SendCommand(57606);
+    frame->SendCommand(kCmdFilePrintSetup);
     ASSERT_TRUE(shown);
     EXPECT_EQ(frame->GetPrinter().pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_EQ(frame->GetPrinter().pageLayout().orientation(), QPageLayout::Landscape);
-    frame->SendCommand(57609);
+    frame->SendCommand(kCmdFilePrintPreview);
     ASSERT_TRUE(frame->IsPreviewActive());
     QPrintPreviewWidget* preview = frame->GetPreviewWidget();
     ASSERT_NE(preview, nullptr);
@@ -370,7 +373,7 @@ TEST_F(FrameBars, PrintSetupChoiceReachesThePreview)
 TEST_F(FrameBars, BarStateIsKeptAndOneNamingAMissingBarIsIgnored)
 {
     Open();
-    frame->SendCommand(33512); // Zoom shown
+    frame->SendCommand(kCmdToolbarZoom); // Zoom shown
     EXPECT_TRUE(frame->GetToolBar(2)->isVisible());
     Close();
     Open();
@@ -395,7 +398,7 @@ TEST_F(FrameBars, StatusBarsPromptPanesAndClicks)
     frame->ShowIdleMessage();
     EXPECT_EQ(frame->GetMessageText(), L"Ready");
     // The six panes in their order, the first filling the bar.
-    const unsigned order[] = {35000, 35001, 35002, 35004, 35003, 35005};
+    const unsigned order[] = {kPaneMapName, kPanePosition, kPaneScale, kPaneLock, kPaneObject, kPaneProfile};
     int right = -1;
     for (unsigned id : order) {
         QLabel* pane = frame->GetPanes().Pane(id);
@@ -403,11 +406,11 @@ TEST_F(FrameBars, StatusBarsPromptPanesAndClicks)
         EXPECT_GT(pane->x(), right) << id;
         right = pane->x();
     }
-    EXPECT_EQ(frame->GetPanes().Pane(35000)->toolTip(), "Map info (click)");
-    EXPECT_EQ(frame->GetPanes().Pane(35005)->toolTip(), "Routing profile (click)");
+    EXPECT_EQ(frame->GetPanes().Pane(kPaneMapName)->toolTip(), "Map info (click)");
+    EXPECT_EQ(frame->GetPanes().Pane(kPaneProfile)->toolTip(), "Routing profile (click)");
     EXPECT_GT(map->width(), frame->width() * 9 / 10);
     // The map bar sits on the main bar; docked panes come above both.
-    frame->SendCommand(33506); // Elevation
+    frame->SendCommand(kCmdToggleElevation); // Elevation
     RunIdle();
     const QRect mapRect(map->mapTo(frame.get(), QPoint(0, 0)), map->size());
     EXPECT_LE(mapRect.bottom(), main->geometry().top());
@@ -416,7 +419,7 @@ TEST_F(FrameBars, StatusBarsPromptPanesAndClicks)
     if (const char* shots = std::getenv("LV_SHOTS"))
         frame->grab().save(QString::fromUtf8(shots) + "/main-frame-status.png");
     // A click on the routing profile pane opens the profiles.
-    QLabel* profile = frame->GetPanes().Pane(35005);
+    QLabel* profile = frame->GetPanes().Pane(kPaneProfile);
     QTest::mouseClick(profile, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -430,19 +433,19 @@ TEST_F(FrameBars, F1OpensTheHelpUnlessTheUserBoundIt)
     Open();
     std::vector<unsigned> ran;
     frame->GetRouter().SetExecuteObserver([&ran](unsigned id) { ran.push_back(id); });
-    frame->SendCommand(33101); // Geo Search, focused
+    frame->SendCommand(kCmdViewGeoSearch); // Geo Search, focused
     RunIdle();
     QLineEdit* edit = frame->GetGeoSearchBar()->GetPane()->GetEdit();
     edit->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
     ran.clear();
     QTest::keyClick(edit, Qt::Key_F1);
-    EXPECT_EQ(ran, std::vector<unsigned>{57670});
+    EXPECT_EQ(ran, std::vector<unsigned>{kCmdHelp});
     frame->SetAcceleratorTable(std::make_shared<const AcceleratorTable>(
-        std::vector<ACCEL>{{static_cast<uint8_t>(FVIRTKEY), VK_F1, 33200}}));
+        std::vector<ACCEL>{{static_cast<uint8_t>(FVIRTKEY), VK_F1, kCmdPreferences}}));
     ran.clear();
     QTest::keyClick(edit, Qt::Key_F1);
-    EXPECT_EQ(ran, std::vector<unsigned>{33200}) << "the user's binding wins";
+    EXPECT_EQ(ran, std::vector<unsigned>{kCmdPreferences}) << "the user's binding wins";
 }
 
 TEST_F(FrameBars, UndoArrowListsTheEditsUnderTheButton)
@@ -452,8 +455,8 @@ TEST_F(FrameBars, UndoArrowListsTheEditsUnderTheButton)
     for (const wchar_t* name : {L"Delete Routepoint", L"Insert Route", L"Cut Tracks"})
         ASSERT_TRUE(doc->ExecuteCommand(new CountCmd(name, done)));
     RunIdle();
-    auto* button =
-        qobject_cast<QToolButton*>(frame->GetToolBar(0)->widgetForAction(frame->GetActions().Action(57643)));
+    auto* button = qobject_cast<QToolButton*>(
+        frame->GetToolBar(0)->widgetForAction(frame->GetActions().Action(kCmdUndo)));
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled());
     // A press on the arrow part of the button.
@@ -496,14 +499,14 @@ TEST_F(FrameBars, MapNamePaneClickShowsTheMapInfo)
     Open();
     std::vector<unsigned> ran;
     frame->GetRouter().SetExecuteObserver([&ran](unsigned id) { ran.push_back(id); });
-    QTest::mouseClick(frame->GetPanes().Pane(35000), Qt::LeftButton);
+    QTest::mouseClick(frame->GetPanes().Pane(kPaneMapName), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 2000));
-    EXPECT_EQ(ran, std::vector<unsigned>{33350});
+    EXPECT_EQ(ran, std::vector<unsigned>{kCmdMapInfo});
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, L"MapInfo");
     EXPECT_FALSE(shown[0].text.empty());
     ran.clear();
-    QTest::mouseClick(frame->GetPanes().Pane(35001), Qt::LeftButton);
+    QTest::mouseClick(frame->GetPanes().Pane(kPanePosition), Qt::LeftButton);
     RunIdle();
     EXPECT_TRUE(ran.empty()) << "the position pane takes no clicks";
 }

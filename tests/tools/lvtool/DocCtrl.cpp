@@ -45,6 +45,7 @@
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 #include "platform/gui/WindowLayer.h"
+#include "resources/CommandIds.h"
 #include "support/DeviceFakes.h"
 
 namespace lvtool {
@@ -527,7 +528,7 @@ bool List(DocSession& s, const Words& words, const std::string&, std::string& er
     if (!NeedDocument(s, error) || words.size() != 1)
         return false;
     const bool undo = words[0] == "undo-list";
-    CmdListDropDown list(s.doc->GetCmdProcessor(), undo ? CmdListDropDown::kUndo : CmdListDropDown::kRedo);
+    CmdListDropDown list(s.doc->GetCmdProcessor(), undo ? kCmdUndo : kCmdRedo);
     const auto& names = list.GetNames();
     for (size_t i = 0; i < names.size(); ++i) {
         std::string line = words[0] + "\t" + std::to_string(i) + "\t";
@@ -547,7 +548,7 @@ bool Until(DocSession& s, const Words& words, const std::string&, std::string& e
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (ec != std::errc() || ptr != text.data() + text.size() || n < 0)
         return false;
-    CmdListDropDown list(s.doc->GetCmdProcessor(), undo ? CmdListDropDown::kUndo : CmdListDropDown::kRedo);
+    CmdListDropDown list(s.doc->GetCmdProcessor(), undo ? kCmdUndo : kCmdRedo);
     if (n >= static_cast<int>(list.GetNames().size())) {
         error = "the list holds " + std::to_string(list.GetNames().size()) + " commands";
         return false;

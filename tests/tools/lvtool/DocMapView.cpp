@@ -64,6 +64,7 @@
 #include "platform/qt/BitmapDC.h"
 #include "platform/qt/PngDecoder.h"
 #include "platform/qt/QtDC.h"
+#include "resources/CommandIds.h"
 #include "support/MapViewFakes.h"
 
 namespace lvtool {
@@ -611,11 +612,11 @@ bool Panes(DocSession& s, const Words& words, const std::string&, std::string& e
 {
     if (!NeedView(s, error) || words.size() != 1)
         return false;
-    for (unsigned id = CRouteMapView::kPaneMapName; id <= CRouteMapView::kPaneProfile; ++id) {
+    for (unsigned id = kPaneMapName; id <= kPaneProfile; ++id) {
         CCmdUI ui(id);
         s.map->router.Update(ui);
         std::string text = ui.GetText() ? Escaped(*ui.GetText()) : "";
-        if (id == CRouteMapView::kPaneProfile)
+        if (id == kPaneProfile)
             text = std::to_string(s.map->view->GetProfileIconIndex());
         DocSession::Print("pane\t" + std::to_string(id) + "\t" +
                           (ui.GetEnabled().value_or(true) ? "1" : "0") + "\t" + text);

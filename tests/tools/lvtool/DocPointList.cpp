@@ -32,6 +32,7 @@
 #include "model/settings/Settings.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
+#include "resources/CommandIds.h"
 #include "resources/StringTable.h"
 #include "views/dialogs/WptEditForm.h"
 #include "views/pointlist/AppDocPointListDocument.h"
@@ -300,13 +301,13 @@ bool WptEdit(DocSession& s, const Words& words, const std::string&, std::string&
         error = "no point selected";
         return false;
     }
-    const CommandTarget::Handler* properties = g_points->target.FindCommand(PointListCommands::kProperties);
+    const CommandTarget::Handler* properties = g_points->target.FindCommand(kCmdProperties);
     if (!properties) {
         error = "the list has no Properties command";
         return false;
     }
     QueuePointFields(s.fakes.dialogs, std::move(fields));
-    (*properties)(PointListCommands::kProperties);
+    (*properties)(kCmdProperties);
     return true;
 }
 

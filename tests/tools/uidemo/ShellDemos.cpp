@@ -16,7 +16,7 @@
 #include "model/text/TextEncoding.h"
 #include "model/text/VersionInfo.h"
 #include "resources/SplashImage.h"
-#include "shell/CMainFrame.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "shell/help/CDlgHelp.h"
 #include "shell/help/CHelpSystem.h"
 #include "shell/mainframe/CAboutDlg.h"

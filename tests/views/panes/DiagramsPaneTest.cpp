@@ -35,7 +35,7 @@ protected:
         Settings settings = doc->GetSettings();
         settings.m_SystemOfMeasurement = system;
         doc->ApplySettings(settings);
-        pane.OnUpdate(nullptr, 23, nullptr);
+        pane.OnUpdate(nullptr, UpdateCode::SettingsUnits, nullptr);
     }
     DiagramsPane pane;
 };

@@ -384,9 +384,9 @@ TEST_F(ElevationPaneTest, RemovingTheTrackClearsThePane)
 
 TEST_F(ElevationPaneTest, AspectRatioKeepsTheTopLeftCorner)
 {
-    EXPECT_EQ(ElevationPane::KeepAspect(CRect(10, 20, 410, 420), CSize(200, 100)), CRect(10, 20, 410, 220));
-    EXPECT_EQ(ElevationPane::KeepAspect(CRect(10, 20, 410, 120), CSize(200, 100)), CRect(10, 20, 210, 120));
-    EXPECT_EQ(ElevationPane::KeepAspect(CRect(0, 0, 50, 50), CSize(0, 0)), CRect(0, 0, 50, 50));
+    EXPECT_EQ(KeepAspect(CRect(10, 20, 410, 420), CSize(200, 100)), CRect(10, 20, 410, 220));
+    EXPECT_EQ(KeepAspect(CRect(10, 20, 410, 120), CSize(200, 100)), CRect(10, 20, 210, 120));
+    EXPECT_EQ(KeepAspect(CRect(0, 0, 50, 50), CSize(0, 0)), CRect(0, 0, 50, 50));
 }
 
 TEST_F(ElevationPaneTest, PrintingShowsTheFullRangeUnlessAskedAndKeepsTheZoom)

@@ -103,7 +103,7 @@ TEST_F(CPtsViewTest, ShowsTheSelectedItemAndMirrorsSelectionAndFocus)
     // The map focuses a point: the list selects and shows it, without telling back.
     extras->calls.clear();
     CUpdateHint hint(At("rte 0"), 9);
-    doc->BroadcastUpdate(nullptr, 34, &hint);
+    doc->BroadcastUpdate(nullptr, UpdateCode::Tracker, &hint);
     EXPECT_EQ(view->currentIndex().row(), 9);
     EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(extras->calls.empty());
@@ -121,7 +121,7 @@ TEST_F(CPtsViewTest, AllColumnsAreGrabbed)
     Settings s = doc->GetSettings();
     s.m_SystemOfMeasurement = 1;
     doc->ApplySettings(s);
-    doc->BroadcastUpdate(nullptr, 23, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::SettingsUnits, nullptr);
     doc->SelectItem(At("rte 0"), nullptr);
     std::vector<int> all;
     for (int i = 0; i < kPtsViewColumnCount; ++i)

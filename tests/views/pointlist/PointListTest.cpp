@@ -139,7 +139,7 @@ TEST_F(PointListTest, UpdateCodesClearAndFocus)
     Show("rte 0");
     ClearLogs();
     CUpdateHint hint(At("rte 0"), 2);
-    doc->BroadcastUpdate(nullptr, 34, &hint);
+    doc->BroadcastUpdate(nullptr, UpdateCode::Tracker, &hint);
     EXPECT_EQ(list->GetFocusedRow(), 2);
     EXPECT_EQ(Selected(), "2");
     EXPECT_EQ(Log(), ""); // no echo
@@ -277,7 +277,8 @@ TEST_F(PointListTest, CtrlClickComparesShownNumbers)
                 if (hi < 0 || v > high)
                     high = v, hi = row;
             }
-            list->OnUpdate(nullptr, 21, nullptr); // forgets the last Ctrl-click's row
+            list->OnUpdate(nullptr, UpdateCode::SettingsMapItems,
+                           nullptr); // forgets the last Ctrl-click's row
             list->OnHeaderClick(column, true, false);
             EXPECT_EQ(Selected(), lo < 0 ? "" : std::to_string(lo));
             list->OnHeaderClick(column, true, false);

@@ -57,7 +57,7 @@ void PointListFixture::SetUnits(int system)
     Settings s = doc->GetSettings();
     s.m_SystemOfMeasurement = system;
     doc->ApplySettings(s);
-    doc->BroadcastUpdate(nullptr, 23, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::SettingsUnits, nullptr);
 }
 
 void PointListFixture::Show(const std::string& words)

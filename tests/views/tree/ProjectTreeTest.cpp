@@ -10,6 +10,7 @@
 #include "core/services/UpdateCode.h"
 #include "core/services/UpdateHint.h"
 #include "model/settings/Settings.h"
+#include "resources/CommandIds.h"
 #include "views/tree/IProjectTreeObserver.h"
 #include "views/tree/ProjectTreeRow.h"
 
@@ -308,7 +309,7 @@ TEST_F(ProjectTreeTest, MapEditDisablesTheTree)
     doc->record = true;
     tree->ToggleVisible(tree->FindRow(At("rte 0")));
     EXPECT_TRUE(doc->calls.empty());
-    EXPECT_FALSE(commands->IsEnabled(ProjectTreeCommands::kCopyCsv));
+    EXPECT_FALSE(commands->IsEnabled(kCmdCopyCsv));
     doc->BroadcastUpdate(nullptr, UpdateCode::MapOperationEnd, nullptr);
     EXPECT_TRUE(tree->IsEnabled());
 }

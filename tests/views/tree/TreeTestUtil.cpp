@@ -390,7 +390,7 @@ MetaItem TreeFixture::At(const std::string& words)
 void TreeFixture::Open(ProjectData&& project)
 {
     doc->GetProject().MoveFrom(project);
-    doc->BroadcastUpdate(nullptr, 0, nullptr);
+    doc->BroadcastUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     doc->GetCmdProcessor().Clear();
 }
 
@@ -406,7 +406,7 @@ std::string TreeFixture::Fresh()
     // test then follows, so its selection is put back.
     const MetaItem selected = tree->GetSelectedItem();
     ProjectTree fresh(*treeDoc);
-    fresh.OnUpdate(nullptr, 0, nullptr);
+    fresh.OnUpdate(nullptr, UpdateCode::ProjectReplaced, nullptr);
     fresh.SetColumns(tree->GetLayout().GetColumns(), nullptr);
     fresh.Refresh();
     tree->SelectItem(selected);

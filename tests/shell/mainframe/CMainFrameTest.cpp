@@ -27,7 +27,8 @@
 #include "platform/NativePath.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
 #include "views/CProjectView.h"
@@ -104,13 +105,13 @@ TEST_F(MainFrame, DocumentKeysAndMenuReachTheApplication)
 {
     // The document's shortcuts: their key texts in the menu, their keys as accelerators.
     QTest::keyClick(frame->GetView(), Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(routed, std::vector<unsigned>{57600});
-    QAction* newAction = frame->GetActions().FindAction(57600);
+    EXPECT_EQ(routed, std::vector<unsigned>{kCmdNew});
+    QAction* newAction = frame->GetActions().FindAction(kCmdNew);
     ASSERT_NE(newAction, nullptr);
     EXPECT_EQ(newAction->text(), "&New\tCtrl+N");
     routed.clear();
     newAction->trigger();
-    EXPECT_EQ(routed, std::vector<unsigned>{57600});
+    EXPECT_EQ(routed, std::vector<unsigned>{kCmdNew});
 
     // Without shortcuts no key is a command.
     Settings settings = doc->GetSettings();
@@ -119,7 +120,7 @@ TEST_F(MainFrame, DocumentKeysAndMenuReachTheApplication)
     routed.clear();
     QTest::keyClick(frame->GetView(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(routed.empty());
-    EXPECT_EQ(frame->GetActions().FindAction(57600)->text(), "&New");
+    EXPECT_EQ(frame->GetActions().FindAction(kCmdNew)->text(), "&New");
 }
 
 TEST_F(MainFrame, CloseAsksTheDocumentThenKeepsThePlacement)
@@ -242,7 +243,7 @@ TEST_F(MainFrame, ToolsFollowTheRouteSelectedInTheTree)
     RunIdle();
     CommandRouter& router = frame->GetRouter();
     ASSERT_EQ(router.GetTarget(CommandRouter::Slot::View), &tree->GetCommandTarget());
-    const unsigned kSimplify = 33018;
+    const unsigned kSimplify = kCmdSimplify;
     // The route's row, found by its name anywhere in the tree.
     const QModelIndexList found =
         tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Ridge route"), 1,
@@ -264,9 +265,9 @@ TEST_F(MainFrame, ToolsFollowTheRouteSelectedInTheTree)
 TEST_F(MainFrame, FileCommandsGoToTheDocument)
 {
     RunIdle();
-    EXPECT_TRUE(frame->GetRouter().IsEnabled(57601)) << "Open";
-    EXPECT_FALSE(frame->GetRouter().IsEnabled(32802)) << "Reload needs a path";
-    EXPECT_FALSE(frame->GetActions().FindAction(32802)->isEnabled());
+    EXPECT_TRUE(frame->GetRouter().IsEnabled(kCmdFileOpen)) << "Open";
+    EXPECT_FALSE(frame->GetRouter().IsEnabled(kCmdFileReload)) << "Reload needs a path";
+    EXPECT_FALSE(frame->GetActions().FindAction(kCmdFileReload)->isEnabled());
 }
 
 TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
@@ -274,8 +275,8 @@ TEST_F(MainFrame, ToolCommandsAreGreyedWithoutTheirDialogOrARunner)
     CommandRouter& router = frame->GetRouter();
     // With no view active, only the document answers for them.
     router.SetTarget(CommandRouter::Slot::View, nullptr);
-    const unsigned kSplit = 33019;
-    const unsigned kProperties = 32902;
+    const unsigned kSplit = kCmdSplit;
+    const unsigned kProperties = kCmdProperties;
     EXPECT_FALSE(router.IsEnabled(kSplit)) << "no dialog installed";
 
     DocumentServices services;
@@ -339,10 +340,10 @@ TEST_F(MainFrame, TheFocusedViewRunsItsCommandsFirst)
     EXPECT_EQ(router.GetTarget(CommandRouter::Slot::View), &tree->GetCommandTarget());
     // The project row is selected: Properties is the tree's, and greyed here without its
     // editors; Move Up would reach the application's catch-all without the tree.
-    EXPECT_FALSE(router.IsEnabled(32902));
-    EXPECT_FALSE(router.IsEnabled(33004));
+    EXPECT_FALSE(router.IsEnabled(kCmdProperties));
+    EXPECT_FALSE(router.IsEnabled(kCmdMoveUp));
     routed.clear();
-    router.Execute(32904);
+    router.Execute(kCmdCopyCsv);
     EXPECT_TRUE(routed.empty()) << "Copy CSV ran in the tree";
     frame->GetView()->setFocus();
     RunIdle();
@@ -380,7 +381,7 @@ TEST_F(MainFrame, ExitClosesAndTheWindowIsGrabbed)
     RunIdle();
     if (const char* shots = std::getenv("LV_SHOTS"))
         frame->grab().save(QString::fromUtf8(shots) + "/main-frame.png");
-    frame->SendCommand(57665);
+    frame->SendCommand(kCmdAppExit);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(closed, 1);
 }
@@ -390,7 +391,7 @@ TEST_F(MainFrame, ElevationAndDiagramsCommandsShowTheDockedPanes)
     const struct {
         unsigned id;
         QDockWidget* bar;
-    } rows[] = {{33108, frame->GetElevationBar()}, {33107, frame->GetDiagramsBar()}};
+    } rows[] = {{kCmdViewElevation, frame->GetElevationBar()}, {kCmdViewDiagrams, frame->GetDiagramsBar()}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         ASSERT_NE(row.bar, nullptr);
@@ -402,12 +403,12 @@ TEST_F(MainFrame, ElevationAndDiagramsCommandsShowTheDockedPanes)
         EXPECT_TRUE(frame->GetRouter().Execute(row.id));
         EXPECT_TRUE(row.bar->isVisible()) << "the Tools command shows, it does not hide";
         // View's entry shows the mark and hides it.
-        const unsigned toggle = row.id == 33108 ? 33506 : 33521;
+        const unsigned toggle = row.id == kCmdViewElevation ? kCmdToggleElevation : kCmdToggleDiagrams;
         CCmdUI ui(toggle);
         frame->GetRouter().Update(ui);
         EXPECT_EQ(ui.GetCheck().value_or(0), 1);
         // The pane observes the document.
-        const CExView* pane = row.id == 33108
+        const CExView* pane = row.id == kCmdViewElevation
                                   ? static_cast<const CExView*>(frame->GetElevationBar()->GetPane())
                                   : static_cast<const CExView*>(frame->GetDiagramsBar()->GetPane());
         EXPECT_EQ(pane->GetDocument(), doc.get());

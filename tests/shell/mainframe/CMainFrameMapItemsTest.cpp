@@ -20,7 +20,8 @@
 #include "model/items/ProjectData.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
-#include "shell/CMainFrame.h"
+#include "resources/CommandIds.h"
+#include "shell/mainframe/CMainFrame.h"
 #include "shell/MapFrameTestUtil.h"
 #include "support/TestSupport.h"
 
@@ -86,9 +87,9 @@ TEST_F(FrameMapItems, ClickATrackSimplifyFromTheMenuThenUndo)
 {
     const auto before = TrackPoints();
     ASSERT_EQ(before.size(), 6u);
-    QAction* simplify = frame->GetActions().FindAction(CRouteMapView::kCmdSimplify);
+    QAction* simplify = frame->GetActions().FindAction(kCmdSimplify);
     ASSERT_NE(simplify, nullptr);
-    frame->GetActions().Update(CRouteMapView::kCmdSimplify);
+    frame->GetActions().Update(kCmdSimplify);
     EXPECT_FALSE(simplify->isEnabled()) << "nothing selected";
 
     Click(At(-24, 30));
@@ -96,7 +97,7 @@ TEST_F(FrameMapItems, ClickATrackSimplifyFromTheMenuThenUndo)
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0]->GetMetaItem().GetKind(), MetaItem::kTrack);
     RunIdle();
-    frame->GetActions().Update(CRouteMapView::kCmdSimplify);
+    frame->GetActions().Update(kCmdSimplify);
     ASSERT_TRUE(simplify->isEnabled());
 
     script.inputs = {L"3"};

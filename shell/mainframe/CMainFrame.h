@@ -46,12 +46,7 @@ class StatusPanes;
 
 class CMainFrame : public QMainWindow, public WindowLayerFrame, public IFrameMessages, public CPrintable {
 public:
-    static constexpr unsigned kCmdFilePrint = 57607;
-    static constexpr unsigned kCmdFilePrintPreview = 57609;
-    static constexpr unsigned kCmdFilePrintSetup = 57606;
-
-    // The first command of the recent-file entries and the number of ids they may use.
-    static constexpr unsigned kFirstRecentFile = 57616;
+    // How many ids the recent-file entries may use from kCmdRecentFile on.
     static constexpr unsigned kRecentFileIds = 16;
 
     // What the application gives the frame.

@@ -1,4 +1,4 @@
-#include "shell/CMainFrame.h"
+#include "shell/mainframe/CMainFrame.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -41,6 +41,7 @@
 #include "mapview/ui/MapViewWidget.h"
 #include "platform/qt/StatusPanes.h"
 #include "platform/gui/PrintInfo.h"
+#include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 #include "shell/MapPrintPane.h"
 #include "shell/PrintJob.h"
@@ -56,18 +57,9 @@
 
 namespace {
 
-constexpr unsigned kCmdAppExit = 57665;
-// View: the docked panes.
-constexpr unsigned kCmdViewDiagrams = 33107;
-constexpr unsigned kCmdViewElevation = 33108;
-constexpr unsigned kCmdViewGeoSearch = 33101;
 // The document's file commands: Open, Save, Save As, then Import, Export, Reload.
-constexpr unsigned kFileCommands[] = {57601, 57603, 57604, 32800, 32801, 32802};
-constexpr wchar_t kPlacementSection[] = L"Appearance\\MainWnd";
-constexpr wchar_t kPlacementKey[] = L"WindowPos";
-constexpr wchar_t kCrossbarKey[] = L"CrossbarPos";
-
-constexpr unsigned kCmdHelp = 57670;
+constexpr unsigned kFileCommands[] = {kCmdFileOpen,   kCmdFileSave,   kCmdFileSaveAs,
+                                      kCmdFileImport, kCmdFileExport, kCmdFileReload};
 
 // Icon `index` of the routing-profile strip; null outside it.
 QIcon ProfileIcon(int index)
@@ -79,20 +71,6 @@ QIcon ProfileIcon(int index)
         return QIcon();
     const int width = strip.width() / kRoutingProfileIconCount;
     return QIcon(QPixmap::fromImage(strip.copy(index * width, 0, width, strip.height())));
-}
-
-// The screens now, as a stored placement is checked against them.
-shell::mainframe::ScreenLayout CurrentScreens()
-{
-    shell::mainframe::ScreenLayout screens;
-    const auto toRect = [](const QRect& r) { return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}; };
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        screens.workArea = toRect(primary->availableGeometry());
-        screens.virtualScreen = toRect(primary->virtualGeometry());
-    }
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens.monitors.push_back(toRect(screen->geometry()));
-    return screens;
 }
 
 // Whether some target of the router runs the command.
@@ -127,10 +105,8 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     BuildMenuBar();
     m_keys = new MainWindowKeys(this, m_router);
     // From a key, Copy Coordinates copies the place under the mouse; the menu keeps its own.
-    m_keys->SetKeyCommand([](unsigned id) {
-        return id == shell::mainframe::kCmdCopyCoordinates ? shell::mainframe::kCmdCopyCoordinatesAtCursor
-                                                           : id;
-    });
+    m_keys->SetKeyCommand(
+        [](unsigned id) { return id == kCmdCopyCoordinates ? kCmdCopyCursorCoordinates : id; });
     // The map view sees its keys before the accelerators do (Enter in map-select mode).
     m_keys->SetPreTranslate([this](uint16_t key, uint8_t modifiers, bool down) {
         if (!down || !m_mapView || !m_view || !m_view->hasFocus())
@@ -258,39 +234,17 @@ void CMainFrame::CreateMapView(CAppDoc* document)
     m_view->setFocus();
 }
 
-void CMainFrame::PlaceSplitters()
-{
-    const QSize client = m_outer->size();
-    int treeWidth = client.width() / 3;
-    int upperHeight = client.height() / 3;
-    int storedWidth = 0, storedHeight = 0;
-    const std::wstring stored = ProfileGetString(kPlacementSection, kCrossbarKey, L"");
-    if (std::swscanf(stored.c_str(), L"%i,%i", &storedWidth, &storedHeight) == 2) {
-        treeWidth = storedWidth;
-        upperHeight = storedHeight;
-    }
-    treeWidth = std::clamp(treeWidth, 0, std::max(0, client.width()));
-    upperHeight = std::clamp(upperHeight, 0, std::max(0, client.height()));
-    m_outer->setSizes({upperHeight, std::max(0, client.height() - upperHeight)});
-    m_upper.SetLastHeight(upperHeight);
-    m_upper.OnHeightChanged(upperHeight, 0);
-    m_treeWidth = treeWidth;
-    if (m_inner->count() > 1)
-        // The handle takes its width from the panes, or the tree would lose a pixel.
-        m_inner->setSizes({treeWidth, std::max(0, client.width() - treeWidth - m_inner->handleWidth())});
-}
-
 void CMainFrame::UpdatePanes()
 {
     m_panes->Update(m_router);
     if (!m_mapView)
         return;
     if (const int width = m_mapView->TakeProfilePaneWidth())
-        m_panes->SetPaneWidth(CRouteMapView::kPaneProfile, width + 8);
+        m_panes->SetPaneWidth(kPaneProfile, width + 8);
     const int icon = m_mapView->GetProfileIconIndex();
     if (icon != m_profileIcon) {
         m_profileIcon = icon;
-        m_panes->SetPaneIcon(CRouteMapView::kPaneProfile, ProfileIcon(icon));
+        m_panes->SetPaneIcon(kPaneProfile, ProfileIcon(icon));
     }
 }
 
@@ -341,188 +295,6 @@ void CMainFrame::SetDocument(CAppDoc* document)
     OnUpdateFrameTitle();
 }
 
-void CMainFrame::BuildMenuBar()
-{
-    m_actions->FillMenuBar(menuBar(), *m_menu);
-    m_recentMenu = nullptr;
-    std::function<void(QMenu*)> find = [&](QMenu* menu) {
-        const QList<QAction*> actions = menu->actions();
-        if (!actions.isEmpty() && !actions.front()->menu() &&
-            actions.front()->data().toUInt() == kFirstRecentFile) {
-            m_recentMenu = menu;
-            return;
-        }
-        for (QAction* action : actions) {
-            if (action->menu() && !m_recentMenu)
-                find(action->menu());
-        }
-    };
-    for (QAction* top : menuBar()->actions()) {
-        if (top->menu() && !m_recentMenu) {
-            find(top->menu());
-            if (m_recentMenu)
-                connect(top->menu(), &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentPopup);
-        }
-    }
-    if (m_recentMenu) {
-        connect(m_recentMenu, &QMenu::aboutToShow, this, &CMainFrame::FillRecentMenu);
-        FillRecentMenu();
-    }
-}
-
-void CMainFrame::FillRecentMenu()
-{
-    if (!m_recentMenu)
-        return;
-    for (QAction* action : m_recentMenu->actions()) {
-        const unsigned id = action->data().toUInt();
-        if (!action->menu() && id >= kFirstRecentFile && id < kFirstRecentFile + kRecentFileIds)
-            m_recentMenu->removeAction(action);
-    }
-    int count = m_hooks.recentFileCount ? m_hooks.recentFileCount() : 0;
-    count = std::clamp(count, 1, static_cast<int>(kRecentFileIds));
-    QAction* before = m_recentMenu->actions().isEmpty() ? nullptr : m_recentMenu->actions().front();
-    for (int i = 0; i < count; ++i) {
-        QAction* action = m_actions->Action(kFirstRecentFile + static_cast<unsigned>(i));
-        m_recentMenu->insertAction(before, action);
-        m_actions->Update(kFirstRecentFile + static_cast<unsigned>(i));
-    }
-    UpdateRecentPopup();
-}
-
-void CMainFrame::UpdateRecentPopup()
-{
-    if (m_recentMenu)
-        m_recentMenu->menuAction()->setEnabled(m_router.IsEnabled(kFirstRecentFile));
-}
-
-void CMainFrame::RestorePlacement()
-{
-    if (!m_document || !m_document->GetSettings().m_StartupRestoreWindow)
-        return;
-    WINDOWPLACEMENT placement;
-    if (!ParseWindowPlacement(ProfileGetString(kPlacementSection, kPlacementKey, L""), placement))
-        return;
-    RECT r = placement.rcNormalPosition;
-    if (r.right <= r.left || r.bottom <= r.top)
-        return;
-    r = shell::mainframe::PlaceStoredWindow(r, CurrentScreens());
-    setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    m_restoreMaximized = placement.showCmd == SW_SHOWMAXIMIZED;
-}
-
-void CMainFrame::ShowWindow(uint32_t showCmd)
-{
-    OnUpdateFrameTitle();
-    switch (showCmd) {
-    case SW_SHOWMINNOACTIVE:
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        showMinimized();
-        break;
-    case SW_SHOWMAXIMIZED:
-        showMaximized();
-        break;
-    default:
-        if (m_restoreMaximized)
-            showMaximized();
-        else
-            show();
-        break;
-    }
-}
-
-void CMainFrame::SaveWindowState()
-{
-    WINDOWPLACEMENT placement;
-    GetWindowPlacement(this, placement);
-    placement.flags = 0;
-    ProfileWriteString(kPlacementSection, kPlacementKey, FormatWindowPlacement(placement));
-    if (m_splittersPlaced) {
-        // While the tree is alone in its row, its column keeps the width it was given.
-        if (m_inner->count() > 1)
-            m_treeWidth = m_inner->sizes().value(0);
-        ProfileWriteString(kPlacementSection, kCrossbarKey,
-                           StrFormat(L"%i,%i", m_treeWidth, m_outer->sizes().value(0)));
-    }
-}
-
-void CMainFrame::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    // Once, when the splitters first have their size.
-    if (!m_splittersPlaced) {
-        m_splittersPlaced = true;
-        RestoreBarState();
-        PlaceSplitters();
-        // Full screen comes at the first idle moment, once the window shows normally.
-        if (ProfileGetInt(kPlacementSection, L"FullScreen", 0) != 0)
-            QTimer::singleShot(0, this, [this] { SetFullScreen(true); });
-    }
-}
-
-void CMainFrame::DropFiles(const std::vector<std::wstring>& paths, bool ctrl)
-{
-    activateWindow();
-    raise();
-    if (m_document)
-        m_document->DropFiles(paths, ctrl);
-}
-
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
-
-void CMainFrame::dropEvent(QDropEvent* event)
-{
-    std::vector<std::wstring> paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        // The name's own bytes, from the URL's percent escapes: decoding it as text first
-        // would turn a name that is not UTF-8 into one no file has.
-        if (url.isLocalFile() && url.host().isEmpty()) {
-            const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-            paths.push_back(WidePath(std::filesystem::path(bytes.toStdString())));
-        }
-    }
-    if (paths.empty())
-        return;
-    event->acceptProposedAction();
-    DropFiles(paths, event->modifiers() & Qt::ControlModifier);
-}
-
-void CMainFrame::closeEvent(QCloseEvent* event)
-{
-    if (m_document) {
-        if (!m_document->CanCloseFrame()) {
-            event->ignore();
-            return;
-        }
-        // Asked once: nothing after this may ask again.
-        m_document->SetModifiedFlag(false);
-    }
-    hide();
-    ProfileWriteInt(kPlacementSection, L"FullScreen", m_fullScreen ? 1 : 0);
-    // The normal placement is what is kept; the next start switches to full screen itself.
-    if (m_fullScreen) {
-        m_fullScreen = false;
-        if (m_menuOnDemand)
-            qApp->removeEventFilter(m_menuOnDemand);
-        menuBar()->show();
-        setWindowState(m_savedWindowState & ~Qt::WindowFullScreen);
-        if (m_savedGeometry.isValid())
-            setGeometry(m_savedGeometry);
-        for (size_t row = 0; row < m_toolBars.size(); ++row)
-            m_toolBars[row]->setVisible(m_savedBarVisible[row]);
-    }
-    if (m_splittersPlaced)
-        SaveBarState();
-    SaveWindowState();
-    event->accept();
-    if (m_hooks.closed)
-        m_hooks.closed();
-}
-
 std::wstring CMainFrame::ComposeTitle(std::wstring_view appTitle, std::wstring_view docTitle, bool modified)
 {
     std::wstring title(appTitle);
@@ -542,46 +314,9 @@ void CMainFrame::OnUpdateFrameTitle()
     setWindowTitle(ToQString(ComposeTitle(GetAppName(), m_document->GetTitle(), m_document->IsModified())));
 }
 
-bool CMainFrame::UpdateMenuTexts(const ShortcutTable& shortcuts)
-{
-    MenuPtr menu = LoadMenuResource(kMainMenu);
-    if (!menu)
-        return false;
-    shortcuts.UpdateMenuTexts(*menu);
-    m_menu = menu;
-    BuildMenuBar();
-    UpdateToolTips();
-    return true;
-}
-
-void CMainFrame::SetAcceleratorTable(std::shared_ptr<const AcceleratorTable> table)
-{
-    m_keys->SetAcceleratorTable(std::move(table));
-}
-
 void CMainFrame::SendCommand(unsigned id)
 {
     m_router.Execute(id);
-}
-
-void CMainFrame::UpdateMenuStates(CMenu& menu)
-{
-    for (int pos = 0; pos < menu.GetMenuItemCount(); ++pos) {
-        if (CMenu* popup = menu.GetSubMenu(pos)) {
-            UpdateMenuStates(*popup);
-            continue;
-        }
-        const int id = menu.GetMenuItemID(pos);
-        if (id <= 0)
-            continue;
-        CCmdUI ui(static_cast<unsigned>(id));
-        m_router.Update(ui);
-        menu.EnableMenuItem(pos, ui.GetEnabled().value_or(false));
-        if (ui.GetCheck())
-            menu.CheckMenuItem(pos, *ui.GetCheck() != 0);
-        else if (ui.GetRadio())
-            menu.CheckMenuItem(pos, *ui.GetRadio());
-    }
 }
 
 void CMainFrame::RedrawNow()
