@@ -30,7 +30,7 @@
 #include "platform/qt/BitmapDCMaker.h"
 #include "platform/qt/PngDecoder.h"
 #include "platform/qt/WindowHandle.h"
-#include "raster/Top50dgm.h"
+#include "raster/top50/Top50dgm.h"
 #include "resources/CommandIds.h"
 #include "resources/SplashImage.h"
 #include "resources/StringTable.h"

@@ -12,9 +12,9 @@
 
 #include "BenchSupport.h"
 #include "platform/qt/BitmapDC.h"
-#include "raster/CalibrationCanvas.h"
-#include "raster/CalibrationSourceImage.h"
-#include "raster/TileCanvas.h"
+#include "raster/calibration/CalibrationCanvas.h"
+#include "raster/calibration/CalibrationSourceImage.h"
+#include "raster/download/TileCanvas.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 
 #include "BenchSupport.h"
 #include "raster/BitmapImage.h"
-#include "raster/MapTileInfoWebMercator.h"
-#include "raster/Top50MapCreator.h"
-#include "raster/Top50MapQuantizer.h"
+#include "raster/download/MapTileInfoWebMercator.h"
+#include "raster/top50/Top50MapCreator.h"
+#include "raster/top50/Top50MapQuantizer.h"
 
 namespace {
 

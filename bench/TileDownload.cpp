@@ -24,7 +24,7 @@
 #include "BenchSupport.h"
 #include "online/CurlGlobal.h"
 #include "online/GeoMapTileServer.h"
-#include "raster/TileStore.h"
+#include "raster/download/TileStore.h"
 
 namespace {
 

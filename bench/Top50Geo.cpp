@@ -14,9 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
-#include "raster/Top50Header.h"
-#include "raster/Top50TileIndex.h"
-#include "raster/Top50dgm.h"
+#include "raster/top50/Top50Header.h"
+#include "raster/top50/Top50TileIndex.h"
+#include "raster/top50/Top50dgm.h"
 
 namespace {
 

@@ -30,9 +30,9 @@
 #include "BenchSupport.h"
 #include "platform/qt/BitmapDC.h"
 #include "raster/BitmapImage.h"
-#include "raster/MapTileInfoWebMercator.h"
-#include "raster/Top50MapCreator.h"
-#include "raster/Top50MapServer.h"
+#include "raster/download/MapTileInfoWebMercator.h"
+#include "raster/top50/Top50MapCreator.h"
+#include "raster/top50/Top50MapServer.h"
 
 namespace {
 

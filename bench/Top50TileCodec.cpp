@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <zstd.h>
 
-#include "raster/Top50TileCodec.h"
+#include "raster/top50/Top50TileCodec.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "core/services/IMapServer.h"
 #include "model/items/TrackOutline.h"
 #include "platform/qt/BitmapDC.h"
-#include "raster/Top50Map.h"
+#include "raster/top50/Top50Map.h"
 #include "resources/BinaryMaps.h"
 #include "views/controls/WorldMapModel.h"
 

@@ -1,5 +1,5 @@
 // Top50 map headers in both forms.
-#include "raster/Top50FuzzTest.cpp"
+#include "raster/top50/Top50FuzzTest.cpp"
 
 #include "FuzzSupport.h"
 

@@ -1,5 +1,5 @@
 // Top50 maps: a u32 header length, the header, then the raster file.
-#include "raster/Top50FuzzTest.cpp"
+#include "raster/top50/Top50FuzzTest.cpp"
 
 #include "FuzzSupport.h"
 

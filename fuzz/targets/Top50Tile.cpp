@@ -1,5 +1,5 @@
 // Top50 tiles as stored (the LZW codes).
-#include "raster/Top50FuzzTest.cpp"
+#include "raster/top50/Top50FuzzTest.cpp"
 
 #include "FuzzSupport.h"
 

@@ -12,8 +12,8 @@
 #include "model/text/TextEncoding.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayer.h"
-#include "raster/Top50Map.h"
-#include "raster/Top50MapFiles.h"
+#include "raster/top50/Top50Map.h"
+#include "raster/top50/Top50MapFiles.h"
 #include "resources/CommandIds.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/MenuIterator.h"
 #include "platform/gui/WindowLayer.h"
-#include "raster/IMapDownload.h"
+#include "raster/download/IMapDownload.h"
 #include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "raster/CalibrationCanvas.h"
+#include "raster/calibration/CalibrationCanvas.h"
 #include "raster/ui/ZoomedScrollArea.h"
 
 class CCalibrationCtrl : public ZoomedScrollArea<CalibrationCanvas, ICalibrationEvents> {

@@ -21,7 +21,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "raster/ImageFormatFilter.h"
-#include "raster/Top50MapFiles.h"
+#include "raster/top50/Top50MapFiles.h"
 #include "raster/ui/CTileCtrl.h"
 #include "platform/gui/HelpContext.h"
 

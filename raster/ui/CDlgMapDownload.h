@@ -8,8 +8,8 @@
 
 #include <QDialog>
 
-#include "raster/IMapDownload.h"
-#include "raster/MapDownload.h"
+#include "raster/download/IMapDownload.h"
+#include "raster/download/MapDownload.h"
 
 class CTileCtrl;
 class IMapTileServerFactory;

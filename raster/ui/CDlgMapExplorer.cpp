@@ -23,8 +23,8 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
-#include "raster/Top50Map.h"
-#include "raster/Top50MapExplorerCsvRow.h"
+#include "raster/top50/Top50Map.h"
+#include "raster/top50/Top50MapExplorerCsvRow.h"
 
 namespace {
 

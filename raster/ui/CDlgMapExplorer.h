@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "raster/MapExplorerList.h"
+#include "raster/top50/MapExplorerList.h"
 #include "raster/ui/MapOverview.h"
 
 class IClipboard;

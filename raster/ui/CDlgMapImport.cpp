@@ -24,7 +24,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "raster/ImageFormatFilter.h"
-#include "raster/Top50MapFiles.h"
+#include "raster/top50/Top50MapFiles.h"
 #include "raster/ui/CCalibrationCtrl.h"
 #include "raster/ui/CDlgRefPtEdit.h"
 #include "raster/ui/CDlgRefine.h"

@@ -11,7 +11,7 @@
 #include <QDialog>
 
 #include "platform/gui/WindowTypes.h"
-#include "raster/CalibrationSession.h"
+#include "raster/calibration/CalibrationSession.h"
 
 class CDlgPumpProgress;
 class IMapUpdate;

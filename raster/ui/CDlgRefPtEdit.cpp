@@ -14,7 +14,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
-#include "raster/CalibrationPoint.h"
+#include "raster/calibration/CalibrationPoint.h"
 
 CDlgRefPtEdit::CDlgRefPtEdit(QWidget* owner, const std::wstring& caption, int x, int y, int width, int height,
                              double lat, double lon, const std::wstring& latFormat,

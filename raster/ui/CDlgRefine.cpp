@@ -15,7 +15,7 @@
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
-#include "raster/CalibrationSession.h"
+#include "raster/calibration/CalibrationSession.h"
 
 namespace {
 

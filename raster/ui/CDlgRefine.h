@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "raster/CalibrationPoint.h"
+#include "raster/calibration/CalibrationPoint.h"
 
 class ProjectData;
 class QLineEdit;

@@ -8,7 +8,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
-#include "raster/CalibrationSession.h"
+#include "raster/calibration/CalibrationSession.h"
 
 CDlgRotate::CDlgRotate(QWidget* owner) : QDialog(owner)
 {

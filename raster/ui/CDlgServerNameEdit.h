@@ -4,8 +4,8 @@
 
 #include <QDialog>
 
-#include "raster/TileServerList.h"
-#include "raster/TileStore.h"
+#include "raster/download/TileServerList.h"
+#include "raster/download/TileStore.h"
 
 class CTileCtrl;
 class IMapTileServerFactory;

@@ -4,7 +4,7 @@
 // device context.
 #pragma once
 
-#include "raster/TileCanvas.h"
+#include "raster/download/TileCanvas.h"
 #include "raster/ui/ZoomedScrollArea.h"
 
 // The zoom limits of the download dialog's and the server editor's tile views.

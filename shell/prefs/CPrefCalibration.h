@@ -3,7 +3,7 @@
 // calibration.
 #pragma once
 
-#include "raster/TileServerList.h"
+#include "raster/download/TileServerList.h"
 #include "shell/prefs/CPrefPage.h"
 
 class CUpDownListBox;

@@ -22,7 +22,7 @@
 #include "platform/qt/ControlId.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
-#include "raster/Top50dgm.h"
+#include "raster/top50/Top50dgm.h"
 #include "resources/StringTable.h"
 #include "shell/prefs/CPrefGeoSearch.h"
 #include "shell/prefs/CPrefProxy.h"

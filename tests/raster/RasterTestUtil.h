@@ -6,7 +6,7 @@
 
 #include "core/services/IMapUpdate.h"
 #include "platform/gui/DC.h"
-#include "raster/CalibrationImage.h"
+#include "raster/calibration/CalibrationImage.h"
 
 namespace rastertest {
 

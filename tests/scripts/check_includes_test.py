@@ -26,6 +26,21 @@ CASES = [
      "formats must not include garmin/img/routing/RouteOffer.h"),
     ("platform/Bad.cpp", '#include "platform/gui/Gdi.h"\n', "platform must not include platform/gui/Gdi.h"),
     ("raster/Bad.cpp", '#include "core/CmdProcessor.h"\n', "raster must not include core/CmdProcessor.h"),
+    # raster's rooms: the top includes none, each room only those below it, a detail/ its room's.
+    ("raster/Bad2.cpp", '#include "raster/top50/Top50Map.h"\n', "raster must not include raster/top50/Top50Map.h"),
+    ("raster/top50/Bad.cpp", '#include "raster/georef/GeoRefBase.h"\n',
+     "raster/top50 must not include raster/georef/GeoRefBase.h"),
+    ("raster/georef/Bad.cpp", '#include "raster/download/TileStore.h"\n',
+     "raster/georef must not include raster/download/TileStore.h"),
+    ("raster/download/Bad.cpp", '#include "raster/calibration/CalibrationSession.h"\n',
+     "raster/download must not include raster/calibration/CalibrationSession.h"),
+    ("raster/top50/Bad2.cpp", '#include "core/CmdProcessor.h"\n', "raster/top50 must not include core/CmdProcessor.h"),
+    ("raster/calibration/Bad.cpp", '#include "raster/top50/detail/TileFileWriter.h"\n',
+     "is raster/top50's own detail"),
+    ("tests/raster/download/BadTest.cpp", '#include "raster/top50/detail/TileFileWriter.h"\n',
+     "is raster/top50's own detail"),
+    ("mapview/Bad2.cpp", '#include "raster/download/IMapDownload.h"\n',
+     "mapview must not include raster/download/IMapDownload.h"),
     # garmin/ui, the Garmin tools' windows, sits above garmin/render and beside core/ui.
     ("garmin/render/Bad.cpp", '#include "garmin/ui/CDlgX.h"\n', "garmin/render must not include garmin/ui/CDlgX.h"),
     ("garmin/ui/Bad.cpp", '#include "core/ui/DialogPlacement.h"\n', "garmin/ui must not include core/ui/"),
@@ -58,6 +73,13 @@ CASES = [
     ("core/Good.cpp", '#include "core/detail/ModalDialog.h"\n', None),
     ("garmin/ui/Good.cpp", '#include <QDialog>\n#include "garmin/render/tools/GarminPolygonOrder.h"\n'
      '#include "garmin/ui/detail/Placement.h"\n#include "platform/qt/QtText.h"\n', None),
+    ("raster/calibration/Good.cpp", '#include "raster/download/TileStore.h"\n#include "raster/georef/GeoRefBase.h"\n'
+     '#include "raster/top50/Top50Map.h"\n#include "raster/MapCreator.h"\n', None),
+    ("raster/top50/Good.cpp", '#include "raster/top50/detail/TileFileWriter.h"\n#include "raster/IGeoRef.h"\n', None),
+    ("tests/raster/top50/GoodTest.cpp", '#include "raster/top50/detail/TileFileWriter.h"\n', None),
+    ("mapview/routeview/Good2.cpp", '#include "raster/download/IMapDownload.h"\n#include "raster/top50/Top50Map.h"\n',
+     None),
+    ("raster/ui/Good.cpp", '#include <QDialog>\n#include "raster/calibration/CalibrationSession.h"\n', None),
 ]
 
 

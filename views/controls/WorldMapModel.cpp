@@ -8,7 +8,7 @@
 #include "model/text/NumberScan.h"
 #include "platform/Accel.h"
 #include "platform/gui/DC.h"
-#include "raster/Top50MapSheetline.h"
+#include "raster/top50/Top50MapSheetline.h"
 
 namespace {
 

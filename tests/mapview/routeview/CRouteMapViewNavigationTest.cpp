@@ -14,8 +14,8 @@
 #include "platform/gui/HelpContext.h"
 #include "resources/CommandIds.h"
 #include "support/TestSupport.h"
-#include "raster/Top50Map.h"
-#include "tests/raster/Top50TestUtil.h"
+#include "raster/top50/Top50Map.h"
+#include "tests/raster/top50/Top50TestUtil.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "mapview/routeview/RouteViewTestUtil.h"
 #include "model/geo/FormatLatLon.h"
 #include "model/text/NumberTexts.h"
-#include "raster/IMapDownload.h"
+#include "raster/download/IMapDownload.h"
 #include "resources/CommandIds.h"
 
 using routeviewtest::RouteViewTest;

@@ -1,2 +1,2 @@
 // The hand-made Top50 maps of tests/raster for the map view's raster tests.
-#include "raster/Top50TestUtil.cpp"
+#include "raster/top50/Top50TestUtil.cpp"

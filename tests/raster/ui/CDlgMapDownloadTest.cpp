@@ -17,7 +17,7 @@
 #include "model/settings/Settings.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/QtText.h"
-#include "raster/Top50MapFiles.h"
+#include "raster/top50/Top50MapFiles.h"
 #include "raster/ui/CDlgMapDownload.h"
 #include "raster/ui/CDlgServerNameEdit.h"
 #include "support/TestSupport.h"

@@ -18,7 +18,7 @@
 #include "model/settings/Settings.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/MessageBox.h"
-#include "raster/Top50Map.h"
+#include "raster/top50/Top50Map.h"
 #include "raster/ui/CDlgMapExplorer.h"
 #include "support/TestSupport.h"
 

@@ -23,7 +23,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/ModalHelper.h"
 #include "platform/qt/QtProgressWindow.h"
-#include "raster/CalibrationSession.h"
+#include "raster/calibration/CalibrationSession.h"
 #include "raster/ImageFileExport.h"
 #include "raster/ui/CCalibrationCtrl.h"
 #include "raster/ui/CDlgMapImport.h"
@@ -32,7 +32,7 @@
 #include "raster/ui/CTileCtrl.h"
 #include "raster/ui/MapImportWindow.h"
 #include "support/TestSupport.h"
-#include "tests/raster/CalibrationTestUtil.h"
+#include "tests/raster/calibration/CalibrationTestUtil.h"
 #include "tests/raster/RasterTestUtil.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "model/settings/Settings.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/ControlId.h"
-#include "raster/TileServerList.h"
+#include "raster/download/TileServerList.h"
 #include "shell/prefs/CPrefCalibration.h"
 #include "shell/prefs/CPrefDiagrams.h"
 #include "shell/prefs/CPrefSheet.h"

@@ -13,7 +13,7 @@
 #include "online/LoopbackServerTestUtil.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/qt/ControlId.h"
-#include "raster/Top50TestUtil.h"
+#include "raster/top50/Top50TestUtil.h"
 #include "shell/prefs/CPrefElevation.h"
 #include "shell/prefs/CPrefProxy.h"
 #include "shell/prefs/CPrefTop50Map.h"

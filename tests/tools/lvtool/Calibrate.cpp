@@ -11,10 +11,10 @@
 #include "formats/FilterGPX.h"
 #include "model/items/ProjectData.h"
 #include "model/text/TextEncoding.h"
-#include "raster/CalibrationCanvas.h"
-#include "raster/CalibrationSession.h"
+#include "raster/calibration/CalibrationCanvas.h"
+#include "raster/calibration/CalibrationSession.h"
 #include "raster/ImageFileExport.h"
-#include "raster/TileCanvas.h"
+#include "raster/download/TileCanvas.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "Lvtool.h"
 #include "model/text/TextEncoding.h"
-#include "raster/GeoRefPolynomial.h"
-#include "raster/GeoRefWebMercator.h"
-#include "raster/RasterMapImportImage.h"
-#include "raster/Top50MapFiles.h"
-#include "raster/Top50MapImportImage.h"
+#include "raster/georef/GeoRefPolynomial.h"
+#include "raster/georef/GeoRefWebMercator.h"
+#include "raster/calibration/RasterMapImportImage.h"
+#include "raster/top50/Top50MapFiles.h"
+#include "raster/calibration/Top50MapImportImage.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "Lvtool.h"
 #include "model/text/TextEncoding.h"
 #include "raster/BitmapImage.h"
-#include "raster/GeoRefPolynomial.h"
-#include "raster/MapTileInfoWebMercator.h"
-#include "raster/Top50MapCreator.h"
-#include "raster/Top50MapQuantizer.h"
+#include "raster/georef/GeoRefPolynomial.h"
+#include "raster/download/MapTileInfoWebMercator.h"
+#include "raster/top50/Top50MapCreator.h"
+#include "raster/top50/Top50MapQuantizer.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "model/text/TextEncoding.h"
 #include "online/ElevServerFactory.h"
 #include "online/GeoServerBase.h"
-#include "raster/Top50dgm.h"
+#include "raster/top50/Top50dgm.h"
 
 namespace lvtool {
 namespace {

@@ -11,8 +11,8 @@
 #include "model/text/TextEncoding.h"
 #include "online/GeoMapTileServer.h"
 #include "raster/ImageFileExport.h"
-#include "raster/MapDownload.h"
-#include "raster/TileServerList.h"
+#include "raster/download/MapDownload.h"
+#include "raster/download/TileServerList.h"
 
 namespace {
 

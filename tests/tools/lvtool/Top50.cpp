@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "Lvtool.h"
-#include "raster/Top50Cache.h"
-#include "raster/Top50Header.h"
-#include "raster/Top50Map.h"
-#include "raster/Top50MapFiles.h"
-#include "raster/Top50TileImage.h"
-#include "raster/Top50dgm.h"
+#include "raster/top50/Top50Cache.h"
+#include "raster/top50/Top50Header.h"
+#include "raster/top50/Top50Map.h"
+#include "raster/top50/Top50MapFiles.h"
+#include "raster/top50/Top50TileImage.h"
+#include "raster/top50/Top50dgm.h"
 #include "model/text/TextEncoding.h"
 
 namespace {

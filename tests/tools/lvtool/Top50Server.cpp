@@ -17,10 +17,10 @@
 #include "model/text/TextEncoding.h"
 #include "platform/gui/Gdi.h"
 #include "platform/qt/BitmapDC.h"
-#include "raster/MapExplorerList.h"
-#include "raster/Top50MapExplorerCsvRow.h"
-#include "raster/Top50MapServer.h"
-#include "raster/Top50MapSheetline.h"
+#include "raster/top50/MapExplorerList.h"
+#include "raster/top50/Top50MapExplorerCsvRow.h"
+#include "raster/top50/Top50MapServer.h"
+#include "raster/top50/Top50MapSheetline.h"
 
 namespace {
 

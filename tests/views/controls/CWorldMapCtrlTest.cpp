@@ -14,7 +14,7 @@
 
 #include "model/items/TrackOutline.h"
 #include "model/ui/PlaneGeometry.h"
-#include "raster/Top50Map.h"
+#include "raster/top50/Top50Map.h"
 #include "resources/BinaryMaps.h"
 #include "support/TestSupport.h"
 #include "views/controls/CWorldMapCtrl.h"

@@ -13,7 +13,7 @@
 #include "model/ui/PlaneGeometry.h"
 #include "platform/Accel.h"
 #include "platform/gui/DC.h"
-#include "raster/Top50Map.h"
+#include "raster/top50/Top50Map.h"
 #include "views/controls/WorldMapModel.h"
 
 namespace worldmaptest {

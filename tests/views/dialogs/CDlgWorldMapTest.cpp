@@ -17,7 +17,7 @@
 #include "model/settings/Profile.h"
 #include "model/settings/Settings.h"
 #include "model/ui/PlaneGeometry.h"
-#include "raster/Top50Map.h"
+#include "raster/top50/Top50Map.h"
 #include "raster/ui/CDlgMapExplorer.h"
 #include "support/SettingsText.h"
 #include "support/TestSupport.h"

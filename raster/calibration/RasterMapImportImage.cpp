@@ -1,0 +1,143 @@
+#include "raster/calibration/RasterMapImportImage.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <FreeImage.h>
+
+#include "formats/ImageGuard.h"
+#include "platform/NativePath.h"
+#include "raster/ImageFileExport.h"
+#include "raster/top50/Top50MapCreator.h"
+
+void RasterMapImportImage::Unload::operator()(FIBITMAP* bitmap) const
+{
+    FreeImage_Unload(bitmap);
+}
+
+namespace {
+
+constexpr wchar_t kTooManyColors[] = L"The image contains to many colors.";
+
+// The bitmap in a depth the creator writes (4, 8 or 24 bits per pixel), or null.
+FIBITMAP* Normalise(FIBITMAP* loaded)
+{
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(loaded);
+    // 16 bits a channel (48- and 64-bit PNG and TIFF) keep each channel's high byte.
+    if (type == FIT_RGB16 || type == FIT_RGBA16)
+        return FreeImage_ConvertTo24Bits(loaded);
+    if (type != FIT_BITMAP)
+        return nullptr; // 16-bit grey and other sample types have no 24-bit form here
+    const unsigned bits = FreeImage_GetBPP(loaded);
+    if (bits == 4 || bits == 8 || bits == 24)
+        return FreeImage_Clone(loaded);
+    // The creator takes no 1-bit images: a black-and-white scan would fail only at Save.
+    if (bits == 1)
+        return FreeImage_ConvertTo8Bits(loaded);
+    if (bits < 24) {
+        FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);
+        if (!rgb)
+            return nullptr;
+        FIBITMAP* reduced = FreeImage_ColorQuantize(rgb, FIQ_WUQUANT);
+        FreeImage_Unload(rgb);
+        return reduced;
+    }
+    return FreeImage_ConvertTo24Bits(loaded);
+}
+
+} // namespace
+
+RasterMapImportImage::RasterMapImportImage(const std::wstring& path, bool& couldNotOpen, std::wstring& error)
+    : m_path(path)
+{
+    couldNotOpen = true;
+    error.clear();
+    ImageGuard::Verdict verdict;
+    FIBITMAP* loaded = ImageGuard::LoadFile(NativePath(path), ImageGuard::kMapImage, verdict);
+    if (!loaded) {
+        error = L"Unable to open image.";
+        return;
+    }
+    couldNotOpen = false;
+    m_bitmap.reset(Normalise(loaded));
+    FreeImage_Unload(loaded);
+    if (!m_bitmap)
+        error = kTooManyColors;
+    m_mapName = m_title = std::filesystem::path(path).stem().wstring();
+}
+
+RasterMapImportImage::~RasterMapImportImage() = default;
+
+int RasterMapImportImage::GetHeight() const
+{
+    return m_bitmap ? static_cast<int>(FreeImage_GetHeight(m_bitmap.get())) : 0;
+}
+
+int RasterMapImportImage::GetWidth() const
+{
+    return m_bitmap ? static_cast<int>(FreeImage_GetWidth(m_bitmap.get())) : 0;
+}
+
+int RasterMapImportImage::GetBitsPerPixel() const
+{
+    return m_bitmap ? static_cast<int>(FreeImage_GetBPP(m_bitmap.get())) : 0;
+}
+
+int RasterMapImportImage::GetColors() const
+{
+    return m_bitmap ? static_cast<int>(FreeImage_GetColorsUsed(m_bitmap.get())) : 0;
+}
+
+void RasterMapImportImage::GetPalette(PaletteEntry* entries, int count) const
+{
+    const RGBQUAD* palette = m_bitmap ? FreeImage_GetPalette(m_bitmap.get()) : nullptr;
+    if (!palette || !entries)
+        return;
+    count = std::min(count, GetColors());
+    for (int i = 0; i < count; ++i)
+        entries[i] = {palette[i].rgbBlue, palette[i].rgbGreen, palette[i].rgbRed, 0};
+}
+
+const std::uint8_t* RasterMapImportImage::GetScanLine(int line)
+{
+    if (!m_bitmap || line < 0 || line >= GetHeight())
+        return nullptr;
+    return FreeImage_GetScanLine(m_bitmap.get(), line);
+}
+
+bool RasterMapImportImage::Rotate(double degrees)
+{
+    if (!m_bitmap)
+        return false;
+    const unsigned bits = FreeImage_GetBPP(m_bitmap.get());
+    if (bits != 1 && bits != 8 && bits != 24 && bits != 32)
+        return false;
+    // FreeImage turns counter-clockwise.
+    const RGBQUAD black{0, 0, 0, 0};
+    FIBITMAP* turned =
+        FreeImage_Rotate(m_bitmap.get(), -degrees, bits == 24 || bits == 32 ? &black : nullptr);
+    if (!turned)
+        return false;
+    m_bitmap.reset(turned);
+    return true;
+}
+
+bool RasterMapImportImage::CreateMap(const std::wstring& path, const IGeoRef& geoRef, bool headerOnly,
+                                     std::wstring& error, MapCreator::Progress progress, void* user)
+{
+    if (!m_bitmap)
+        return false;
+    Top50MapCreator creator;
+    if (creator.Create(path, *this, geoRef, headerOnly, progress, user))
+        return true;
+    error = creator.GetErrorText();
+    return false;
+}
+
+bool RasterMapImportImage::SaveAs(const std::wstring& path) const
+{
+    if (!m_bitmap)
+        return false;
+    const std::filesystem::path target = NativePath(path);
+    return SaveBitmapFile(m_bitmap.get(), FreeImage_GetFIFFromFilename(target.c_str()), target);
+}

@@ -1,0 +1,126 @@
+#include "raster/calibration/RasterMapImportImage.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "raster/ImageFileExport.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// Runs ImageMagick; false when it failed.
+bool Convert(const std::string& arguments)
+{
+    return std::system(("convert " + arguments + " 2>/dev/null").c_str()) == 0;
+}
+
+TEST(RasterMapImportImageTest, DepthsAreBroughtToOnesTheCreatorWrites)
+{
+    LV_REQUIRE_TOOL("convert");
+    lvtest::TempDir dir;
+    const std::string d = dir.Path().string() + "/";
+    ASSERT_TRUE(Convert("-size 40x30 gradient:red-blue -depth 8 -define bmp:subtype=RGB565 BMP3:" + d +
+                        "rgb565.bmp"));
+    ASSERT_TRUE(
+        Convert("-size 40x30 gradient:red-blue -depth 8 -alpha set -channel A -evaluate set 50% PNG32:" + d +
+                "rgba.png"));
+    ASSERT_TRUE(Convert("-size 40x30 gradient:black-white -depth 16 -define png:color-type=0 "
+                        "-define png:bit-depth=16 PNG:" +
+                        d + "grey16.png"));
+    ASSERT_TRUE(Convert("-size 40x30 pattern:checkerboard -monochrome -type Bilevel " + d + "bw.png"));
+    // 16 bits a channel made from 8-bit samples (v x 257), so the high bytes are the 8-bit ones.
+    ASSERT_TRUE(Convert("-size 40x30 gradient:red-blue -depth 8 PNG24:" + d + "rgb24.png"));
+    ASSERT_TRUE(Convert(d + "rgb24.png -depth 16 PNG48:" + d + "rgb48.png"));
+    ASSERT_TRUE(
+        Convert(d + "rgb24.png -depth 16 -alpha set -channel A -evaluate set 50% PNG64:" + d + "rgba64.png"));
+    struct Row {
+        const char* file;
+        int bits; // 0: refused
+    } rows[] = {{"rgb565.bmp", 8}, {"rgba.png", 24}, {"bw.png", 8}, {"rgb48.png", 24}, {"rgba64.png", 24}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        bool couldNotOpen = true;
+        std::wstring error;
+        RasterMapImportImage image((dir / row.file).wstring(), couldNotOpen, error);
+        EXPECT_FALSE(couldNotOpen);
+        EXPECT_TRUE(error.empty());
+        ASSERT_TRUE(image.IsValid());
+        EXPECT_EQ(image.GetBitsPerPixel(), row.bits);
+        EXPECT_EQ(image.GetWidth(), 40);
+        EXPECT_LE(image.GetColors(), row.bits == 8 ? 256 : 0);
+        EXPECT_EQ(image.GetMapTitle(), std::filesystem::path(row.file).stem().wstring());
+        EXPECT_EQ(image.GetApproximation(), MapImportImage::kPolynomial1);
+    }
+    bool couldNotOpen = false;
+    std::wstring error;
+    RasterMapImportImage eight((dir / "rgb24.png").wstring(), couldNotOpen, error);
+    for (const char* file : {"rgb48.png", "rgba64.png"}) {
+        SCOPED_TRACE(file);
+        RasterMapImportImage wide((dir / file).wstring(), couldNotOpen, error);
+        ASSERT_TRUE(wide.IsValid());
+        for (int y = 0; y < 30; y += 29)
+            EXPECT_EQ(std::memcmp(wide.GetScanLine(y), eight.GetScanLine(y), 40 * 3), 0) << "line " << y;
+    }
+    RasterMapImportImage grey((dir / "grey16.png").wstring(), couldNotOpen, error);
+    EXPECT_FALSE(couldNotOpen);
+    EXPECT_EQ(error, L"The image contains to many colors.");
+    EXPECT_FALSE(grey.IsValid());
+    RasterMapImportImage missing((dir / "none.png").wstring(), couldNotOpen, error);
+    EXPECT_TRUE(couldNotOpen);
+    EXPECT_EQ(error, L"Unable to open image.");
+    EXPECT_FALSE(missing.CanRotate());
+}
+
+TEST(RasterMapImportImageTest, RotationsEqualImageMagicks)
+{
+    LV_REQUIRE_TOOL("convert");
+    LV_REQUIRE_TOOL("compare");
+    lvtest::TempDir dir;
+    const std::string source = (dir / "source.png").string();
+    ASSERT_TRUE(Convert(
+        "-size 37x23 gradient:red-blue -depth 8 -fill white -draw \"rectangle 2,3 9,7\" -type TrueColor " +
+        source));
+    for (int degrees : {90, 180, 270}) {
+        SCOPED_TRACE(degrees);
+        bool couldNotOpen = false;
+        std::wstring error;
+        RasterMapImportImage image(std::filesystem::path(source).wstring(), couldNotOpen, error);
+        ASSERT_TRUE(image.Rotate(degrees));
+        const std::string ours = (dir / ("ours" + std::to_string(degrees) + ".png")).string();
+        const std::string theirs = (dir / ("theirs" + std::to_string(degrees) + ".png")).string();
+        ASSERT_TRUE(image.SaveAs(std::filesystem::path(ours).wstring()));
+        ASSERT_TRUE(Convert(source + " -rotate " + std::to_string(degrees) + " " + theirs));
+        TileBitmap a, b;
+        ASSERT_TRUE(LoadImageFile(std::filesystem::path(ours).wstring(), a));
+        ASSERT_TRUE(LoadImageFile(std::filesystem::path(theirs).wstring(), b));
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.bgr, b.bgr);
+    }
+}
+
+} // namespace
+
+// Damaged icons that crashed FreeImage's ICO reader or made it allocate 1.4 GB: the image
+// does not open, and a rotation writes nothing.
+TEST(RasterMapImportImageTest, HostileImagesDoNotOpen)
+{
+    lvtest::TempDir dir;
+    for (const char* name : {"images/bitcount-ff20.ico", "images/huge.ico"}) {
+        SCOPED_TRACE(name);
+        bool couldNotOpen = false;
+        std::wstring error;
+        RasterMapImportImage image(lvtest::DataPath(name).wstring(), couldNotOpen, error);
+        EXPECT_TRUE(couldNotOpen);
+        EXPECT_EQ(error, L"Unable to open image.");
+        EXPECT_FALSE(image.IsValid());
+        EXPECT_FALSE(image.Rotate(90));
+        EXPECT_FALSE(image.SaveAs((dir / "out.png").wstring()));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
