@@ -17,6 +17,7 @@
 #include "views/ProjectTreeItemModel.h"
 #include "views/tree/ProjectTree.h"
 #include "views/tree/ProjectTreeRow.h"
+#include "resources/CommandIds.h"
 
 namespace treetest {
 namespace {
@@ -214,16 +215,16 @@ TEST_F(CProjectViewTest, KeyboardContextMenuOpensAtTheCornerAndRoutesTheChoice)
     auto menus = std::make_shared<MenuLayer>();
     SetWindowLayer(menus);
     Select("rte 0");
-    menus->choice = C::kInvert;
+    menus->choice = kCmdInvert;
     doc->record = true;
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(50, 50), view->mapToGlobal(QPoint(50, 50)));
     QApplication::sendEvent(view->viewport(), &event);
     ASSERT_TRUE(menus->shown);
     EXPECT_EQ(QPoint(menus->at.x, menus->at.y), view->mapToGlobal(QPoint(0, 0)));
-    EXPECT_EQ(menus->shown->GetMenuItemID(0), C::kArrangeFields);
+    EXPECT_EQ(menus->shown->GetMenuItemID(0), kCmdArrangeFields);
     // Move Up on the first route is greyed, Move Down is not (positions after the four
     // entries put in front and the Convert pop-up).
-    EXPECT_EQ(menus->shown->GetMenuItemID(5), C::kMoveUp);
+    EXPECT_EQ(menus->shown->GetMenuItemID(5), kCmdMoveUp);
     EXPECT_TRUE(menus->shown->GetMenuState(5) & MF_GRAYED);
     EXPECT_FALSE(menus->shown->GetMenuState(6) & MF_GRAYED);
     ASSERT_FALSE(doc->calls.empty());

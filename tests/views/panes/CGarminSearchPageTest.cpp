@@ -69,7 +69,7 @@ public:
     bool knowsCentre = true;
     bool covers = true;
     std::vector<std::pair<double, double>> shown;
-    std::vector<const void*> senders;
+    std::vector<UpdateSender> senders;
 };
 
 // A progress dialog that records what it is told and answers Cancel when asked to.
@@ -239,7 +239,7 @@ TEST_F(CGarminSearchPageTest, SearchSortShowAndWaypoints)
     ASSERT_EQ(view.shown.size(), 1u);
     EXPECT_EQ(view.shown[0].first, page->Model().HitAt(2).latitude);
     EXPECT_EQ(view.shown[0].second, page->Model().HitAt(2).longitude);
-    EXPECT_EQ(view.senders[0], static_cast<const CExView*>(pane));
+    EXPECT_TRUE(view.senders[0].Is(static_cast<const CExView*>(pane)));
     // Enter in the list does the same.
     QTest::keyClick(page->Hits(), Qt::Key_Return);
     ASSERT_EQ(view.shown.size(), 2u);

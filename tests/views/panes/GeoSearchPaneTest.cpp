@@ -89,7 +89,7 @@ public:
         ++received[code];
         GeoSearchPane::OnUpdate(sender, code, hint);
     }
-    std::map<int, int> received;
+    std::map<UpdateCode, int> received;
 };
 
 // A map view answering code 38.
@@ -106,7 +106,7 @@ public:
     bool IsWindowVisible() const override { return true; }
     bool covers = true;
     std::vector<std::pair<double, double>> shown;
-    std::vector<const void*> senders;
+    std::vector<UpdateSender> senders;
 };
 
 class GeoSearchPaneTest : public lvtest::DocFixture {
@@ -319,7 +319,8 @@ TEST_F(GeoSearchPaneTest, ShowAsksTheMapLatitudeFirst)
     map.covers = false;
     EXPECT_FALSE(pane->Show(1));
     EXPECT_EQ(map.shown, (std::vector<std::pair<double, double>>{{52.5, 13.4}, {-80, 10}}));
-    EXPECT_EQ(map.senders, (std::vector<const void*>{pane.get(), pane.get()}));
+    ASSERT_EQ(map.senders.size(), 2u);
+    EXPECT_TRUE(map.senders[0].Is(pane.get()) && map.senders[1].Is(pane.get()));
     // The pane is the sender: the update does not come back to it.
     EXPECT_EQ(pane->received.count(UpdateCode::ShowPosition), 0u);
     ASSERT_EQ(fakes.frame.boxes.size(), 1u);

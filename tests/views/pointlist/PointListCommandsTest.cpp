@@ -8,6 +8,7 @@
 #include "platform/gui/Clipboard.h"
 #include "model/text/TextEncoding.h"
 #include "support/DialogFakes.h"
+#include "resources/CommandIds.h"
 
 namespace ptstest {
 namespace {
@@ -39,29 +40,29 @@ TEST_F(PointListCommandsTest, CommandTable)
         bool enabled;
         const char* calls;
     } cases[] = {
-        {"wpts", {}, -1, C::kInsert, true, "InsertItem wpts -1"},
-        {"wpts", {}, 0, C::kInsert, true, "InsertItem wpts 0"},
-        {"wpts", {}, 2, C::kInsert, true, "ask"}, // the last row asks; Cancel
-        {"wpts", {}, -1, C::kCopy, false, ""},
-        {"wpts", {0, 2}, -1, C::kCopy, true, "CopySelections wpts:{0,2}"},
-        {"wpts", {0, 2}, -1, C::kSendWaypoint, true, "SendToDevice wpts {0,2}"},
-        {"rte 0", {1}, -1, C::kSendWaypoint, false, ""},
-        {"rte 0", {}, -1, C::kSendRoute, true, "SendToDevice rtes {0}"},
-        {"trk 0 seg 1", {}, -1, C::kSendTrack, true, "SendToDevice trks {0}"},
+        {"wpts", {}, -1, kCmdInsert, true, "InsertItem wpts -1"},
+        {"wpts", {}, 0, kCmdInsert, true, "InsertItem wpts 0"},
+        {"wpts", {}, 2, kCmdInsert, true, "ask"}, // the last row asks; Cancel
+        {"wpts", {}, -1, kCmdCopy, false, ""},
+        {"wpts", {0, 2}, -1, kCmdCopy, true, "CopySelections wpts:{0,2}"},
+        {"wpts", {0, 2}, -1, kCmdSendWaypoint, true, "SendToDevice wpts {0,2}"},
+        {"rte 0", {1}, -1, kCmdSendWaypoint, false, ""},
+        {"rte 0", {}, -1, kCmdSendRoute, true, "SendToDevice rtes {0}"},
+        {"trk 0 seg 1", {}, -1, kCmdSendTrack, true, "SendToDevice trks {0}"},
         {"rte 0",
          {0, 1, 3},
          -1,
-         C::kRenamePoints,
+         kCmdRenamePoints,
          true,
          "CopySelections rte 0:{0,1,3}; RenamePointsMulti rte 0:{0,1,3}"},
-        {"rte 0", {2}, -1, C::kCorrectTimeStamps, true, "CorrectTimeStamps rte 0:{2}"},
-        {"rte 0", {}, -1, C::kCorrectTimeStamps, false, ""},
-        {"rte 0", {0}, -1, C::kPaste, false, ""},      // no waypoints on the clipboard
-        {"rte 0", {0}, -1, C::kProperties, false, ""}, // no point editor installed
-        {"wpts", {}, 1, C::kOpenLink, true, "OpenLink 8"},
-        {"wpts", {}, 0, C::kOpenLink, false, ""},
-        {"trks", {}, -1, C::kSelectAll, false, ""},
-        {"trk 0 seg 0", {0}, -1, C::kClearElevation, true, "ClearElevationMulti trk 0 seg 0:{0}"},
+        {"rte 0", {2}, -1, kCmdCorrectTimeStamps, true, "CorrectTimeStamps rte 0:{2}"},
+        {"rte 0", {}, -1, kCmdCorrectTimeStamps, false, ""},
+        {"rte 0", {0}, -1, kCmdPaste, false, ""},      // no waypoints on the clipboard
+        {"rte 0", {0}, -1, kCmdProperties, false, ""}, // no point editor installed
+        {"wpts", {}, 1, kCmdOpenLink, true, "OpenLink 8"},
+        {"wpts", {}, 0, kCmdOpenLink, false, ""},
+        {"trks", {}, -1, kCmdSelectAll, false, ""},
+        {"trk 0 seg 0", {0}, -1, kCmdClearElevation, true, "ClearElevationMulti trk 0 seg 0:{0}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.id));
@@ -86,17 +87,17 @@ TEST_F(PointListCommandsTest, PasteAndCutFollowTheDocument)
     extras->answer = BoxAnswer::No;
     ClearLogs();
     doc->record = true;
-    EXPECT_TRUE(commands->Run(C::kPaste));
+    EXPECT_TRUE(commands->Run(kCmdPaste));
     EXPECT_EQ(Log(), "Paste rte 0 3; ask");
     SelectRows({1, 2});
     ClearLogs();
     doc->recordMulti = true;
     doc->deleteSucceeds = false; // a refused cut keeps the selection
-    EXPECT_TRUE(commands->Run(C::kCut));
+    EXPECT_TRUE(commands->Run(kCmdCut));
     EXPECT_EQ(Selected(), "1,2");
     doc->deleteSucceeds = true;
     ClearLogs();
-    EXPECT_TRUE(commands->Run(C::kCut));
+    EXPECT_TRUE(commands->Run(kCmdCut));
     doc->record = false;
     EXPECT_EQ(Log(), "DeleteSelections rte 0:{1,2} cut");
     EXPECT_FALSE(list->HasSelection());
@@ -128,7 +129,7 @@ TEST_F(PointListCommandsTest, PropertiesEditTheMergedPoints)
     SelectRows({1, 2});
     ClearLogs();
     doc->record = doc->recordMulti = true;
-    EXPECT_TRUE(commands->Run(C::kProperties));
+    EXPECT_TRUE(commands->Run(kCmdProperties));
     EXPECT_EQ(editorLog, "184 34911 ''"); // 0x885F: route points, several
     EXPECT_EQ(Log(), "SetItemsMulti rte 0:{1,2} new 1");
 }

@@ -144,7 +144,7 @@ TEST_F(PointListTest, UpdateCodesClearAndFocus)
     EXPECT_EQ(Selected(), "2");
     EXPECT_EQ(Log(), ""); // no echo
     CUpdateHint own(At("rte 0"), 3);
-    list->OnUpdate(list.get(), 34, &own);
+    list->OnUpdate(list.get(), UpdateCode::Tracker, &own);
     EXPECT_EQ(list->GetFocusedRow(), 2);
     list->OnUserFocus(1);
     EXPECT_EQ(Log(), "focus rte 0 1");

@@ -8,6 +8,7 @@
 #include "model/settings/ShortcutTable.h"
 #include "platform/gui/Clipboard.h"
 #include "views/tree/ProjectTreeRow.h"
+#include "resources/CommandIds.h"
 
 namespace treetest {
 namespace {
@@ -62,69 +63,69 @@ const std::vector<const wchar_t*> kTracksAndSegments = {L"GPX Tracks", L"GPX Tra
 TEST_F(ProjectTreeCommandsTest, EachRowKindEnablesItsCommandsAndAsksTheDocument)
 {
     const std::vector<Case> cases = {
-        {"rte 1", kNone, C::kCut, true, "DeleteItems rtes {1} cut"},
-        {"trk 0 seg 1", kNone, C::kCut, true, "DeleteItems trk 0 {1} cut"},
-        {"wpts", kNone, C::kCut, false, ""},
-        {"trk 1", kNone, C::kCopy, true, "CopyItems trks {1}"},
-        {"rte 0", kNone, C::kDelete, true, "DeleteItems rtes {0} delete"},
-        {"rtes", kNone, C::kDelete, false, ""},
+        {"rte 1", kNone, kCmdCut, true, "DeleteItems rtes {1} cut"},
+        {"trk 0 seg 1", kNone, kCmdCut, true, "DeleteItems trk 0 {1} cut"},
+        {"wpts", kNone, kCmdCut, false, ""},
+        {"trk 1", kNone, kCmdCopy, true, "CopyItems trks {1}"},
+        {"rte 0", kNone, kCmdDelete, true, "DeleteItems rtes {0} delete"},
+        {"rtes", kNone, kCmdDelete, false, ""},
         // Paste: before the row when the first format present fits it, else into it.
-        {"rte 1", kRoutesAndTracks, C::kPaste, true, "Paste rtes 1"},
-        {"rtes", kRoutesAndTracks, C::kPaste, true, "Paste rtes -1"},
-        {"trk 0", kSegments, C::kPaste, true, "Paste trk 0 -1"},
-        {"trk 0 seg 1", kTracksAndSegments, C::kPaste, true, "Paste trk 0 1"},
-        {"rte 1", kSegments, C::kPaste, false, ""},
-        {"none", kRoutesAndTracks, C::kPaste, false, ""},
-        {"wpts", kNone, C::kInsert, true, "InsertItem wpts -1"},
-        {"trk 0 seg 0", kNone, C::kInsert, true, "InsertItem trk 0 seg 0 -1"},
-        {"project", kNone, C::kInsert, false, ""},
-        {"none", kNone, C::kCopyCsv, true, ""},
-        {"project", kNone, C::kProperties, true, "EditProperties project"},
-        {"trk 1", kNone, C::kProperties, true, "EditProperties trk 1"},
-        {"trks", kNone, C::kProperties, false, ""},
-        {"wpts", kNone, C::kConvertToRoute, true, "ConvertToRoute wpts {0,1,2} move"},
-        {"trks", kNone, C::kConvertToRoute, true, "ConvertToRoute trks {0,1} move"},
-        {"trk 1", kNone, C::kCopyToRoute, true, "ConvertToRoute trks {1} copy"},
-        {"rte 1", kNone, C::kConvertToRoute, false, ""},
-        {"rtes", kNone, C::kConvertToTrack, true, "ConvertToTrack rtes {0,1,2} move"},
-        {"rte 2", kNone, C::kCopyToTrack, true, "ConvertToTrack rtes {2} copy"},
-        {"trk 0", kNone, C::kCopyToTrack, false, ""},
-        {"rte 0", kNone, C::kMoveUp, false, ""},
-        {"rte 1", kNone, C::kMoveUp, true, "ShiftItems rtes {1} 0; SelectItem rte 0 all"},
-        {"rte 2", kNone, C::kMoveDown, false, ""},
-        {"trk 0", kNone, C::kMoveDown, true, "ShiftItems trks {0} 1; SelectItem trk 1 all"},
-        {"trk 0 seg 0", kNone, C::kMoveDown, false, ""},
-        {"rtes", kNone, C::kMergeAll, true, "MergeItems rtes {0,1,2}"},
-        {"trk 0", kNone, C::kMergeAll, true, "MergeItems trk 0 {0,1}"},
-        {"trk 1", kNone, C::kMergeAll, false, ""},
-        {"trk 0", kNone, C::kMergeSegments, true, "MergeItems trk 0 {0,1}"},
-        {"rte 2", kNone, C::kMergePrevious, true, "MergeItems rtes {1,2}; SelectItem rte 1 all"},
-        {"rte 0", kNone, C::kMergePrevious, false, ""},
-        {"rte 0", kNone, C::kRouting, true, "RouteItem rte 0"},
-        {"wpts", kNone, C::kRouting, false, ""},
-        {"trk 0 seg 1", kNone, C::kInvert, true, "InvertOrder trk 0 seg 1; SelectItem trk 0 seg 1 all"},
-        {"rte 1", kNone, C::kStraighten, true, "Straighten rte 1"},
-        {"trk 0 seg 0", kNone, C::kStraighten, false, ""},
-        {"trks", kNone, C::kShowExclusively, true, "ShowExclusively trks:{0}"},
-        {"none", kNone, C::kShowExclusively, false, ""},
-        {"wpts", kNone, C::kClearElevation, true, "ClearElevation wpts {0,1,2}"},
-        {"rtes", kNone, C::kClearElevation, false, ""},
-        {"trk 1", kNone, C::kObtainElevation, true, "ObtainElevation trk 1 {0}"},
-        {"trk 0 seg 0", kNone, C::kSmoothElevation, true, "SmoothElevation trk 0 seg 0"},
-        {"wpts", kNone, C::kCorrectTimeStamps, true, "CorrectTimeStamps wpts:{0,1,2}"},
-        {"rtes", kNone, C::kCorrectTimeStamps, false, ""},
-        {"project", kNone, C::kRenamePoints, true, "RenamePoints project"},
-        {"trk 0", kNone, C::kMilestones, true, "CreateMilestones trk 0"},
-        {"rte 1", kNone, C::kSimplify, true, "SimplifyItems rtes:{1}"},
-        {"trk 1", kNone, C::kSplit, true, "SplitItem trks:{1}"},
-        {"trk 0 seg 1", kNone, C::kCourseWizard, true, "RunCourseWizard trk 0 seg 1"},
-        {"rte 0", kNone, C::kTimePlanner, true, "PlanTimes rte 0"},
-        {"rtes", kNone, C::kTimePlanner, false, ""},
-        {"wpts", kNone, C::kOsmXmlWizard, true, "OsmXmlWizard project"},
-        {"rte 1", kNone, C::kSendRoute, true, "SendToDevice rtes {1}"},
-        {"trk 1", kNone, C::kSendTrack, true, "SendToDevice trks {1}"},
-        {"trk 1", kNone, C::kSendRoute, false, ""},
-        {"project", kNone, C::kArrangeFields, false, ""}, // no column set-up dialog yet
+        {"rte 1", kRoutesAndTracks, kCmdPaste, true, "Paste rtes 1"},
+        {"rtes", kRoutesAndTracks, kCmdPaste, true, "Paste rtes -1"},
+        {"trk 0", kSegments, kCmdPaste, true, "Paste trk 0 -1"},
+        {"trk 0 seg 1", kTracksAndSegments, kCmdPaste, true, "Paste trk 0 1"},
+        {"rte 1", kSegments, kCmdPaste, false, ""},
+        {"none", kRoutesAndTracks, kCmdPaste, false, ""},
+        {"wpts", kNone, kCmdInsert, true, "InsertItem wpts -1"},
+        {"trk 0 seg 0", kNone, kCmdInsert, true, "InsertItem trk 0 seg 0 -1"},
+        {"project", kNone, kCmdInsert, false, ""},
+        {"none", kNone, kCmdCopyCsv, true, ""},
+        {"project", kNone, kCmdProperties, true, "EditProperties project"},
+        {"trk 1", kNone, kCmdProperties, true, "EditProperties trk 1"},
+        {"trks", kNone, kCmdProperties, false, ""},
+        {"wpts", kNone, kCmdConvertToRoute, true, "ConvertToRoute wpts {0,1,2} move"},
+        {"trks", kNone, kCmdConvertToRoute, true, "ConvertToRoute trks {0,1} move"},
+        {"trk 1", kNone, kCmdCopyToRoute, true, "ConvertToRoute trks {1} copy"},
+        {"rte 1", kNone, kCmdConvertToRoute, false, ""},
+        {"rtes", kNone, kCmdConvertToTrack, true, "ConvertToTrack rtes {0,1,2} move"},
+        {"rte 2", kNone, kCmdCopyToTrack, true, "ConvertToTrack rtes {2} copy"},
+        {"trk 0", kNone, kCmdCopyToTrack, false, ""},
+        {"rte 0", kNone, kCmdMoveUp, false, ""},
+        {"rte 1", kNone, kCmdMoveUp, true, "ShiftItems rtes {1} 0; SelectItem rte 0 all"},
+        {"rte 2", kNone, kCmdMoveDown, false, ""},
+        {"trk 0", kNone, kCmdMoveDown, true, "ShiftItems trks {0} 1; SelectItem trk 1 all"},
+        {"trk 0 seg 0", kNone, kCmdMoveDown, false, ""},
+        {"rtes", kNone, kCmdMergeAll, true, "MergeItems rtes {0,1,2}"},
+        {"trk 0", kNone, kCmdMergeAll, true, "MergeItems trk 0 {0,1}"},
+        {"trk 1", kNone, kCmdMergeAll, false, ""},
+        {"trk 0", kNone, kCmdMergeSegments, true, "MergeItems trk 0 {0,1}"},
+        {"rte 2", kNone, kCmdMergePrevious, true, "MergeItems rtes {1,2}; SelectItem rte 1 all"},
+        {"rte 0", kNone, kCmdMergePrevious, false, ""},
+        {"rte 0", kNone, kCmdRouting, true, "RouteItem rte 0"},
+        {"wpts", kNone, kCmdRouting, false, ""},
+        {"trk 0 seg 1", kNone, kCmdInvert, true, "InvertOrder trk 0 seg 1; SelectItem trk 0 seg 1 all"},
+        {"rte 1", kNone, kCmdStraighten, true, "Straighten rte 1"},
+        {"trk 0 seg 0", kNone, kCmdStraighten, false, ""},
+        {"trks", kNone, kCmdShowExclusively, true, "ShowExclusively trks:{0}"},
+        {"none", kNone, kCmdShowExclusively, false, ""},
+        {"wpts", kNone, kCmdClearElevation, true, "ClearElevation wpts {0,1,2}"},
+        {"rtes", kNone, kCmdClearElevation, false, ""},
+        {"trk 1", kNone, kCmdObtainElevation, true, "ObtainElevation trk 1 {0}"},
+        {"trk 0 seg 0", kNone, kCmdSmoothElevation, true, "SmoothElevation trk 0 seg 0"},
+        {"wpts", kNone, kCmdCorrectTimeStamps, true, "CorrectTimeStamps wpts:{0,1,2}"},
+        {"rtes", kNone, kCmdCorrectTimeStamps, false, ""},
+        {"project", kNone, kCmdRenamePoints, true, "RenamePoints project"},
+        {"trk 0", kNone, kCmdCreateMilestones, true, "CreateMilestones trk 0"},
+        {"rte 1", kNone, kCmdSimplify, true, "SimplifyItems rtes:{1}"},
+        {"trk 1", kNone, kCmdSplit, true, "SplitItem trks:{1}"},
+        {"trk 0 seg 1", kNone, kCmdCourseWizard, true, "RunCourseWizard trk 0 seg 1"},
+        {"rte 0", kNone, kCmdPlanTimes, true, "PlanTimes rte 0"},
+        {"rtes", kNone, kCmdPlanTimes, false, ""},
+        {"wpts", kNone, kCmdOsmXmlWizard, true, "OsmXmlWizard project"},
+        {"rte 1", kNone, kCmdSendRoute, true, "SendToDevice rtes {1}"},
+        {"trk 1", kNone, kCmdSendTrack, true, "SendToDevice trks {1}"},
+        {"trk 1", kNone, kCmdSendRoute, false, ""},
+        {"project", kNone, kCmdArrangeFields, false, ""}, // no column set-up dialog yet
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row) + " command " + std::to_string(c.id));
@@ -138,21 +139,21 @@ TEST_F(ProjectTreeCommandsTest, EachRowKindEnablesItsCommandsAndAsksTheDocument)
 TEST_F(ProjectTreeCommandsTest, MergingSegmentsOfAllSubitemsWaitsForShownSegments)
 {
     SetConcat(true);
-    EXPECT_EQ(Try("trk 0", C::kMergeAll), std::make_pair(false, std::string()));
-    EXPECT_EQ(Try("trk 0", C::kMergeSegments), std::make_pair(true, std::string("MergeItems trk 0 {0,1}")));
+    EXPECT_EQ(Try("trk 0", kCmdMergeAll), std::make_pair(false, std::string()));
+    EXPECT_EQ(Try("trk 0", kCmdMergeSegments), std::make_pair(true, std::string("MergeItems trk 0 {0,1}")));
 }
 
 TEST_F(ProjectTreeCommandsTest, OsmWizardNeedsAProjectWithItems)
 {
     Open(ProjectData());
-    EXPECT_EQ(Try("project", C::kOsmXmlWizard), std::make_pair(false, std::string()));
+    EXPECT_EQ(Try("project", kCmdOsmXmlWizard), std::make_pair(false, std::string()));
 }
 
 TEST_F(ProjectTreeCommandsTest, ContextMenuPutsArrangeFieldsAndEditBeforeTheProjectMenu)
 {
     MenuPtr menu = ProjectTreeCommands::BuildContextMenu(doc->GetShortcuts());
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->GetMenuItemID(0), C::kArrangeFields);
+    EXPECT_EQ(menu->GetMenuItemID(0), kCmdArrangeFields);
     EXPECT_EQ(menu->GetMenuString(0), L"Arrange Fields");
     EXPECT_EQ(menu->GetMenuItemID(1), 0) << "separator";
     ASSERT_NE(menu->GetSubMenu(2), nullptr);
@@ -174,8 +175,8 @@ protected:
 
 TEST_F(ProjectTreeWithoutMilestonesTest, ToolWithoutItsDialogIsGreyed)
 {
-    EXPECT_EQ(Try("trk 0", C::kMilestones), std::make_pair(false, std::string()));
-    EXPECT_EQ(Try("trk 0", C::kSimplify).first, true);
+    EXPECT_EQ(Try("trk 0", kCmdCreateMilestones), std::make_pair(false, std::string()));
+    EXPECT_EQ(Try("trk 0", kCmdSimplify).first, true);
 }
 
 TEST_F(ProjectTreeCommandsTest, RegisteredOnATargetTheRouterAsksTheTreeFirst)
@@ -185,10 +186,10 @@ TEST_F(ProjectTreeCommandsTest, RegisteredOnATargetTheRouterAsksTheTreeFirst)
     CommandRouter router;
     router.SetTarget(CommandRouter::Slot::View, &target);
     tree->OnUserSelect(tree->FindRow(At("rte 0")));
-    EXPECT_FALSE(router.IsEnabled(C::kMoveUp));
-    EXPECT_TRUE(router.IsEnabled(C::kMoveDown));
+    EXPECT_FALSE(router.IsEnabled(kCmdMoveUp));
+    EXPECT_TRUE(router.IsEnabled(kCmdMoveDown));
     doc->record = true;
-    EXPECT_TRUE(router.Execute(C::kMoveDown));
+    EXPECT_TRUE(router.Execute(kCmdMoveDown));
     EXPECT_EQ(doc->calls.front(), "ShiftItems rtes {0} 1");
 }
 
