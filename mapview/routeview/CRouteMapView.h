@@ -39,7 +39,6 @@
 #include "mapview/view/GarminSymbolServer.h"
 #include "mapview/view/SimpleScaleBar.h"
 #include "model/text/UnitSystem.h"
-#include "model/ui/GestureHandler.h"
 #include "platform/gui/CommandRouter.h"
 
 class CAppDoc;

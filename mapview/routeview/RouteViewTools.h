@@ -22,22 +22,21 @@ public:
     RouteViewTools(CRouteMapView& view, CAppDoc& doc, const RouteViewServers& servers,
                    RouteViewMapCommands& mapCommands);
 
-    // The web-map download dialog; without one DownloadMap does nothing.
-    void SetMapDownload(IMapDownload* download) { m_download = download; }
+    // The context menu: the Edit and Project menus, then the Map menu, with the position's
+    // own commands.
     void OnContextMenu(CPoint screen);
-    // False when the point lies outside the server's client rectangle or off the map.
+    // The position under a point as the status pane and the copy commands show it (see
+    // CRouteMapView).
     bool FormatPositionText(std::wstring& out, CPoint point, bool keepLatitudeFirst, bool withElevation);
-    // The point's coordinates (the view centre without one, or when it is off the map) to
-    // the clipboard as text.
     bool CopyPositionText(const CPoint* point);
-    // The download dialog for the area, or for the view without one.
-    void DownloadMap(const MapArea* area);
-    // The texts of the status panes; "" for an id that is not a pane.
+    // The status panes.
     std::wstring GetPaneText(unsigned id);
-    // The routing-profile icon of pane 35005: 0..5, -1 for none.
     int GetProfileIconIndex() const;
-    // The icon width the pane takes once; 0 after it was taken.
     int TakeProfilePaneWidth();
+    // The web-map download: the dialog, without which DownloadMap does nothing, for the area
+    // or the view.
+    void SetMapDownload(IMapDownload* download) { m_download = download; }
+    void DownloadMap(const MapArea* area);
     // The box tools: press, drag, cursor, drawing and release.
     void OnToolPress(CPoint point, int tool);
     void OnToolMove(CPoint point, int tool);
