@@ -5,4 +5,7 @@
 
 // Short English names of the codes, for logs and test output.
 const char* UpdateCodeName(int code);
-inline const char* UpdateCodeName(UpdateCode code) { return UpdateCodeName(static_cast<int>(code)); }
+inline const char* UpdateCodeName(UpdateCode code)
+{
+    return UpdateCodeName(static_cast<int>(code));
+}

@@ -10,7 +10,7 @@ class CExView;
 class IAppView;
 
 enum class UpdateCode : int {
-    ProjectReplaced = 0,   // the whole project was replaced: rebuild everything
+    ProjectReplaced = 0, // the whole project was replaced: rebuild everything
     // A settings group changed: SettingsChanged(group) names these.
     SettingsItemLook = static_cast<int>(SettingsGroup::ItemLook),
     SettingsNmea = static_cast<int>(SettingsGroup::Nmea),

@@ -1,134 +1,59 @@
 #include "mapview/routeview/CRouteMapView.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-
 #include "core/CAppDoc.h"
-#include "core/services/AppConstants.h"
 #include "core/services/UpdateCode.h"
-#include "core/services/UpdateHint.h"
-#include "mapview/items/CMapItem.h"
-#include "mapview/items/CMapStencil.h"
+#include "mapview/routeview/RouteViewBookmarks.h"
+#include "mapview/routeview/RouteViewEditing.h"
+#include "mapview/routeview/RouteViewGestures.h"
+#include "mapview/routeview/RouteViewLive.h"
+#include "mapview/routeview/RouteViewMapCommands.h"
+#include "mapview/routeview/RouteViewRasterMaps.h"
+#include "mapview/routeview/RouteViewSelection.h"
+#include "mapview/routeview/RouteViewServers.h"
+#include "mapview/routeview/RouteViewShading.h"
+#include "mapview/routeview/RouteViewTools.h"
+#include "mapview/routeview/RouteViewUpdates.h"
+#include "mapview/routeview/detail/RouteViewHelpers.h"
 #include "mapview/view/MapViewWindow.h"
-#include "model/items/TrackOutline.h"
-#include "model/settings/Profile.h"
-#include "model/text/Format.h"
-#include "model/text/NumberTexts.h"
-#include "model/text/TextEncoding.h"
-#include "model/ui/PlaneGeometry.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/PngResource.h"
-#include "resources/BinaryMaps.h"
 #include "resources/MapViewImages.h"
+
+using mapview::routeview::detail::IsValidPosition;
 
 namespace {
 
-constexpr COLORREF kOutlineColor = 0xBFBFBF;
-constexpr wchar_t kNoMapsText[] = L"no maps found\nplease verify settings";
-constexpr COLORREF kNoMapsColor = 0x808080;
-// Borders are drawn only up to this many ground units per pixel.
-constexpr double kBordersMaxUnits = 20000.0;
-constexpr wchar_t kActiveServerKey[] = L"ActiveMapServer";
-constexpr wchar_t kMapContextKey[] = L"MapContext";
 constexpr wchar_t kOutOfMemory[] = L"Not enough memory to show map.\nZoom in or choose another map.";
-constexpr wchar_t kKeepChanges[] = L"Would you like to keep changes?";
-constexpr wchar_t kEndDrawing[] = L"End drawing";
-
-bool IsValidPosition(double lon, double lat)
-{
-    return lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
-}
-
-std::wstring ContextSection(const std::wstring& kind)
-{
-    return StrFormat(L"%s\\%s", CRouteMapView::kMapViewSection, kind.c_str());
-}
-
-// The width and height a PNG's header gives; (0, 0) for bytes that are no PNG.
-CSize PngSize(int id)
-{
-    std::string_view png;
-    if (!FindPngResource(id, png) || png.size() < 24 || png.substr(12, 4) != "IHDR")
-        return CSize();
-    const auto word = [&](size_t at) {
-        int value = 0;
-        for (size_t i = 0; i < 4; ++i)
-            value = value << 8 | static_cast<unsigned char>(png[at + i]);
-        return value;
-    };
-    return CSize(word(16), word(20));
-}
 
 } // namespace
 
-// "lat,lon,scale,zoom,extra" as SaveMapContext writes it: five fields or nothing.
-bool CRouteMapView::ParseMapContext(const std::wstring& text, MapViewState& state)
+CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_ctrl(&doc)
 {
-    std::vector<std::string> fields;
-    std::string narrow = WideToUtf8(text);
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = narrow.find(',', start);
-        fields.push_back(
-            narrow.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    if (fields.size() != 5)
-        return false;
-    const auto integer = [](const std::string& field, long long& value) {
-        const char* begin = field.data();
-        const char* end = begin + field.size();
-        while (begin < end && *begin == ' ')
-            ++begin;
-        auto [ptr, ec] = std::from_chars(begin, end, value);
-        return ec == std::errc() && ptr == end;
-    };
-    double lat = 0, lon = 0, zoom = 0;
-    long long scale = 0, extra = 0;
-    if (!ParseDouble(Utf8ToWide(fields[0]), lat) || !ParseDouble(Utf8ToWide(fields[1]), lon) ||
-        !integer(fields[2], scale) || !ParseDouble(Utf8ToWide(fields[3]), zoom) || !integer(fields[4], extra))
-        return false;
-    // ParseDouble takes finite numbers only; a position off the globe is as unreadable.
-    if (!IsValidPosition(lon, lat) || scale < std::numeric_limits<int32_t>::min() ||
-        scale > std::numeric_limits<int32_t>::max() || extra < 0 ||
-        extra > std::numeric_limits<uint32_t>::max())
-        return false;
-    state.m_lat = lat;
-    state.m_lon = lon;
-    state.m_scale = static_cast<int32_t>(scale);
-    state.m_zoom = zoom;
-    state.m_extra = static_cast<int32_t>(static_cast<uint32_t>(extra));
-    return true;
-}
-
-CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_factory(&MakeMapItem), m_ctrl(&doc)
-{
-    m_snapServer.SetCallback(&CRouteMapView::SnapCallback, this);
-    SetSnapServer(&m_snapServer);
-    for (const auto& [id, maxUnits] : {std::pair(kWorldCoastlines, std::numeric_limits<double>::max()),
-                                       std::pair(kWorldBorders, kBordersMaxUnits)}) {
-        auto outline = std::make_unique<TrackOutline>();
-        if (LoadBinaryMap(id, *outline))
-            m_worldServer.AddOutline(std::move(outline), 0, maxUnits, kOutlineColor);
-        auto garminOutline = std::make_unique<TrackOutline>();
-        if (LoadBinaryMap(id, *garminOutline))
-            m_garminServer.AddOutline(std::move(garminOutline), 0, maxUnits, kOutlineColor);
-    }
-    m_garminServer.SetNoMapMessage(kNoMapsText, nullptr, kNoMapsColor);
-    m_servers.push_back(&m_rasterServer);
-    m_servers.push_back(&m_worldServer);
-    m_servers.push_back(&m_garminServer);
-    m_rasterServer.SetMessage(kNoMapsText, nullptr, kNoMapsColor);
-    m_rasterServer.SetRouteServer(&m_garminServer);
+    m_servers = std::make_unique<RouteViewServers>(*this, doc);
+    m_raster = std::make_unique<RouteViewRasterMaps>(*this, doc, *m_servers);
+    m_bookmarks = std::make_unique<RouteViewBookmarks>(*this, *m_servers);
+    m_editing = std::make_unique<RouteViewEditing>(*this, doc, *m_bookmarks);
+    m_shading = std::make_unique<RouteViewShading>(*this, doc, *m_servers);
+    m_mapCommands = std::make_unique<RouteViewMapCommands>(*this, doc, *m_servers);
+    m_tools = std::make_unique<RouteViewTools>(*this, doc, *m_servers, *m_mapCommands);
+    m_selectionCommands = std::make_unique<RouteViewSelection>(*this, doc);
+    m_live = std::make_unique<RouteViewLive>(*this, doc);
+    m_gestures = std::make_unique<RouteViewGestures>(*this, doc);
+    m_updates = std::make_unique<RouteViewUpdates>(
+        *this, doc,
+        RouteViewUpdates::Targets{*m_servers, *m_raster, *m_editing, *m_shading, *m_gestures, m_units,
+                                  m_scaleBar});
+    SetSnapServer(&m_editing->GetSnapServer());
     m_messageFont.CreateFontIndirect(GetMessageLogFont());
     m_bFocusRect = true;
-    m_homeSize = PngSize(kHomeImage);
-    m_profileIconWidth = PngSize(kRoutingProfileIcons).cx / kRoutingProfileIconCount;
-    RegisterCommands();
-    RegisterShadingCommands();
+    m_tools->RegisterCommands(m_commands);
+    m_servers->RegisterCommands(m_commands);
+    m_selectionCommands->RegisterCommands(m_commands);
+    m_mapCommands->RegisterCommands(m_commands);
+    m_bookmarks->RegisterCommands(m_commands);
+    m_live->RegisterCommands(m_commands);
+    m_raster->RegisterCommands(m_commands);
+    m_shading->RegisterCommands(m_commands);
 }
 
 CRouteMapView::~CRouteMapView()
@@ -142,225 +67,24 @@ void CRouteMapView::SetDocCtrl(IDocCtrl* ctrl)
     m_ctrl = ctrl ? ctrl : &m_doc;
 }
 
-void CRouteMapView::AddMapServer(IMapServer* server)
-{
-    if (!server || std::find(m_servers.begin(), m_servers.end(), server) != m_servers.end())
-        return;
-    // One server per kind: a second one takes the first one's place (a test's stand-in).
-    for (IMapServer*& listed : m_servers) {
-        if (listed->GetKind() == server->GetKind()) {
-            if (m_pServer == listed)
-                SetServer(server);
-            listed = server;
-            return;
-        }
-    }
-    if (server->GetKind() == kTop50MapServerKind)
-        m_servers.insert(std::find(m_servers.begin(), m_servers.end(), &m_worldServer), server);
-    else
-        m_servers.push_back(server);
-}
-
-IMapServer* CRouteMapView::FindServer(const wchar_t* kind) const
-{
-    for (IMapServer* server : m_servers) {
-        if (server->GetKind() == kind)
-            return server;
-    }
-    return nullptr;
-}
-
-bool CRouteMapView::IsGarminCurrent() const
-{
-    return m_pServer->GetKind() == kGarminMapServerKind;
-}
-
-bool CRouteMapView::SwitchServer(IMapServer* server, bool keepCentre)
-{
-    if (!server)
-        return false;
-    double lon = 0, lat = 0;
-    const bool centre = keepCentre && m_pServer->GetCenter(&lon, &lat);
-    SetServer(server);
-    if (centre)
-        server->MoveTo(lon, lat);
-    Invalidate();
-    return true;
-}
-
-void CRouteMapView::RestoreMapContext(bool restoreMap, bool restoreMapPos)
-{
-    if (restoreMapPos) {
-        for (IMapServer* server : m_servers) {
-            MapViewState state;
-            if (!server->GetViewState(state))
-                continue;
-            const std::wstring text =
-                ProfileGetString(ContextSection(server->GetKind()), kMapContextKey, L"");
-            if (ParseMapContext(text, state))
-                server->SetViewState(state);
-        }
-    }
-    IMapServer* chosen = nullptr;
-    if (restoreMap && ProfileGetInt(L"Settings", L"StartupRestoreMap", 0) != 0) {
-        const std::wstring kind = ProfileGetString(kMapViewSection, kActiveServerKey, L"");
-        for (IMapServer* server : m_servers) {
-            if (server->GetKind() == kind) {
-                chosen = server;
-                break;
-            }
-        }
-    }
-    SetServer(chosen ? chosen : &m_worldServer);
-}
-
-void CRouteMapView::SaveMapContext()
-{
-    ProfileWriteString(kMapViewSection, kActiveServerKey, m_pServer->GetKind());
-    for (IMapServer* server : m_servers) {
-        MapViewState state;
-        if (!server->GetViewState(state))
-            continue;
-        // The C locale's numbers whatever the user's, the extra word as unsigned.
-        const std::wstring text =
-            StrFormat(L"%lf,%lf,%li,%lf,%Iu", state.m_lat, state.m_lon, static_cast<long>(state.m_scale),
-                      state.m_zoom, static_cast<size_t>(static_cast<uint32_t>(state.m_extra)));
-        ProfileWriteString(ContextSection(server->GetKind()), kMapContextKey, text);
-    }
-}
-
 void CRouteMapView::OnDestroy()
 {
     StopLiveTracking();
-    if (m_bInitialised) {
+    if (IsInitialised()) {
         SaveMapContext();
         SaveBookmarks();
     }
 }
 
-bool CRouteMapView::SnapCallback(double x, double y, double* lon, double* lat, int flags, void* view)
-{
-    return static_cast<CRouteMapView*>(view)->SnapToTargets(x, y, lon, lat, flags);
-}
-
-bool CRouteMapView::SnapToTargets(double x, double y, double* lon, double* lat, int flags)
-{
-    if (!m_pServer->ClientToGeo(x, y, lon, lat, flags))
-        return false;
-    const Settings& settings = m_doc.GetSettings();
-    const int snap = settings.m_MapMouseSnapFlags;
-    if (snap == 0)
-        return true;
-    const CPoint point(static_cast<int>(x), static_cast<int>(y));
-    long long best = std::numeric_limits<int>::max();
-    bool found = false;
-    double target[2] = {0, 0};
-    // A later candidate must be strictly nearer: ties keep the earlier one.
-    const auto consider = [&](double tlon, double tlat, bool (*hit)(CPoint, CPoint, int, int), int tx,
-                              int ty) {
-        CPoint p;
-        if (!m_pServer->GeoToClientPt(tlon, tlat, &p, 0) || !hit(point, p, tx, ty))
-            return;
-        const long long dx = p.x - point.x, dy = p.y - point.y;
-        const long long d = dx * dx + dy * dy;
-        if (d < best) {
-            best = d;
-            found = true;
-            target[0] = tlon;
-            target[1] = tlat;
-        }
-    };
-    const auto radius = [](CPoint a, CPoint b, int r, int) { return IsWithinRadius(a, b, r); };
-    const int tolerance = GetHitTolerance();
-    if ((snap & 1) && settings.m_HomeShowIcon && IsValidPosition(m_dHomeLon, m_dHomeLat))
-        consider(m_dHomeLon, m_dHomeLat, IsWithinTolerance, m_homeSize.cx / 2, m_homeSize.cy / 2);
-    if (snap & 4) {
-        double mlon = 0, mlat = 0;
-        bool shown = false;
-        GetMarker(&mlon, &mlat, &shown, nullptr);
-        if (shown && IsValidPosition(mlon, mlat))
-            consider(mlon, mlat, radius, tolerance, 0);
-    }
-    if (snap & 2) {
-        for (CMapItem* item : GetItems()) {
-            double position[2];
-            if (item->IsSnapTarget() && item->GetPosition(position))
-                consider(position[0], position[1], radius, tolerance, 0);
-        }
-    }
-    if (snap & 16) {
-        for (const MapBookmark& bookmark : m_bookmarks) {
-            if (bookmark.kind == m_pServer->GetKind())
-                consider(bookmark.state.m_lon, bookmark.state.m_lat, radius, tolerance, 0);
-        }
-    }
-    if (found) {
-        *lon = target[0];
-        *lat = target[1];
-    }
-    return true;
-}
-
-std::unique_ptr<RoutingContext> CRouteMapView::CreateDragContext()
-{
-    const int profile = m_doc.GetSettings().m_RoutingProfileType;
-    if (profile < 0 || profile > 5)
-        return nullptr;
-    auto context = std::make_unique<RoutingContext>();
-    context->profile = m_doc.CreatePathProfile();
-    context->previous = GetWindow() ? GetWindow()->GetCursor() : CursorId::Default;
-    context->busy = kProfileCursors[static_cast<size_t>(profile)].busy;
-    context->ready = kProfileCursors[static_cast<size_t>(profile)].ready;
-    context->setCursor = [this](CursorId id) {
-        if (IMapViewWindow* window = GetWindow())
-            window->SetCursor(id);
-    };
-    return context;
-}
-
-void CRouteMapView::ApplyRoutingProfile()
-{
-    const int profile = m_doc.GetSettings().m_RoutingProfileType;
-    if (!GetStencil() || profile < 0 || profile > 5)
-        return;
-    const ProfileCursors& cursors = kProfileCursors[static_cast<size_t>(profile)];
-    GetStencil()->SetRouting(m_doc.CreatePathProfile(), cursors.ready, cursors.busy);
-}
-
 bool CRouteMapView::BeginStencil(CPoint point)
 {
-    ApplyRoutingProfile();
+    m_editing->ApplyRoutingProfile();
     return CMapView::BeginStencil(point);
-}
-
-bool CRouteMapView::ConfirmLeaveMode(int reason)
-{
-    if (!m_bDrawing)
-        return true;
-    if (reason == 1) {
-        const int mode = m_doc.GetSettings().m_EscapeMode;
-        if (mode == 1)
-            return true;
-        if (mode == 2) {
-            FinishStencil();
-            return true;
-        }
-    }
-    IMainFrame* frame = m_doc.GetFrame();
-    // Without a window to ask in, the drawing stays.
-    const BoxAnswer answer =
-        frame ? frame->MessageBox(kKeepChanges, kEndDrawing, BoxIcon::Question, BoxButtons::YesNoCancel)
-              : BoxAnswer::Cancel;
-    if (answer == BoxAnswer::Yes) {
-        FinishStencil();
-        return true;
-    }
-    return answer == BoxAnswer::No;
 }
 
 bool CRouteMapView::AreOverlaysShown() const
 {
-    return CMapView::AreOverlaysShown() && !IsGarminCurrent();
+    return CMapView::AreOverlaysShown() && !m_servers->IsGarminCurrent();
 }
 
 MapSymbolServer* CRouteMapView::GetSymbolServer()
@@ -393,6 +117,41 @@ bool CRouteMapView::GetTooltipText(CPoint point, std::wstring& text)
 {
     text.clear();
     return m_doc.GetSettings().m_MapTipsShow && m_pServer->GetTooltip(&point, text);
+}
+
+bool CRouteMapView::IsWindowVisible() const
+{
+    return GetWindow() && GetWindow()->IsVisible();
+}
+
+bool CRouteMapView::PressToGeo(CPoint point, int mode)
+{
+    // The snapshot box works anywhere, on the map or off it.
+    if (mode == kModeTool && GetToolId() == kBoxSnapshot)
+        return true;
+    return CMapView::PressToGeo(point, mode);
+}
+
+void CRouteMapView::OnToolRelease(CPoint point, int tool)
+{
+    CancelTrack();
+    m_tools->ReleaseBox(point, tool);
+}
+
+void CRouteMapView::CycleMapAt(const CPoint* anchor, bool previous)
+{
+    m_mapCommands->StepMap(anchor, !previous, false);
+}
+
+void CRouteMapView::OnTimer(unsigned id)
+{
+    if (id == kTimerLiveTracking)
+        UpdateLiveTracking();
+    if (id == kTimerGestureStatus) {
+        m_gestures->ShowGestureStatus(nullptr, false);
+        return;
+    }
+    CMapView::OnTimer(id);
 }
 
 void CRouteMapView::DrawImage(CDC& dc, int id, std::unique_ptr<CBitmap>& image, CPoint centre)
@@ -436,8 +195,8 @@ void CRouteMapView::DrawItems(CDC& dc, CMemoryDCOverlay* mask, IMapServer* serve
 bool CRouteMapView::DrawDecorations(CDC& dc)
 {
     // The flag stands on the point: its left edge at x - 1, its foot at y.
-    const CSize flag = PngSize(kBookmarkImage);
-    for (const MapBookmark& bookmark : m_bookmarks) {
+    const CSize flag = mapview::routeview::detail::PngSize(kBookmarkImage);
+    for (const MapBookmark& bookmark : GetBookmarks()) {
         CPoint point;
         if (!m_bPrinting && bookmark.kind == m_pServer->GetKind() &&
             m_pServer->GeoToClientPt(bookmark.state.m_lon, bookmark.state.m_lat, &point, 0))
@@ -455,4 +214,317 @@ void CRouteMapView::OnDrawOutOfMemory(CDC& dc)
     text.OffsetRect((client.left + client.right - text.Width()) / 2 - text.left,
                     (client.top + client.bottom - text.Height()) / 2 - text.top);
     dc.DrawText(kOutOfMemory, text, DT_CENTER);
+}
+
+// The map sources and the map context.
+
+void CRouteMapView::AddMapServer(IMapServer* server)
+{
+    m_servers->AddMapServer(server);
+}
+
+const std::vector<IMapServer*>& CRouteMapView::GetServers() const
+{
+    return m_servers->GetServers();
+}
+
+ProjMapServer& CRouteMapView::GetWorldServer()
+{
+    return m_servers->GetWorldServer();
+}
+
+GarminMapServer& CRouteMapView::GetGarminServer()
+{
+    return m_servers->GetGarminServer();
+}
+
+Top50MapServer& CRouteMapView::GetRasterServer()
+{
+    return m_servers->GetRasterServer();
+}
+
+bool CRouteMapView::SwitchServer(IMapServer* server, bool keepCentre)
+{
+    return m_servers->SwitchServer(server, keepCentre);
+}
+
+void CRouteMapView::RestoreMapContext(bool restoreMap, bool restoreMapPos)
+{
+    m_servers->RestoreMapContext(restoreMap, restoreMapPos);
+}
+
+void CRouteMapView::SaveMapContext()
+{
+    m_servers->SaveMapContext();
+}
+
+// The raster maps.
+
+void CRouteMapView::SetMapExplorer(MapExplorerFn explorer)
+{
+    m_raster->SetMapExplorer(std::move(explorer));
+}
+
+// Edits on the map.
+
+std::unique_ptr<RoutingContext> CRouteMapView::CreateDragContext()
+{
+    return m_editing->CreateDragContext();
+}
+
+bool CRouteMapView::ConfirmLeaveMode(int reason)
+{
+    return m_editing->ConfirmLeaveMode(reason);
+}
+
+// Relief shading.
+
+bool CRouteMapView::IsBaseMapUnderShading() const
+{
+    return m_shading->IsBaseMapUnderShading();
+}
+
+ReliefShading& CRouteMapView::GetReliefShading()
+{
+    return m_shading->GetReliefShading();
+}
+
+bool CRouteMapView::DrawMap(CDC& dc, bool* pending)
+{
+    return m_shading->DrawMap(dc, pending);
+}
+
+// Document updates.
+
+void CRouteMapView::SetItemFactory(MapItemFactory factory)
+{
+    m_updates->SetItemFactory(std::move(factory));
+}
+
+bool CRouteMapView::IsInitialised() const
+{
+    return m_updates->IsInitialised();
+}
+
+void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
+{
+    m_updates->OnUpdate(sender, code, hint);
+}
+
+void CRouteMapView::SyncItems()
+{
+    m_updates->SyncItems();
+}
+
+void CRouteMapView::RebuildAllItems()
+{
+    m_updates->RebuildAllItems();
+}
+
+CMapItem* CRouteMapView::FindMapItem(const MetaItem& item) const
+{
+    return m_updates->FindMapItem(item);
+}
+
+void CRouteMapView::SelectItems(const std::list<CMapItem*>& items)
+{
+    m_updates->SelectItems(items);
+}
+
+bool CRouteMapView::ToggleSelection(CMapItem* item)
+{
+    return m_updates->ToggleSelection(item);
+}
+
+// The commands on the map selection and the item hooks.
+
+void CRouteMapView::OnPickItems(const std::list<CMapItem*>& items)
+{
+    m_selectionCommands->OnPickItems(items);
+}
+
+void CRouteMapView::OnActivateItems(const std::list<CMapItem*>& items)
+{
+    m_selectionCommands->OnActivateItems(items);
+}
+
+void CRouteMapView::OnDeleteItems(const std::list<CMapItem*>& items, bool cut)
+{
+    m_selectionCommands->OnDeleteItems(items, cut);
+}
+
+void CRouteMapView::OnCopyItems(const std::list<CMapItem*>& items)
+{
+    m_selectionCommands->OnCopyItems(items);
+}
+
+std::list<CMapItem*> CRouteMapView::GetSelectedItems() const
+{
+    return m_selectionCommands->GetSelectedItems();
+}
+
+// The context menu, coordinates, panes and box tools.
+
+void CRouteMapView::SetMapDownload(IMapDownload* download)
+{
+    m_tools->SetMapDownload(download);
+}
+
+void CRouteMapView::OnContextMenu(CPoint screen)
+{
+    m_tools->OnContextMenu(screen);
+}
+
+bool CRouteMapView::FormatPositionText(std::wstring& out, CPoint point, bool keepLatitudeFirst,
+                                       bool withElevation)
+{
+    return m_tools->FormatPositionText(out, point, keepLatitudeFirst, withElevation);
+}
+
+bool CRouteMapView::CopyPositionText(const CPoint* point)
+{
+    return m_tools->CopyPositionText(point);
+}
+
+void CRouteMapView::DownloadMap(const MapArea* area)
+{
+    m_tools->DownloadMap(area);
+}
+
+std::wstring CRouteMapView::GetPaneText(unsigned id)
+{
+    return m_tools->GetPaneText(id);
+}
+
+int CRouteMapView::GetProfileIconIndex() const
+{
+    return m_tools->GetProfileIconIndex();
+}
+
+int CRouteMapView::TakeProfilePaneWidth()
+{
+    return m_tools->TakeProfilePaneWidth();
+}
+
+void CRouteMapView::OnToolPress(CPoint point, int tool)
+{
+    m_tools->OnToolPress(point, tool);
+}
+
+void CRouteMapView::OnToolMove(CPoint point, int tool)
+{
+    m_tools->OnToolMove(point, tool);
+}
+
+void CRouteMapView::OnToolSetCursor(int tool)
+{
+    m_tools->OnToolSetCursor(tool);
+}
+
+void CRouteMapView::OnToolDraw(CDC& dc, int tool)
+{
+    m_tools->OnToolDraw(dc, tool);
+}
+
+// The Map menu.
+
+bool CRouteMapView::ExportMap(const std::wstring& path, int filterIndex)
+{
+    return m_mapCommands->ExportMap(path, filterIndex);
+}
+
+bool CRouteMapView::OnActivateOverlay(Sheetline* overlay)
+{
+    return m_mapCommands->OnActivateOverlay(overlay);
+}
+
+// Bookmarks.
+
+const std::list<MapBookmark>& CRouteMapView::GetBookmarks() const
+{
+    return m_bookmarks->GetBookmarks();
+}
+
+std::list<MapBookmark>& CRouteMapView::GetBookmarks()
+{
+    return m_bookmarks->GetBookmarks();
+}
+
+CRouteMapView::BookmarkPos CRouteMapView::GetCurrentBookmark() const
+{
+    return m_bookmarks->GetCurrentBookmark();
+}
+
+void CRouteMapView::ToggleBookmark(const CPoint* point)
+{
+    m_bookmarks->ToggleBookmark(point);
+}
+
+void CRouteMapView::StepBookmark(bool forward, bool onlyThisMap)
+{
+    m_bookmarks->StepBookmark(forward, onlyThisMap);
+}
+
+void CRouteMapView::LoadBookmarks()
+{
+    m_bookmarks->LoadBookmarks();
+}
+
+void CRouteMapView::SaveBookmarks()
+{
+    m_bookmarks->SaveBookmarks();
+}
+
+// Live tracking.
+
+void CRouteMapView::SetTrackerFactory(TrackerFactory factory)
+{
+    m_live->SetTrackerFactory(std::move(factory));
+}
+
+void CRouteMapView::SetLiveClock(std::function<int64_t()> clock)
+{
+    m_live->SetLiveClock(std::move(clock));
+}
+
+void CRouteMapView::StartLiveTracking()
+{
+    m_live->StartLiveTracking();
+}
+
+void CRouteMapView::StopLiveTracking()
+{
+    m_live->StopLiveTracking();
+}
+
+void CRouteMapView::UpdateLiveTracking()
+{
+    m_live->UpdateLiveTracking();
+}
+
+bool CRouteMapView::IsLiveTracking() const
+{
+    return m_live->IsLiveTracking();
+}
+
+// Mouse gestures.
+
+void CRouteMapView::OnGestureBegin(CPoint point)
+{
+    m_gestures->OnGestureBegin(point);
+}
+
+void CRouteMapView::OnGestureMove(CPoint point)
+{
+    m_gestures->OnGestureMove(point);
+}
+
+void CRouteMapView::OnGestureEnd(CPoint point)
+{
+    m_gestures->OnGestureEnd(point);
+}
+
+void CRouteMapView::OnGestureCancel()
+{
+    m_gestures->OnGestureCancel();
 }

@@ -20,7 +20,6 @@
 #include "model/settings/MapProjectionSettings.h"
 #include "model/settings/SettingsGroup.h"
 
-
 // The elevation sources, by the kind number of the elevation-source factory. Each value
 // holds the enabled flag in bit 0 and the rank (0 is asked first) above it.
 enum ElevationSourceKind {

@@ -168,8 +168,9 @@ TEST_F(DocFilesTest, OpenReadsWholeThenReplacesTheProject)
     EXPECT_EQ(app.opened, std::vector<std::wstring>{path});
     EXPECT_EQ(app.recent, std::vector<std::wstring>{path});
     // New empty project, the file's project, then its waypoint list selected.
-    EXPECT_EQ(view.codes, (std::vector<UpdateCode>{UpdateCode::MayClose, UpdateCode::ProjectReplaced, UpdateCode::MayClose,
-                                            UpdateCode::ProjectReplaced, UpdateCode::SelectItem}));
+    EXPECT_EQ(view.codes, (std::vector<UpdateCode>{UpdateCode::MayClose, UpdateCode::ProjectReplaced,
+                                                   UpdateCode::MayClose, UpdateCode::ProjectReplaced,
+                                                   UpdateCode::SelectItem}));
     ASSERT_EQ(view.selected.size(), 1u);
     EXPECT_EQ(view.selected[0].GetKind(), MetaItem::kWaypointList);
 }

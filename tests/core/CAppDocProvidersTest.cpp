@@ -47,8 +47,8 @@ public:
     void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
         if (code == UpdateCode::MapUpdateBegin || code == UpdateCode::MapUpdateEnd) {
-            log.push_back(std::to_string(static_cast<int>(code)) + " value " + std::to_string(hint->GetValue()) + " flag " +
-                          std::to_string(hint->GetFlag()));
+            log.push_back(std::to_string(static_cast<int>(code)) + " value " +
+                          std::to_string(hint->GetValue()) + " flag " + std::to_string(hint->GetFlag()));
             hint->OrFlag(code == UpdateCode::MapUpdateBegin ? agree : hint->GetFlag());
         }
     }

@@ -358,8 +358,9 @@ TEST(CmdProcessor, CommandsReachTheDocumentOnlyThroughItsView)
     p.Submit(new CmdAppend(project, 2, L"", &doc));
     p.Undo();
     p.Redo();
-    EXPECT_EQ(doc.codes, (std::vector<UpdateCode>{UpdateCode::Inserted, UpdateCode::Inserted, UpdateCode::Removing, UpdateCode::Removed,
-                                           UpdateCode::Inserted}));
+    EXPECT_EQ(doc.codes,
+              (std::vector<UpdateCode>{UpdateCode::Inserted, UpdateCode::Inserted, UpdateCode::Removing,
+                                       UpdateCode::Removed, UpdateCode::Inserted}));
     EXPECT_EQ(doc.indexes, (std::vector<int>{0, 1, 1, 1, 1}));
     EXPECT_TRUE(doc.modified);
 }

@@ -19,7 +19,7 @@ SCRIPT = os.path.join(ROOT, "scripts", "check-links")
 # (line to change, links added to it, expected fragment of the report; None: must pass)
 GRAPH_CASES = [
     ("lv_mapview", ["Qt6::Widgets"], "lv_mapview (mapview) links Qt: lv_mapview -> Qt6::Widgets"),
-    ("lv_core", ["lv_core_ui"], "lv_mapview (mapview) links Qt: lv_mapview -> lv_core -> lv_core_ui ->"),
+    ("lv_core_services", ["lv_core_ui"], "lv_mapview (mapview) links Qt: lv_mapview -> lv_core_services -> lv_core_ui ->"),
     ("lv_garmin_render", ["$<LINK_ONLY:Qt6::Gui>"], "lv_garmin_render (garmin/render) links Qt"),
     ("lv_model", ["/usr/lib/x86_64-linux-gnu/libQt6Core.so"], "lv_model (model) links Qt"),
     ("test_mapview", ["lv_platform_qt"], "test_mapview (mapview) links Qt: test_mapview -> lv_platform_qt"),

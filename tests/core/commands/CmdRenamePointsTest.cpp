@@ -178,8 +178,10 @@ TEST(RenamePointsTest, AnnouncesEachChangedListOnceAndUndoesInOneWalk)
     ASSERT_TRUE(processor.Submit(new CmdRenamePoints(L"Rename", &view, p.Whole(), params)));
     const std::string renamed = p.Values(true);
     const std::vector<Announcement> expected{
-        {UpdateCode::Changed, p.Waypoints(), {0, 1, 2}},      {UpdateCode::Changed, ItemOf(p.r1), {0, 1, 2}},
-        {UpdateCode::Changed, ItemOf(p.r2), {0, 1}},          {UpdateCode::Changed, SegmentOf(p.track, 0), {0, 1}},
+        {UpdateCode::Changed, p.Waypoints(), {0, 1, 2}},
+        {UpdateCode::Changed, ItemOf(p.r1), {0, 1, 2}},
+        {UpdateCode::Changed, ItemOf(p.r2), {0, 1}},
+        {UpdateCode::Changed, SegmentOf(p.track, 0), {0, 1}},
         {UpdateCode::Changed, SegmentOf(p.track, 1), {0, 1}},
     };
     EXPECT_EQ(view.updates, expected);

@@ -262,7 +262,8 @@ TEST(SetProjTest, SetsNameDescriptionAndWaypointVisibilityAndUndoes)
         EXPECT_FALSE(project.m_waypoints.m_visible);
         EXPECT_EQ(project.m_routes.GetCount(), 1u);
         EXPECT_EQ(project.m_routes.GetAt(0)->m_name, L"R");
-        EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::ProjectProperties, projectItem, {}}}));
+        EXPECT_EQ(view.updates,
+                  (std::vector<Announcement>{{UpdateCode::ProjectProperties, projectItem, {}}}));
         EXPECT_EQ(view.modified, 1);
         ASSERT_TRUE(cmd.Undo());
         EXPECT_EQ(project.m_name, L"old");

@@ -41,12 +41,14 @@ TEST_F(VisibleStateTest, AWaypointHidesTheWholeWaypointList)
     ASSERT_EQ(cmd.GetKind(), Cmd::kUndoable);
     ASSERT_TRUE(cmd.Do());
     EXPECT_FALSE(m_project.m_waypoints.m_visible);
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::VisibleState, m_waypoints, {0, 1, 2}}}));
+    EXPECT_EQ(m_view.updates,
+              (std::vector<Announcement>{{UpdateCode::VisibleState, m_waypoints, {0, 1, 2}}}));
     EXPECT_EQ(m_view.modified, 1);
     m_view.Clear();
     ASSERT_TRUE(cmd.Undo());
     EXPECT_TRUE(m_project.m_waypoints.m_visible);
-    EXPECT_EQ(m_view.updates, (std::vector<Announcement>{{UpdateCode::VisibleState, m_waypoints, {0, 1, 2}}}));
+    EXPECT_EQ(m_view.updates,
+              (std::vector<Announcement>{{UpdateCode::VisibleState, m_waypoints, {0, 1, 2}}}));
 }
 
 TEST_F(VisibleStateTest, ASegmentHidesItsTrackOnly)
@@ -151,8 +153,8 @@ TEST_F(VisibleStateTest, TheProjectTouchesAllThreeListsAndAnUnchangedStateAnnoun
     CmdSetItemVisibleState hide(L"x", &m_view, m_project, project, false);
     ASSERT_TRUE(hide.Do());
     EXPECT_FALSE(m_project.m_waypoints.m_visible);
-    EXPECT_EQ(m_view.Codes(),
-              (std::vector<UpdateCode>{UpdateCode::VisibleState, UpdateCode::VisibleState, UpdateCode::VisibleState}));
+    EXPECT_EQ(m_view.Codes(), (std::vector<UpdateCode>{UpdateCode::VisibleState, UpdateCode::VisibleState,
+                                                       UpdateCode::VisibleState}));
     for (unsigned r = 0; r < 3; ++r)
         EXPECT_FALSE(m_project.m_routes.GetAt(r)->m_visible);
     for (unsigned t = 0; t < 2; ++t)

@@ -175,7 +175,8 @@ TEST_F(ShadingTest, CommandsApplySettingsAndTheShadingFollows)
         Run(kCmdShadingReduceQuality);
     EXPECT_EQ(doc->GetSettings().m_ShadingQuality, 8);
     EXPECT_EQ(view->GetReliefShading().GetQuality(), 8);
-    EXPECT_EQ(std::count(other.codes.begin(), other.codes.end(), UpdateCode::SettingsReliefShading), 1 + 1 + 8);
+    EXPECT_EQ(std::count(other.codes.begin(), other.codes.end(), UpdateCode::SettingsReliefShading),
+              1 + 1 + 8);
 }
 
 TEST_F(ShadingTest, DrawMapShowsTheMapUnderShadingOnlyWhenAsked)

@@ -169,7 +169,8 @@ TEST_F(UpdateTest, FocusedSegmentPointSelectsTheTrackWhenSegmentsAreJoined)
         other.codes.clear();
         other.items.clear();
         doc->FocusPoint(Segment(1, 1), 1);
-        ASSERT_THAT(other.codes, ElementsAre(UpdateCode::FocusPoint, UpdateCode::SelectItem, UpdateCode::Tracker));
+        ASSERT_THAT(other.codes,
+                    ElementsAre(UpdateCode::FocusPoint, UpdateCode::SelectItem, UpdateCode::Tracker));
         MetaItem track;
         track.SetTrack(Project().m_tracks.GetAt(1));
         EXPECT_EQ(other.items[1], joined ? track : Segment(1, 1));

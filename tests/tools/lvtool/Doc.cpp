@@ -57,7 +57,8 @@ public:
     explicit PrintingView(DocSession& session) : m_session(session) {}
     void OnUpdate(UpdateSender, UpdateCode code, CUpdateHint* hint) override
     {
-        std::string line = "update\t" + std::to_string(static_cast<int>(code)) + "\t" + UpdateCodeName(code) + "\t";
+        std::string line =
+            "update\t" + std::to_string(static_cast<int>(code)) + "\t" + UpdateCodeName(code) + "\t";
         if (hint && m_session.doc) {
             line += FormatItem(m_session.doc->GetProject(), hint->GetItem()) + "\t";
             if (!hint->GetIndices().IsEmpty())

@@ -1,10 +1,9 @@
-// The map bookmarks: the source and view state of a map context, toggled at the view or a
-// point, stepped through as a ring (all of them, or those of the map on screen), and kept
-// in "Appearance\MapView" as "Bookmark.N" = "KIND lat,lon,scale,zoom,extra".
+#include "mapview/routeview/RouteViewBookmarks.h"
+
 #include <cwctype>
 
-#include "core/CAppDoc.h"
 #include "mapview/routeview/CRouteMapView.h"
+#include "mapview/routeview/RouteViewServers.h"
 #include "model/settings/Profile.h"
 #include "model/text/Format.h"
 #include "resources/CommandIds.h"
@@ -32,7 +31,7 @@ bool ParseBookmark(const std::wstring& text, MapBookmark& out)
     if (end == start || end - start > kMaxKindLength || end == text.size())
         return false;
     MapViewState state;
-    if (!CRouteMapView::ParseMapContext(text.substr(end + 1), state))
+    if (!RouteViewServers::ParseMapContext(text.substr(end + 1), state))
         return false;
     out.kind = text.substr(start, end - start);
     out.state = state;
@@ -41,10 +40,15 @@ bool ParseBookmark(const std::wstring& text, MapBookmark& out)
 
 } // namespace
 
-void CRouteMapView::RegisterBookmarkCommands()
+RouteViewBookmarks::RouteViewBookmarks(CRouteMapView& view, const RouteViewServers& servers)
+    : m_view(view), m_servers(servers)
 {
-    m_commands.OnCommand(kCmdToggleBookmark, [this](unsigned) { ToggleBookmark(nullptr); });
-    m_commands.OnUpdate(kCmdToggleBookmark, [](CCmdUI& ui) { ui.Enable(true); });
+}
+
+void RouteViewBookmarks::RegisterCommands(CommandTarget& commands)
+{
+    commands.OnCommand(kCmdToggleBookmark, [this](unsigned) { ToggleBookmark(nullptr); });
+    commands.OnUpdate(kCmdToggleBookmark, [](CCmdUI& ui) { ui.Enable(true); });
     const struct {
         unsigned id;
         bool forward;
@@ -56,37 +60,36 @@ void CRouteMapView::RegisterBookmarkCommands()
         {kCmdNextBookmarkInMap, true, true},
     };
     for (const auto& step : steps) {
-        m_commands.OnCommand(step.id,
-                             [this, step](unsigned) { StepBookmark(step.forward, step.onlyThisMap); });
-        m_commands.OnUpdate(step.id, [this, step](CCmdUI& ui) {
+        commands.OnCommand(step.id, [this, step](unsigned) { StepBookmark(step.forward, step.onlyThisMap); });
+        commands.OnUpdate(step.id, [this, step](CCmdUI& ui) {
             ui.Enable(step.onlyThisMap ? HasBookmarkInMap() : !m_bookmarks.empty());
         });
     }
-    m_commands.OnCommand(kCmdClearBookmarks, [this](unsigned) {
+    commands.OnCommand(kCmdClearBookmarks, [this](unsigned) {
         if (m_bookmarks.empty())
             return;
         m_bookmarks.clear();
         m_currentBookmark = m_bookmarks.end();
-        Invalidate();
+        m_view.Invalidate();
     });
-    m_commands.OnUpdate(kCmdClearBookmarks, [this](CCmdUI& ui) { ui.Enable(!m_bookmarks.empty()); });
+    commands.OnUpdate(kCmdClearBookmarks, [this](CCmdUI& ui) { ui.Enable(!m_bookmarks.empty()); });
 }
 
-bool CRouteMapView::GetMapContext(MapBookmark& out)
+bool RouteViewBookmarks::GetMapContext(MapBookmark& out)
 {
-    out.kind = m_pServer->GetKind();
+    out.kind = m_view.GetServer()->GetKind();
     out.state = MapViewState();
-    m_pServer->GetViewState(out.state);
+    m_view.GetServer()->GetViewState(out.state);
     return true;
 }
 
-void CRouteMapView::ToggleBookmark(const CPoint* point)
+void RouteViewBookmarks::ToggleBookmark(const CPoint* point)
 {
     MapBookmark bookmark;
     GetMapContext(bookmark);
     if (point) {
         double lon = 0, lat = 0;
-        if (m_pServer->ClientToGeoPt(point, &lon, &lat, 0)) {
+        if (m_view.GetServer()->ClientToGeoPt(point, &lon, &lat, 0)) {
             bookmark.state.m_lon = lon;
             bookmark.state.m_lat = lat;
         }
@@ -98,10 +101,10 @@ void CRouteMapView::ToggleBookmark(const CPoint* point)
         m_bookmarks.push_back(bookmark);
         m_currentBookmark = m_bookmarks.end();
     }
-    Invalidate();
+    m_view.Invalidate();
 }
 
-CRouteMapView::BookmarkPos CRouteMapView::FindBookmark(const MapBookmark& bookmark)
+RouteViewBookmarks::BookmarkPos RouteViewBookmarks::FindBookmark(const MapBookmark& bookmark)
 {
     for (auto it = m_bookmarks.begin(); it != m_bookmarks.end(); ++it) {
         if (it->kind == bookmark.kind && it->state.IsEqual(bookmark.state))
@@ -110,7 +113,8 @@ CRouteMapView::BookmarkPos CRouteMapView::FindBookmark(const MapBookmark& bookma
     return m_bookmarks.end();
 }
 
-CRouteMapView::BookmarkPos CRouteMapView::NextBookmarkNode(BookmarkPos from, bool forward, bool onlyThisMap)
+RouteViewBookmarks::BookmarkPos RouteViewBookmarks::NextBookmarkNode(BookmarkPos from, bool forward,
+                                                                     bool onlyThisMap)
 {
     if (m_bookmarks.empty())
         return m_bookmarks.end();
@@ -127,7 +131,7 @@ CRouteMapView::BookmarkPos CRouteMapView::NextBookmarkNode(BookmarkPos from, boo
     BookmarkPos at = step(from);
     if (!onlyThisMap)
         return at;
-    const std::wstring& kind = m_pServer->GetKind();
+    const std::wstring& kind = m_view.GetServer()->GetKind();
     // At most one turn of the ring.
     for (size_t n = 0; n <= m_bookmarks.size(); ++n) {
         if (at == from)
@@ -139,20 +143,20 @@ CRouteMapView::BookmarkPos CRouteMapView::NextBookmarkNode(BookmarkPos from, boo
     return from;
 }
 
-bool CRouteMapView::GoToBookmark(BookmarkPos at)
+bool RouteViewBookmarks::GoToBookmark(BookmarkPos at)
 {
     if (at == m_bookmarks.end())
         return false;
-    IMapServer* server = FindServer(at->kind.c_str());
+    IMapServer* server = m_servers.FindServer(at->kind.c_str());
     if (!server || !server->SetViewState(at->state))
         return false;
-    SetServer(server);
+    m_view.SetServer(server);
     m_currentBookmark = at;
-    Invalidate();
+    m_view.Invalidate();
     return true;
 }
 
-void CRouteMapView::StepBookmark(bool forward, bool onlyThisMap)
+void RouteViewBookmarks::StepBookmark(bool forward, bool onlyThisMap)
 {
     m_currentBookmark = NextBookmarkNode(m_currentBookmark, forward, onlyThisMap);
     while (m_currentBookmark != m_bookmarks.end()) {
@@ -168,9 +172,9 @@ void CRouteMapView::StepBookmark(bool forward, bool onlyThisMap)
     }
 }
 
-bool CRouteMapView::HasBookmarkInMap() const
+bool RouteViewBookmarks::HasBookmarkInMap() const
 {
-    const std::wstring& kind = m_pServer->GetKind();
+    const std::wstring& kind = m_view.GetServer()->GetKind();
     for (const MapBookmark& bookmark : m_bookmarks) {
         if (bookmark.kind == kind)
             return true;
@@ -178,34 +182,32 @@ bool CRouteMapView::HasBookmarkInMap() const
     return false;
 }
 
-void CRouteMapView::LoadBookmarks()
+void RouteViewBookmarks::LoadBookmarks()
 {
     m_bookmarks.clear();
     for (size_t n = 0;; ++n) {
-        const std::wstring text = ProfileGetString(kMapViewSection, BookmarkKey(n), L"");
+        const std::wstring text = ProfileGetString(CRouteMapView::kMapViewSection, BookmarkKey(n), L"");
         if (text.empty())
             break;
         MapBookmark bookmark;
-        if (ParseBookmark(text, bookmark) && FindServer(bookmark.kind.c_str()))
+        if (ParseBookmark(text, bookmark) && m_servers.FindServer(bookmark.kind.c_str()))
             m_bookmarks.push_back(bookmark);
     }
     m_currentBookmark = m_bookmarks.begin();
 }
 
-void CRouteMapView::SaveBookmarks()
+void RouteViewBookmarks::SaveBookmarks()
 {
     size_t n = 0;
     for (const MapBookmark& bookmark : m_bookmarks) {
-        const MapViewState& s = bookmark.state;
-        ProfileWriteString(kMapViewSection, BookmarkKey(n++),
-                           StrFormat(L"%s %lf,%lf,%li,%lf,%Iu", bookmark.kind.c_str(), s.m_lat, s.m_lon,
-                                     static_cast<long>(s.m_scale), s.m_zoom,
-                                     static_cast<size_t>(static_cast<uint32_t>(s.m_extra))));
+        const std::wstring context = RouteViewServers::FormatMapContext(bookmark.state);
+        ProfileWriteString(CRouteMapView::kMapViewSection, BookmarkKey(n++),
+                           StrFormat(L"%s %s", bookmark.kind.c_str(), context.c_str()));
     }
     // Values of a longer list saved before go.
     for (;; ++n) {
-        if (ProfileGetString(kMapViewSection, BookmarkKey(n), L"").empty())
+        if (ProfileGetString(CRouteMapView::kMapViewSection, BookmarkKey(n), L"").empty())
             break;
-        ProfileDeleteKey(kMapViewSection, BookmarkKey(n));
+        ProfileDeleteKey(CRouteMapView::kMapViewSection, BookmarkKey(n));
     }
 }

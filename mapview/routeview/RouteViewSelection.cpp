@@ -1,7 +1,5 @@
-// The Edit, Project and Device commands while the map view has the focus: they act on the
-// items selected on the map, grouped into selections of the project that the document's
-// edits and tools take. Commands are greyed while a drawing is held; edits also while a
-// mouse action runs. A tool whose dialog the document lacks stays greyed.
+#include "mapview/routeview/RouteViewSelection.h"
+
 #include <algorithm>
 
 #include "core/CAppDoc.h"
@@ -63,39 +61,45 @@ bool IsToolCommand(unsigned id)
 
 } // namespace
 
-std::list<CMapItem*> CRouteMapView::GetSelectedItems() const
+RouteViewSelection::RouteViewSelection(CRouteMapView& view, CAppDoc& doc) : m_view(view), m_doc(doc) {}
+
+std::list<CMapItem*> RouteViewSelection::GetSelectedItems() const
 {
     std::list<CMapItem*> selected;
-    for (CMapItem* item : GetItems()) {
+    for (CMapItem* item : m_view.GetItems()) {
         if (item->IsSelected())
             selected.push_back(item);
     }
     return selected;
 }
 
-ItemSelectionList CRouteMapView::GroupSelection(const std::list<CMapItem*>& items, bool routesAndTracks) const
+void RouteViewSelection::AddToContainer(ItemSelectionList& list, const MetaItem& object) const
+{
+    MetaItem container;
+    int index = -1;
+    if (!object.GetContainer(m_doc.GetProject(), container, index))
+        return;
+    ItemSelection* entry = FindEntry(list, container);
+    if (!entry) {
+        list.push_back({container, IndexSet()});
+        entry = &list.back();
+    }
+    entry->m_indexes.Insert(index);
+}
+
+ItemSelectionList RouteViewSelection::GroupSelection(const std::list<CMapItem*>& items,
+                                                     bool routesAndTracks) const
 {
     ItemSelectionList list;
-    ProjectData& project = m_doc.GetProject();
     for (CMapItem* item : items) {
         const MetaItem& object = item->GetMetaItem();
-        if (routesAndTracks && !IsRouteOrTrack(object.GetKind()))
-            continue;
-        MetaItem container;
-        int index = -1;
-        if (!object.GetContainer(project, container, index))
-            continue;
-        ItemSelection* entry = FindEntry(list, container);
-        if (!entry) {
-            list.push_back({container, IndexSet()});
-            entry = &list.back();
-        }
-        entry->m_indexes.Insert(index);
+        if (!routesAndTracks || IsRouteOrTrack(object.GetKind()))
+            AddToContainer(list, object);
     }
     return list;
 }
 
-ItemSelectionList CRouteMapView::WholeItems(bool waypoints) const
+ItemSelectionList RouteViewSelection::WholeItems(bool waypoints) const
 {
     ItemSelectionList list;
     for (CMapItem* item : GetSelectedItems()) {
@@ -108,23 +112,13 @@ ItemSelectionList CRouteMapView::WholeItems(bool waypoints) const
     return list;
 }
 
-ItemSelectionList CRouteMapView::PointSelection() const
+ItemSelectionList RouteViewSelection::PointSelection() const
 {
     ItemSelectionList list;
-    ProjectData& project = m_doc.GetProject();
     for (CMapItem* item : GetSelectedItems()) {
         const MetaItem& object = item->GetMetaItem();
         if (object.GetKind() == MetaItem::kPoint) {
-            MetaItem container;
-            int index = -1;
-            if (!object.GetContainer(project, container, index))
-                continue;
-            ItemSelection* entry = FindEntry(list, container);
-            if (!entry) {
-                list.push_back({container, IndexSet()});
-                entry = &list.back();
-            }
-            entry->m_indexes.Insert(index);
+            AddToContainer(list, object);
             continue;
         }
         const IndexSet all(0, static_cast<int32_t>(object.GetCount()));
@@ -136,45 +130,45 @@ ItemSelectionList CRouteMapView::PointSelection() const
     return list;
 }
 
-bool CRouteMapView::GetSingleSelected(MetaItem& item) const
+bool RouteViewSelection::GetSingleSelected(MetaItem& item) const
 {
-    if (GetSelection().size() != 1)
+    if (m_view.GetSelection().size() != 1)
         return false;
-    item = (*GetSelection().begin())->GetMetaItem();
+    item = (*m_view.GetSelection().begin())->GetMetaItem();
     return true;
 }
 
-void CRouteMapView::OnPickItems(const std::list<CMapItem*>& items)
+void RouteViewSelection::OnPickItems(const std::list<CMapItem*>& items)
 {
     if (items.size() == 1)
         OpenLinkInBrowser(m_doc, items.front()->GetMetaItem());
 }
 
-void CRouteMapView::OnActivateItems(const std::list<CMapItem*>& items)
+void RouteViewSelection::OnActivateItems(const std::list<CMapItem*>& items)
 {
     if (items.size() == 1)
         m_doc.EditProperties(items.front()->GetMetaItem());
 }
 
-void CRouteMapView::OnDeleteItems(const std::list<CMapItem*>& items, bool cut)
+void RouteViewSelection::OnDeleteItems(const std::list<CMapItem*>& items, bool cut)
 {
     const ItemSelectionList list = GroupSelection(items, false);
     if (!list.empty())
-        m_ctrl->DeleteSelections(list, cut);
+        m_view.GetDocCtrl().DeleteSelections(list, cut);
 }
 
-void CRouteMapView::OnCopyItems(const std::list<CMapItem*>& items)
+void RouteViewSelection::OnCopyItems(const std::list<CMapItem*>& items)
 {
     const ItemSelectionList list = GroupSelection(items, false);
     if (!list.empty())
-        m_ctrl->CopySelections(list);
+        m_view.GetDocCtrl().CopySelections(list);
 }
 
-bool CRouteMapView::IsSelectionCommandEnabled(unsigned id) const
+bool RouteViewSelection::IsSelectionCommandEnabled(unsigned id) const
 {
-    const bool drawing = m_bDrawing;
-    const bool idle = !m_bDrawing && !m_bTracking;
-    const std::set<CMapItem*>& selection = GetSelection();
+    const bool drawing = m_view.m_bDrawing;
+    const bool idle = !m_view.m_bDrawing && !m_view.m_bTracking;
+    const std::set<CMapItem*>& selection = m_view.GetSelection();
     const bool any = !selection.empty();
     const auto has = [&](auto test) {
         return std::any_of(selection.begin(), selection.end(),
@@ -205,7 +199,7 @@ bool CRouteMapView::IsSelectionCommandEnabled(unsigned id) const
     case kCmdProperties:
         return idle && one;
     case kCmdSelectAll:
-        return idle && !GetItems().empty();
+        return idle && !m_view.GetItems().empty();
     case kCmdOpenLink:
         return one && (*selection.begin())->GetPhotoPath(nullptr);
     case kCmdInvert:
@@ -240,31 +234,31 @@ bool CRouteMapView::IsSelectionCommandEnabled(unsigned id) const
     }
 }
 
-void CRouteMapView::RegisterSelectionCommands()
+void RouteViewSelection::RegisterCommands(CommandTarget& commands)
 {
     const auto run = [this](unsigned id) { OnSelectionCommand(id); };
     for (unsigned id : {kCmdUndo, kCmdRedo}) {
         // Only a drawing greys them here; otherwise the document decides.
-        m_commands.OnUpdate(id, [this](CCmdUI& ui) {
+        commands.OnUpdate(id, [this](CCmdUI& ui) {
             MenuCommandState state;
             m_doc.GetMenuCommandState(ui.GetID(), state);
-            ui.Enable(!m_bDrawing && state.enabled);
+            ui.Enable(!m_view.m_bDrawing && state.enabled);
         });
-        m_commands.OnCommand(id, [this](unsigned command) { m_doc.OnMenuCommand(command); });
+        commands.OnCommand(id, [this](unsigned command) { m_doc.OnMenuCommand(command); });
     }
     for (unsigned id : kViewCommands) {
-        m_commands.OnCommand(id, run);
-        m_commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(IsSelectionCommandEnabled(ui.GetID())); });
+        commands.OnCommand(id, run);
+        commands.OnUpdate(id, [this](CCmdUI& ui) { ui.Enable(IsSelectionCommandEnabled(ui.GetID())); });
     }
     for (unsigned id : kToolCommands) {
-        m_commands.OnCommand(id, run);
-        m_commands.OnUpdate(id, [this](CCmdUI& ui) {
+        commands.OnCommand(id, run);
+        commands.OnUpdate(id, [this](CCmdUI& ui) {
             ui.Enable(IsSelectionCommandEnabled(ui.GetID()) && m_doc.IsToolCommandEnabled(ui.GetID()));
         });
     }
 }
 
-void CRouteMapView::OnSelectionCommand(unsigned id)
+void RouteViewSelection::OnSelectionCommand(unsigned id)
 {
     if (!IsSelectionCommandEnabled(id) || (IsToolCommand(id) && !m_doc.IsToolCommandEnabled(id)))
         return;
@@ -274,37 +268,37 @@ void CRouteMapView::OnSelectionCommand(unsigned id)
     const MetaItem first = selected.empty() ? MetaItem() : selected.front()->GetMetaItem();
     switch (id) {
     case kCmdCut:
-        DeleteSelected(0, true);
+        m_view.DeleteSelected(0, true);
         break;
     case kCmdCopy:
-        CopySelected();
+        m_view.CopySelected();
         break;
     case kCmdDelete:
-        DeleteSelected(0, false);
+        m_view.DeleteSelected(0, false);
         break;
     case kCmdPaste: {
         MetaItem project;
         project.SetProject(&m_doc.GetProject());
-        m_ctrl->Paste(project, -1);
+        m_view.GetDocCtrl().Paste(project, -1);
         break;
     }
     case kCmdProperties:
-        ActivateSelected();
+        m_view.ActivateSelected();
         break;
     case kCmdSelectAll: {
         bool changed = false;
-        for (CMapItem* item : GetItems()) {
+        for (CMapItem* item : m_view.GetItems()) {
             if (!item->IsSelected()) {
-                CMapView::ToggleSelection(item);
+                m_view.CMapView::ToggleSelection(item);
                 changed = true;
             }
         }
         if (changed)
-            Invalidate();
+            m_view.Invalidate();
         break;
     }
     case kCmdOpenLink:
-        PickSelected();
+        m_view.PickSelected();
         break;
     case kCmdInvert:
     case kCmdShowExclusively: {
@@ -320,19 +314,19 @@ void CRouteMapView::OnSelectionCommand(unsigned id)
                 list.push_back({object, IndexSet(0)});
         }
         if (id == kCmdInvert)
-            m_ctrl->InvertOrderMulti(list);
+            m_view.GetDocCtrl().InvertOrderMulti(list);
         else
-            m_ctrl->ShowExclusively(list);
+            m_view.GetDocCtrl().ShowExclusively(list);
         break;
     }
     case kCmdStraighten:
-        m_ctrl->StraightenMulti(WholeItems(false));
+        m_view.GetDocCtrl().StraightenMulti(WholeItems(false));
         break;
     case kCmdClearElevation:
-        m_ctrl->ClearElevationMulti(PointSelection());
+        m_view.GetDocCtrl().ClearElevationMulti(PointSelection());
         break;
     case kCmdObtainElevation:
-        m_ctrl->ObtainElevationMulti(PointSelection());
+        m_view.GetDocCtrl().ObtainElevationMulti(PointSelection());
         break;
     case kCmdSmoothElevation: {
         std::vector<MetaItem> items;
@@ -385,9 +379,9 @@ void CRouteMapView::OnSelectionCommand(unsigned id)
     }
 }
 
-void CRouteMapView::SendSelected(int kind)
+void RouteViewSelection::SendSelected(int kind)
 {
-    if (m_bDrawing || m_bTracking)
+    if (m_view.m_bDrawing || m_view.m_bTracking)
         return;
     std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
     if (layer)
@@ -420,7 +414,7 @@ void CRouteMapView::SendSelected(int kind)
             list.SetRouteList(&project.m_routes);
         else
             list.SetTrackList(&project.m_tracks);
-        m_ctrl->SendToDevice(list, indices, false);
+        m_view.GetDocCtrl().SendToDevice(list, indices, false);
     }
     if (layer)
         layer->EndWaitCursor();

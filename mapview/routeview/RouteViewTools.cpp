@@ -1,6 +1,5 @@
-// The route map view's small surfaces: the context menu, the coordinate texts and their
-// copies, the map status panes, the web-map download and the three box tools of mouse
-// mode 4 (a download area, a coordinates box, a map snapshot).
+#include "mapview/routeview/RouteViewTools.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -10,6 +9,9 @@
 #include "mapview/items/CMapItem.h"
 #include "mapview/items/CMapStencil.h"
 #include "mapview/routeview/CRouteMapView.h"
+#include "mapview/routeview/RouteViewMapCommands.h"
+#include "mapview/routeview/RouteViewServers.h"
+#include "mapview/routeview/detail/RouteViewHelpers.h"
 #include "mapview/view/MapViewWindow.h"
 #include "mapview/view/MemoryDC.h"
 #include "model/geo/FormatLatLon.h"
@@ -23,8 +25,9 @@
 #include "platform/gui/MenuIterator.h"
 #include "platform/gui/WindowLayer.h"
 #include "raster/download/IMapDownload.h"
-#include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
+#include "resources/MapViewImages.h"
+#include "resources/CommandIds.h"
 
 namespace {
 
@@ -59,48 +62,41 @@ CRect Normalised(CPoint a, CPoint b)
 
 } // namespace
 
-void CRouteMapView::RegisterCommands()
+RouteViewTools::RouteViewTools(CRouteMapView& view, CAppDoc& doc, const RouteViewServers& servers,
+                               RouteViewMapCommands& mapCommands)
+    : m_view(view), m_doc(doc), m_servers(servers), m_mapCommands(mapCommands),
+      m_profileIconWidth(mapview::routeview::detail::PngSize(kRoutingProfileIcons).cx /
+                         kRoutingProfileIconCount)
 {
-    m_commands.OnCommand(kCmdCopyCoordinates, [this](unsigned) { CopyPositionText(nullptr); });
-    m_commands.OnCommand(kCmdCopyCursorCoordinates, [this](unsigned) {
+}
+
+void RouteViewTools::RegisterCommands(CommandTarget& commands)
+{
+    commands.OnCommand(kCmdCopyCoordinates, [this](unsigned) { CopyPositionText(nullptr); });
+    commands.OnCommand(kCmdCopyCursorCoordinates, [this](unsigned) {
         CPoint cursor;
-        const bool inside = GetCursorClientPos(&cursor) && GetClientRect().PtInRect(cursor);
+        const bool inside = m_view.GetCursorClientPos(&cursor) && m_view.GetClientRect().PtInRect(cursor);
         CopyPositionText(inside ? &cursor : nullptr);
     });
-    m_commands.OnCommand(kCmdCopyCoordinatesBox, [this](unsigned) { SetModeTool(kBoxCoordinates); });
-    m_commands.OnCommand(kCmdCopyMapSnapshot, [this](unsigned) { SetModeTool(kBoxSnapshot); });
-    // The map sources; with Ctrl held the new one keeps the old centre.
-    const auto switchTo = [this](IMapServer* server) {
-        SwitchServer(server, GetKeyStateTracker().GetKeyState(VK_CONTROL) < 0);
-    };
-    m_commands.OnCommand(kCmdWorldMap, [this, switchTo](unsigned) { switchTo(&m_worldServer); });
-    m_commands.OnCommand(kCmdGarminMap, [this, switchTo](unsigned) { switchTo(&m_garminServer); });
-    m_commands.OnUpdate(kCmdWorldMap, [this](CCmdUI& ui) {
-        ui.Enable(true);
-        ui.SetRadio(m_pServer == &m_worldServer);
-    });
-    m_commands.OnUpdate(kCmdGarminMap, [this](CCmdUI& ui) {
-        ui.Enable(true);
-        ui.SetRadio(IsGarminCurrent());
-    });
-    m_commands.OnUpdateRange(kPaneMapName, kPaneProfile, [this](CCmdUI& ui) {
+    commands.OnCommand(kCmdCopyCoordinatesBox,
+                       [this](unsigned) { m_view.SetModeTool(CRouteMapView::kBoxCoordinates); });
+    commands.OnCommand(kCmdCopyMapSnapshot,
+                       [this](unsigned) { m_view.SetModeTool(CRouteMapView::kBoxSnapshot); });
+    commands.OnUpdateRange(kPaneMapName, kPaneProfile, [this](CCmdUI& ui) {
         if (ui.GetID() == kPaneLock) {
-            ui.Enable(IsMapLocked());
+            ui.Enable(m_servers.IsMapLocked());
             return;
         }
         ui.Enable(true);
         ui.SetText(GetPaneText(ui.GetID()));
     });
-    RegisterSelectionCommands();
-    RegisterMapCommands();
-    RegisterBookmarkCommands();
-    RegisterLiveCommands();
-    RegisterRasterCommands();
+    commands.OnCommand(kCmdDownloadMap, [this](unsigned) { DownloadMap(nullptr); });
+    commands.OnUpdate(kCmdDownloadMap, [this](CCmdUI& ui) { ui.Enable(m_download != nullptr); });
 }
 
-void CRouteMapView::OnContextMenu(CPoint screen)
+void RouteViewTools::OnContextMenu(CPoint screen)
 {
-    IMapViewWindow* window = GetWindow();
+    IMapViewWindow* window = m_view.GetWindow();
     const bool keyboard = screen == CPoint(-1, -1);
     if (keyboard)
         screen = window ? window->ClientToScreen(CPoint(0, 0)) : CPoint(0, 0);
@@ -118,10 +114,10 @@ void CRouteMapView::OnContextMenu(CPoint screen)
     popup->InsertMenu(2, MF_BYPOSITION | MF_SEPARATOR);
     if (!keyboard) {
         std::wstring name;
-        if (IsGarminCurrent() && m_pServer->GetName(name))
+        if (m_servers.IsGarminCurrent() && m_view.GetServer()->GetName(name))
             popup->AppendMenu(MF_STRING, kCmdMapItemInfo, kMapItemInfo);
         double lon = 0, lat = 0;
-        if (m_pServer->ClientToGeo(client.x, client.y, &lon, &lat, 0)) {
+        if (m_view.GetServer()->ClientToGeo(client.x, client.y, &lon, &lat, 0)) {
             CMenuIterator it(*menu);
             while (it.Next()) {
                 std::wstring text;
@@ -146,13 +142,13 @@ void CRouteMapView::OnContextMenu(CPoint screen)
         return;
     case kCmdMapItemInfo:
         if (!keyboard)
-            ShowMapItemInfo(&client);
+            m_mapCommands.ShowMapItemInfo(&client);
         return;
     case kCmdSetHome:
-        SetHome(keyboard ? nullptr : &client);
+        m_mapCommands.SetHome(keyboard ? nullptr : &client);
         return;
     case kCmdToggleBookmark:
-        ToggleBookmark(keyboard ? nullptr : &client);
+        m_view.ToggleBookmark(keyboard ? nullptr : &client);
         return;
     default:
         break;
@@ -161,11 +157,12 @@ void CRouteMapView::OnContextMenu(CPoint screen)
         frame->SendCommand(command);
 }
 
-bool CRouteMapView::FormatPositionText(std::wstring& out, CPoint point, bool keepLatitudeFirst,
-                                       bool withElevation)
+bool RouteViewTools::FormatPositionText(std::wstring& out, CPoint point, bool keepLatitudeFirst,
+                                        bool withElevation)
 {
     double lon = 0, lat = 0;
-    if (!m_pServer->GetClientRect()->PtInRect(point) || !m_pServer->ClientToGeoPt(&point, &lon, &lat, 0))
+    if (!m_view.GetServer()->GetClientRect()->PtInRect(point) ||
+        !m_view.GetServer()->ClientToGeoPt(&point, &lon, &lat, 0))
         return false;
     const Settings& s = m_doc.GetSettings();
     out = FormatLatLon(lat, lon, s.m_UnitsSwapLatLon && !keepLatitudeFirst, s.m_UnitsLatFormat,
@@ -173,14 +170,13 @@ bool CRouteMapView::FormatPositionText(std::wstring& out, CPoint point, bool kee
     double elevation = 0;
     // Local sources only: the pane follows every move of the mouse.
     if (withElevation && m_doc.QueryElevation(&elevation, lat, lon, true))
-        out += StrFormat(L", %s", m_units.FormatElevation(elevation).c_str());
+        out += StrFormat(L", %s", m_view.GetUnitSystem().FormatElevation(elevation).c_str());
     return true;
 }
 
-bool CRouteMapView::CopyPositionText(const CPoint* point)
+bool RouteViewTools::CopyPositionText(const CPoint* point)
 {
-    const CRect& client = *m_pServer->GetClientRect();
-    const CPoint centre((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    const CPoint centre = mapview::routeview::detail::CentreOf(*m_view.GetServer()->GetClientRect());
     std::wstring text;
     if (!(point && FormatPositionText(text, *point, true, false)) &&
         !FormatPositionText(text, centre, true, false))
@@ -188,60 +184,60 @@ bool CRouteMapView::CopyPositionText(const CPoint* point)
     return PutOnClipboard(&text, nullptr);
 }
 
-void CRouteMapView::DownloadMap(const MapArea* given)
+void RouteViewTools::DownloadMap(const MapArea* given)
 {
-    CancelTrack();
-    EndStencil();
+    m_view.CancelTrack();
+    m_view.EndStencil();
     MapArea area;
     if (given) {
         area = *given;
     } else {
-        const CRect& client = *m_pServer->GetClientRect();
+        const CRect& client = *m_view.GetServer()->GetClientRect();
         double lon = 0, lat = 0;
-        if (m_pServer->GetCenter(&lon, &lat) && client.Width() > 10 && client.Height() > 10)
+        if (m_view.GetServer()->GetCenter(&lon, &lat) && client.Width() > 10 && client.Height() > 10)
             area.Set(lat, lon, client.Width(), client.Height(),
-                     ScaleToZoom(m_pServer->GetScale() * m_pServer->GetZoom()));
+                     ScaleToZoom(m_view.GetServer()->GetScale() * m_view.GetServer()->GetZoom()));
         else
             area.Set(0, 0, client.Width(), client.Height(), 1);
     }
     if (!m_download)
         return;
     const IMapDownload::Result result = m_download->Run(area, m_doc.GetSettings(), m_doc);
-    if (result.code == kDownloadDrawBox) {
+    if (result.code == CRouteMapView::kDownloadDrawBox) {
         if (IMainFrame* frame = m_doc.GetFrame())
             frame->RedrawNow();
-        SetModeSelect();
-        SetModeTool(kBoxDownload);
+        m_view.SetModeSelect();
+        m_view.SetModeTool(CRouteMapView::kBoxDownload);
         return;
     }
     if (result.savedPath.empty())
         return;
-    Invalidate();
+    m_view.Invalidate();
     if (m_doc.GetSettings().m_DownloadCalibrate &&
         m_doc.MessageBox(StrFormat(kCalibrateQuestion, result.savedPath.c_str()), BoxIcon::Question,
                          BoxButtons::YesNoCancel) == BoxAnswer::Yes)
         m_doc.RecalibrateMap(result.savedPath);
 }
 
-std::wstring CRouteMapView::GetPaneText(unsigned id)
+std::wstring RouteViewTools::GetPaneText(unsigned id)
 {
     switch (id) {
     case kPaneMapName: {
-        if (GetMouseMode() == kModeMapSelect && GetCurrentOverlay())
-            return L"Sel: " + GetCurrentOverlay()->GetName();
+        if (m_view.GetMouseMode() == CMapView::kModeMapSelect && m_view.GetCurrentOverlay())
+            return L"Sel: " + m_view.GetCurrentOverlay()->GetName();
         std::wstring name;
-        return m_pServer->GetName(name) ? name : kNoText;
+        return m_view.GetServer()->GetName(name) ? name : kNoText;
     }
     case kPanePosition: {
         CPoint cursor;
         std::wstring text;
-        if (GetCursorClientPos(&cursor) && FormatPositionText(text, cursor, true, true))
+        if (m_view.GetCursorClientPos(&cursor) && FormatPositionText(text, cursor, true, true))
             return text;
         return kNoText;
     }
     case kPaneScale: {
-        const double zoom = m_pServer->GetZoom();
-        const int scale = m_pServer->GetScale();
+        const double zoom = m_view.GetServer()->GetZoom();
+        const int scale = m_view.GetServer()->GetScale();
         if (zoom == 0 && scale == 0)
             return L"";
         const std::wstring thousands = FormatThousands(static_cast<uint64_t>(std::max(scale, 0)), L' ');
@@ -253,10 +249,10 @@ std::wstring CRouteMapView::GetPaneText(unsigned id)
     }
     case kPaneObject: {
         std::wstring text;
-        if (m_bDrawing && GetStencil()) {
-            GetStencil()->GetStatusText(text);
-        } else if (GetSelection().size() == 1) {
-            (*GetSelection().begin())->GetLabel(text);
+        if (m_view.m_bDrawing && m_view.GetStencil()) {
+            m_view.GetStencil()->GetStatusText(text);
+        } else if (m_view.GetSelection().size() == 1) {
+            (*m_view.GetSelection().begin())->GetLabel(text);
         }
         return text;
     }
@@ -267,48 +263,29 @@ std::wstring CRouteMapView::GetPaneText(unsigned id)
     }
 }
 
-int CRouteMapView::GetProfileIconIndex() const
+int RouteViewTools::GetProfileIconIndex() const
 {
     const int profile = m_doc.GetSettings().m_RoutingProfileType;
     return profile >= 0 && profile <= 5 ? profile : -1;
 }
 
-int CRouteMapView::TakeProfilePaneWidth()
+int RouteViewTools::TakeProfilePaneWidth()
 {
     return std::exchange(m_profileIconWidth, 0);
 }
 
-bool CRouteMapView::IsMapLocked() const
+void RouteViewTools::OnToolPress(CPoint point, int tool)
 {
-    // The raster and Garmin sources lock their maps; the world map never does.
-    if (IsGarminCurrent())
-        return m_garminServer.IsLevelLocked();
-    if (m_pServer->GetKind() == kTop50MapServerKind)
-        if (const Top50MapServer* raster = RasterServer())
-            return !raster->GetAutoSwitch();
-    return false;
-}
-
-bool CRouteMapView::PressToGeo(CPoint point, int mode)
-{
-    if (mode == kModeTool && GetToolId() == kBoxSnapshot) {
-        // The snapshot box works anywhere, on the map or off it.
-        return true;
-    }
-    return CMapView::PressToGeo(point, mode);
-}
-
-void CRouteMapView::OnToolPress(CPoint point, int tool)
-{
-    if (tool < kBoxDownload || tool > kBoxSnapshot)
+    if (tool < CRouteMapView::kBoxDownload || tool > CRouteMapView::kBoxSnapshot)
         return;
-    m_nPressMode = kModeSelect;
-    if (tool != kBoxSnapshot &&
-        !m_pServer->ClientToGeoPt(&point, &m_boxPress[0], &m_boxPress[1], IMapServer::kAllowOutside)) {
-        SetModeTool(tool);
+    m_view.m_nPressMode = CMapView::kModeSelect;
+    if (tool != CRouteMapView::kBoxSnapshot &&
+        !m_view.GetServer()->ClientToGeoPt(&point, &m_boxPress[0], &m_boxPress[1],
+                                           IMapServer::kAllowOutside)) {
+        m_view.SetModeTool(tool);
         return;
     }
-    if (tool != kBoxSnapshot) {
+    if (tool != CRouteMapView::kBoxSnapshot) {
         m_boxCurrent[0] = m_boxPress[0];
         m_boxCurrent[1] = m_boxPress[1];
     }
@@ -316,42 +293,43 @@ void CRouteMapView::OnToolPress(CPoint point, int tool)
     m_ptBoxCurrent = point;
 }
 
-void CRouteMapView::OnToolMove(CPoint point, int tool)
+void RouteViewTools::OnToolMove(CPoint point, int tool)
 {
-    if (tool == kBoxSnapshot) {
+    if (tool == CRouteMapView::kBoxSnapshot) {
         m_ptBoxCurrent = point;
         return;
     }
     double lon = 0, lat = 0;
-    if ((tool == kBoxDownload || tool == kBoxCoordinates) &&
-        m_pServer->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside)) {
+    if ((tool == CRouteMapView::kBoxDownload || tool == CRouteMapView::kBoxCoordinates) &&
+        m_view.GetServer()->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside)) {
         m_ptBoxCurrent = point;
         m_boxCurrent[0] = lon;
         m_boxCurrent[1] = lat;
     }
 }
 
-void CRouteMapView::OnToolSetCursor(int tool)
+void RouteViewTools::OnToolSetCursor(int tool)
 {
-    if (tool >= kBoxDownload && tool <= kBoxSnapshot && GetWindow())
-        GetWindow()->SetCursor(CursorId::MapSelect);
+    if (tool >= CRouteMapView::kBoxDownload && tool <= CRouteMapView::kBoxSnapshot && m_view.GetWindow())
+        m_view.GetWindow()->SetCursor(CursorId::MapSelect);
 }
 
-void CRouteMapView::OnToolDraw(CDC& dc, int tool)
+void RouteViewTools::OnToolDraw(CDC& dc, int tool)
 {
     CRect box;
-    if (tool == kBoxSnapshot) {
+    if (tool == CRouteMapView::kBoxSnapshot) {
         box = Normalised(m_ptBoxPress, m_ptBoxCurrent);
-    } else if (tool == kBoxDownload || tool == kBoxCoordinates) {
+    } else if (tool == CRouteMapView::kBoxDownload || tool == CRouteMapView::kBoxCoordinates) {
         if (m_boxPress[0] == m_boxCurrent[0] && m_boxPress[1] == m_boxCurrent[1])
             return;
-        const CRect& client = *m_pServer->GetClientRect();
+        const CRect& client = *m_view.GetServer()->GetClientRect();
         CPoint a, b;
-        if (!m_pServer->GeoToClientPt(m_boxPress[0], m_boxPress[1], &a, IMapServer::kAllowOutside)) {
+        if (!m_view.GetServer()->GeoToClientPt(m_boxPress[0], m_boxPress[1], &a, IMapServer::kAllowOutside)) {
             a.x = m_boxCurrent[0] > m_boxPress[0] ? client.left : client.right;
             a.y = m_boxCurrent[1] > m_boxPress[1] ? client.bottom : client.top;
         }
-        if (!m_pServer->GeoToClientPt(m_boxCurrent[0], m_boxCurrent[1], &b, IMapServer::kAllowOutside))
+        if (!m_view.GetServer()->GeoToClientPt(m_boxCurrent[0], m_boxCurrent[1], &b,
+                                               IMapServer::kAllowOutside))
             b = CPoint(client.right, client.top);
         box = Normalised(a, b);
     } else {
@@ -363,18 +341,12 @@ void CRouteMapView::OnToolDraw(CDC& dc, int tool)
     overlay.Flush(SRCAND, false);
 }
 
-void CRouteMapView::OnToolRelease(CPoint point, int tool)
-{
-    CancelTrack();
-    ReleaseBox(point, tool);
-}
-
-void CRouteMapView::ReleaseBox(CPoint point, int tool)
+void RouteViewTools::ReleaseBox(CPoint point, int tool)
 {
     double lon = 0, lat = 0;
     switch (tool) {
-    case kBoxDownload: {
-        if (m_pServer->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside)) {
+    case CRouteMapView::kBoxDownload: {
+        if (m_view.GetServer()->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside)) {
             m_ptBoxCurrent = point;
             m_boxCurrent[0] = lon;
             m_boxCurrent[1] = lat;
@@ -382,11 +354,11 @@ void CRouteMapView::ReleaseBox(CPoint point, int tool)
         double centre[2] = {(m_boxPress[0] + m_boxCurrent[0]) / 2, (m_boxPress[1] + m_boxCurrent[1]) / 2};
         CPoint a = m_ptBoxPress, b = m_ptBoxCurrent;
         CPoint pa, pb;
-        if (m_pServer->GeoToClientPt(m_boxPress[0], m_boxPress[1], &pa, 0) &&
-            m_pServer->GeoToClientPt(m_boxCurrent[0], m_boxCurrent[1], &pb, 0)) {
+        if (m_view.GetServer()->GeoToClientPt(m_boxPress[0], m_boxPress[1], &pa, 0) &&
+            m_view.GetServer()->GeoToClientPt(m_boxCurrent[0], m_boxCurrent[1], &pb, 0)) {
             const CPoint middle((pa.x + pb.x) / 2, (pa.y + pb.y) / 2);
             double clon = 0, clat = 0;
-            if (m_pServer->ClientToGeoPt(&middle, &clon, &clat, 0)) {
+            if (m_view.GetServer()->ClientToGeoPt(&middle, &clon, &clat, 0)) {
                 centre[0] = clon;
                 centre[1] = clat;
                 a = pa;
@@ -394,7 +366,7 @@ void CRouteMapView::ReleaseBox(CPoint point, int tool)
             }
         }
         const int w = std::abs(b.x - a.x), h = std::abs(b.y - a.y);
-        const CRect& client = *m_pServer->GetClientRect();
+        const CRect& client = *m_view.GetServer()->GetClientRect();
         if (w == 0 || h == 0 || client.IsRectEmpty()) {
             DownloadMap(nullptr);
             return;
@@ -409,12 +381,12 @@ void CRouteMapView::ReleaseBox(CPoint point, int tool)
         }
         MapArea area;
         area.Set(centre[1], centre[0], MulDiv(w, 100, percent), MulDiv(h, 100, percent),
-                 ScaleToZoom(m_pServer->GetZoom() * m_pServer->GetScale() * ratio));
+                 ScaleToZoom(m_view.GetServer()->GetZoom() * m_view.GetServer()->GetScale() * ratio));
         DownloadMap(&area);
         return;
     }
-    case kBoxCoordinates: {
-        if (!m_pServer->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside))
+    case CRouteMapView::kBoxCoordinates: {
+        if (!m_view.GetServer()->ClientToGeoPt(&point, &lon, &lat, IMapServer::kAllowOutside))
             return;
         m_ptBoxCurrent = point;
         m_boxCurrent[0] = lon;
@@ -426,7 +398,7 @@ void CRouteMapView::ReleaseBox(CPoint point, int tool)
         PutOnClipboard(&text, nullptr);
         return;
     }
-    case kBoxSnapshot:
+    case CRouteMapView::kBoxSnapshot:
         m_ptBoxCurrent = point;
         CopySnapshot();
         return;
@@ -435,12 +407,12 @@ void CRouteMapView::ReleaseBox(CPoint point, int tool)
     }
 }
 
-void CRouteMapView::CopySnapshot()
+void RouteViewTools::CopySnapshot()
 {
     CRect box = Normalised(m_ptBoxPress, m_ptBoxCurrent);
-    if (!box.IntersectRect(box, *m_pServer->GetClientRect()) || !GetWindow())
+    if (!box.IntersectRect(box, *m_view.GetServer()->GetClientRect()) || !m_view.GetWindow())
         return;
-    std::unique_ptr<CDC> dc = GetWindow()->CreateCompatibleDC();
+    std::unique_ptr<CDC> dc = m_view.GetWindow()->CreateCompatibleDC();
     std::unique_ptr<CBitmap> bitmap = dc ? dc->CreateDIBSection(box.Width(), box.Height()) : nullptr;
     if (!bitmap || !bitmap->GetBits())
         return;
@@ -448,9 +420,9 @@ void CRouteMapView::CopySnapshot()
     dc->FillSolidRect(CRect(0, 0, box.Width(), box.Height()), RGB(255, 255, 255));
     dc->SetWindowOrg(CPoint(box.left, box.top));
     // The whole view, however long its items take.
-    const int budget = std::exchange(m_nDrawBudgetMs, 0);
-    OnDraw(*dc);
-    m_nDrawBudgetMs = budget;
+    const int budget = std::exchange(m_view.m_nDrawBudgetMs, 0);
+    m_view.OnDraw(*dc);
+    m_view.m_nDrawBudgetMs = budget;
     dc->SelectBitmap(old);
     ClipboardImage image;
     image.width = box.Width();

@@ -1,7 +1,5 @@
-// The Map menu as the route map view answers it: the mouse modes and drawing tools, zoom
-// and scale steps, the choice of map source and of the map or level within it, the home
-// position, going to a position, locking the map, exporting it, map information and the
-// Garmin map's switches. A command whose server or dialog is missing stays greyed.
+#include "mapview/routeview/RouteViewMapCommands.h"
+
 #include <algorithm>
 #include <iterator>
 #include <list>
@@ -12,6 +10,8 @@
 #include "mapview/items/CMapTrackStencil.h"
 #include "mapview/items/CMapWptStencil.h"
 #include "mapview/routeview/CRouteMapView.h"
+#include "mapview/routeview/RouteViewServers.h"
+#include "mapview/routeview/detail/RouteViewHelpers.h"
 #include "mapview/view/MapBitmapWriter.h"
 #include "mapview/view/MapViewWindow.h"
 #include "model/geo/FormatLatLon.h"
@@ -24,6 +24,9 @@
 #include "platform/gui/KeyState.h"
 #include "platform/MemoryStatus.h"
 #include "resources/CommandIds.h"
+
+using mapview::routeview::detail::CentreOf;
+using mapview::routeview::detail::IsValidPosition;
 
 namespace {
 
@@ -56,11 +59,6 @@ constexpr ModeCommand kModeCommands[] = {
     {kCmdMapSelect, &CMapView::SetModeMapSelect, CMapView::kModeMapSelect, -1},
 };
 
-bool IsValidPosition(double lon, double lat)
-{
-    return lon >= -180 && lon <= 180 && lat >= -90 && lat <= 90;
-}
-
 // An input validator that reads a position in any notation the coordinate parser knows.
 InputValidator PositionValidator(double* lonLat)
 {
@@ -78,208 +76,238 @@ InputValidator PositionValidator(double* lonLat)
 
 } // namespace
 
-void CRouteMapView::RegisterMapCommands()
+RouteViewMapCommands::RouteViewMapCommands(CRouteMapView& view, CAppDoc& doc, RouteViewServers& servers)
+    : m_view(view), m_doc(doc), m_servers(servers)
+{
+}
+
+void RouteViewMapCommands::RegisterCommands(CommandTarget& commands)
+{
+    RegisterModeCommands(commands);
+    RegisterZoomCommands(commands);
+    RegisterNavigationCommands(commands);
+    RegisterManagementCommands(commands);
+    RegisterInfoCommands(commands);
+}
+
+void RouteViewMapCommands::RegisterModeCommands(CommandTarget& commands)
 {
     for (unsigned id : {kCmdDrawWaypoint, kCmdDrawRoute, kCmdDrawTrack}) {
-        m_commands.OnCommand(id, [this](unsigned command) {
-            if (ConfirmLeaveMode(0))
+        commands.OnCommand(id, [this](unsigned command) {
+            if (m_view.ConfirmLeaveMode(0))
                 StartDrawing(command);
         });
-        m_commands.OnUpdate(id, [this](CCmdUI& ui) {
+        commands.OnUpdate(id, [this](CCmdUI& ui) {
             ui.Enable(true);
-            ui.SetRadio(m_nMode == kModeDraw && GetStencil() &&
-                        GetStencil()->GetCommandId() == static_cast<int>(ui.GetID()));
+            ui.SetRadio(m_view.m_nMode == CMapView::kModeDraw && m_view.GetStencil() &&
+                        m_view.GetStencil()->GetCommandId() == static_cast<int>(ui.GetID()));
         });
     }
     for (const ModeCommand& command : kModeCommands) {
-        m_commands.OnCommand(command.id, [this, command](unsigned) {
-            if (ConfirmLeaveMode(0))
-                (this->*command.set)();
+        commands.OnCommand(command.id, [this, command](unsigned) {
+            if (m_view.ConfirmLeaveMode(0))
+                (m_view.*command.set)();
         });
-        m_commands.OnUpdate(command.id, [this, command](CCmdUI& ui) {
+        commands.OnUpdate(command.id, [this, command](CCmdUI& ui) {
             ui.Enable(true);
-            ui.SetRadio(m_nMode == command.mode || m_nMode == command.alsoMode);
+            ui.SetRadio(m_view.m_nMode == command.mode || m_view.m_nMode == command.alsoMode);
         });
     }
+}
 
-    // Zoom and scale.
-    m_commands.OnCommand(kCmdZoomIn, [this](unsigned) {
-        if (StepZoom(-1, nullptr))
-            Invalidate();
+void RouteViewMapCommands::RegisterZoomCommands(CommandTarget& commands)
+{
+    commands.OnCommand(kCmdZoomIn, [this](unsigned) {
+        if (m_view.StepZoom(-1, nullptr))
+            m_view.Invalidate();
     });
-    m_commands.OnCommand(kCmdZoomOut, [this](unsigned) {
-        if (StepZoom(1, nullptr))
-            Invalidate();
+    commands.OnCommand(kCmdZoomOut, [this](unsigned) {
+        if (m_view.StepZoom(1, nullptr))
+            m_view.Invalidate();
     });
-    m_commands.OnUpdate(kCmdZoomIn, [this](CCmdUI& ui) {
-        const double zoom = m_pServer->GetZoom();
-        ui.Enable(zoom != 0 && zoom > m_pServer->GetMinZoom());
+    commands.OnUpdate(kCmdZoomIn, [this](CCmdUI& ui) {
+        const double zoom = m_view.GetServer()->GetZoom();
+        ui.Enable(zoom != 0 && zoom > m_view.GetServer()->GetMinZoom());
     });
-    m_commands.OnUpdate(kCmdZoomOut, [this](CCmdUI& ui) {
-        const double zoom = m_pServer->GetZoom();
-        ui.Enable(zoom != 0 && zoom < m_pServer->GetMaxZoom());
+    commands.OnUpdate(kCmdZoomOut, [this](CCmdUI& ui) {
+        const double zoom = m_view.GetServer()->GetZoom();
+        ui.Enable(zoom != 0 && zoom < m_view.GetServer()->GetMaxZoom());
     });
-    m_commands.OnCommand(kCmdZoom100, [this](unsigned) {
-        if (m_pServer->SetZoom(1.0))
-            Invalidate();
+    commands.OnCommand(kCmdZoom100, [this](unsigned) {
+        if (m_view.GetServer()->SetZoom(1.0))
+            m_view.Invalidate();
     });
-    m_commands.OnUpdate(kCmdZoom100, [this](CCmdUI& ui) {
-        const double zoom = m_pServer->GetZoom();
+    commands.OnUpdate(kCmdZoom100, [this](CCmdUI& ui) {
+        const double zoom = m_view.GetServer()->GetZoom();
         ui.Enable(zoom != 0 && zoom != 1.0);
     });
     for (const auto& [id, larger] : {std::pair(kCmdScaleIn, false), std::pair(kCmdScaleOut, true)}) {
-        m_commands.OnCommand(id, [this, larger = larger](unsigned) {
+        commands.OnCommand(id, [this, larger = larger](unsigned) {
             int scale = 0;
-            if (m_pServer->NextScale(m_pServer->GetScale(), larger, &scale) &&
-                m_pServer->SetScale(scale, 1.0))
-                Invalidate();
+            if (m_view.GetServer()->NextScale(m_view.GetServer()->GetScale(), larger, &scale) &&
+                m_view.GetServer()->SetScale(scale, 1.0))
+                m_view.Invalidate();
         });
-        m_commands.OnUpdate(id, [this, larger = larger](CCmdUI& ui) {
+        commands.OnUpdate(id, [this, larger = larger](CCmdUI& ui) {
             int scale = 0;
-            ui.Enable(m_pServer->NextScale(m_pServer->GetScale(), larger, &scale));
+            ui.Enable(m_view.GetServer()->NextScale(m_view.GetServer()->GetScale(), larger, &scale));
         });
     }
+}
 
-    // Map sources and navigation. World and Garmin maps are switched in
-    // CRouteMapViewTools.cpp, the raster maps and their explorer in CRouteMapViewRaster.cpp.
+void RouteViewMapCommands::RegisterNavigationCommands(CommandTarget& commands)
+{
     for (const auto& [id, next] : {std::pair(kCmdNextMap, true), std::pair(kCmdPrevMap, false)}) {
-        m_commands.OnCommand(id, [this, next = next](unsigned) { StepMap(nullptr, next, false); });
-        m_commands.OnUpdate(id, [this, next = next](CCmdUI& ui) { ui.Enable(StepMap(nullptr, next, true)); });
+        commands.OnCommand(id, [this, next = next](unsigned) { StepMap(nullptr, next, false); });
+        commands.OnUpdate(id, [this, next = next](CCmdUI& ui) { ui.Enable(StepMap(nullptr, next, true)); });
     }
-    m_commands.OnCommand(kCmdGotoHome, [this](unsigned) {
-        if (!GoHome()) {
+    commands.OnCommand(kCmdGotoHome, [this](unsigned) {
+        if (!m_view.GoHome()) {
             if (IMainFrame* frame = m_doc.GetFrame())
                 frame->MessageBox(m_doc.GetMapCoverageMessage(), GetAppName(), BoxIcon::Warning,
                                   BoxButtons::Ok);
         }
     });
-    m_commands.OnUpdate(kCmdGotoHome,
-                        [this](CCmdUI& ui) { ui.Enable(IsValidPosition(m_dHomeLon, m_dHomeLat)); });
-    m_commands.OnCommand(kCmdGotoSelectedMap, [this](unsigned) { OnActivateOverlay(GetCurrentOverlay()); });
-    m_commands.OnUpdate(kCmdGotoSelectedMap, [this](CCmdUI& ui) {
-        ui.Enable(m_nMode == kModeMapSelect && GetCurrentOverlay() != nullptr);
+    commands.OnUpdate(kCmdGotoHome, [this](CCmdUI& ui) {
+        ui.Enable(IsValidPosition(m_view.m_dHomeLon, m_view.m_dHomeLat));
     });
-    m_commands.OnCommand(kCmdGotoPosition, [this](unsigned) { GotoPosition(); });
-    m_commands.OnUpdate(kCmdGotoPosition,
-                        [this](CCmdUI& ui) { ui.Enable(m_doc.GetDialogs().input != nullptr); });
-    m_commands.OnCommand(kCmdSetHome, [this](unsigned) { SetHome(nullptr); });
-    m_commands.OnUpdate(kCmdSetHome, [this](CCmdUI& ui) { ui.Enable(m_doc.GetDialogs().input != nullptr); });
-    m_commands.OnCommand(kCmdLockMap, [this](unsigned) {
-        if (IsGarminCurrent()) {
-            m_garminServer.LockLevel(!m_garminServer.IsLevelLocked());
-        } else if (m_pServer->GetKind() == kTop50MapServerKind) {
+    commands.OnCommand(kCmdGotoSelectedMap,
+                       [this](unsigned) { OnActivateOverlay(m_view.GetCurrentOverlay()); });
+    commands.OnUpdate(kCmdGotoSelectedMap, [this](CCmdUI& ui) {
+        ui.Enable(m_view.m_nMode == CMapView::kModeMapSelect && m_view.GetCurrentOverlay() != nullptr);
+    });
+    commands.OnCommand(kCmdGotoPosition, [this](unsigned) { GotoPosition(); });
+    commands.OnUpdate(kCmdGotoPosition,
+                      [this](CCmdUI& ui) { ui.Enable(m_doc.GetDialogs().input != nullptr); });
+    commands.OnCommand(kCmdSetHome, [this](unsigned) { SetHome(nullptr); });
+    commands.OnUpdate(kCmdSetHome, [this](CCmdUI& ui) { ui.Enable(m_doc.GetDialogs().input != nullptr); });
+    commands.OnCommand(kCmdLockMap, [this](unsigned) {
+        if (m_servers.IsGarminCurrent()) {
+            m_servers.GetGarminServer().LockLevel(!m_servers.GetGarminServer().IsLevelLocked());
+        } else if (m_view.GetServer()->GetKind() == kTop50MapServerKind) {
             // Saved with the settings at exit, without an update: the raster server takes
             // the flag at once.
             Settings& live = m_doc.GetLiveSettings();
             live.m_MapAutoSwitch = !live.m_MapAutoSwitch;
-            if (Top50MapServer* raster = RasterServer())
+            if (Top50MapServer* raster = m_servers.RasterServer())
                 raster->SetAutoSwitch(live.m_MapAutoSwitch);
         }
     });
-    m_commands.OnUpdate(kCmdLockMap, [this](CCmdUI& ui) {
-        const bool raster = m_pServer->GetKind() == kTop50MapServerKind;
-        ui.Enable(raster || IsGarminCurrent());
+    commands.OnUpdate(kCmdLockMap, [this](CCmdUI& ui) {
+        const bool raster = m_view.GetServer()->GetKind() == kTop50MapServerKind;
+        ui.Enable(raster || m_servers.IsGarminCurrent());
         ui.SetCheck(raster ? !m_doc.GetSettings().m_MapAutoSwitch
-                           : IsGarminCurrent() && m_garminServer.IsLevelLocked());
+                           : m_servers.IsGarminCurrent() && m_servers.GetGarminServer().IsLevelLocked());
     });
+}
 
-    // Map management.
-    m_commands.OnCommand(kCmdExportMap, [this](unsigned) {
-        IMainFrame* frame = m_doc.GetFrame();
-        if (!frame)
-            return;
-        FilePrompt prompt;
-        prompt.open = false;
-        prompt.titleId = kExportTitle;
-        prompt.filter = kExportFilter;
-        prompt.folderKey = L"MapExportDir";
-        int filterIndex = 1;
-        std::wstring path = frame->PromptFileName(prompt, filterIndex);
-        if (path.empty())
-            return;
-        // The dialog leaves no trace in the exported image.
-        frame->RedrawNow();
-        ExportMap(path, filterIndex);
-    });
-    m_commands.OnUpdate(kCmdExportMap, [this](CCmdUI& ui) { ui.Enable(m_pServer->HasPixelData()); });
-    m_commands.OnCommand(kCmdRecalibrateMap, [this](unsigned) {
+void RouteViewMapCommands::RegisterManagementCommands(CommandTarget& commands)
+{
+    commands.OnCommand(kCmdExportMap, [this](unsigned) { OnExportMap(); });
+    commands.OnUpdate(kCmdExportMap, [this](CCmdUI& ui) { ui.Enable(m_view.GetServer()->HasPixelData()); });
+    commands.OnCommand(kCmdRecalibrateMap, [this](unsigned) {
         MapInfo info;
-        m_pServer->GetInfo(info);
+        m_view.GetServer()->GetInfo(info);
         m_doc.RecalibrateMap(info.m_source);
     });
-    m_commands.OnUpdate(kCmdRecalibrateMap,
-                        [this](CCmdUI& ui) { ui.Enable(m_pServer->GetKind() == kTop50MapServerKind); });
-    m_commands.OnCommand(kCmdDownloadMap, [this](unsigned) { DownloadMap(nullptr); });
-    m_commands.OnUpdate(kCmdDownloadMap, [this](CCmdUI& ui) { ui.Enable(m_download != nullptr); });
-    m_commands.OnCommand(kCmdRefresh, [this](unsigned) {
-        m_pServer->Refresh();
-        m_shading.Restart();
-        Invalidate();
+    commands.OnUpdate(kCmdRecalibrateMap, [this](CCmdUI& ui) {
+        ui.Enable(m_view.GetServer()->GetKind() == kTop50MapServerKind);
     });
-    m_commands.OnUpdate(kCmdRefresh, [](CCmdUI& ui) { ui.Enable(true); });
+    commands.OnCommand(kCmdRefresh, [this](unsigned) {
+        m_view.GetServer()->Refresh();
+        m_view.GetReliefShading().Restart();
+        m_view.Invalidate();
+    });
+    commands.OnUpdate(kCmdRefresh, [](CCmdUI& ui) { ui.Enable(true); });
+}
 
-    // Information and the Garmin map's switches.
-    m_commands.OnCommand(kCmdMapInfo, [this](unsigned) {
-        const DocDialogs& dialogs = m_doc.GetDialogs();
-        if (!dialogs.info)
-            return;
-        std::unique_ptr<IDlgInfo> box = dialogs.info();
-        if (!box)
-            return;
-        InfoRequest request;
-        request.caption = L"MapInfo";
-        request.text = GetMapInfoText();
-        request.section = L"Appearance\\DlgGarminMapInfo";
-        request.fontFace = L"Courier New";
-        request.fontPoints = 10;
-        box->DoModal(request);
-    });
-    m_commands.OnUpdate(kCmdMapInfo, [this](CCmdUI& ui) {
-        bool shown = m_pServer == &m_worldServer || IsGarminCurrent();
-        if (!shown && m_pServer->GetKind() == kTop50MapServerKind) {
+void RouteViewMapCommands::RegisterInfoCommands(CommandTarget& commands)
+{
+    commands.OnCommand(kCmdMapInfo, [this](unsigned) { OnMapInfo(); });
+    commands.OnUpdate(kCmdMapInfo, [this](CCmdUI& ui) {
+        bool shown = m_view.GetServer() == &m_servers.GetWorldServer() || m_servers.IsGarminCurrent();
+        if (!shown && m_view.GetServer()->GetKind() == kTop50MapServerKind) {
             std::wstring name;
-            shown = m_pServer->GetName(name);
+            shown = m_view.GetServer()->GetName(name);
         }
         ui.Enable(shown && m_doc.GetDialogs().info != nullptr);
     });
-    m_commands.OnCommand(kCmdMapKey, [](unsigned) { ShowNamedHelpTopic(L"HELP_GARMIN_MAP_KEY"); });
-    m_commands.OnUpdate(kCmdMapKey,
-                        [this](CCmdUI& ui) { ui.Enable(IsGarminCurrent() && HasNamedHelpTopicHandler()); });
-    m_commands.OnCommand(kCmdMapItemInfo, [this](unsigned) {
+    commands.OnCommand(kCmdMapKey, [](unsigned) { ShowNamedHelpTopic(L"HELP_GARMIN_MAP_KEY"); });
+    commands.OnUpdate(kCmdMapKey, [this](CCmdUI& ui) {
+        ui.Enable(m_servers.IsGarminCurrent() && HasNamedHelpTopicHandler());
+    });
+    commands.OnCommand(kCmdMapItemInfo, [this](unsigned) {
         CPoint cursor;
-        if (GetCursorClientPos(&cursor) && GetClientRect().PtInRect(cursor))
+        if (m_view.GetCursorClientPos(&cursor) && m_view.GetClientRect().PtInRect(cursor))
             ShowMapItemInfo(&cursor);
     });
-    m_commands.OnUpdate(kCmdMapItemInfo, [this](CCmdUI& ui) {
+    commands.OnUpdate(kCmdMapItemInfo, [this](CCmdUI& ui) {
         CPoint cursor;
-        ui.Enable(IsGarminCurrent() && m_garminServer.GetMap().HasMaps() &&
-                  m_doc.GetDialogs().info != nullptr && GetCursorClientPos(&cursor) &&
-                  GetClientRect().PtInRect(cursor));
+        ui.Enable(m_servers.IsGarminCurrent() && m_servers.GetGarminServer().GetMap().HasMaps() &&
+                  m_doc.GetDialogs().info != nullptr && m_view.GetCursorClientPos(&cursor) &&
+                  m_view.GetClientRect().PtInRect(cursor));
     });
-    m_commands.OnCommand(kCmdShowSubdivisions, [this](unsigned) {
+    commands.OnCommand(kCmdShowSubdivisions, [this](unsigned) {
         const std::wstring caption = kSubdivisionCaption;
-        m_garminServer.SetShowSubdivisions(!m_garminServer.GetShowSubdivisions(), &caption);
-        Invalidate();
+        m_servers.GetGarminServer().SetShowSubdivisions(!m_servers.GetGarminServer().GetShowSubdivisions(),
+                                                        &caption);
+        m_view.Invalidate();
     });
-    m_commands.OnUpdate(kCmdShowSubdivisions, [this](CCmdUI& ui) {
-        ui.Enable(IsGarminCurrent());
-        ui.SetCheck(IsGarminCurrent() && m_garminServer.GetShowSubdivisions());
+    commands.OnUpdate(kCmdShowSubdivisions, [this](CCmdUI& ui) {
+        ui.Enable(m_servers.IsGarminCurrent());
+        ui.SetCheck(m_servers.IsGarminCurrent() && m_servers.GetGarminServer().GetShowSubdivisions());
     });
-    m_commands.OnCommand(kCmdMapScale, [this](unsigned) {
+    commands.OnCommand(kCmdMapScale, [this](unsigned) {
         Settings copy = m_doc.GetSettings();
         copy.m_ScaleBarEnable = !copy.m_ScaleBarEnable;
         m_doc.ApplySettings(copy);
     });
-    m_commands.OnUpdate(kCmdMapScale, [this](CCmdUI& ui) {
+    commands.OnUpdate(kCmdMapScale, [this](CCmdUI& ui) {
         ui.Enable(true);
-        ui.SetCheck(GetExtraPainter() == &m_scaleBar);
+        ui.SetCheck(m_view.GetExtraPainter() == &m_view.GetScaleBar());
     });
 }
 
-bool CRouteMapView::StartDrawing(unsigned command)
+void RouteViewMapCommands::OnExportMap()
+{
+    IMainFrame* frame = m_doc.GetFrame();
+    if (!frame)
+        return;
+    FilePrompt prompt;
+    prompt.open = false;
+    prompt.titleId = kExportTitle;
+    prompt.filter = kExportFilter;
+    prompt.folderKey = L"MapExportDir";
+    int filterIndex = 1;
+    std::wstring path = frame->PromptFileName(prompt, filterIndex);
+    if (path.empty())
+        return;
+    // The dialog leaves no trace in the exported image.
+    frame->RedrawNow();
+    ExportMap(path, filterIndex);
+}
+
+void RouteViewMapCommands::OnMapInfo()
+{
+    const DocDialogs& dialogs = m_doc.GetDialogs();
+    if (!dialogs.info)
+        return;
+    std::unique_ptr<IDlgInfo> box = dialogs.info();
+    if (!box)
+        return;
+    InfoRequest request;
+    request.caption = L"MapInfo";
+    request.text = GetMapInfoText();
+    request.section = L"Appearance\\DlgGarminMapInfo";
+    request.fontFace = L"Courier New";
+    request.fontPoints = 10;
+    box->DoModal(request);
+}
+
+bool RouteViewMapCommands::StartDrawing(unsigned command)
 {
     CMapStencil* stencil = nullptr;
-    IDocCtrl* ctrl = m_ctrl;
+    IDocCtrl* ctrl = &m_view.GetDocCtrl();
     if (command == kCmdDrawWaypoint) {
         stencil = new CMapWptStencil(ctrl, CursorId::WaypointTool, static_cast<int>(command));
     } else {
@@ -291,34 +319,34 @@ bool CRouteMapView::StartDrawing(unsigned command)
         else
             return false;
         way->SetCursorSink([this](CursorId id) {
-            if (IMapViewWindow* window = GetWindow())
+            if (IMapViewWindow* window = m_view.GetWindow())
                 window->SetCursor(id);
         });
         stencil = way;
     }
-    SetStencil(stencil);
+    m_view.SetStencil(stencil);
     return true;
 }
 
-bool CRouteMapView::StepMap(const CPoint* point, bool next, bool dryRun)
+bool RouteViewMapCommands::StepMap(const CPoint* point, bool next, bool dryRun)
 {
-    if (IsGarminCurrent()) {
-        const unsigned level = m_garminServer.GetLevel();
+    if (m_servers.IsGarminCurrent()) {
+        const unsigned level = m_servers.GetGarminServer().GetLevel();
         if (next ? level == 0 : level >= kMaxGarminLevel)
             return false;
-        if (!dryRun && m_garminServer.SetLevel(next ? level - 1 : level + 1))
-            Invalidate();
+        if (!dryRun && m_servers.GetGarminServer().SetLevel(next ? level - 1 : level + 1))
+            m_view.Invalidate();
         return true;
     }
-    Top50MapServer* raster = RasterServer();
-    if (!raster || m_pServer != raster)
+    Top50MapServer* raster = m_servers.RasterServer();
+    if (!raster || m_view.GetServer() != raster)
         return false;
     double lonLat[2] = {0, 0};
     if (point) {
         CPoint at = *point;
         if (!raster->ClientToGeoPt(&at, &lonLat[0], &lonLat[1], 0))
             return false;
-    } else if (!GetCenterLonLat(lonLat)) {
+    } else if (!m_view.GetCenterLonLat(lonLat)) {
         return false;
     }
     std::list<Top50Map*> maps;
@@ -341,9 +369,10 @@ bool CRouteMapView::StepMap(const CPoint* point, bool next, bool dryRun)
     CPoint pixel;
     const CRect& client = *raster->GetClientRect();
     CPoint offset(0, 0);
-    if (raster->GeoToClientPt(lonLat[0], lonLat[1], &pixel, 1))
-        offset =
-            CPoint(pixel.x - (client.left + client.right) / 2, pixel.y - (client.top + client.bottom) / 2);
+    if (raster->GeoToClientPt(lonLat[0], lonLat[1], &pixel, 1)) {
+        const CPoint centre = CentreOf(client);
+        offset = CPoint(pixel.x - centre.x, pixel.y - centre.y);
+    }
     raster->SelectMap(target);
     // The position stays under the same pixel on the new sheet, which must not be swapped
     // for a neighbour on the way.
@@ -352,18 +381,13 @@ bool CRouteMapView::StepMap(const CPoint* point, bool next, bool dryRun)
     raster->SetCenter(lonLat[0], lonLat[1]);
     raster->ScrollBy(-offset.x, -offset.y);
     raster->SetAutoSwitch(autoSwitch);
-    Invalidate();
+    m_view.Invalidate();
     return true;
 }
 
-void CRouteMapView::CycleMapAt(const CPoint* anchor, bool previous)
+bool RouteViewMapCommands::OnActivateOverlay(Sheetline* overlay)
 {
-    StepMap(anchor, !previous, false);
-}
-
-bool CRouteMapView::OnActivateOverlay(Sheetline* overlay)
-{
-    IMapServer* raster = FindServer(kTop50MapServerKind);
+    IMapServer* raster = m_servers.FindServer(kTop50MapServerKind);
     if (!overlay || !raster)
         return false;
     IMainFrame* frame = m_doc.GetFrame();
@@ -371,22 +395,20 @@ bool CRouteMapView::OnActivateOverlay(Sheetline* overlay)
         frame->BeginWaitCursor();
     const bool selected = raster->SelectMapSheet(overlay);
     if (selected) {
-        if (m_pServer != raster)
-            SetServer(raster);
-        Invalidate();
+        if (m_view.GetServer() != raster)
+            m_view.SetServer(raster);
+        m_view.Invalidate();
     }
     if (frame)
         frame->EndWaitCursor();
     return selected;
 }
 
-bool CRouteMapView::SetHome(const CPoint* point)
+bool RouteViewMapCommands::SetHome(const CPoint* point)
 {
-    const CRect& client = *m_pServer->GetClientRect();
-    const CPoint at =
-        point ? *point : CPoint((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    const CPoint at = point ? *point : CentreOf(*m_view.GetServer()->GetClientRect());
     double lon = 0, lat = 0;
-    if (!m_pServer->ClientToGeoPt(&at, &lon, &lat, 1))
+    if (!m_view.GetServer()->ClientToGeoPt(&at, &lon, &lat, 1))
         return false;
     const DocDialogs& dialogs = m_doc.GetDialogs();
     std::unique_ptr<IDlgInput> box = dialogs.input ? dialogs.input() : nullptr;
@@ -408,16 +430,15 @@ bool CRouteMapView::SetHome(const CPoint* point)
     return true;
 }
 
-void CRouteMapView::ShowMapItemInfo(const CPoint* point)
+void RouteViewMapCommands::ShowMapItemInfo(const CPoint* point)
 {
-    const CRect& client = *m_pServer->GetClientRect();
-    const CPoint at =
-        point ? *point : CPoint((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    const CPoint at = point ? *point : CentreOf(*m_view.GetServer()->GetClientRect());
     IMainFrame* frame = m_doc.GetFrame();
     if (frame)
         frame->BeginWaitCursor();
     std::wstring description;
-    const bool found = IsGarminCurrent() && m_garminServer.DescribeItemsAt(at, description);
+    const bool found =
+        m_servers.IsGarminCurrent() && m_servers.GetGarminServer().DescribeItemsAt(at, description);
     if (frame)
         frame->EndWaitCursor();
     if (!found) {
@@ -427,9 +448,9 @@ void CRouteMapView::ShowMapItemInfo(const CPoint* point)
     }
     std::wstring text;
     double lon = 0, lat = 0;
-    if (m_pServer->ClientToGeo(at.x, at.y, &lon, &lat, 0)) {
+    if (m_view.GetServer()->ClientToGeo(at.x, at.y, &lon, &lat, 0)) {
         const Settings& s = m_doc.GetSettings();
-        const unsigned level = m_garminServer.GetLevel();
+        const unsigned level = m_servers.GetGarminServer().GetLevel();
         text =
             StrFormat(L"Position[lat,lon]:%s\nMap level:%i\n",
                       FormatLatLon(lat, lon, false, s.m_UnitsLatFormat, s.m_UnitsLonFormat).c_str(), level);
@@ -453,7 +474,7 @@ void CRouteMapView::ShowMapItemInfo(const CPoint* point)
     box->DoModal(request);
 }
 
-bool CRouteMapView::GotoPosition()
+bool RouteViewMapCommands::GotoPosition()
 {
     const DocDialogs& dialogs = m_doc.GetDialogs();
     std::unique_ptr<IDlgInput> box = dialogs.input ? dialogs.input() : nullptr;
@@ -471,16 +492,16 @@ bool CRouteMapView::GotoPosition()
         return false;
     bool moved = false;
     if (request.checked) {
-        moved = m_pServer->SetCenter(position[0], position[1]);
+        moved = m_view.GetServer()->SetCenter(position[0], position[1]);
         if (moved)
-            Invalidate();
+            m_view.Invalidate();
     } else {
         MapMarker marker;
         marker.lon = position[0];
         marker.lat = position[1];
         marker.shown = true;
         marker.ensureVisible = true;
-        moved = SetMarker(marker);
+        moved = m_view.SetMarker(marker);
     }
     if (!moved) {
         if (IMainFrame* frame = m_doc.GetFrame())
@@ -489,7 +510,7 @@ bool CRouteMapView::GotoPosition()
     return moved;
 }
 
-bool CRouteMapView::ExportMap(const std::wstring& path, int filterIndex)
+bool RouteViewMapCommands::ExportMap(const std::wstring& path, int filterIndex)
 {
     IMainFrame* frame = m_doc.GetFrame();
     const auto warn = [frame](const wchar_t* text) {
@@ -507,17 +528,17 @@ bool CRouteMapView::ExportMap(const std::wstring& path, int filterIndex)
         target += L".bmp";
     if (frame)
         frame->BeginWaitCursor();
-    const bool written = MapBitmapWriter::Write(*m_pServer, target);
+    const bool written = MapBitmapWriter::Write(*m_view.GetServer(), target);
     if (frame)
         frame->EndWaitCursor();
     return written || warn(kExportFailed);
 }
 
-std::wstring CRouteMapView::GetMapInfoText()
+std::wstring RouteViewMapCommands::GetMapInfoText()
 {
     MapInfo info;
-    m_pServer->GetInfo(info);
-    const double zoom = m_pServer->GetZoom();
+    m_view.GetServer()->GetInfo(info);
+    const double zoom = m_view.GetServer()->GetZoom();
     // A zoom factor of 0 has no percentage to show.
     const std::wstring zoomText = zoom == 0 ? std::wstring(L"---") : StrFormat(L"%.0lf%%", 100.0 / zoom);
     std::wstring text = StrFormat(

@@ -1,6 +1,5 @@
-// Live tracking: the view owns a tracker of the receiver the NMEA settings name, polls its
-// last fix on timer 3 and hands the position, course and an information text to the
-// position marker. A fix older than 5 seconds counts as none.
+#include "mapview/routeview/RouteViewLive.h"
+
 #include <chrono>
 
 #include "core/CAppDoc.h"
@@ -54,24 +53,34 @@ std::wstring LogStamp(int64_t time)
 
 } // namespace
 
-void CRouteMapView::RegisterLiveCommands()
+RouteViewLive::RouteViewLive(CRouteMapView& view, CAppDoc& doc) : m_view(view), m_doc(doc) {}
+
+int64_t RouteViewLive::Now() const
 {
-    m_commands.OnCommand(kCmdStartLiveTracking, [this](unsigned) {
+    return m_liveClock ? m_liveClock()
+                       : std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+}
+
+void RouteViewLive::RegisterCommands(CommandTarget& commands)
+{
+    commands.OnCommand(kCmdStartLiveTracking, [this](unsigned) {
         // The menu goes before a device may take its time to open.
         if (IMainFrame* frame = m_doc.GetFrame())
             frame->RedrawNow();
         StartLiveTracking();
     });
-    m_commands.OnUpdate(kCmdStartLiveTracking, [this](CCmdUI& ui) { ui.Enable(!m_tracker); });
-    m_commands.OnCommand(kCmdStopLiveTracking, [this](unsigned) {
+    commands.OnUpdate(kCmdStartLiveTracking, [this](CCmdUI& ui) { ui.Enable(!m_tracker); });
+    commands.OnCommand(kCmdStopLiveTracking, [this](unsigned) {
         if (IMainFrame* frame = m_doc.GetFrame())
             frame->RedrawNow();
         StopLiveTracking();
     });
-    m_commands.OnUpdate(kCmdStopLiveTracking, [this](CCmdUI& ui) { ui.Enable(m_tracker != nullptr); });
+    commands.OnUpdate(kCmdStopLiveTracking, [this](CCmdUI& ui) { ui.Enable(m_tracker != nullptr); });
 }
 
-void CRouteMapView::StartLiveTracking()
+void RouteViewLive::StartLiveTracking()
 {
     if (m_tracker)
         return;
@@ -88,10 +97,7 @@ void CRouteMapView::StartLiveTracking()
         return;
     }
     if (s.m_NmeaEnableLog && !s.m_NmeaLogFolder.empty()) {
-        const int64_t now = m_liveClock ? m_liveClock()
-                                        : std::chrono::duration_cast<std::chrono::seconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count();
+        const int64_t now = Now();
         std::wstring base = GetFullPath(s.m_NmeaLogFolder);
         if (!base.empty() && base.back() != L'/')
             base += L'/';
@@ -106,23 +112,24 @@ void CRouteMapView::StartLiveTracking()
     }
     m_tracker = std::move(tracker);
     m_doc.GetLiveSettings().m_NmeaActive = true;
-    if (IMapViewWindow* window = GetWindow())
-        window->SetTimer(kTimerLiveTracking, static_cast<unsigned>(std::max(s.m_NmeaIntervalmsec, 1)));
+    if (IMapViewWindow* window = m_view.GetWindow())
+        window->SetTimer(CRouteMapView::kTimerLiveTracking,
+                         static_cast<unsigned>(std::max(s.m_NmeaIntervalmsec, 1)));
 }
 
-void CRouteMapView::StopLiveTracking()
+void RouteViewLive::StopLiveTracking()
 {
     if (!m_tracker)
         return;
-    if (IMapViewWindow* window = GetWindow())
-        window->KillTimer(kTimerLiveTracking);
-    SetPositionMarker(0, GetPositionMarker());
+    if (IMapViewWindow* window = m_view.GetWindow())
+        window->KillTimer(CRouteMapView::kTimerLiveTracking);
+    m_view.SetPositionMarker(0, m_view.GetPositionMarker());
     m_tracker.reset();
     m_doc.GetLiveSettings().m_NmeaActive = false;
-    Invalidate();
+    m_view.Invalidate();
 }
 
-void CRouteMapView::UpdateLiveTracking()
+void RouteViewLive::UpdateLiveTracking()
 {
     if (!m_tracker)
         return;
@@ -130,10 +137,7 @@ void CRouteMapView::UpdateLiveTracking()
     PositionMarker marker;
     int mode = 1;
     GpsFix fix;
-    const int64_t now = m_liveClock ? m_liveClock()
-                                    : std::chrono::duration_cast<std::chrono::seconds>(
-                                          std::chrono::system_clock::now().time_since_epoch())
-                                          .count();
+    const int64_t now = Now();
     // A fix from the future counts as fresh: the clock may have been set back.
     if (!m_tracker->GetPosition(fix) || now - fix.time > kFreshSeconds)
         fix = GpsFix();
@@ -144,7 +148,7 @@ void CRouteMapView::UpdateLiveTracking()
         // A slow receiver's course wanders: the marker keeps its own below the threshold.
         const bool slow =
             s.m_NmeaTmgThreshold > 0 && (fix.speed == kNoValue || fix.speed < s.m_NmeaTmgThreshold);
-        marker.course = slow ? GetPositionMarker().course : fix.course;
+        marker.course = slow ? m_view.GetPositionMarker().course : fix.course;
         mode = s.m_NmeaCenterCursor ? 3 : 2;
     }
     if (s.m_NmeaShowInfo) {
@@ -169,16 +173,5 @@ void CRouteMapView::UpdateLiveTracking()
             text += StrFormat(L"spd: \t%.1lf km/h\n", fix.speed * 3.6);
         marker.info = text;
     }
-    SetPositionMarker(mode, marker);
-}
-
-void CRouteMapView::OnTimer(unsigned id)
-{
-    if (id == kTimerLiveTracking)
-        UpdateLiveTracking();
-    if (id == kTimerGestureStatus) {
-        ShowGestureStatus(nullptr, false);
-        return;
-    }
-    CMapView::OnTimer(id);
+    m_view.SetPositionMarker(mode, marker);
 }

@@ -1,25 +1,26 @@
-// Mouse gestures on the map: the right-button stroke of the generic view goes to the
-// gesture handler, its progress to the main window's message pane, and a recognised
-// command through the main window's command routing.
+#include "mapview/routeview/RouteViewGestures.h"
+
 #include "core/CAppDoc.h"
 #include "core/services/IFrameMessages.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/view/MapViewWindow.h"
 #include "model/text/Format.h"
 
-void CRouteMapView::OnGestureBegin(CPoint point)
+RouteViewGestures::RouteViewGestures(CRouteMapView& view, CAppDoc& doc) : m_view(view), m_doc(doc) {}
+
+void RouteViewGestures::OnGestureBegin(CPoint point)
 {
     ShowGestureStatus(nullptr, false);
     m_gestures.BeginStroke(point);
 }
 
-void CRouteMapView::OnGestureMove(CPoint point)
+void RouteViewGestures::OnGestureMove(CPoint point)
 {
     ShowGestureStatus(L"tracking", false);
     m_gestures.AddPoint(point);
 }
 
-void CRouteMapView::OnGestureEnd(CPoint point)
+void RouteViewGestures::OnGestureEnd(CPoint point)
 {
     const int cmd = m_gestures.EndStroke(point);
     if (cmd < 0) {
@@ -33,21 +34,21 @@ void CRouteMapView::OnGestureEnd(CPoint point)
         frame->SendCommand(static_cast<unsigned>(cmd) & 0xFFFF);
 }
 
-void CRouteMapView::OnGestureCancel()
+void RouteViewGestures::OnGestureCancel()
 {
     ShowGestureStatus(L"cancelled", true);
     m_gestures.Cancel();
 }
 
-void CRouteMapView::ShowGestureStatus(const wchar_t* text, bool clearAutomatically)
+void RouteViewGestures::ShowGestureStatus(const wchar_t* text, bool clearAutomatically)
 {
-    IMapViewWindow* window = GetWindow();
+    IMapViewWindow* window = m_view.GetWindow();
     if (!window)
         return;
     // The frame's message pane, when the frame has one.
     auto* frame = dynamic_cast<IFrameMessages*>(m_doc.GetFrame());
     if (!text) {
-        window->KillTimer(kTimerGestureStatus);
+        window->KillTimer(CRouteMapView::kTimerGestureStatus);
         if (frame)
             frame->ShowIdleMessage();
         return;
@@ -56,15 +57,15 @@ void CRouteMapView::ShowGestureStatus(const wchar_t* text, bool clearAutomatical
         frame->SetMessageText(StrFormat(L"Mouse Gesture: %s", text));
     // A timer of its own: the pending-drawing timer must keep running under the text.
     if (clearAutomatically)
-        window->SetTimer(kTimerGestureStatus, kGestureStatusMilliseconds);
+        window->SetTimer(CRouteMapView::kTimerGestureStatus, CRouteMapView::kGestureStatusMilliseconds);
     else
-        window->KillTimer(kTimerGestureStatus);
+        window->KillTimer(CRouteMapView::kTimerGestureStatus);
 }
 
-void CRouteMapView::LoadGestureSettings()
+void RouteViewGestures::LoadGestureSettings()
 {
     const Settings& s = m_doc.GetSettings();
-    m_bGestures = s.m_GesturesEnable;
+    m_view.m_bGestures = s.m_GesturesEnable;
     // A set that does not load stays empty and recognises nothing (-1).
     m_gestures.GetGestureSet().Load(s.m_GesturesV2);
 }

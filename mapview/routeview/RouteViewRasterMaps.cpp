@@ -1,13 +1,12 @@
-// The raster maps in the map view: the Top50 settings reach the raster source, a map file
-// that is about to be rewritten is let go of first and the maps are reloaded after, the
-// Raster Maps command shows them, and the raster map explorer's decisions are carried out.
+#include "mapview/routeview/RouteViewRasterMaps.h"
+
 #include <memory>
 #include <set>
 
 #include "core/CAppDoc.h"
-#include "core/services/AppConstants.h"
 #include "core/services/UpdateHint.h"
 #include "mapview/routeview/CRouteMapView.h"
+#include "mapview/routeview/RouteViewServers.h"
 #include "model/text/Format.h"
 #include "model/text/TextEncoding.h"
 #include "platform/gui/KeyState.h"
@@ -30,16 +29,14 @@ std::set<std::uint32_t> BlackListOf(const Settings& s)
 
 } // namespace
 
-Top50MapServer* CRouteMapView::RasterServer() const
+RouteViewRasterMaps::RouteViewRasterMaps(CRouteMapView& view, CAppDoc& doc, RouteViewServers& servers)
+    : m_view(view), m_doc(doc), m_servers(servers)
 {
-    // A test may list a stand-in of the raster kind in its place.
-    return FindServer(kTop50MapServerKind) == &m_rasterServer ? const_cast<Top50MapServer*>(&m_rasterServer)
-                                                              : nullptr;
 }
 
-void CRouteMapView::ApplyRasterSettings()
+void RouteViewRasterMaps::ApplyRasterSettings()
 {
-    Top50MapServer* raster = RasterServer();
+    Top50MapServer* raster = m_servers.RasterServer();
     const Settings& s = m_doc.GetSettings();
     if (!raster || s.m_Top50Dir.empty())
         return;
@@ -48,7 +45,7 @@ void CRouteMapView::ApplyRasterSettings()
         layer->BeginWaitCursor();
     MapViewState state;
     raster->GetViewState(state);
-    const CRect client = GetClientRect();
+    const CRect client = m_view.GetClientRect();
     raster->Close();
     raster->LoadFolder(s.m_Top50Dir, kRasterCacheTiles);
     raster->SetClientRect(&client);
@@ -56,21 +53,21 @@ void CRouteMapView::ApplyRasterSettings()
     raster->SetTileGrid(s.m_Top50TileGrid);
     raster->SetAutoSwitch(s.m_MapAutoSwitch);
     raster->SetBlackList(BlackListOf(s));
-    LoadOverlays(raster);
+    m_view.LoadOverlays(raster);
     if (layer)
         layer->EndWaitCursor();
 }
 
-bool CRouteMapView::ReleaseRasterMap(const std::wstring& path)
+bool RouteViewRasterMaps::ReleaseRasterMap(const std::wstring& path)
 {
-    Top50MapServer* raster = RasterServer();
+    Top50MapServer* raster = m_servers.RasterServer();
     return raster && !path.empty() && raster->RemoveMapByPath(path);
 }
 
-bool CRouteMapView::FinishRasterMapUpdate(CUpdateHint* hint)
+bool RouteViewRasterMaps::FinishRasterMapUpdate(CUpdateHint* hint)
 {
     ApplyRasterSettings();
-    Top50MapServer* raster = RasterServer();
+    Top50MapServer* raster = m_servers.RasterServer();
     if (!hint || !hint->GetFlag() || !raster || hint->GetText().empty())
         return true;
     // A map saved outside the raster folder is shown all the same: the user asked to see it.
@@ -81,29 +78,29 @@ bool CRouteMapView::FinishRasterMapUpdate(CUpdateHint* hint)
             !raster->SelectMap(opened))
             return true;
     }
-    SwitchServer(raster, false);
+    m_servers.SwitchServer(raster, false);
     return true;
 }
 
-void CRouteMapView::RegisterRasterCommands()
+void RouteViewRasterMaps::RegisterCommands(CommandTarget& commands)
 {
-    m_commands.OnCommand(kCmdRasterMaps, [this](unsigned) {
-        if (Top50MapServer* raster = RasterServer())
-            SwitchServer(raster, GetKeyStateTracker().GetKeyState(VK_CONTROL) < 0);
+    commands.OnCommand(kCmdRasterMaps, [this](unsigned) {
+        if (Top50MapServer* raster = m_servers.RasterServer())
+            m_servers.SwitchServer(raster, GetKeyStateTracker().GetKeyState(VK_CONTROL) < 0);
     });
-    m_commands.OnUpdate(kCmdRasterMaps, [this](CCmdUI& ui) {
-        Top50MapServer* raster = RasterServer();
+    commands.OnUpdate(kCmdRasterMaps, [this](CCmdUI& ui) {
+        Top50MapServer* raster = m_servers.RasterServer();
         ui.Enable(raster && raster->GetMaps(nullptr) > 0);
-        ui.SetRadio(raster && m_pServer == raster);
+        ui.SetRadio(raster && m_view.GetServer() == raster);
     });
-    m_commands.OnCommand(kCmdRasterMapExplorer, [this](unsigned) { OnRasterMapExplorer(); });
-    m_commands.OnUpdate(kCmdRasterMapExplorer,
-                        [this](CCmdUI& ui) { ui.Enable(m_explorer && RasterServer()); });
+    commands.OnCommand(kCmdRasterMapExplorer, [this](unsigned) { OnRasterMapExplorer(); });
+    commands.OnUpdate(kCmdRasterMapExplorer,
+                      [this](CCmdUI& ui) { ui.Enable(m_explorer && m_servers.RasterServer()); });
 }
 
-void CRouteMapView::OnRasterMapExplorer()
+void RouteViewRasterMaps::OnRasterMapExplorer()
 {
-    Top50MapServer* raster = RasterServer();
+    Top50MapServer* raster = m_servers.RasterServer();
     if (!raster || !m_explorer)
         return;
     MapExplorerRequest request;
@@ -145,12 +142,12 @@ void CRouteMapView::OnRasterMapExplorer()
     // The new exclusions and any deletion reach the raster source as a settings change.
     m_doc.ApplySettings(settings);
     raster->SetBlackList(request.exclusions);
-    LoadOverlays(raster);
+    m_view.LoadOverlays(raster);
     if (request.action == MapExplorerRequest::Activate && !actionPath.empty()) {
         if (raster->SelectMapByPath(actionPath))
-            SwitchServer(raster, false);
+            m_servers.SwitchServer(raster, false);
     } else if (request.action == MapExplorerRequest::Calibrate && !actionPath.empty()) {
         m_doc.RecalibrateMap(actionPath);
     }
-    Invalidate();
+    m_view.Invalidate();
 }

@@ -1,19 +1,19 @@
-// How CRouteMapView follows the document: settings groups reach the servers and the view,
-// the map items follow the project, selections and focused points are shown, and the
-// question codes are answered. A selection made on the map is reported back.
+#include "mapview/routeview/RouteViewUpdates.h"
+
 #include <unordered_map>
 
 #include "core/CAppDoc.h"
 #include "core/services/AppConstants.h"
 #include "core/services/UpdateCode.h"
 #include "core/services/UpdateHint.h"
-#include "garmin/img/GarminMapPathList.h"
 #include "mapview/items/CMapItem.h"
-#include "mapview/items/CMapStencil.h"
 #include "mapview/routeview/CRouteMapView.h"
-#include "mapview/view/MapViewWindow.h"
+#include "mapview/routeview/RouteViewEditing.h"
+#include "mapview/routeview/RouteViewGestures.h"
+#include "mapview/routeview/RouteViewRasterMaps.h"
+#include "mapview/routeview/RouteViewServers.h"
+#include "mapview/routeview/RouteViewShading.h"
 #include "model/items/ProjectData.h"
-#include "platform/gui/WindowLayer.h"
 
 namespace {
 
@@ -32,74 +32,22 @@ bool IsProjectList(int kind)
 
 } // namespace
 
-bool CRouteMapView::IsWindowVisible() const
+RouteViewUpdates::RouteViewUpdates(CRouteMapView& view, CAppDoc& doc, Targets targets)
+    : m_view(view), m_doc(doc), m_targets(targets), m_factory(&MakeMapItem)
 {
-    return GetWindow() && GetWindow()->IsVisible();
 }
 
-void CRouteMapView::StopRouting()
-{
-    // Item drags re-route their legs on a worker, and so does a drawing tool: both stop
-    // before the map set they route on closes.
-    CancelTrack();
-    if (m_bDrawing && GetStencil())
-        GetStencil()->SetRouting(nullptr, CursorId::Default, CursorId::Default);
-}
-
-void CRouteMapView::ApplyGarminSettings()
-{
-    std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
-    if (layer)
-        layer->BeginWaitCursor();
-    const Settings& s = m_doc.GetSettings();
-    const GarminMapConfig& config = s.m_GarminMap;
-    GarminMapServer& garmin = m_garminServer;
-    if (!garmin.HasMeasureDC() && GetWindow())
-        if (std::unique_ptr<CDC> dc = GetWindow()->CreateCompatibleDC())
-            garmin.SetMeasureDC(std::move(dc));
-    if (config.m_MapFile.empty()) {
-        garmin.Close();
-    } else {
-        MapViewState state;
-        garmin.GetViewState(state);
-        garmin.Close();
-        const MapProjectionSettings& proj = s.m_GarminMapProj;
-        garmin.SetProjection(proj.m_Parms.c_str(), proj.m_LonMin, proj.m_LonMax, proj.m_LatMin,
-                             proj.m_LatMax);
-        garmin.SetShowOutlines(proj.m_Shorelines);
-        garmin.SetShowGraticule(proj.m_Graticule);
-        garmin.LoadMaps(config.m_MapFile, config.m_TileFilter, config.m_TypMode == 1);
-        if (config.m_TypMode == 2) {
-            GarminMapPathList paths;
-            paths.Parse(config.m_MapFile);
-            garmin.LoadTypFile(paths.ExpandMapDir(config.m_TypFile));
-        }
-        garmin.SetTypFilter(config.m_TypFilter);
-        const CRect client = GetClientRect();
-        garmin.SetClientRect(&client);
-        garmin.SetViewState(state);
-        garmin.SetDetail(static_cast<unsigned>(config.m_Detail) & 0xFF);
-        garmin.SetFontScale(config.m_FontScale / 100.0);
-        garmin.SetPolygonLabels((config.m_LabelFlags & 2) != 0);
-        garmin.SetPolylineLabels((config.m_LabelFlags & 4) != 0);
-        garmin.SetPointLabels((config.m_LabelFlags & 1) != 0);
-        garmin.SetTypIdTips((config.m_LabelFlags & 8) != 0);
-    }
-    if (layer)
-        layer->EndWaitCursor();
-}
-
-void CRouteMapView::ApplyMouseSettings()
+void RouteViewUpdates::ApplyMouseSettings()
 {
     const Settings& s = m_doc.GetSettings();
-    m_nKeyLeft = s.m_MapMouseLButtonKeyEnabled ? s.m_MapMouseLButtonKeyCode : 0;
-    m_nKeyMiddle = s.m_MapMouseMButtonKeyEnabled ? s.m_MapMouseMButtonKeyCode : 0;
-    m_nKeyRight = s.m_MapMouseRButtonKeyEnabled ? s.m_MapMouseRButtonKeyCode : 0;
+    m_view.m_nKeyLeft = s.m_MapMouseLButtonKeyEnabled ? s.m_MapMouseLButtonKeyCode : 0;
+    m_view.m_nKeyMiddle = s.m_MapMouseMButtonKeyEnabled ? s.m_MapMouseMButtonKeyCode : 0;
+    m_view.m_nKeyRight = s.m_MapMouseRButtonKeyEnabled ? s.m_MapMouseRButtonKeyCode : 0;
     if (s.m_MouseMoveZoomMode == 0 || s.m_MouseMoveZoomMode == 1)
-        m_nWheelMode = s.m_MouseMoveZoomMode;
+        m_view.m_nWheelMode = s.m_MouseMoveZoomMode;
 }
 
-void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
+void RouteViewUpdates::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
 {
     const Settings& s = m_doc.GetSettings();
     const int kind = hint ? hint->GetItem().GetKind() : MetaItem::kNone;
@@ -107,104 +55,106 @@ void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
     case UpdateCode::ProjectReplaced:
         if (!m_bInitialised) {
             // Every settings group reaches the servers once.
-            for (UpdateCode group : {UpdateCode::SettingsTop50Maps, UpdateCode::SettingsWorldProjections, UpdateCode::SettingsGarminMap, UpdateCode::SettingsHome, UpdateCode::SettingsScaleBar, UpdateCode::SettingsGestures, UpdateCode::SettingsPositionMarker, UpdateCode::SettingsSheetLines, UpdateCode::SettingsMapItems, UpdateCode::SettingsReliefShading, UpdateCode::ElevationSources, UpdateCode::SettingsUnits, UpdateCode::SettingsMapMouse})
-                OnUpdate(sender, group, nullptr);
-            RestoreMapContext(s.m_StartupRestoreMap, s.m_StartupRestoreMapPos);
-            LoadBookmarks();
-            if (RasterServer() && m_pServer == RasterServer() && RasterServer()->GetMaps(nullptr) == 0)
-                SetServer(&m_worldServer);
+            for (UpdateCode group :
+                 {UpdateCode::SettingsTop50Maps, UpdateCode::SettingsWorldProjections,
+                  UpdateCode::SettingsGarminMap, UpdateCode::SettingsHome, UpdateCode::SettingsScaleBar,
+                  UpdateCode::SettingsGestures, UpdateCode::SettingsPositionMarker,
+                  UpdateCode::SettingsSheetLines, UpdateCode::SettingsMapItems,
+                  UpdateCode::SettingsReliefShading, UpdateCode::ElevationSources, UpdateCode::SettingsUnits,
+                  UpdateCode::SettingsMapMouse})
+                m_view.OnUpdate(sender, group, nullptr);
+            m_targets.servers.RestoreMapContext(s.m_StartupRestoreMap, s.m_StartupRestoreMapPos);
+            m_view.LoadBookmarks();
+            Top50MapServer* raster = m_targets.servers.RasterServer();
+            if (raster && m_view.GetServer() == raster && raster->GetMaps(nullptr) == 0)
+                m_view.SetServer(&m_targets.servers.GetWorldServer());
             m_bInitialised = true;
         }
         if (s.m_StartupRestorePosHome)
-            m_pServer->SetCenter(m_dHomeLon, m_dHomeLat);
+            m_view.GetServer()->SetCenter(m_view.m_dHomeLon, m_view.m_dHomeLat);
         RebuildAllItems();
         break;
     case UpdateCode::SettingsNmea:
         // The receiver's settings changed: a running tracking starts again with them.
-        if (IsLiveTracking()) {
-            StopLiveTracking();
-            StartLiveTracking();
+        if (m_view.IsLiveTracking()) {
+            m_view.StopLiveTracking();
+            m_view.StartLiveTracking();
         }
         break;
     case UpdateCode::SettingsGarminMap:
         // Nothing may route on the Garmin maps while they close and reload.
-        StopRouting();
-        ApplyGarminSettings();
-        ApplyRoutingProfile();
+        m_targets.editing.StopRouting();
+        m_targets.servers.ApplyGarminSettings();
+        m_targets.editing.ApplyRoutingProfile();
         break;
     case UpdateCode::SettingsTop50Maps:
         // The raster map source joins here; before it closes or reloads its maps, nothing
         // may route on them.
-        StopRouting();
-        ApplyRasterSettings();
-        ApplyRoutingProfile();
+        m_targets.editing.StopRouting();
+        m_targets.raster.ApplyRasterSettings();
+        m_targets.editing.ApplyRoutingProfile();
         break;
     case UpdateCode::SettingsGestures:
-        LoadGestureSettings();
+        m_targets.gestures.LoadGestureSettings();
         break;
     case UpdateCode::SettingsHome:
-        m_dHomeLon = s.m_HomeLon;
-        m_dHomeLat = s.m_HomeLat;
+        m_view.m_dHomeLon = s.m_HomeLon;
+        m_view.m_dHomeLat = s.m_HomeLat;
         break;
     case UpdateCode::SettingsMapMouse:
         ApplyMouseSettings();
         break;
     case UpdateCode::SettingsPositionMarker:
-        SetMarkerColor(s.m_PosTrackerColor);
+        m_view.SetMarkerColor(s.m_PosTrackerColor);
         if (s.m_PosTrackerLook == 0 || s.m_PosTrackerLook == 1)
-            SetMarkerStyle(s.m_PosTrackerLook);
+            m_view.SetMarkerStyle(s.m_PosTrackerLook);
         break;
     case UpdateCode::SettingsRouting:
-        ApplyRoutingProfile();
+        m_targets.editing.ApplyRoutingProfile();
         break;
     case UpdateCode::SettingsScaleBar:
-        SetExtraPainter(s.m_ScaleBarEnable ? &m_scaleBar : nullptr);
+        m_view.SetExtraPainter(s.m_ScaleBarEnable ? &m_targets.scaleBar : nullptr);
         break;
     case UpdateCode::SettingsReliefShading:
-        ApplyShadingSettings();
+        m_targets.shading.ApplyShadingSettings();
         break;
     case UpdateCode::ElevationSources:
-        ApplyElevationSource();
+        m_targets.shading.ApplyElevationSource();
         break;
     case UpdateCode::SettingsSheetLines:
-        ShowOverlays(s.m_SheetlinesShow);
+        m_view.ShowOverlays(s.m_SheetlinesShow);
         break;
     case UpdateCode::SettingsMapItems:
-        m_nDrawBudgetMs = s.m_MapDrawItemsTimeout;
+        m_view.m_nDrawBudgetMs = s.m_MapDrawItemsTimeout;
         break;
     case UpdateCode::SettingsUnits:
-        m_units.Init(s.m_SystemOfMeasurement);
-        m_scaleBar.SetUnitSystem(s.m_SystemOfMeasurement);
+        m_targets.units.Init(s.m_SystemOfMeasurement);
+        m_targets.scaleBar.SetUnitSystem(s.m_SystemOfMeasurement);
         break;
-    case UpdateCode::SettingsWorldProjections: {
-        const MapProjectionSettings& proj = s.m_WorldProj1;
-        m_worldServer.SetProjection(proj.m_Parms.c_str(), proj.m_LonMin, proj.m_LonMax, proj.m_LatMin,
-                                    proj.m_LatMax);
-        m_worldServer.SetShowGraticule(proj.m_Graticule);
-        m_worldServer.SetShowOutlines(proj.m_Shorelines);
+    case UpdateCode::SettingsWorldProjections:
+        m_targets.servers.ApplyWorldSettings();
         break;
-    }
     case UpdateCode::MapReload:
-        if (IsGarminCurrent()) {
-            OnUpdate(sender, UpdateCode::SettingsGarminMap, hint);
+        if (m_targets.servers.IsGarminCurrent()) {
+            m_view.OnUpdate(sender, UpdateCode::SettingsGarminMap, hint);
             return;
         }
-        if (RasterServer() && m_pServer == RasterServer()) {
-            OnUpdate(sender, UpdateCode::SettingsTop50Maps, hint);
+        if (m_targets.servers.RasterServer() && m_view.GetServer() == m_targets.servers.RasterServer()) {
+            m_view.OnUpdate(sender, UpdateCode::SettingsTop50Maps, hint);
             return;
         }
-        if (m_pServer->GetKind() != kWorldMapServerKind) {
-            StopRouting();
-            ApplyRoutingProfile();
+        if (m_view.GetServer()->GetKind() != kWorldMapServerKind) {
+            m_targets.editing.StopRouting();
+            m_targets.editing.ApplyRoutingProfile();
         }
         break;
     case UpdateCode::ConcatTrackSegments:
         RebuildAllItems();
         break;
     case UpdateCode::SelectItem:
-        ClearSelection();
+        m_view.ClearSelection();
         if (hint)
-            CMapView::ToggleSelection(FindMapItem(hint->GetItem()));
+            m_view.CMapView::ToggleSelection(FindMapItem(hint->GetItem()));
         break;
     case UpdateCode::Removing:
         if (hint && IsProjectList(kind)) {
@@ -212,7 +162,7 @@ void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
                 MetaItem child;
                 child.SetChild(hint->GetItem(), index);
                 if (CMapItem* item = FindMapItem(child))
-                    RemoveItem(item, true);
+                    m_view.RemoveItem(item, true);
             }
         }
         break;
@@ -231,17 +181,17 @@ void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
         break;
     case UpdateCode::ShowPosition:
         if (hint)
-            hint->OrFlag(SetMarker({hint->GetY(), hint->GetX(), true, true}));
+            hint->OrFlag(m_view.SetMarker({hint->GetY(), hint->GetX(), true, true}));
         break;
     case UpdateCode::MapUpdateBegin:
         // A raster map file is rewritten: the raster source releases it once it exists.
-        StopRouting();
+        m_targets.editing.StopRouting();
         if (hint)
-            hint->OrFlag(ReleaseRasterMap(hint->GetText()));
+            hint->OrFlag(m_targets.raster.ReleaseRasterMap(hint->GetText()));
         break;
     case UpdateCode::MapUpdateEnd: {
-        StopRouting();
-        const bool done = FinishRasterMapUpdate(hint);
+        m_targets.editing.StopRouting();
+        const bool done = m_targets.raster.FinishRasterMapUpdate(hint);
         if (hint)
             hint->SetFlag(done);
         break;
@@ -249,7 +199,7 @@ void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
     case UpdateCode::AskPosition:
         if (hint) {
             double lat = 0, lon = 0;
-            const bool known = GetCenterLatLon(&lat, &lon);
+            const bool known = m_view.GetCenterLatLon(&lat, &lon);
             if (known)
                 hint->SetPosition(lat, lon);
             hint->OrFlag(known);
@@ -259,8 +209,9 @@ void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
         if (hint) {
             // Only maps that are loaded are handed over: without them there is nothing to
             // route on, and the document says so.
-            IMapServer* garmin = FindServer(kGarminMapServerKind);
-            if (garmin == &m_garminServer && !m_garminServer.GetMap().HasMaps())
+            IMapServer* garmin = m_targets.servers.FindServer(kGarminMapServerKind);
+            if (garmin == &m_targets.servers.GetGarminServer() &&
+                !m_targets.servers.GetGarminServer().GetMap().HasMaps())
                 garmin = nullptr;
             if (garmin) {
                 hint->SetValue(reinterpret_cast<intptr_t>(garmin));
@@ -269,9 +220,9 @@ void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
         }
         break;
     case UpdateCode::MayClose:
-        if (hint && hint->GetFlag() && m_bDrawing) {
-            if (ConfirmLeaveMode(0))
-                EndStencil();
+        if (hint && hint->GetFlag() && m_view.m_bDrawing) {
+            if (m_view.ConfirmLeaveMode(0))
+                m_view.EndStencil();
             else
                 hint->SetFlag(false);
         }
@@ -279,10 +230,10 @@ void CRouteMapView::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
     default:
         break;
     }
-    Invalidate();
+    m_view.Invalidate();
 }
 
-void CRouteMapView::ShowPoint(CUpdateHint* hint)
+void RouteViewUpdates::ShowPoint(CUpdateHint* hint)
 {
     const MetaItem* item = hint ? &hint->GetItem() : nullptr;
     const int kind = item ? item->GetKind() : MetaItem::kNone;
@@ -290,19 +241,19 @@ void CRouteMapView::ShowPoint(CUpdateHint* hint)
     const int index = hint ? hint->GetIndex() : -1;
     if ((kind != MetaItem::kWaypointList && kind != MetaItem::kRoute && kind != MetaItem::kTrackSegment) ||
         !points || index < 0 || static_cast<unsigned>(index) >= points->m_points.GetCount()) {
-        ShowMarker(false);
+        m_view.ShowMarker(false);
         return;
     }
     const Waypoint& point = *points->m_points.GetAt(static_cast<size_t>(index));
     double lon = 0, lat = 0;
     bool shown = false;
-    GetMarker(&lon, &lat, &shown, nullptr);
+    m_view.GetMarker(&lon, &lat, &shown, nullptr);
     // A point the cursor marks already does not scroll the map again.
     const bool same = shown && lon == point.m_lon && lat == point.m_lat;
-    SetMarker({point.m_lon, point.m_lat, true, !same});
+    m_view.SetMarker({point.m_lon, point.m_lat, true, !same});
 }
 
-void CRouteMapView::FocusPoint(CUpdateHint* hint)
+void RouteViewUpdates::FocusPoint(CUpdateHint* hint)
 {
     if (!hint)
         return;
@@ -310,15 +261,15 @@ void CRouteMapView::FocusPoint(CUpdateHint* hint)
     switch (item.GetKind()) {
     case MetaItem::kWaypointList:
     case MetaItem::kRoute:
-        m_ctrl->SelectItem(item, this);
+        m_view.GetDocCtrl().SelectItem(item, &m_view);
         break;
     case MetaItem::kTrackSegment:
         if (m_doc.GetSettings().m_ConcatTrkSeg) {
             MetaItem track;
             track.SetTrack(item.GetParent());
-            m_ctrl->SelectItem(track, this);
+            m_view.GetDocCtrl().SelectItem(track, &m_view);
         } else {
-            m_ctrl->SelectItem(item, this);
+            m_view.GetDocCtrl().SelectItem(item, &m_view);
         }
         break;
     default:
@@ -327,18 +278,18 @@ void CRouteMapView::FocusPoint(CUpdateHint* hint)
     m_doc.BroadcastUpdate(nullptr, UpdateCode::Tracker, hint);
 }
 
-void CRouteMapView::RebuildAllItems()
+void RouteViewUpdates::RebuildAllItems()
 {
-    RemoveAllItems();
+    m_view.RemoveAllItems();
     SyncItems();
 }
 
-void CRouteMapView::SyncItems()
+void RouteViewUpdates::SyncItems()
 {
     // The old items are walked alongside the project's objects: while they match in order
     // (an update seldom changes more than a few objects) nothing is looked up; from the
     // first mismatch on, the rest are found through a hash of their objects' paths.
-    const std::list<CMapItem*>& oldItems = GetItems();
+    const std::list<CMapItem*>& oldItems = m_view.GetItems();
     auto next = oldItems.begin();
     bool inOrder = true;
     std::unordered_map<MetaItem, CMapItem*, MetaItemHash> rest;
@@ -369,7 +320,7 @@ void CRouteMapView::SyncItems()
         }
         if (existing) {
             items.push_back(existing);
-        } else if (std::unique_ptr<CMapItem> made = CreateMapItem(*m_ctrl, item)) {
+        } else if (std::unique_ptr<CMapItem> made = CreateMapItem(m_view.GetDocCtrl(), item)) {
             items.push_back(made.release());
             changed = true;
         }
@@ -393,23 +344,23 @@ void CRouteMapView::SyncItems()
     if (!changed && next == oldItems.end())
         return;
     // Items of hidden or vanished objects are not in the new list: they go.
-    ReplaceItems(std::move(items));
+    m_view.ReplaceItems(std::move(items));
 }
 
-std::unique_ptr<CMapItem> CRouteMapView::CreateMapItem(IDocCtrl& doc, const MetaItem& item)
+std::unique_ptr<CMapItem> RouteViewUpdates::CreateMapItem(IDocCtrl& doc, const MetaItem& item)
 {
     const int kind = item.GetKind();
     if (!m_factory || (kind != MetaItem::kRoute && kind != MetaItem::kTrack && kind != MetaItem::kPoint))
         return nullptr;
     std::unique_ptr<CMapItem> made = m_factory(doc, item);
     if (made)
-        made->SetHitTolerance(GetHitTolerance());
+        made->SetHitTolerance(m_view.GetHitTolerance());
     return made;
 }
 
-CMapItem* CRouteMapView::FindMapItem(const MetaItem& item) const
+CMapItem* RouteViewUpdates::FindMapItem(const MetaItem& item) const
 {
-    for (CMapItem* mapItem : GetItems()) {
+    for (CMapItem* mapItem : m_view.GetItems()) {
         if (mapItem->GetMetaItem() == item)
             return mapItem;
     }
@@ -429,25 +380,25 @@ MetaItem Reported(CMapItem* item, ProjectData& project)
 
 } // namespace
 
-void CRouteMapView::SelectItems(const std::list<CMapItem*>& items)
+void RouteViewUpdates::SelectItems(const std::list<CMapItem*>& items)
 {
     // One report for the whole list, not one per item.
     for (CMapItem* item : items)
-        CMapView::ToggleSelection(item);
+        m_view.CMapView::ToggleSelection(item);
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if ((*it)->IsSelected()) {
-            m_ctrl->SelectItem(Reported(*it, m_doc.GetProject()), this);
+            m_view.GetDocCtrl().SelectItem(Reported(*it, m_doc.GetProject()), &m_view);
             return;
         }
     }
 }
 
-bool CRouteMapView::ToggleSelection(CMapItem* item)
+bool RouteViewUpdates::ToggleSelection(CMapItem* item)
 {
     if (!item)
         return false;
-    const bool deselected = CMapView::ToggleSelection(item);
+    const bool deselected = m_view.CMapView::ToggleSelection(item);
     if (item->IsSelected())
-        m_ctrl->SelectItem(Reported(item, m_doc.GetProject()), this);
+        m_view.GetDocCtrl().SelectItem(Reported(item, m_doc.GetProject()), &m_view);
     return deselected;
 }
