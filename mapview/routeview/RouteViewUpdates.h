@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 
+#include "core/services/UpdateCode.h"
 #include "mapview/items/MapItemFactory.h"
 
 class CAppDoc;
