@@ -119,9 +119,7 @@ void MapViewMouse::TrackMove(CPoint point)
         m_view.Invalidate();
         return;
     case kModeDrag:
-        for (size_t i = 0; i < m_view.m_hits.size(); ++i)
-            m_view.m_hits[i]->DragMove(m_view.GetEditServer(), point, m_view.IsCtrlDown());
-        m_view.Invalidate();
+        MoveHits(point, &CMapItem::DragMove);
         return;
     case kModeErase:
         if (m_view.BeyondThreshold(point)) {
@@ -189,9 +187,7 @@ void MapViewMouse::TrackMove(CPoint point)
             m_view.CancelTrack();
         return;
     case kModeInserting:
-        for (size_t i = 0; i < m_view.m_hits.size(); ++i)
-            m_view.m_hits[i]->InsertMove(m_view.GetEditServer(), point, m_view.IsCtrlDown());
-        m_view.Invalidate();
+        MoveHits(point, &CMapItem::InsertMove);
         return;
     case kModeSync:
         if (m_view.BeyondThreshold(point))
@@ -466,16 +462,8 @@ void MapViewMouse::UpdatePickMode()
 
 bool MapViewMouse::RestorePreviousMode()
 {
-    switch (m_view.m_nPrevToolMode) {
-    case kModeSelect:
-        m_view.SetModeSelect();
-        return true;
-    case kModeMove:
-        m_view.SetModeMove();
-        return true;
-    case kModeZoom:
-        m_view.SetModeZoom();
-        return true;
+    const int mode = m_view.m_nPrevToolMode;
+    switch (mode) {
     case kModeDraw:
         if (m_view.m_pStencil) {
             m_view.CancelTrack();
@@ -483,26 +471,20 @@ bool MapViewMouse::RestorePreviousMode()
             m_view.SetStencil(m_view.m_pStencil.release());
         }
         return true;
-    case kModeErase:
-        m_view.SetModeErase();
-        return true;
-    case kModeSplit:
-        m_view.SetModeSplit();
-        return true;
-    case kModeLink:
-        m_view.SetModeLink();
-        return true;
-    case kModeBranch:
-        m_view.SetModeBranch();
-        return true;
-    case kModeInsert:
-        m_view.SetModeInsert();
-        return true;
-    case kModeSync:
-        m_view.SetModeSync();
-        return true;
     case kModeMapSelect:
         m_view.SetModeMapSelect();
+        return true;
+    case kModeSelect:
+    case kModeMove:
+    case kModeZoom:
+    case kModeErase:
+    case kModeSplit:
+    case kModeLink:
+    case kModeBranch:
+    case kModeInsert:
+    case kModeSync:
+        // Their setters do no more than enter the mode.
+        m_view.EnterMode(mode);
         return true;
     default:
         return false;
@@ -572,4 +554,11 @@ void MapViewMouse::OnSetCursor()
         break;
     }
     m_view.m_pWindow->SetCursor(cursor);
+}
+
+void MapViewMouse::MoveHits(CPoint point, bool (CMapItem::*move)(IMapServer*, CPoint, bool))
+{
+    for (size_t i = 0; i < m_view.m_hits.size(); ++i)
+        (m_view.m_hits[i]->*move)(m_view.GetEditServer(), point, m_view.IsCtrlDown());
+    m_view.Invalidate();
 }

@@ -24,6 +24,9 @@ public:
     void OnSetCursor();
 
 private:
+    // Moves the point each hit item drags or inserts (DragMove, InsertMove), then redraws.
+    void MoveHits(CPoint point, bool (CMapItem::*move)(IMapServer*, CPoint, bool));
+
     using enum CMapView::Mode;
     using enum CMapView::RightState;
 
