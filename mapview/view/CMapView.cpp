@@ -23,7 +23,6 @@ CMapView::CMapView()
       m_scroller(std::make_unique<MapViewScroller>(*this)),
       m_painter(std::make_unique<MapViewPainter>(*this)), m_printer(std::make_unique<MapViewPrinter>(*this))
 {
-    m_infoFont.CreatePointFont(90, L"Monospace");
 }
 
 CMapView::~CMapView()

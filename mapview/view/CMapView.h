@@ -372,8 +372,6 @@ private:
     int m_nRightState = kRightNone;
     CPoint m_ptPress;
     double m_pressPos[2] = {0, 0};
-    CPoint m_ptStencilPress;
-    double m_stencilPos[2] = {0, 0};
     std::list<CMapItem*> m_items;
     std::set<CMapItem*> m_selection;
     std::vector<CMapItem*> m_hits;
@@ -392,8 +390,6 @@ private:
     bool m_bOverlaysShown = false;
     PositionMarker m_posMarker;
     int m_nPosMarkerMode = 0;
-    int m_nInfoCorner = 0;
-    CFont m_infoFont;
     std::list<Sheetline*> m_overlays;
     std::vector<Sheetline*> m_overlayHits;
     Sheetline* m_pCurrentOverlay = nullptr;

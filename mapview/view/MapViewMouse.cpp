@@ -402,11 +402,10 @@ void MapViewMouse::CancelTrack()
 bool MapViewMouse::BeginStencil(CPoint point)
 {
     IMapServer* edit = m_view.GetEditServer();
-    if (!m_view.m_pStencil ||
-        !edit->ClientToGeoPt(&point, &m_view.m_stencilPos[0], &m_view.m_stencilPos[1], 0))
+    if (!m_view.m_pStencil || !edit->ClientToGeoPt(&point, &m_stencilPos[0], &m_stencilPos[1], 0))
         return false;
     m_view.m_nPressMode = m_view.m_nMode;
-    m_view.m_ptStencilPress = point;
+    m_ptStencilPress = point;
     m_view.m_bDrawing = true;
     m_view.m_pStencilItem = nullptr;
     m_view.OnStencilBegin();

@@ -31,4 +31,7 @@ private:
     using enum CMapView::RightState;
 
     CMapView& m_view;
+    // Where the drawing tool was last pressed, in client pixels and as a position.
+    CPoint m_ptStencilPress;
+    double m_stencilPos[2] = {0, 0};
 };

@@ -41,6 +41,11 @@ CPoint Rotate(CPoint point, CPoint centre, double degrees)
 
 } // namespace
 
+MapViewPainter::MapViewPainter(CMapView& view) : m_view(view)
+{
+    m_infoFont.CreatePointFont(90, L"Monospace");
+}
+
 void MapViewPainter::DrawTracking(CDC& dc)
 {
     if (!m_view.m_bTracking)
@@ -154,7 +159,7 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
 {
     const int size = m_view.m_nPosMarkerSize;
     if (m_view.m_nPosMarkerMode == 0) {
-        m_view.m_nInfoCorner = 0;
+        m_nInfoCorner = 0;
         return false;
     }
     CPoint point;
@@ -170,7 +175,7 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
     if (!m_view.m_posMarker.info.empty()) {
         TextGrid grid;
         grid.Parse(m_view.m_posMarker.info.c_str());
-        CFont* oldFont = dc.SelectFont(&m_view.m_infoFont);
+        CFont* oldFont = dc.SelectFont(&m_infoFont);
         const COLORREF oldColor = dc.SetTextColor(kInfoColor);
         const int oldMode = dc.SetBkMode(TRANSPARENT);
         CPen pen(PS_SOLID, 2, kInfoColor);
@@ -188,14 +193,14 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
             if (corner & 8)
                 box.OffsetRect(0, m_view.m_rcClient.bottom - box.bottom);
         };
-        place(m_view.m_nInfoCorner);
+        place(m_nInfoCorner);
         if (shown) {
             CRect square = Around(point, size / 2);
             CRect overlap;
             if (overlap.IntersectRect(square, box)) {
                 const int cx = (m_view.m_rcClient.left + m_view.m_rcClient.right) / 2;
                 const int cy = (m_view.m_rcClient.top + m_view.m_rcClient.bottom) / 2;
-                int corner = m_view.m_nInfoCorner;
+                int corner = m_nInfoCorner;
                 if (!(corner & 2) && point.x < cx - size / 4)
                     corner |= 2;
                 else if ((corner & 2) && point.x > cx + size / 4)
@@ -204,7 +209,7 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
                     corner |= 8;
                 else if ((corner & 8) && point.y > cy + size / 4)
                     corner &= ~8;
-                m_view.m_nInfoCorner = corner;
+                m_nInfoCorner = corner;
                 place(corner);
             }
         }
@@ -219,7 +224,7 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
         dc.SetTextColor(oldColor);
         dc.SelectFont(oldFont);
     } else {
-        m_view.m_nInfoCorner = 0;
+        m_nInfoCorner = 0;
     }
     if (!shown)
         return false;

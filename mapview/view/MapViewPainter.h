@@ -7,7 +7,7 @@
 // Owned by the view; works on the view's state.
 class MapViewPainter {
 public:
-    explicit MapViewPainter(CMapView& view) : m_view(view) {}
+    explicit MapViewPainter(CMapView& view);
     MapViewPainter(const MapViewPainter&) = delete;
     MapViewPainter& operator=(const MapViewPainter&) = delete;
 
@@ -22,4 +22,7 @@ private:
     using enum CMapView::RightState;
 
     CMapView& m_view;
+    // The corner the position marker's info box stands in; it moves away from the marker.
+    int m_nInfoCorner = 0;
+    CFont m_infoFont;
 };
