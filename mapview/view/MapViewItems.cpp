@@ -88,19 +88,17 @@ bool MapViewItems::SelectAt(CPoint point)
 
 bool MapViewItems::SelectPrevious()
 {
-    CMapItem* item = m_view.PickNextItem(m_view.ItemsTopmostFirst());
-    if (!item)
-        return false;
-    m_view.ClearSelection();
-    m_view.ToggleSelection(item);
-    m_view.Invalidate();
-    return true;
+    return SelectAlone(m_view.PickNextItem(m_view.ItemsTopmostFirst()));
 }
 
 bool MapViewItems::SelectNext()
 {
-    CMapItem* item =
-        m_view.PickNextItem(std::vector<CMapItem*>(m_view.m_items.begin(), m_view.m_items.end()));
+    return SelectAlone(
+        m_view.PickNextItem(std::vector<CMapItem*>(m_view.m_items.begin(), m_view.m_items.end())));
+}
+
+bool MapViewItems::SelectAlone(CMapItem* item)
+{
     if (!item)
         return false;
     m_view.ClearSelection();

@@ -25,6 +25,8 @@ public:
     CMapItem* PickNextItem(const std::vector<CMapItem*>& items) const;
     // Ends what holds the item and forgets it everywhere but in the item list.
     void Detach(CMapItem* item);
+    // Makes the item the only one selected and redraws; false for null.
+    bool SelectAlone(CMapItem* item);
 
 private:
     using enum CMapView::Mode;
