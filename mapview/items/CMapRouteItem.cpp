@@ -42,16 +42,6 @@ COLORREF CMapRouteItem::GetColor()
     return color == kDefaultColor ? kDefaultItemColor : color;
 }
 
-bool CMapRouteItem::GetPosition(double out[2])
-{
-    const Waypoint* first = GetFirstPoint();
-    if (!first)
-        return false;
-    out[0] = first->m_lon;
-    out[1] = first->m_lat;
-    return true;
-}
-
 Waypoint* CMapRouteItem::GetFirstPoint()
 {
     return m_route->m_points.IsEmpty() ? nullptr : m_route->m_points.GetAt(0);

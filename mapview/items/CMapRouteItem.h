@@ -31,7 +31,6 @@ public:
     Route* GetRoute() const { return m_route; }
 
     COLORREF GetColor() override;
-    bool GetPosition(double out[2]) override;
     Waypoint* GetFirstPoint() override;
     Waypoint* GetLastPoint() override;
     bool GetLabel(std::wstring& out) override;

@@ -90,16 +90,6 @@ Waypoint* CMapTrackItem::GetLastPoint()
     return nullptr;
 }
 
-bool CMapTrackItem::GetPosition(double out[2])
-{
-    const Waypoint* first = GetFirstPoint();
-    if (!first)
-        return false;
-    out[0] = first->m_lon;
-    out[1] = first->m_lat;
-    return true;
-}
-
 TrackPoint CMapTrackItem::PointAtFlat(int flat) const
 {
     if (flat < 0)

@@ -53,7 +53,6 @@ public:
 
     bool SetSelected(bool selected) override;
     COLORREF GetColor() override;
-    bool GetPosition(double out[2]) override;
     Waypoint* GetFirstPoint() override;
     Waypoint* GetLastPoint() override;
     bool GetLabel(std::wstring& out) override;

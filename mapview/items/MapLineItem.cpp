@@ -45,6 +45,16 @@ void MapLineItem::PlaceLabel(CDC& dc, IMapServer* server, const CPoint* points, 
     }
 }
 
+bool MapLineItem::GetPosition(double out[2])
+{
+    const Waypoint* first = GetFirstPoint();
+    if (!first)
+        return false;
+    out[0] = first->m_lon;
+    out[1] = first->m_lat;
+    return true;
+}
+
 bool MapLineItem::CanLink(IMapServer* server, CPoint point, Waypoint** end)
 {
     if (!m_selected || m_state != kIdle)

@@ -17,6 +17,8 @@ public:
 
     const CRect& GetLabelRect() const { return m_labelRect; }
 
+    // The first point.
+    bool GetPosition(double out[2]) override;
     bool CanLink(IMapServer* server, CPoint point, Waypoint** end) override;
     bool CanLinkTo(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd) override;
     bool CanBranch(IMapServer* server, CPoint point, Waypoint** end) override;
