@@ -4,6 +4,7 @@
 #include "core/services/IMapServer.h"
 #include "mapview/items/CMapStencil.h"
 #include "mapview/items/LabelBox.h"
+#include "mapview/items/LineEdits.h"
 #include "mapview/items/LineMarks.h"
 #include "mapview/items/RoutingContext.h"
 #include "mapview/view/MapSymbolServer.h"
@@ -19,45 +20,18 @@
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
-// Half the side of the square a point's label points at.
-constexpr int kLabelAnchorHalf = 7;
-
-int FindRoute(ProjectData& project, const Route* route)
-{
-    for (unsigned i = 0; i < project.m_routes.GetCount(); ++i) {
-        if (project.m_routes.GetAt(i) == route)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-std::unique_ptr<Route> EmptyCopy(const Route& source, const wchar_t* suffix)
-{
-    auto route = std::make_unique<Route>();
-    route->m_name = source.m_name + suffix;
-    route->m_comment = source.m_comment;
-    route->m_color = source.m_color;
-    return route;
-}
-
-void AppendCopies(Route& target, const Wpts& source)
-{
-    for (unsigned i = 0; i < source.m_points.GetCount(); ++i)
-        target.m_points.Add(std::make_unique<Waypoint>(*source.m_points.GetAt(i)));
-}
-
-MetaItem RouteListOf(ProjectData& project)
-{
-    MetaItem list;
-    list.SetRouteList(&project.m_routes);
-    return list;
-}
 
 } // namespace
 
-CMapRouteItem::CMapRouteItem(IDocCtrl* doc, Route* route) : MapItemBase(doc, MetaItem(), 3), m_route(route)
+CMapRouteItem::CMapRouteItem(IDocCtrl* doc, Route* route)
+    : MapLineItem(doc, MetaItem(), 3, MetaItem::kRoute, CMapStencil::Kind::Route), m_route(route)
 {
     m_item.SetRoute(route);
+}
+
+unsigned CMapRouteItem::CountLinePoints() const
+{
+    return m_route->m_points.GetCount();
 }
 
 COLORREF CMapRouteItem::GetColor()
@@ -66,16 +40,6 @@ COLORREF CMapRouteItem::GetColor()
     if (color == kDefaultColor && m_doc)
         color = m_doc->GetDefaultRouteColor();
     return color == kDefaultColor ? kDefaultItemColor : color;
-}
-
-bool CMapRouteItem::GetPosition(double out[2])
-{
-    const Waypoint* first = GetFirstPoint();
-    if (!first)
-        return false;
-    out[0] = first->m_lon;
-    out[1] = first->m_lat;
-    return true;
 }
 
 Waypoint* CMapRouteItem::GetFirstPoint()
@@ -118,26 +82,7 @@ int CMapRouteItem::PointToClient(IMapServer* server, const Waypoint* point, CPoi
 
 bool CMapRouteItem::DrawPolyline(CDC& dc, IMapServer* server, const CPoint* points, int count, bool continued)
 {
-    if (m_labelWanted && m_labels && count > 0) {
-        const CRect* client = server->GetClientRect();
-        for (int i = 0; client && i < count; ++i) {
-            if (!client->PtInRect(points[i]))
-                continue;
-            const CPoint p = points[i];
-            const CRect anchor(p.x - kLabelAnchorHalf, p.y - kLabelAnchorHalf, p.x + kLabelAnchorHalf,
-                               p.y + kLabelAnchorHalf);
-            const int from = std::max(0, i - 3);
-            const int to = std::min(count, i + 4);
-            const int preferred = PreferredLabelPosition(points + from, to - from, i - from);
-            LabelBox box;
-            box.Init(anchor, m_route->m_name, GetColor(), m_selected && !dc.IsPrinting() ? 2 : 1, false);
-            const LabelPlacement placement = box.Place(dc, preferred, client, *m_labels);
-            box.Draw(dc, placement);
-            m_labelRect = placement.m_outer;
-            m_labelWanted = false;
-            break;
-        }
-    }
+    PlaceLabel(dc, server, points, count, m_route->m_name);
     return CMapItem::DrawPolyline(dc, server, points, count, continued);
 }
 
@@ -428,15 +373,12 @@ bool CMapRouteItem::EraseInRect(IMapServer* server, const CRect& rect)
 
 int CMapRouteItem::IndexInProject() const
 {
-    return m_doc ? FindRoute(m_doc->GetProject(), m_route) : -1;
+    return m_doc ? FindLine(m_doc->GetProject(), m_route) : -1;
 }
 
 bool CMapRouteItem::EraseItem()
 {
-    const int index = IndexInProject();
-    if (index < 0)
-        return false;
-    return m_doc->DeleteItems(RouteListOf(m_doc->GetProject()), IndexSet(index), false);
+    return EraseLine(m_doc, m_route);
 }
 
 bool CMapRouteItem::CanSplit(IMapServer* server, CPoint point)
@@ -466,105 +408,12 @@ bool CMapRouteItem::Split(IMapServer* server, CPoint point)
     SegmentHit hit;
     if (!m_selected || m_state != kIdle || !m_doc || !HitSegment(server, point, hit))
         return false;
-    IDocCtrl* doc = m_doc;
-    ProjectData& project = doc->GetProject();
-    const int index = FindRoute(project, m_route);
-    if (index < 0)
-        return false;
-    SmartArray<Route> parts;
-    std::unique_ptr<Route> a = EmptyCopy(*m_route, L"_1");
-    std::unique_ptr<Route> b = EmptyCopy(*m_route, L"_2");
-    SplitPoints(*a, *b, *m_route, hit);
-    parts.Add(std::move(a));
-    parts.Add(std::move(b));
-    MetaItem source;
-    source.SetRouteList(&parts);
-    if (doc->SplitItem(RouteListOf(project), index, source) &&
-        static_cast<unsigned>(index) < project.m_routes.GetCount()) {
-        MetaItem split;
-        split.SetRoute(project.m_routes.GetAt(static_cast<size_t>(index)));
-        doc->SelectItem(split, nullptr);
-    }
-    return true;
-}
-
-bool CMapRouteItem::CanLink(IMapServer* server, CPoint point, Waypoint** end)
-{
-    if (!m_selected || m_state != kIdle)
-        return false;
-    for (Waypoint* candidate : {GetFirstPoint(), GetLastPoint()}) {
-        CPoint p;
-        if (candidate && server->GeoToClientPt(candidate->m_lon, candidate->m_lat, &p, 1) &&
-            IsNear(p, point)) {
-            *end = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CMapRouteItem::CanLinkTo(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd)
-{
-    if (m_state != kIdle || other == this || !other || other->GetMetaItem().GetKind() != MetaItem::kRoute)
-        return false;
-    const auto near = [&](const Waypoint* w) {
-        CPoint p;
-        return w && server->GeoToClientPt(w->m_lon, w->m_lat, &p, 1) && IsNear(p, point);
-    };
-    if (near(GetFirstPoint()))
-        return otherEnd == other->GetLastPoint();
-    if (near(GetLastPoint()))
-        return otherEnd == other->GetFirstPoint();
-    return false;
+    return SplitLine(*m_doc, *m_route, [&](Route& a, Route& b) { SplitPoints(a, b, *m_route, hit); });
 }
 
 bool CMapRouteItem::Link(IMapServer*, CPoint, CMapItem* other, Waypoint* otherEnd)
 {
-    if (!m_doc || !other)
-        return false;
-    Route* grabbed = other->GetMetaItem().GetRoute();
-    if (!grabbed)
-        return false;
-    IDocCtrl* doc = m_doc;
-    ProjectData& project = doc->GetProject();
-    const int mine = FindRoute(project, m_route);
-    const int theirs = FindRoute(project, grabbed);
-    if (mine < 0 || theirs < 0)
-        return true;
-    const bool grabbedStart = otherEnd == other->GetFirstPoint();
-    const Route& head = grabbedStart ? *m_route : *grabbed;
-    const Route& tail = grabbedStart ? *grabbed : *m_route;
-    auto joined = std::make_unique<Route>();
-    joined->m_name = head.m_name;
-    joined->m_comment = head.m_comment;
-    joined->m_color = head.m_color;
-    AppendCopies(*joined, head);
-    AppendCopies(*joined, tail);
-    SmartArray<Route> list;
-    list.Add(std::move(joined));
-    MetaItem source;
-    source.SetRouteList(&list);
-    IndexSet both(mine);
-    both.Insert(theirs);
-    const int first = both.First();
-    if (doc->LinkItems(RouteListOf(project), both, source) &&
-        static_cast<unsigned>(first) < project.m_routes.GetCount()) {
-        MetaItem linked;
-        linked.SetRoute(project.m_routes.GetAt(static_cast<size_t>(first)));
-        doc->SelectItem(linked, nullptr);
-    }
-    return true;
-}
-
-bool CMapRouteItem::CanBranch(IMapServer* server, CPoint point, Waypoint** end)
-{
-    return CanLink(server, point, end);
-}
-
-bool CMapRouteItem::CanBranchTo(IMapServer* server, CPoint point, CMapItem* other)
-{
-    return m_state == kIdle && other && other != this && other->GetMetaItem().GetKind() == MetaItem::kRoute &&
-           m_route->m_points.GetCount() >= 2 && HitTest(server, point);
+    return LinkLines(m_doc, m_route, other, otherEnd);
 }
 
 bool CMapRouteItem::Branch(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd)
@@ -574,46 +423,8 @@ bool CMapRouteItem::Branch(IMapServer* server, CPoint point, CMapItem* other, Wa
     if (!m_doc || !grabbed || grabbed->m_points.IsEmpty() || grabbed == m_route ||
         !HitSegment(server, point, hit))
         return false;
-    IDocCtrl* doc = m_doc;
-    ProjectData& project = doc->GetProject();
-    std::unique_ptr<Route> a = EmptyCopy(*m_route, L"");
-    std::unique_ptr<Route> b = EmptyCopy(*m_route, L"");
-    SplitPoints(*a, *b, *m_route, hit);
-    std::unique_ptr<Route> joined = EmptyCopy(*m_route, L"");
-    std::unique_ptr<Route> rest;
-    if (otherEnd == other->GetFirstPoint()) {
-        AppendCopies(*joined, *a);
-        AppendCopies(*joined, *grabbed);
-        rest = std::move(b);
-    } else {
-        AppendCopies(*joined, *grabbed);
-        AppendCopies(*joined, *b);
-        rest = std::move(a);
-    }
-    joined->m_name = grabbed->m_name;
-    const int mine = FindRoute(project, m_route);
-    const int theirs = FindRoute(project, grabbed);
-    if (mine < 0 || theirs < 0)
-        return false;
-    SmartArray<Route> list;
-    if (mine < theirs) {
-        list.Add(std::move(rest));
-        list.Add(std::move(joined));
-    } else {
-        list.Add(std::move(joined));
-        list.Add(std::move(rest));
-    }
-    MetaItem source;
-    source.SetRouteList(&list);
-    IndexSet targets(mine);
-    targets.Insert(theirs);
-    const bool done = doc->BranchItems(RouteListOf(project), targets, source, IndexSet(0, 2));
-    if (done && static_cast<unsigned>(theirs) < project.m_routes.GetCount()) {
-        MetaItem branched;
-        branched.SetRoute(project.m_routes.GetAt(static_cast<size_t>(theirs)));
-        doc->SelectItem(branched, nullptr);
-    }
-    return done;
+    return BranchLine(*m_doc, *m_route, *grabbed, *other, otherEnd,
+                      [&](Route& a, Route& b) { SplitPoints(a, b, *m_route, hit); });
 }
 
 bool CMapRouteItem::CanSync(IMapServer* server, CPoint point)
@@ -638,12 +449,4 @@ bool CMapRouteItem::Sync(IMapServer* server, CPoint point)
     else
         return false;
     return m_doc->FocusPoint(m_item, index);
-}
-
-bool CMapRouteItem::TakeStencil(IMapServer* server, CPoint point, CMapStencil* stencil)
-{
-    if (m_state != kIdle || !stencil || stencil->GetKind() != CMapStencil::Kind::Route || !m_selected ||
-        !HitTest(server, point))
-        return false;
-    return stencil->ContinueItem(m_item);
 }

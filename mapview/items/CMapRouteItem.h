@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "mapview/items/MapItemBase.h"
+#include "mapview/items/MapLineItem.h"
 
 class Route;
 
@@ -22,17 +22,15 @@ struct SegmentHit {
     double foot[2] = {0, 0};
 };
 
-class CMapRouteItem : public MapItemBase {
+class CMapRouteItem : public MapLineItem {
 public:
     using PointHits = std::vector<std::pair<int, Waypoint*>>;
 
     CMapRouteItem(IDocCtrl* doc, Route* route);
 
     Route* GetRoute() const { return m_route; }
-    const CRect& GetLabelRect() const { return m_labelRect; }
 
     COLORREF GetColor() override;
-    bool GetPosition(double out[2]) override;
     Waypoint* GetFirstPoint() override;
     Waypoint* GetLastPoint() override;
     bool GetLabel(std::wstring& out) override;
@@ -58,15 +56,10 @@ public:
     bool EraseItem() override;
     bool CanSplit(IMapServer* server, CPoint point) override;
     bool Split(IMapServer* server, CPoint point) override;
-    bool CanLink(IMapServer* server, CPoint point, Waypoint** end) override;
-    bool CanLinkTo(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd) override;
     bool Link(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd) override;
-    bool CanBranch(IMapServer* server, CPoint point, Waypoint** end) override;
-    bool CanBranchTo(IMapServer* server, CPoint point, CMapItem* other) override;
     bool Branch(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd) override;
     bool CanSync(IMapServer* server, CPoint point) override;
     bool Sync(IMapServer* server, CPoint point) override;
-    bool TakeStencil(IMapServer* server, CPoint point, CMapStencil* stencil) override;
     bool IsSnapTarget() override { return false; }
     bool DrawPoint(CDC& dc, const CPoint* point, MapSymbolServer* symbols, int symbol) override;
     int PointToClient(IMapServer* server, const Waypoint* point, CPoint* out, int capacity) override;
@@ -83,6 +76,9 @@ public:
     // The first segment whose line passes within the tolerance.
     virtual bool HitSegment(IMapServer* server, CPoint point, SegmentHit& out);
 
+protected:
+    unsigned CountLinePoints() const override;
+
 private:
     int IndexInProject() const;
     // Names `point` for position `number` of `list` with the device's pattern, counting up
@@ -95,8 +91,5 @@ private:
     int m_dragIndex = -1;
     Waypoint* m_dragPoint = nullptr;
     SegmentHit m_hit;
-    bool m_labelWanted = false;
-    CRect m_labelRect;
-    LabelList* m_labels = nullptr;
     IMapServer* m_drawServer = nullptr;
 };

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr int kLabelAnchorHalf = 7;
 
 bool SamePlace(const Waypoint& a, const Waypoint& b)
 {
@@ -36,9 +35,15 @@ void AppendOffer(std::vector<Waypoint>& out, const IRouteOffer& offer)
 } // namespace
 
 CMapTrackItem::CMapTrackItem(IDocCtrl* doc, Track* track)
-    : MapItemBase(doc, MetaItem(), 3), m_track(track), m_concat(doc && doc->GetConcatTrkSeg())
+    : MapLineItem(doc, MetaItem(), 3, MetaItem::kTrack, CMapStencil::Kind::Track), m_track(track),
+      m_concat(doc && doc->GetConcatTrkSeg())
 {
     m_item.SetTrack(track);
+}
+
+unsigned CMapTrackItem::CountLinePoints() const
+{
+    return m_track->CountPoints();
 }
 
 CMapTrackItem::~CMapTrackItem() = default;
@@ -83,16 +88,6 @@ Waypoint* CMapTrackItem::GetLastPoint()
             return segment->m_points.GetAt(segment->m_points.GetCount() - 1);
     }
     return nullptr;
-}
-
-bool CMapTrackItem::GetPosition(double out[2])
-{
-    const Waypoint* first = GetFirstPoint();
-    if (!first)
-        return false;
-    out[0] = first->m_lon;
-    out[1] = first->m_lat;
-    return true;
 }
 
 TrackPoint CMapTrackItem::PointAtFlat(int flat) const
@@ -309,26 +304,7 @@ void CMapTrackItem::WaitForRouting(bool* pending)
 
 bool CMapTrackItem::DrawPolyline(CDC& dc, IMapServer* server, const CPoint* points, int count, bool continued)
 {
-    if (m_labelWanted && m_labels && count > 0) {
-        const CRect* client = server->GetClientRect();
-        for (int i = 0; client && i < count; ++i) {
-            if (!client->PtInRect(points[i]))
-                continue;
-            const CPoint p = points[i];
-            const CRect anchor(p.x - kLabelAnchorHalf, p.y - kLabelAnchorHalf, p.x + kLabelAnchorHalf,
-                               p.y + kLabelAnchorHalf);
-            const int from = std::max(0, i - 3);
-            const int to = std::min(count, i + 4);
-            LabelBox box;
-            box.Init(anchor, m_track->m_name, GetColor(), m_selected && !dc.IsPrinting() ? 2 : 1, false);
-            const LabelPlacement placement =
-                box.Place(dc, PreferredLabelPosition(points + from, to - from, i - from), client, *m_labels);
-            box.Draw(dc, placement);
-            m_labelRect = placement.m_outer;
-            m_labelWanted = false;
-            break;
-        }
-    }
+    PlaceLabel(dc, server, points, count, m_track->m_name);
     if (m_linePass && m_dotted)
         return DrawDottedPolyline(dc, *server, points, count, continued, m_dotCarry) || count > 0;
     return CMapItem::DrawPolyline(dc, server, points, count, continued);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mapview/items/LineMarks.h"
-#include "mapview/items/MapItemBase.h"
+#include "mapview/items/MapLineItem.h"
 #include "mapview/items/TrackPoint.h"
 #include "mapview/items/TrackRerouter.h"
 
@@ -27,7 +27,7 @@ struct TrackSegmentHit {
     double foot[2] = {0, 0};
 };
 
-class CMapTrackItem : public MapItemBase {
+class CMapTrackItem : public MapLineItem {
 public:
     // Route results that start or end this close to the anchor (degrees, in latitude and
     // longitude alike) are the anchor itself.
@@ -40,7 +40,6 @@ public:
     Track* GetTrack() const { return m_track; }
     bool IsConcat() const { return m_concat; }
     const std::vector<TrackPoint>& GetMarks() const { return m_marks; }
-    const CRect& GetLabelRect() const { return m_labelRect; }
     TrackRerouter& GetRerouter() { return m_rerouter; }
     // The drag's anchors and grabbed point (valid while dragging).
     const TrackPoint& GetPrev() const { return m_prev; }
@@ -54,7 +53,6 @@ public:
 
     bool SetSelected(bool selected) override;
     COLORREF GetColor() override;
-    bool GetPosition(double out[2]) override;
     Waypoint* GetFirstPoint() override;
     Waypoint* GetLastPoint() override;
     bool GetLabel(std::wstring& out) override;
@@ -80,15 +78,10 @@ public:
     bool EraseItem() override;
     bool CanSplit(IMapServer* server, CPoint point) override;
     bool Split(IMapServer* server, CPoint point) override;
-    bool CanLink(IMapServer* server, CPoint point, Waypoint** end) override;
-    bool CanLinkTo(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd) override;
     bool Link(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd) override;
-    bool CanBranch(IMapServer* server, CPoint point, Waypoint** end) override;
-    bool CanBranchTo(IMapServer* server, CPoint point, CMapItem* other) override;
     bool Branch(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd) override;
     bool CanSync(IMapServer* server, CPoint point) override;
     bool Sync(IMapServer* server, CPoint point) override;
-    bool TakeStencil(IMapServer* server, CPoint point, CMapStencil* stencil) override;
     bool IsSnapTarget() override { return true; }
     bool DrawPoint(CDC& dc, const CPoint* point, MapSymbolServer* symbols, int symbol) override;
     int PointToClient(IMapServer* server, const Waypoint* point, CPoint* out, int capacity) override;
@@ -110,6 +103,9 @@ public:
     std::vector<Waypoint> BuildDragSegment();
     std::vector<Waypoint> BuildInsertSegment();
 
+protected:
+    unsigned CountLinePoints() const override;
+
 private:
     // The point at a flat index; invalid when there is none.
     TrackPoint PointAtFlat(int flat) const;
@@ -123,7 +119,6 @@ private:
     int IndexInProject() const;
     // Waits for or defers a running re-router; true when drawing may go on.
     void WaitForRouting(bool* pending);
-    bool LinkOrBranchEnd(IMapServer* server, CPoint point, Waypoint** end);
 
     Track* m_track;
     bool m_concat;
@@ -138,11 +133,8 @@ private:
     TrackPoint m_insertStart;
     TrackPoint m_insertEnd;
     Waypoint m_newPoint;
-    bool m_labelWanted = false;
     bool m_linePass = false;
     bool m_dotted = false;
-    CRect m_labelRect;
-    LabelList* m_labels = nullptr;
     LineMarkCarry m_dotCarry;
     std::vector<CPoint> m_segmentPoints;
     TrackRerouter m_rerouter;

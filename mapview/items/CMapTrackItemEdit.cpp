@@ -6,43 +6,12 @@
 #include "core/services/IMapServer.h"
 #include "mapview/items/CMapStencil.h"
 #include "mapview/items/CMapTrackItem.h"
+#include "mapview/items/LineEdits.h"
 #include "model/items/ItemSelection.h"
 #include "model/items/ProjectData.h"
 #include "model/items/Track.h"
 
 namespace {
-
-std::unique_ptr<Track> EmptyCopy(const Track& source, const wchar_t* suffix)
-{
-    auto track = std::make_unique<Track>();
-    track->m_name = source.m_name + suffix;
-    track->m_comment = source.m_comment;
-    track->m_color = source.m_color;
-    track->m_lineType = source.m_lineType;
-    return track;
-}
-
-void AppendSegments(Track& target, const Track& source)
-{
-    for (unsigned s = 0; s < source.m_segments.GetCount(); ++s)
-        target.m_segments.Add(std::make_unique<TrkSeg>(*source.m_segments.GetAt(s)));
-}
-
-MetaItem TrackListOf(ProjectData& project)
-{
-    MetaItem list;
-    list.SetTrackList(&project.m_tracks);
-    return list;
-}
-
-int FindTrack(ProjectData& project, const Track* track)
-{
-    for (unsigned i = 0; i < project.m_tracks.GetCount(); ++i) {
-        if (project.m_tracks.GetAt(i) == track)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
 
 MetaItem SegmentOf(Track* track, int segment)
 {
@@ -73,7 +42,7 @@ struct Replacement {
 
 int CMapTrackItem::IndexInProject() const
 {
-    return m_doc ? FindTrack(m_doc->GetProject(), m_track) : -1;
+    return m_doc ? FindLine(m_doc->GetProject(), m_track) : -1;
 }
 
 bool CMapTrackItem::ToggleMark(IMapServer* server, CPoint point)
@@ -341,10 +310,7 @@ bool CMapTrackItem::EraseInRect(IMapServer* server, const CRect& rect)
 
 bool CMapTrackItem::EraseItem()
 {
-    const int index = IndexInProject();
-    if (index < 0)
-        return false;
-    return m_doc->DeleteItems(TrackListOf(m_doc->GetProject()), IndexSet(index), false);
+    return EraseLine(m_doc, m_track);
 }
 
 bool CMapTrackItem::CanSplit(IMapServer* server, CPoint point)
@@ -384,108 +350,12 @@ bool CMapTrackItem::Split(IMapServer* server, CPoint point)
     TrackSegmentHit hit;
     if (!m_selected || m_state != kIdle || !m_doc || !HitSegment(server, point, hit))
         return false;
-    IDocCtrl* doc = m_doc;
-    ProjectData& project = doc->GetProject();
-    const int index = FindTrack(project, m_track);
-    if (index < 0)
-        return false;
-    std::unique_ptr<Track> a = EmptyCopy(*m_track, L"_1");
-    std::unique_ptr<Track> b = EmptyCopy(*m_track, L"_2");
-    SplitPoints(*a, *b, *m_track, hit);
-    SmartArray<Track> parts;
-    parts.Add(std::move(a));
-    parts.Add(std::move(b));
-    MetaItem source;
-    source.SetTrackList(&parts);
-    if (doc->SplitItem(TrackListOf(project), index, source) &&
-        static_cast<unsigned>(index) < project.m_tracks.GetCount()) {
-        MetaItem split;
-        split.SetTrack(project.m_tracks.GetAt(static_cast<size_t>(index)));
-        doc->SelectItem(split, nullptr);
-    }
-    return true;
-}
-
-bool CMapTrackItem::LinkOrBranchEnd(IMapServer* server, CPoint point, Waypoint** end)
-{
-    if (!m_selected || m_state != kIdle)
-        return false;
-    for (Waypoint* candidate : {GetFirstPoint(), GetLastPoint()}) {
-        CPoint p;
-        if (candidate && server->GeoToClientPt(candidate->m_lon, candidate->m_lat, &p, 1) &&
-            IsNear(p, point)) {
-            *end = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CMapTrackItem::CanLink(IMapServer* server, CPoint point, Waypoint** end)
-{
-    return LinkOrBranchEnd(server, point, end);
-}
-
-bool CMapTrackItem::CanLinkTo(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd)
-{
-    if (m_state != kIdle || !other || other == this || other->GetMetaItem().GetKind() != MetaItem::kTrack)
-        return false;
-    const auto near = [&](const Waypoint* w) {
-        CPoint p;
-        return w && server->GeoToClientPt(w->m_lon, w->m_lat, &p, 1) && IsNear(p, point);
-    };
-    if (near(GetFirstPoint()))
-        return otherEnd == other->GetLastPoint();
-    if (near(GetLastPoint()))
-        return otherEnd == other->GetFirstPoint();
-    return false;
+    return SplitLine(*m_doc, *m_track, [&](Track& a, Track& b) { SplitPoints(a, b, *m_track, hit); });
 }
 
 bool CMapTrackItem::Link(IMapServer*, CPoint, CMapItem* other, Waypoint* otherEnd)
 {
-    if (!m_doc || !other)
-        return false;
-    Track* grabbed = other->GetMetaItem().GetTrack();
-    if (!grabbed)
-        return false;
-    IDocCtrl* doc = m_doc;
-    ProjectData& project = doc->GetProject();
-    const int mine = FindTrack(project, m_track);
-    const int theirs = FindTrack(project, grabbed);
-    if (mine < 0 || theirs < 0)
-        return true;
-    const bool grabbedStart = otherEnd == other->GetFirstPoint();
-    const Track& head = grabbedStart ? *m_track : *grabbed;
-    const Track& tail = grabbedStart ? *grabbed : *m_track;
-    std::unique_ptr<Track> joined = EmptyCopy(head, L"");
-    joined->m_visible = head.m_visible;
-    AppendSegments(*joined, head);
-    AppendSegments(*joined, tail);
-    SmartArray<Track> list;
-    list.Add(std::move(joined));
-    MetaItem source;
-    source.SetTrackList(&list);
-    IndexSet both(mine);
-    both.Insert(theirs);
-    const int first = both.First();
-    if (doc->LinkItems(TrackListOf(project), both, source) &&
-        static_cast<unsigned>(first) < project.m_tracks.GetCount()) {
-        MetaItem linked;
-        linked.SetTrack(project.m_tracks.GetAt(static_cast<size_t>(first)));
-        doc->SelectItem(linked, nullptr);
-    }
-    return true;
-}
-
-bool CMapTrackItem::CanBranch(IMapServer* server, CPoint point, Waypoint** end)
-{
-    return LinkOrBranchEnd(server, point, end);
-}
-
-bool CMapTrackItem::CanBranchTo(IMapServer* server, CPoint point, CMapItem* other)
-{
-    return m_state == kIdle && other && other != this && other->GetMetaItem().GetKind() == MetaItem::kTrack &&
-           m_track->CountPoints() >= 2 && HitTest(server, point);
+    return LinkLines(m_doc, m_track, other, otherEnd);
 }
 
 bool CMapTrackItem::Branch(IMapServer* server, CPoint point, CMapItem* other, Waypoint* otherEnd)
@@ -495,46 +365,8 @@ bool CMapTrackItem::Branch(IMapServer* server, CPoint point, CMapItem* other, Wa
     if (!m_doc || !grabbed || grabbed->CountPoints() == 0 || grabbed == m_track ||
         !HitSegment(server, point, hit))
         return false;
-    IDocCtrl* doc = m_doc;
-    ProjectData& project = doc->GetProject();
-    std::unique_ptr<Track> a = EmptyCopy(*m_track, L"");
-    std::unique_ptr<Track> b = EmptyCopy(*m_track, L"");
-    SplitPoints(*a, *b, *m_track, hit);
-    std::unique_ptr<Track> joined = EmptyCopy(*m_track, L"");
-    std::unique_ptr<Track> rest;
-    if (otherEnd == other->GetFirstPoint()) {
-        AppendSegments(*joined, *a);
-        AppendSegments(*joined, *grabbed);
-        rest = std::move(b);
-    } else {
-        AppendSegments(*joined, *grabbed);
-        AppendSegments(*joined, *b);
-        rest = std::move(a);
-    }
-    joined->m_name = grabbed->m_name;
-    const int mine = FindTrack(project, m_track);
-    const int theirs = FindTrack(project, grabbed);
-    if (mine < 0 || theirs < 0)
-        return false;
-    SmartArray<Track> list;
-    if (mine < theirs) {
-        list.Add(std::move(rest));
-        list.Add(std::move(joined));
-    } else {
-        list.Add(std::move(joined));
-        list.Add(std::move(rest));
-    }
-    MetaItem source;
-    source.SetTrackList(&list);
-    IndexSet targets(mine);
-    targets.Insert(theirs);
-    const bool done = doc->BranchItems(TrackListOf(project), targets, source, IndexSet(0, 2));
-    if (done && static_cast<unsigned>(theirs) < project.m_tracks.GetCount()) {
-        MetaItem branched;
-        branched.SetTrack(project.m_tracks.GetAt(static_cast<size_t>(theirs)));
-        doc->SelectItem(branched, nullptr);
-    }
-    return done;
+    return BranchLine(*m_doc, *m_track, *grabbed, *other, otherEnd,
+                      [&](Track& a, Track& b) { SplitPoints(a, b, *m_track, hit); });
 }
 
 bool CMapTrackItem::CanSync(IMapServer* server, CPoint point)
@@ -559,12 +391,4 @@ bool CMapTrackItem::Sync(IMapServer* server, CPoint point)
     else
         return false;
     return m_doc->FocusPoint(SegmentOf(m_track, chosen.segment), chosen.index);
-}
-
-bool CMapTrackItem::TakeStencil(IMapServer* server, CPoint point, CMapStencil* stencil)
-{
-    if (m_state != kIdle || !stencil || stencil->GetKind() != CMapStencil::Kind::Track || !m_selected ||
-        !HitTest(server, point))
-        return false;
-    return stencil->ContinueItem(m_item);
 }

@@ -3,26 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "mapview/items/CMapItem.h"
 #include "mapview/items/CMapStencil.h"
 #include "mapview/servers/SnappingMapServer.h"
+#include "mapview/view/MapViewItems.h"
+#include "mapview/view/MapViewKeys.h"
+#include "mapview/view/MapViewMouse.h"
+#include "mapview/view/MapViewPainter.h"
+#include "mapview/view/MapViewPrinter.h"
+#include "mapview/view/MapViewScroller.h"
 #include "mapview/view/MapViewWindow.h"
-#include "mapview/view/ScaleBar.h"
-#include "model/items/Waypoint.h"
 #include "platform/Accel.h"
 #include "platform/gui/KeyState.h"
 
-namespace {
-
-constexpr int kHitTolerance = 5;
-
-} // namespace
-
-CMapView::CMapView() : m_pServer(&m_worldMap)
+CMapView::CMapView()
+    : m_pServer(&m_worldMap), m_itemList(std::make_unique<MapViewItems>(*this)),
+      m_mouse(std::make_unique<MapViewMouse>(*this)), m_keys(std::make_unique<MapViewKeys>(*this)),
+      m_scroller(std::make_unique<MapViewScroller>(*this)),
+      m_painter(std::make_unique<MapViewPainter>(*this)), m_printer(std::make_unique<MapViewPrinter>(*this))
 {
-    m_infoFont.CreatePointFont(90, L"Monospace");
 }
 
 CMapView::~CMapView()
@@ -82,24 +82,7 @@ bool CMapView::BeyondThreshold(CPoint point) const
 
 void CMapView::RemoveAllItems()
 {
-    if (m_bTracking)
-        CancelTrack();
-    if (m_bDrawing && m_pStencilItem)
-        EndStencil();
-    m_pStencilItem = nullptr;
-    m_pLinkSource = nullptr;
-    m_pLinkTarget = nullptr;
-    m_pLinkAnchor = nullptr;
-    m_selection.clear();
-    std::list<CMapItem*> items;
-    items.swap(m_items);
-    m_hits.clear();
-    for (CMapItem* item : items)
-        delete item;
-    m_overlayHits.clear();
-    m_bMarkerShown = false;
-    m_nPosMarkerMode = 0;
-    m_posMarker = PositionMarker();
+    m_itemList->RemoveAllItems();
 }
 
 bool CMapView::InsertItem(CMapItem* item, CMapItem* before)
@@ -111,57 +94,14 @@ bool CMapView::InsertItem(CMapItem* item, CMapItem* before)
     return true;
 }
 
-void CMapView::Detach(CMapItem* item)
-{
-    // A gesture or drawing that holds the item ends while the item still exists: an undo
-    // during a drag or link must not leave the machine pointing at a freed item.
-    const bool held = std::find(m_hits.begin(), m_hits.end(), item) != m_hits.end() ||
-                      item == m_pLinkSource || item == m_pLinkTarget;
-    if (m_bTracking && held)
-        CancelTrack();
-    if (item == m_pLinkSource || item == m_pLinkTarget) {
-        m_pLinkSource = nullptr;
-        m_pLinkTarget = nullptr;
-        m_pLinkAnchor = nullptr;
-    }
-    if (item == m_pStencilItem) {
-        if (m_bDrawing)
-            EndStencil();
-        m_pStencilItem = nullptr;
-    }
-    m_hits.erase(std::remove(m_hits.begin(), m_hits.end(), item), m_hits.end());
-    m_selection.erase(item);
-}
-
 bool CMapView::RemoveItem(CMapItem* item, bool destroy)
 {
-    auto it = std::find(m_items.begin(), m_items.end(), item);
-    if (it == m_items.end())
-        return false;
-    Detach(item);
-    // Ending the gesture may have removed it already.
-    it = std::find(m_items.begin(), m_items.end(), item);
-    if (it == m_items.end())
-        return false;
-    m_items.erase(it);
-    if (destroy)
-        delete item;
-    return true;
+    return m_itemList->RemoveItem(item, destroy);
 }
 
 void CMapView::ReplaceItems(std::list<CMapItem*> items)
 {
-    const std::unordered_set<CMapItem*> kept(items.begin(), items.end());
-    std::vector<CMapItem*> gone;
-    for (CMapItem* item : m_items) {
-        if (!kept.count(item))
-            gone.push_back(item);
-    }
-    for (CMapItem* item : gone)
-        Detach(item);
-    m_items = std::move(items);
-    for (CMapItem* item : gone)
-        delete item;
+    m_itemList->ReplaceItems(std::move(items));
 }
 
 const std::list<CMapItem*>& CMapView::GetItems() const
@@ -189,52 +129,22 @@ void CMapView::SelectItems(const std::list<CMapItem*>& items)
 
 bool CMapView::ToggleSelection(CMapItem* item)
 {
-    if (!item)
-        return false;
-    if (m_selection.count(item)) {
-        item->SetSelected(false);
-        m_selection.erase(item);
-        return true;
-    }
-    item->SetSelected(true);
-    m_selection.insert(item);
-    return false;
+    return m_itemList->ToggleSelection(item);
 }
 
 bool CMapView::SelectAt(CPoint point)
 {
-    for (CMapItem* item : ItemsTopmostFirst()) {
-        if (!item->HitTest(m_pServer, point))
-            continue;
-        if (!m_selection.empty())
-            ClearSelection();
-        ToggleSelection(item);
-        Invalidate();
-        return true;
-    }
-    return false;
+    return m_itemList->SelectAt(point);
 }
 
 bool CMapView::SelectPrevious()
 {
-    CMapItem* item = PickNextItem(ItemsTopmostFirst());
-    if (!item)
-        return false;
-    ClearSelection();
-    ToggleSelection(item);
-    Invalidate();
-    return true;
+    return m_itemList->SelectPrevious();
 }
 
 bool CMapView::SelectNext()
 {
-    CMapItem* item = PickNextItem(std::vector<CMapItem*>(m_items.begin(), m_items.end()));
-    if (!item)
-        return false;
-    ClearSelection();
-    ToggleSelection(item);
-    Invalidate();
-    return true;
+    return m_itemList->SelectNext();
 }
 
 int CMapView::GetHitTolerance() const
@@ -265,62 +175,22 @@ void CMapView::LoadOverlays(IMapServer* server)
 
 void CMapView::ClearOverlays()
 {
-    m_pCurrentOverlay = nullptr;
-    if (m_overlays.empty())
-        return;
-    m_overlayHits.clear();
-    for (Sheetline* overlay : m_overlays)
-        delete overlay;
-    m_overlays.clear();
-    Invalidate();
+    m_itemList->ClearOverlays();
 }
 
 bool CMapView::NextOverlay()
 {
-    if (!AreOverlaysShown() || m_overlays.empty())
-        return false;
-    auto it = std::find(m_overlays.begin(), m_overlays.end(), m_pCurrentOverlay);
-    if (it == m_overlays.end() || ++it == m_overlays.end())
-        it = m_overlays.begin();
-    m_pCurrentOverlay = *it;
-    Invalidate();
-    return true;
+    return m_itemList->NextOverlay();
 }
 
 bool CMapView::PreviousOverlay()
 {
-    if (!AreOverlaysShown() || m_overlays.empty())
-        return false;
-    auto it = std::find(m_overlays.begin(), m_overlays.end(), m_pCurrentOverlay);
-    if (it == m_overlays.end() || it == m_overlays.begin())
-        it = m_overlays.end();
-    m_pCurrentOverlay = *--it;
-    Invalidate();
-    return true;
+    return m_itemList->PreviousOverlay();
 }
 
 bool CMapView::EnsureVisible(double lon, double lat, bool centre)
 {
-    CPoint point;
-    if (centre || !m_pServer->GeoToClientPt(lon, lat, &point, 0))
-        return m_pServer->SetCenter(lon, lat);
-    const CRect& client = m_rcClient;
-    if (client.PtInRect(point))
-        return true;
-    const int mx = client.Width() < 2 * kEnsureVisibleMargin ? client.Width() / 2 : kEnsureVisibleMargin;
-    const int my = client.Height() < 2 * kEnsureVisibleMargin ? client.Height() / 2 : kEnsureVisibleMargin;
-    int dx = 0, dy = 0;
-    if (point.x < client.left)
-        dx = point.x - client.left - mx;
-    else if (point.x >= client.right)
-        dx = point.x - client.right + mx;
-    if (point.y < client.top)
-        dy = point.y - client.top - my;
-    else if (point.y >= client.bottom)
-        dy = point.y - client.bottom + my;
-    if (!ScrollBy(dx, dy) && !m_pServer->SetCenter(lon, lat))
-        return false;
-    return true;
+    return m_scroller->EnsureVisible(lon, lat, centre);
 }
 
 bool CMapView::GetCenterLatLon(double* lat, double* lon) const
@@ -367,428 +237,27 @@ bool CMapView::PressToGeo(CPoint point, int mode)
 
 bool CMapView::BeginTrack(CPoint point, int mode)
 {
-    if (!PressToGeo(point, mode))
-        return false;
-    m_nPressMode = m_nMode;
-    m_nMode = mode;
-    m_bTracking = true;
-    m_ptPress = point;
-    m_hits.clear();
-    m_overlayHits.clear();
-    m_pLinkSource = nullptr;
-    m_pLinkAnchor = nullptr;
-    switch (mode) {
-    case kModeSelect:
-    case kModeErase:
-    case kModeSplit:
-    case kModeLink:
-    case kModeBranch:
-    case kModeInsert:
-    case kModeSync:
-        for (CMapItem* item : ItemsTopmostFirst()) {
-            if (item->HitTest(m_pServer, point))
-                m_hits.push_back(item);
-        }
-        break;
-    case kModeMove:
-        if (m_pWindow)
-            m_pWindow->SetCursor(CursorId::MoveDragging);
-        break;
-    case kModeZoom:
-        if (m_pWindow)
-            m_pWindow->SetCursor(CursorId::Zoom);
-        break;
-    case kModeTool:
-        OnToolPress(point, m_nToolId);
-        break;
-    case kModeMapSelect:
-        if (AreOverlaysShown()) {
-            for (Sheetline* overlay : m_overlays) {
-                if (overlay->HitTest(m_pServer, &point, GetHitTolerance()))
-                    m_overlayHits.push_back(overlay);
-            }
-        }
-        break;
-    case kModeRightButton:
-        if (m_nPrevToolMode != kModeSelect) {
-            m_nRightState = kRightTimer;
-            if (m_pWindow)
-                m_pWindow->SetTimer(kTimerRightButton, kRightButtonMs);
-        } else {
-            m_nRightState =
-                m_nPressMode != kModeSelect && m_nPressMode != kModeRightButton ? kRightSelect : kRightMenu;
-        }
-        break;
-    default:
-        break;
-    }
-    // A tool's press may have ended the track already.
-    if (m_bTracking && m_pWindow)
-        m_pWindow->SetCapture();
-    return true;
+    return m_mouse->BeginTrack(point, mode);
 }
 
 void CMapView::TrackMove(CPoint point)
 {
-    if (!m_bTracking)
-        return;
-    switch (m_nMode) {
-    case kModeSelect: {
-        if (!BeyondThreshold(point))
-            return;
-        bool anyDrag = false;
-        std::vector<CMapItem*> kept;
-        for (CMapItem* item : m_hits) {
-            bool alone = false;
-            if (!item->CanDrag(m_pServer, m_ptPress, &alone))
-                continue;
-            anyDrag = true;
-            if (alone) {
-                kept.assign(1, item);
-                break;
-            }
-            kept.push_back(item);
-        }
-        m_hits = std::move(kept);
-        for (size_t i = 0; i < m_hits.size(); ++i) {
-            std::unique_ptr<RoutingContext> context = CreateDragContext();
-            m_hits[i]->BeginDrag(m_pServer, m_ptPress, context);
-        }
-        m_nPressMode = kModeSelect;
-        m_nMode = anyDrag ? kModeDrag : kModeRect;
-        TrackMove(point);
-        return;
-    }
-    case kModeMove:
-        if (point != m_ptPress && ScrollBy(m_ptPress.x - point.x, m_ptPress.y - point.y))
-            m_ptPress = point;
-        return;
-    case kModeZoom:
-    case kModeRect:
-        Invalidate();
-        return;
-    case kModeTool:
-        OnToolMove(point, m_nToolId);
-        Invalidate();
-        return;
-    case kModeDrag:
-        for (size_t i = 0; i < m_hits.size(); ++i)
-            m_hits[i]->DragMove(GetEditServer(), point, IsCtrlDown());
-        Invalidate();
-        return;
-    case kModeErase:
-        if (BeyondThreshold(point)) {
-            m_nPressMode = kModeErase;
-            m_nMode = kModeRect;
-            TrackMove(point);
-        }
-        return;
-    case kModeLink:
-    case kModeBranch: {
-        const bool link = m_nMode == kModeLink;
-        for (size_t i = 0; i < m_hits.size(); ++i) {
-            CMapItem* item = m_hits[i];
-            Waypoint* anchor = nullptr;
-            const bool can = link ? item->CanLink(m_pServer, m_ptPress, &anchor)
-                                  : item->CanBranch(m_pServer, m_ptPress, &anchor);
-            if (!can)
-                continue;
-            m_pLinkSource = item;
-            m_pLinkAnchor = anchor;
-            if (anchor) {
-                m_pressPos[0] = anchor->m_lon;
-                m_pressPos[1] = anchor->m_lat;
-            }
-            m_hits.clear();
-            m_pLinkTarget = nullptr;
-            m_nPressMode = m_nMode;
-            m_nMode = link ? kModeLinking : kModeBranching;
-            TrackMove(point);
-            return;
-        }
-        if (BeyondThreshold(point))
-            CancelTrack();
-        return;
-    }
-    case kModeLinking:
-    case kModeBranching: {
-        m_pLinkTarget = nullptr;
-        for (CMapItem* item : ItemsTopmostFirst()) {
-            const bool can = m_nMode == kModeLinking
-                                 ? item->CanLinkTo(m_pServer, point, m_pLinkSource, m_pLinkAnchor)
-                                 : item->CanBranchTo(m_pServer, point, m_pLinkSource);
-            if (can) {
-                m_pLinkTarget = item;
-                break;
-            }
-        }
-        Invalidate();
-        return;
-    }
-    case kModeInsert:
-        for (size_t i = 0; i < m_hits.size(); ++i) {
-            CMapItem* item = m_hits[i];
-            std::unique_ptr<RoutingContext> context = CreateDragContext();
-            if (!item->BeginInsert(m_pServer, m_ptPress, context))
-                continue;
-            m_hits.assign(1, item);
-            m_nPressMode = kModeInsert;
-            m_nMode = kModeInserting;
-            TrackMove(point);
-            return;
-        }
-        if (BeyondThreshold(point))
-            CancelTrack();
-        return;
-    case kModeInserting:
-        for (size_t i = 0; i < m_hits.size(); ++i)
-            m_hits[i]->InsertMove(GetEditServer(), point, IsCtrlDown());
-        Invalidate();
-        return;
-    case kModeSync:
-        if (BeyondThreshold(point))
-            CancelTrack();
-        return;
-    case kModeMapSelect:
-        if (BeyondThreshold(point))
-            m_overlayHits.clear();
-        return;
-    case kModeRightButton:
-        if (m_nRightState != kRightGesture && BeyondThreshold(point)) {
-            if (m_pWindow)
-                m_pWindow->KillTimer(kTimerRightButton);
-            if (m_bGestures) {
-                m_nRightState = kRightGesture;
-                OnGestureBegin(m_ptPress);
-            } else {
-                m_nRightState = kRightNone;
-            }
-        }
-        if (m_nRightState == kRightGesture)
-            OnGestureMove(point);
-        return;
-    default:
-        return;
-    }
-}
-
-void CMapView::EndTrackAsClick(CPoint point)
-{
-    if (m_hits.empty()) {
-        ClearSelection();
-    } else if (IsCtrlDown()) {
-        ToggleSelection(m_hits.front());
-    } else if (m_hits.size() == 1 && m_hits.front()->IsSelected()) {
-        m_hits.front()->ToggleMark(m_pServer, point);
-    } else if (CMapItem* next = PickNextItem(m_hits)) {
-        ClearSelection();
-        ToggleSelection(next);
-    }
-    m_hits.clear();
-    Invalidate();
+    m_mouse->TrackMove(point);
 }
 
 void CMapView::EndTrack(CPoint point)
 {
-    if (!m_bTracking)
-        return;
-    switch (m_nMode) {
-    case kModeSelect:
-        EndTrackAsClick(point);
-        break;
-    case kModeZoom:
-        if (std::abs(point.x - m_ptPress.x) > kHitTolerance ||
-            std::abs(point.y - m_ptPress.y) > kHitTolerance) {
-            const CRect rect(m_ptPress.x, m_ptPress.y, point.x, point.y);
-            if (m_pServer->ZoomToRect(&rect))
-                Invalidate();
-        }
-        break;
-    case kModeRect: {
-        const CRect rect(std::min(m_ptPress.x, point.x), std::min(m_ptPress.y, point.y),
-                         std::max(m_ptPress.x, point.x), std::max(m_ptPress.y, point.y));
-        if (m_nPressMode == kModeErase) {
-            for (CMapItem* item : ItemsTopmostFirst()) {
-                if (item->IsSelected()) {
-                    item->EraseInRect(m_pServer, rect);
-                    break;
-                }
-            }
-        } else {
-            if (!IsCtrlDown())
-                ClearSelection();
-            std::list<CMapItem*> inside;
-            for (CMapItem* item : ItemsTopmostFirst()) {
-                if (item->HitTestRect(m_pServer, rect))
-                    inside.push_back(item);
-            }
-            SelectItems(inside);
-        }
-        Invalidate();
-        break;
-    }
-    case kModeTool:
-        OnToolRelease(point, m_nToolId);
-        break;
-    case kModeDrag:
-        for (size_t i = 0; i < m_hits.size(); ++i)
-            m_hits[i]->EndDrag(m_pServer, point);
-        Invalidate();
-        break;
-    case kModeErase:
-    case kModeSplit: {
-        if (m_nMode == kModeSplit && BeyondThreshold(point))
-            break;
-        if (m_hits.empty()) {
-            ClearSelection();
-            break;
-        }
-        auto selected =
-            std::find_if(m_hits.begin(), m_hits.end(), [](CMapItem* i) { return i->IsSelected(); });
-        if (selected != m_hits.end()) {
-            if (m_nMode == kModeErase)
-                (*selected)->EraseAt(m_pServer, point);
-            else
-                (*selected)->Split(m_pServer, point);
-        } else {
-            ClearSelection();
-            ToggleSelection(m_hits.front());
-        }
-        Invalidate();
-        break;
-    }
-    case kModeLinking:
-    case kModeBranching:
-        if (m_pLinkSource && m_pLinkTarget) {
-            if (m_nMode == kModeLinking)
-                m_pLinkTarget->Link(m_pServer, point, m_pLinkSource, m_pLinkAnchor);
-            else
-                m_pLinkTarget->Branch(m_pServer, point, m_pLinkSource, m_pLinkAnchor);
-        }
-        break;
-    case kModeInserting:
-        for (size_t i = 0; i < m_hits.size(); ++i)
-            m_hits[i]->EndInsert(m_pServer, point);
-        break;
-    case kModeSync: {
-        if (m_hits.empty()) {
-            ClearSelection();
-            break;
-        }
-        auto selected =
-            std::find_if(m_hits.begin(), m_hits.end(), [](CMapItem* i) { return i->IsSelected(); });
-        if (selected != m_hits.end()) {
-            (*selected)->Sync(m_pServer, point);
-            break;
-        }
-        m_nMode = kModeSelect;
-        EndTrackAsClick(point);
-        break;
-    }
-    case kModeLink:
-    case kModeBranch:
-    case kModeInsert:
-        m_nMode = kModeSelect;
-        EndTrackAsClick(point);
-        break;
-    case kModeMapSelect:
-        if (!m_overlayHits.empty()) {
-            auto it = std::find(m_overlayHits.begin(), m_overlayHits.end(), m_pCurrentOverlay);
-            if (it == m_overlayHits.end() || ++it == m_overlayHits.end())
-                it = m_overlayHits.begin();
-            m_pCurrentOverlay = *it;
-        } else {
-            m_pCurrentOverlay = nullptr;
-        }
-        Invalidate();
-        break;
-    case kModeRightButton:
-        switch (m_nRightState) {
-        case kRightTimer:
-            if (m_pWindow)
-                m_pWindow->KillTimer(kTimerRightButton);
-            m_nRightState = m_nPressMode == kModeSelect ? kRightMenu : kRightSelect;
-            EndTrack(point);
-            return;
-        case kRightGesture:
-            m_nRightState = kRightNone;
-            CancelTrack();
-            OnGestureEnd(point);
-            return;
-        case kRightSelect:
-            CancelTrack();
-            SetModeSelect();
-            return;
-        case kRightMenu: {
-            CancelTrack();
-            const CPoint screen = m_pWindow ? m_pWindow->ClientToScreen(point) : point;
-            OnContextMenu(screen);
-            return;
-        }
-        default:
-            break;
-        }
-        break;
-    default:
-        break;
-    }
-    CancelTrack();
+    m_mouse->EndTrack(point);
 }
 
 void CMapView::CancelTrack()
 {
-    if (!m_bTracking)
-        return;
-    switch (m_nMode) {
-    case kModeTool:
-        OnToolCancel(m_nToolId);
-        break;
-    case kModeDrag:
-        for (size_t i = 0; i < m_hits.size(); ++i)
-            m_hits[i]->CancelDrag();
-        break;
-    case kModeInserting:
-        for (size_t i = 0; i < m_hits.size(); ++i)
-            m_hits[i]->CancelInsert();
-        break;
-    case kModeRightButton:
-        if (m_nRightState == kRightTimer && m_pWindow)
-            m_pWindow->KillTimer(kTimerRightButton);
-        else if (m_nRightState == kRightGesture)
-            OnGestureCancel();
-        break;
-    default:
-        break;
-    }
-    m_bTracking = false;
-    m_hits.clear();
-    ReleaseCaptureIfHeld();
-    m_nMode = m_nPressMode;
-    NudgeCursor();
-    Invalidate();
+    m_mouse->CancelTrack();
 }
 
 bool CMapView::BeginStencil(CPoint point)
 {
-    IMapServer* edit = GetEditServer();
-    if (!m_pStencil || !edit->ClientToGeoPt(&point, &m_stencilPos[0], &m_stencilPos[1], 0))
-        return false;
-    m_nPressMode = m_nMode;
-    m_ptStencilPress = point;
-    m_bDrawing = true;
-    m_pStencilItem = nullptr;
-    OnStencilBegin();
-    for (CMapItem* item : ItemsTopmostFirst()) {
-        if (item->IsSelected() && item->TakeStencil(m_pServer, point, m_pStencil.get())) {
-            m_pStencilItem = item;
-            break;
-        }
-    }
-    if (m_pWindow)
-        m_pWindow->SetCapture();
-    if (m_pStencil && !m_pStencil->Begin(edit, point))
-        FinishStencil();
-    return true;
+    return m_mouse->BeginStencil(point);
 }
 
 void CMapView::StencilMove(CPoint point)
@@ -823,16 +292,7 @@ void CMapView::FinishStencil()
 
 void CMapView::EndStencil()
 {
-    if (!m_bDrawing)
-        return;
-    if (m_pStencil)
-        m_pStencil->Reset();
-    m_bDrawing = false;
-    m_pStencilItem = nullptr;
-    OnStencilEnd();
-    ReleaseCaptureIfHeld();
-    NudgeCursor();
-    Invalidate();
+    m_mouse->EndStencil();
 }
 
 bool CMapView::ConfirmLeaveMode(int)
@@ -842,24 +302,7 @@ bool CMapView::ConfirmLeaveMode(int)
 
 void CMapView::UpdatePickMode()
 {
-    if (m_bDrawing || m_bTracking || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) >= 0) {
-        if (m_nPickState != 0) {
-            m_nPickState = 0;
-            NudgeCursor();
-        }
-        return;
-    }
-    m_nPickState = 1;
-    CPoint cursor;
-    if (GetCursorClientPos(&cursor)) {
-        for (CMapItem* item : ItemsTopmostFirst()) {
-            if (item->GetPhotoPath(nullptr) && item->HitTest(m_pServer, cursor)) {
-                m_nPickState = 2;
-                break;
-            }
-        }
-    }
-    NudgeCursor();
+    m_mouse->UpdatePickMode();
 }
 
 void CMapView::RefreshMove()
@@ -1075,47 +518,7 @@ void CMapView::SetModeMapSelect()
 
 bool CMapView::RestorePreviousMode()
 {
-    switch (m_nPrevToolMode) {
-    case kModeSelect:
-        SetModeSelect();
-        return true;
-    case kModeMove:
-        SetModeMove();
-        return true;
-    case kModeZoom:
-        SetModeZoom();
-        return true;
-    case kModeDraw:
-        if (m_pStencil) {
-            CancelTrack();
-            EndStencil();
-            SetStencil(m_pStencil.release());
-        }
-        return true;
-    case kModeErase:
-        SetModeErase();
-        return true;
-    case kModeSplit:
-        SetModeSplit();
-        return true;
-    case kModeLink:
-        SetModeLink();
-        return true;
-    case kModeBranch:
-        SetModeBranch();
-        return true;
-    case kModeInsert:
-        SetModeInsert();
-        return true;
-    case kModeSync:
-        SetModeSync();
-        return true;
-    case kModeMapSelect:
-        SetModeMapSelect();
-        return true;
-    default:
-        return false;
-    }
+    return m_mouse->RestorePreviousMode();
 }
 
 // ---- markers and navigation
@@ -1210,110 +613,25 @@ bool CMapView::GoHome()
 
 bool CMapView::ScrollBy(int dx, int dy)
 {
-    if (!m_pServer->ScrollBy(dx, dy))
-        return false;
-    CPoint cursor;
-    if ((m_bTracking || m_bDrawing) && m_nMode != kModeMove && GetCursorClientPos(&cursor) &&
-        m_rcClient.PtInRect(cursor)) {
-        // A drag keeps following the mouse over the scrolled map.
-        if (m_bTracking)
-            TrackMove(cursor);
-        else
-            StencilMove(cursor);
-    }
-    Invalidate();
-    return true;
+    return m_scroller->ScrollBy(dx, dy);
 }
 
 bool CMapView::StepScale(int steps, const CPoint* anchor)
 {
-    const int start = m_pServer->GetScale();
-    const bool larger = steps > 0;
-    const int count = std::abs(steps);
-    if (anchor) {
-        double lon = 0, lat = 0;
-        if (m_pServer->ClientToGeoPt(anchor, &lon, &lat, 0)) {
-            int scale = start, made = 0;
-            for (; made < count; ++made) {
-                int next = 0;
-                if (!m_pServer->NextScaleAt(lon, lat, scale, larger, &next))
-                    break;
-                scale = next;
-            }
-            if (made > 0) {
-                const int dx = anchor->x - (m_rcClient.left + m_rcClient.right) / 2;
-                const int dy = anchor->y - (m_rcClient.top + m_rcClient.bottom) / 2;
-                if (!m_pServer->ScrollBy(dx, dy) || !m_pServer->SetScale(scale, 1.0))
-                    return false;
-                return m_pServer->ScrollBy(-dx, -dy);
-            }
-        }
-        return StepScale(steps, nullptr);
-    }
-    if (steps == 0)
-        return false;
-    int scale = start, made = 0;
-    for (; made < count; ++made) {
-        int next = 0;
-        if (!m_pServer->NextScale(scale, larger, &next))
-            break;
-        scale = next;
-    }
-    return made > 0 && m_pServer->SetScale(scale, 1.0);
+    return m_scroller->StepScale(steps, anchor);
 }
 
 bool CMapView::StepZoom(int steps, const CPoint* anchor)
 {
-    if (steps == 0)
-        return false;
-    const double tenths = std::floor(10 * std::log10(m_pServer->GetZoom()) + 0.5);
-    double zoom = std::pow(10.0, (steps + tenths) / 10);
-    zoom = std::clamp(zoom, m_pServer->GetMinZoom(), m_pServer->GetMaxZoom());
-    if (zoom == m_pServer->GetZoom())
-        return false;
-    if (!anchor)
-        return m_pServer->SetZoom(zoom);
-    const int dx = anchor->x - (m_rcClient.left + m_rcClient.right) / 2;
-    const int dy = anchor->y - (m_rcClient.top + m_rcClient.bottom) / 2;
-    if (!m_pServer->ScrollBy(dx, dy))
-        return false;
-    m_pServer->SetZoom(zoom);
-    m_pServer->ScrollBy(-dx, -dy);
-    return true;
+    return m_scroller->StepZoom(steps, anchor);
 }
 
 CMapItem* CMapView::PickItemAt(CPoint point)
 {
-    CMapItem* topmost = nullptr;
-    for (CMapItem* item : ItemsTopmostFirst()) {
-        if (!item->GetPhotoPath(nullptr) || !item->HitTest(m_pServer, point))
-            continue;
-        if (item->IsSelected())
-            return item;
-        if (!topmost)
-            topmost = item;
-    }
-    return topmost;
+    return m_itemList->PickItemAt(point);
 }
 
 CMapItem* CMapView::PickNextItem(const std::vector<CMapItem*>& items) const
 {
-    if (items.empty())
-        return nullptr;
-    size_t selected = 0, last = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i]->IsSelected()) {
-            ++selected;
-            last = i;
-        }
-    }
-    if (selected == 0 || selected == items.size())
-        return items.front();
-    if (last + 1 < items.size())
-        return items[last + 1];
-    for (CMapItem* item : items) {
-        if (!item->IsSelected())
-            return item;
-    }
-    return items.front();
+    return m_itemList->PickNextItem(items);
 }

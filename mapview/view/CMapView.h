@@ -28,6 +28,12 @@ class CPrintInfo;
 class CScaleBar;
 class IMapViewWindow;
 class MapSymbolServer;
+class MapViewItems;
+class MapViewKeys;
+class MapViewMouse;
+class MapViewPainter;
+class MapViewPrinter;
+class MapViewScroller;
 class Sheetline;
 class SnappingMapServer;
 struct Waypoint;
@@ -337,24 +343,28 @@ protected:
     IMapServer* m_pServer;
 
 private:
-    // Ends what holds the item and forgets it everywhere but in the item list.
-    void Detach(CMapItem* item);
+    // Each collaborator owns one concern and works on the view's state below.
+    friend class MapViewItems;
+    friend class MapViewKeys;
+    friend class MapViewMouse;
+    friend class MapViewPainter;
+    friend class MapViewPrinter;
+    friend class MapViewScroller;
+
+    static constexpr int kHitTolerance = 5;
+
     // The topmost item first, as hit lists hold them.
     std::vector<CMapItem*> ItemsTopmostFirst() const;
     bool BeyondThreshold(CPoint point) const;
     // Each mode-setting operation ends what runs and then changes the mode.
     void EnterMode(int mode);
-    void EndTrackAsClick(CPoint point);
-    // A key that acts as a mouse button presses it at the cursor; true when one did.
-    bool PressButtonKey(unsigned key, bool repeat);
-    bool ButtonKeyMatches(int code, unsigned key) const;
-    // The keys that pan, zoom, select and leave modes; true when the key was one of them.
-    bool HandleKey(unsigned key);
-    void DrawBudgetMessage(CDC& dc, IMapServer* server);
-    // The map of one page drawn through a screen bitmap stretched onto a printer that
-    // cannot blend; false when no bitmap could be made.
-    bool DrawMapHalftone(CDC& dc, const CRect& view);
 
+    std::unique_ptr<MapViewItems> m_itemList;
+    std::unique_ptr<MapViewMouse> m_mouse;
+    std::unique_ptr<MapViewKeys> m_keys;
+    std::unique_ptr<MapViewScroller> m_scroller;
+    std::unique_ptr<MapViewPainter> m_painter;
+    std::unique_ptr<MapViewPrinter> m_printer;
     ProjMapServer m_worldMap;
     SnappingMapServer* m_pEditServer = nullptr;
     IMapViewWindow* m_pWindow = nullptr;
@@ -362,8 +372,6 @@ private:
     int m_nRightState = kRightNone;
     CPoint m_ptPress;
     double m_pressPos[2] = {0, 0};
-    CPoint m_ptStencilPress;
-    double m_stencilPos[2] = {0, 0};
     std::list<CMapItem*> m_items;
     std::set<CMapItem*> m_selection;
     std::vector<CMapItem*> m_hits;
@@ -382,8 +390,6 @@ private:
     bool m_bOverlaysShown = false;
     PositionMarker m_posMarker;
     int m_nPosMarkerMode = 0;
-    int m_nInfoCorner = 0;
-    CFont m_infoFont;
     std::list<Sheetline*> m_overlays;
     std::vector<Sheetline*> m_overlayHits;
     Sheetline* m_pCurrentOverlay = nullptr;
