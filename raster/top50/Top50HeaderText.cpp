@@ -108,6 +108,14 @@ bool ReadDouble(std::string_view& s, double& out)
     return true;
 }
 
+std::string Numbered(const char* prefix, int i, int digits)
+{
+    std::string number = std::to_string(i);
+    if (number.size() < static_cast<std::size_t>(digits))
+        number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+    return prefix + number;
+}
+
 class TextHeaderReader {
 public:
     explicit TextHeaderReader(std::string_view text) : m_sections(SplitSections(text)) {}
@@ -170,29 +178,33 @@ public:
         return true;
     }
 
-    // How many keys of a section begin with a prefix (given in lower case).
-    std::size_t CountKeys(const char* section, std::string_view prefix) const
+    // The numbers n below `limit`, ascending, whose key `prefix` + n (at least `digits`
+    // digits, `prefix` in lower case) has a value. Walks the keys there are, not the
+    // numbers a file claims: a count of two thousand million costs nothing.
+    std::vector<int> NumberedKeys(const char* section, std::string_view prefix, int digits, int limit) const
     {
+        std::vector<int> numbers;
         const auto s = m_sections.find(section);
         if (s == m_sections.end())
-            return 0;
-        return static_cast<std::size_t>(
-            std::count_if(s->second.begin(), s->second.end(), [&](const auto& kv) {
-                return std::string_view(kv.first).substr(0, prefix.size()) == prefix;
-            }));
+            return numbers;
+        for (const auto& [key, value] : s->second) {
+            std::string_view rest(key);
+            if (value.empty() || !rest.starts_with(prefix))
+                continue;
+            rest.remove_prefix(prefix.size());
+            int n = -1;
+            const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+            if (ec == std::errc() && ptr == rest.data() + rest.size() && n >= 0 && n < limit &&
+                Numbered("", n, digits) == rest)
+                numbers.push_back(n);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
     }
 
 private:
     std::map<std::string, Section> m_sections;
 };
-
-std::string Numbered(const char* prefix, int i, int digits)
-{
-    std::string number = std::to_string(i);
-    if (number.size() < static_cast<std::size_t>(digits))
-        number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
-    return prefix + number;
-}
 
 void ReadReferencePoints(const TextHeaderReader& r, Top50Header& h)
 {
@@ -221,16 +233,12 @@ void ReadPalette(const TextHeaderReader& r, Top50Header& h)
 {
     int count = 0;
     r.Int("colorrgb", "AnzahlFarben", count);
-    // Keys may be missing in between; stop once every key there is has been seen.
-    const std::size_t keys = r.CountKeys("colorrgb", "rgb");
-    std::size_t seen = 0;
-    for (int i = 0; i < count && seen < keys && h.colours < static_cast<int>(Top50Header::kMaxColours); ++i) {
-        const std::string key = Numbered("RGB", i, 3);
-        if (!r.Value("colorrgb", key))
-            continue;
-        ++seen;
+    // Keys may be missing in between: the entries are the numbered keys there are.
+    for (int i : r.NumberedKeys("colorrgb", "rgb", 3, count)) {
+        if (h.colours >= static_cast<int>(Top50Header::kMaxColours))
+            break;
         int rgb[3];
-        if (r.Ints("colorrgb", key, rgb)) {
+        if (r.Ints("colorrgb", Numbered("RGB", i, 3), rgb)) {
             h.palette[h.colours++] = {static_cast<std::uint8_t>(rgb[2]), static_cast<std::uint8_t>(rgb[1]),
                                       static_cast<std::uint8_t>(rgb[0]), 0};
         }

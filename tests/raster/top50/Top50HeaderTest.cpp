@@ -448,6 +448,13 @@ TEST(Top50Header, TextFormKeysAndValues)
              ASSERT_EQ(h.colours, 2);
              EXPECT_EQ(h.palette[1], (std::array<std::uint8_t, 4>{9, 8, 7, 0}));
          }},
+        {"keys that name no palette entry do not keep the reader counting to a claimed count",
+         kPixel + "[ColorRGB]\nAnzahlFarben=2000000000\nRGB001=1 2 3\nRGBX=0\nRGB002=\nrgb3=4 5 6\nRGB0004=1 "
+                  "1 1\n",
+         [](const Top50Header& h) {
+             ASSERT_EQ(h.colours, 1);
+             EXPECT_EQ(h.palette[0], (std::array<std::uint8_t, 4>{3, 2, 1, 0}));
+         }},
         {"titles are cut at 255 characters", kPixel + "[Option]\nName=" + std::string(300, 'x') + "\n",
          [](const Top50Header& h) { EXPECT_EQ(h.Title(), std::string(255, 'x')); }},
     };
