@@ -217,14 +217,14 @@ void CAppDoc::OnPreferences(int page)
     ApplySettings(copy);
 }
 
-bool CAppDoc::ExecuteCommand(Cmd* cmd, int marker, bool quiet)
+bool CAppDoc::ExecuteCommand(std::unique_ptr<Cmd> cmd, int marker, bool quiet)
 {
     if (!cmd)
         return false;
     bool done = false;
     {
         const WaitCursor wait(m_services.frame);
-        done = m_cmdProcessor.Submit(cmd, marker);
+        done = m_cmdProcessor.Submit(std::move(cmd), marker);
     }
     if (!done && !quiet) {
         const Cmd* failed = m_cmdProcessor.GetFailedCommand();

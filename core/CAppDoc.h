@@ -78,9 +78,9 @@ public:
     // copy of the settings and applies the copy on OK.
     void OnPreferences(int page);
 
-    // Submits the command (the processor owns it from here on, also on failure) under a
-    // wait cursor; unless quiet, a failure shows "Error in command <name>.".
-    bool ExecuteCommand(Cmd* cmd, int marker = 0, bool quiet = false);
+    // Submits the command under a wait cursor; unless quiet, a failure shows
+    // "Error in command <name>.".
+    bool ExecuteCommand(std::unique_ptr<Cmd> cmd, int marker = 0, bool quiet = false);
 
     void ApplyShortcuts();
     void RebuildElevationSources();

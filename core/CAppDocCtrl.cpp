@@ -109,7 +109,7 @@ bool CAppDoc::DeleteItems(const MetaItem& container, const IndexSet& indices, bo
     const std::wstring caption =
         StrFormat(L"%s %s%s", cut ? L"Cut" : L"Delete", ElementTypeName(container.GetKind()).c_str(),
                   Plural(indices.GetCount()));
-    return ExecuteCommand(new CmdDeleteItems(caption, this, container, indices));
+    return ExecuteCommand(std::make_unique<CmdDeleteItems>(caption, this, container, indices));
 }
 
 bool CAppDoc::DeleteSelections(const ItemSelectionList& selections, bool cut)
@@ -122,48 +122,48 @@ bool CAppDoc::DeleteSelections(const ItemSelectionList& selections, bool cut)
         return false;
     auto macro = std::make_unique<CmdMacro>(cut ? L"Cut Multiple Items" : L"Delete Multiple Items");
     for (const ItemSelection& entry : selections)
-        macro->Add(new CmdDeleteItems(L"", this, entry.m_container, entry.m_indexes));
-    return ExecuteCommand(macro.release());
+        macro->Add(std::make_unique<CmdDeleteItems>(L"", this, entry.m_container, entry.m_indexes));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::InsertItems(const MetaItem& container, const MetaItem& source, int position)
 {
     const std::wstring caption =
         StrFormat(L"Insert %s%s", ElementTypeName(source.GetKind()).c_str(), Plural(source.GetCount()));
-    return ExecuteCommand(new CmdInsertItems(caption, this, container, source, position));
+    return ExecuteCommand(std::make_unique<CmdInsertItems>(caption, this, container, source, position));
 }
 
 bool CAppDoc::MergeItems(const MetaItem& container, const IndexSet& indices)
 {
     const std::wstring caption = StrFormat(L"Merge %ss", ElementTypeName(container.GetKind()).c_str());
-    return ExecuteCommand(new CmdMergeItems(caption, this, container, indices));
+    return ExecuteCommand(std::make_unique<CmdMergeItems>(caption, this, container, indices));
 }
 
 bool CAppDoc::ShiftItems(const MetaItem& container, const IndexSet& indices, int position)
 {
     const std::wstring caption =
         StrFormat(L"Shift %s%s", ElementTypeName(container.GetKind()).c_str(), Plural(indices.GetCount()));
-    return ExecuteCommand(new CmdShiftItems(caption, this, container, indices, position));
+    return ExecuteCommand(std::make_unique<CmdShiftItems>(caption, this, container, indices, position));
 }
 
 bool CAppDoc::InvertOrder(const MetaItem& item)
 {
-    return ExecuteCommand(new CmdInvertOrder(GetCommandName(kCmdInvert), this, item));
+    return ExecuteCommand(std::make_unique<CmdInvertOrder>(GetCommandName(kCmdInvert), this, item));
 }
 
 bool CAppDoc::ReorderItems(const MetaItem& container, const std::vector<uint32_t>& order)
 {
     const std::wstring caption = StrFormat(L"Reorder %s%s", ElementTypeName(container.GetKind()).c_str(),
                                            Plural(container.GetCount()));
-    return ExecuteCommand(new CmdReorderItems(caption, this, container, order));
+    return ExecuteCommand(std::make_unique<CmdReorderItems>(caption, this, container, order));
 }
 
 bool CAppDoc::InvertOrderMulti(const ItemSelectionList& selections)
 {
     auto macro = std::make_unique<CmdMacro>(GetCommandName(kCmdInvert));
     for (const ItemSelection& entry : selections)
-        macro->Add(new CmdInvertOrder(L"", this, entry.m_container));
-    return ExecuteCommand(macro.release());
+        macro->Add(std::make_unique<CmdInvertOrder>(L"", this, entry.m_container));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::SetItemsMulti(const ItemSelectionList& selections, const Waypoint& values, uint32_t mask)
@@ -177,21 +177,21 @@ bool CAppDoc::SetItemsMulti(const ItemSelectionList& selections, const Waypoint&
             : std::wstring(L"Change multiple items");
     auto macro = std::make_unique<CmdMacro>(caption);
     for (const ItemSelection& entry : selections)
-        macro->Add(new CmdSetItems(L"", this, entry.m_container, entry.m_indexes, values, mask));
-    return ExecuteCommand(macro.release());
+        macro->Add(std::make_unique<CmdSetItems>(L"", this, entry.m_container, entry.m_indexes, values, mask));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::SetItems(const MetaItem& container, const MetaItem& source, const IndexSet& indices)
 {
     const std::wstring caption =
         StrFormat(L"Change %s%s", ElementTypeName(container.GetKind()).c_str(), Plural(indices.GetCount()));
-    return ExecuteCommand(new CmdSetItems(caption, this, container, source, indices));
+    return ExecuteCommand(std::make_unique<CmdSetItems>(caption, this, container, source, indices));
 }
 
 bool CAppDoc::SetItem(const MetaItem& container, int index, const MetaItem& source, int sourceIndex)
 {
     const std::wstring caption = StrFormat(L"Change %s", ElementTypeName(container.GetKind()).c_str());
-    return ExecuteCommand(new CmdSetItem(caption, this, container, index, source, sourceIndex));
+    return ExecuteCommand(std::make_unique<CmdSetItem>(caption, this, container, index, source, sourceIndex));
 }
 
 // Every replacing edit inserts before it deletes, with the deleted indices shifted past the
@@ -208,19 +208,19 @@ bool CAppDoc::LinkItems(const MetaItem& container, const IndexSet& indices, cons
     IndexSet shifted;
     for (int32_t index : indices)
         shifted.Insert(index + inserted);
-    macro->Add(new CmdInsertItems(L"", this, container, source, indices.First()));
-    macro->Add(new CmdDeleteItems(L"", this, container, shifted));
-    return ExecuteCommand(macro.release());
+    macro->Add(std::make_unique<CmdInsertItems>(L"", this, container, source, indices.First()));
+    macro->Add(std::make_unique<CmdDeleteItems>(L"", this, container, shifted));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::SplitItem(const MetaItem& container, int position, const MetaItem& source)
 {
     const std::wstring caption = StrFormat(L"Split %s", ElementTypeName(container.GetKind()).c_str());
     auto macro = std::make_unique<CmdMacro>(caption);
-    macro->Add(new CmdInsertItems(L"", this, container, source, position));
-    macro->Add(
-        new CmdDeleteItems(L"", this, container, IndexSet(position + static_cast<int>(source.GetCount()))));
-    return ExecuteCommand(macro.release());
+    macro->Add(std::make_unique<CmdInsertItems>(L"", this, container, source, position));
+    macro->Add(std::make_unique<CmdDeleteItems>(L"", this, container,
+                                                IndexSet(position + static_cast<int>(source.GetCount()))));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::ReplaceRange(const MetaItem& container, int first, int last, const MetaItem& source)
@@ -230,9 +230,9 @@ bool CAppDoc::ReplaceRange(const MetaItem& container, int first, int last, const
         StrFormat(L"Change %s%s", ElementTypeName(container.GetKind()).c_str(), single ? L"" : L"s");
     auto macro = std::make_unique<CmdMacro>(caption);
     const int inserted = static_cast<int>(source.GetCount());
-    macro->Add(new CmdInsertItems(L"", this, container, source, first));
-    macro->Add(new CmdDeleteItems(L"", this, container, IndexSet(inserted + first, inserted + last)));
-    return ExecuteCommand(macro.release());
+    macro->Add(std::make_unique<CmdInsertItems>(L"", this, container, source, first));
+    macro->Add(std::make_unique<CmdDeleteItems>(L"", this, container, IndexSet(inserted + first, inserted + last)));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::BranchItems(const MetaItem& container, const IndexSet& targets, const MetaItem& source,
@@ -246,10 +246,10 @@ bool CAppDoc::BranchItems(const MetaItem& container, const IndexSet& targets, co
     // Each pair puts one element in the place of one, so later targets keep their indices.
     auto from = sourceIndices.begin();
     for (int32_t target : targets) {
-        macro->Add(new CmdInsertItems(L"", this, container, source, IndexSet(*from++), target));
-        macro->Add(new CmdDeleteItems(L"", this, container, IndexSet(target + 1)));
+        macro->Add(std::make_unique<CmdInsertItems>(L"", this, container, source, IndexSet(*from++), target));
+        macro->Add(std::make_unique<CmdDeleteItems>(L"", this, container, IndexSet(target + 1)));
     }
-    return ExecuteCommand(macro.release());
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::FocusPoint(const MetaItem& item, int index)
@@ -264,12 +264,12 @@ bool CAppDoc::ObtainElevationMulti(const ItemSelectionList& selections)
     auto macro = std::make_unique<CmdMacro>(GetCommandName(kCmdObtainElevation));
     for (const ItemSelection& entry : selections) {
         const MetaItem& item = entry.m_container;
-        macro->Add(new CmdObtainElevation(L"", this, this, item, entry.m_indexes));
+        macro->Add(std::make_unique<CmdObtainElevation>(L"", this, this, item, entry.m_indexes));
         if (m_settings.m_ElevSmoothDownload && item.GetKind() != MetaItem::kWaypointList &&
             entry.m_indexes.GetCount() == item.GetCount())
-            macro->Add(new CmdSmoothElevation(L"", this, item, m_settings.m_SmoothingRadius));
+            macro->Add(std::make_unique<CmdSmoothElevation>(L"", this, item, m_settings.m_SmoothingRadius));
     }
-    return ExecuteCommand(macro.release(), CmdProcessor::kNoMarker, true);
+    return ExecuteCommand(std::move(macro), CmdProcessor::kNoMarker, true);
 }
 
 bool CAppDoc::ObtainElevation(const MetaItem& item, const IndexSet& indices)
@@ -281,8 +281,8 @@ bool CAppDoc::ClearElevationMulti(const ItemSelectionList& selections)
 {
     auto macro = std::make_unique<CmdMacro>(GetCommandName(kCmdClearElevation));
     for (const ItemSelection& entry : selections)
-        macro->Add(new CmdClearElevation(L"", this, entry.m_container, entry.m_indexes));
-    return ExecuteCommand(macro.release());
+        macro->Add(std::make_unique<CmdClearElevation>(L"", this, entry.m_container, entry.m_indexes));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::ClearElevation(const MetaItem& item, const IndexSet& indices)
@@ -294,8 +294,8 @@ bool CAppDoc::StraightenMulti(const ItemSelectionList& selections)
 {
     auto macro = std::make_unique<CmdMacro>(GetCommandName(kCmdStraighten));
     for (const ItemSelection& entry : selections)
-        macro->Add(new CmdStraighten(L"", this, entry.m_container));
-    return ExecuteCommand(macro.release());
+        macro->Add(std::make_unique<CmdStraighten>(L"", this, entry.m_container));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::Straighten(const MetaItem& item)
@@ -306,7 +306,7 @@ bool CAppDoc::Straighten(const MetaItem& item)
 bool CAppDoc::SetVisibleState(const MetaItem& item, bool visible)
 {
     return ExecuteCommand(
-        new CmdSetItemVisibleState(L"Change Visible State", this, m_project, item, visible));
+        std::make_unique<CmdSetItemVisibleState>(L"Change Visible State", this, m_project, item, visible));
 }
 
 bool CAppDoc::ShowExclusively(const ItemSelectionList& selections)
@@ -314,10 +314,10 @@ bool CAppDoc::ShowExclusively(const ItemSelectionList& selections)
     auto macro = std::make_unique<CmdMacro>(GetCommandName(kCmdShowExclusively));
     MetaItem project;
     project.SetProject(&m_project);
-    macro->Add(new CmdSetItemVisibleState(L"", this, m_project, project, false));
+    macro->Add(std::make_unique<CmdSetItemVisibleState>(L"", this, m_project, project, false));
     for (const ItemSelection& entry : selections)
-        macro->Add(new CmdSetItemVisibleState(L"", this, m_project, entry.m_container, true));
-    return ExecuteCommand(macro.release());
+        macro->Add(std::make_unique<CmdSetItemVisibleState>(L"", this, m_project, entry.m_container, true));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::GetLabelsShow()
@@ -378,7 +378,7 @@ bool CAppDoc::MakePointName(const Wpts& points, std::wstring& name)
 
 bool CAppDoc::SetProjectProperties(ProjectData& project, ProjectData* properties)
 {
-    return ExecuteCommand(new CmdSetProj(L"Edit Project", this, project, properties));
+    return ExecuteCommand(std::make_unique<CmdSetProj>(L"Edit Project", this, project, properties));
 }
 
 int CAppDoc::GetMethod()

@@ -90,6 +90,6 @@ bool CAppDoc::ReceiveFromDevice(const MetaItem& container, bool convert)
     }
     const MetaItem& holder = received.GetItem();
     if (holder.GetObject() && holder.GetCount() > 0)
-        ExecuteCommand(new CmdInsertItems(caption, this, container, holder, -1));
+        ExecuteCommand(std::make_unique<CmdInsertItems>(caption, this, container, holder, -1));
     return true;
 }

@@ -130,5 +130,5 @@ bool CAppDoc::Convert(const MetaItem& target, const MetaItem& source, const Inde
     if (source.GetKind() == target.GetKind() || items.IsEmpty())
         return false;
     return ExecuteCommand(
-        new CmdConvert(GetCommandName(captionCommand), this, target, source, items, removeSources));
+        std::make_unique<CmdConvert>(GetCommandName(captionCommand), this, target, source, items, removeSources));
 }

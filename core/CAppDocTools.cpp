@@ -129,7 +129,7 @@ int CAppDoc::CreateMilestones(const MetaItem& item)
     MetaItem source;
     source.SetWaypointList(&generated);
     const int count = static_cast<int>(generated.m_points.GetCount());
-    return ExecuteCommand(new CmdInsertItems(GetCommandName(kCmdCreateMilestones), this, target, source, -1))
+    return ExecuteCommand(std::make_unique<CmdInsertItems>(GetCommandName(kCmdCreateMilestones), this, target, source, -1))
                ? count
                : 0;
 }
@@ -148,9 +148,9 @@ bool CAppDoc::SplitItem(const ItemSelectionList& selection)
     // of the items before it stay valid.
     for (const ItemSelection& entry : selection) {
         for (auto it = entry.m_indexes.rbegin(); it != entry.m_indexes.rend(); ++it)
-            macro->Add(new CmdMultiSplitItem(caption, this, entry.m_container, *it, maxPoints, true));
+            macro->Add(std::make_unique<CmdMultiSplitItem>(caption, this, entry.m_container, *it, maxPoints, true));
     }
-    return ExecuteCommand(macro.release());
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::SimplifyItems(const ItemSelectionList& selection)
@@ -169,24 +169,24 @@ bool CAppDoc::SimplifyItems(const ItemSelectionList& selection)
             MetaItem item;
             item.SetChild(entry.m_container, index);
             if (item.GetKind() != MetaItem::kNone)
-                macro->Add(new CmdSimplify(caption, this, item, maxPoints));
+                macro->Add(std::make_unique<CmdSimplify>(caption, this, item, maxPoints));
         }
     }
-    return ExecuteCommand(macro.release());
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::RenamePoints(const MetaItem& item)
 {
     RenamePointsParams params;
     return RunModal(m_services.dialogs.pointRenaming, item, params) &&
-           ExecuteCommand(new CmdRenamePoints(L"Rename points", this, item, params));
+           ExecuteCommand(std::make_unique<CmdRenamePoints>(L"Rename points", this, item, params));
 }
 
 bool CAppDoc::RenamePointsMulti(const ItemSelectionList& selection)
 {
     RenamePointsParams params;
     return RunModal(m_services.dialogs.pointRenaming, selection, params) &&
-           ExecuteCommand(new CmdRenamePoints(L"Rename points", this, selection, params));
+           ExecuteCommand(std::make_unique<CmdRenamePoints>(L"Rename points", this, selection, params));
 }
 
 bool CAppDoc::SmoothElevation(const std::vector<MetaItem>& items)
@@ -204,8 +204,8 @@ bool CAppDoc::SmoothElevation(const std::vector<MetaItem>& items)
         return false;
     auto macro = std::make_unique<CmdMacro>(caption);
     for (const MetaItem& item : items)
-        macro->Add(new CmdSmoothElevation(L"", this, item, radius));
-    return ExecuteCommand(macro.release());
+        macro->Add(std::make_unique<CmdSmoothElevation>(L"", this, item, radius));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::CorrectTimeStamps(const ItemSelectionList& selection)
@@ -221,8 +221,8 @@ bool CAppDoc::CorrectTimeStamps(const ItemSelectionList& selection)
         return false;
     auto macro = std::make_unique<CmdMacro>(caption);
     for (const ItemSelection& entry : selection)
-        macro->Add(new CmdTimeStampOffset(L"", this, entry.m_container, entry.m_indexes, offset));
-    return ExecuteCommand(macro.release());
+        macro->Add(std::make_unique<CmdTimeStampOffset>(L"", this, entry.m_container, entry.m_indexes, offset));
+    return ExecuteCommand(std::move(macro));
 }
 
 bool CAppDoc::RunCourseWizard(const MetaItem& item)

@@ -61,11 +61,11 @@ bool CAppDoc::PlanTimes(const MetaItem& item)
     auto macro = std::make_unique<CmdMacro>(GetCommandName(kCmdPlanTimes));
     auto cancelled = std::make_shared<bool>(false);
     if (planner->MustObtainElevations()) {
-        macro->Add(new PlannerLookup(this, this, item, cancelled));
-        macro->Add(new CmdSmoothElevation(L"", this, item, m_settings.m_SmoothingRadius));
+        macro->Add(std::make_unique<PlannerLookup>(this, this, item, cancelled));
+        macro->Add(std::make_unique<CmdSmoothElevation>(L"", this, item, m_settings.m_SmoothingRadius));
     }
-    macro->Add(new CmdTimePlanner(L"", this, item, planner->GetPlannerSettings(), &m_project.m_waypoints));
-    if (!ExecuteCommand(macro.release(), CmdProcessor::kNoMarker, true)) {
+    macro->Add(std::make_unique<CmdTimePlanner>(L"", this, item, planner->GetPlannerSettings(), &m_project.m_waypoints));
+    if (!ExecuteCommand(std::move(macro), CmdProcessor::kNoMarker, true)) {
         if (!*cancelled) {
             const Cmd* failed = m_cmdProcessor.GetFailedCommand();
             const std::wstring name = failed ? failed->GetName() : std::wstring();

@@ -10,9 +10,8 @@ CmdMacro::~CmdMacro()
     Clear();
 }
 
-void CmdMacro::Add(Cmd* part)
+void CmdMacro::Add(std::unique_ptr<Cmd> owned)
 {
-    std::unique_ptr<Cmd> owned(part);
     if (!owned || owned->GetKind() == kNothingToDo || m_state != kNew)
         return;
     m_parts.push_back(std::move(owned));

@@ -11,9 +11,9 @@ public:
     explicit CmdMacro(const std::wstring& name);
     ~CmdMacro() override;
 
-    // Takes ownership. A part with nothing to do is deleted at once; parts are added only
-    // while the macro is new.
-    void Add(Cmd* part);
+    // A part with nothing to do is deleted at once; parts are added only while the macro
+    // is new.
+    void Add(std::unique_ptr<Cmd> part);
     // Deletes every part; kind and state go back to 0.
     void Clear();
 

@@ -38,9 +38,8 @@ bool CmdProcessor::HasCommand(const List& list)
     return std::any_of(list.begin(), list.end(), [](const Entry& e) { return e.cmd != nullptr; });
 }
 
-bool CmdProcessor::Submit(Cmd* raw, int marker)
+bool CmdProcessor::Submit(std::unique_ptr<Cmd> cmd, int marker)
 {
-    std::unique_ptr<Cmd> cmd(raw);
     m_failed.reset();
     if (!cmd)
         return false;

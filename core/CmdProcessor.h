@@ -18,10 +18,10 @@ public:
 
     // Deletes the whole history and the failed command; leaves one history-start marker.
     virtual void Clear();
-    // Takes ownership of `cmd` whatever happens. Runs it unless it has nothing to do;
-    // false when it failed (it is then the failed command and the history is unchanged,
-    // unless its failure left the project changed, which drops the history).
-    virtual bool Submit(Cmd* cmd, int marker = kNoMarker);
+    // Runs `cmd` unless it has nothing to do; false when it failed (it is then the failed
+    // command and the history is unchanged, unless its failure left the project changed,
+    // which drops the history). A null command is refused.
+    virtual bool Submit(std::unique_ptr<Cmd> cmd, int marker = kNoMarker);
     // False when there is nothing to undo, or when the undo failed: then the history is
     // dropped, since the project may no longer match it.
     virtual bool Undo();

@@ -123,7 +123,7 @@ void DocImportWalk::ImportFiles(const std::vector<std::wstring>& paths, bool exp
         int error = kFilterOk;
         std::unique_ptr<ProjectData> project = filter ? ReadWithCopy(*filter, path, error) : nullptr;
         if (project)
-            macro->Add(new CmdImportProj(L"", &m_doc, m_doc.GetProject(), std::move(project)));
+            macro->Add(std::make_unique<CmdImportProj>(L"", &m_doc, m_doc.GetProject(), std::move(project)));
         else
             failures.push_back(path);
     }
@@ -133,7 +133,7 @@ void DocImportWalk::ImportFiles(const std::vector<std::wstring>& paths, bool exp
     if (!failures.empty())
         ReportFailures(failures, paths.size(), *macro);
     // An empty macro changes nothing and leaves no entry in the history.
-    m_doc.ExecuteCommand(macro.release());
+    m_doc.ExecuteCommand(std::move(macro));
 }
 
 void DocImportWalk::ReportFailures(const std::vector<std::wstring>& failures, size_t named,

@@ -174,7 +174,7 @@ bool DocRouter::InsertTrack(const MetaItem& item, std::unique_ptr<TrkSeg> segmen
     source.SetTrackList(&routedTracks);
     MetaItem target;
     target.SetTrackList(&m_doc.GetProject().m_tracks);
-    return m_doc.ExecuteCommand(new CmdInsertItems(caption, &m_doc, target, source, -1));
+    return m_doc.ExecuteCommand(std::make_unique<CmdInsertItems>(caption, &m_doc, target, source, -1));
 }
 
 void DocRouter::Warn(const std::wstring& text, const std::wstring& caption) const

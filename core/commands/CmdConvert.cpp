@@ -86,8 +86,8 @@ bool CmdConvert::Do()
     if (!Convert())
         return Finish(false, kDone);
     if (m_removeSources)
-        m_macro.Add(new CmdDeleteItems(std::wstring(), m_view, m_source, m_indices));
-    m_macro.Add(new CmdInsertItems(std::wstring(), m_view, m_target, m_result.GetItem(), -1));
+        m_macro.Add(std::make_unique<CmdDeleteItems>(std::wstring(), m_view, m_source, m_indices));
+    m_macro.Add(std::make_unique<CmdInsertItems>(std::wstring(), m_view, m_target, m_result.GetItem(), -1));
     return Finish(m_macro.Do(), kDone);
 }
 

@@ -253,16 +253,16 @@ TEST_F(DocTest, ModifiedFlagAsksTheFrameForItsTitleOncePerShownView)
 TEST_F(DocTest, ExecuteCommandReportsFailuresUnlessQuiet)
 {
     auto doc = MakeDoc();
-    EXPECT_TRUE(doc->ExecuteCommand(new CmdToy(*doc, false)));
+    EXPECT_TRUE(doc->ExecuteCommand(std::make_unique<CmdToy>(*doc, false)));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(fakes.frame.boxes.empty());
 
-    EXPECT_FALSE(doc->ExecuteCommand(new CmdToy(*doc, true)));
+    EXPECT_FALSE(doc->ExecuteCommand(std::make_unique<CmdToy>(*doc, true)));
     ASSERT_EQ(fakes.frame.boxes.size(), 1u);
     EXPECT_EQ(fakes.frame.boxes[0].text, L"Error in command <Toy Step>.");
     EXPECT_EQ(fakes.frame.boxes[0].icon, BoxIcon::Warning);
 
-    EXPECT_FALSE(doc->ExecuteCommand(new CmdToy(*doc, true), 0, true));
+    EXPECT_FALSE(doc->ExecuteCommand(std::make_unique<CmdToy>(*doc, true), 0, true));
     EXPECT_EQ(fakes.frame.boxes.size(), 1u);
     EXPECT_EQ(fakes.frame.waitCursors, 0);
 

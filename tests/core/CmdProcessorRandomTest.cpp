@@ -284,7 +284,7 @@ private:
             e.after = s;
             e.cmd = macro;
         }
-        const bool ok = m_processor.Submit(e.cmd);
+        const bool ok = m_processor.Submit(std::unique_ptr<Cmd>(e.cmd));
         if (nothingToDo) { // deleted unrun: no trace, the redo list kept
             Expect(ok, "a command with nothing to do is accepted");
             return;

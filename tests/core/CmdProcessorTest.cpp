@@ -140,7 +140,7 @@ TEST(CmdProcessor, SubmitUndoRedo)
     Project project;
     CmdProcessor p;
     for (int i = 1; i <= 3; ++i)
-        ASSERT_TRUE(p.Submit(new CmdAppend(project, i)));
+        ASSERT_TRUE(p.Submit(std::make_unique<CmdAppend>(project, i)));
     EXPECT_EQ(project.values, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(UndoNames(p), (WStrings{L"Append 3", L"Append 2", L"Append 1"}));
     EXPECT_TRUE(p.HasChangesSinceMarker());
@@ -171,9 +171,9 @@ TEST(CmdProcessor, UndoUntilAndRedoUntil)
     CmdProcessor p;
     auto* a1 = new CmdAppend(project, 1);
     auto* a3 = new CmdAppend(project, 3);
-    p.Submit(a1);
-    p.Submit(new CmdAppend(project, 2));
-    p.Submit(a3);
+    p.Submit(std::unique_ptr<Cmd>(a1));
+    p.Submit(std::make_unique<CmdAppend>(project, 2));
+    p.Submit(std::unique_ptr<Cmd>(a3));
     project.log.clear();
     ASSERT_TRUE(p.UndoUntil(a1));
     EXPECT_EQ(project.log, (Strings{"undo 3", "undo 2", "undo 1"}));
@@ -186,21 +186,21 @@ TEST(CmdProcessor, NewCommandDropsRedoAndNothingToDoLeavesNoTrace)
 {
     Project project;
     CmdProcessor p;
-    p.Submit(new CmdAppend(project, 1));
-    p.Submit(new CmdAppend(project, 2));
+    p.Submit(std::make_unique<CmdAppend>(project, 1));
+    p.Submit(std::make_unique<CmdAppend>(project, 2));
     p.Undo();
 
     auto* idle = new CmdAppend(project, 9);
     idle->SetKind(Cmd::kNothingToDo);
-    EXPECT_TRUE(p.Submit(idle));
+    EXPECT_TRUE(p.Submit(std::unique_ptr<Cmd>(idle)));
     EXPECT_EQ(RedoNames(p), (WStrings{L"Append 2"})); // untouched
 
     auto* vanishing = new CmdAppend(project, 8);
     vanishing->vanishes = true;
-    EXPECT_TRUE(p.Submit(vanishing)); // ran, then found it did nothing
+    EXPECT_TRUE(p.Submit(std::unique_ptr<Cmd>(vanishing))); // ran, then found it did nothing
     EXPECT_EQ(UndoNames(p), (WStrings{L"Append 1"}));
 
-    EXPECT_TRUE(p.Submit(new CmdAppend(project, 3)));
+    EXPECT_TRUE(p.Submit(std::make_unique<CmdAppend>(project, 3)));
     EXPECT_TRUE(RedoNames(p).empty());
     EXPECT_EQ(UndoNames(p), (WStrings{L"Append 3", L"Append 1"}));
 }
@@ -209,12 +209,12 @@ TEST(CmdProcessor, FailedSubmitKeepsHistory)
 {
     Project project;
     CmdProcessor p;
-    p.Submit(new CmdAppend(project, 1));
-    p.Submit(new CmdAppend(project, 2));
+    p.Submit(std::make_unique<CmdAppend>(project, 1));
+    p.Submit(std::make_unique<CmdAppend>(project, 2));
     p.Undo();
     auto* bad = new CmdAppend(project, 5, L"Bad");
     bad->failDo = true;
-    EXPECT_FALSE(p.Submit(bad));
+    EXPECT_FALSE(p.Submit(std::unique_ptr<Cmd>(bad)));
     EXPECT_EQ(p.GetFailedCommand(), bad);
     EXPECT_EQ(UndoNames(p), (WStrings{L"Append 1"}));
     EXPECT_EQ(RedoNames(p), (WStrings{L"Append 2"}));
@@ -226,9 +226,9 @@ TEST(CmdProcessor, FailedUndoOrRedoDropsHistory)
 {
     Project project;
     CmdProcessor p;
-    p.Submit(new CmdAppend(project, 1));
+    p.Submit(std::make_unique<CmdAppend>(project, 1));
     auto* fragile = new CmdAppend(project, 2);
-    p.Submit(fragile);
+    p.Submit(std::unique_ptr<Cmd>(fragile));
     fragile->failUndo = true;
     EXPECT_FALSE(p.Undo());
     EXPECT_EQ(p.GetFailedCommand(), fragile);
@@ -240,7 +240,7 @@ TEST(CmdProcessor, FailedUndoOrRedoDropsHistory)
     EXPECT_EQ(p.GetFailedCommand(), nullptr);
     project.values.clear();
     auto* again = new CmdAppend(project, 3);
-    p.Submit(again);
+    p.Submit(std::unique_ptr<Cmd>(again));
     p.Undo();
     again->failDo = true;
     EXPECT_FALSE(p.Redo());
@@ -252,9 +252,9 @@ TEST(CmdProcessor, SavedStateMarker)
 {
     Project project;
     CmdProcessor p;
-    p.Submit(new CmdAppend(project, 1), CmdProcessor::kSavedState);
+    p.Submit(std::make_unique<CmdAppend>(project, 1), CmdProcessor::kSavedState);
     EXPECT_FALSE(p.HasChangesSinceMarker());
-    p.Submit(new CmdAppend(project, 2), CmdProcessor::kSavedState); // replaces the first
+    p.Submit(std::make_unique<CmdAppend>(project, 2), CmdProcessor::kSavedState); // replaces the first
     p.Undo();
     EXPECT_TRUE(p.HasChangesSinceMarker());
     p.Undo();
@@ -271,8 +271,8 @@ TEST(CmdMacro, RunsUndoesAndRedoesItsParts)
     CmdProcessor p;
     auto* macro = new CmdMacro(L"Macro");
     for (int i = 1; i <= 3; ++i)
-        macro->Add(new CmdAppend(project, i));
-    ASSERT_TRUE(p.Submit(macro));
+        macro->Add(std::make_unique<CmdAppend>(project, i));
+    ASSERT_TRUE(p.Submit(std::unique_ptr<Cmd>(macro)));
     ASSERT_TRUE(p.Undo());
     EXPECT_EQ(project.log, (Strings{"do 1", "do 2", "do 3", "undo 3", "undo 2", "undo 1"}));
     ASSERT_TRUE(p.Redo());
@@ -284,15 +284,15 @@ TEST(CmdMacro, FailingPartRollsBackTheDoneOnes)
 {
     Project project;
     CmdProcessor p;
-    p.Submit(new CmdAppend(project, 0));
+    p.Submit(std::make_unique<CmdAppend>(project, 0));
     auto* macro = new CmdMacro(L"Macro");
-    macro->Add(new CmdAppend(project, 1));
+    macro->Add(std::make_unique<CmdAppend>(project, 1));
     auto* b = new CmdAppend(project, 2);
     b->failDo = true;
-    macro->Add(b);
-    macro->Add(new CmdAppend(project, 3));
+    macro->Add(std::unique_ptr<Cmd>(b));
+    macro->Add(std::make_unique<CmdAppend>(project, 3));
     project.log.clear();
-    EXPECT_FALSE(p.Submit(macro));
+    EXPECT_FALSE(p.Submit(std::unique_ptr<Cmd>(macro)));
     EXPECT_EQ(project.log, (Strings{"do 1", "do 2", "undo 1"}));
     EXPECT_EQ(macro->GetState(), Cmd::kFailed);
     EXPECT_EQ(p.GetFailedCommand(), macro);
@@ -304,15 +304,15 @@ TEST(CmdMacro, FailedRollBackDropsTheHistory)
 {
     Project project;
     CmdProcessor p;
-    p.Submit(new CmdAppend(project, 0));
+    p.Submit(std::make_unique<CmdAppend>(project, 0));
     auto* macro = new CmdMacro(L"Macro");
     auto* a = new CmdAppend(project, 1);
     a->failUndo = true;
-    macro->Add(a);
+    macro->Add(std::unique_ptr<Cmd>(a));
     auto* b = new CmdAppend(project, 2);
     b->failDo = true;
-    macro->Add(b);
-    EXPECT_FALSE(p.Submit(macro));
+    macro->Add(std::unique_ptr<Cmd>(b));
+    EXPECT_FALSE(p.Submit(std::unique_ptr<Cmd>(macro)));
     // The project still holds the 1 that could not be taken back: no history fits it.
     EXPECT_EQ(project.values, (std::vector<int>{0, 1}));
     EXPECT_FALSE(p.CanUndo());
@@ -326,19 +326,19 @@ TEST(CmdMacro, PartsWithNothingToDo)
     auto* empty = new CmdMacro(L"Empty");
     auto* idle = new CmdAppend(project, 1);
     idle->SetKind(Cmd::kNothingToDo);
-    empty->Add(idle);
+    empty->Add(std::unique_ptr<Cmd>(idle));
     EXPECT_EQ(empty->GetKind(), Cmd::kNothingToDo);
     EXPECT_EQ(empty->GetPartCount(), 0u);
-    EXPECT_TRUE(p.Submit(empty));
+    EXPECT_TRUE(p.Submit(std::unique_ptr<Cmd>(empty)));
     EXPECT_TRUE(project.log.empty()); // never ran
     EXPECT_FALSE(p.CanUndo());
 
     auto* macro = new CmdMacro(L"Macro");
     auto* vanishing = new CmdAppend(project, 2);
     vanishing->vanishes = true;
-    macro->Add(vanishing);
-    macro->Add(new CmdAppend(project, 3));
-    ASSERT_TRUE(p.Submit(macro));
+    macro->Add(std::unique_ptr<Cmd>(vanishing));
+    macro->Add(std::make_unique<CmdAppend>(project, 3));
+    ASSERT_TRUE(p.Submit(std::unique_ptr<Cmd>(macro)));
     EXPECT_EQ(macro->GetPartCount(), 1u); // the part that did nothing is gone
     project.log.clear();
     p.Undo();
@@ -354,8 +354,8 @@ TEST(CmdProcessor, CommandsReachTheDocumentOnlyThroughItsView)
     Project project;
     RecordingDoc doc;
     CmdProcessor p;
-    p.Submit(new CmdAppend(project, 1, L"", &doc));
-    p.Submit(new CmdAppend(project, 2, L"", &doc));
+    p.Submit(std::make_unique<CmdAppend>(project, 1, L"", &doc));
+    p.Submit(std::make_unique<CmdAppend>(project, 2, L"", &doc));
     p.Undo();
     p.Redo();
     EXPECT_EQ(doc.codes,

@@ -168,14 +168,14 @@ TEST(RenamePointsTest, AnnouncesEachChangedListOnceAndUndoesInOneWalk)
     AnnouncementRecorder view;
     CmdProcessor processor;
     // Route 1 already carries the names "%g" gives it: nothing changes, nothing is told.
-    ASSERT_TRUE(processor.Submit(new CmdRenamePoints(L"Rename", &view, ItemOf(p.r1), Params(L"%g"))));
+    ASSERT_TRUE(processor.Submit(std::make_unique<CmdRenamePoints>(L"Rename", &view, ItemOf(p.r1), Params(L"%g"))));
     EXPECT_TRUE(view.updates.empty());
     EXPECT_EQ(p.Values(true), original);
 
     RenamePointsParams params =
         Params(L"", RenamePointsParams::kChangeNames | RenamePointsParams::kChangeSymbols);
     params.m_namePattern = L"%G-%g %d(%s)";
-    ASSERT_TRUE(processor.Submit(new CmdRenamePoints(L"Rename", &view, p.Whole(), params)));
+    ASSERT_TRUE(processor.Submit(std::make_unique<CmdRenamePoints>(L"Rename", &view, p.Whole(), params)));
     const std::string renamed = p.Values(true);
     const std::vector<Announcement> expected{
         {UpdateCode::Changed, p.Waypoints(), {0, 1, 2}},

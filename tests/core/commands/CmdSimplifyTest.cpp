@@ -153,16 +153,16 @@ TEST(SimplifyTest, NothingRemovedSucceedsWithoutHistory)
     const std::string before = DumpProject(project);
     AnnouncementRecorder view;
     CmdProcessor processor;
-    EXPECT_TRUE(processor.Submit(new CmdSimplify(L"Simplify", &view, ItemOf(route), 10u)));
+    EXPECT_TRUE(processor.Submit(std::make_unique<CmdSimplify>(L"Simplify", &view, ItemOf(route), 10u)));
     EXPECT_FALSE(processor.CanUndo());
     EXPECT_TRUE(view.updates.empty());
     EXPECT_EQ(DumpProject(project), before);
     // The tolerance form that finds only one point within the tolerance, and then none
     // once it is gone, keeps it.
-    EXPECT_TRUE(processor.Submit(new CmdSimplify(L"Simplify", &view, ItemOf(route), 100.0)));
+    EXPECT_TRUE(processor.Submit(std::make_unique<CmdSimplify>(L"Simplify", &view, ItemOf(route), 100.0)));
     Route* nearLine = AddRoute(project, L"N", {{0, 0}, {0.0001, 1}, {0, 2}, {1, 3}, {0, 4}});
     const std::string withNear = DumpProject(project);
-    EXPECT_TRUE(processor.Submit(new CmdSimplify(L"Simplify", &view, ItemOf(nearLine), 100.0)));
+    EXPECT_TRUE(processor.Submit(std::make_unique<CmdSimplify>(L"Simplify", &view, ItemOf(nearLine), 100.0)));
     EXPECT_FALSE(processor.CanUndo());
     EXPECT_EQ(DumpProject(project), withNear);
     EXPECT_EQ(CmdSimplify(L"x", &view, ItemOf(route), -1.0).GetKind(), Cmd::kNothingToDo);
@@ -305,10 +305,10 @@ TEST(StraightenTest, TracksJoinTheirSegmentsOnlyWhenSomethingGoes)
     Track* kept = AddTrack(project, L"K", {{{0, 0}, {1, 1}}, {{2, 2}, {3, 3}}});
     const std::string before = DumpProject(project);
     CmdProcessor processor;
-    ASSERT_TRUE(processor.Submit(new CmdStraighten(L"Straighten", nullptr, ItemOf(kept))));
+    ASSERT_TRUE(processor.Submit(std::make_unique<CmdStraighten>(L"Straighten", nullptr, ItemOf(kept))));
     EXPECT_FALSE(processor.CanUndo());
     EXPECT_EQ(kept->m_segments.GetCount(), 2u);
-    ASSERT_TRUE(processor.Submit(new CmdStraighten(L"Straighten", nullptr, ItemOf(joined))));
+    ASSERT_TRUE(processor.Submit(std::make_unique<CmdStraighten>(L"Straighten", nullptr, ItemOf(joined))));
     ASSERT_EQ(joined->m_segments.GetCount(), 1u);
     EXPECT_EQ(TrackNames(*joined), (NameList{L"0", L"1", L"1"})); // names restart per segment
     EXPECT_EQ(joined->m_segments.GetAt(0)->m_points.GetAt(2)->m_lat, 2);

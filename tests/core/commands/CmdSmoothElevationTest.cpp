@@ -164,7 +164,7 @@ TEST(SmoothElevationCmdTest, SmoothsATrackAsOneLineAndUndoesBitForBit)
 
     AnnouncementRecorder view;
     CmdProcessor processor;
-    ASSERT_TRUE(processor.Submit(new CmdSmoothElevation(L"Smooth", &view, ItemOf(track), 75)));
+    ASSERT_TRUE(processor.Submit(std::make_unique<CmdSmoothElevation>(L"Smooth", &view, ItemOf(track), 75)));
     const std::vector<double> smoothed = FieldOf(*track, &Waypoint::m_ele);
     ExpectNear(smoothed, Reference(all, 75), 1e-6);
     EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(track), {0, 1, 2}}}));
@@ -189,7 +189,7 @@ TEST(SmoothElevationCmdTest, NothingToDoForNoWidthAndFailureForItemsWithoutPoint
         CmdProcessor processor;
         auto* cmd = new CmdSmoothElevation(L"Smooth", &view, ItemOf(route), width);
         EXPECT_EQ(cmd->GetKind(), Cmd::kNothingToDo);
-        EXPECT_TRUE(processor.Submit(cmd));
+        EXPECT_TRUE(processor.Submit(std::unique_ptr<Cmd>(cmd)));
         EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_ele), (std::vector<double>{100, 300}));
         EXPECT_TRUE(view.updates.empty());
         EXPECT_FALSE(processor.CanUndo());

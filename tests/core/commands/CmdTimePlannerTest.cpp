@@ -52,7 +52,7 @@ TEST(CmdTimePlannerTest, DoAnnouncesEachSegmentAndTheCommentThenUndoAndRedoSwap)
     auto* cmd =
         new CmdTimePlanner(L"Time Planner", &view, ItemOf(track), Basic(2, L"new\n"), &project.m_waypoints);
     CmdProcessor processor;
-    ASSERT_TRUE(processor.Submit(cmd));
+    ASSERT_TRUE(processor.Submit(std::unique_ptr<Cmd>(cmd)));
     EXPECT_EQ(cmd->GetState(), Cmd::kDone);
     const std::vector<int64_t> planned{kStart, kStart + 50, kStart + 100, kStart + 250, kStart + 300};
     EXPECT_EQ(FieldOf(*track, &Waypoint::m_time), planned);

@@ -230,7 +230,7 @@ TEST(ItemEditRandom, UndoAllAndRedoAllWalkThroughTheSameSnapshots)
             std::unique_ptr<Cmd> cmd = history.Next();
             const bool undoable = cmd->GetKind() == Cmd::kUndoable;
             const size_t before = UndoCount(processor);
-            const bool ok = processor.Submit(cmd.release());
+            const bool ok = processor.Submit(std::move(cmd));
             const std::string now = itemtest::Snapshot(history.Project());
             if (!ok || !undoable) {
                 ASSERT_EQ(now, snapshots.back())

@@ -75,7 +75,7 @@ TEST(SetTimestampsTest, RunsOnAcrossTheGapsBetweenSegments)
     const double speed = 1.7;
     AnnouncementRecorder view;
     CmdProcessor processor;
-    ASSERT_TRUE(processor.Submit(new CmdSetTimestamps(L"Set", &view, kStart, speed, ItemOf(track))));
+    ASSERT_TRUE(processor.Submit(std::make_unique<CmdSetTimestamps>(L"Set", &view, kStart, speed, ItemOf(track))));
 
     std::vector<int64_t> expected;
     double total = 0;
@@ -145,7 +145,7 @@ TEST(SetTimestampsTest, FailsWithoutChangeForASpeedItCannotUse)
         if (speed < 0 || std::isnan(speed)) {
             EXPECT_EQ(cmd->GetState(), Cmd::kFailed);
         }
-        EXPECT_FALSE(processor.Submit(cmd));
+        EXPECT_FALSE(processor.Submit(std::unique_ptr<Cmd>(cmd)));
         EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time), (std::vector<int64_t>{0, 42}));
         EXPECT_TRUE(view.updates.empty());
         EXPECT_FALSE(processor.CanUndo());
@@ -162,7 +162,7 @@ TEST(TimeStampOffsetTest, ShiftsChosenPointsWithATimeOnly)
     AnnouncementRecorder view;
     CmdProcessor processor;
     const IndexSet chosen(0, 3);
-    ASSERT_TRUE(processor.Submit(new CmdTimeStampOffset(L"Shift", &view, ItemOf(route), chosen, -86400)));
+    ASSERT_TRUE(processor.Submit(std::make_unique<CmdTimeStampOffset>(L"Shift", &view, ItemOf(route), chosen, -86400)));
     EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time),
               (std::vector<int64_t>{kStart - 86400, 0, kStart + 10 - 86400, kStart + 20}));
     EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(route), {0, 1, 2}}}));

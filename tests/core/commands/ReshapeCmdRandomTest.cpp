@@ -49,7 +49,7 @@ public:
         for (int step = 0; step < steps; ++step) {
             Cmd* cmd = RandomCommand();
             const std::wstring name = cmd->GetName();
-            const bool ok = m_processor.Submit(cmd);
+            const bool ok = m_processor.Submit(std::unique_ptr<Cmd>(cmd));
             const std::string now = Dump();
             if (!ok) {
                 ASSERT_EQ(now, states.back()) << "failed command changed the project: " << Narrow(name);

@@ -29,7 +29,7 @@ protected:
     {
         DocLayerTest::SetUp();
         for (const wchar_t* name : {L"Delete Routepoint", L"Insert Route", L"Cut Tracks"})
-            ASSERT_TRUE(doc->ExecuteCommand(new CountCmd(name, done)));
+            ASSERT_TRUE(doc->ExecuteCommand(std::make_unique<CountCmd>(name, done)));
     }
     void TearDown() override
     {

@@ -40,7 +40,7 @@ class CmdListTest : public ::testing::Test {
 protected:
     void Submit(const std::wstring& name, bool failUndo = false)
     {
-        ASSERT_TRUE(processor.Submit(new LogCmd(name, log, failUndo)));
+        ASSERT_TRUE(processor.Submit(std::make_unique<LogCmd>(name, log, failUndo)));
     }
 
     CmdProcessor processor;

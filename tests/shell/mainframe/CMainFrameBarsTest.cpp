@@ -453,7 +453,7 @@ TEST_F(FrameBars, UndoArrowListsTheEditsUnderTheButton)
     Open(true);
     int done = 0;
     for (const wchar_t* name : {L"Delete Routepoint", L"Insert Route", L"Cut Tracks"})
-        ASSERT_TRUE(doc->ExecuteCommand(new CountCmd(name, done)));
+        ASSERT_TRUE(doc->ExecuteCommand(std::make_unique<CountCmd>(name, done)));
     RunIdle();
     auto* button = qobject_cast<QToolButton*>(
         frame->GetToolBar(0)->widgetForAction(frame->GetActions().Action(kCmdUndo)));

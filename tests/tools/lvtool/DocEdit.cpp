@@ -104,7 +104,7 @@ bool Insert(DocSession& s, const Words& words, const std::string&, std::string& 
     }
     if (!NoMore(words, pos, usage, error))
         return false;
-    Result(words, s.doc->ExecuteCommand(cmd.release()));
+    Result(words, s.doc->ExecuteCommand(std::move(cmd)));
     return true;
 }
 
@@ -127,7 +127,7 @@ bool Delete(DocSession& s, const Words& words, const std::string&, std::string& 
     return SubmitOnIndices(
         s, words, "delete CONTAINER INDICES",
         [&](const MetaItem& c, const IndexSet& i) {
-            return new CmdDeleteItems(L"Delete", s.doc.get(), c, i);
+            return std::make_unique<CmdDeleteItems>(L"Delete", s.doc.get(), c, i);
         },
         error);
 }
@@ -136,7 +136,7 @@ bool Merge(DocSession& s, const Words& words, const std::string&, std::string& e
 {
     return SubmitOnIndices(
         s, words, "merge CONTAINER INDICES",
-        [&](const MetaItem& c, const IndexSet& i) { return new CmdMergeItems(L"Merge", s.doc.get(), c, i); },
+        [&](const MetaItem& c, const IndexSet& i) { return std::make_unique<CmdMergeItems>(L"Merge", s.doc.get(), c, i); },
         error);
 }
 
@@ -146,7 +146,7 @@ bool Invert(DocSession& s, const Words& words, const std::string&, std::string& 
     MetaItem item;
     if (!ItemAndIndices(s, words, pos, item, nullptr, error) || !NoMore(words, pos, "invert ITEM", error))
         return false;
-    Result(words, s.doc->ExecuteCommand(new CmdInvertOrder(L"Invert", s.doc.get(), item)));
+    Result(words, s.doc->ExecuteCommand(std::make_unique<CmdInvertOrder>(L"Invert", s.doc.get(), item)));
     return true;
 }
 
@@ -197,7 +197,7 @@ bool Split(DocSession& s, const Words& words, const std::string&, std::string& e
     }
     if (!NoMore(words, pos, usage, error))
         return false;
-    Result(words, s.doc->ExecuteCommand(new CmdMultiSplitItem(L"Split", s.doc.get(), list, index,
+    Result(words, s.doc->ExecuteCommand(std::make_unique<CmdMultiSplitItem>(L"Split", s.doc.get(), list, index,
                                                               static_cast<unsigned>(max), !keep)));
     return true;
 }
@@ -214,7 +214,7 @@ bool ImportProj(DocSession& s, const Words& words, const std::string&, std::stri
     if (!ReadItemFile(words[1], *source, error))
         return false;
     Result(words, s.doc->ExecuteCommand(
-                      new CmdImportProj(L"Import", s.doc.get(), s.doc->GetProject(), std::move(source))));
+                      std::make_unique<CmdImportProj>(L"Import", s.doc.get(), s.doc->GetProject(), std::move(source))));
     return true;
 }
 
@@ -223,7 +223,7 @@ bool ClearEle(DocSession& s, const Words& words, const std::string&, std::string
     return SubmitOnIndices(
         s, words, "clear-ele ITEM INDICES",
         [&](const MetaItem& item, const IndexSet& i) {
-            return new CmdClearElevation(L"Clear Elevation Data", s.doc.get(), item, i);
+            return std::make_unique<CmdClearElevation>(L"Clear Elevation Data", s.doc.get(), item, i);
         },
         error);
 }
@@ -234,7 +234,7 @@ bool ObtainEle(DocSession& s, const Words& words, const std::string&, std::strin
     return SubmitOnIndices(
         s, words, "obtain-ele ITEM INDICES",
         [&](const MetaItem& item, const IndexSet& i) {
-            return new CmdObtainElevation(L"Obtain Elevation Data", s.doc.get(), s.doc.get(), item, i);
+            return std::make_unique<CmdObtainElevation>(L"Obtain Elevation Data", s.doc.get(), s.doc.get(), item, i);
         },
         error, true);
 }

@@ -141,7 +141,7 @@ bool Plan(DocSession& session, const Words& words, const std::string&, std::stri
     }
     CAppDoc& doc = *session.doc;
     const bool ok = doc.ExecuteCommand(
-        new CmdTimePlanner(L"Time Planner", &doc, item, settings, &doc.GetProject().m_waypoints), 0, true);
+        std::make_unique<CmdTimePlanner>(L"Time Planner", &doc, item, settings, &doc.GetProject().m_waypoints), 0, true);
     DocSession::Print(std::string("plan\t") + (ok ? "done" : "failed"));
     return true;
 }

@@ -71,7 +71,7 @@ bool Smooth(DocSession& s, const Words& words, const std::string&, std::string& 
         return false;
     }
     Result(words,
-           s.doc->ExecuteCommand(new CmdSmoothElevation(L"Smooth Elevation Data", s.doc.get(), item, width)));
+           s.doc->ExecuteCommand(std::make_unique<CmdSmoothElevation>(L"Smooth Elevation Data", s.doc.get(), item, width)));
     return true;
 }
 
@@ -92,7 +92,7 @@ bool Timestamps(DocSession& s, const Words& words, const std::string&, std::stri
         return false;
     }
     Result(words,
-           s.doc->ExecuteCommand(new CmdSetTimestamps(L"Set Timestamps", s.doc.get(), start, speed, item)));
+           s.doc->ExecuteCommand(std::make_unique<CmdSetTimestamps>(L"Set Timestamps", s.doc.get(), start, speed, item)));
     return true;
 }
 
@@ -110,7 +110,7 @@ bool TimeOffset(DocSession& s, const Words& words, const std::string&, std::stri
         return false;
     }
     Result(words, s.doc->ExecuteCommand(
-                      new CmdTimeStampOffset(L"Time Stamp Correction", s.doc.get(), item, indices, offset)));
+                      std::make_unique<CmdTimeStampOffset>(L"Time Stamp Correction", s.doc.get(), item, indices, offset)));
     return true;
 }
 
@@ -195,7 +195,7 @@ bool Rename(DocSession& s, const Words& words, const std::string& line, std::str
     std::unique_ptr<CmdRenamePoints> cmd = MakeRename(s, line, kRenameUsage, error);
     if (!cmd)
         return false;
-    Result(words, s.doc->ExecuteCommand(cmd.release()));
+    Result(words, s.doc->ExecuteCommand(std::move(cmd)));
     return true;
 }
 

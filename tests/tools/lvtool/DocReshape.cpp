@@ -119,7 +119,7 @@ bool SetItem(DocSession& s, const Words& words, const std::string&, std::string&
         !ReadNumber(words, pos, sourceIndex, "source index", error) ||
         !NoMoreWords(words, pos, kSetItemUsage, error))
         return false;
-    s.doc->ExecuteCommand(new CmdSetItem(Caption(L"Change", container, 1), s.doc.get(), container,
+    s.doc->ExecuteCommand(std::make_unique<CmdSetItem>(Caption(L"Change", container, 1), s.doc.get(), container,
                                          static_cast<int>(index), source, static_cast<int>(sourceIndex)));
     return true;
 }
@@ -136,7 +136,7 @@ bool SetItems(DocSession& s, const Words& words, const std::string&, std::string
         !ReadIndices(words, pos, container, indices, error) ||
         !ReadSource(s, words, pos, file, source, error) || !NoMoreWords(words, pos, kSetItemsUsage, error))
         return false;
-    s.doc->ExecuteCommand(new CmdSetItems(Caption(L"Change", container, indices.GetCount()), s.doc.get(),
+    s.doc->ExecuteCommand(std::make_unique<CmdSetItems>(Caption(L"Change", container, indices.GetCount()), s.doc.get(),
                                           container, source, indices));
     return true;
 }
@@ -176,7 +176,7 @@ bool SetFields(DocSession& s, const Words& words, const std::string&, std::strin
         return false;
     }
     const Waypoint values = *points->m_points.GetAt(static_cast<size_t>(pointIndex));
-    s.doc->ExecuteCommand(new CmdSetItems(Caption(L"Change", container, indices.GetCount()), s.doc.get(),
+    s.doc->ExecuteCommand(std::make_unique<CmdSetItems>(Caption(L"Change", container, indices.GetCount()), s.doc.get(),
                                           container, indices, values, static_cast<uint32_t>(mask)));
     return true;
 }
@@ -191,7 +191,7 @@ bool Visible(DocSession& s, const Words& words, const std::string&, std::string&
         error = std::string("usage: ") + kVisibleUsage;
         return false;
     }
-    s.doc->ExecuteCommand(new CmdSetItemVisibleState(L"Change Visible State", s.doc.get(),
+    s.doc->ExecuteCommand(std::make_unique<CmdSetItemVisibleState>(L"Change Visible State", s.doc.get(),
                                                      s.doc->GetProject(), item, words[pos] == "1"));
     return true;
 }
@@ -212,7 +212,7 @@ bool SetProj(DocSession& s, const Words& words, const std::string& rest, std::st
     properties->m_name = Utf8ToWide(words[1]);
     properties->m_description = start == std::string::npos ? std::wstring() : Utf8ToWide(rest.substr(start));
     s.doc->ExecuteCommand(
-        new CmdSetProj(L"Edit Project", s.doc.get(), s.doc->GetProject(), properties.release()));
+        std::make_unique<CmdSetProj>(L"Edit Project", s.doc.get(), s.doc->GetProject(), properties.release()));
     return true;
 }
 
@@ -239,7 +239,7 @@ bool Reorder(DocSession& s, const Words& words, const std::string&, std::string&
         start = comma + 1;
     }
     s.doc->ExecuteCommand(
-        new CmdReorderItems(Caption(L"Reorder", list, list.GetCount()), s.doc.get(), list, std::move(order)));
+        std::make_unique<CmdReorderItems>(Caption(L"Reorder", list, list.GetCount()), s.doc.get(), list, std::move(order)));
     return true;
 }
 
@@ -255,7 +255,7 @@ bool Shift(DocSession& s, const Words& words, const std::string&, std::string& e
         !ReadIndices(words, pos, container, indices, error) ||
         !ReadNumber(words, pos, position, "position", error) || !NoMoreWords(words, pos, kShiftUsage, error))
         return false;
-    s.doc->ExecuteCommand(new CmdShiftItems(Caption(L"Shift", container, indices.GetCount()), s.doc.get(),
+    s.doc->ExecuteCommand(std::make_unique<CmdShiftItems>(Caption(L"Shift", container, indices.GetCount()), s.doc.get(),
                                             container, indices, static_cast<int>(position)));
     return true;
 }
@@ -277,14 +277,14 @@ bool Simplify(DocSession& s, const Words& words, const std::string&, std::string
             error = "bad tolerance " + words[pos];
             return false;
         }
-        s.doc->ExecuteCommand(new CmdSimplify(L"Simplify", s.doc.get(), item, metres));
+        s.doc->ExecuteCommand(std::make_unique<CmdSimplify>(L"Simplify", s.doc.get(), item, metres));
     } else {
         uint32_t maximum = 0;
         if (!ParseWhole(words[pos], maximum)) {
             error = "bad count " + words[pos];
             return false;
         }
-        s.doc->ExecuteCommand(new CmdSimplify(L"Simplify", s.doc.get(), item, maximum));
+        s.doc->ExecuteCommand(std::make_unique<CmdSimplify>(L"Simplify", s.doc.get(), item, maximum));
     }
     return true;
 }
@@ -295,7 +295,7 @@ bool Straighten(DocSession& s, const Words& words, const std::string&, std::stri
     MetaItem item;
     if (!DocumentItem(s, words, pos, item, error) || !NoMoreWords(words, pos, kStraightenUsage, error))
         return false;
-    s.doc->ExecuteCommand(new CmdStraighten(L"Straighten", s.doc.get(), item));
+    s.doc->ExecuteCommand(std::make_unique<CmdStraighten>(L"Straighten", s.doc.get(), item));
     return true;
 }
 
