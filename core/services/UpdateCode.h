@@ -67,14 +67,6 @@ constexpr UpdateCode SettingsChanged(SettingsGroup group)
     return static_cast<UpdateCode>(static_cast<int>(group));
 }
 
-// The group a code announces, None for the other codes.
-constexpr SettingsGroup ChangedSettings(UpdateCode code)
-{
-    const int n = static_cast<int>(code);
-    return n >= 1 && n <= 24 && code != UpdateCode::ElevationSources ? static_cast<SettingsGroup>(n)
-                                                                     : SettingsGroup::None;
-}
-
 // Who caused a broadcast: a view, a pane, or nobody (commands and the document). Made only
 // from those pointers, so a class with several bases always names the same subobject and
 // is never told of its own broadcast.
