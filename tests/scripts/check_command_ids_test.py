@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from planted import check_tree, plant_cases, report
+
 ROOT, CXX = sys.argv[1], sys.argv[2]
 SCRIPT = os.path.join(ROOT, "scripts", "check-command-ids")
 
@@ -42,11 +44,6 @@ int F(UpdateCode code)
 """
 
 
-def run(root):
-    p = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
-    return p.returncode, p.stdout
-
-
 def compiles(case_label):
     with tempfile.TemporaryDirectory() as tmp:
         source = os.path.join(tmp, "switch.cpp")
@@ -58,26 +55,11 @@ def compiles(case_label):
 
 
 def main():
-    failures = 0
-    code, out = run(ROOT)
-    if code != 0:
-        print("the tree itself fails:\n" + out)
-        failures += 1
-    for path, content, expected in CASES:
-        with tempfile.TemporaryDirectory() as root:
-            os.makedirs(os.path.join(root, "resources"))
-            shutil.copy(os.path.join(ROOT, "resources", "CommandIds.h"), os.path.join(root, "resources"))
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w") as f:
-                f.write(content)
-            code, out = run(root)
-            if expected is None and code != 0:
-                print(f"{path}: refused although allowed:\n{out}")
-                failures += 1
-            elif expected is not None and (code == 0 or expected not in out):
-                print(f"{path}: expected '{expected}', got (exit {code}):\n{out}")
-                failures += 1
+    def command_ids(root):
+        os.makedirs(os.path.join(root, "resources"))
+        shutil.copy(os.path.join(ROOT, "resources", "CommandIds.h"), os.path.join(root, "resources"))
+
+    failures = check_tree(SCRIPT, ROOT) + plant_cases(SCRIPT, CASES, command_ids)
     if not compiles("UpdateCode::SettingsGarminMap"):
         print("a named update-code case does not compile")
         failures += 1
@@ -85,9 +67,7 @@ def main():
         if compiles(bare):
             print(f"a bare 'case {bare}:' on an update code compiles")
             failures += 1
-    total = len(CASES) + 4
-    print(f"{total - failures} of {total} cases as expected")
-    return 1 if failures else 0
+    return report(len(CASES) + 4, failures)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """scripts/check-includes passes on the tree and fails on each kind of planted violation."""
 import os
-import subprocess
 import sys
-import tempfile
+
+from planted import check_tree, plant_cases, report
 
 ROOT = sys.argv[1]
 SCRIPT = os.path.join(ROOT, "scripts", "check-includes")
@@ -83,32 +83,9 @@ CASES = [
 ]
 
 
-def run(root):
-    p = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
-    return p.returncode, p.stdout
-
-
 def main():
-    failures = 0
-    code, out = run(ROOT)
-    if code != 0:
-        print("the tree itself fails:\n" + out)
-        failures += 1
-    for path, content, expected in CASES:
-        with tempfile.TemporaryDirectory() as root:
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full))
-            with open(full, "w") as f:
-                f.write(content)
-            code, out = run(root)
-            if expected is None and code != 0:
-                print(f"{path}: refused although allowed:\n{out}")
-                failures += 1
-            elif expected is not None and (code == 0 or expected not in out):
-                print(f"{path}: expected '{expected}', got (exit {code}):\n{out}")
-                failures += 1
-    print(f"{len(CASES) + 1 - failures} of {len(CASES) + 1} cases as expected")
-    return 1 if failures else 0
+    failures = check_tree(SCRIPT, ROOT) + plant_cases(SCRIPT, CASES)
+    return report(len(CASES) + 1, failures)
 
 
 if __name__ == "__main__":

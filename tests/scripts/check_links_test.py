@@ -13,6 +13,8 @@ import subprocess
 import sys
 import tempfile
 
+from planted import judge, report, run
+
 ROOT, GRAPH, CMAKE, CXX, GENERATOR, MAKE_PROGRAM = sys.argv[1:7]
 SCRIPT = os.path.join(ROOT, "scripts", "check-links")
 
@@ -73,21 +75,6 @@ CMAKE_CASES = [
 ]
 
 
-def run(graph):
-    p = subprocess.run([sys.executable, SCRIPT, graph], capture_output=True, text=True)
-    return p.returncode, p.stdout + p.stderr
-
-
-def expect(name, code, out, expected):
-    if expected is None and code != 0:
-        print(f"{name}: refused although allowed:\n{out}")
-        return 1
-    if expected is not None and (code != 1 or expected not in out):
-        print(f"{name}: expected '{expected}', got (exit {code}):\n{out}")
-        return 1
-    return 0
-
-
 def plant_in_graph(work, target, links):
     lines = open(GRAPH, encoding="utf-8").read().splitlines()
     found = False
@@ -120,7 +107,7 @@ def make_project(work):
 def main():
     failures = 0
     cases = 1 + len(GRAPH_CASES) + len(CMAKE_CASES)
-    code, out = run(GRAPH)
+    code, out = run(SCRIPT, GRAPH)
     if code != 0:
         print("the build's own graph fails:\n" + out)
         failures += 1
@@ -131,8 +118,8 @@ def main():
                 print(f"{target}: not in {GRAPH}")
                 failures += 1
                 continue
-            code, out = run(path)
-            failures += expect(f"graph {target} + {' '.join(links)}", code, out, expected)
+            code, out = run(SCRIPT, path)
+            failures += judge(f"graph {target} + {' '.join(links)}", code, out, expected)
 
         src = make_project(work)
         build = os.path.join(work, "build")
@@ -144,10 +131,9 @@ def main():
                 print(f"cmake with PLANT={plant} failed:\n{p.stdout}{p.stderr}")
                 failures += 1
                 continue
-            code, out = run(os.path.join(build, "link-graph.tsv"))
-            failures += expect(f"cmake PLANT={plant or 'none'}", code, out, expected)
-    print(f"{cases - failures} of {cases} cases as expected")
-    return 1 if failures else 0
+            code, out = run(SCRIPT, os.path.join(build, "link-graph.tsv"))
+            failures += judge(f"cmake PLANT={plant or 'none'}", code, out, expected)
+    return report(cases, failures)
 
 
 if __name__ == "__main__":
