@@ -62,7 +62,7 @@ bool PatternGeometry(const PackedDib& pattern, int& rows)
         header.biHeight <= 0 || header.biClrUsed != 2)
         return false;
     rows = header.biHeight;
-    return pattern.size() >= kHeaderSize + 8 + static_cast<size_t>(kPatternRowBytes) * rows;
+    return pattern.size() >= kHeaderSize + 8 + size_t{kPatternRowBytes} * static_cast<size_t>(rows);
 }
 
 // Row y from the top; bit x of it, the leftmost pixel the most significant bit.
@@ -129,21 +129,24 @@ bool DecodeTypBitmap(const ByteCursor& c, uint64_t& pos, int width, int height, 
                  static_cast<uint8_t>(a)};
         }
     } else {
-        for (int i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i)
             palette[i] = {TypColour(table + 3 * i), 0};
     }
     at += paletteBytes;
 
-    const uint64_t rowBytes = (static_cast<uint64_t>(bpp) * width + 7) / 8;
-    const uint8_t* pixels = c.At(at, rowBytes * height);
+    if (width < 0 || height < 0)
+        return false;
+    const auto columns = static_cast<uint32_t>(width), rows = static_cast<uint32_t>(height);
+    const uint64_t rowBytes = (static_cast<uint64_t>(bpp) * columns + 7) / 8;
+    const uint8_t* pixels = c.At(at, rowBytes * rows);
     if (!pixels)
         return false;
-    pos = at + rowBytes * height;
+    pos = at + rowBytes * rows;
 
-    const int black = std::min<int>(count, 254);
-    const int white = std::min<int>(count + 1, 255);
-    const uint32_t stride = ((8u * width + 31) & ~31u) / 8;
-    const uint32_t imageSize = 2 * stride * height;
+    const size_t black = std::min<size_t>(count, 254);
+    const size_t white = std::min<size_t>(count + 1u, 255);
+    const uint32_t stride = ((8u * columns + 31) & ~31u) / 8;
+    const uint32_t imageSize = 2 * stride * rows;
     const uint32_t colours = std::min<uint32_t>(count + 2u, 256u);
     PackedDib dib(kHeaderSize + 4 * colours + imageSize);
     BITMAPINFOHEADER header;
@@ -153,20 +156,20 @@ bool DecodeTypBitmap(const ByteCursor& c, uint64_t& pos, int width, int height, 
     header.biSizeImage = imageSize;
     header.biClrUsed = colours;
     PutHeader(dib, header);
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
         PutColour(dib, i, palette[i].colour, palette[i].alpha);
     PutColour(dib, black, RGB(0, 0, 0));
     PutColour(dib, white, RGB(255, 255, 255));
 
     uint8_t* maskRows = dib.data() + kHeaderSize + 4 * colours;
-    uint8_t* imageRows = maskRows + static_cast<size_t>(stride) * height;
+    uint8_t* imageRows = maskRows + size_t{stride} * rows;
     bool anyOpaque = false;
-    for (int r = 0; r < height; ++r) {
+    for (uint32_t r = 0; r < rows; ++r) {
         const uint8_t* row = pixels + rowBytes * r;
-        uint8_t* mask = maskRows + static_cast<size_t>(stride) * (height - 1 - r);
-        uint8_t* img = imageRows + static_cast<size_t>(stride) * (height - 1 - r);
-        for (int x = 0; x < width; ++x) {
-            int index = 0;
+        uint8_t* mask = maskRows + size_t{stride} * (rows - 1 - r);
+        uint8_t* img = imageRows + size_t{stride} * (rows - 1 - r);
+        for (uint32_t x = 0; x < columns; ++x) {
+            unsigned index = 0;
             switch (bpp) {
             case 1:
                 index = row[x / 8] >> (x % 8) & 1;
@@ -321,7 +324,7 @@ bool TypPatternSolidColour(const PackedDib& pattern, COLORREF& colour)
     if (!PatternGeometry(pattern, rows))
         return false;
     const uint8_t* bits = pattern.data() + kHeaderSize + 8;
-    const size_t bytes = static_cast<size_t>(kPatternRowBytes) * rows;
+    const size_t bytes = size_t{kPatternRowBytes} * static_cast<size_t>(rows);
     const uint8_t first = bits[0] & 0x80 ? 0xFF : 0x00;
     for (size_t i = 0; i < bytes; ++i)
         if (bits[i] != first)
@@ -373,11 +376,11 @@ std::unique_ptr<CBrush> TypPatternBrush(const PackedDib& pattern, bool mask)
     };
     const uint32_t one = mask ? 0xFFFFFF : toPixel(GetColour(pattern, 1));
     const uint32_t zero = mask ? 0x000000 : toPixel(GetColour(pattern, 0));
-    std::vector<uint32_t> pixels(static_cast<size_t>(kPatternWidth) * rows);
+    std::vector<uint32_t> pixels(size_t{kPatternWidth} * static_cast<size_t>(rows));
     for (int y = 0; y < rows; ++y) {
         const uint8_t* row = PatternRow(pattern, rows, y);
         for (int x = 0; x < kPatternWidth; ++x)
-            pixels[static_cast<size_t>(y) * kPatternWidth + x] = RowBit(row, x) ? one : zero;
+            pixels[static_cast<size_t>(y) * kPatternWidth + static_cast<size_t>(x)] = RowBit(row, x) ? one : zero;
     }
     auto brush = std::make_unique<CBrush>();
     if (!brush->CreatePatternBrush(kPatternWidth, rows, pixels))

@@ -18,6 +18,12 @@ namespace {
 
 using enum PointSeries::Channel;
 
+// A channel or point index, checked non-negative by the caller, as a container index.
+size_t SeriesSlot(int index)
+{
+    return static_cast<size_t>(index);
+}
+
 constexpr uint32_t Bit(int channel)
 {
     return uint32_t(1) << channel;
@@ -112,7 +118,7 @@ unsigned PointSeries::SetParameters(int method, bool segmentsJoined, double asce
 
 void PointSeries::ComputeChannel(int channel)
 {
-    if (channel < 0 || channel >= kChannelCount || m_computed[channel])
+    if (channel < 0 || channel >= kChannelCount || m_computed[SeriesSlot(channel)])
         return;
     const int group = GroupOf(channel);
     const uint32_t reads = Reads(group);
@@ -206,7 +212,7 @@ uint32_t PointSeries::Reads(int group) const
 
 uint32_t PointSeries::GroupsFor(int channel) const
 {
-    if (channel < 0 || channel >= kChannelCount || m_computed[channel])
+    if (channel < 0 || channel >= kChannelCount || m_computed[SeriesSlot(channel)])
         return 0;
     const int group = GroupOf(channel);
     uint32_t groups = Bit(group);
@@ -225,7 +231,7 @@ void PointSeries::ComputeConcurrently(uint32_t groups)
     // Under `mutex`: the channels computed, the groups not started yet, the first failure.
     uint32_t done = 0;
     for (int c = 0; c < kChannelCount; ++c)
-        done |= m_computed[c] ? Bit(c) : 0;
+        done |= m_computed[SeriesSlot(c)] ? Bit(c) : 0;
     uint32_t waiting = groups;
     std::exception_ptr failure;
     const auto ready = [&] {
@@ -284,33 +290,33 @@ void PointSeries::ComputeConcurrently(uint32_t groups)
 
 bool PointSeries::IsComputed(int channel) const
 {
-    return channel >= 0 && channel < kChannelCount && m_computed[channel];
+    return channel >= 0 && channel < kChannelCount && m_computed[SeriesSlot(channel)];
 }
 
 std::span<const double> PointSeries::GetChannel(int channel) const
 {
     if (!IsComputed(channel))
         return {};
-    return m_columns[channel];
+    return m_columns[SeriesSlot(channel)];
 }
 
 double PointSeries::GetValue(unsigned index, int channel) const
 {
     if (!IsComputed(channel) || index >= m_records.size())
         return kNoValue;
-    return m_columns[channel][index];
+    return m_columns[SeriesSlot(channel)][index];
 }
 
 PointSeries::Column& PointSeries::Fill(int channel)
 {
-    Column& column = m_columns[channel];
+    Column& column = m_columns[SeriesSlot(channel)];
     column.assign(m_records.size(), kNoValue);
     return column;
 }
 
 PointSeries::Column& PointSeries::Make(int channel)
 {
-    Column& column = m_columns[channel];
+    Column& column = m_columns[SeriesSlot(channel)];
     column.resize(m_records.size());
     return column;
 }
@@ -318,13 +324,13 @@ PointSeries::Column& PointSeries::Make(int channel)
 void PointSeries::Mark(std::initializer_list<int> channels)
 {
     for (int channel : channels)
-        m_computed[channel] = true;
+        m_computed[SeriesSlot(channel)] = true;
 }
 
 const PointSeries::Column& PointSeries::Values(int channel)
 {
     ComputeChannel(channel);
-    return m_columns[channel];
+    return m_columns[SeriesSlot(channel)];
 }
 
 int PointSeries::FindByDistance(double distance)
@@ -336,10 +342,10 @@ int PointSeries::FindByDistance(double distance)
     if (distance > total.back())
         return last;
     int i = static_cast<int>(std::lower_bound(total.begin(), total.end(), distance) - total.begin());
-    if (total[i] == distance)
+    if (total[SeriesSlot(i)] == distance)
         return i;
     // total[i - 1] < distance < total[i]: the nearer one, the lower on a tie.
-    return distance - total[i - 1] <= total[i] - distance ? i - 1 : i;
+    return distance - total[SeriesSlot(i - 1)] <= total[SeriesSlot(i)] - distance ? i - 1 : i;
 }
 
 int PointSeries::IndexOfPoint(const Waypoint* point) const
@@ -357,7 +363,7 @@ bool PointSeries::GetPointItem(int index, MetaItem& container, int& pointIndex) 
 {
     if (index < 0 || static_cast<size_t>(index) >= m_records.size())
         return false;
-    const Record& record = m_records[index];
+    const Record& record = m_records[SeriesSlot(index)];
     switch (GetKind()) {
     case kWaypointList:
     case kRoute:
@@ -367,7 +373,7 @@ bool PointSeries::GetPointItem(int index, MetaItem& container, int& pointIndex) 
         return true;
     case kTrack: {
         Track* track = GetTrack();
-        container.SetTrackSegment(track->m_segments.GetAt(record.m_segment), track);
+        container.SetTrackSegment(track->m_segments.GetAt(SeriesSlot(record.m_segment)), track);
         pointIndex = record.m_index;
         return true;
     }
@@ -390,10 +396,11 @@ double PointSeries::TimeAtDistance(double distance)
     int i = FindByDistance(distance);
     if (i < 0)
         return kNoValue;
-    if (total[i] == distance)
-        return elapsed[i];
-    int lower = total[i] < distance ? i : i - 1;
-    int upper = lower + 1;
+    const size_t at = SeriesSlot(i);
+    if (total[at] == distance)
+        return elapsed[at];
+    const size_t lower = total[at] < distance ? at : at - 1;
+    const size_t upper = lower + 1;
     if (!HasValue(elapsed[lower]) || !HasValue(elapsed[upper]))
         return kNoValue;
     double fraction = (distance - total[lower]) / step[upper];

@@ -11,6 +11,12 @@
 
 namespace {
 
+// An index of the fit (an int or ALGLIB's ae_int_t), never negative where used.
+template <class Index> std::size_t Term(Index i)
+{
+    return static_cast<std::size_t>(i);
+}
+
 // A diagonal element of R this much smaller than the largest counts as zero: collinear
 // points seldom give an exact 0 in floating point.
 constexpr double kRankTolerance = 1e-12;
@@ -51,13 +57,13 @@ GeoRefPolynomial::Row Expand(const GeoRefPolynomial::Row& d, int terms, double m
             const double ai = binomial[p][i] * std::pow(1 / su, i) * std::pow(-mu / su, p - i);
             for (int j = 0; j <= q; ++j) {
                 const double bj = binomial[q][j] * std::pow(1 / sv, j) * std::pow(-mv / sv, q - j);
-                poly[i][j] += d[k] * ai * bj;
+                poly[i][j] += d[Term(k)] * ai * bj;
             }
         }
     }
     GeoRefPolynomial::Row c{};
     for (int k = 0; k < terms; ++k)
-        c[k] = poly[kPowers[k][0]][kPowers[k][1]];
+        c[Term(k)] = poly[kPowers[k][0]][kPowers[k][1]];
     return c;
 }
 
@@ -74,15 +80,15 @@ bool Fit(const std::vector<double>& u, const std::vector<double>& v, int terms, 
     const alglib::ae_int_t n = terms;
     double mu = 0, mv = 0;
     for (alglib::ae_int_t i = 0; i < m; ++i) {
-        mu += u[i];
-        mv += v[i];
+        mu += u[Term(i)];
+        mv += v[Term(i)];
     }
     mu /= static_cast<double>(m);
     mv /= static_cast<double>(m);
     double su = 0, sv = 0;
     for (alglib::ae_int_t i = 0; i < m; ++i) {
-        su = std::max(su, std::fabs(u[i] - mu));
-        sv = std::max(sv, std::fabs(v[i] - mv));
+        su = std::max(su, std::fabs(u[Term(i)] - mu));
+        sv = std::max(sv, std::fabs(v[Term(i)] - mv));
     }
     if (!(su > 0) || !(sv > 0))
         return false;
@@ -91,7 +97,7 @@ bool Fit(const std::vector<double>& u, const std::vector<double>& v, int terms, 
         a.setlength(m, n);
         for (alglib::ae_int_t i = 0; i < m; ++i) {
             double t[GeoRefPolynomial::kMaxTerms];
-            Terms((u[i] - mu) / su, (v[i] - mv) / sv, t);
+            Terms((u[Term(i)] - mu) / su, (v[Term(i)] - mv) / sv, t);
             for (alglib::ae_int_t j = 0; j < n; ++j)
                 a[i][j] = t[j];
         }
@@ -113,15 +119,15 @@ bool Fit(const std::vector<double>& u, const std::vector<double>& v, int terms, 
             for (alglib::ae_int_t j = 0; j < n; ++j) {
                 double sum = 0;
                 for (alglib::ae_int_t i = 0; i < m; ++i)
-                    sum += q[i][j] * b[i];
+                    sum += q[i][j] * b[Term(i)];
                 y[j] = sum;
             }
             GeoRefPolynomial::Row d{};
             for (alglib::ae_int_t j = n - 1; j >= 0; --j) {
                 double sum = y[j];
                 for (alglib::ae_int_t k = j + 1; k < n; ++k)
-                    sum -= r[j][k] * d[k];
-                d[j] = sum / r[j][j];
+                    sum -= r[j][k] * d[Term(k)];
+                d[Term(j)] = sum / r[j][j];
             }
             c = Expand(d, terms, mu, su, mv, sv);
             f = {d, mu, su, mv, sv};
@@ -141,7 +147,7 @@ double GeoRefPolynomial::Evaluate(const Row& c, int terms, double u, double v)
     Terms(u, v, t);
     double sum = 0;
     for (int i = 0; i < terms && i < kMaxTerms; ++i)
-        sum += c[i] * t[i];
+        sum += c[Term(i)] * t[i];
     return sum;
 }
 
@@ -191,8 +197,8 @@ bool GeoRefPolynomial::EvaluatePair(int row, double u, double v, double& a, doub
 {
     if (!m_valid)
         return false;
-    const double first = m_fits[row].Evaluate(m_terms, u, v);
-    const double second = m_fits[row + 1].Evaluate(m_terms, u, v);
+    const double first = m_fits[Term(row)].Evaluate(m_terms, u, v);
+    const double second = m_fits[Term(row + 1)].Evaluate(m_terms, u, v);
     if (!std::isfinite(first) || !std::isfinite(second))
         return false;
     a = first;

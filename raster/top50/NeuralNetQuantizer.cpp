@@ -45,6 +45,12 @@ std::uint64_t Step(std::uint64_t pixels)
     }
 }
 
+// Element `i` of a table; the algorithm's indices are ints that stay in range when used.
+template <class Table> auto& NetAt(Table& table, int i)
+{
+    return table[static_cast<std::size_t>(i)];
+}
+
 } // namespace
 
 NeuralNetQuantizer::NeuralNetQuantizer(int size) : m_size(std::clamp(size, kMinSize, kMaxSize))
@@ -60,29 +66,29 @@ int NeuralNetQuantizer::Contest(int blue, int green, int red)
     int bestDistance = ~(1 << 31), bestBiasDistance = bestDistance;
     int best = -1, bestBiased = -1;
     for (int i = 0; i < m_learnt; ++i) {
-        const Neuron& n = m_network[i];
+        const Neuron& n = NetAt(m_network, i);
         const int distance = std::abs(n.blue - blue) + std::abs(n.green - green) + std::abs(n.red - red);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = i;
         }
-        const int biased = distance - (m_bias[i] >> (kIntBiasShift - kNetBiasShift));
+        const int biased = distance - (NetAt(m_bias, i) >> (kIntBiasShift - kNetBiasShift));
         if (biased < bestBiasDistance) {
             bestBiasDistance = biased;
             bestBiased = i;
         }
-        const int betaFrequency = m_frequency[i] >> kBetaShift;
-        m_frequency[i] -= betaFrequency;
-        m_bias[i] += betaFrequency << kGammaShift;
+        const int betaFrequency = NetAt(m_frequency, i) >> kBetaShift;
+        NetAt(m_frequency, i) -= betaFrequency;
+        NetAt(m_bias, i) += betaFrequency << kGammaShift;
     }
-    m_frequency[best] += kBeta;
-    m_bias[best] -= kBetaGamma;
+    NetAt(m_frequency, best) += kBeta;
+    NetAt(m_bias, best) -= kBetaGamma;
     return bestBiased;
 }
 
 void NeuralNetQuantizer::AlterSingle(int alpha, int i, int blue, int green, int red)
 {
-    Neuron& n = m_network[i];
+    Neuron& n = NetAt(m_network, i);
     n.blue -= alpha * (n.blue - blue) / kInitAlpha;
     n.green -= alpha * (n.green - green) / kInitAlpha;
     n.red -= alpha * (n.red - red) / kInitAlpha;
@@ -94,15 +100,15 @@ void NeuralNetQuantizer::AlterNeighbours(int rad, int i, int blue, int green, in
     const int high = std::min(i + rad, m_learnt);
     int j = i + 1, k = i - 1, q = 1;
     while (j < high || k > low) {
-        const int a = m_weights[q++];
+        const int a = NetAt(m_weights, q++);
         if (j < high) {
-            Neuron& n = m_network[j++];
+            Neuron& n = NetAt(m_network, j++);
             n.blue -= a * (n.blue - blue) / kAlphaRadBias;
             n.green -= a * (n.green - green) / kAlphaRadBias;
             n.red -= a * (n.red - red) / kAlphaRadBias;
         }
         if (k > low) {
-            Neuron& n = m_network[k--];
+            Neuron& n = NetAt(m_network, k--);
             n.blue -= a * (n.blue - blue) / kAlphaRadBias;
             n.green -= a * (n.green - green) / kAlphaRadBias;
             n.red -= a * (n.red - red) / kAlphaRadBias;
@@ -127,9 +133,9 @@ bool NeuralNetQuantizer::Learn(IImage& image, int reservedCount, const std::uint
     m_learnt = m_size - reservedCount;
     for (int i = 0; i < m_learnt; ++i) {
         const int v = (i << (kNetBiasShift + 8)) / m_learnt;
-        m_network[i] = {v, v, v, 0};
-        m_frequency[i] = kIntBias / m_learnt;
-        m_bias[i] = 0;
+        NetAt(m_network, i) = {v, v, v, 0};
+        NetAt(m_frequency, i) = kIntBias / m_learnt;
+        NetAt(m_bias, i) = 0;
     }
     const std::uint64_t pixels = static_cast<std::uint64_t>(std::max(image.GetWidth(), 0)) *
                                  static_cast<std::uint64_t>(std::max(image.GetHeight(), 0));
@@ -144,7 +150,7 @@ bool NeuralNetQuantizer::Learn(IImage& image, int reservedCount, const std::uint
     int radius = std::max(m_size / 8, 1) * kRadiusBias;
     auto setWeights = [&](int rad) {
         for (int i = 0; i < rad; ++i)
-            m_weights[i] = alpha * (((rad * rad - i * i) * kRadBias) / (rad * rad));
+            NetAt(m_weights, i) = alpha * (((rad * rad - i * i) * kRadBias) / (rad * rad));
     };
     int rad = radius < 2 * kRadiusBias ? 0 : radius >> kRadiusBiasShift;
     setWeights(rad);
@@ -173,7 +179,7 @@ bool NeuralNetQuantizer::Learn(IImage& image, int reservedCount, const std::uint
     }
     Unbias();
     for (int i = 0; i < reservedCount; ++i) {
-        m_network[m_learnt + i] = {reserved[i][0], reserved[i][1], reserved[i][2], m_learnt + i};
+        NetAt(m_network, m_learnt + i) = {reserved[i][0], reserved[i][1], reserved[i][2], m_learnt + i};
     }
     m_palette.assign(m_network.begin(), m_network.end());
     BuildIndex();
@@ -184,7 +190,7 @@ bool NeuralNetQuantizer::Learn(IImage& image, int reservedCount, const std::uint
 void NeuralNetQuantizer::Unbias()
 {
     for (int i = 0; i < m_learnt; ++i) {
-        Neuron& n = m_network[i];
+        Neuron& n = NetAt(m_network, i);
         for (int* c : {&n.blue, &n.green, &n.red})
             *c = std::clamp((*c + (1 << (kNetBiasShift - 1))) >> kNetBiasShift, 0, 255);
         n.index = i;
@@ -200,22 +206,22 @@ void NeuralNetQuantizer::BuildIndex()
     for (int i = 0; i < m_size; ++i) {
         int smallest = i;
         for (int j = i + 1; j < m_size; ++j) {
-            if (m_network[j].green < m_network[smallest].green)
+            if (NetAt(m_network, j).green < NetAt(m_network, smallest).green)
                 smallest = j;
         }
-        std::swap(m_network[i], m_network[smallest]);
-        const int value = m_network[i].green;
+        std::swap(NetAt(m_network, i), NetAt(m_network, smallest));
+        const int value = NetAt(m_network, i).green;
         if (value != previous) {
-            m_greenIndex[previous] = (start + i) >> 1;
+            NetAt(m_greenIndex, previous) = (start + i) >> 1;
             for (int j = previous + 1; j < value; ++j)
-                m_greenIndex[j] = i;
+                NetAt(m_greenIndex, j) = i;
             previous = value;
             start = i;
         }
     }
-    m_greenIndex[previous] = (start + last) >> 1;
+    NetAt(m_greenIndex, previous) = (start + last) >> 1;
     for (int j = previous + 1; j < 256; ++j)
-        m_greenIndex[j] = last;
+        NetAt(m_greenIndex, j) = last;
 }
 
 int NeuralNetQuantizer::GetPalette(std::array<std::uint8_t, 4>* entries, int count) const
@@ -224,7 +230,7 @@ int NeuralNetQuantizer::GetPalette(std::array<std::uint8_t, 4>* entries, int cou
         return m_size;
     const int n = std::min(count, m_size);
     for (int i = 0; i < n; ++i) {
-        const Neuron& p = i < static_cast<int>(m_palette.size()) ? m_palette[i] : Neuron{};
+        const Neuron& p = i < static_cast<int>(m_palette.size()) ? NetAt(m_palette, i) : Neuron{};
         entries[i][0] = static_cast<std::uint8_t>(p.blue);
         entries[i][1] = static_cast<std::uint8_t>(p.green);
         entries[i][2] = static_cast<std::uint8_t>(p.red);
@@ -250,21 +256,21 @@ int NeuralNetQuantizer::Map(int blue, int green, int red) const
             }
         }
     };
-    int i = m_greenIndex[green], j = i - 1;
+    int i = NetAt(m_greenIndex, green), j = i - 1;
     while (i < m_size || j >= 0) {
         if (i < m_size) {
-            const int d = m_network[i].green - green;
+            const int d = NetAt(m_network, i).green - green;
             if (d >= bestDistance)
                 i = m_size;
             else
-                consider(m_network[i++], d);
+                consider(NetAt(m_network, i++), d);
         }
         if (j >= 0) {
-            const int d = green - m_network[j].green;
+            const int d = green - NetAt(m_network, j).green;
             if (d >= bestDistance)
                 j = -1;
             else
-                consider(m_network[j--], d);
+                consider(NetAt(m_network, j--), d);
         }
     }
     return best;
