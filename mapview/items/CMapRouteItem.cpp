@@ -7,7 +7,7 @@
 #include "mapview/items/LineEdits.h"
 #include "mapview/items/LineMarks.h"
 #include "mapview/items/RoutingContext.h"
-#include "mapview/view/MapSymbolServer.h"
+#include "mapview/items/MapSymbolServer.h"
 #include "model/geo/GeoLine.h"
 #include "model/items/DeviceTraits.h"
 #include "model/items/ProjectData.h"

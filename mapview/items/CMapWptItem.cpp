@@ -4,7 +4,7 @@
 #include "core/services/IMapServer.h"
 #include "mapview/items/LabelBox.h"
 #include "mapview/items/RoutingContext.h"
-#include "mapview/view/MapSymbolServer.h"
+#include "mapview/items/MapSymbolServer.h"
 #include "model/items/ProjectData.h"
 #include "platform/gui/DC.h"
 

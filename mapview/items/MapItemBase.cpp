@@ -7,7 +7,7 @@
 
 #include "core/services/IMapServer.h"
 #include "mapview/servers/PlaneProjection.h"
-#include "mapview/view/MapSymbolServer.h"
+#include "mapview/items/MapSymbolServer.h"
 #include "model/items/Wpts.h"
 #include "model/ui/PlaneGeometry.h"
 #include "platform/gui/DC.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "mapview/view/MapSymbolServer.h"
+#include "mapview/items/MapSymbolServer.h"
 #include "platform/gui/ImageList.h"
 
 class GarminSymbolServer : public MapSymbolServer {

@@ -5,7 +5,7 @@
 #include "mapview/items/LabelList.h"
 #include "mapview/items/MapItemTestUtil.h"
 #include "mapview/items/RoutingContext.h"
-#include "mapview/view/MapSymbolServer.h"
+#include "mapview/items/MapSymbolServer.h"
 
 using itemtest::Geo;
 
