@@ -34,7 +34,7 @@ bool IsPointListKind(int kind)
 // Columns whose Ctrl-click compares texts, empty ones included.
 bool ComparesTexts(int column)
 {
-    return column == 1 || column == 2 || column == 17;
+    return column == kPtsColumnName || column == kPtsColumnComment || column == kPtsColumnTemperature;
 }
 
 // The decimals of a value column's "%.Nlf" ("%.lf" has none).
@@ -507,34 +507,34 @@ void PointList::SortByColumn(int column)
         });
     };
     switch (column) {
-    case 0:
+    case kPtsColumnNumber:
         sortBy([](const Waypoint& p) { return static_cast<int16_t>(p.Symbol()); });
         break;
-    case 1:
+    case kPtsColumnName:
         sortBy([](const Waypoint& p) -> const std::wstring& { return p.Name(); });
         break;
-    case 2:
+    case kPtsColumnComment:
         sortBy([](const Waypoint& p) -> const std::wstring& { return p.Comment(); });
         break;
-    case 3:
+    case kPtsColumnLatitude:
         sortBy([](const Waypoint& p) { return p.m_lat; });
         break;
-    case 4:
+    case kPtsColumnLongitude:
         sortBy([](const Waypoint& p) { return p.m_lon; });
         break;
-    case 5:
+    case kPtsColumnElevation:
         sortBy([](const Waypoint& p) { return p.m_ele; });
         break;
-    case 12:
+    case kPtsColumnTime:
         sortBy([](const Waypoint& p) { return static_cast<int64_t>(p.m_time); });
         break;
-    case 14:
+    case kPtsColumnHeartRate:
         sortBy([](const Waypoint& p) { return static_cast<int16_t>(p.m_heartRate); });
         break;
-    case 15:
+    case kPtsColumnCadence:
         sortBy([](const Waypoint& p) { return static_cast<int16_t>(p.m_cadence); });
         break;
-    case 16:
+    case kPtsColumnPower:
         sortBy([](const Waypoint& p) { return static_cast<int16_t>(p.m_power); });
         break;
     default:
@@ -550,15 +550,15 @@ void PointList::SelectExtreme(int column)
         return;
     int minRow = -1;
     int maxRow = -1;
-    if (column == 0) {
+    if (column == kPtsColumnNumber) {
         minRow = 0;
         maxRow = n - 1;
-    } else if (ComparesTexts(column) || column == 12) {
+    } else if (ComparesTexts(column) || column == kPtsColumnTime) {
         std::wstring lo;
         std::wstring hi;
         for (int row = 0; row < n; ++row) {
             std::wstring text = ColumnText(row, column);
-            if (column == 12 && text.empty())
+            if (column == kPtsColumnTime && text.empty())
                 continue;
             if (minRow < 0 || text < lo) {
                 lo = text;

@@ -29,6 +29,21 @@ struct PtsViewColumn {
 };
 
 constexpr int kPtsViewColumnCount = 46;
+
+// The indices of the columns the point list sorts waypoints by or compares as text.
+enum PtsColumnIndex : int {
+    kPtsColumnNumber = 0, // sorts by the symbol
+    kPtsColumnName = 1,
+    kPtsColumnComment = 2,
+    kPtsColumnLatitude = 3,
+    kPtsColumnLongitude = 4,
+    kPtsColumnElevation = 5,
+    kPtsColumnTime = 12,
+    kPtsColumnHeartRate = 14,
+    kPtsColumnCadence = 15,
+    kPtsColumnPower = 16,
+    kPtsColumnTemperature = 17,
+};
 constexpr int kPtsNoChannel = 26;
 
 // The table of `systemOfMeasurement` (1 imperial, anything else metric).
