@@ -45,7 +45,9 @@ CRouteMapView::CRouteMapView(CAppDoc& doc) : m_doc(doc), m_ctrl(&doc)
                                   m_scaleBar});
     SetSnapServer(&m_editing->GetSnapServer());
     m_messageFont.CreateFontIndirect(GetMessageLogFont());
-    m_bFocusRect = true;
+    MapViewOptions options = GetOptions();
+    options.focusRect = true;
+    SetOptions(options);
     m_tools->RegisterCommands(m_commands);
     m_servers->RegisterCommands(m_commands);
     m_selectionCommands->RegisterCommands(m_commands);
@@ -177,8 +179,8 @@ void CRouteMapView::DrawImage(CDC& dc, int id, std::unique_ptr<CBitmap>& image, 
 void CRouteMapView::DrawAfterMap(CDC& dc)
 {
     CPoint point;
-    if (m_bPrinting || !m_doc.GetSettings().m_HomeShowIcon || !IsValidPosition(m_dHomeLon, m_dHomeLat) ||
-        !m_pServer->GeoToClientPt(m_dHomeLon, m_dHomeLat, &point, 0))
+    if (IsPrinting() || !m_doc.GetSettings().m_HomeShowIcon || !IsValidPosition(GetOptions().homeLon, GetOptions().homeLat) ||
+        !m_pServer->GeoToClientPt(GetOptions().homeLon, GetOptions().homeLat, &point, 0))
         return;
     DrawImage(dc, kHomeImage, m_homeImage, point);
 }
@@ -198,7 +200,7 @@ bool CRouteMapView::DrawDecorations(CDC& dc)
     const CSize flag = mapview::routeview::detail::PngSize(kBookmarkImage);
     for (const MapBookmark& bookmark : GetBookmarks()) {
         CPoint point;
-        if (!m_bPrinting && bookmark.kind == m_pServer->GetKind() &&
+        if (!IsPrinting() && bookmark.kind == m_pServer->GetKind() &&
             m_pServer->GeoToClientPt(bookmark.state.m_lon, bookmark.state.m_lat, &point, 0))
             DrawImage(dc, kBookmarkImage, m_bookmarkImage,
                       CPoint(point.x - 1 + flag.cx / 2, point.y - flag.cy + 1 + flag.cy / 2));

@@ -63,7 +63,7 @@ bool RouteViewEditing::SnapToTargets(double x, double y, double* lon, double* la
     };
     const auto radius = [](CPoint a, CPoint b, int r, int) { return IsWithinRadius(a, b, r); };
     const int tolerance = m_view.GetHitTolerance();
-    const double homeLon = m_view.m_dHomeLon, homeLat = m_view.m_dHomeLat;
+    const double homeLon = m_view.GetOptions().homeLon, homeLat = m_view.GetOptions().homeLat;
     if ((snap & 1) && settings.m_HomeShowIcon && IsValidPosition(homeLon, homeLat))
         consider(homeLon, homeLat, IsWithinTolerance, m_homeSize.cx / 2, m_homeSize.cy / 2);
     if (snap & 4) {
@@ -125,13 +125,13 @@ void RouteViewEditing::StopRouting()
     // Item drags re-route their legs on a worker, and so does a drawing tool: both stop
     // before the map set they route on closes.
     m_view.CancelTrack();
-    if (m_view.m_bDrawing && m_view.GetStencil())
+    if (m_view.IsDrawing() && m_view.GetStencil())
         m_view.GetStencil()->SetRouting(nullptr, CursorId::Default, CursorId::Default);
 }
 
 bool RouteViewEditing::ConfirmLeaveMode(int reason)
 {
-    if (!m_view.m_bDrawing)
+    if (!m_view.IsDrawing())
         return true;
     if (reason == 1) {
         const int mode = m_doc.GetSettings().m_EscapeMode;

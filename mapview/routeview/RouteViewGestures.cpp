@@ -65,7 +65,9 @@ void RouteViewGestures::ShowGestureStatus(const wchar_t* text, bool clearAutomat
 void RouteViewGestures::LoadGestureSettings()
 {
     const Settings& s = m_doc.GetSettings();
-    m_view.m_bGestures = s.m_GesturesEnable;
+    MapViewOptions options = m_view.GetOptions();
+    options.gestures = s.m_GesturesEnable;
+    m_view.SetOptions(options);
     // A set that does not load stays empty and recognises nothing (-1).
     m_gestures.GetGestureSet().Load(s.m_GesturesV2);
 }

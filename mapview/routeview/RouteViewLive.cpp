@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/CAppDoc.h"
+#include "core/WaitCursor.h"
 #include "device/GarminPvtTracker.h"
 #include "device/GarminUsbTransport.h"
 #include "device/NmeaTracker.h"
@@ -86,11 +87,11 @@ void RouteViewLive::StartLiveTracking()
         return;
     const Settings& s = m_doc.GetSettings();
     IMainFrame* frame = m_doc.GetFrame();
-    if (frame)
-        frame->BeginWaitCursor();
-    std::unique_ptr<IGpsTracker> tracker = m_trackerFactory ? m_trackerFactory(s) : MakeTracker(s);
-    if (frame)
-        frame->EndWaitCursor();
+    std::unique_ptr<IGpsTracker> tracker;
+    {
+        const WaitCursor wait(frame);
+        tracker = m_trackerFactory ? m_trackerFactory(s) : MakeTracker(s);
+    }
     if (!tracker || !tracker->IsConnected()) {
         if (frame)
             frame->MessageBox(kCannotOpen, GetAppName(), BoxIcon::Warning, BoxButtons::Ok);

@@ -5,6 +5,7 @@
 #include <list>
 
 #include "core/CAppDoc.h"
+#include "core/WaitCursor.h"
 #include "core/services/AppConstants.h"
 #include "mapview/items/CMapRouteStencil.h"
 #include "mapview/items/CMapTrackStencil.h"
@@ -99,7 +100,7 @@ void RouteViewMapCommands::RegisterModeCommands(CommandTarget& commands)
         });
         commands.OnUpdate(id, [this](CCmdUI& ui) {
             ui.Enable(true);
-            ui.SetRadio(m_view.m_nMode == CMapView::kModeDraw && m_view.GetStencil() &&
+            ui.SetRadio(m_view.GetMouseMode() == CMapView::kModeDraw && m_view.GetStencil() &&
                         m_view.GetStencil()->GetCommandId() == static_cast<int>(ui.GetID()));
         });
     }
@@ -110,7 +111,7 @@ void RouteViewMapCommands::RegisterModeCommands(CommandTarget& commands)
         });
         commands.OnUpdate(command.id, [this, command](CCmdUI& ui) {
             ui.Enable(true);
-            ui.SetRadio(m_view.m_nMode == command.mode || m_view.m_nMode == command.alsoMode);
+            ui.SetRadio(m_view.GetMouseMode() == command.mode || m_view.GetMouseMode() == command.alsoMode);
         });
     }
 }
@@ -169,12 +170,12 @@ void RouteViewMapCommands::RegisterNavigationCommands(CommandTarget& commands)
         }
     });
     commands.OnUpdate(kCmdGotoHome, [this](CCmdUI& ui) {
-        ui.Enable(IsValidPosition(m_view.m_dHomeLon, m_view.m_dHomeLat));
+        ui.Enable(IsValidPosition(m_view.GetOptions().homeLon, m_view.GetOptions().homeLat));
     });
     commands.OnCommand(kCmdGotoSelectedMap,
                        [this](unsigned) { OnActivateOverlay(m_view.GetCurrentOverlay()); });
     commands.OnUpdate(kCmdGotoSelectedMap, [this](CCmdUI& ui) {
-        ui.Enable(m_view.m_nMode == CMapView::kModeMapSelect && m_view.GetCurrentOverlay() != nullptr);
+        ui.Enable(m_view.GetMouseMode() == CMapView::kModeMapSelect && m_view.GetCurrentOverlay() != nullptr);
     });
     commands.OnCommand(kCmdGotoPosition, [this](unsigned) { GotoPosition(); });
     commands.OnUpdate(kCmdGotoPosition,
@@ -390,17 +391,13 @@ bool RouteViewMapCommands::OnActivateOverlay(Sheetline* overlay)
     IMapServer* raster = m_servers.FindServer(kTop50MapServerKind);
     if (!overlay || !raster)
         return false;
-    IMainFrame* frame = m_doc.GetFrame();
-    if (frame)
-        frame->BeginWaitCursor();
+    const WaitCursor wait(m_doc.GetFrame());
     const bool selected = raster->SelectMapSheet(overlay);
     if (selected) {
         if (m_view.GetServer() != raster)
             m_view.SetServer(raster);
         m_view.Invalidate();
     }
-    if (frame)
-        frame->EndWaitCursor();
     return selected;
 }
 
@@ -434,13 +431,12 @@ void RouteViewMapCommands::ShowMapItemInfo(const CPoint* point)
 {
     const CPoint at = point ? *point : CentreOf(*m_view.GetServer()->GetClientRect());
     IMainFrame* frame = m_doc.GetFrame();
-    if (frame)
-        frame->BeginWaitCursor();
     std::wstring description;
-    const bool found =
-        m_servers.IsGarminCurrent() && m_servers.GetGarminServer().DescribeItemsAt(at, description);
-    if (frame)
-        frame->EndWaitCursor();
+    bool found = false;
+    {
+        const WaitCursor wait(frame);
+        found = m_servers.IsGarminCurrent() && m_servers.GetGarminServer().DescribeItemsAt(at, description);
+    }
     if (!found) {
         if (frame)
             frame->MessageBox(L"No items found.", L"Garmin Map Item Info", BoxIcon::Warning, BoxButtons::Ok);
@@ -526,11 +522,11 @@ bool RouteViewMapCommands::ExportMap(const std::wstring& path, int filterIndex)
     const size_t dot = target.find_last_of(L'.');
     if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
         target += L".bmp";
-    if (frame)
-        frame->BeginWaitCursor();
-    const bool written = MapBitmapWriter::Write(*m_view.GetServer(), target);
-    if (frame)
-        frame->EndWaitCursor();
+    bool written = false;
+    {
+        const WaitCursor wait(frame);
+        written = MapBitmapWriter::Write(*m_view.GetServer(), target);
+    }
     return written || warn(kExportFailed);
 }
 

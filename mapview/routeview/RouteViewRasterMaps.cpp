@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/CAppDoc.h"
+#include "core/WaitCursor.h"
 #include "core/services/UpdateHint.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/routeview/RouteViewServers.h"
@@ -41,8 +42,7 @@ void RouteViewRasterMaps::ApplyRasterSettings()
     if (!raster || s.m_Top50Dir.empty())
         return;
     std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
-    if (layer)
-        layer->BeginWaitCursor();
+    const WaitCursor wait(layer.get());
     MapViewState state;
     raster->GetViewState(state);
     const CRect client = m_view.GetClientRect();
@@ -54,8 +54,6 @@ void RouteViewRasterMaps::ApplyRasterSettings()
     raster->SetAutoSwitch(s.m_MapAutoSwitch);
     raster->SetBlackList(BlackListOf(s));
     m_view.LoadOverlays(raster);
-    if (layer)
-        layer->EndWaitCursor();
 }
 
 bool RouteViewRasterMaps::ReleaseRasterMap(const std::wstring& path)

@@ -5,6 +5,7 @@
 #include "core/CAppDoc.h"
 #include "core/DocMenuCommands.h"
 #include "core/DocMenuHelpers.h"
+#include "core/WaitCursor.h"
 #include "core/services/AppConstants.h"
 #include "mapview/items/CMapItem.h"
 #include "mapview/routeview/CRouteMapView.h"
@@ -166,8 +167,8 @@ void RouteViewSelection::OnCopyItems(const std::list<CMapItem*>& items)
 
 bool RouteViewSelection::IsSelectionCommandEnabled(unsigned id) const
 {
-    const bool drawing = m_view.m_bDrawing;
-    const bool idle = !m_view.m_bDrawing && !m_view.m_bTracking;
+    const bool drawing = m_view.IsDrawing();
+    const bool idle = !m_view.IsDrawing() && !m_view.IsTracking();
     const std::set<CMapItem*>& selection = m_view.GetSelection();
     const bool any = !selection.empty();
     const auto has = [&](auto test) {
@@ -242,7 +243,7 @@ void RouteViewSelection::RegisterCommands(CommandTarget& commands)
         commands.OnUpdate(id, [this](CCmdUI& ui) {
             MenuCommandState state;
             m_doc.GetMenuCommandState(ui.GetID(), state);
-            ui.Enable(!m_view.m_bDrawing && state.enabled);
+            ui.Enable(!m_view.IsDrawing() && state.enabled);
         });
         commands.OnCommand(id, [this](unsigned command) { m_doc.OnMenuCommand(command); });
     }
@@ -381,11 +382,10 @@ void RouteViewSelection::OnSelectionCommand(unsigned id)
 
 void RouteViewSelection::SendSelected(int kind)
 {
-    if (m_view.m_bDrawing || m_view.m_bTracking)
+    if (m_view.IsDrawing() || m_view.IsTracking())
         return;
     std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
-    if (layer)
-        layer->BeginWaitCursor();
+    const WaitCursor wait(layer.get());
     ProjectData& project = m_doc.GetProject();
     IndexSet indices;
     for (CMapItem* item : GetSelectedItems()) {
@@ -416,6 +416,4 @@ void RouteViewSelection::SendSelected(int kind)
             list.SetTrackList(&project.m_tracks);
         m_view.GetDocCtrl().SendToDevice(list, indices, false);
     }
-    if (layer)
-        layer->EndWaitCursor();
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/CAppDoc.h"
+#include "core/WaitCursor.h"
 #include "core/services/AppConstants.h"
 #include "garmin/img/GarminMapPathList.h"
 #include "mapview/routeview/CRouteMapView.h"
@@ -202,8 +203,7 @@ void RouteViewServers::SaveMapContext()
 void RouteViewServers::ApplyGarminSettings()
 {
     std::shared_ptr<IWindowLayer> layer = GetWindowLayer();
-    if (layer)
-        layer->BeginWaitCursor();
+    const WaitCursor wait(layer.get());
     const Settings& s = m_doc.GetSettings();
     const GarminMapConfig& config = s.m_GarminMap;
     GarminMapServer& garmin = m_garminServer;
@@ -238,8 +238,6 @@ void RouteViewServers::ApplyGarminSettings()
         garmin.SetPointLabels((config.m_LabelFlags & 1) != 0);
         garmin.SetTypIdTips((config.m_LabelFlags & 8) != 0);
     }
-    if (layer)
-        layer->EndWaitCursor();
 }
 
 void RouteViewServers::ApplyWorldSettings()

@@ -249,7 +249,7 @@ std::wstring RouteViewTools::GetPaneText(unsigned id)
     }
     case kPaneObject: {
         std::wstring text;
-        if (m_view.m_bDrawing && m_view.GetStencil()) {
+        if (m_view.IsDrawing() && m_view.GetStencil()) {
             m_view.GetStencil()->GetStatusText(text);
         } else if (m_view.GetSelection().size() == 1) {
             (*m_view.GetSelection().begin())->GetLabel(text);
@@ -278,7 +278,7 @@ void RouteViewTools::OnToolPress(CPoint point, int tool)
 {
     if (tool < CRouteMapView::kBoxDownload || tool > CRouteMapView::kBoxSnapshot)
         return;
-    m_view.m_nPressMode = CMapView::kModeSelect;
+    m_view.SetPressMode(CMapView::kModeSelect);
     if (tool != CRouteMapView::kBoxSnapshot &&
         !m_view.GetServer()->ClientToGeoPt(&point, &m_boxPress[0], &m_boxPress[1],
                                            IMapServer::kAllowOutside)) {
@@ -420,9 +420,12 @@ void RouteViewTools::CopySnapshot()
     dc->FillSolidRect(CRect(0, 0, box.Width(), box.Height()), RGB(255, 255, 255));
     dc->SetWindowOrg(CPoint(box.left, box.top));
     // The whole view, however long its items take.
-    const int budget = std::exchange(m_view.m_nDrawBudgetMs, 0);
+    const MapViewOptions options = m_view.GetOptions();
+    MapViewOptions unlimited = options;
+    unlimited.drawBudgetMs = 0;
+    m_view.SetOptions(unlimited);
     m_view.OnDraw(*dc);
-    m_view.m_nDrawBudgetMs = budget;
+    m_view.SetOptions(options);
     dc->SelectBitmap(old);
     ClipboardImage image;
     image.width = box.Width();

@@ -40,11 +40,13 @@ RouteViewUpdates::RouteViewUpdates(CRouteMapView& view, CAppDoc& doc, Targets ta
 void RouteViewUpdates::ApplyMouseSettings()
 {
     const Settings& s = m_doc.GetSettings();
-    m_view.m_nKeyLeft = s.m_MapMouseLButtonKeyEnabled ? s.m_MapMouseLButtonKeyCode : 0;
-    m_view.m_nKeyMiddle = s.m_MapMouseMButtonKeyEnabled ? s.m_MapMouseMButtonKeyCode : 0;
-    m_view.m_nKeyRight = s.m_MapMouseRButtonKeyEnabled ? s.m_MapMouseRButtonKeyCode : 0;
+    MapViewOptions options = m_view.GetOptions();
+    options.keyLeft = s.m_MapMouseLButtonKeyEnabled ? s.m_MapMouseLButtonKeyCode : 0;
+    options.keyMiddle = s.m_MapMouseMButtonKeyEnabled ? s.m_MapMouseMButtonKeyCode : 0;
+    options.keyRight = s.m_MapMouseRButtonKeyEnabled ? s.m_MapMouseRButtonKeyCode : 0;
     if (s.m_MouseMoveZoomMode == 0 || s.m_MouseMoveZoomMode == 1)
-        m_view.m_nWheelMode = s.m_MouseMoveZoomMode;
+        options.wheelMode = s.m_MouseMoveZoomMode;
+    m_view.SetOptions(options);
 }
 
 void RouteViewUpdates::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* hint)
@@ -71,7 +73,7 @@ void RouteViewUpdates::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHin
             m_bInitialised = true;
         }
         if (s.m_StartupRestorePosHome)
-            m_view.GetServer()->SetCenter(m_view.m_dHomeLon, m_view.m_dHomeLat);
+            m_view.GetServer()->SetCenter(m_view.GetOptions().homeLon, m_view.GetOptions().homeLat);
         RebuildAllItems();
         break;
     case UpdateCode::SettingsNmea:
@@ -97,10 +99,13 @@ void RouteViewUpdates::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHin
     case UpdateCode::SettingsGestures:
         m_targets.gestures.LoadGestureSettings();
         break;
-    case UpdateCode::SettingsHome:
-        m_view.m_dHomeLon = s.m_HomeLon;
-        m_view.m_dHomeLat = s.m_HomeLat;
+    case UpdateCode::SettingsHome: {
+        MapViewOptions options = m_view.GetOptions();
+        options.homeLon = s.m_HomeLon;
+        options.homeLat = s.m_HomeLat;
+        m_view.SetOptions(options);
         break;
+    }
     case UpdateCode::SettingsMapMouse:
         ApplyMouseSettings();
         break;
@@ -124,9 +129,12 @@ void RouteViewUpdates::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHin
     case UpdateCode::SettingsSheetLines:
         m_view.ShowOverlays(s.m_SheetlinesShow);
         break;
-    case UpdateCode::SettingsMapItems:
-        m_view.m_nDrawBudgetMs = s.m_MapDrawItemsTimeout;
+    case UpdateCode::SettingsMapItems: {
+        MapViewOptions options = m_view.GetOptions();
+        options.drawBudgetMs = s.m_MapDrawItemsTimeout;
+        m_view.SetOptions(options);
         break;
+    }
     case UpdateCode::SettingsUnits:
         m_targets.units.Init(s.m_SystemOfMeasurement);
         m_targets.scaleBar.SetUnitSystem(s.m_SystemOfMeasurement);
@@ -220,7 +228,7 @@ void RouteViewUpdates::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHin
         }
         break;
     case UpdateCode::MayClose:
-        if (hint && hint->GetFlag() && m_view.m_bDrawing) {
+        if (hint && hint->GetFlag() && m_view.IsDrawing()) {
             if (m_view.ConfirmLeaveMode(0))
                 m_view.EndStencil();
             else

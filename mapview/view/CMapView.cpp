@@ -19,9 +19,9 @@
 
 CMapView::CMapView()
     : m_pServer(&m_worldMap), m_itemList(std::make_unique<MapViewItems>(*this)),
-      m_mouse(std::make_unique<MapViewMouse>(*this)), m_keys(std::make_unique<MapViewKeys>(*this)),
-      m_scroller(std::make_unique<MapViewScroller>(*this)),
-      m_painter(std::make_unique<MapViewPainter>(*this)), m_printer(std::make_unique<MapViewPrinter>(*this))
+      m_mouse(std::make_unique<MapViewMouse>(*this, *m_itemList)), m_keys(std::make_unique<MapViewKeys>(*this)),
+      m_scroller(std::make_unique<MapViewScroller>(*this, *m_mouse)),
+      m_painter(std::make_unique<MapViewPainter>(*this, *m_mouse)), m_printer(std::make_unique<MapViewPrinter>(*this))
 {
 }
 
@@ -38,12 +38,6 @@ void CMapView::Invalidate()
 {
     if (m_pWindow)
         m_pWindow->Invalidate();
-}
-
-void CMapView::ReleaseCaptureIfHeld()
-{
-    if (m_pWindow && m_pWindow->HasCapture())
-        m_pWindow->ReleaseCapture();
 }
 
 bool CMapView::IsCtrlDown()
@@ -67,58 +61,49 @@ unsigned CMapView::CurrentFlags()
     return flags;
 }
 
-std::vector<CMapItem*> CMapView::ItemsTopmostFirst() const
-{
-    return std::vector<CMapItem*>(m_items.rbegin(), m_items.rend());
-}
-
-bool CMapView::BeyondThreshold(CPoint point) const
-{
-    const int threshold = GetHitTolerance() / 2;
-    return std::abs(point.x - m_ptPress.x) > threshold || std::abs(point.y - m_ptPress.y) > threshold;
-}
-
 // ---- items, selection, overlays
 
 void CMapView::RemoveAllItems()
 {
+    m_mouse->ReleaseAll();
     m_itemList->RemoveAllItems();
+    m_painter->HideMarkers();
 }
 
 bool CMapView::InsertItem(CMapItem* item, CMapItem* before)
 {
-    if (!item || std::find(m_items.begin(), m_items.end(), item) != m_items.end())
-        return false;
-    auto at = before ? std::find(m_items.begin(), m_items.end(), before) : m_items.end();
-    m_items.insert(at, item);
-    return true;
+    return m_itemList->InsertItem(item, before);
 }
 
 bool CMapView::RemoveItem(CMapItem* item, bool destroy)
 {
+    if (!m_itemList->Contains(item))
+        return false;
+    // Ending the gesture that holds it may remove it already.
+    m_mouse->Release(item);
     return m_itemList->RemoveItem(item, destroy);
 }
 
 void CMapView::ReplaceItems(std::list<CMapItem*> items)
 {
+    for (CMapItem* item : m_itemList->Missing(items))
+        m_mouse->Release(item);
     m_itemList->ReplaceItems(std::move(items));
 }
 
 const std::list<CMapItem*>& CMapView::GetItems() const
 {
-    return m_items;
+    return m_itemList->Items();
 }
 
 const std::set<CMapItem*>& CMapView::GetSelection() const
 {
-    return m_selection;
+    return m_itemList->Selection();
 }
 
 void CMapView::ClearSelection()
 {
-    for (CMapItem* item : m_selection)
-        item->SetSelected(false);
-    m_selection.clear();
+    m_itemList->ClearSelection();
 }
 
 void CMapView::SelectItems(const std::list<CMapItem*>& items)
@@ -154,28 +139,34 @@ int CMapView::GetHitTolerance() const
 
 void CMapView::ShowOverlays(bool show)
 {
-    if (show == m_bOverlaysShown)
-        return;
-    m_bOverlaysShown = show;
-    m_pCurrentOverlay = nullptr;
-    Invalidate();
+    m_itemList->ShowOverlays(show);
 }
 
 bool CMapView::AreOverlaysShown() const
 {
-    return m_bOverlaysShown;
+    return m_itemList->AreOverlaysShown();
 }
 
 void CMapView::LoadOverlays(IMapServer* server)
 {
     ClearOverlays();
-    if (server)
-        server->GetMapList(m_overlays);
+    m_itemList->LoadOverlays(server);
 }
 
 void CMapView::ClearOverlays()
 {
+    m_mouse->ReleaseOverlays();
     m_itemList->ClearOverlays();
+}
+
+Sheetline* CMapView::GetCurrentOverlay() const
+{
+    return m_itemList->CurrentOverlay();
+}
+
+const std::list<Sheetline*>& CMapView::GetOverlays() const
+{
+    return m_itemList->Overlays();
 }
 
 bool CMapView::NextOverlay()
@@ -207,14 +198,67 @@ bool CMapView::GetCenterLonLat(double* lonLat) const
 
 void CMapView::SetMouseMode(int mode)
 {
-    if (mode == m_nMode)
-        return;
-    const int old = m_nMode;
-    if (old != kModeSelect && old != kModeTool && old != kModeRightButton)
-        m_nPrevToolMode = old;
-    m_nMode = mode;
-    OnMouseModeChanged(old, mode);
-    Invalidate();
+    m_mouse->SetMode(mode);
+}
+
+int CMapView::GetMouseMode() const
+{
+    return m_mouse->Mode();
+}
+
+int CMapView::GetPressMode() const
+{
+    return m_mouse->PressMode();
+}
+
+void CMapView::SetPressMode(int mode)
+{
+    m_mouse->SetPressMode(mode);
+}
+
+int CMapView::GetPreviousMode() const
+{
+    return m_mouse->PreviousMode();
+}
+
+int CMapView::GetToolId() const
+{
+    return m_mouse->ToolId();
+}
+
+bool CMapView::IsTracking() const
+{
+    return m_mouse->IsTracking();
+}
+
+bool CMapView::IsDrawing() const
+{
+    return m_mouse->IsDrawing();
+}
+
+int CMapView::GetPickState() const
+{
+    return m_mouse->PickState();
+}
+
+int CMapView::GetRightState() const
+{
+    return m_mouse->RightState();
+}
+
+const std::vector<CMapItem*>& CMapView::GetHitList() const
+{
+    return m_mouse->Hits();
+}
+
+CMapItem* CMapView::GetLinkSource() const
+{
+    return m_mouse->LinkSource();
+}
+
+CMapItem* CMapView::GetLinkTarget() const
+{
+    return m_mouse->LinkTarget();
 }
 
 void CMapView::NudgeCursor()
@@ -230,9 +274,7 @@ bool CMapView::GetCursorClientPos(CPoint* point) const
 
 bool CMapView::PressToGeo(CPoint point, int mode)
 {
-    const int flags = mode == kModeMapSelect ? IMapServer::kAllowOutside : 0;
-    return m_pServer->ClientToGeoPt(&point, &m_pressPos[0], &m_pressPos[1], flags) ||
-           mode == kModeRightButton;
+    return m_mouse->PressToGeo(point, mode);
 }
 
 bool CMapView::BeginTrack(CPoint point, int mode)
@@ -312,42 +354,28 @@ void CMapView::RefreshMove()
         OnMouseMove(CurrentFlags(), cursor);
 }
 
-namespace {
-
-std::list<CMapItem*> SelectedInOrder(const std::list<CMapItem*>& items, const std::set<CMapItem*>& selection)
-{
-    std::list<CMapItem*> out;
-    for (CMapItem* item : items) {
-        if (selection.count(item))
-            out.push_back(item);
-    }
-    return out;
-}
-
-} // namespace
-
 void CMapView::DeleteSelected(int, bool cut)
 {
-    if (!m_bTracking && !m_bDrawing)
-        OnDeleteItems(SelectedInOrder(m_items, m_selection), cut);
+    if (!IsTracking() && !IsDrawing())
+        OnDeleteItems(m_itemList->SelectedInOrder(), cut);
 }
 
 void CMapView::PickSelected()
 {
-    if (!m_bTracking && !m_bDrawing)
-        OnPickItems(SelectedInOrder(m_items, m_selection));
+    if (!IsTracking() && !IsDrawing())
+        OnPickItems(m_itemList->SelectedInOrder());
 }
 
 void CMapView::ActivateSelected()
 {
-    if (!m_bTracking && !m_bDrawing)
-        OnActivateItems(SelectedInOrder(m_items, m_selection));
+    if (!IsTracking() && !IsDrawing())
+        OnActivateItems(m_itemList->SelectedInOrder());
 }
 
 void CMapView::CopySelected()
 {
-    if (!m_bTracking && !m_bDrawing)
-        OnCopyItems(SelectedInOrder(m_items, m_selection));
+    if (!IsTracking() && !IsDrawing())
+        OnCopyItems(m_itemList->SelectedInOrder());
 }
 
 // ---- hooks: nothing in the generic view
@@ -437,7 +465,7 @@ void CMapView::SetStencil(CMapStencil* stencil)
     if (!stencil)
         return;
     // The old tool goes only once nothing drives it.
-    if (m_bDrawing)
+    if (IsDrawing())
         EndStencil();
     m_pStencil.reset(stencil);
     if (m_pStencil->IsIdle()) {
@@ -448,72 +476,60 @@ void CMapView::SetStencil(CMapStencil* stencil)
     }
 }
 
-void CMapView::EnterMode(int mode)
-{
-    CancelTrack();
-    EndStencil();
-    SetMouseMode(mode);
-    NudgeCursor();
-}
-
 void CMapView::SetModeSelect()
 {
-    EnterMode(kModeSelect);
+    m_mouse->EnterMode(kModeSelect);
 }
 
 void CMapView::SetModeMove()
 {
-    EnterMode(kModeMove);
+    m_mouse->EnterMode(kModeMove);
 }
 
 void CMapView::SetModeZoom()
 {
-    EnterMode(kModeZoom);
+    m_mouse->EnterMode(kModeZoom);
 }
 
 void CMapView::SetModeTool(int tool)
 {
-    CancelTrack();
-    EndStencil();
-    m_nToolId = tool;
-    SetMouseMode(kModeTool);
-    NudgeCursor();
+    m_mouse->EnterToolMode(tool);
 }
 
 void CMapView::SetModeErase()
 {
-    EnterMode(kModeErase);
+    m_mouse->EnterMode(kModeErase);
 }
 
 void CMapView::SetModeSplit()
 {
-    EnterMode(kModeSplit);
+    m_mouse->EnterMode(kModeSplit);
 }
 
 void CMapView::SetModeLink()
 {
-    EnterMode(kModeLink);
+    m_mouse->EnterMode(kModeLink);
 }
 
 void CMapView::SetModeBranch()
 {
-    EnterMode(kModeBranch);
+    m_mouse->EnterMode(kModeBranch);
 }
 
 void CMapView::SetModeInsert()
 {
-    EnterMode(kModeInsert);
+    m_mouse->EnterMode(kModeInsert);
 }
 
 void CMapView::SetModeSync()
 {
-    EnterMode(kModeSync);
+    m_mouse->EnterMode(kModeSync);
 }
 
 void CMapView::SetModeMapSelect()
 {
-    m_pCurrentOverlay = nullptr;
-    EnterMode(kModeMapSelect);
+    m_itemList->SetCurrentOverlay(nullptr);
+    m_mouse->EnterMode(kModeMapSelect);
 }
 
 bool CMapView::RestorePreviousMode()
@@ -525,78 +541,57 @@ bool CMapView::RestorePreviousMode()
 
 bool CMapView::SetMarker(const MapMarker& marker)
 {
-    m_bMarkerShown = marker.shown;
-    m_markerPos[0] = marker.lon;
-    m_markerPos[1] = marker.lat;
-    if (marker.ensureVisible) {
-        if (EnsureVisible(marker.lon, marker.lat, false))
-            return true;
-        return m_pServer->MoveTo(marker.lon, marker.lat) && ScrollBy(0, 0);
-    }
-    CPoint point;
-    return m_pServer->GeoToClientPt(marker.lon, marker.lat, &point, 0) && m_rcClient.PtInRect(point);
+    return m_painter->SetMarker(marker);
 }
 
 void CMapView::GetMarker(double* lon, double* lat, bool* shown, bool* visible) const
 {
-    *lon = m_markerPos[0];
-    *lat = m_markerPos[1];
-    if (shown)
-        *shown = m_bMarkerShown;
-    if (visible) {
-        CPoint point;
-        *visible =
-            m_pServer->GeoToClientPt(m_markerPos[0], m_markerPos[1], &point, 0) && m_rcClient.PtInRect(point);
-    }
+    m_painter->GetMarker(lon, lat, shown, visible);
 }
 
 bool CMapView::ShowMarker(bool show)
 {
-    const bool old = m_bMarkerShown;
-    m_bMarkerShown = show;
-    return old;
+    return m_painter->ShowMarker(show);
 }
 
 COLORREF CMapView::SetMarkerColor(COLORREF color)
 {
-    const COLORREF old = m_markerColor;
-    m_markerColor = color;
-    return old;
+    return m_painter->SetMarkerColor(color);
 }
 
 int CMapView::SetMarkerStyle(int style)
 {
-    const int old = m_nMarkerStyle;
-    m_nMarkerStyle = style;
-    return old;
+    return m_painter->SetMarkerStyle(style);
 }
 
 void CMapView::SetExtraPainter(CScaleBar* painter)
 {
-    if (painter == m_pExtraPainter)
-        return;
-    m_pExtraPainter = painter;
-    Invalidate();
+    m_painter->SetExtraPainter(painter);
+}
+
+CScaleBar* CMapView::GetExtraPainter() const
+{
+    return m_painter->ExtraPainter();
 }
 
 bool CMapView::SetPositionMarker(int mode, const PositionMarker& marker)
 {
-    bool changed = mode != m_nPosMarkerMode;
-    m_nPosMarkerMode = mode;
-    if (marker.lon != m_posMarker.lon || marker.lat != m_posMarker.lat ||
-        marker.course != m_posMarker.course || marker.info != m_posMarker.info) {
-        m_posMarker = marker;
-        changed = true;
-    }
-    bool visible = false;
-    if (mode == 1)
-        visible = true;
-    else if (mode == 2 || mode == 3)
-        visible = m_posMarker.lon != PositionMarker::kNone && m_posMarker.lat != PositionMarker::kNone &&
-                  EnsureVisible(m_posMarker.lon, m_posMarker.lat, mode == 3);
-    if (changed)
-        Invalidate();
-    return visible;
+    return m_painter->SetPositionMarker(mode, marker);
+}
+
+int CMapView::GetPositionMarkerMode() const
+{
+    return m_painter->PositionMarkerMode();
+}
+
+const PositionMarker& CMapView::GetPositionMarker() const
+{
+    return m_painter->GetPositionMarker();
+}
+
+void CMapView::SetOptions(const MapViewOptions& options)
+{
+    m_options = options;
 }
 
 void CMapView::ResetZoom()
@@ -606,9 +601,10 @@ void CMapView::ResetZoom()
 
 bool CMapView::GoHome()
 {
-    if (!(m_dHomeLat >= -90 && m_dHomeLat <= 90 && m_dHomeLon >= -180 && m_dHomeLon <= 180))
+    const double lon = m_options.homeLon, lat = m_options.homeLat;
+    if (!(lat >= -90 && lat <= 90 && lon >= -180 && lon <= 180))
         return false;
-    return m_pServer->MoveTo(m_dHomeLon, m_dHomeLat) && ScrollBy(0, 0);
+    return m_pServer->MoveTo(lon, lat) && ScrollBy(0, 0);
 }
 
 bool CMapView::ScrollBy(int dx, int dy)

@@ -36,7 +36,6 @@ class MapViewPrinter;
 class MapViewScroller;
 class Sheetline;
 class SnappingMapServer;
-struct Waypoint;
 
 // The mouse-button and modifier flags of a mouse event.
 constexpr unsigned MK_LBUTTON = 0x0001;
@@ -60,6 +59,21 @@ struct MapMarker {
     double lat = 0;
     bool shown = false;
     bool ensureVisible = false;
+};
+
+// What the application sets of the view from its settings, in one call (CMapView::SetOptions).
+struct MapViewOptions {
+    double homeLon = PositionMarker::kNone;
+    double homeLat = PositionMarker::kNone;
+    bool gestures = false;  // a right-button drag draws a gesture
+    bool focusRect = false; // the focus rectangle while the view has the focus
+    int posMarkerSize = 75; // pixels
+    // Keys that act as the mouse buttons (CMapView::kKeyNeeds… codes); 0 for none.
+    int keyLeft = 0;
+    int keyMiddle = 0;
+    int keyRight = 0;
+    int drawBudgetMs = 0; // how long items may take to draw; 0 for no limit
+    int wheelMode = 0;    // 1: the wheel scrolls, Ctrl+wheel zooms
 };
 
 // How the map is laid out on the pages of a print (CMapView::ComputePrintLayout).
@@ -107,14 +121,12 @@ public:
     };
     static constexpr unsigned kTimerRightButton = 1;
     static constexpr unsigned kTimerPending = 2;
-    static constexpr unsigned kRightButtonMs = 1000;
-    static constexpr unsigned kPendingMs = 200;
     // Key codes of the button keys: a key in the low 16 bits and the modifiers it needs.
     static constexpr int kKeyNeedsShift = 0x40000;
     static constexpr int kKeyNeedsCtrl = 0x80000;
     static constexpr int kKeyNeedsAlt = 0x100000;
-    static constexpr int kEnsureVisibleMargin = 100;
-    static constexpr int kArrowPan = 50;
+    // Pixels around a press that still hit an item, and that a zoom box must exceed.
+    static constexpr int kHitTolerance = 5;
 
     CMapView();
     virtual ~CMapView();
@@ -249,13 +261,17 @@ public:
     void SetModeSync();
     void SetModeMapSelect();
     bool RestorePreviousMode();
-    int GetMouseMode() const { return m_nMode; }
-    int GetPressMode() const { return m_nPressMode; }
-    int GetToolId() const { return m_nToolId; }
-    bool IsTracking() const { return m_bTracking; }
-    bool IsDrawing() const { return m_bDrawing; }
-    int GetPickState() const { return m_nPickState; }
-    int GetRightState() const { return m_nRightState; }
+    int GetMouseMode() const;
+    int GetPressMode() const;
+    // The mode a track returns to when it ends.
+    void SetPressMode(int mode);
+    // The mode RestorePreviousMode goes back to.
+    int GetPreviousMode() const;
+    int GetToolId() const;
+    bool IsTracking() const;
+    bool IsDrawing() const;
+    int GetPickState() const;
+    int GetRightState() const;
 
     // The map cursor.
     bool SetMarker(const MapMarker& marker);
@@ -264,10 +280,16 @@ public:
     COLORREF SetMarkerColor(COLORREF color);
     int SetMarkerStyle(int style);
     void SetExtraPainter(CScaleBar* painter);
-    CScaleBar* GetExtraPainter() const { return m_pExtraPainter; }
+    CScaleBar* GetExtraPainter() const;
     bool SetPositionMarker(int mode, const PositionMarker& marker);
-    int GetPositionMarkerMode() const { return m_nPosMarkerMode; }
-    const PositionMarker& GetPositionMarker() const { return m_posMarker; }
+    int GetPositionMarkerMode() const;
+    const PositionMarker& GetPositionMarker() const;
+
+    void SetOptions(const MapViewOptions& options);
+    const MapViewOptions& GetOptions() const { return m_options; }
+    // While printing, the window's own paint draws nothing.
+    void SetPrinting(bool printing) { m_bPrinting = printing; }
+    bool IsPrinting() const { return m_bPrinting; }
 
     void ResetZoom();
     bool GoHome();
@@ -276,12 +298,16 @@ public:
     bool StepZoom(int steps, const CPoint* anchor);
     CMapItem* PickItemAt(CPoint point);
     CMapItem* PickNextItem(const std::vector<CMapItem*>& items) const;
-    Sheetline* GetCurrentOverlay() const { return m_pCurrentOverlay; }
-    const std::list<Sheetline*>& GetOverlays() const { return m_overlays; }
-    const std::vector<CMapItem*>& GetHitList() const { return m_hits; }
-    CMapItem* GetLinkSource() const { return m_pLinkSource; }
-    CMapItem* GetLinkTarget() const { return m_pLinkTarget; }
+    Sheetline* GetCurrentOverlay() const;
+    const std::list<Sheetline*>& GetOverlays() const;
+    const std::vector<CMapItem*>& GetHitList() const;
+    CMapItem* GetLinkSource() const;
+    CMapItem* GetLinkTarget() const;
     const CRect& GetClientRect() const { return m_rcClient; }
+    void Invalidate();
+    // The modifier and button flags as the keys are now.
+    static unsigned CurrentFlags();
+    static bool IsCtrlDown();
 
     // Window events, as the widget forwards them. `flags` holds the MK_ flags.
     void OnDraw(CDC& dc);
@@ -310,55 +336,19 @@ public:
     // The capture went to another window.
     void OnCaptureLost();
 
-    // Members the application's view sets directly.
-    double m_dHomeLon = PositionMarker::kNone;
-    double m_dHomeLat = PositionMarker::kNone;
-    int m_nMode = kModeSelect;
-    int m_nPrevToolMode = kModeSelect;
-    int m_nPressMode = kModeSelect;
-    bool m_bTracking = false;
-    bool m_bDrawing = false;
-    int m_nPickState = 0;
-    bool m_bGestures = false;
-    bool m_bFocusRect = false;
-    bool m_bPrinting = false;
-    int m_nPosMarkerSize = 75;
-    int m_nKeyLeft = 0;
-    int m_nKeyMiddle = 0;
-    int m_nKeyRight = 0;
-    int m_nDrawBudgetMs = 0;
-    int m_nWheelMode = 0;
-
 protected:
     // Makes `items` the item list in its order; the items of the old list it does not hold
     // are removed as RemoveItem removes them, and deleted. The view owns the new ones.
     void ReplaceItems(std::list<CMapItem*> items);
-    void Invalidate();
-    void ReleaseCaptureIfHeld();
-    // The modifier and button flags as the keys are now.
-    static unsigned CurrentFlags();
-    static bool IsCtrlDown();
     // The clock of the item drawing budget.
     virtual std::chrono::steady_clock::time_point DrawClock() const;
     IMapServer* m_pServer;
 
 private:
-    // Each collaborator owns one concern and works on the view's state below.
-    friend class MapViewItems;
-    friend class MapViewKeys;
-    friend class MapViewMouse;
-    friend class MapViewPainter;
-    friend class MapViewPrinter;
-    friend class MapViewScroller;
+    static constexpr unsigned kPendingMs = 200;
 
-    static constexpr int kHitTolerance = 5;
-
-    // The topmost item first, as hit lists hold them.
-    std::vector<CMapItem*> ItemsTopmostFirst() const;
-    bool BeyondThreshold(CPoint point) const;
-    // Each mode-setting operation ends what runs and then changes the mode.
-    void EnterMode(int mode);
-
+    // Each collaborator owns one concern and its state, and works on the view through its
+    // interface.
     std::unique_ptr<MapViewItems> m_itemList;
     std::unique_ptr<MapViewMouse> m_mouse;
     std::unique_ptr<MapViewKeys> m_keys;
@@ -369,29 +359,7 @@ private:
     SnappingMapServer* m_pEditServer = nullptr;
     IMapViewWindow* m_pWindow = nullptr;
     CRect m_rcClient;
-    int m_nRightState = kRightNone;
-    CPoint m_ptPress;
-    double m_pressPos[2] = {0, 0};
-    std::list<CMapItem*> m_items;
-    std::set<CMapItem*> m_selection;
-    std::vector<CMapItem*> m_hits;
-    // The item that took the drawing tool; the drawing ends when it goes.
-    CMapItem* m_pStencilItem = nullptr;
-    bool m_bMarkerShown = false;
-    double m_markerPos[2] = {0, 0};
-    int m_nMarkerStyle = 0;
-    COLORREF m_markerColor = 0xFF000000;
     std::unique_ptr<CMapStencil> m_pStencil;
-    CMapItem* m_pLinkSource = nullptr;
-    CMapItem* m_pLinkTarget = nullptr;
-    Waypoint* m_pLinkAnchor = nullptr;
-    bool m_bSuppressRightUp = false;
-    CScaleBar* m_pExtraPainter = nullptr;
-    bool m_bOverlaysShown = false;
-    PositionMarker m_posMarker;
-    int m_nPosMarkerMode = 0;
-    std::list<Sheetline*> m_overlays;
-    std::vector<Sheetline*> m_overlayHits;
-    Sheetline* m_pCurrentOverlay = nullptr;
-    int m_nToolId = 0;
+    MapViewOptions m_options;
+    bool m_bPrinting = false;
 };

@@ -37,12 +37,10 @@ void CMapView::OnDraw(CDC& dc)
             m_pStencil->Draw(dc, m_pServer, &pending);
         }
     }
-    if (m_pExtraPainter)
-        m_pExtraPainter->Draw(&dc, m_pServer);
-    DrawMarker(dc, m_markerPos[0], m_markerPos[1]);
+    m_painter->DrawExtras(dc);
     DrawTracking(dc);
     DrawDecorations(dc);
-    if (m_bFocusRect && m_pWindow && m_pWindow->HasFocus())
+    if (m_options.focusRect && m_pWindow && m_pWindow->HasFocus())
         dc.DrawFocusRect(m_rcClient);
     if (pending && m_pWindow)
         m_pWindow->SetTimer(kTimerPending, kPendingMs);
@@ -59,12 +57,12 @@ void CMapView::DrawItems(CDC& dc, CMemoryDCOverlay* mask, IMapServer* server, bo
 {
     MapSymbolServer* symbols = GetSymbolServer();
     LabelList labels;
-    const int budget = dc.IsPrinting() ? 0 : m_nDrawBudgetMs;
+    const int budget = dc.IsPrinting() ? 0 : m_options.drawBudgetMs;
     const auto start = DrawClock();
     bool stopped = false;
     for (int pass = 0; pass < 2 && !stopped; ++pass) {
         const bool selected = pass == 1;
-        for (CMapItem* item : m_items) {
+        for (CMapItem* item : GetItems()) {
             if (item->IsSelected() != selected)
                 continue;
             if (mask && item->DrawHighlight(*mask, server, symbols, pending))

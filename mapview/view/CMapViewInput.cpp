@@ -10,98 +10,47 @@
 
 void CMapView::OnLButtonDown(unsigned, CPoint point)
 {
-    if (m_nPickState != 0) {
-        if (CMapItem* item = PickItemAt(point))
-            OnPickItems({item});
-        return;
-    }
-    if (m_bTracking || m_bDrawing)
-        return;
-    switch (m_nMode) {
-    case kModeRect:
-    case kModeDrag:
-    case kModeLinking:
-    case kModeBranching:
-    case kModeInserting:
-    case kModeRightButton:
-        return;
-    case kModeDraw:
-        BeginStencil(point);
-        return;
-    default:
-        BeginTrack(point, m_nMode);
-        return;
-    }
+    m_mouse->OnLButtonDown(point);
 }
 
 void CMapView::OnLButtonUp(unsigned, CPoint point)
 {
-    if (m_bTracking)
-        EndTrack(point);
-    else if (m_bDrawing)
-        StencilClick(point);
+    m_mouse->OnLButtonUp(point);
 }
 
 void CMapView::OnLButtonDblClk(unsigned, CPoint)
 {
-    if (m_nPickState != 0)
-        return;
-    if (m_nMode == kModeMapSelect)
-        OnActivateOverlay(m_pCurrentOverlay);
-    else
-        ActivateSelected();
+    m_mouse->OnLButtonDblClk();
 }
 
 void CMapView::OnMButtonDown(unsigned, CPoint point)
 {
-    if (m_nPickState != 0 || m_bTracking)
-        return;
-    BeginTrack(point, m_nMode == kModeMove ? kModeZoom : kModeMove);
+    m_mouse->OnMButtonDown(point);
 }
 
 void CMapView::OnMButtonUp(unsigned, CPoint point)
 {
-    if (m_bTracking && m_nMode != m_nPressMode)
-        EndTrack(point);
+    m_mouse->OnMButtonUp(point);
 }
 
 void CMapView::OnRButtonDown(unsigned, CPoint point)
 {
-    if (m_nPickState != 0) {
-        m_bSuppressRightUp = true;
-        return;
-    }
-    if (m_nMode == kModeSelect)
-        SelectAt(point);
-    if (!m_bTracking && !m_bDrawing)
-        BeginTrack(point, kModeRightButton);
-    m_bSuppressRightUp = false;
+    m_mouse->OnRButtonDown(point);
 }
 
 void CMapView::OnRButtonUp(unsigned, CPoint point)
 {
-    if (m_bSuppressRightUp) {
-        m_bSuppressRightUp = false;
-        return;
-    }
-    if (m_bDrawing)
-        FinishStencil();
-    else if (m_bTracking && m_nMode == kModeRightButton)
-        EndTrack(point);
+    m_mouse->OnRButtonUp(point);
 }
 
 void CMapView::OnRButtonDblClk(unsigned, CPoint)
 {
-    m_bSuppressRightUp = true;
+    m_mouse->OnRButtonDblClk();
 }
 
 void CMapView::OnMouseMove(unsigned, CPoint point)
 {
-    UpdatePickMode();
-    if (m_bTracking)
-        TrackMove(point);
-    if (m_bDrawing)
-        StencilMove(point);
+    m_mouse->OnMouseMove(point);
 }
 
 bool CMapView::OnMouseWheel(unsigned flags, int delta, CPoint point)
@@ -111,7 +60,7 @@ bool CMapView::OnMouseWheel(unsigned flags, int delta, CPoint point)
 
 void CMapView::OnMouseHWheel(unsigned flags, int delta, CPoint)
 {
-    if (m_nWheelMode == 1 && !(flags & MK_CONTROL))
+    if (m_options.wheelMode == 1 && !(flags & MK_CONTROL))
         ScrollBy(delta, 0);
 }
 
@@ -127,18 +76,7 @@ bool CMapView::OnKeyDown(unsigned key, bool repeat)
 void CMapView::OnKeyUp(unsigned key)
 {
     UpdatePickMode();
-    CPoint cursor;
-    const auto releases = [&](int code) { return code && key == (static_cast<unsigned>(code) & 0xFFFF); };
-    if ((releases(m_nKeyLeft) || releases(m_nKeyMiddle) || releases(m_nKeyRight)) &&
-        GetCursorClientPos(&cursor)) {
-        const unsigned flags = CurrentFlags();
-        if (releases(m_nKeyLeft))
-            OnLButtonUp(flags, cursor);
-        else if (releases(m_nKeyMiddle))
-            OnMButtonUp(flags, cursor);
-        else
-            OnRButtonUp(flags, cursor);
-    }
+    m_keys->ReleaseButtonKey(key);
     if (key == VK_CONTROL)
         RefreshMove();
 }
@@ -156,9 +94,7 @@ void CMapView::OnSetCursor()
 void CMapView::OnTimer(unsigned id)
 {
     if (id == kTimerRightButton) {
-        if (RestorePreviousMode())
-            m_bSuppressRightUp = true;
-        CancelTrack();
+        m_mouse->OnRightButtonTimer();
     } else if (id == kTimerPending) {
         if (m_pWindow)
             m_pWindow->KillTimer(kTimerPending);
@@ -179,6 +115,5 @@ void CMapView::OnFocusChanged()
 
 void CMapView::OnCaptureLost()
 {
-    if (m_bTracking)
-        CancelTrack();
+    m_mouse->OnCaptureLost();
 }

@@ -5,39 +5,62 @@
 
 #include "mapview/items/CMapItem.h"
 
+std::vector<CMapItem*> MapViewItems::TopmostFirst() const
+{
+    return std::vector<CMapItem*>(m_items.rbegin(), m_items.rend());
+}
+
+std::list<CMapItem*> MapViewItems::SelectedInOrder() const
+{
+    std::list<CMapItem*> out;
+    for (CMapItem* item : m_items) {
+        if (m_selection.count(item))
+            out.push_back(item);
+    }
+    return out;
+}
+
+bool MapViewItems::Contains(const CMapItem* item) const
+{
+    return std::find(m_items.begin(), m_items.end(), item) != m_items.end();
+}
+
+std::vector<CMapItem*> MapViewItems::Missing(const std::list<CMapItem*>& items) const
+{
+    const std::unordered_set<CMapItem*> kept(items.begin(), items.end());
+    std::vector<CMapItem*> gone;
+    for (CMapItem* item : m_items) {
+        if (!kept.count(item))
+            gone.push_back(item);
+    }
+    return gone;
+}
+
+bool MapViewItems::InsertItem(CMapItem* item, CMapItem* before)
+{
+    if (!item || Contains(item))
+        return false;
+    auto at = before ? std::find(m_items.begin(), m_items.end(), before) : m_items.end();
+    m_items.insert(at, item);
+    return true;
+}
+
 void MapViewItems::RemoveAllItems()
 {
-    if (m_view.m_bTracking)
-        m_view.CancelTrack();
-    if (m_view.m_bDrawing && m_view.m_pStencilItem)
-        m_view.EndStencil();
-    m_view.m_pStencilItem = nullptr;
-    m_view.m_pLinkSource = nullptr;
-    m_view.m_pLinkTarget = nullptr;
-    m_view.m_pLinkAnchor = nullptr;
-    m_view.m_selection.clear();
+    m_selection.clear();
     std::list<CMapItem*> items;
-    items.swap(m_view.m_items);
-    m_view.m_hits.clear();
+    items.swap(m_items);
     for (CMapItem* item : items)
         delete item;
-    m_view.m_overlayHits.clear();
-    m_view.m_bMarkerShown = false;
-    m_view.m_nPosMarkerMode = 0;
-    m_view.m_posMarker = PositionMarker();
 }
 
 bool MapViewItems::RemoveItem(CMapItem* item, bool destroy)
 {
-    auto it = std::find(m_view.m_items.begin(), m_view.m_items.end(), item);
-    if (it == m_view.m_items.end())
+    const auto it = std::find(m_items.begin(), m_items.end(), item);
+    if (it == m_items.end())
         return false;
-    Detach(item);
-    // Ending the gesture may have removed it already.
-    it = std::find(m_view.m_items.begin(), m_view.m_items.end(), item);
-    if (it == m_view.m_items.end())
-        return false;
-    m_view.m_items.erase(it);
+    m_selection.erase(item);
+    m_items.erase(it);
     if (destroy)
         delete item;
     return true;
@@ -45,39 +68,41 @@ bool MapViewItems::RemoveItem(CMapItem* item, bool destroy)
 
 void MapViewItems::ReplaceItems(std::list<CMapItem*> items)
 {
-    const std::unordered_set<CMapItem*> kept(items.begin(), items.end());
-    std::vector<CMapItem*> gone;
-    for (CMapItem* item : m_view.m_items) {
-        if (!kept.count(item))
-            gone.push_back(item);
-    }
+    const std::vector<CMapItem*> gone = Missing(items);
     for (CMapItem* item : gone)
-        Detach(item);
-    m_view.m_items = std::move(items);
+        m_selection.erase(item);
+    m_items = std::move(items);
     for (CMapItem* item : gone)
         delete item;
+}
+
+void MapViewItems::ClearSelection()
+{
+    for (CMapItem* item : m_selection)
+        item->SetSelected(false);
+    m_selection.clear();
 }
 
 bool MapViewItems::ToggleSelection(CMapItem* item)
 {
     if (!item)
         return false;
-    if (m_view.m_selection.count(item)) {
+    if (m_selection.count(item)) {
         item->SetSelected(false);
-        m_view.m_selection.erase(item);
+        m_selection.erase(item);
         return true;
     }
     item->SetSelected(true);
-    m_view.m_selection.insert(item);
+    m_selection.insert(item);
     return false;
 }
 
 bool MapViewItems::SelectAt(CPoint point)
 {
-    for (CMapItem* item : m_view.ItemsTopmostFirst()) {
-        if (!item->HitTest(m_view.m_pServer, point))
+    for (CMapItem* item : TopmostFirst()) {
+        if (!item->HitTest(m_view.GetServer(), point))
             continue;
-        if (!m_view.m_selection.empty())
+        if (!m_selection.empty())
             m_view.ClearSelection();
         m_view.ToggleSelection(item);
         m_view.Invalidate();
@@ -88,13 +113,13 @@ bool MapViewItems::SelectAt(CPoint point)
 
 bool MapViewItems::SelectPrevious()
 {
-    return SelectAlone(m_view.PickNextItem(m_view.ItemsTopmostFirst()));
+    return SelectAlone(m_view.PickNextItem(TopmostFirst()));
 }
 
 bool MapViewItems::SelectNext()
 {
     return SelectAlone(
-        m_view.PickNextItem(std::vector<CMapItem*>(m_view.m_items.begin(), m_view.m_items.end())));
+        m_view.PickNextItem(std::vector<CMapItem*>(m_items.begin(), m_items.end())));
 }
 
 bool MapViewItems::SelectAlone(CMapItem* item)
@@ -107,38 +132,53 @@ bool MapViewItems::SelectAlone(CMapItem* item)
     return true;
 }
 
+void MapViewItems::ShowOverlays(bool show)
+{
+    if (show == m_bOverlaysShown)
+        return;
+    m_bOverlaysShown = show;
+    m_pCurrentOverlay = nullptr;
+    m_view.Invalidate();
+}
+
+void MapViewItems::LoadOverlays(IMapServer* server)
+{
+    ClearOverlays();
+    if (server)
+        server->GetMapList(m_overlays);
+}
+
 void MapViewItems::ClearOverlays()
 {
-    m_view.m_pCurrentOverlay = nullptr;
-    if (m_view.m_overlays.empty())
+    m_pCurrentOverlay = nullptr;
+    if (m_overlays.empty())
         return;
-    m_view.m_overlayHits.clear();
-    for (Sheetline* overlay : m_view.m_overlays)
+    for (Sheetline* overlay : m_overlays)
         delete overlay;
-    m_view.m_overlays.clear();
+    m_overlays.clear();
     m_view.Invalidate();
 }
 
 bool MapViewItems::NextOverlay()
 {
-    if (!m_view.AreOverlaysShown() || m_view.m_overlays.empty())
+    if (!m_view.AreOverlaysShown() || m_overlays.empty())
         return false;
-    auto it = std::find(m_view.m_overlays.begin(), m_view.m_overlays.end(), m_view.m_pCurrentOverlay);
-    if (it == m_view.m_overlays.end() || ++it == m_view.m_overlays.end())
-        it = m_view.m_overlays.begin();
-    m_view.m_pCurrentOverlay = *it;
+    auto it = std::find(m_overlays.begin(), m_overlays.end(), m_pCurrentOverlay);
+    if (it == m_overlays.end() || ++it == m_overlays.end())
+        it = m_overlays.begin();
+    m_pCurrentOverlay = *it;
     m_view.Invalidate();
     return true;
 }
 
 bool MapViewItems::PreviousOverlay()
 {
-    if (!m_view.AreOverlaysShown() || m_view.m_overlays.empty())
+    if (!m_view.AreOverlaysShown() || m_overlays.empty())
         return false;
-    auto it = std::find(m_view.m_overlays.begin(), m_view.m_overlays.end(), m_view.m_pCurrentOverlay);
-    if (it == m_view.m_overlays.end() || it == m_view.m_overlays.begin())
-        it = m_view.m_overlays.end();
-    m_view.m_pCurrentOverlay = *--it;
+    auto it = std::find(m_overlays.begin(), m_overlays.end(), m_pCurrentOverlay);
+    if (it == m_overlays.end() || it == m_overlays.begin())
+        it = m_overlays.end();
+    m_pCurrentOverlay = *--it;
     m_view.Invalidate();
     return true;
 }
@@ -146,8 +186,8 @@ bool MapViewItems::PreviousOverlay()
 CMapItem* MapViewItems::PickItemAt(CPoint point)
 {
     CMapItem* topmost = nullptr;
-    for (CMapItem* item : m_view.ItemsTopmostFirst()) {
-        if (!item->GetPhotoPath(nullptr) || !item->HitTest(m_view.m_pServer, point))
+    for (CMapItem* item : TopmostFirst()) {
+        if (!item->GetPhotoPath(nullptr) || !item->HitTest(m_view.GetServer(), point))
             continue;
         if (item->IsSelected())
             return item;
@@ -177,26 +217,4 @@ CMapItem* MapViewItems::PickNextItem(const std::vector<CMapItem*>& items) const
             return item;
     }
     return items.front();
-}
-
-void MapViewItems::Detach(CMapItem* item)
-{
-    // A gesture or drawing that holds the item ends while the item still exists: an undo
-    // during a drag or link must not leave the machine pointing at a freed item.
-    const bool held = std::find(m_view.m_hits.begin(), m_view.m_hits.end(), item) != m_view.m_hits.end() ||
-                      item == m_view.m_pLinkSource || item == m_view.m_pLinkTarget;
-    if (m_view.m_bTracking && held)
-        m_view.CancelTrack();
-    if (item == m_view.m_pLinkSource || item == m_view.m_pLinkTarget) {
-        m_view.m_pLinkSource = nullptr;
-        m_view.m_pLinkTarget = nullptr;
-        m_view.m_pLinkAnchor = nullptr;
-    }
-    if (item == m_view.m_pStencilItem) {
-        if (m_view.m_bDrawing)
-            m_view.EndStencil();
-        m_view.m_pStencilItem = nullptr;
-    }
-    m_view.m_hits.erase(std::remove(m_view.m_hits.begin(), m_view.m_hits.end(), item), m_view.m_hits.end());
-    m_view.m_selection.erase(item);
 }

@@ -24,16 +24,16 @@ bool IsMinus(unsigned key)
 
 bool MapViewKeys::PreTranslateKeyDown(unsigned key)
 {
-    if (key != VK_RETURN || IsDown(VK_SHIFT) || IsDown(VK_CONTROL) || m_view.m_nMode != kModeMapSelect)
+    if (key != VK_RETURN || IsDown(VK_SHIFT) || IsDown(VK_CONTROL) || m_view.GetMouseMode() != kModeMapSelect)
         return false;
-    m_view.OnActivateOverlay(m_view.m_pCurrentOverlay);
+    m_view.OnActivateOverlay(m_view.GetCurrentOverlay());
     return true;
 }
 
 bool MapViewKeys::HandleKey(unsigned key)
 {
-    const int panX = static_cast<int>(0.8 * m_view.m_rcClient.Width());
-    const int panY = static_cast<int>(0.8 * m_view.m_rcClient.Height());
+    const int panX = static_cast<int>(0.8 * m_view.GetClientRect().Width());
+    const int panY = static_cast<int>(0.8 * m_view.GetClientRect().Height());
     if (IsDown(VK_CONTROL)) {
         bool done = false;
         if (key == VK_LEFT)
@@ -56,8 +56,8 @@ bool MapViewKeys::HandleKey(unsigned key)
     }
     if (IsDown(VK_SHIFT)) {
         if (key == VK_TAB) {
-            if (!m_view.m_bTracking && !m_view.m_bDrawing) {
-                if (m_view.m_nMode == kModeMapSelect)
+            if (!m_view.IsTracking() && !m_view.IsDrawing()) {
+                if (m_view.GetMouseMode() == kModeMapSelect)
                     m_view.PreviousOverlay();
                 else
                     m_view.SelectPrevious();
@@ -73,25 +73,25 @@ bool MapViewKeys::HandleKey(unsigned key)
     }
     switch (key) {
     case VK_BACK:
-        if (m_view.m_bDrawing)
+        if (m_view.IsDrawing())
             m_view.UndoStencilPoint();
         return true;
     case VK_TAB:
-        if (m_view.m_nMode == kModeMapSelect)
+        if (m_view.GetMouseMode() == kModeMapSelect)
             m_view.NextOverlay();
         else
             m_view.SelectNext();
         return true;
     case VK_RETURN:
-        if (m_view.m_nMode == kModeMapSelect)
-            m_view.OnActivateOverlay(m_view.m_pCurrentOverlay);
+        if (m_view.GetMouseMode() == kModeMapSelect)
+            m_view.OnActivateOverlay(m_view.GetCurrentOverlay());
         else
             m_view.ActivateSelected();
         return true;
     case VK_ESCAPE:
-        if (m_view.m_bTracking)
+        if (m_view.IsTracking())
             m_view.CancelTrack();
-        else if (!m_view.m_bDrawing)
+        else if (!m_view.IsDrawing())
             m_view.SetModeSelect();
         else if (m_view.ConfirmLeaveMode(1))
             m_view.EndStencil();
@@ -108,15 +108,15 @@ bool MapViewKeys::HandleKey(unsigned key)
     case VK_DOWN: {
         // Every arrow held counts: diagonals combine, opposite keys cancel.
         const int dx =
-            (IsDown(VK_RIGHT) ? CMapView::kArrowPan : 0) - (IsDown(VK_LEFT) ? CMapView::kArrowPan : 0);
+            (IsDown(VK_RIGHT) ? kArrowPan : 0) - (IsDown(VK_LEFT) ? kArrowPan : 0);
         const int dy =
-            (IsDown(VK_DOWN) ? CMapView::kArrowPan : 0) - (IsDown(VK_UP) ? CMapView::kArrowPan : 0);
+            (IsDown(VK_DOWN) ? kArrowPan : 0) - (IsDown(VK_UP) ? kArrowPan : 0);
         if (dx || dy)
             m_view.ScrollBy(dx, dy);
         return true;
     }
     case VK_DELETE:
-        if (m_view.m_nMode != kModeMapSelect)
+        if (m_view.GetMouseMode() != kModeMapSelect)
             m_view.DeleteSelected(0, false);
         return true;
     default:
@@ -131,16 +131,17 @@ bool MapViewKeys::HandleKey(unsigned key)
 
 bool MapViewKeys::PressButtonKey(unsigned key, bool repeat)
 {
+    const MapViewOptions& keys = m_view.GetOptions();
     CPoint cursor;
-    if (repeat || !(m_view.m_nKeyLeft || m_view.m_nKeyMiddle || m_view.m_nKeyRight) ||
+    if (repeat || !(keys.keyLeft || keys.keyMiddle || keys.keyRight) ||
         !m_view.GetCursorClientPos(&cursor))
         return false;
     const unsigned flags = m_view.CurrentFlags();
-    if (m_view.m_nKeyLeft && ButtonKeyMatches(m_view.m_nKeyLeft, key))
+    if (keys.keyLeft && ButtonKeyMatches(keys.keyLeft, key))
         m_view.OnLButtonDown(flags | MK_LBUTTON, cursor);
-    else if (m_view.m_nKeyMiddle && ButtonKeyMatches(m_view.m_nKeyMiddle, key))
+    else if (keys.keyMiddle && ButtonKeyMatches(keys.keyMiddle, key))
         m_view.OnMButtonDown(flags | MK_MBUTTON, cursor);
-    else if (m_view.m_nKeyRight && ButtonKeyMatches(m_view.m_nKeyRight, key))
+    else if (keys.keyRight && ButtonKeyMatches(keys.keyRight, key))
         m_view.OnRButtonDown(flags | MK_RBUTTON, cursor);
     else
         return false;
@@ -156,4 +157,21 @@ bool MapViewKeys::ButtonKeyMatches(int code, unsigned key) const
                       (alt && key == VK_MENU);
     return ours && IsDown(static_cast<int>(button)) && (!ctrl || IsDown(VK_CONTROL)) &&
            (!shift || IsDown(VK_SHIFT)) && (!alt || IsDown(VK_MENU));
+}
+
+void MapViewKeys::ReleaseButtonKey(unsigned key)
+{
+    const MapViewOptions& keys = m_view.GetOptions();
+    const auto releases = [&](int code) { return code && key == (static_cast<unsigned>(code) & 0xFFFF); };
+    CPoint cursor;
+    if (!(releases(keys.keyLeft) || releases(keys.keyMiddle) || releases(keys.keyRight)) ||
+        !m_view.GetCursorClientPos(&cursor))
+        return;
+    const unsigned flags = CMapView::CurrentFlags();
+    if (releases(keys.keyLeft))
+        m_view.OnLButtonUp(flags, cursor);
+    else if (releases(keys.keyMiddle))
+        m_view.OnMButtonUp(flags, cursor);
+    else
+        m_view.OnRButtonUp(flags, cursor);
 }

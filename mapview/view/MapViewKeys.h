@@ -4,7 +4,7 @@
 
 #include "mapview/view/CMapView.h"
 
-// Owned by the view; works on the view's state.
+// Owned by the view; reaches it through its interface.
 class MapViewKeys {
 public:
     explicit MapViewKeys(CMapView& view) : m_view(view) {}
@@ -16,9 +16,13 @@ public:
     bool HandleKey(unsigned key);
     // A key that acts as a mouse button presses it at the cursor; true when one did.
     bool PressButtonKey(unsigned key, bool repeat);
+    // The release of a key that acts as a mouse button releases that button.
+    void ReleaseButtonKey(unsigned key);
     bool ButtonKeyMatches(int code, unsigned key) const;
 
 private:
+    static constexpr int kArrowPan = 50;
+
     using enum CMapView::Mode;
     using enum CMapView::RightState;
 

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "mapview/items/CMapItem.h"
+#include "mapview/view/MapViewMouse.h"
+#include "mapview/view/ScaleBar.h"
 #include "mapview/view/TextGrid.h"
 #include "model/items/Waypoint.h"
 #include "model/ui/Arrow.h"
@@ -41,49 +44,49 @@ CPoint Rotate(CPoint point, CPoint centre, double degrees)
 
 } // namespace
 
-MapViewPainter::MapViewPainter(CMapView& view) : m_view(view)
+MapViewPainter::MapViewPainter(CMapView& view, const MapViewMouse& mouse) : m_view(view), m_mouse(mouse)
 {
     m_infoFont.CreatePointFont(90, L"Monospace");
 }
 
 void MapViewPainter::DrawTracking(CDC& dc)
 {
-    if (!m_view.m_bTracking)
+    if (!m_mouse.IsTracking())
         return;
     CPoint cursor;
-    switch (m_view.m_nMode) {
+    switch (m_mouse.Mode()) {
     case kModeZoom:
     case kModeRect:
-        if (m_view.GetCursorClientPos(&cursor) && cursor != m_view.m_ptPress)
-            dc.DrawDragRect(Normalised(m_view.m_ptPress, cursor), CSize(2, 2), nullptr, CSize(2, 2));
+        if (m_view.GetCursorClientPos(&cursor) && cursor != m_mouse.PressPoint())
+            dc.DrawDragRect(Normalised(m_mouse.PressPoint(), cursor), CSize(2, 2), nullptr, CSize(2, 2));
         return;
     case kModeTool:
-        m_view.OnToolDraw(dc, m_view.m_nToolId);
+        m_view.OnToolDraw(dc, m_mouse.ToolId());
         return;
     case kModeLinking:
     case kModeBranching: {
         if (!m_view.GetCursorClientPos(&cursor))
             return;
         CPoint start;
-        if (!m_view.m_pServer->GeoToClientPt(m_view.m_pressPos[0], m_view.m_pressPos[1], &start,
+        if (!m_view.GetServer()->GeoToClientPt(m_mouse.PressPosition()[0], m_mouse.PressPosition()[1], &start,
                                              IMapServer::kAllowOutside))
-            start = m_view.m_ptPress;
+            start = m_mouse.PressPoint();
         if (start == cursor)
             return;
         CPen pen(PS_SOLID, 3, kRed), outline(PS_SOLID, 1, kRed);
         CBrush brush(kRed);
         CPen* oldPen = dc.SelectObject(&pen);
         CBrush* oldBrush = dc.SelectObject(&brush);
-        if (m_view.m_pLinkSource && m_view.m_pLinkAnchor) {
+        if (m_mouse.LinkSource() && m_mouse.LinkAnchor()) {
             const ArrowSize head{9, std::numbers::pi / 4};
-            const bool towardsStart = m_view.m_pLinkAnchor == m_view.m_pLinkSource->GetFirstPoint();
+            const bool towardsStart = m_mouse.LinkAnchor() == m_mouse.LinkSource()->GetFirstPoint();
             dc.MoveTo(towardsStart ? cursor : start);
             DrawArrow(dc, towardsStart ? start : cursor, head, &brush, &outline);
         } else {
             dc.MoveTo(start);
             dc.LineTo(cursor);
         }
-        if (m_view.m_pLinkTarget) {
+        if (m_mouse.LinkTarget()) {
             dc.SelectStockObject(HOLLOW_BRUSH);
             dc.Ellipse(Around(cursor, 10));
         }
@@ -99,21 +102,21 @@ void MapViewPainter::DrawTracking(CDC& dc)
 bool MapViewPainter::DrawMarker(CDC& dc, double lon, double lat)
 {
     CPoint point;
-    if (!m_view.m_bMarkerShown || !m_view.m_pServer->GeoToClientPt(lon, lat, &point, 0) ||
-        !m_view.m_rcClient.PtInRect(point))
+    if (!m_bMarkerShown || !m_view.GetServer()->GeoToClientPt(lon, lat, &point, 0) ||
+        !m_view.GetClientRect().PtInRect(point))
         return false;
-    const COLORREF color = m_view.m_markerColor == ::kDefaultColor ? kRed : m_view.m_markerColor;
+    const COLORREF color = m_markerColor == ::kDefaultColor ? kRed : m_markerColor;
     CGdiObject* oldBrush = dc.SelectStockObject(HOLLOW_BRUSH);
     CPen pen(PS_SOLID, 2, color);
     CPen* oldPen = dc.SelectObject(&pen);
-    if (m_view.m_nMarkerStyle == 1) {
+    if (m_nMarkerStyle == 1) {
         CPen white(PS_SOLID, 4, kWhite);
         for (CPen* line : {&white, &pen}) {
             dc.SelectObject(line);
-            dc.MoveTo(CPoint(m_view.m_rcClient.left, point.y));
-            dc.LineTo(CPoint(m_view.m_rcClient.right, point.y));
-            dc.MoveTo(CPoint(point.x, m_view.m_rcClient.top));
-            dc.LineTo(CPoint(point.x, m_view.m_rcClient.bottom));
+            dc.MoveTo(CPoint(m_view.GetClientRect().left, point.y));
+            dc.LineTo(CPoint(m_view.GetClientRect().right, point.y));
+            dc.MoveTo(CPoint(point.x, m_view.GetClientRect().top));
+            dc.LineTo(CPoint(point.x, m_view.GetClientRect().bottom));
         }
     } else {
         dc.Ellipse(Around(point, 10));
@@ -134,13 +137,13 @@ void MapViewPainter::DrawOverlays(CDC& dc)
     CPen thin(PS_SOLID, 1, kOverlayColor), thick(PS_SOLID, 3, kCurrentOverlayColor);
     CPen* oldPen = dc.SelectObject(&thin);
     const bool selecting =
-        m_view.m_nMode == kModeMapSelect ||
-        (m_view.m_nMode == kModeMove && m_view.m_bTracking && m_view.m_nPressMode == kModeMapSelect);
-    for (Sheetline* overlay : m_view.m_overlays) {
+        m_mouse.Mode() == kModeMapSelect ||
+        (m_mouse.Mode() == kModeMove && m_mouse.IsTracking() && m_mouse.PressMode() == kModeMapSelect);
+    for (Sheetline* overlay : m_view.GetOverlays()) {
         const int count = overlay->GetPointCount();
         if (count < 1)
             continue;
-        dc.SelectObject(overlay == m_view.m_pCurrentOverlay && selecting ? &thick : &thin);
+        dc.SelectObject(overlay == m_view.GetCurrentOverlay() && selecting ? &thick : &thin);
         double first[2] = {0, 0};
         overlay->GetPoint(0, &first[1], &first[0]);
         // A point that does not convert breaks the outline; the next one starts it again.
@@ -157,24 +160,24 @@ void MapViewPainter::DrawOverlays(CDC& dc)
 
 bool MapViewPainter::DrawDecorations(CDC& dc)
 {
-    const int size = m_view.m_nPosMarkerSize;
-    if (m_view.m_nPosMarkerMode == 0) {
+    const int size = m_view.GetOptions().posMarkerSize;
+    if (m_nPosMarkerMode == 0) {
         m_nInfoCorner = 0;
         return false;
     }
     CPoint point;
     bool shown = false;
-    if (m_view.m_nPosMarkerMode == 1) {
-        point = CPoint((m_view.m_rcClient.left + m_view.m_rcClient.right) / 2,
-                       (m_view.m_rcClient.top + m_view.m_rcClient.bottom) / 2);
+    if (m_nPosMarkerMode == 1) {
+        point = CPoint((m_view.GetClientRect().left + m_view.GetClientRect().right) / 2,
+                       (m_view.GetClientRect().top + m_view.GetClientRect().bottom) / 2);
         shown = true;
     } else {
-        shown = m_view.m_pServer->GeoToClientPt(m_view.m_posMarker.lon, m_view.m_posMarker.lat, &point, 0) &&
-                m_view.m_rcClient.PtInRect(point);
+        shown = m_view.GetServer()->GeoToClientPt(m_posMarker.lon, m_posMarker.lat, &point, 0) &&
+                m_view.GetClientRect().PtInRect(point);
     }
-    if (!m_view.m_posMarker.info.empty()) {
+    if (!m_posMarker.info.empty()) {
         TextGrid grid;
-        grid.Parse(m_view.m_posMarker.info.c_str());
+        grid.Parse(m_posMarker.info.c_str());
         CFont* oldFont = dc.SelectFont(&m_infoFont);
         const COLORREF oldColor = dc.SetTextColor(kInfoColor);
         const int oldMode = dc.SetBkMode(TRANSPARENT);
@@ -185,21 +188,21 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
         if (grid.GetColumnCount() > 1)
             grid.SetColumnFormat(1, DT_RIGHT);
         CRect box(0, 0, measured.Width() + 20, measured.Height() + 20);
-        box.OffsetRect(m_view.m_rcClient.left, m_view.m_rcClient.top);
+        box.OffsetRect(m_view.GetClientRect().left, m_view.GetClientRect().top);
         const auto place = [&](int corner) {
-            box.OffsetRect(-box.left + m_view.m_rcClient.left, -box.top + m_view.m_rcClient.top);
+            box.OffsetRect(-box.left + m_view.GetClientRect().left, -box.top + m_view.GetClientRect().top);
             if (corner & 2)
-                box.OffsetRect(m_view.m_rcClient.right - box.right, 0);
+                box.OffsetRect(m_view.GetClientRect().right - box.right, 0);
             if (corner & 8)
-                box.OffsetRect(0, m_view.m_rcClient.bottom - box.bottom);
+                box.OffsetRect(0, m_view.GetClientRect().bottom - box.bottom);
         };
         place(m_nInfoCorner);
         if (shown) {
             CRect square = Around(point, size / 2);
             CRect overlap;
             if (overlap.IntersectRect(square, box)) {
-                const int cx = (m_view.m_rcClient.left + m_view.m_rcClient.right) / 2;
-                const int cy = (m_view.m_rcClient.top + m_view.m_rcClient.bottom) / 2;
+                const int cx = (m_view.GetClientRect().left + m_view.GetClientRect().right) / 2;
+                const int cy = (m_view.GetClientRect().top + m_view.GetClientRect().bottom) / 2;
                 int corner = m_nInfoCorner;
                 if (!(corner & 2) && point.x < cx - size / 4)
                     corner |= 2;
@@ -239,7 +242,7 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
         CBrush fill(color);
         dc.SelectObject(&fill);
         const int x = point.x, y = point.y;
-        if (m_view.m_nPosMarkerMode == 1) {
+        if (m_nPosMarkerMode == 1) {
             CPen mark(PS_SOLID, a + w + 2, color);
             dc.SelectObject(&mark);
             const CPoint curve[7] = {{x - size / 4, y - size / 4},
@@ -252,7 +255,7 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
             dc.PolyBezier(curve, 7);
             dc.Ellipse(Around(CPoint(x, y + size / 2 - size / 8), 2));
             dc.SelectObject(&ring);
-        } else if (m_view.m_posMarker.course == PositionMarker::kNone) {
+        } else if (m_posMarker.course == PositionMarker::kNone) {
             CPen cross(PS_SOLID, a + w, color);
             dc.SelectObject(&cross);
             dc.MoveTo(CPoint(x - size / 2, y));
@@ -264,7 +267,7 @@ bool MapViewPainter::DrawDecorations(CDC& dc)
             CPen edge(PS_SOLID, w, color);
             dc.SelectObject(&edge);
             const int h = (size / 25 + 2) / 2, d = 2 * size / 7;
-            const double course = m_view.m_posMarker.course;
+            const double course = m_posMarker.course;
             const CPoint left[3] = {Rotate(CPoint(x - h, y - size / 2), point, course),
                                     Rotate(CPoint(x - h, y + size / 2 - d), point, course),
                                     Rotate(Rotate(CPoint(x - h, y + size / 2), point, 35), point, course)};
@@ -303,4 +306,91 @@ void MapViewPainter::DrawBudgetMessage(CDC& dc, IMapServer* server)
     dc.SetTextColor(oldColor);
     dc.SelectObject(oldPen);
     dc.SelectObject(oldBrush);
+}
+
+// ---- the map cursor and the position marker
+
+bool MapViewPainter::SetMarker(const MapMarker& marker)
+{
+    m_bMarkerShown = marker.shown;
+    m_markerPos[0] = marker.lon;
+    m_markerPos[1] = marker.lat;
+    IMapServer* server = m_view.GetServer();
+    if (marker.ensureVisible) {
+        if (m_view.EnsureVisible(marker.lon, marker.lat, false))
+            return true;
+        return server->MoveTo(marker.lon, marker.lat) && m_view.ScrollBy(0, 0);
+    }
+    CPoint point;
+    return server->GeoToClientPt(marker.lon, marker.lat, &point, 0) && m_view.GetClientRect().PtInRect(point);
+}
+
+void MapViewPainter::GetMarker(double* lon, double* lat, bool* shown, bool* visible) const
+{
+    *lon = m_markerPos[0];
+    *lat = m_markerPos[1];
+    if (shown)
+        *shown = m_bMarkerShown;
+    if (visible) {
+        CPoint point;
+        *visible = m_view.GetServer()->GeoToClientPt(m_markerPos[0], m_markerPos[1], &point, 0) &&
+                   m_view.GetClientRect().PtInRect(point);
+    }
+}
+
+bool MapViewPainter::ShowMarker(bool show)
+{
+    return std::exchange(m_bMarkerShown, show);
+}
+
+COLORREF MapViewPainter::SetMarkerColor(COLORREF color)
+{
+    return std::exchange(m_markerColor, color);
+}
+
+int MapViewPainter::SetMarkerStyle(int style)
+{
+    return std::exchange(m_nMarkerStyle, style);
+}
+
+void MapViewPainter::SetExtraPainter(CScaleBar* painter)
+{
+    if (painter == m_pExtraPainter)
+        return;
+    m_pExtraPainter = painter;
+    m_view.Invalidate();
+}
+
+bool MapViewPainter::SetPositionMarker(int mode, const PositionMarker& marker)
+{
+    bool changed = mode != m_nPosMarkerMode;
+    m_nPosMarkerMode = mode;
+    if (marker.lon != m_posMarker.lon || marker.lat != m_posMarker.lat || marker.course != m_posMarker.course ||
+        marker.info != m_posMarker.info) {
+        m_posMarker = marker;
+        changed = true;
+    }
+    bool visible = false;
+    if (mode == 1)
+        visible = true;
+    else if (mode == 2 || mode == 3)
+        visible = m_posMarker.lon != PositionMarker::kNone && m_posMarker.lat != PositionMarker::kNone &&
+                  m_view.EnsureVisible(m_posMarker.lon, m_posMarker.lat, mode == 3);
+    if (changed)
+        m_view.Invalidate();
+    return visible;
+}
+
+void MapViewPainter::HideMarkers()
+{
+    m_bMarkerShown = false;
+    m_nPosMarkerMode = 0;
+    m_posMarker = PositionMarker();
+}
+
+void MapViewPainter::DrawExtras(CDC& dc)
+{
+    if (m_pExtraPainter)
+        m_pExtraPainter->Draw(&dc, m_view.GetServer());
+    m_view.DrawMarker(dc, m_markerPos[0], m_markerPos[1]);
 }

@@ -4,10 +4,12 @@
 
 #include "mapview/view/CMapView.h"
 
-// Owned by the view; works on the view's state.
+class MapViewMouse;
+
+// Owned by the view; reaches it through its interface, and reads the gesture under way.
 class MapViewPainter {
 public:
-    explicit MapViewPainter(CMapView& view);
+    MapViewPainter(CMapView& view, const MapViewMouse& mouse);
     MapViewPainter(const MapViewPainter&) = delete;
     MapViewPainter& operator=(const MapViewPainter&) = delete;
 
@@ -16,12 +18,34 @@ public:
     void DrawOverlays(CDC& dc);
     bool DrawDecorations(CDC& dc);
     void DrawBudgetMessage(CDC& dc, IMapServer* server);
+    // The extra painter (a scale bar) and the map cursor, over the items.
+    void DrawExtras(CDC& dc);
+
+    bool SetMarker(const MapMarker& marker);
+    void GetMarker(double* lon, double* lat, bool* shown, bool* visible) const;
+    bool ShowMarker(bool show);
+    COLORREF SetMarkerColor(COLORREF color);
+    int SetMarkerStyle(int style);
+    void SetExtraPainter(CScaleBar* painter);
+    CScaleBar* ExtraPainter() const { return m_pExtraPainter; }
+    bool SetPositionMarker(int mode, const PositionMarker& marker);
+    int PositionMarkerMode() const { return m_nPosMarkerMode; }
+    const PositionMarker& GetPositionMarker() const { return m_posMarker; }
+    // Both markers hidden, as when the items go.
+    void HideMarkers();
 
 private:
     using enum CMapView::Mode;
-    using enum CMapView::RightState;
 
     CMapView& m_view;
+    const MapViewMouse& m_mouse;
+    bool m_bMarkerShown = false;
+    double m_markerPos[2] = {0, 0};
+    int m_nMarkerStyle = 0;
+    COLORREF m_markerColor = 0xFF000000;
+    CScaleBar* m_pExtraPainter = nullptr;
+    PositionMarker m_posMarker;
+    int m_nPosMarkerMode = 0;
     // The corner the position marker's info box stands in; it moves away from the marker.
     int m_nInfoCorner = 0;
     CFont m_infoFont;

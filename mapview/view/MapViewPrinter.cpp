@@ -20,23 +20,23 @@ int CeilDiv(int a, int b)
 // out of a page.
 class PrintingScope {
 public:
-    PrintingScope(IMapServer* server, bool& printing, const CRect& view)
-        : m_server(server), m_printing(printing), m_old(*server->GetClientRect())
+    PrintingScope(CMapView& view, const CRect& extent)
+        : m_view(view), m_server(view.GetServer()), m_old(*m_server->GetClientRect())
     {
-        m_server->SetClientRect(&view);
-        m_printing = true;
+        m_server->SetClientRect(&extent);
+        m_view.SetPrinting(true);
     }
     ~PrintingScope()
     {
         m_server->SetClientRect(&m_old);
-        m_printing = false;
+        m_view.SetPrinting(false);
     }
     PrintingScope(const PrintingScope&) = delete;
     PrintingScope& operator=(const PrintingScope&) = delete;
 
 private:
+    CMapView& m_view;
     IMapServer* m_server;
-    bool& m_printing;
     CRect m_old;
 };
 
@@ -46,11 +46,11 @@ bool MapViewPrinter::ComputePrintLayout(CDC* dc, const CPrintInfo* info, PrintLa
 {
     if (!dc || !out)
         return false;
-    const CRect* client = m_view.m_pServer->GetClientRect();
+    const CRect* client = m_view.GetServer()->GetClientRect();
     if (!client || client->Width() < 1 || client->Height() < 1)
         return false;
     const CRect c = *client;
-    std::unique_ptr<CDC> screen = m_view.m_pWindow ? m_view.m_pWindow->CreateCompatibleDC() : nullptr;
+    std::unique_ptr<CDC> screen = m_view.GetWindow() ? m_view.GetWindow()->CreateCompatibleDC() : nullptr;
     if (!screen)
         return false;
 
@@ -111,7 +111,7 @@ void MapViewPrinter::OnPrint(CDC* dc, CPrintInfo* info)
 {
     if (!dc || !info || info->m_rectDraw.IsRectEmpty())
         return;
-    const CRect* client = m_view.m_pServer->GetClientRect();
+    const CRect* client = m_view.GetServer()->GetClientRect();
     PrintLayout layout;
     if (!client || client->IsRectEmpty() || !m_view.ComputePrintLayout(dc, info, &layout))
         return;
@@ -135,7 +135,7 @@ void MapViewPrinter::OnPrint(CDC* dc, CPrintInfo* info)
 
     CRect printed;
     {
-        PrintingScope scope(m_view.m_pServer, m_view.m_bPrinting, layout.view);
+        PrintingScope scope(m_view, layout.view);
         bool pending = false;
         if (dc->GetDeviceCaps(SHADEBLENDCAPS) != 0 || !DrawMapHalftone(*dc, layout.view))
             m_view.DrawMap(*dc, &pending);
@@ -151,10 +151,10 @@ void MapViewPrinter::OnPrint(CDC* dc, CPrintInfo* info)
         dc->IntersectClipRect(layout.item);
         dc->IntersectClipRect(pageLogical);
         PrintMapServer server(layout.item.left, layout.item.top, layout.item.right, layout.item.bottom,
-                              m_view.m_pServer);
+                              m_view.GetServer());
         m_view.DrawItems(*dc, nullptr, &server, &pending);
-        if (m_view.m_pExtraPainter)
-            m_view.m_pExtraPainter->Draw(dc, &server);
+        if (m_view.GetExtraPainter())
+            m_view.GetExtraPainter()->Draw(dc, &server);
     }
     dc->RestoreDC(saved);
     dc->SelectClipRgn(nullptr);
@@ -173,7 +173,7 @@ void MapViewPrinter::OnPrint(CDC* dc, CPrintInfo* info)
 
 bool MapViewPrinter::DrawMapHalftone(CDC& dc, const CRect& view)
 {
-    std::unique_ptr<CDC> memory = m_view.m_pWindow ? m_view.m_pWindow->CreateCompatibleDC() : nullptr;
+    std::unique_ptr<CDC> memory = m_view.GetWindow() ? m_view.GetWindow()->CreateCompatibleDC() : nullptr;
     if (!memory)
         return false;
     CRect device = view;

@@ -5,7 +5,7 @@
 
 #include "mapview/view/CMapView.h"
 
-// Owned by the view; works on the view's state.
+// Owned by the view; reaches it through its interface.
 class MapViewPrinter {
 public:
     explicit MapViewPrinter(CMapView& view) : m_view(view) {}
@@ -19,8 +19,5 @@ public:
     bool DrawMapHalftone(CDC& dc, const CRect& view);
 
 private:
-    using enum CMapView::Mode;
-    using enum CMapView::RightState;
-
     CMapView& m_view;
 };

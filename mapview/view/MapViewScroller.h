@@ -4,10 +4,12 @@
 
 #include "mapview/view/CMapView.h"
 
-// Owned by the view; works on the view's state.
+class MapViewMouse;
+
+// Owned by the view; reaches it through its interface.
 class MapViewScroller {
 public:
-    explicit MapViewScroller(CMapView& view) : m_view(view) {}
+    MapViewScroller(CMapView& view, MapViewMouse& mouse) : m_view(view), m_mouse(mouse) {}
     MapViewScroller(const MapViewScroller&) = delete;
     MapViewScroller& operator=(const MapViewScroller&) = delete;
 
@@ -18,8 +20,10 @@ public:
     bool OnMouseWheel(unsigned flags, int delta, CPoint point);
 
 private:
+    static constexpr int kEnsureVisibleMargin = 100;
+
     using enum CMapView::Mode;
-    using enum CMapView::RightState;
 
     CMapView& m_view;
+    MapViewMouse& m_mouse;
 };

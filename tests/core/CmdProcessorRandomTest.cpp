@@ -253,11 +253,11 @@ private:
                 CmdWaypoint* part = Make(m, s);
                 m_log << " " << static_cast<int>(m.op) << "@" << m.index;
                 if (part->GetKind() == Cmd::kNothingToDo) { // dropped by Add, never runs
-                    macro->Add(part);
+                    macro->Add(std::unique_ptr<Cmd>(part));
                     continue;
                 }
                 if (fails) { // parts after a failing one never run, nor change the model
-                    macro->Add(part);
+                    macro->Add(std::unique_ptr<Cmd>(part));
                     continue;
                 }
                 std::vector<Update> doUpdates, undoUpdates;
@@ -266,10 +266,10 @@ private:
                     part->failNext = true;
                     fails = true;
                     m_log << " failing";
-                    macro->Add(part);
+                    macro->Add(std::unique_ptr<Cmd>(part));
                     continue;
                 }
-                macro->Add(part);
+                macro->Add(std::unique_ptr<Cmd>(part));
                 if (!e.firstPart)
                     e.firstPart = part;
                 e.lastPart = part;

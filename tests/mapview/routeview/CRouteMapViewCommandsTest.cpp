@@ -86,12 +86,19 @@ TEST_F(CommandsTest, EnableRulesOverStates)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Select(*view, row.selection);
-        view->m_bDrawing = row.drawing;
-        view->m_bTracking = row.tracking;
+        // The machine in the state of the row: a drawing begun, a pan under way.
+        if (row.drawing) {
+            view->SetStencil(new lvtest::FakeStencil());
+            ASSERT_TRUE(view->BeginStencil(CPoint(400, 300)));
+        }
+        if (row.tracking) {
+            ASSERT_TRUE(view->BeginTrack(CPoint(400, 300), CMapView::kModeMove));
+        }
         EXPECT_EQ(States(*view, kIds), row.states);
+        view->CancelTrack();
+        view->EndStencil();
+        view->SetModeSelect();
     }
-    view->m_bDrawing = false;
-    view->m_bTracking = false;
 }
 
 TEST_F(CommandsTest, ToolsStayGreyedWithoutTheirDialogs)

@@ -37,8 +37,8 @@ TEST_F(RouteViewTest, FirstProjectAppliesTheSettingsOnce)
     doc->OnNewDocument();
     EXPECT_TRUE(view->IsInitialised());
     EXPECT_EQ(view->GetExtraPainter(), &view->GetScaleBar());
-    EXPECT_EQ(view->m_dHomeLat, 48.5);
-    EXPECT_EQ(view->m_dHomeLon, 9.25);
+    EXPECT_EQ(view->GetOptions().homeLat, 48.5);
+    EXPECT_EQ(view->GetOptions().homeLon, 9.25);
     EXPECT_EQ(view->GetServer(), &view->GetWorldServer());
     // Later settings groups reach it one by one.
     ApplySetting(L"ScaleBarEnable", L"0");
@@ -182,8 +182,10 @@ protected:
         RouteViewTest::SetUp();
         ASSERT_TRUE(view->GetServer()->SetScale(100000, 1.0));
         ApplySetting(L"HomeShowIcon", L"1");
-        view->m_dHomeLon = 0;
-        view->m_dHomeLat = 0;
+        MapViewOptions options = view->GetOptions();
+        options.homeLon = 0;
+        options.homeLat = 0;
+        view->SetOptions(options);
     }
     // The position the edit server gives for a client point.
     std::pair<double, double> Snap(CPoint p)

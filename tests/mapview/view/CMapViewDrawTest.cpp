@@ -325,10 +325,10 @@ TEST_F(MapViewDrawTest, StepsInOrderAndPendingArmsTimerTwo)
 
     // Nothing while the view prints.
     dc.log.clear();
-    view.m_bPrinting = true;
+    view.SetPrinting(true);
     view.OnDraw(dc);
     EXPECT_TRUE(dc.log.empty());
-    view.m_bPrinting = false;
+    view.SetPrinting(false);
 }
 
 // Items of 30 ms under a budget of 100 ms: four drawn, the selected one skipped and the red
@@ -340,7 +340,7 @@ TEST_F(MapViewDrawTest, BudgetStopsAndSaysSo)
     auto* selected = new SlowItem("s", view);
     view.InsertItem(selected, view.GetItems().front());
     view.SelectItems({selected});
-    view.m_nDrawBudgetMs = 100;
+    view.SetOptions({.drawBudgetMs = 100});
 
     view.DrawItems(dc, nullptr, &server, nullptr);
     std::vector<std::string> drawn;

@@ -249,7 +249,7 @@ TEST_F(MapViewTest, WheelStepsZoomOnAGridOfTenths)
     EXPECT_FALSE(view.OnMouseWheel(0, 60, CPoint(-5, -5)));
     EXPECT_FALSE(view.OnMouseWheel(MK_MBUTTON, 120, CPoint(-5, -5)));
     // Wheel mode 1 scrolls.
-    view.m_nWheelMode = 1;
+    view.SetOptions({.wheelMode = 1});
     double lon = 0, lat = 0;
     view.GetCenterLatLon(&lat, &lon);
     EXPECT_TRUE(view.OnMouseWheel(0, 120, CPoint(400, 300)));
@@ -410,7 +410,7 @@ TEST_F(MapViewTest, KeysActAsMouseButtons)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.code << " " << c.held.back());
         GetKeyStateTracker().Reset();
-        view.m_nKeyLeft = c.code;
+        view.SetOptions({.keyLeft = c.code});
         for (unsigned key : c.held) {
             Hold(key, true);
             view.OnKeyDown(key, false);
@@ -424,8 +424,7 @@ TEST_F(MapViewTest, KeysActAsMouseButtons)
     }
     // The right-button key opens the context menu like a short right click.
     GetKeyStateTracker().Reset();
-    view.m_nKeyLeft = 0;
-    view.m_nKeyRight = VK_SPACE;
+    view.SetOptions({.keyRight = VK_SPACE});
     Hold(VK_SPACE, true);
     view.OnKeyDown(VK_SPACE, false);
     Hold(VK_SPACE, false);
@@ -621,12 +620,14 @@ TEST_F(MapViewTest, RestorePreviousModeAndModeHistory)
     view.SetModeSync();
     view.SetModeTool(2);
     view.SetModeSelect();
-    EXPECT_EQ(view.m_nPrevToolMode, CMapView::kModeSync);
+    EXPECT_EQ(view.GetPreviousMode(), CMapView::kModeSync);
     EXPECT_TRUE(view.RestorePreviousMode());
     EXPECT_EQ(view.GetMouseMode(), CMapView::kModeSync);
     EXPECT_THAT(view.modeChanges,
                 ElementsAre(std::pair(0, 15), std::pair(15, 4), std::pair(4, 0), std::pair(0, 15)));
-    view.m_nPrevToolMode = CMapView::kModeTool;
+    // A mode the way back does not lead to.
+    view.SetMouseMode(CMapView::kModeDrag);
+    view.SetModeSelect();
     EXPECT_FALSE(view.RestorePreviousMode());
 }
 
