@@ -6,7 +6,7 @@
 #include "model/ui/GestureText.h"
 #include "platform/qt/QtDC.h"
 #include "platform/qt/QtText.h"
-#include "shell/gestures/CPrefGestures.h"
+#include "shell/prefs/CPrefGestures.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include "core/CAppDoc.h"
+#include "core/WaitCursor.h"
 #include "model/settings/Profile.h"
 #include "model/settings/Settings.h"
 #include "model/settings/ShortcutTable.h"
@@ -95,9 +96,8 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_frameTarget.OnCommand(kCmdFilePrint, [this](unsigned) { Print(); });
     m_frameTarget.OnCommand(kCmdFilePrintSetup, [this](unsigned) { PrintSetup(); });
     m_frameTarget.OnCommand(kCmdFilePrintPreview, [this](unsigned) {
-        BeginWaitCursor();
+        const WaitCursor wait(this);
         BeginPreview(L"PrintPreview");
-        EndWaitCursor();
     });
     m_router.SetTarget(CommandRouter::Slot::Frame, &m_frameTarget);
     m_router.SetTarget(CommandRouter::Slot::Application, application);

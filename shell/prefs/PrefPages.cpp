@@ -10,7 +10,7 @@
 #include "shell/prefs/CPrefGeoSearch.h"
 #include "shell/prefs/CPrefImportExport.h"
 #include "shell/prefs/CPrefKeyboard.h"
-#include "shell/gestures/CPrefGestures.h"
+#include "shell/prefs/CPrefGestures.h"
 #include "shell/prefs/CPrefMouse.h"
 #include "shell/prefs/CPrefPrinting.h"
 #include "shell/prefs/CPrefProxy.h"

@@ -24,7 +24,7 @@
 #include "shell/gestures/CDlgGesturesTest.h"
 #include "shell/gestures/CDlgMenuCmdSelect.h"
 #include "shell/gestures/CMouseGestureCtrl.h"
-#include "shell/gestures/CPrefGestures.h"
+#include "shell/prefs/CPrefGestures.h"
 #include "support/TestSupport.h"
 
 namespace {

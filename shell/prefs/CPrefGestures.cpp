@@ -1,4 +1,4 @@
-#include "shell/gestures/CPrefGestures.h"
+#include "shell/prefs/CPrefGestures.h"
 
 #include <algorithm>
 #include <set>
