@@ -177,7 +177,8 @@ bool CAppDoc::SetItemsMulti(const ItemSelectionList& selections, const Waypoint&
             : std::wstring(L"Change multiple items");
     auto macro = std::make_unique<CmdMacro>(caption);
     for (const ItemSelection& entry : selections)
-        macro->Add(std::make_unique<CmdSetItems>(L"", this, entry.m_container, entry.m_indexes, values, mask));
+        macro->Add(
+            std::make_unique<CmdSetItems>(L"", this, entry.m_container, entry.m_indexes, values, mask));
     return ExecuteCommand(std::move(macro));
 }
 
@@ -231,7 +232,8 @@ bool CAppDoc::ReplaceRange(const MetaItem& container, int first, int last, const
     auto macro = std::make_unique<CmdMacro>(caption);
     const int inserted = static_cast<int>(source.GetCount());
     macro->Add(std::make_unique<CmdInsertItems>(L"", this, container, source, first));
-    macro->Add(std::make_unique<CmdDeleteItems>(L"", this, container, IndexSet(inserted + first, inserted + last)));
+    macro->Add(
+        std::make_unique<CmdDeleteItems>(L"", this, container, IndexSet(inserted + first, inserted + last)));
     return ExecuteCommand(std::move(macro));
 }
 

@@ -203,7 +203,8 @@ bool CAppDoc::ImportFile(const std::wstring& path, Filter* filter)
         return false;
     }
     // A failing command is reported by ExecuteCommand; the file itself was read.
-    ExecuteCommand(std::make_unique<CmdImportProj>(LoadStringResource(kStrImport), this, m_project, std::move(project)));
+    ExecuteCommand(
+        std::make_unique<CmdImportProj>(LoadStringResource(kStrImport), this, m_project, std::move(project)));
     return true;
 }
 

@@ -129,6 +129,6 @@ bool CAppDoc::Convert(const MetaItem& target, const MetaItem& source, const Inde
 {
     if (source.GetKind() == target.GetKind() || items.IsEmpty())
         return false;
-    return ExecuteCommand(
-        std::make_unique<CmdConvert>(GetCommandName(captionCommand), this, target, source, items, removeSources));
+    return ExecuteCommand(std::make_unique<CmdConvert>(GetCommandName(captionCommand), this, target, source,
+                                                       items, removeSources));
 }

@@ -129,7 +129,8 @@ int CAppDoc::CreateMilestones(const MetaItem& item)
     MetaItem source;
     source.SetWaypointList(&generated);
     const int count = static_cast<int>(generated.m_points.GetCount());
-    return ExecuteCommand(std::make_unique<CmdInsertItems>(GetCommandName(kCmdCreateMilestones), this, target, source, -1))
+    return ExecuteCommand(std::make_unique<CmdInsertItems>(GetCommandName(kCmdCreateMilestones), this, target,
+                                                           source, -1))
                ? count
                : 0;
 }
@@ -148,7 +149,8 @@ bool CAppDoc::SplitItem(const ItemSelectionList& selection)
     // of the items before it stay valid.
     for (const ItemSelection& entry : selection) {
         for (auto it = entry.m_indexes.rbegin(); it != entry.m_indexes.rend(); ++it)
-            macro->Add(std::make_unique<CmdMultiSplitItem>(caption, this, entry.m_container, *it, maxPoints, true));
+            macro->Add(
+                std::make_unique<CmdMultiSplitItem>(caption, this, entry.m_container, *it, maxPoints, true));
     }
     return ExecuteCommand(std::move(macro));
 }
@@ -221,7 +223,8 @@ bool CAppDoc::CorrectTimeStamps(const ItemSelectionList& selection)
         return false;
     auto macro = std::make_unique<CmdMacro>(caption);
     for (const ItemSelection& entry : selection)
-        macro->Add(std::make_unique<CmdTimeStampOffset>(L"", this, entry.m_container, entry.m_indexes, offset));
+        macro->Add(
+            std::make_unique<CmdTimeStampOffset>(L"", this, entry.m_container, entry.m_indexes, offset));
     return ExecuteCommand(std::move(macro));
 }
 

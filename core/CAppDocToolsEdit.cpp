@@ -64,7 +64,8 @@ bool CAppDoc::PlanTimes(const MetaItem& item)
         macro->Add(std::make_unique<PlannerLookup>(this, this, item, cancelled));
         macro->Add(std::make_unique<CmdSmoothElevation>(L"", this, item, m_settings.m_SmoothingRadius));
     }
-    macro->Add(std::make_unique<CmdTimePlanner>(L"", this, item, planner->GetPlannerSettings(), &m_project.m_waypoints));
+    macro->Add(std::make_unique<CmdTimePlanner>(L"", this, item, planner->GetPlannerSettings(),
+                                                &m_project.m_waypoints));
     if (!ExecuteCommand(std::move(macro), CmdProcessor::kNoMarker, true)) {
         if (!*cancelled) {
             const Cmd* failed = m_cmdProcessor.GetFailedCommand();

@@ -110,9 +110,11 @@ bool CmdMultiSplitItem::Do()
     MetaItemCopy pieces;
     if (!MakePieces(pieces))
         return Finish(false, kDone);
-    m_macro.Add(std::make_unique<CmdInsertItems>(std::wstring(), m_view, m_container, pieces.GetItem(), m_itemIndex + 1));
+    m_macro.Add(std::make_unique<CmdInsertItems>(std::wstring(), m_view, m_container, pieces.GetItem(),
+                                                 m_itemIndex + 1));
     if (m_removeItem)
-        m_macro.Add(std::make_unique<CmdDeleteItems>(std::wstring(), m_view, m_container, IndexSet(m_itemIndex)));
+        m_macro.Add(
+            std::make_unique<CmdDeleteItems>(std::wstring(), m_view, m_container, IndexSet(m_itemIndex)));
     return Finish(m_macro.Do(), kDone);
 }
 

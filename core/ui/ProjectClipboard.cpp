@@ -203,12 +203,15 @@ bool ProjectClipboard::Paste(CAppDoc& doc, const MetaItem& target, int position)
             return false;
         ProjectData& project = *target.GetProject();
         auto macro = std::make_unique<CmdMacro>(kPasteCaption);
-        macro->Add(std::make_unique<CmdInsertItems>(L"", &doc, ItemOf(&MetaItem::SetWaypointList, project.m_waypoints),
-                                      ItemOf(&MetaItem::SetWaypointList, pasted.m_waypoints), position));
-        macro->Add(std::make_unique<CmdInsertItems>(L"", &doc, ItemOf(&MetaItem::SetRouteList, project.m_routes),
-                                      ItemOf(&MetaItem::SetRouteList, pasted.m_routes), position));
-        macro->Add(std::make_unique<CmdInsertItems>(L"", &doc, ItemOf(&MetaItem::SetTrackList, project.m_tracks),
-                                      ItemOf(&MetaItem::SetTrackList, pasted.m_tracks), position));
+        macro->Add(std::make_unique<CmdInsertItems>(
+            L"", &doc, ItemOf(&MetaItem::SetWaypointList, project.m_waypoints),
+            ItemOf(&MetaItem::SetWaypointList, pasted.m_waypoints), position));
+        macro->Add(
+            std::make_unique<CmdInsertItems>(L"", &doc, ItemOf(&MetaItem::SetRouteList, project.m_routes),
+                                             ItemOf(&MetaItem::SetRouteList, pasted.m_routes), position));
+        macro->Add(
+            std::make_unique<CmdInsertItems>(L"", &doc, ItemOf(&MetaItem::SetTrackList, project.m_tracks),
+                                             ItemOf(&MetaItem::SetTrackList, pasted.m_tracks), position));
         return doc.ExecuteCommand(std::move(macro));
     }
     case MetaItem::kWaypointList:
@@ -235,13 +238,15 @@ bool ProjectClipboard::Paste(CAppDoc& doc, const MetaItem& target, int position)
         StripPoints(points.m_points, false);
         MetaItem source;
         source.SetRoute(&points);
-        return doc.ExecuteCommand(std::make_unique<CmdInsertItems>(kPasteCaption, &doc, target, source, position));
+        return doc.ExecuteCommand(
+            std::make_unique<CmdInsertItems>(kPasteCaption, &doc, target, source, position));
     }
     case MetaItem::kTrack: {
         if (ReadFormat(pasted, FormatTrackSegments()) && pasted.m_tracks.GetCount() > 0) {
             MetaItem source;
             source.SetTrack(pasted.m_tracks.GetAt(0));
-            return doc.ExecuteCommand(std::make_unique<CmdInsertItems>(kPasteCaption, &doc, target, source, position));
+            return doc.ExecuteCommand(
+                std::make_unique<CmdInsertItems>(kPasteCaption, &doc, target, source, position));
         }
         pasted.Clear();
         if (!ReadFormat(pasted, FormatWaypoints()) || pasted.m_waypoints.m_points.IsEmpty())
@@ -259,7 +264,8 @@ bool ProjectClipboard::Paste(CAppDoc& doc, const MetaItem& target, int position)
             container.SetTrackSegment(track.m_segments.GetAt(track.m_segments.GetCount() - 1), &track);
             source.SetTrackSegment(segment, nullptr);
         }
-        return doc.ExecuteCommand(std::make_unique<CmdInsertItems>(kPasteCaption, &doc, container, source, -1));
+        return doc.ExecuteCommand(
+            std::make_unique<CmdInsertItems>(kPasteCaption, &doc, container, source, -1));
     }
     case MetaItem::kTrackSegment: {
         if (!ReadFormat(pasted, FormatWaypoints()))
@@ -269,7 +275,8 @@ bool ProjectClipboard::Paste(CAppDoc& doc, const MetaItem& target, int position)
         points.m_points = std::move(pasted.m_waypoints.m_points);
         MetaItem source;
         source.SetTrackSegment(&points, nullptr);
-        return doc.ExecuteCommand(std::make_unique<CmdInsertItems>(kPasteCaption, &doc, target, source, position));
+        return doc.ExecuteCommand(
+            std::make_unique<CmdInsertItems>(kPasteCaption, &doc, target, source, position));
     }
     default:
         return false;

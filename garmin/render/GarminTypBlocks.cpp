@@ -380,7 +380,8 @@ std::unique_ptr<CBrush> TypPatternBrush(const PackedDib& pattern, bool mask)
     for (int y = 0; y < rows; ++y) {
         const uint8_t* row = PatternRow(pattern, rows, y);
         for (int x = 0; x < kPatternWidth; ++x)
-            pixels[static_cast<size_t>(y) * kPatternWidth + static_cast<size_t>(x)] = RowBit(row, x) ? one : zero;
+            pixels[static_cast<size_t>(y) * kPatternWidth + static_cast<size_t>(x)] =
+                RowBit(row, x) ? one : zero;
     }
     auto brush = std::make_unique<CBrush>();
     if (!brush->CreatePatternBrush(kPatternWidth, rows, pixels))

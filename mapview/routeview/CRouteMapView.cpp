@@ -179,7 +179,8 @@ void CRouteMapView::DrawImage(CDC& dc, int id, std::unique_ptr<CBitmap>& image, 
 void CRouteMapView::DrawAfterMap(CDC& dc)
 {
     CPoint point;
-    if (IsPrinting() || !m_doc.GetSettings().m_HomeShowIcon || !IsValidPosition(GetOptions().homeLon, GetOptions().homeLat) ||
+    if (IsPrinting() || !m_doc.GetSettings().m_HomeShowIcon ||
+        !IsValidPosition(GetOptions().homeLon, GetOptions().homeLat) ||
         !m_pServer->GeoToClientPt(GetOptions().homeLon, GetOptions().homeLat, &point, 0))
         return;
     DrawImage(dc, kHomeImage, m_homeImage, point);

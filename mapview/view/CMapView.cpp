@@ -19,9 +19,11 @@
 
 CMapView::CMapView()
     : m_pServer(&m_worldMap), m_itemList(std::make_unique<MapViewItems>(*this)),
-      m_mouse(std::make_unique<MapViewMouse>(*this, *m_itemList)), m_keys(std::make_unique<MapViewKeys>(*this)),
+      m_mouse(std::make_unique<MapViewMouse>(*this, *m_itemList)),
+      m_keys(std::make_unique<MapViewKeys>(*this)),
       m_scroller(std::make_unique<MapViewScroller>(*this, *m_mouse)),
-      m_painter(std::make_unique<MapViewPainter>(*this, *m_mouse)), m_printer(std::make_unique<MapViewPrinter>(*this))
+      m_painter(std::make_unique<MapViewPainter>(*this, *m_mouse)),
+      m_printer(std::make_unique<MapViewPrinter>(*this))
 {
 }
 

@@ -118,8 +118,7 @@ bool MapViewItems::SelectPrevious()
 
 bool MapViewItems::SelectNext()
 {
-    return SelectAlone(
-        m_view.PickNextItem(std::vector<CMapItem*>(m_items.begin(), m_items.end())));
+    return SelectAlone(m_view.PickNextItem(std::vector<CMapItem*>(m_items.begin(), m_items.end())));
 }
 
 bool MapViewItems::SelectAlone(CMapItem* item)

@@ -107,10 +107,8 @@ bool MapViewKeys::HandleKey(unsigned key)
     case VK_UP:
     case VK_DOWN: {
         // Every arrow held counts: diagonals combine, opposite keys cancel.
-        const int dx =
-            (IsDown(VK_RIGHT) ? kArrowPan : 0) - (IsDown(VK_LEFT) ? kArrowPan : 0);
-        const int dy =
-            (IsDown(VK_DOWN) ? kArrowPan : 0) - (IsDown(VK_UP) ? kArrowPan : 0);
+        const int dx = (IsDown(VK_RIGHT) ? kArrowPan : 0) - (IsDown(VK_LEFT) ? kArrowPan : 0);
+        const int dy = (IsDown(VK_DOWN) ? kArrowPan : 0) - (IsDown(VK_UP) ? kArrowPan : 0);
         if (dx || dy)
             m_view.ScrollBy(dx, dy);
         return true;
@@ -133,8 +131,7 @@ bool MapViewKeys::PressButtonKey(unsigned key, bool repeat)
 {
     const MapViewOptions& keys = m_view.GetOptions();
     CPoint cursor;
-    if (repeat || !(keys.keyLeft || keys.keyMiddle || keys.keyRight) ||
-        !m_view.GetCursorClientPos(&cursor))
+    if (repeat || !(keys.keyLeft || keys.keyMiddle || keys.keyRight) || !m_view.GetCursorClientPos(&cursor))
         return false;
     const unsigned flags = m_view.CurrentFlags();
     if (keys.keyLeft && ButtonKeyMatches(keys.keyLeft, key))

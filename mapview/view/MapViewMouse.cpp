@@ -111,8 +111,7 @@ bool MapViewMouse::BeginTrack(CPoint point, int mode)
                 m_view.GetWindow()->SetTimer(CMapView::kTimerRightButton, kRightButtonMs);
         } else {
             m_nRightState =
-                m_nPressMode != kModeSelect && m_nPressMode != kModeRightButton ? kRightSelect
-                                                                                              : kRightMenu;
+                m_nPressMode != kModeSelect && m_nPressMode != kModeRightButton ? kRightSelect : kRightMenu;
         }
         break;
     default:
@@ -156,8 +155,7 @@ void MapViewMouse::TrackMove(CPoint point)
         return;
     }
     case kModeMove:
-        if (point != m_ptPress &&
-            m_view.ScrollBy(m_ptPress.x - point.x, m_ptPress.y - point.y))
+        if (point != m_ptPress && m_view.ScrollBy(m_ptPress.x - point.x, m_ptPress.y - point.y))
             m_ptPress = point;
         return;
     case kModeZoom:
@@ -209,10 +207,9 @@ void MapViewMouse::TrackMove(CPoint point)
     case kModeBranching: {
         m_pLinkTarget = nullptr;
         for (CMapItem* item : m_items.TopmostFirst()) {
-            const bool can =
-                m_nMode == kModeLinking
-                    ? item->CanLinkTo(m_view.GetServer(), point, m_pLinkSource, m_pLinkAnchor)
-                    : item->CanBranchTo(m_view.GetServer(), point, m_pLinkSource);
+            const bool can = m_nMode == kModeLinking
+                                 ? item->CanLinkTo(m_view.GetServer(), point, m_pLinkSource, m_pLinkAnchor)
+                                 : item->CanBranchTo(m_view.GetServer(), point, m_pLinkSource);
             if (can) {
                 m_pLinkTarget = item;
                 break;
@@ -321,8 +318,8 @@ void MapViewMouse::EndTrack(CPoint point)
             m_view.ClearSelection();
             break;
         }
-        auto selected = std::find_if(m_hits.begin(), m_hits.end(),
-                                     [](CMapItem* i) { return i->IsSelected(); });
+        auto selected =
+            std::find_if(m_hits.begin(), m_hits.end(), [](CMapItem* i) { return i->IsSelected(); });
         if (selected != m_hits.end()) {
             if (m_nMode == kModeErase)
                 (*selected)->EraseAt(m_view.GetServer(), point);
@@ -339,11 +336,9 @@ void MapViewMouse::EndTrack(CPoint point)
     case kModeBranching:
         if (m_pLinkSource && m_pLinkTarget) {
             if (m_nMode == kModeLinking)
-                m_pLinkTarget->Link(m_view.GetServer(), point, m_pLinkSource,
-                                           m_pLinkAnchor);
+                m_pLinkTarget->Link(m_view.GetServer(), point, m_pLinkSource, m_pLinkAnchor);
             else
-                m_pLinkTarget->Branch(m_view.GetServer(), point, m_pLinkSource,
-                                             m_pLinkAnchor);
+                m_pLinkTarget->Branch(m_view.GetServer(), point, m_pLinkSource, m_pLinkAnchor);
         }
         break;
     case kModeInserting:
@@ -355,8 +350,8 @@ void MapViewMouse::EndTrack(CPoint point)
             m_view.ClearSelection();
             break;
         }
-        auto selected = std::find_if(m_hits.begin(), m_hits.end(),
-                                     [](CMapItem* i) { return i->IsSelected(); });
+        auto selected =
+            std::find_if(m_hits.begin(), m_hits.end(), [](CMapItem* i) { return i->IsSelected(); });
         if (selected != m_hits.end()) {
             (*selected)->Sync(m_view.GetServer(), point);
             break;
@@ -373,8 +368,7 @@ void MapViewMouse::EndTrack(CPoint point)
         break;
     case kModeMapSelect:
         if (!m_overlayHits.empty()) {
-            auto it =
-                std::find(m_overlayHits.begin(), m_overlayHits.end(), m_view.GetCurrentOverlay());
+            auto it = std::find(m_overlayHits.begin(), m_overlayHits.end(), m_view.GetCurrentOverlay());
             if (it == m_overlayHits.end() || ++it == m_overlayHits.end())
                 it = m_overlayHits.begin();
             m_items.SetCurrentOverlay(*it);
@@ -488,8 +482,7 @@ void MapViewMouse::EndStencil()
 
 void MapViewMouse::UpdatePickMode()
 {
-    if (m_bDrawing || m_bTracking || GetKeyState(VK_CONTROL) >= 0 ||
-        GetKeyState(VK_SHIFT) >= 0) {
+    if (m_bDrawing || m_bTracking || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) >= 0) {
         if (m_nPickState != 0) {
             m_nPickState = 0;
             m_view.NudgeCursor();

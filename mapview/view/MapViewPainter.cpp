@@ -69,7 +69,7 @@ void MapViewPainter::DrawTracking(CDC& dc)
             return;
         CPoint start;
         if (!m_view.GetServer()->GeoToClientPt(m_mouse.PressPosition()[0], m_mouse.PressPosition()[1], &start,
-                                             IMapServer::kAllowOutside))
+                                               IMapServer::kAllowOutside))
             start = m_mouse.PressPoint();
         if (start == cursor)
             return;
@@ -365,8 +365,8 @@ bool MapViewPainter::SetPositionMarker(int mode, const PositionMarker& marker)
 {
     bool changed = mode != m_nPosMarkerMode;
     m_nPosMarkerMode = mode;
-    if (marker.lon != m_posMarker.lon || marker.lat != m_posMarker.lat || marker.course != m_posMarker.course ||
-        marker.info != m_posMarker.info) {
+    if (marker.lon != m_posMarker.lon || marker.lat != m_posMarker.lat ||
+        marker.course != m_posMarker.course || marker.info != m_posMarker.info) {
         m_posMarker = marker;
         changed = true;
     }

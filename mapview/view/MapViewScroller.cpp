@@ -15,10 +15,8 @@ bool MapViewScroller::EnsureVisible(double lon, double lat, bool centre)
         return server->SetCenter(lon, lat);
     if (client.PtInRect(point))
         return true;
-    const int mx = client.Width() < 2 * kEnsureVisibleMargin ? client.Width() / 2
-                                                                       : kEnsureVisibleMargin;
-    const int my = client.Height() < 2 * kEnsureVisibleMargin ? client.Height() / 2
-                                                                        : kEnsureVisibleMargin;
+    const int mx = client.Width() < 2 * kEnsureVisibleMargin ? client.Width() / 2 : kEnsureVisibleMargin;
+    const int my = client.Height() < 2 * kEnsureVisibleMargin ? client.Height() / 2 : kEnsureVisibleMargin;
     int dx = 0, dy = 0;
     if (point.x < client.left)
         dx = point.x - client.left - mx;

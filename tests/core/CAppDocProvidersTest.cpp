@@ -140,7 +140,8 @@ TEST_F(Providers, CancelReturnsFalseWithoutBoxAndFailsTheCommandQuietly)
     fakes.progress.pumps = 0;
     fakes.progress.cancelAtPump = 1;
     EXPECT_FALSE(doc->ExecuteCommand(
-        std::make_unique<CmdObtainElevation>(L"Obtain", doc.get(), doc.get(), item, IndexSet(0, 2)), 0, true));
+        std::make_unique<CmdObtainElevation>(L"Obtain", doc.get(), doc.get(), item, IndexSet(0, 2)), 0,
+        true));
     EXPECT_TRUE(fakes.frame.boxes.empty()) << "submitted silently";
     EXPECT_FALSE(doc->GetCmdProcessor().CanUndo());
 }

@@ -168,7 +168,8 @@ TEST(RenamePointsTest, AnnouncesEachChangedListOnceAndUndoesInOneWalk)
     AnnouncementRecorder view;
     CmdProcessor processor;
     // Route 1 already carries the names "%g" gives it: nothing changes, nothing is told.
-    ASSERT_TRUE(processor.Submit(std::make_unique<CmdRenamePoints>(L"Rename", &view, ItemOf(p.r1), Params(L"%g"))));
+    ASSERT_TRUE(
+        processor.Submit(std::make_unique<CmdRenamePoints>(L"Rename", &view, ItemOf(p.r1), Params(L"%g"))));
     EXPECT_TRUE(view.updates.empty());
     EXPECT_EQ(p.Values(true), original);
 

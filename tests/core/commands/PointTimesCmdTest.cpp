@@ -75,7 +75,8 @@ TEST(SetTimestampsTest, RunsOnAcrossTheGapsBetweenSegments)
     const double speed = 1.7;
     AnnouncementRecorder view;
     CmdProcessor processor;
-    ASSERT_TRUE(processor.Submit(std::make_unique<CmdSetTimestamps>(L"Set", &view, kStart, speed, ItemOf(track))));
+    ASSERT_TRUE(
+        processor.Submit(std::make_unique<CmdSetTimestamps>(L"Set", &view, kStart, speed, ItemOf(track))));
 
     std::vector<int64_t> expected;
     double total = 0;
@@ -162,7 +163,8 @@ TEST(TimeStampOffsetTest, ShiftsChosenPointsWithATimeOnly)
     AnnouncementRecorder view;
     CmdProcessor processor;
     const IndexSet chosen(0, 3);
-    ASSERT_TRUE(processor.Submit(std::make_unique<CmdTimeStampOffset>(L"Shift", &view, ItemOf(route), chosen, -86400)));
+    ASSERT_TRUE(processor.Submit(
+        std::make_unique<CmdTimeStampOffset>(L"Shift", &view, ItemOf(route), chosen, -86400)));
     EXPECT_EQ(FieldOf(route->m_points, &Waypoint::m_time),
               (std::vector<int64_t>{kStart - 86400, 0, kStart + 10 - 86400, kStart + 20}));
     EXPECT_EQ(view.updates, (std::vector<Announcement>{{UpdateCode::Changed, ItemOf(route), {0, 1, 2}}}));

@@ -136,7 +136,9 @@ bool Merge(DocSession& s, const Words& words, const std::string&, std::string& e
 {
     return SubmitOnIndices(
         s, words, "merge CONTAINER INDICES",
-        [&](const MetaItem& c, const IndexSet& i) { return std::make_unique<CmdMergeItems>(L"Merge", s.doc.get(), c, i); },
+        [&](const MetaItem& c, const IndexSet& i) {
+            return std::make_unique<CmdMergeItems>(L"Merge", s.doc.get(), c, i);
+        },
         error);
 }
 
@@ -197,8 +199,8 @@ bool Split(DocSession& s, const Words& words, const std::string&, std::string& e
     }
     if (!NoMore(words, pos, usage, error))
         return false;
-    Result(words, s.doc->ExecuteCommand(std::make_unique<CmdMultiSplitItem>(L"Split", s.doc.get(), list, index,
-                                                              static_cast<unsigned>(max), !keep)));
+    Result(words, s.doc->ExecuteCommand(std::make_unique<CmdMultiSplitItem>(
+                      L"Split", s.doc.get(), list, index, static_cast<unsigned>(max), !keep)));
     return true;
 }
 
@@ -213,8 +215,8 @@ bool ImportProj(DocSession& s, const Words& words, const std::string&, std::stri
     auto source = std::make_unique<ProjectData>();
     if (!ReadItemFile(words[1], *source, error))
         return false;
-    Result(words, s.doc->ExecuteCommand(
-                      std::make_unique<CmdImportProj>(L"Import", s.doc.get(), s.doc->GetProject(), std::move(source))));
+    Result(words, s.doc->ExecuteCommand(std::make_unique<CmdImportProj>(
+                      L"Import", s.doc.get(), s.doc->GetProject(), std::move(source))));
     return true;
 }
 
@@ -234,7 +236,8 @@ bool ObtainEle(DocSession& s, const Words& words, const std::string&, std::strin
     return SubmitOnIndices(
         s, words, "obtain-ele ITEM INDICES",
         [&](const MetaItem& item, const IndexSet& i) {
-            return std::make_unique<CmdObtainElevation>(L"Obtain Elevation Data", s.doc.get(), s.doc.get(), item, i);
+            return std::make_unique<CmdObtainElevation>(L"Obtain Elevation Data", s.doc.get(), s.doc.get(),
+                                                        item, i);
         },
         error, true);
 }

@@ -140,8 +140,9 @@ bool Plan(DocSession& session, const Words& words, const std::string&, std::stri
         }
     }
     CAppDoc& doc = *session.doc;
-    const bool ok = doc.ExecuteCommand(
-        std::make_unique<CmdTimePlanner>(L"Time Planner", &doc, item, settings, &doc.GetProject().m_waypoints), 0, true);
+    const bool ok = doc.ExecuteCommand(std::make_unique<CmdTimePlanner>(L"Time Planner", &doc, item, settings,
+                                                                        &doc.GetProject().m_waypoints),
+                                       0, true);
     DocSession::Print(std::string("plan\t") + (ok ? "done" : "failed"));
     return true;
 }

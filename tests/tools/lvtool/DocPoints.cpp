@@ -70,8 +70,8 @@ bool Smooth(DocSession& s, const Words& words, const std::string&, std::string& 
         error = "bad width " + words[pos];
         return false;
     }
-    Result(words,
-           s.doc->ExecuteCommand(std::make_unique<CmdSmoothElevation>(L"Smooth Elevation Data", s.doc.get(), item, width)));
+    Result(words, s.doc->ExecuteCommand(std::make_unique<CmdSmoothElevation>(L"Smooth Elevation Data",
+                                                                             s.doc.get(), item, width)));
     return true;
 }
 
@@ -91,8 +91,8 @@ bool Timestamps(DocSession& s, const Words& words, const std::string&, std::stri
         error = "bad speed " + words[pos + 1];
         return false;
     }
-    Result(words,
-           s.doc->ExecuteCommand(std::make_unique<CmdSetTimestamps>(L"Set Timestamps", s.doc.get(), start, speed, item)));
+    Result(words, s.doc->ExecuteCommand(std::make_unique<CmdSetTimestamps>(L"Set Timestamps", s.doc.get(),
+                                                                           start, speed, item)));
     return true;
 }
 
@@ -109,8 +109,8 @@ bool TimeOffset(DocSession& s, const Words& words, const std::string&, std::stri
         error = "bad offset " + words[pos + 1];
         return false;
     }
-    Result(words, s.doc->ExecuteCommand(
-                      std::make_unique<CmdTimeStampOffset>(L"Time Stamp Correction", s.doc.get(), item, indices, offset)));
+    Result(words, s.doc->ExecuteCommand(std::make_unique<CmdTimeStampOffset>(
+                      L"Time Stamp Correction", s.doc.get(), item, indices, offset)));
     return true;
 }
 

@@ -119,8 +119,9 @@ bool SetItem(DocSession& s, const Words& words, const std::string&, std::string&
         !ReadNumber(words, pos, sourceIndex, "source index", error) ||
         !NoMoreWords(words, pos, kSetItemUsage, error))
         return false;
-    s.doc->ExecuteCommand(std::make_unique<CmdSetItem>(Caption(L"Change", container, 1), s.doc.get(), container,
-                                         static_cast<int>(index), source, static_cast<int>(sourceIndex)));
+    s.doc->ExecuteCommand(std::make_unique<CmdSetItem>(Caption(L"Change", container, 1), s.doc.get(),
+                                                       container, static_cast<int>(index), source,
+                                                       static_cast<int>(sourceIndex)));
     return true;
 }
 
@@ -136,8 +137,8 @@ bool SetItems(DocSession& s, const Words& words, const std::string&, std::string
         !ReadIndices(words, pos, container, indices, error) ||
         !ReadSource(s, words, pos, file, source, error) || !NoMoreWords(words, pos, kSetItemsUsage, error))
         return false;
-    s.doc->ExecuteCommand(std::make_unique<CmdSetItems>(Caption(L"Change", container, indices.GetCount()), s.doc.get(),
-                                          container, source, indices));
+    s.doc->ExecuteCommand(std::make_unique<CmdSetItems>(Caption(L"Change", container, indices.GetCount()),
+                                                        s.doc.get(), container, source, indices));
     return true;
 }
 
@@ -176,8 +177,9 @@ bool SetFields(DocSession& s, const Words& words, const std::string&, std::strin
         return false;
     }
     const Waypoint values = *points->m_points.GetAt(static_cast<size_t>(pointIndex));
-    s.doc->ExecuteCommand(std::make_unique<CmdSetItems>(Caption(L"Change", container, indices.GetCount()), s.doc.get(),
-                                          container, indices, values, static_cast<uint32_t>(mask)));
+    s.doc->ExecuteCommand(std::make_unique<CmdSetItems>(Caption(L"Change", container, indices.GetCount()),
+                                                        s.doc.get(), container, indices, values,
+                                                        static_cast<uint32_t>(mask)));
     return true;
 }
 
@@ -191,8 +193,8 @@ bool Visible(DocSession& s, const Words& words, const std::string&, std::string&
         error = std::string("usage: ") + kVisibleUsage;
         return false;
     }
-    s.doc->ExecuteCommand(std::make_unique<CmdSetItemVisibleState>(L"Change Visible State", s.doc.get(),
-                                                     s.doc->GetProject(), item, words[pos] == "1"));
+    s.doc->ExecuteCommand(std::make_unique<CmdSetItemVisibleState>(
+        L"Change Visible State", s.doc.get(), s.doc->GetProject(), item, words[pos] == "1"));
     return true;
 }
 
@@ -211,8 +213,8 @@ bool SetProj(DocSession& s, const Words& words, const std::string& rest, std::st
     properties->CopyProperties(s.doc->GetProject());
     properties->m_name = Utf8ToWide(words[1]);
     properties->m_description = start == std::string::npos ? std::wstring() : Utf8ToWide(rest.substr(start));
-    s.doc->ExecuteCommand(
-        std::make_unique<CmdSetProj>(L"Edit Project", s.doc.get(), s.doc->GetProject(), properties.release()));
+    s.doc->ExecuteCommand(std::make_unique<CmdSetProj>(L"Edit Project", s.doc.get(), s.doc->GetProject(),
+                                                       properties.release()));
     return true;
 }
 
@@ -238,8 +240,8 @@ bool Reorder(DocSession& s, const Words& words, const std::string&, std::string&
         order.push_back(index);
         start = comma + 1;
     }
-    s.doc->ExecuteCommand(
-        std::make_unique<CmdReorderItems>(Caption(L"Reorder", list, list.GetCount()), s.doc.get(), list, std::move(order)));
+    s.doc->ExecuteCommand(std::make_unique<CmdReorderItems>(Caption(L"Reorder", list, list.GetCount()),
+                                                            s.doc.get(), list, std::move(order)));
     return true;
 }
 
@@ -255,8 +257,9 @@ bool Shift(DocSession& s, const Words& words, const std::string&, std::string& e
         !ReadIndices(words, pos, container, indices, error) ||
         !ReadNumber(words, pos, position, "position", error) || !NoMoreWords(words, pos, kShiftUsage, error))
         return false;
-    s.doc->ExecuteCommand(std::make_unique<CmdShiftItems>(Caption(L"Shift", container, indices.GetCount()), s.doc.get(),
-                                            container, indices, static_cast<int>(position)));
+    s.doc->ExecuteCommand(std::make_unique<CmdShiftItems>(Caption(L"Shift", container, indices.GetCount()),
+                                                          s.doc.get(), container, indices,
+                                                          static_cast<int>(position)));
     return true;
 }
 

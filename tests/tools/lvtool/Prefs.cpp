@@ -37,7 +37,7 @@
 #include "shell/gestures/CDlgGesturesAdd.h"
 #include "shell/gestures/CDlgGesturesTest.h"
 #include "shell/gestures/CMouseGestureCtrl.h"
-#include "shell/gestures/CPrefGestures.h"
+#include "shell/prefs/CPrefGestures.h"
 #include "shell/prefs/CPrefKeyboard.h"
 #include "shell/prefs/CPrefMouse.h"
 #include "shell/prefs/CPrefPage.h"
