@@ -21,7 +21,7 @@ constexpr char kVersionHistory[] =
     "Time Planner.\r\n"
     "- Send waypoints, routes and tracks to Garmin receivers over a serial port or USB and "
     "receive them; show a live position from a Garmin or NMEA receiver.\r\n"
-    "- Print and preview the map with its elevation profile; keyboard shortcuts and mouse "
+    "- Print and preview the map and the elevation profile; keyboard shortcuts and mouse "
     "gestures of your own; help pages, opened with F1 from the dialogs.\r\n";
 
 // The placeholders of FormatCoordinate, in the order of its table; the examples are for
