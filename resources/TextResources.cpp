@@ -8,16 +8,21 @@ namespace {
 // change: the box wraps them at its width.
 constexpr char kVersionHistory[] =
     "2026-12-14\r\n"
-    "Version 0.1.0 (in development)\r\n"
-    "- Settings kept in an ini file next to the program or in the user's configuration folder; "
-    "stored secrets sealed with a per-user key.\r\n"
-    "- Our own XML reader, text encodings, Base64 and URL encoding.\r\n"
-    "- Project items (waypoints, routes, tracks) with length and elevation statistics; geodesic "
-    "distances and bearings.\r\n"
-    "- Top50 raster maps: header, tiles and the tile codec.\r\n"
-    "- Garmin IMG maps: the container and its sub-files.\r\n"
-    "- Common helpers: the file dialog, message boxes, window placements, duration and date texts, "
-    "serial port probe, worker threads and the folder walk.\r\n";
+    "Version 0.1.0, the first version\r\n"
+    "- Plan tours as projects of waypoints, routes and tracks: edit them in the project tree, the "
+    "point list and on the map, with unlimited undo.\r\n"
+    "- Open and save GPX, TCX, FIT, NMEA and Top50 overlay (OVL) files; take positions from the "
+    "photos' EXIF data.\r\n"
+    "- Maps: Garmin IMG maps with their TYP styles, routing on routable Garmin maps, Top50 raster "
+    "maps and web-map tiles; make raster maps from scanned images or downloaded tiles.\r\n"
+    "- Elevation profiles and diagrams of heart rate, cadence, power, speed and gradient; "
+    "elevations from SRTM tiles, Top50 data and web services.\r\n"
+    "- Find places online, create milestones, rename points by pattern and plan times with the "
+    "Time Planner.\r\n"
+    "- Send waypoints, routes and tracks to Garmin receivers over a serial port or USB and "
+    "receive them; show a live position from a Garmin or NMEA receiver.\r\n"
+    "- Print and preview the map and the elevation profile; keyboard shortcuts and mouse "
+    "gestures of your own; help pages, opened with F1 from the dialogs.\r\n";
 
 // The placeholders of FormatCoordinate, in the order of its table; the examples are for
 // latitude 52.12345678.

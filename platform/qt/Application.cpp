@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/DialogModality.h"
 #include "platform/qt/MainWindowKeys.h"
 #include "platform/qt/QtWindowLayer.h"
 
@@ -11,10 +12,12 @@ ApplicationSetup::ApplicationSetup(int& argc, char** argv) : m_app(std::make_uni
     std::setlocale(LC_NUMERIC, "C");
     InstallQtWindowLayer();
     m_keys = std::make_unique<KeyStateFeeder>();
+    m_modality = std::make_unique<DialogModality>();
 }
 
 ApplicationSetup::~ApplicationSetup()
 {
+    m_modality.reset();
     m_keys.reset();
     SetWindowLayer(nullptr);
 }

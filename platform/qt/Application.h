@@ -1,11 +1,13 @@
 // Setting up the application: the QApplication, then numbers back to the C locale (Qt
-// switches to the user's), then the window layer and the key-state feed.
+// switches to the user's), then the window layer, the key-state feed and the modality of
+// the dialogs.
 #pragma once
 
 #include <memory>
 
 #include <QApplication>
 
+class DialogModality;
 class KeyStateFeeder;
 
 class ApplicationSetup {
@@ -21,4 +23,5 @@ public:
 private:
     std::unique_ptr<QApplication> m_app;
     std::unique_ptr<KeyStateFeeder> m_keys;
+    std::unique_ptr<DialogModality> m_modality;
 };

@@ -166,19 +166,32 @@ void AddPolygon(PixelSet& set, const Point64* points, int count, bool winding)
 
 namespace {
 
-// The insets from the left and right of each row of an elliptic region width x height
-// pixels (both at least 2), by Zingl's midpoint stepping of the lower right quarter,
-// mirrored to the upper half.
-std::vector<int64_t> EllipseInsets(int64_t width, int64_t height)
+// The insets from the left and right of rows first..last (cut to 0..height-1) of an
+// elliptic region width x height pixels (both at least 2), by Zingl's midpoint stepping
+// of the lower right quarter, mirrored to the upper half; element 0 is row first. The
+// stepping stops below the lowest row asked for and keeps only the rows asked for, so a
+// region far taller than the bitmap costs the rows the bitmap shows.
+std::vector<int64_t> EllipseInsets(int64_t width, int64_t height, int64_t first, int64_t last)
 {
-    std::vector<int64_t> inset(size_t(height), 0);
-    const int64_t a = width - 1, b = height - 1;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, height - 1);
+    if (first > last)
+        return {};
+    std::vector<int64_t> inset(size_t(last - first + 1), 0);
+    const int64_t a = width - 1, b = height - 1, middle = height / 2;
+    // A row of the upper half takes the inset of the lower-half row it mirrors.
+    const auto lower = [&](int64_t row) { return row < middle ? b - row : row; };
+    const int64_t lowest = std::max(lower(first), lower(last));
+    const auto keep = [&](int64_t row, int64_t x) {
+        if (row >= first && row <= last)
+            inset[size_t(row - first)] = x;
+    };
     const Wide aa8 = Wide{8} * a * a, bb8 = Wide{8} * b * b;
     Wide dx = Wide{4} * b * b * (1 - a);
     Wide dy = Wide{4} * a * a * (1 + b % 2);
     Wide error = dx + dy + Wide{a} * a * (b % 2);
-    int64_t x = 0, y = height / 2;
-    while (x <= width / 2) {
+    int64_t x = 0, y = middle;
+    while (x <= width / 2 && y <= lowest) {
         const Wide e2 = 2 * error;
         if (e2 >= dx) {
             ++x;
@@ -189,12 +202,13 @@ std::vector<int64_t> EllipseInsets(int64_t width, int64_t height)
             ++y;
             dy += aa8;
             error += dy;
-            if (y < height)
-                inset[size_t(y)] = x;
+            if (y < height) {
+                keep(y, x);
+                if (b - y < middle)
+                    keep(b - y, x);
+            }
         }
     }
-    for (int64_t i = 0; i < height / 2; ++i)
-        inset[size_t(i)] = inset[size_t(b - i)];
     return inset;
 }
 
@@ -227,13 +241,21 @@ void AddRoundRectRegion(PixelSet& set, int64_t left, int64_t top, int64_t right,
         AddRect(set, left, top, right, bottom);
         return;
     }
-    // The corners' rows from the ellipse, the rows between them whole.
-    const std::vector<int64_t> inset = EllipseInsets(width, height);
-    for (int64_t i = 0; i < height / 2; ++i)
-        set.AddSpan(top + i, left + inset[size_t(i)], right - inset[size_t(i)]);
-    AddRect(set, left, top + height / 2, right, bottom - height + height / 2 + 1);
-    for (int64_t i = height / 2 + 1; i < height; ++i)
-        set.AddSpan(bottom - height + i, left + inset[size_t(i)], right - inset[size_t(i)]);
+    // The corners' rows from the ellipse, the rows between them whole; of the corners only
+    // the rows within the set are worked out.
+    const int64_t lowerTop = bottom - height;
+    const int64_t upperFirst = std::max<int64_t>(area.top() - top, 0);
+    const int64_t upperLast = std::min<int64_t>(int64_t{area.bottom()} - top, height / 2 - 1);
+    const std::vector<int64_t> upper = EllipseInsets(width, height, upperFirst, upperLast);
+    for (int64_t i = upperFirst; i <= upperLast; ++i)
+        set.AddSpan(top + i, left + upper[size_t(i - upperFirst)], right - upper[size_t(i - upperFirst)]);
+    AddRect(set, left, top + height / 2, right, lowerTop + height / 2 + 1);
+    const int64_t lowerFirst = std::max<int64_t>(area.top() - lowerTop, height / 2 + 1);
+    const int64_t lowerLast = std::min<int64_t>(int64_t{area.bottom()} - lowerTop, height - 1);
+    const std::vector<int64_t> lowerRows = EllipseInsets(width, height, lowerFirst, lowerLast);
+    for (int64_t i = lowerFirst; i <= lowerLast; ++i)
+        set.AddSpan(lowerTop + i, left + lowerRows[size_t(i - lowerFirst)],
+                    right - lowerRows[size_t(i - lowerFirst)]);
 }
 
 void AddEllipticRegion(PixelSet& set, int64_t left, int64_t top, int64_t right, int64_t bottom)
@@ -314,14 +336,20 @@ void AddRoundPiece(PixelSet& set, const Point64& p, int width)
     if (left + width <= area.left() || left > area.right() || top + width <= area.top() ||
         top > area.bottom())
         return;
-    thread_local int64_t cachedWidth = -1;
+    // Only the rows within the set; a polyline asks for the same rows at every point along
+    // a row of the bitmap, so they are kept for the next piece.
+    const int64_t first = std::max<int64_t>(area.top() - top, 0);
+    const int64_t last = std::min<int64_t>(int64_t{area.bottom()} - top, width - 1);
+    thread_local int64_t cachedWidth = -1, cachedFirst = 0, cachedLast = -1;
     thread_local std::vector<int64_t> inset;
-    if (cachedWidth != width) {
-        inset = EllipseInsets(width, width);
+    if (cachedWidth != width || cachedFirst != first || cachedLast != last) {
+        inset = EllipseInsets(width, width, first, last);
         cachedWidth = width;
+        cachedFirst = first;
+        cachedLast = last;
     }
-    for (int64_t i = 0; i < width; ++i)
-        set.AddSpan(top + i, left + inset[size_t(i)], left + width - inset[size_t(i)]);
+    for (int64_t i = first; i <= last; ++i)
+        set.AddSpan(top + i, left + inset[size_t(i - first)], left + width - inset[size_t(i - first)]);
 }
 
 // The polygon of the segment a-b (its direction dx, dy), square ends where asked; its

@@ -303,6 +303,11 @@ DownloadMessage MapDownload::Query(int serverIndex, const Fields& fields, IPumpP
         }
     }
     m_queried = n;
+    // The line shown before each fetch cannot count that tile's outcome: the last one is
+    // counted here.
+    if (progress && n > 0)
+        progress->SetText(StrFormat(L"Got %i/%i tiles, missed: %i", n, static_cast<int>(total), m_missed),
+                          static_cast<int>(n * 100LL / total));
     if (m_missed > 0)
         return {L"Not all tiles could be downloaded.", kDownloadCaption};
     return {};

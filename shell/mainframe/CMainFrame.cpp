@@ -124,6 +124,11 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     m_points = new CPtsView(m_inner);
     m_points->SetRouter(&m_router);
     m_inner->addWidget(m_points);
+    // The tree keeps its width as the window changes size and the list takes the rest; no
+    // drag takes the list away.
+    m_inner->setStretchFactor(0, 0);
+    m_inner->setStretchFactor(1, 1);
+    m_inner->setCollapsible(1, false);
     m_outer->addWidget(m_inner);
     m_outer->setStretchFactor(0, 0);
     m_outer->setStretchFactor(1, 1);
@@ -162,6 +167,11 @@ CMainFrame::CMainFrame(CommandTarget* application, Hooks hooks)
     CreateStatusBars();
     RegisterFrameCommands();
     m_outer->SetTrackingEnded([this] { OnUpperMoved(); });
+    m_inner->SetTrackingEnded([this] { m_splittersFollow = false; });
+    m_outer->SetResized([this] {
+        if (m_splittersFollow)
+            PlaceSplitters();
+    });
     // F1 opens the help (on the open file dialog's topic, if any); a user's own binding of
     // F1 is matched before it.
     auto* help = new QAction(this);

@@ -175,7 +175,7 @@ private:
     // Makes the map view over the document, or drops it (its map context saved first).
     void CreateMapView(CAppDoc* document);
     // The tree's column width and the upper row's height: stored "CrossbarPos", else a
-    // third of the window's each.
+    // third of the window's each; each pane keeps at least its minimum.
     void PlaceSplitters();
 
     CommandRouter m_router;
@@ -194,6 +194,12 @@ private:
     CSplitterWndEx2* m_inner = nullptr;   // the project tree, left in the upper row
     QMetaObject::Connection m_focusWatch; // cut before the widgets go
     bool m_splittersPlaced = false;
+    // From the first show until a divider is moved, the dividers are placed again at every
+    // size the window takes: a maximised window gets its size only after it shows.
+    bool m_splittersFollow = false;
+    bool m_crossbarStored = false;
+    int m_storedTreeWidth = 0;
+    int m_storedUpperHeight = 0;
     int m_treeWidth = 0;                        // the tree's column, kept while the tree is alone in its row
     std::unique_ptr<StatusPanes> m_messagePane; // the main status bar's
     std::unique_ptr<StatusPanes> m_panes;       // the map status bar's

@@ -81,6 +81,7 @@ void CMainFrame::CyclePanes(bool forward)
 
 void CMainFrame::OnUpperMoved()
 {
+    m_splittersFollow = false;
     const int height = m_outer->sizes().value(0);
     if (m_upper.OnHeightChanged(height, m_inner->minimumSizeHint().height() > 0 ? 1 : 0) &&
         ActivePane() != PaneView::Map)
@@ -98,6 +99,7 @@ void CMainFrame::RestoreUpper()
 {
     if (!m_upper.IsCollapsed())
         return;
+    m_splittersFollow = false;
     const QList<int> sizes = m_outer->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     const int height = m_upper.RestoreHeight(m_outer->height());

@@ -1,5 +1,7 @@
 #include "shell/mainframe/CMainFrame.h"
 
+#include <algorithm>
+#include <cwchar>
 #include <filesystem>
 
 #include <QCloseEvent>
@@ -45,24 +47,24 @@ shell::mainframe::ScreenLayout CurrentScreens()
 
 void CMainFrame::PlaceSplitters()
 {
+    using shell::mainframe::PlaceDivider;
     const QSize client = m_outer->size();
-    int treeWidth = client.width() / 3;
-    int upperHeight = client.height() / 3;
-    int storedWidth = 0, storedHeight = 0;
-    const std::wstring stored = ProfileGetString(kPlacementSection, kCrossbarKey, L"");
-    if (std::swscanf(stored.c_str(), L"%i,%i", &storedWidth, &storedHeight) == 2) {
-        treeWidth = storedWidth;
-        upperHeight = storedHeight;
-    }
-    treeWidth = std::clamp(treeWidth, 0, std::max(0, client.width()));
-    upperHeight = std::clamp(upperHeight, 0, std::max(0, client.height()));
-    m_outer->setSizes({upperHeight, std::max(0, client.height() - upperHeight)});
-    m_upper.SetLastHeight(upperHeight);
-    m_upper.OnHeightChanged(upperHeight, 0);
-    m_treeWidth = treeWidth;
-    if (m_inner->count() > 1)
+    const int treeWidth = m_crossbarStored ? m_storedTreeWidth : client.width() / 3;
+    const int upperHeight = m_crossbarStored ? m_storedUpperHeight : client.height() / 3;
+    const int mapHeight = m_view ? m_view->minimumSizeHint().height() : 0;
+    const int upper = PlaceDivider(upperHeight, client.height(), m_outer->handleWidth(), 0, mapHeight);
+    m_outer->setSizes({upper, std::max(0, client.height() - upper)});
+    m_upper.SetLastHeight(upper);
+    m_upper.OnHeightChanged(upper, 0);
+    if (m_inner->count() > 1) {
+        const int tree = PlaceDivider(treeWidth, client.width(), m_inner->handleWidth(),
+                                      m_tree->minimumSizeHint().width(), m_points->minimumSizeHint().width());
+        m_treeWidth = tree;
         // The handle takes its width from the panes, or the tree would lose a pixel.
-        m_inner->setSizes({treeWidth, std::max(0, client.width() - treeWidth - m_inner->handleWidth())});
+        m_inner->setSizes({tree, std::max(0, client.width() - tree - m_inner->handleWidth())});
+    } else {
+        m_treeWidth = std::clamp(treeWidth, 0, std::max(0, client.width()));
+    }
 }
 
 void CMainFrame::RestorePlacement()
@@ -122,6 +124,10 @@ void CMainFrame::showEvent(QShowEvent* event)
     if (!m_splittersPlaced) {
         m_splittersPlaced = true;
         RestoreBarState();
+        const std::wstring stored = ProfileGetString(kPlacementSection, kCrossbarKey, L"");
+        m_crossbarStored =
+            std::swscanf(stored.c_str(), L"%i,%i", &m_storedTreeWidth, &m_storedUpperHeight) == 2;
+        m_splittersFollow = true;
         PlaceSplitters();
         // Full screen comes at the first idle moment, once the window shows normally.
         if (ProfileGetInt(kPlacementSection, L"FullScreen", 0) != 0)

@@ -64,6 +64,13 @@ QSplitterHandle* CSplitterWndEx2::createHandle()
     return new EdgeHandle(orientation(), this);
 }
 
+void CSplitterWndEx2::resizeEvent(QResizeEvent* event)
+{
+    QSplitter::resizeEvent(event);
+    if (m_resized)
+        m_resized();
+}
+
 void CSplitterWndEx2::EndTracking()
 {
     QList<int> sizes = this->sizes();

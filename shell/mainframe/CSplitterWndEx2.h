@@ -16,10 +16,14 @@ public:
     void SetTrackingEnded(std::function<void()> handler) { m_trackingEnded = std::move(handler); }
     // Snaps the first bar as a drag ending there would, then reports it.
     void EndTracking();
+    // Runs after each change of the splitter's size, once its panes have been laid out.
+    void SetResized(std::function<void()> handler) { m_resized = std::move(handler); }
 
 protected:
     QSplitterHandle* createHandle() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::function<void()> m_trackingEnded;
+    std::function<void()> m_resized;
 };

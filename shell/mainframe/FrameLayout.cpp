@@ -95,6 +95,12 @@ SplitterEdge SplitterEdgeOf(int position, int handle, int extent)
     return SplitterEdge::None;
 }
 
+int PlaceDivider(int wanted, int extent, int handle, int minBefore, int minAfter)
+{
+    const int most = std::max(0, extent - handle - minAfter);
+    return std::max(0, std::min(std::max(wanted, minBefore), most));
+}
+
 bool NextPane(PaneView active, bool collapsed, const bool (&enabled)[3], PaneView& next)
 {
     if (collapsed) {

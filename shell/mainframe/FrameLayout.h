@@ -62,6 +62,12 @@ enum class SplitterEdge { None, Start, End };
 // `position`: the bar's offset from the splitter's start; `extent`: the splitter's length.
 SplitterEdge SplitterEdgeOf(int position, int handle, int extent);
 
+// Where a splitter's divider stands when it is placed at `wanted` in a splitter `extent`
+// long with a bar `handle` thick: the pane before it keeps at least `minBefore`, the pane
+// after it at least `minAfter`; the pane before yields when the splitter is too short for
+// both.
+int PlaceDivider(int wanted, int extent, int handle, int minBefore, int minAfter);
+
 // The three views in the order "Next Pane" cycles them.
 enum class PaneView { Project, Points, Map };
 // The view after `active`; `enabled` says which views take the focus. With the upper panes

@@ -11,6 +11,7 @@
 #include "views/controls/CRangeSlider.h"
 #include "views/dialogs/CDlgProjectItemSelect.h"
 #include "views/panes/FocusMainWindowOnPaneKey.h"
+#include "views/panes/PaneMnemonics.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ CDlgDiagrams::CDlgDiagrams(QWidget* parent) : QWidget(parent)
     onLayoutChanged = [this] { SyncLayout(); };
     SetWindowExists(true);
     InstallPaneKeyFilter(this);
+    InstallPaneMnemonics(this);
     UpdateUnits();
     Layout();
     Rebuild(false, false);

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShortcut>
 #include <QToolButton>
 
 #include "core/CAppDoc.h"
@@ -10,6 +9,7 @@
 #include "views/controls/CRangeSlider.h"
 #include "views/panes/FocusMainWindowOnPaneKey.h"
 #include "views/panes/PaneIcons.h"
+#include "views/panes/PaneMnemonics.h"
 
 namespace {
 
@@ -53,12 +53,7 @@ CDlgElevation::CDlgElevation(QWidget* parent) : QWidget(parent)
         button->setIcon(PaneIcon(info.icon));
         button->setToolTip(QString::fromUtf8(info.tip));
         // Only while the pane has the focus: Alt+D is also the main menu's Device.
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | info.key), this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, button, [button] {
-            if (button->isVisible() && button->isEnabled())
-                button->click();
-        });
+        AddPaneMnemonic(this, QKeySequence(Qt::ALT | info.key), button, [button] { button->click(); });
         button->setAutoRaise(true);
         Toggle toggle = info.toggle;
         QObject::connect(button, &QToolButton::toggled, this, [this, toggle](bool on) {

@@ -20,6 +20,7 @@
 #include "core/CAppDoc.h"
 #include "platform/qt/QtText.h"
 #include "views/controls/CTabPropertySheet.h"
+#include "views/panes/PaneMnemonics.h"
 
 // The rows of GeoSearchResults as the list shows them.
 class GeoSearchTableModel : public QAbstractTableModel {
@@ -314,6 +315,9 @@ CGeoSearchCtrlBar::CGeoSearchCtrlBar(QWidget* parent, IGeoSearchServices* servic
     m_garmin = new CGarminSearchPage(m_sheet);
     m_sheet->addTab(m_online, m_online->windowTitle());
     m_sheet->addTab(m_garmin, m_garmin->windowTitle());
+    // Each page's mnemonics act while the focus is in that page.
+    InstallPaneMnemonics(m_online);
+    InstallPaneMnemonics(m_garmin);
     setWidget(m_sheet);
     setFocusProxy(m_sheet);
     m_sheet->setFocusPolicy(Qt::StrongFocus);

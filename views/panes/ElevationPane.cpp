@@ -260,7 +260,7 @@ void ElevationPane::Rebuild(bool keepCursor)
         if (m_gradient) {
             m_chart.m_axesFlags |= ElevationChart::kRightAxis;
             m_chart.InvalidateLayout();
-            m_chart.AddLabel(nullptr, 0, kGrey, PS_SOLID, ChartLabel::kRightHorizontal, 1);
+            AddGradientZeroMark();
         }
     }
     m_sliderGuard = true;
@@ -343,6 +343,38 @@ void ElevationPane::AddWaypointLabels()
     }
     if (!candidates.empty())
         m_chart.Redraw();
+}
+
+bool ElevationPane::IsProjectWaypoints(const CUpdateHint& hint) const
+{
+    CAppDoc* doc = GetDocument();
+    return doc && hint.GetItem().GetKind() == MetaItem::kWaypointList &&
+           hint.GetItem().GetWaypointList() == &doc->GetProject().m_waypoints;
+}
+
+void ElevationPane::AddGradientZeroMark()
+{
+    if (m_gradient)
+        m_chart.AddLabel(nullptr, 0, kGrey, PS_SOLID, ChartLabel::kRightHorizontal, 1);
+}
+
+void ElevationPane::RefreshWaypointLabels()
+{
+    // Only a route or a track shows waypoints; the labels start from a clear chart, so the
+    // gradient's zero mark is put back after them.
+    const int kind = m_item.GetKind();
+    if (kind != MetaItem::kRoute && kind != MetaItem::kTrack)
+        return;
+    AddWaypointLabels();
+    AddGradientZeroMark();
+    m_chart.Redraw();
+}
+
+void ElevationPane::ClearWaypointLabels()
+{
+    m_chart.ClearLabels();
+    AddGradientZeroMark();
+    m_chart.Redraw();
 }
 
 void ElevationPane::SetCursorToPoint(int record, bool scroll)
@@ -444,6 +476,8 @@ void ElevationPane::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
     case UpdateCode::Reordered:
         if (hint && m_item.GetKind() != MetaItem::kNone && ConcernsItem(*hint))
             Rebuild(false);
+        else if (hint && IsProjectWaypoints(*hint))
+            RefreshWaypointLabels();
         break;
     case UpdateCode::Removing:
         if (hint && NamesItem(*hint)) {
@@ -454,6 +488,8 @@ void ElevationPane::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
     case UpdateCode::Changed:
         if (hint && m_item.GetKind() != MetaItem::kNone && (ConcernsItem(*hint) || NamesItem(*hint)))
             Rebuild(true);
+        else if (hint && IsProjectWaypoints(*hint))
+            RefreshWaypointLabels();
         break;
     case UpdateCode::Tracker:
         if (sender.Is(this) || !hint || m_item.GetKind() == MetaItem::kNone)
@@ -471,9 +507,9 @@ void ElevationPane::OnUpdate(UpdateSender sender, UpdateCode code, CUpdateHint* 
         if (hint->GetItem().GetKind() == MetaItem::kWaypointList) {
             const Wpts* list = hint->GetItem().GetWaypointList();
             if (list && list->m_visible)
-                AddWaypointLabels();
+                RefreshWaypointLabels();
             else
-                m_chart.ClearLabels();
+                ClearWaypointLabels();
         }
         break;
     default:

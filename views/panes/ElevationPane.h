@@ -74,6 +74,14 @@ private:
     // the hint's item.
     bool NamesItem(const CUpdateHint& hint) const;
     void StateChanged();
+    // Whether the hint's item is the project's waypoint list.
+    bool IsProjectWaypoints(const CUpdateHint& hint) const;
+    // The untexted label at the right axis' zero, while the gradient shows.
+    void AddGradientZeroMark();
+    // The waypoint labels again (the project's waypoints changed, or were shown or
+    // hidden), without a rebuild: the zoom and the cursor stay.
+    void RefreshWaypointLabels();
+    void ClearWaypointLabels();
 
     ElevationChart m_chart;
     RangeSliderModel m_hSlider;

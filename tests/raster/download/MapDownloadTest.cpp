@@ -203,6 +203,33 @@ TEST(MapDownloadTest, QueryFillsTheStoreAndCountsMissedTiles)
     EXPECT_EQ(tiles.requests, 2) << "Cancel stops after the current tile";
 }
 
+TEST(MapDownloadTest, LastProgressLineCountsTheLastTile)
+{
+    const Settings settings = ServerSettings();
+    // 1000 x 1000 px at zoom 12 around the middle of tile 2048, 2048: columns and rows
+    // 2046 to 2050.
+    struct Row {
+        std::set<int> failing;
+        const wchar_t* last;
+    } rows[] = {
+        {{}, L"Got 25/25 tiles, missed: 0"},
+        {{2046, 2047, 2048, 2049, 2050}, L"Got 25/25 tiles, missed: 25"},
+        {{2050}, L"Got 25/25 tiles, missed: 5"},
+        {{2046}, L"Got 25/25 tiles, missed: 5"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.last)));
+        FakeTiles tiles;
+        tiles.failing = row.failing;
+        MapDownload logic(settings, &tiles);
+        Progress progress;
+        logic.Query(0, FieldsOf(L"-0.0439453 0.0439453", L"1000", L"1000", 12), &progress);
+        ASSERT_EQ(tiles.requests, 25);
+        EXPECT_EQ(progress.last, row.last);
+        EXPECT_EQ(logic.GetMissedTiles(), static_cast<int>(row.failing.size()) * 5);
+    }
+}
+
 TEST(MapDownloadTest, SplitPlanAddsRowsAndColumnsUntilAPartFits)
 {
     struct Row {

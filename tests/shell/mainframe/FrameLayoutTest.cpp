@@ -94,6 +94,27 @@ TEST(FrameLayout, SplitterBarSnapsAndDrawsItsEdgeLine)
     }
 }
 
+TEST(FrameLayout, DividerKeepsEveryPaneItsMinimum)
+{
+    const struct {
+        const char* name;
+        int wanted, extent, handle, minBefore, minAfter, expected;
+    } rows[] = {
+        {"fits", 560, 1600, 4, 80, 120, 560},
+        {"wider than the splitter", 2400, 1600, 4, 80, 120, 1476},
+        {"the list at its minimum exactly", 1476, 1600, 4, 80, 120, 1476},
+        {"narrower than the pane before", 10, 1600, 4, 80, 120, 80},
+        {"a collapsed upper row stays collapsed", 0, 900, 4, 0, 100, 0},
+        {"too short for both: the pane before yields", 150, 180, 4, 80, 120, 56},
+        {"shorter than the pane after alone", 150, 100, 4, 80, 120, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PlaceDivider(row.wanted, row.extent, row.handle, row.minBefore, row.minAfter),
+                  row.expected);
+    }
+}
+
 TEST(FrameLayout, NextPaneCyclesAndSkipsDisabledViews)
 {
     const bool all[3] = {true, true, true};

@@ -2,14 +2,18 @@
 // Nominatim: Enter in the edit and in the list, the buttons, a slow service that leaves the
 // window answering and a close that does not wait for it, and "What" across a restart.
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -25,6 +29,8 @@
 #include "support/DocTestFixture.h"
 #include "views/controls/CTabPropertySheet.h"
 #include "views/panes/CDlgGeoSearch.h"
+#include "views/panes/CGarminSearchPage.h"
+#include "views/panes/PaneMnemonics.h"
 
 namespace geosearchtest {
 namespace {
@@ -119,6 +125,56 @@ TEST_F(CDlgGeoSearchTest, SheetAndPages)
     QTRY_VERIFY(page->GetEdit()->hasFocus());
     // The bar is as small as its sheet allows, and no smaller.
     EXPECT_GE(bar->minimumSizeHint().height(), sheet->minimumSizeHint().height());
+}
+
+// Alt+letter is the menu bar's outside the page and the page's inside it; a page's key
+// whose control is disabled stays the menu's.
+TEST_F(CDlgGeoSearchTest, MnemonicsActOnlyInsideThePage)
+{
+    auto* central = new QLineEdit(window.get());
+    window->setCentralWidget(central);
+    QMenu* file = window->menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&New"));
+    QMenu* options = window->menuBar()->addMenu(QStringLiteral("&Options"));
+    options->addAction(QStringLiteral("&Preferences..."));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto opens = [this](QWidget* focus, Qt::Key key, QMenu* menu) {
+        focus->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([focus] { return focus->hasFocus(); }, 2000));
+        QTest::keyClick(focus, key, Qt::AltModifier);
+        const bool shown = menu->isVisible();
+        menu->close();
+        window->menuBar()->setActiveAction(nullptr);
+        return shown;
+    };
+    EXPECT_TRUE(opens(central, Qt::Key_F, file)) << "File from the central widget";
+    EXPECT_FALSE(page->GetEdit()->hasFocus());
+    EXPECT_FALSE(opens(page->GetList(), Qt::Key_F, file)) << "Find what inside the page";
+    EXPECT_TRUE(page->GetEdit()->hasFocus());
+    EXPECT_EQ(page->GetEdit()->selectedText(), page->GetEdit()->text());
+    ASSERT_FALSE(page->GetShowButton()->isEnabled());
+    EXPECT_TRUE(opens(page->GetEdit(), Qt::Key_O, options)) << "Sh&ow is disabled";
+
+    // Typed after Alt+F, a letter goes into the menu, not the search text.
+    page->GetEdit()->setText(QStringLiteral("Berlin"));
+    central->setFocus();
+    QTest::keyClick(central, Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(file->isVisible());
+    file->close();
+    EXPECT_EQ(page->GetEdit()->text(), QStringLiteral("Berlin"));
+
+    // Every mnemonic of both pages is the page's own; the labels keep the underline.
+    for (QWidget* p : {static_cast<QWidget*>(page), static_cast<QWidget*>(bar->GetGarminPage())})
+        for (QAbstractButton* button : p->findChildren<QAbstractButton*>())
+            EXPECT_TRUE(button->shortcut().isEmpty()) << button->text().toStdString();
+    const QList<QLabel*> labels = page->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0]->text(), QStringLiteral("<u>F</u>ind what:"));
+    EXPECT_EQ(UnderlinedMnemonic(QStringLiteral("Fish && &Chips <b>")),
+              QStringLiteral("Fish &amp; <u>C</u>hips &lt;b&gt;"));
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        bar->grab().save(QString::fromUtf8(shots) + "/geo-search-pane.png");
 }
 
 TEST_F(CDlgGeoSearchTest, EnterSearchesInTheEditAndShowsInTheList)

@@ -1,5 +1,8 @@
 // The panes' windows: docked in a main window, keys handing the focus back, clicks
 // reaching the logic, and pictures of both to look at.
+#include <cstdlib>
+#include <optional>
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,12 +12,17 @@
 #include <gtest/gtest.h>
 
 #include "PaneTestUtil.h"
+#include "../dialogs/FormTestUtil.h"
 #include "core/services/UpdateCode.h"
+#include "model/items/Route.h"
 #include "model/items/Track.h"
+#include "model/items/Waypoint.h"
+#include "model/settings/Settings.h"
 #include "support/TestSupport.h"
 #include "views/controls/CElevationCtrl.h"
 #include "views/panes/CDlgDiagrams.h"
 #include "views/panes/CDlgElevation.h"
+#include "views/dialogs/MilestonesForm.h"
 #include "views/panes/FocusMainWindowOnPaneKey.h"
 
 using namespace panetest;
@@ -134,4 +142,65 @@ TEST_F(PaneWindowsTest, BothPanesShowATrackAndAClickBroadcasts)
     QImage image = chart->Grab();
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), chart->viewport()->size());
+}
+
+// Milestones inserted into the project's waypoints by the document's command show in the
+// pane showing the route at once, and go with an undo; the zoom and the gradient's zero
+// mark stay.
+TEST_F(PaneWindowsTest, MilestonesShowOnTheRouteWithoutASecondSelection)
+{
+    Settings settings = doc->GetSettings();
+    settings.m_ElevShowWaypoints = true;
+    settings.m_ElevProximity = 100;
+    settings.m_ElevProximityLimit = 500;
+    settings.m_ElevProximityLabel = 0;
+    doc->ApplySettings(settings);
+    // 5.5 km east along the equator, rising 20 m a point.
+    auto owned = std::make_unique<Route>();
+    owned->m_name = L"Ridge";
+    for (int i = 0; i <= 5; ++i) {
+        auto p = std::make_unique<Waypoint>();
+        p->m_lon = i * 0.01;
+        p->m_ele = 100 + 20 * i;
+        owned->m_points.Add(std::move(p));
+    }
+    Route* route = doc->GetProject().m_routes.Add(std::move(owned));
+    MetaItem item;
+    item.SetRoute(route);
+    Select(*doc, item);
+    CDlgElevation* pane = elevation->GetPane();
+    pane->SetToggle(ElevationPane::kGradient, true);
+    const auto texts = [pane] {
+        std::vector<std::wstring> shown;
+        for (const ChartLabel& label : pane->Chart().GetLabels())
+            shown.push_back(label.text);
+        return shown;
+    };
+    ASSERT_EQ(texts(), std::vector<std::wstring>{L""}) << "the gradient's zero mark alone";
+    pane->HorizontalSlider().SetRange(1000, 4000);
+    pane->OnRangeChanged();
+
+    fakes.dialogs.milestoneForms.push_back([](const MetaItem& on, const Settings& s) -> std::optional<Wpts> {
+        MilestonesForm form; // every kilometre, "KM %c"
+        formtest::ScriptedHost host;
+        Wpts out;
+        if (!form.Generate(on, s.m_Method, out, host))
+            return std::nullopt;
+        return out;
+    });
+    const int made = doc->CreateMilestones(item);
+    ASSERT_GE(made, 5);
+    std::vector<std::wstring> expected;
+    for (unsigned i = 0; i < doc->GetProject().m_waypoints.m_points.GetCount(); ++i)
+        expected.push_back(doc->GetProject().m_waypoints.m_points.GetAt(i)->Name());
+    expected.push_back(L"");
+    EXPECT_EQ(texts(), expected);
+    EXPECT_EQ(expected[1], L"KM 1");
+    EXPECT_EQ(pane->Chart().GetXAxis().min, 1000) << "the zoom stays";
+    Save(elevation, "elevation-pane-milestones.png");
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        elevation->grab().save(QString::fromUtf8(shots) + "/elevation-pane-milestones.png");
+
+    ASSERT_TRUE(doc->GetCmdProcessor().Undo());
+    EXPECT_EQ(texts(), std::vector<std::wstring>{L""});
 }
