@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "model/settings/Profile.h"
-#include "views/panes/FocusMainWindowOnPaneKey.h"
+#include "views/controls/FocusMainWindowOnPaneKey.h"
 
 namespace {
 

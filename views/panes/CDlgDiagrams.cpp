@@ -10,7 +10,7 @@
 #include "views/controls/CElevationCtrl.h"
 #include "views/controls/CRangeSlider.h"
 #include "views/dialogs/CDlgProjectItemSelect.h"
-#include "views/panes/FocusMainWindowOnPaneKey.h"
+#include "views/controls/FocusMainWindowOnPaneKey.h"
 #include "views/panes/PaneMnemonics.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/CAppDoc.h"
 #include "views/controls/CElevationCtrl.h"
 #include "views/controls/CRangeSlider.h"
-#include "views/panes/FocusMainWindowOnPaneKey.h"
+#include "views/controls/FocusMainWindowOnPaneKey.h"
 #include "views/panes/PaneIcons.h"
 #include "views/panes/PaneMnemonics.h"
 

@@ -23,7 +23,7 @@
 #include "views/panes/CDlgDiagrams.h"
 #include "views/panes/CDlgElevation.h"
 #include "views/dialogs/MilestonesForm.h"
-#include "views/panes/FocusMainWindowOnPaneKey.h"
+#include "views/controls/FocusMainWindowOnPaneKey.h"
 
 using namespace panetest;
 

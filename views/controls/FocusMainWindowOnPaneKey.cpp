@@ -1,4 +1,4 @@
-#include "views/panes/FocusMainWindowOnPaneKey.h"
+#include "views/controls/FocusMainWindowOnPaneKey.h"
 
 #include <QApplication>
 #include <QDockWidget>
