@@ -11,7 +11,9 @@
 // writes its warnings to standard error) go to a pipe of its own and back with the answer.
 //
 // Built without sanitizers: AddressSanitizer reserves terabytes of address space, which an
-// address-space limit forbids, and the filter would refuse its own system calls.
+// address-space limit forbids, and the filter would refuse its own system calls. Valgrind
+// cannot run it either (it does not know seccomp, and the process refuses to decode without
+// its filter): valgrind --trace-children=yes wants --trace-children-skip='*/lomvarendo-imagedecoder'.
 #include <fcntl.h>
 #include <malloc.h>
 #include <seccomp.h>
