@@ -100,6 +100,7 @@ namespace {
 using namespace formats::detail;
 
 constexpr int kSocket = 0;
+constexpr size_t kHeapKept = size_t{16} << 20;
 uint64_t g_base = 0; // the address space at the start
 uint64_t g_most = 0; // beyond it, what any request may use
 
@@ -373,10 +374,12 @@ int main()
     SetLimit(RLIMIT_CORE, 0, 0);
     if (!PrepareDescriptors())
         return 1;
-    // Large blocks are mapped and unmapped, so that what one request used is given back
-    // before the next one's limit is set.
-    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    // Blocks past kHeapKept are mapped and unmapped, and the heap keeps no more free memory
+    // than that, so that what one request used is given back before the next one's limit is
+    // set; below it, a tile's buffers are reused rather than mapped anew (page faults cost a
+    // tile's decoding time many times over).
+    ::mallopt(M_MMAP_THRESHOLD, kHeapKept);
+    ::mallopt(M_TRIM_THRESHOLD, kHeapKept);
     FreeImage_Initialise(FALSE);
     FreeImage_SetOutputMessage(OnMessage);
     g_base = AddressSpaceNow();
@@ -404,9 +407,11 @@ int main()
             return 0;
         if (!Serve(request, bytes))
             return 0;
-        // Give the request's memory back before the next limit is set.
+        // Give a large request's memory back before the next limit is set.
         bytes.clear();
-        bytes.shrink_to_fit();
-        ::malloc_trim(0);
+        if (request.length + request.maxBytes > kHeapKept) {
+            bytes.shrink_to_fit();
+            ::malloc_trim(0);
+        }
     }
 }
