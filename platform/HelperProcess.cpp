@@ -18,6 +18,12 @@ bool HelperProcess::Start(const std::filesystem::path& program)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
     FileDescriptor ours(ends[0]), theirs(ends[1]);
+    // Large buffers: an answer of hundreds of megabytes crosses in fewer turns.
+    const int buffer = 4 << 20;
+    for (const int end : ends) {
+        ::setsockopt(end, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+        ::setsockopt(end, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    }
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0)
         return false;
