@@ -6,6 +6,7 @@
 
 #include <FreeImage.h>
 
+#include "formats/ImageGuard.h"
 #include "formats/IsoTime.h"
 #include "formats/detail/ExifBlock.h"
 #include "model/items/GarminSymbolTable.h"
@@ -184,10 +185,6 @@ struct TagDeleter {
     void operator()(FITAG* tag) const { FreeImage_DeleteTag(tag); }
 };
 
-struct MemoryCloser {
-    void operator()(FIMEMORY* memory) const { FreeImage_CloseMemory(memory); }
-};
-
 FREE_IMAGE_MDMODEL ModelOf(ExifModel model)
 {
     switch (model) {
@@ -295,14 +292,10 @@ FilterJPG::Image FilterJPG::LoadHeader(const std::wstring& path)
             return nullptr;
         bytes = stripped;
     }
-    // FreeImage only reads from the stream.
-    auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()));
-    const std::unique_ptr<FIMEMORY, MemoryCloser> memory(
-        FreeImage_OpenMemory(data, static_cast<DWORD>(bytes.size())));
-    if (!memory)
-        return nullptr;
-    Image image(
-        FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory.get(), FIF_LOAD_NOPIXELS));
+    // Size and depth from the decoder process (FreeImage's header-only load decodes a TIFF's
+    // thumbnails), the bitmap without pixels made here.
+    ImageGuard::Verdict verdict;
+    Image image(ImageGuard::LoadHeaderMemory(bytes, format, verdict));
     if (!image)
         return nullptr;
     // The EXIF tags are the ones read here, whatever FreeImage found itself.

@@ -6,12 +6,16 @@
 #include <FreeImage.h>
 
 #include "formats/FreeImageHandles.h"
+#include "formats/detail/ImageDecoderClient.h"
+#include "platform/FileByteSource.h"
 #include "platform/FileBytes.h"
 
-namespace {
+// FreeImage makes header-only bitmaps with it, but its header does not declare it.
+extern "C" FIBITMAP* FreeImage_AllocateHeaderT(BOOL header_only, FREE_IMAGE_TYPE type, int width, int height,
+                                               int bpp, unsigned red_mask, unsigned green_mask,
+                                               unsigned blue_mask);
 
-using Bitmap = FreeImageBitmap;
-using Memory = FreeImageMemory;
+namespace {
 
 using Verdict = ImageGuard::Verdict;
 using Header = ImageGuard::Header;
@@ -143,27 +147,84 @@ Verdict ProbeGif(std::string_view b, Header& header)
     return frames > 0 && header.width > 0 && header.height > 0 ? Verdict::kLoaded : Verdict::kDamaged;
 }
 
-Memory OpenMemory(std::string_view bytes)
-{
-    if (bytes.empty() || bytes.size() > 0xFFFFFFFFu)
-        return nullptr;
-    // FreeImage only reads from a non-const buffer; it does not write to it.
-    return Memory(FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                                       static_cast<DWORD>(bytes.size())));
-}
-
-Verdict HeaderOf(FIBITMAP* bitmap, Header& header)
-{
-    if (!bitmap)
-        return Verdict::kDamaged;
-    header.width = FreeImage_GetWidth(bitmap);
-    header.height = FreeImage_GetHeight(bitmap);
-    return header.width > 0 && header.height > 0 ? Verdict::kLoaded : Verdict::kDamaged;
-}
-
 bool HasOwnProbe(int format)
 {
     return format == FIF_ICO || format == FIF_GIF;
+}
+
+// The depth an own-probed format decodes to at most: icons to 32 bits, GIF to 8.
+uint32_t OwnProbeDepth(int format)
+{
+    return format == FIF_ICO ? 32 : 8;
+}
+
+using formats::detail::DecodeOutcome;
+using formats::detail::DecodeResult;
+using formats::detail::DecoderOp;
+using formats::detail::DecoderRequest;
+
+DecoderRequest RequestFor(DecoderOp op, int format, ImageGuard::Limits limits)
+{
+    DecoderRequest request;
+    request.op = static_cast<uint32_t>(op);
+    request.format = format;
+    request.flags = op == DecoderOp::kHeader ? FIF_LOAD_NOPIXELS : 0;
+    request.maxBytes = std::min(limits.maxBytes, formats::detail::kMaxDecodedBytes);
+    request.maxSide = limits.maxSide;
+    request.copyBytesPerPixel = limits.copyBytesPerPixel;
+    request.cpuSeconds = formats::detail::DecoderCpuSeconds(request.maxBytes);
+    return request;
+}
+
+// A header-only request allows whatever size the header names, and decodes nothing: the
+// decoder's memory is its working room alone (a thumbnail the reader decodes on its own
+// must fit there).
+constexpr ImageGuard::Limits kAnySize{0, UINT32_MAX, 0};
+
+Verdict VerdictOf(DecodeOutcome outcome)
+{
+    switch (outcome) {
+    case DecodeOutcome::kDecoded:
+    case DecodeOutcome::kHeader:
+        return Verdict::kLoaded;
+    case DecodeOutcome::kDamaged:
+        return Verdict::kDamaged;
+    case DecodeOutcome::kTooLarge:
+        return Verdict::kTooLarge;
+    case DecodeOutcome::kNotDecoded:
+        return Verdict::kNotDecoded;
+    case DecodeOutcome::kNoMemory:
+        return Verdict::kNoMemory;
+    case DecodeOutcome::kFailed:
+        break;
+    }
+    return Verdict::kDecoderFailed;
+}
+
+Header HeaderOf(const formats::detail::DecoderAnswer& answer)
+{
+    return {answer.width, answer.height, static_cast<int>(answer.type), answer.bpp};
+}
+
+// The decoded bitmap, or null with the reason.
+FIBITMAP* Take(DecodeResult result, Verdict& verdict)
+{
+    verdict = VerdictOf(result.outcome);
+    if (result.outcome != DecodeOutcome::kDecoded)
+        return nullptr;
+    return result.bitmap.release();
+}
+
+// The size of an icon or GIF from our own reading, held to the limits before the decoder
+// sees it (its readers trust those fields).
+Verdict CheckOwnProbe(std::string_view bytes, int format, ImageGuard::Limits limits)
+{
+    Header header;
+    const Verdict verdict = format == FIF_ICO ? ProbeIco(bytes, header) : ProbeGif(bytes, header);
+    if (verdict != Verdict::kLoaded)
+        return verdict;
+    header.bpp = OwnProbeDepth(format);
+    return ImageGuard::Fits(header, limits) ? Verdict::kLoaded : Verdict::kTooLarge;
 }
 
 } // namespace
@@ -178,8 +239,11 @@ bool ImageGuard::IsGuarded(int format)
 
 bool ImageGuard::Fits(const Header& header, Limits limits)
 {
+    // A size without a depth counts as 32 bits a pixel.
+    const uint32_t bpp = header.bpp ? header.bpp : 32;
     return header.width <= limits.maxSide && header.height <= limits.maxSide &&
-           uint64_t{header.width} * header.height <= limits.maxPixels;
+           formats::detail::DecodedBytes(header.width, header.height, bpp, limits.copyBytesPerPixel) <=
+               limits.maxBytes;
 }
 
 ImageGuard::Verdict ImageGuard::ProbeMemory(std::string_view bytes, int format, Header& header)
@@ -191,39 +255,58 @@ ImageGuard::Verdict ImageGuard::ProbeMemory(std::string_view bytes, int format, 
         return ProbeIco(bytes, header);
     if (format == FIF_GIF)
         return ProbeGif(bytes, header);
-    Memory memory = OpenMemory(bytes);
-    if (!memory)
+    if (bytes.empty())
         return Verdict::kDamaged;
-    Bitmap probe(
-        FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory.get(), FIF_LOAD_NOPIXELS));
-    return HeaderOf(probe.get(), header);
+    const DecodeResult result =
+        formats::detail::DecodeInHelper(bytes, RequestFor(DecoderOp::kHeader, format, kAnySize));
+    if (result.outcome == DecodeOutcome::kHeader)
+        header = HeaderOf(result.answer);
+    return VerdictOf(result.outcome);
+}
+
+FIBITMAP* ImageGuard::LoadHeaderMemory(std::string_view bytes, int format, Verdict& verdict)
+{
+    Header header;
+    verdict = IsGuarded(format) && !HasOwnProbe(format) ? ProbeMemory(bytes, format, header)
+                                                        : Verdict::kUnguardedFormat;
+    if (verdict != Verdict::kLoaded)
+        return nullptr;
+    FIBITMAP* bitmap = FreeImage_AllocateHeaderT(
+        TRUE, static_cast<FREE_IMAGE_TYPE>(header.type), static_cast<int>(header.width),
+        static_cast<int>(header.height), static_cast<int>(header.bpp), 0, 0, 0);
+    if (!bitmap)
+        verdict = Verdict::kNotDecoded;
+    return bitmap;
 }
 
 FIBITMAP* ImageGuard::LoadMemory(std::string_view bytes, int format, Limits limits, Verdict& verdict)
 {
-    Header header;
-    verdict = ProbeMemory(bytes, format, header);
-    if (verdict != Verdict::kLoaded)
-        return nullptr;
-    if (!Fits(header, limits)) {
-        verdict = Verdict::kTooLarge;
+    if (!IsGuarded(format)) {
+        verdict = Verdict::kUnguardedFormat;
         return nullptr;
     }
-    Memory memory = OpenMemory(bytes);
-    FIBITMAP* bitmap =
-        memory ? FreeImage_LoadFromMemory(static_cast<FREE_IMAGE_FORMAT>(format), memory.get(), 0) : nullptr;
-    verdict = bitmap ? Verdict::kLoaded : Verdict::kNotDecoded;
-    return bitmap;
+    if (bytes.empty()) {
+        verdict = Verdict::kDamaged;
+        return nullptr;
+    }
+    if (HasOwnProbe(format) && (verdict = CheckOwnProbe(bytes, format, limits)) != Verdict::kLoaded)
+        return nullptr;
+    return Take(formats::detail::DecodeInHelper(bytes, RequestFor(DecoderOp::kDecode, format, limits)),
+                verdict);
 }
 
 FIBITMAP* ImageGuard::LoadFile(const std::filesystem::path& path, Limits limits, Verdict& verdict)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    const uint64_t length =
+        std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : 0;
+    if (error || length == 0) {
         verdict = Verdict::kUnreadable;
         return nullptr;
     }
-    // FreeImage's wide-path functions do nothing on Linux: it gets the native name.
+    // The format from the first bytes (FreeImage's signature checks, which read a few bytes
+    // and decode nothing), else from the name. FreeImage's wide-path functions do nothing on
+    // Linux: it gets the native name.
     const std::string name = path.string();
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.c_str(), 0);
     if (format == FIF_UNKNOWN)
@@ -236,8 +319,12 @@ FIBITMAP* ImageGuard::LoadFile(const std::filesystem::path& path, Limits limits,
         verdict = Verdict::kUnguardedFormat;
         return nullptr;
     }
+    if (length > formats::detail::kMaxEncodedBytes) {
+        verdict = Verdict::kTooLarge;
+        return nullptr;
+    }
     if (HasOwnProbe(format)) {
-        // Probed and decoded from the same bytes.
+        // Probed and decoded from the same bytes; icons and GIFs are small.
         FileBytes bytes;
         if (!bytes.Read(path)) {
             verdict = Verdict::kUnreadable;
@@ -245,18 +332,13 @@ FIBITMAP* ImageGuard::LoadFile(const std::filesystem::path& path, Limits limits,
         }
         return LoadMemory(bytes.GetBytes(), format, limits, verdict);
     }
-    Header header;
-    {
-        Bitmap probe(FreeImage_Load(format, name.c_str(), FIF_LOAD_NOPIXELS));
-        verdict = HeaderOf(probe.get(), header);
-    }
-    if (verdict != Verdict::kLoaded)
-        return nullptr;
-    if (!Fits(header, limits)) {
-        verdict = Verdict::kTooLarge;
+    // Larger files go to the decoder in pieces, never whole in this process.
+    FileByteSource source;
+    if (!source.Open(path)) {
+        verdict = Verdict::kUnreadable;
         return nullptr;
     }
-    FIBITMAP* bitmap = FreeImage_Load(format, name.c_str(), 0);
-    verdict = bitmap ? Verdict::kLoaded : Verdict::kNotDecoded;
-    return bitmap;
+    return Take(
+        formats::detail::DecodeInHelper(source, length, RequestFor(DecoderOp::kDecode, format, limits)),
+        verdict);
 }

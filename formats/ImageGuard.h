@@ -1,8 +1,12 @@
-// Image files from outside read through FreeImage only after their announced size is known
-// and allowed. Some of FreeImage's readers write past their buffers or allocate whatever a
-// header announces, so a damaged file could crash the program or exhaust its memory. The
-// size comes from FreeImage's header-only load where the format has one, and from our own
-// reading of the ICO directory and the GIF blocks (whose readers trust those fields); a
+// Images from outside (files, the network) decoded where a faulty reader cannot hurt the
+// program. Some of FreeImage's readers write past their buffers or allocate whatever a
+// header or a thumbnail announces, so every image is decoded by FreeImage in a process of its
+// own (lomvarendo-imagedecoder: no files, no network, limited memory and time); the program
+// checks the answer and builds the bitmap from its pixels. A size cap counts bytes: those of
+// the decoded bitmap and of the copies its caller makes. The size comes first from
+// FreeImage's header-only load where the format has one (in the decoder process), or from our
+// own reading of the ICO directory and the GIF blocks; an image over the cap is refused before
+// it is decoded, and one whose header hides its size is stopped by the decoder's limit. A
 // format whose size cannot be learnt without decoding is refused.
 #pragma once
 
@@ -22,18 +26,24 @@ public:
         kDamaged,         // the header contradicts itself or the file's size
         kTooLarge,        // announces more pixels or a longer side than allowed
         kNotDecoded,      // passed the checks, but FreeImage did not decode it
+        kDecoderFailed,   // the decoder process crashed, reached a limit or was late
+        kNoMemory,        // decoded, but this process has no memory for the bitmap
     };
 
     struct Limits {
-        uint64_t maxPixels;
+        uint64_t maxBytes; // the decoded bitmap and the caller's copies
         uint32_t maxSide;
+        uint32_t copyBytesPerPixel; // what the caller's copies take a pixel
     };
-    // A map image may hold up to 2^28 pixels (1 GiB at 32 bits), in any shape.
-    static constexpr Limits kMapImage{uint64_t{1} << 28, uint32_t{1} << 28};
+    // A map image and its 24-bit copy take at most 1.5 GiB: 2^28 pixels of 24 bits, fewer of
+    // a deeper type (a 16-bit-per-channel RGB image up to 2^27.4 pixels).
+    static constexpr Limits kMapImage{uint64_t{3} << 29, uint32_t{1} << 28, 3};
 
     struct Header {
         uint32_t width = 0;
         uint32_t height = 0;
+        int type = 0;     // FREE_IMAGE_TYPE; 0 when only the size is known
+        uint32_t bpp = 0; // bits a pixel, of that type
     };
 
     // Whether images of this FreeImage format (FREE_IMAGE_FORMAT) can be read guarded.
@@ -42,6 +52,11 @@ public:
     // The size the image in `bytes` of the given format announces, without decoding it;
     // for ICO and GIF the largest of its images. kLoaded when known, else why not.
     static Verdict ProbeMemory(std::string_view bytes, int format, Header& header);
+
+    // A bitmap without pixels that has the size, type and depth the image announces (for
+    // metadata the caller reads itself); null with the reason in `verdict`. Only for formats
+    // with a header-only load.
+    static FIBITMAP* LoadHeaderMemory(std::string_view bytes, int format, Verdict& verdict);
 
     // The image file (format from its contents, else from its extension), decoded when
     // its announced size is within `limits`; null with the reason in `verdict`. The

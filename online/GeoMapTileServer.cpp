@@ -59,22 +59,27 @@ bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile)
         reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())), static_cast<DWORD>(bytes.size())));
     if (!memory)
         return false;
-    // Network bytes go only to the readers of the web's own formats.
+    // Network bytes go only to the readers of the web's own formats (told by their signature,
+    // which decodes nothing), and those run in the decoder process.
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
     if (format != FIF_PNG && format != FIF_JPEG && format != FIF_GIF && format != FIF_WEBP)
         return false;
-    // A few hundred KiB can announce gigabytes of pixels: the grid's size is checked from
-    // the header before anything is decoded.
-    ImageGuard::Header header;
-    if (ImageGuard::ProbeMemory(bytes, format, header) != ImageGuard::Verdict::kLoaded ||
-        header.width != kTileSide || header.height != kTileSide)
-        return false;
+    // A tile of at most 16 bits a channel, its 24-bit copy and the copy handed out. A few
+    // hundred bytes can announce gigabytes, in the header or in a thumbnail: the first is
+    // refused before decoding, the second by the decoder's limit.
+    constexpr ImageGuard::Limits kTile{uint64_t{kTileSide} * kTileSide * (8 + 6), kTileSide, 6};
     ImageGuard::Verdict verdict;
-    std::unique_ptr<FIBITMAP, Unload> loaded(
-        ImageGuard::LoadMemory(bytes, format, {uint64_t{kTileSide} * kTileSide, kTileSide}, verdict));
-    if (!loaded || FreeImage_GetImageType(loaded.get()) != FIT_BITMAP)
+    std::unique_ptr<FIBITMAP, Unload> loaded(ImageGuard::LoadMemory(bytes, format, kTile, verdict));
+    if (!loaded || FreeImage_GetWidth(loaded.get()) != kTileSide ||
+        FreeImage_GetHeight(loaded.get()) != kTileSide)
         return false;
-    std::unique_ptr<FIBITMAP, Unload> rgb(FreeImage_ConvertTo24Bits(loaded.get()));
+    // Tiles of 16 bits a channel (RGB, RGBA, grey) keep each channel's high byte.
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(loaded.get());
+    if (type == FIT_UINT16)
+        loaded.reset(FreeImage_ConvertTo8Bits(loaded.get()));
+    else if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16)
+        return false;
+    std::unique_ptr<FIBITMAP, Unload> rgb(loaded ? FreeImage_ConvertTo24Bits(loaded.get()) : nullptr);
     if (!rgb)
         return false;
     const int width = static_cast<int>(FreeImage_GetWidth(rgb.get()));

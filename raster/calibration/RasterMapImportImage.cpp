@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include <FreeImage.h>
 
@@ -18,31 +19,44 @@ void RasterMapImportImage::Unload::operator()(FIBITMAP* bitmap) const
 namespace {
 
 constexpr wchar_t kTooManyColors[] = L"The image contains to many colors.";
+constexpr wchar_t kOutOfMemory[] = L"Not enough memory to convert the image.";
 
-// The bitmap in a depth the creator writes (4, 8 or 24 bits per pixel), or null.
-FIBITMAP* Normalise(FIBITMAP* loaded)
+enum class Normalised { kDone, kNoForm, kNoMemory };
+
+struct Unloader {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using Owned = std::unique_ptr<FIBITMAP, Unloader>;
+
+// `image` in a depth the creator writes (4, 8 or 24 bits per pixel). Each step lets go of
+// its input once its copy exists, so that the import holds at most the decoded image and one
+// 24-bit copy (the byte cap of a map image counts that). A conversion FreeImage has for the
+// type fails only for lack of memory; a type or depth without one is kNoForm.
+Normalised Normalise(Owned& image)
 {
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(loaded);
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(image.get());
+    const unsigned bits = FreeImage_GetBPP(image.get());
+    auto step = [&image](FIBITMAP* copy) {
+        if (!copy)
+            return false;
+        image.reset(copy);
+        return true;
+    };
     // 16 bits a channel (48- and 64-bit PNG and TIFF) keep each channel's high byte.
     if (type == FIT_RGB16 || type == FIT_RGBA16)
-        return FreeImage_ConvertTo24Bits(loaded);
+        return step(FreeImage_ConvertTo24Bits(image.get())) ? Normalised::kDone : Normalised::kNoMemory;
     if (type != FIT_BITMAP)
-        return nullptr; // 16-bit grey and other sample types have no 24-bit form here
-    const unsigned bits = FreeImage_GetBPP(loaded);
+        return Normalised::kNoForm; // 16-bit grey and other sample types have no 24-bit form here
     if (bits == 4 || bits == 8 || bits == 24)
-        return FreeImage_Clone(loaded);
+        return Normalised::kDone;
     // The creator takes no 1-bit images: a black-and-white scan would fail only at Save.
     if (bits == 1)
-        return FreeImage_ConvertTo8Bits(loaded);
-    if (bits < 24) {
-        FIBITMAP* rgb = FreeImage_ConvertTo24Bits(loaded);
-        if (!rgb)
-            return nullptr;
-        FIBITMAP* reduced = FreeImage_ColorQuantize(rgb, FIQ_WUQUANT);
-        FreeImage_Unload(rgb);
-        return reduced;
-    }
-    return FreeImage_ConvertTo24Bits(loaded);
+        return step(FreeImage_ConvertTo8Bits(image.get())) ? Normalised::kDone : Normalised::kNoMemory;
+    if (!step(FreeImage_ConvertTo24Bits(image.get())))
+        return Normalised::kNoMemory;
+    if (bits > 24)
+        return Normalised::kDone;
+    return step(FreeImage_ColorQuantize(image.get(), FIQ_WUQUANT)) ? Normalised::kDone : Normalised::kNoForm;
 }
 
 } // namespace
@@ -53,16 +67,17 @@ RasterMapImportImage::RasterMapImportImage(const std::wstring& path, bool& could
     couldNotOpen = true;
     error.clear();
     ImageGuard::Verdict verdict;
-    FIBITMAP* loaded = ImageGuard::LoadFile(NativePath(path), ImageGuard::kMapImage, verdict);
-    if (!loaded) {
-        error = L"Unable to open image.";
+    Owned image(ImageGuard::LoadFile(NativePath(path), ImageGuard::kMapImage, verdict));
+    if (!image) {
+        error = verdict == ImageGuard::Verdict::kNoMemory ? kOutOfMemory : L"Unable to open image.";
         return;
     }
     couldNotOpen = false;
-    m_bitmap.reset(Normalise(loaded));
-    FreeImage_Unload(loaded);
-    if (!m_bitmap)
-        error = kTooManyColors;
+    const Normalised normalised = Normalise(image);
+    if (normalised == Normalised::kDone)
+        m_bitmap.reset(image.release());
+    else
+        error = normalised == Normalised::kNoMemory ? kOutOfMemory : kTooManyColors;
     m_mapName = m_title = std::filesystem::path(path).stem().wstring();
 }
 

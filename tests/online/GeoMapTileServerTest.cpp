@@ -1,6 +1,7 @@
 #include "online/GeoMapTileServer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "online/LoopbackServerTestUtil.h"
 #include "support/FuzzReplay.h"
+#include "support/ImageReproducers.h"
 
 namespace onlinetest {
 namespace {
@@ -152,6 +154,112 @@ TEST(GeoMapTileServerTest, TilesOfAnotherSizeAreRefusedBeforeDecoding)
     gif[19] = gif[21] = '\x01';
     EXPECT_TRUE(GeoMapTileServer::Decode(gif, tile));
     EXPECT_EQ(tile.width, 256);
+}
+
+namespace {
+
+// The colour of a tile's pixel: 256 colours, so that a palette holds them all.
+uint8_t Channel(int x, int y, int channel)
+{
+    return static_cast<uint8_t>(channel == 0 ? x / 16 * 16 : channel == 1 ? y / 16 * 16 + 8 : 200 - x / 16);
+}
+
+uint8_t Grey(int x, int y)
+{
+    return static_cast<uint8_t>((x + y) / 2);
+}
+
+// A 256 x 256 PNG: `channels` of 1 (grey), 3 or 4 of `bits` (8 or 16) each, or (channels 0)
+// 8-bit indices into a palette.
+std::string TilePng(int channels, int bits)
+{
+    const FREE_IMAGE_TYPE type = bits == 8       ? FIT_BITMAP
+                                 : channels == 1 ? FIT_UINT16
+                                 : channels == 3 ? FIT_RGB16
+                                                 : FIT_RGBA16;
+    const int bpp = bits == 8 ? (channels == 0 ? 8 : channels * 8) : channels * 16;
+    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_AllocateT(type, 256, 256, bpp),
+                                                                  &FreeImage_Unload);
+    if (!bitmap)
+        return {};
+    if (RGBQUAD* palette = FreeImage_GetPalette(bitmap.get())) {
+        for (int i = 0; i < 256; ++i) {
+            const int x = i % 16 * 16, y = i / 16 * 16;
+            palette[i] = channels == 0
+                             ? RGBQUAD{Channel(x, y, 2), Channel(x, y, 1), Channel(x, y, 0), 0}
+                             : RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+        }
+    }
+    for (int y = 0; y < 256; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap.get(), 255 - y);
+        auto* wide = reinterpret_cast<uint16_t*>(line);
+        for (int x = 0; x < 256; ++x) {
+            if (channels == 0) {
+                line[x] = static_cast<BYTE>(y / 16 * 16 + x / 16);
+            } else if (channels == 1) {
+                if (bits == 8)
+                    line[x] = Grey(x, y);
+                else
+                    wide[x] = static_cast<uint16_t>(Grey(x, y) * 257);
+            } else {
+                // FreeImage keeps 8-bit pixels as blue, green, red and 16-bit ones as red,
+                // green, blue.
+                for (int c = 0; c < channels; ++c) {
+                    const uint8_t value = c == 3 ? 255 : Channel(x, y, bits == 8 ? 2 - c : c);
+                    if (bits == 8)
+                        line[x * channels + c] = value;
+                    else
+                        wide[x * channels + c] = static_cast<uint16_t>(value * 257 + (value < 255 ? 100 : 0));
+                }
+            }
+        }
+    }
+    return lvtest::images::Encode(bitmap.get(), FIF_PNG);
+}
+
+} // namespace
+
+// Tiles served as PNG of 8 or 16 bits a channel, RGB, RGBA, grey or with a palette, decode to
+// the same 24-bit pixels (16-bit channels keep their high byte).
+TEST(GeoMapTileServerTest, EveryPngDepthDecodesToTheSamePixels)
+{
+    const struct {
+        const char* name;
+        int channels, bits;
+    } rows[] = {{"rgb 8", 3, 8},  {"rgb 16", 3, 16},  {"rgba 8", 4, 8}, {"rgba 16", 4, 16},
+                {"grey 8", 1, 8}, {"grey 16", 1, 16}, {"palette", 0, 8}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string png = TilePng(row.channels, row.bits);
+        ASSERT_FALSE(png.empty());
+        TileBitmap tile;
+        ASSERT_TRUE(GeoMapTileServer::Decode(png, tile));
+        ASSERT_EQ(tile.width, 256);
+        ASSERT_EQ(tile.height, 256);
+        int worst = 0;
+        for (int y = 0; y < 256; ++y) {
+            const uint8_t* pixel = tile.Row(y);
+            for (int x = 0; x < 256; ++x, pixel += 3) {
+                for (int c = 0; c < 3; ++c) {
+                    const int want = row.channels == 1 ? Grey(x, y) : Channel(x, y, 2 - c);
+                    worst = std::max(worst, std::abs(pixel[c] - want));
+                }
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
+}
+
+// A 1.1 KB tile whose Exif thumbnail announces 16384 x 16384 is refused without this process
+// allocating it; tiles after it decode.
+TEST(GeoMapTileServerTest, HugeThumbnailsAreRefused)
+{
+    lvtest::MemoryGauge gauge;
+    TileBitmap tile;
+    EXPECT_FALSE(GeoMapTileServer::Decode(lvtest::JpegWithExifThumbnail(16384), tile));
+    EXPECT_FALSE(GeoMapTileServer::Decode(lvtest::Png16Announcing(16384), tile));
+    EXPECT_LT(gauge.Growth(), uint64_t{100} << 20);
+    EXPECT_TRUE(GeoMapTileServer::Decode(lvtest::JpegWithExifThumbnail(64), tile));
 }
 
 // The fuzz target's entry replayed on tiles of the web's formats: a decoded tile always

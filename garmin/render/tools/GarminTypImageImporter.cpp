@@ -183,7 +183,8 @@ void GarminTypImageImporter::OnHelp(std::wstring_view caption)
 GarminTypImageImporter::Image GarminTypImageImporter::LoadImage(const std::wstring& path)
 {
     ImageGuard::Verdict verdict;
-    Image image(ImageGuard::LoadFile(NativePath(path), {kMaxLoadSide * kMaxLoadSide, kMaxLoadSide}, verdict));
+    Image image(ImageGuard::LoadFile(NativePath(path), {kMaxLoadBytes, kMaxLoadSide, kLoadCopyBytesPerPixel},
+                                     verdict));
     if (image && FreeImage_GetImageType(image.get()) != FIT_BITMAP)
         image.reset(ToStandardBitmap(image.get()));
     if (!IsStandard(image.get()))

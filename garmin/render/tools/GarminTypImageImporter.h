@@ -22,6 +22,11 @@ public:
     // Larger files are not decoded at all: an icon is at most kMaxSide square, and the
     // size line reports what is a little larger.
     static constexpr uint32_t kMaxLoadSide = 1024;
+    // The decoded file and the importer's copies of it (a 32-bit standard bitmap and the
+    // palette image, 8 bytes a pixel in all): a kMaxLoadSide square of any type fits.
+    static constexpr uint32_t kLoadCopyBytesPerPixel = 8;
+    static constexpr uint64_t kMaxLoadBytes =
+        uint64_t{kMaxLoadSide} * kMaxLoadSide * (16 + kLoadCopyBytesPerPixel);
     // Symbol of palette index i.
     static constexpr std::wstring_view kSymbols =
         L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -1,14 +1,20 @@
 #include "raster/calibration/RasterMapImportImage.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "raster/ImageFileExport.h"
+#include "support/ImageReproducers.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -74,6 +80,74 @@ TEST(RasterMapImportImageTest, DepthsAreBroughtToOnesTheCreatorWrites)
     EXPECT_TRUE(couldNotOpen);
     EXPECT_EQ(error, L"Unable to open image.");
     EXPECT_FALSE(missing.CanRotate());
+}
+
+// Files that crashed FreeImage's readers, hid gigabytes in a thumbnail or announce a 16-bit
+// image of 2^28 pixels (2.25 GiB with its 24-bit copy, over the byte cap): each is an image
+// that does not open, and this process neither grows nor writes.
+TEST(RasterMapImportImageTest, ReproducersDoNotOpen)
+{
+    lvtest::TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"rle.tga", lvtest::RleTargaWithoutData()},    {"rle.psd", lvtest::DamagedRlePsd()},
+        {"subifd.tif", lvtest::TiffWithSubIfd(60000)}, {"thumbnail.psd", lvtest::PsdWithThumbnail(16384)},
+        {"cap16.png", lvtest::Png16Announcing(16384)},
+    };
+    for (const auto& row : rows)
+        lvtest::WriteFileBytes(dir / row.name, row.bytes);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        lvtest::MemoryGauge gauge;
+        bool couldNotOpen = false;
+        std::wstring error;
+        RasterMapImportImage image((dir / row.name).wstring(), couldNotOpen, error);
+        EXPECT_TRUE(couldNotOpen);
+        EXPECT_EQ(error, L"Unable to open image.");
+        EXPECT_FALSE(image.IsValid());
+        EXPECT_LT(gauge.Growth(), uint64_t{100} << 20);
+    }
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                                std::filesystem::directory_iterator())),
+              std::size(rows));
+}
+
+// Memory that runs out while the image is made or converted is named as such, not as too
+// many colours. In a child process under an address-space limit (which AddressSanitizer's
+// shadow memory rules out).
+TEST(RasterMapImportImageTest, OutOfMemoryIsNamed)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit is not possible under AddressSanitizer";
+#else
+    lvtest::TempDir dir;
+    // 2400 x 2400 at 32 bits: 22 MiB decoded, 16.5 MiB more for the 24-bit copy.
+    lvtest::WriteFileBytes(dir / "rgba.png", lvtest::images::Gradient(2400, 2400, 32, FIF_PNG));
+    const auto run = [&](uint64_t room) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::ifstream statm("/proc/self/statm");
+            uint64_t pages = 0;
+            statm >> pages;
+            const rlim_t size =
+                static_cast<rlim_t>(pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + room);
+            const rlimit limit{size, RLIM_INFINITY};
+            setrlimit(RLIMIT_AS, &limit);
+            bool couldNotOpen = false;
+            std::wstring error;
+            RasterMapImportImage image((dir / "rgba.png").wstring(), couldNotOpen, error);
+            _exit(image.IsValid() ? 0 : error == L"Not enough memory to convert the image." ? 1 : 2);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(uint64_t{8} << 20), 1) << "no room for the decoded image";
+    EXPECT_EQ(run(uint64_t{30} << 20), 1) << "no room for its copy";
+    EXPECT_EQ(run(uint64_t{200} << 20), 0);
+#endif
 }
 
 TEST(RasterMapImportImageTest, RotationsEqualImageMagicks)

@@ -17,6 +17,7 @@
 #include "model/text/TextEncoding.h"
 #include "platform/gui/Clipboard.h"
 #include "support/FuzzReplay.h"
+#include "support/ImageReproducers.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -419,12 +420,23 @@ TEST(GarminTypImageImporterTest, HostileImagesAreRefused)
     const std::filesystem::path wide = dir / "wide.png";
     ASSERT_TRUE(
         FreeImage_Save(FIF_PNG, MakeImage(Rows{std::vector<uint32_t>(1025, 0)}).get(), wide.c_str(), 0));
+    // Files that crashed FreeImage's readers or hid gigabytes in a thumbnail: the decoder
+    // process takes the blow, this one goes on.
+    lvtest::WriteFileBytes(dir / "rle.tga", lvtest::RleTargaWithoutData());
+    lvtest::WriteFileBytes(dir / "rle.psd", lvtest::DamagedRlePsd());
+    lvtest::WriteFileBytes(dir / "thumbnail.psd", lvtest::PsdWithThumbnail(16384));
+    lvtest::WriteFileBytes(dir / "subifd.tif", lvtest::TiffWithSubIfd(60000));
+    lvtest::WriteFileBytes(dir / "thumbnail.jpg", lvtest::JpegWithExifThumbnail(16384));
     for (const std::filesystem::path& file :
-         {lvtest::DataPath("images/bitcount-ff20.ico"), lvtest::DataPath("images/huge.ico"), wide}) {
+         {lvtest::DataPath("images/bitcount-ff20.ico"), lvtest::DataPath("images/huge.ico"), wide,
+          dir / "rle.tga", dir / "rle.psd", dir / "thumbnail.psd", dir / "subifd.tif",
+          dir / "thumbnail.jpg"}) {
         const std::wstring path = Utf8ToWide(file.string());
+        lvtest::MemoryGauge gauge;
         GarminTypImageImporter importer;
         EXPECT_FALSE(importer.ImportFile(path));
         EXPECT_EQ(importer.GetText(), L"Error: Unable to load image from \"" + path + L"\".");
+        EXPECT_LT(gauge.Growth(), uint64_t{100} << 20) << file;
     }
 }
 

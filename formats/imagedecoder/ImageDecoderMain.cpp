@@ -1,0 +1,417 @@
+// lomvarendo-imagedecoder: decodes the images the program did not make, in a process that
+// can do nothing else. Some of FreeImage's readers write past their buffers or allocate
+// whatever a header or a thumbnail announces; here that costs this process, never the
+// program. The program starts it with its socket as standard input and sends requests
+// (formats/detail/ImageDecoderProtocol.h) until it closes the socket.
+//
+// Before the first byte of a request is read the process closes every other descriptor and
+// installs a seccomp filter: reading and writing its own descriptors, memory, time and its
+// own limits; no open, no socket, no exec. Each request runs under an address-space limit
+// derived from the bytes it may decode and under a CPU-time limit. Library messages (libtiff
+// writes its warnings to standard error) go to a pipe of its own and back with the answer.
+//
+// Built without sanitizers: AddressSanitizer reserves terabytes of address space, which an
+// address-space limit forbids, and the filter would refuse its own system calls. Valgrind
+// cannot run it either (it does not know seccomp, and the process refuses to decode without
+// its filter): valgrind --trace-children=yes wants --trace-children-skip='*/lomvarendo-imagedecoder'.
+#include <fcntl.h>
+#include <malloc.h>
+#include <seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <FreeImage.h>
+
+#include "formats/FreeImageHandles.h"
+#include "formats/detail/ImageDecoderProtocol.h"
+
+// Whether an allocation failed since the flag was last cleared. A reader that meets a
+// failed allocation often goes on without the part it wanted (a thumbnail, a metadata
+// block); the decoder then answers as if the image failed, so that a hidden size is refused
+// instead of passed over.
+bool g_allocationFailed = false;
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+
+// Every allocation of the process and its libraries comes here first (the executable's
+// definitions take precedence over the C library's).
+void* malloc(size_t size)
+{
+    void* block = __libc_malloc(size);
+    g_allocationFailed |= block == nullptr;
+    return block;
+}
+
+void* calloc(size_t count, size_t size)
+{
+    void* block = __libc_calloc(count, size);
+    g_allocationFailed |= block == nullptr && count != 0 && size != 0;
+    return block;
+}
+
+void* realloc(void* block, size_t size)
+{
+    void* moved = __libc_realloc(block, size);
+    g_allocationFailed |= moved == nullptr && size != 0;
+    return moved;
+}
+
+void* memalign(size_t alignment, size_t size)
+{
+    void* block = __libc_memalign(alignment, size);
+    g_allocationFailed |= block == nullptr;
+    return block;
+}
+
+void* aligned_alloc(size_t alignment, size_t size)
+{
+    return memalign(alignment, size);
+}
+
+int posix_memalign(void** to, size_t alignment, size_t size)
+{
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+    void* block = memalign(alignment, size);
+    if (!block)
+        return ENOMEM;
+    *to = block;
+    return 0;
+}
+}
+
+namespace {
+
+using namespace formats::detail;
+
+constexpr int kSocket = 0;
+constexpr size_t kHeapKept = size_t{16} << 20;
+uint64_t g_base = 0; // the address space at the start
+uint64_t g_most = 0; // beyond it, what any request may use
+
+int g_captureFd = -1;
+std::string g_messages;
+
+void Keep(std::string_view text)
+{
+    const size_t room = kMaxMessageBytes - std::min<size_t>(g_messages.size(), kMaxMessageBytes);
+    g_messages.append(text.substr(0, room));
+}
+
+void OnMessage(FREE_IMAGE_FORMAT format, const char* text)
+{
+    const char* name = format >= 0 ? FreeImage_GetFormatFromFIF(format) : nullptr;
+    Keep(name ? name : "FreeImage");
+    Keep(": ");
+    Keep(text ? text : "");
+    Keep("\n");
+}
+
+// What libraries wrote to standard error since the last call.
+void DrainCapture()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(g_captureFd, buffer, sizeof buffer);
+        if (got <= 0)
+            return;
+        Keep(std::string_view(buffer, static_cast<size_t>(got)));
+    }
+}
+
+bool ReadAll(void* data, size_t size)
+{
+    auto* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(kSocket, at, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool WriteAll(const void* data, size_t size)
+{
+    const auto* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = ::write(kSocket, at, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        at += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The process's address space now, from /proc (read before the filter forbids opening).
+uint64_t AddressSpaceNow()
+{
+    FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    unsigned long long pages = 0;
+    const int read = std::fscanf(file, "%llu", &pages);
+    std::fclose(file);
+    return read == 1 ? pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+bool SetLimit(int resource, rlim_t soft, rlim_t hard)
+{
+    rlimit old{};
+    if (::getrlimit(resource, &old) != 0)
+        return false;
+    // A limit the program runs under (ulimit -v) is kept when it is lower.
+    if (old.rlim_max != RLIM_INFINITY)
+        hard = std::min(hard, old.rlim_max);
+    const rlimit limit{std::min(soft, hard), hard};
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+bool AllowOnFd(scmp_filter_ctx filter, int call, int fd)
+{
+    return seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 1,
+                            SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd))) == 0;
+}
+
+// Reading and writing our own descriptors, memory, time, our own limits and ending.
+bool InstallFilter()
+{
+    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);
+    if (!filter)
+        return false;
+    bool ok = AllowOnFd(filter, SCMP_SYS(read), kSocket) && AllowOnFd(filter, SCMP_SYS(read), g_captureFd);
+    for (const int fd : {kSocket, STDOUT_FILENO, STDERR_FILENO})
+        ok = ok && AllowOnFd(filter, SCMP_SYS(write), fd);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        ok = ok && AllowOnFd(filter, SCMP_SYS(writev), fd);
+    // Memory, but none made executable.
+    const scmp_datum_t exec = PROT_EXEC;
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
+                                SCMP_A2(SCMP_CMP_MASKED_EQ, exec, 0)) == 0;
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
+                                SCMP_A2(SCMP_CMP_MASKED_EQ, exec, 0)) == 0;
+    for (const int call : {SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(brk), SCMP_SYS(madvise)})
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0;
+    // Its own limits only (setrlimit is prlimit64 on the process itself).
+    for (const scmp_datum_t resource : {RLIMIT_AS, RLIMIT_CPU})
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, SCMP_A0(SCMP_CMP_EQ, 0),
+                                    SCMP_A1(SCMP_CMP_EQ, resource)) == 0;
+    for (const int call :
+         {SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
+          SCMP_SYS(futex), SCMP_SYS(getrusage), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),
+          SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(tgkill), SCMP_SYS(sched_yield), SCMP_SYS(getrandom),
+          SCMP_SYS(sysinfo)})
+        ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0;
+    ok = ok && seccomp_load(filter) == 0;
+    seccomp_release(filter);
+    return ok;
+}
+
+// Everything but the socket closed; standard output and error into a pipe of our own.
+bool PrepareDescriptors()
+{
+    if (::close_range(3, ~0U, 0) != 0) {
+        for (int fd = 3; fd < 1024; ++fd)
+            ::close(fd);
+    }
+    int capture[2];
+    if (::pipe2(capture, O_NONBLOCK | O_CLOEXEC) != 0)
+        return false;
+    // A library that writes more than the pipe holds loses the rest instead of blocking.
+    if (::dup2(capture[1], STDOUT_FILENO) < 0 || ::dup2(capture[1], STDERR_FILENO) < 0)
+        return false;
+    ::close(capture[1]);
+    g_captureFd = capture[0];
+    return true;
+}
+
+bool FitsRequest(const DecoderAnswer& answer, const DecoderRequest& request)
+{
+    return answer.width > 0 && answer.height > 0 && answer.width <= request.maxSide &&
+           answer.height <= request.maxSide &&
+           DecodedBytes(answer.width, answer.height, answer.bpp, request.copyBytesPerPixel) <=
+               request.maxBytes;
+}
+
+void Describe(FIBITMAP* bitmap, DecoderAnswer& answer)
+{
+    answer.width = FreeImage_GetWidth(bitmap);
+    answer.height = FreeImage_GetHeight(bitmap);
+    answer.type = static_cast<uint32_t>(FreeImage_GetImageType(bitmap));
+    answer.bpp = FreeImage_GetBPP(bitmap);
+    answer.redMask = FreeImage_GetRedMask(bitmap);
+    answer.greenMask = FreeImage_GetGreenMask(bitmap);
+    answer.blueMask = FreeImage_GetBlueMask(bitmap);
+    answer.dotsPerMeterX = FreeImage_GetDotsPerMeterX(bitmap);
+    answer.dotsPerMeterY = FreeImage_GetDotsPerMeterY(bitmap);
+}
+
+bool SendAnswer(DecoderAnswer& answer, FIBITMAP* bitmap)
+{
+    DrainCapture();
+    const RGBQUAD* palette = nullptr;
+    const BYTE* alpha = nullptr;
+    const BYTE* pixels = nullptr;
+    if (bitmap) {
+        palette = FreeImage_GetPalette(bitmap);
+        answer.paletteCount = palette ? FreeImage_GetColorsUsed(bitmap) : 0;
+        answer.transparent = FreeImage_IsTransparent(bitmap) ? 1 : 0;
+        alpha = FreeImage_GetTransparencyTable(bitmap);
+        answer.transparencyCount = alpha ? FreeImage_GetTransparencyCount(bitmap) : 0;
+        pixels = FreeImage_GetBits(bitmap);
+        answer.pixelLength = pixels ? uint64_t{FreeImage_GetPitch(bitmap)} * answer.height : 0;
+    }
+    answer.messageLength = static_cast<uint32_t>(g_messages.size());
+    std::string head;
+    AppendRecord(head, answer);
+    head += g_messages;
+    g_messages.clear();
+    return WriteAll(head.data(), head.size()) &&
+           WriteAll(palette, size_t{answer.paletteCount} * sizeof(RGBQUAD)) &&
+           WriteAll(alpha, answer.transparencyCount) && WriteAll(pixels, answer.pixelLength);
+}
+
+// Lets the process use `bytes` of address space beyond its start (and the encoded bytes).
+bool Allow(uint64_t bytes)
+{
+    return SetLimit(RLIMIT_AS, g_base + std::min(bytes, g_most), g_base + g_most);
+}
+
+bool Refuse(DecoderAnswer& answer, DecoderStatus status)
+{
+    const uint32_t sequence = answer.sequence;
+    answer = DecoderAnswer{};
+    answer.sequence = sequence;
+    answer.status = static_cast<uint32_t>(status);
+    return SendAnswer(answer, nullptr);
+}
+
+bool Serve(const DecoderRequest& request, std::string& bytes)
+{
+    DecoderAnswer answer;
+    answer.sequence = request.sequence;
+    const auto format = static_cast<FREE_IMAGE_FORMAT>(request.format);
+    const bool known = request.format >= 0 && request.format < FreeImage_GetFIFCount() &&
+                       FreeImage_FIFSupportsReading(format) && !bytes.empty() && bytes.size() <= UINT32_MAX;
+    const bool header = FreeImage_FIFSupportsNoPixels(format);
+    const auto op = static_cast<DecoderOp>(request.op);
+    if (!known || (op != DecoderOp::kHeader && op != DecoderOp::kDecode) ||
+        (op == DecoderOp::kHeader && !header))
+        return Refuse(answer, DecoderStatus::kRefused);
+    const FreeImageMemory memory(
+        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())));
+    if (!memory)
+        return Refuse(answer, DecoderStatus::kNotDecoded);
+    g_allocationFailed = false;
+    uint64_t room = request.maxBytes;
+    if (header) {
+        // The header-only load has the working room alone: a thumbnail that the reader
+        // decodes with it must fit there.
+        if (!Allow(bytes.size() + kDecoderWorkBytes))
+            return false;
+        FreeImageBitmap probe(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
+        if (!probe)
+            return Refuse(answer, g_allocationFailed ? DecoderStatus::kNotDecoded : DecoderStatus::kDamaged);
+        if (g_allocationFailed)
+            return Refuse(answer, DecoderStatus::kNotDecoded);
+        Describe(probe.get(), answer);
+        if (op == DecoderOp::kHeader) {
+            answer.status = static_cast<uint32_t>(DecoderStatus::kHeader);
+            return SendAnswer(answer, nullptr);
+        }
+        if (!FitsRequest(answer, request)) {
+            answer.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
+            return SendAnswer(answer, nullptr);
+        }
+        // Readers may hold the pixels twice (planes, then the bitmap).
+        room = 2 * DecodedBytes(answer.width, answer.height, answer.bpp, 0);
+        FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
+    }
+    if (!Allow(bytes.size() + room + kDecoderWorkBytes))
+        return false;
+    FreeImageBitmap bitmap(FreeImage_LoadFromMemory(format, memory.get(), request.flags));
+    if (!bitmap || g_allocationFailed || !FreeImage_HasPixels(bitmap.get()) ||
+        !FreeImage_GetBits(bitmap.get()))
+        return Refuse(answer, DecoderStatus::kNotDecoded);
+    Describe(bitmap.get(), answer);
+    // A reader whose header lied, or that has none, is held to the request all the same.
+    if (!FitsRequest(answer, request)) {
+        answer.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
+        return SendAnswer(answer, nullptr);
+    }
+    answer.status = static_cast<uint32_t>(DecoderStatus::kDecoded);
+    return SendAnswer(answer, bitmap.get());
+}
+
+} // namespace
+
+int main()
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    // Nothing of a crash is written to disk.
+    ::prctl(PR_SET_DUMPABLE, 0);
+    SetLimit(RLIMIT_CORE, 0, 0);
+    if (!PrepareDescriptors())
+        return 1;
+    // Blocks past kHeapKept are mapped and unmapped, and the heap keeps no more free memory
+    // than that, so that what one request used is given back before the next one's limit is
+    // set; below it, a tile's buffers are reused rather than mapped anew (page faults cost a
+    // tile's decoding time many times over).
+    ::mallopt(M_MMAP_THRESHOLD, kHeapKept);
+    ::mallopt(M_TRIM_THRESHOLD, kHeapKept);
+    FreeImage_Initialise(FALSE);
+    FreeImage_SetOutputMessage(OnMessage);
+    g_base = AddressSpaceNow();
+    g_most = DecoderAddressSpace(kMaxEncodedBytes, kMaxDecodedBytes);
+    if (g_base == 0 || !SetLimit(RLIMIT_AS, g_base + g_most, g_base + g_most) || !InstallFilter())
+        return 1;
+
+    std::string bytes;
+    for (;;) {
+        DecoderRequest request;
+        if (!ReadAll(&request, sizeof request) || request.magic != kDecoderRequestMagic)
+            return 0;
+        if (request.length > kMaxEncodedBytes || request.maxBytes > kMaxDecodedBytes)
+            return 1;
+        // The limits are set before the bytes arrive: the buffer counts too.
+        rusage used{};
+        ::getrusage(RUSAGE_SELF, &used);
+        const rlim_t cpu =
+            static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) + request.cpuSeconds;
+        if (!SetLimit(RLIMIT_CPU, cpu, RLIM_INFINITY) ||
+            !Allow(DecoderAddressSpace(request.length, request.maxBytes)))
+            return 1;
+        bytes.resize(request.length);
+        if (!ReadAll(bytes.data(), bytes.size()))
+            return 0;
+        if (!Serve(request, bytes))
+            return 0;
+        // Give a large request's memory back before the next limit is set.
+        bytes.clear();
+        if (request.length + request.maxBytes > kHeapKept) {
+            bytes.shrink_to_fit();
+            ::malloc_trim(0);
+        }
+    }
+}
