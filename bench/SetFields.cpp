@@ -87,8 +87,9 @@ int main(int argc, char** argv)
     const auto start = bench::Clock::now();
     for (unsigned e = 0; e < edits; ++e) {
         const int index = static_cast<int>((static_cast<unsigned long long>(e) * 7919) % points);
-        if (!processor.Submit(new CmdSetItems(L"Change Trackpoint", nullptr, item, IndexSet(index), values,
-                                              CmdSetItems::kName | CmdSetItems::kElevation))) {
+        if (!processor.Submit(std::make_unique<CmdSetItems>(L"Change Trackpoint", nullptr, item,
+                                                            IndexSet(index), values,
+                                                            CmdSetItems::kName | CmdSetItems::kElevation))) {
             std::fprintf(stderr, "edit %u failed\n", e);
             return 1;
         }

@@ -7,6 +7,7 @@
 
 #include "formats/FreeImageHandles.h"
 #include "formats/detail/ImageDecoderClient.h"
+#include "model/binary/ByteCursor.h"
 #include "platform/FileByteSource.h"
 #include "platform/FileBytes.h"
 
@@ -20,21 +21,13 @@ namespace {
 using Verdict = ImageGuard::Verdict;
 using Header = ImageGuard::Header;
 
-uint32_t Le16(std::string_view b, size_t at)
-{
-    return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
-}
+using model::binary::ByteCursor;
+using model::binary::ByteOrder;
 
-uint32_t Le32(std::string_view b, size_t at)
+// A bounded view of the bytes: a field outside them reads as 0.
+ByteCursor CursorOf(std::string_view b, ByteOrder order = ByteOrder::Little)
 {
-    return Le16(b, at) | Le16(b, at + 2) << 16;
-}
-
-uint32_t Be32(std::string_view b, size_t at)
-{
-    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 8 | static_cast<uint8_t>(b[at + 3]);
+    return ByteCursor(reinterpret_cast<const uint8_t*>(b.data()), b.size(), order);
 }
 
 void Grow(Header& header, uint32_t width, uint32_t height)
@@ -54,31 +47,34 @@ constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 // reader. Every icon must lie inside the file with all the pixel rows it announces.
 Verdict ProbeIco(std::string_view b, Header& header)
 {
-    if (b.size() < 6 || Le16(b, 0) != 0 || (Le16(b, 2) != 1 && Le16(b, 2) != 2))
+    const ByteCursor file = CursorOf(b);
+    if (b.size() < 6 || file.U16Or0(0) != 0 || (file.U16Or0(2) != 1 && file.U16Or0(2) != 2))
         return Verdict::kDamaged;
-    const uint32_t count = Le16(b, 4);
+    const uint32_t count = file.U16Or0(4);
     if (count == 0 || 6 + uint64_t{count} * 16 > b.size())
         return Verdict::kDamaged;
     for (uint32_t i = 0; i < count; ++i) {
         const size_t entry = 6 + size_t{i} * 16;
-        const uint64_t length = Le32(b, entry + 8), offset = Le32(b, entry + 12);
+        const uint64_t length = file.U32Or0(entry + 8), offset = file.U32Or0(entry + 12);
         if (offset + length > b.size() || length < 40)
             return Verdict::kDamaged;
         const std::string_view icon = b.substr(offset, length);
+        const ByteCursor fields = CursorOf(icon);
         if (icon.substr(0, 8) == kPngSignature) {
             // IHDR, the first chunk, holds the size.
             if (icon.size() < 33 || icon.substr(12, 4) != "IHDR")
                 return Verdict::kDamaged;
-            const uint32_t width = Be32(icon, 16), height = Be32(icon, 20);
+            const ByteCursor png = CursorOf(icon, ByteOrder::Big);
+            const uint32_t width = png.U32Or0(16), height = png.U32Or0(20);
             if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
                 return Verdict::kDamaged;
             Grow(header, width, height);
             continue;
         }
-        const uint32_t headerSize = Le32(icon, 0);
-        const int32_t width = static_cast<int32_t>(Le32(icon, 4));
-        const int32_t doubleHeight = static_cast<int32_t>(Le32(icon, 8));
-        const uint32_t bits = Le16(icon, 14);
+        const uint32_t headerSize = fields.U32Or0(0);
+        const int32_t width = static_cast<int32_t>(fields.U32Or0(4));
+        const int32_t doubleHeight = static_cast<int32_t>(fields.U32Or0(8));
+        const uint32_t bits = fields.U16Or0(14);
         if (headerSize < 40 || width <= 0 || doubleHeight < 2)
             return Verdict::kDamaged;
         if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -112,7 +108,8 @@ Verdict ProbeGif(std::string_view b, Header& header)
 {
     if (b.size() < 13 || (b.substr(0, 6) != "GIF87a" && b.substr(0, 6) != "GIF89a"))
         return Verdict::kDamaged;
-    Grow(header, Le16(b, 6), Le16(b, 8));
+    const ByteCursor file = CursorOf(b);
+    Grow(header, file.U16Or0(6), file.U16Or0(8));
     size_t at = 13;
     const uint8_t screenFlags = static_cast<uint8_t>(b[10]);
     if (screenFlags & 0x80)
@@ -128,7 +125,7 @@ Verdict ProbeGif(std::string_view b, Header& header)
         } else if (block == 0x2C) {
             if (at + 9 > b.size())
                 return Verdict::kDamaged;
-            const uint32_t width = Le16(b, at + 4), height = Le16(b, at + 6);
+            const uint32_t width = file.U16Or0(at + 4), height = file.U16Or0(at + 6);
             const uint8_t flags = static_cast<uint8_t>(b[at + 8]);
             if (width == 0 || height == 0)
                 return Verdict::kDamaged;

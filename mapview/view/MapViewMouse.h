@@ -9,6 +9,7 @@
 #include "mapview/view/CMapView.h"
 
 class MapViewItems;
+struct Waypoint;
 
 // Owned by the view; reaches it through its interface.
 class MapViewMouse {
