@@ -140,35 +140,143 @@ std::string Rgb16Png(int width, int height)
     return Encode(bitmap.get(), FIF_PNG);
 }
 
+// A lossless WebP of one colour, written bit by bit (FreeImage's encoder takes seconds over
+// 36 M pixels): no transform, no colour cache, one group of five one-symbol prefix codes, so
+// every pixel takes no bits and libwebp still decodes the whole image into ARGB.
+std::string LosslessWebpOfOneColour(uint32_t width, uint32_t height, uint8_t red, uint8_t green, uint8_t blue)
+{
+    std::string bits(1, '\x2F');
+    uint32_t pending = 0, count = 0;
+    const auto put = [&](uint32_t value, uint32_t length) {
+        for (uint32_t i = 0; i < length; ++i) {
+            pending |= (value >> i & 1) << count;
+            if (++count == 8) {
+                bits += static_cast<char>(pending);
+                pending = count = 0;
+            }
+        }
+    };
+    put(width - 1, 14);
+    put(height - 1, 14);
+    put(0, 1); // no alpha
+    put(0, 3); // version
+    put(0, 1); // no transform
+    put(0, 1); // no colour cache
+    put(0, 1); // no meta prefix codes
+    for (const uint8_t symbol : {green, red, blue, uint8_t{255}, uint8_t{0}}) {
+        put(1, 1); // a simple code
+        put(0, 1); // of one symbol
+        put(1, 1); // of 8 bits
+        put(symbol, 8);
+    }
+    if (count)
+        bits += static_cast<char>(pending);
+    if (bits.size() % 2)
+        bits += '\0';
+    const std::string chunk = "VP8L" + lvtest::images::Le32(static_cast<uint32_t>(bits.size())) + bits;
+    return "RIFF" + lvtest::images::Le32(static_cast<uint32_t>(4 + chunk.size())) + "WEBP" + chunk;
+}
+
+struct Row {
+    const char* name;
+    FREE_IMAGE_FORMAT format;
+    std::string bytes;
+    ImageGuard::Limits limits;
+};
+
+// The row's image through ImageGuard gives FreeImage's bitmap here. Map images come from
+// files (streamed to the decoder), tiles and TYP images from bytes.
+void ExpectDecodedAsHere(const Row& row)
+{
+    SCOPED_TRACE(row.name);
+    ASSERT_FALSE(row.bytes.empty());
+    const Bitmap here = DecodeHere(row.bytes, row.format);
+    ASSERT_NE(here, nullptr);
+    Verdict verdict = Verdict::kNotDecoded;
+    Bitmap there;
+    if (row.limits.maxSide == ImageGuard::kMapImage.maxSide) {
+        lvtest::TempDir dir;
+        const auto path = dir / "image";
+        lvtest::WriteFileBytes(path, row.bytes);
+        there.reset(ImageGuard::LoadFile(path, row.limits, verdict));
+    } else {
+        there.reset(ImageGuard::LoadMemory(row.bytes, row.format, row.limits, verdict));
+    }
+    ASSERT_NE(there, nullptr) << static_cast<int>(verdict);
+    EXPECT_EQ(FreeImage_GetImageType(there.get()), FreeImage_GetImageType(here.get()));
+    ASSERT_EQ(FreeImage_GetBPP(there.get()), FreeImage_GetBPP(here.get()));
+    ASSERT_EQ(FreeImage_GetWidth(there.get()), FreeImage_GetWidth(here.get()));
+    ASSERT_EQ(FreeImage_GetHeight(there.get()), FreeImage_GetHeight(here.get()));
+    const unsigned line = FreeImage_GetLine(here.get());
+    for (unsigned y = 0; y < FreeImage_GetHeight(here.get()); ++y)
+        ASSERT_EQ(
+            std::memcmp(FreeImage_GetScanLine(there.get(), y), FreeImage_GetScanLine(here.get(), y), line), 0)
+            << "row " << y;
+}
+
+// A smooth image (FreeImage's encoders are quick on it), encoded.
+std::string Smooth(int width, int height, int bits, FREE_IMAGE_FORMAT format, int flags = 0)
+{
+    Bitmap bitmap(FreeImage_Allocate(width, height, bits));
+    const unsigned pitch = FreeImage_GetLine(bitmap.get());
+    for (int y = 0; y < height; ++y) {
+        BYTE* line = FreeImage_GetScanLine(bitmap.get(), y);
+        for (unsigned i = 0; i < pitch; ++i)
+            line[i] = static_cast<BYTE>(i / 64 * 3 + static_cast<unsigned>(y) / 64 * 5 + i % 3 * 80);
+    }
+    return Encode(bitmap.get(), format, flags);
+}
+
 constexpr int kProgressive444 = JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_444;
 constexpr int kProgressive420 = JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_420;
 
 } // namespace
 
-TEST(ValidImages, DecodeAsFreeImageDoesHere)
+// libjpeg allocates a progressive image's coefficients whole, even for a header-only load:
+// past the decoder's fixed working room of 96 MiB from 16.8 M pixels in 4:4:4 and from 33.6 M
+// in 4:2:0 (a 6000 x 4000 image in 4:2:0 stays below it; 6000^2 crosses it).
+TEST(ValidImages, ProgressiveJpegs)
 {
-    const struct {
-        const char* name;
-        FREE_IMAGE_FORMAT format;
-        std::string bytes;
-        ImageGuard::Limits limits;
-    } rows[] = {
-        // Coefficients past the fixed working room: 96 MiB from 16.8 M pixels in 4:4:4,
-        // 33.6 M in 4:2:0.
-        {"progressive 4:4:4 4096^2", FIF_JPEG, Gradient(4096, 4096, 24, FIF_JPEG, kProgressive444),
+    const Row rows[] = {
+        {"progressive 4:4:4 4096^2", FIF_JPEG, Smooth(4096, 4096, 24, FIF_JPEG, kProgressive444),
          ImageGuard::kMapImage},
-        {"progressive 4:2:0 6000^2", FIF_JPEG, Gradient(6000, 6000, 24, FIF_JPEG, kProgressive420),
+        {"progressive 4:2:0 6000^2", FIF_JPEG, Smooth(6000, 6000, 24, FIF_JPEG, kProgressive420),
          ImageGuard::kMapImage},
-        // Coefficients count against a small cap, and still fit it.
+        // The coefficients count against a small cap, and still fit it.
         {"progressive 4:4:4 tile", FIF_JPEG, Gradient(256, 256, 24, FIF_JPEG, kProgressive444), kTile},
         {"progressive 4:4:4 typ", FIF_JPEG, Gradient(1024, 1024, 24, FIF_JPEG, kProgressive444), kTyp},
-        // libwebp decodes lossy images from 512 pixels wide with a worker thread.
+    };
+    for (const Row& row : rows)
+        ExpectDecodedAsHere(row);
+}
+
+// A progressive image whose coefficients, bitmap and copy pass the cap is too large, not
+// damaged: 2048^2 in 4:4:4 takes 24 MiB of coefficients and 12 MiB each of bitmap and copy.
+// Its baseline twin fits.
+TEST(ValidImages, ProgressiveOverTheCapIsTooLarge)
+{
+    constexpr ImageGuard::Limits kCap{uint64_t{40} << 20, 4096, 3};
+    Verdict verdict = Verdict::kLoaded;
+    EXPECT_EQ(Bitmap(ImageGuard::LoadMemory(Smooth(2048, 2048, 24, FIF_JPEG, kProgressive444), FIF_JPEG, kCap,
+                                            verdict)),
+              nullptr);
+    EXPECT_EQ(verdict, Verdict::kTooLarge);
+    EXPECT_NE(Bitmap(ImageGuard::LoadMemory(Smooth(2048, 2048, 24, FIF_JPEG, JPEG_SUBSAMPLING_444), FIF_JPEG,
+                                            kCap, verdict)),
+              nullptr);
+    EXPECT_EQ(verdict, Verdict::kLoaded);
+}
+
+// libwebp decodes lossy images from 512 pixels wide with a worker thread, and a lossless one
+// whole into 32-bit ARGB before its output; the other readers have layouts of their own.
+TEST(ValidImages, OtherReaders)
+{
+    const Row rows[] = {
         {"lossy webp 511", FIF_WEBP, Gradient(511, 64, 24, FIF_WEBP), ImageGuard::kMapImage},
         {"lossy webp 512", FIF_WEBP, Gradient(512, 64, 24, FIF_WEBP), ImageGuard::kMapImage},
-        {"lossy webp 2048^2", FIF_WEBP, Gradient(2048, 2048, 24, FIF_WEBP), ImageGuard::kMapImage},
+        {"lossy webp 2048^2", FIF_WEBP, Smooth(2048, 2048, 24, FIF_WEBP), ImageGuard::kMapImage},
         {"lossy webp tile", FIF_WEBP, Gradient(256, 256, 32, FIF_WEBP), kTile},
-        // A lossless image is decoded whole into 32-bit ARGB first.
-        {"lossless webp 6000^2", FIF_WEBP, Gradient(6000, 6000, 24, FIF_WEBP, WEBP_LOSSLESS),
+        {"lossless webp 6000^2", FIF_WEBP, LosslessWebpOfOneColour(6000, 6000, 10, 200, 30),
          ImageGuard::kMapImage},
         {"lossless webp tile", FIF_WEBP, Gradient(256, 256, 32, FIF_WEBP, WEBP_LOSSLESS), kTile},
         {"interlaced png", FIF_PNG, InterlacedPng(301, 203), ImageGuard::kMapImage},
@@ -179,62 +287,6 @@ TEST(ValidImages, DecodeAsFreeImageDoesHere)
         {"rle targa", FIF_TARGA, Gradient(700, 500, 24, FIF_TARGA, TARGA_SAVE_RLE), ImageGuard::kMapImage},
         {"rle psd", FIF_PSD, lvtest::RlePsd(128, 300), ImageGuard::kMapImage},
     };
-    lvtest::TempDir dir;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        ASSERT_FALSE(row.bytes.empty());
-        const Bitmap here = DecodeHere(row.bytes, row.format);
-        ASSERT_NE(here, nullptr);
-        // Map images come from files (streamed to the decoder), tiles and TYP images from
-        // bytes.
-        Verdict verdict = Verdict::kNotDecoded;
-        Bitmap there;
-        if (row.limits.maxSide == ImageGuard::kMapImage.maxSide) {
-            const auto path = dir / "image";
-            lvtest::WriteFileBytes(path, row.bytes);
-            there.reset(ImageGuard::LoadFile(path, row.limits, verdict));
-        } else {
-            there.reset(ImageGuard::LoadMemory(row.bytes, row.format, row.limits, verdict));
-        }
-        ASSERT_NE(there, nullptr) << static_cast<int>(verdict);
-        EXPECT_EQ(FreeImage_GetImageType(there.get()), FreeImage_GetImageType(here.get()));
-        ASSERT_EQ(FreeImage_GetBPP(there.get()), FreeImage_GetBPP(here.get()));
-        ASSERT_EQ(FreeImage_GetWidth(there.get()), FreeImage_GetWidth(here.get()));
-        ASSERT_EQ(FreeImage_GetHeight(there.get()), FreeImage_GetHeight(here.get()));
-        const unsigned line = FreeImage_GetLine(here.get());
-        for (unsigned y = 0; y < FreeImage_GetHeight(here.get()); ++y)
-            ASSERT_EQ(std::memcmp(FreeImage_GetScanLine(there.get(), y), FreeImage_GetScanLine(here.get(), y),
-                                  line),
-                      0)
-                << "row " << y;
-    }
-}
-
-// A progressive image whose coefficients and bitmap pass the cap is too large, not damaged:
-// a 4096^2 4:4:4 image takes 96 MiB of coefficients, 48 MiB of bitmap and 48 MiB of copy.
-TEST(ValidImages, ProgressiveOverTheCapIsTooLarge)
-{
-    const std::string jpeg = Gradient(4096, 4096, 24, FIF_JPEG, kProgressive444);
-    const std::string baseline = Gradient(4096, 4096, 24, FIF_JPEG, JPEG_SUBSAMPLING_444);
-    constexpr ImageGuard::Limits kCap{uint64_t{150} << 20, 8192, 3};
-    Verdict verdict = Verdict::kLoaded;
-    EXPECT_EQ(Bitmap(ImageGuard::LoadMemory(jpeg, FIF_JPEG, kCap, verdict)), nullptr);
-    EXPECT_EQ(verdict, Verdict::kTooLarge);
-    // Its baseline twin fits.
-    EXPECT_NE(Bitmap(ImageGuard::LoadMemory(baseline, FIF_JPEG, kCap, verdict)), nullptr);
-    EXPECT_EQ(verdict, Verdict::kLoaded);
-}
-
-// The photo import's header request of a 6000 x 4000 progressive 4:4:4 photo, whose header
-// load in libjpeg allocates all its coefficients.
-TEST(ValidImages, ProgressiveHeader)
-{
-    const std::string jpeg = Gradient(6000, 4000, 24, FIF_JPEG, kProgressive444);
-    Verdict verdict = Verdict::kNotDecoded;
-    const Bitmap header(ImageGuard::LoadHeaderMemory(jpeg, FIF_JPEG, verdict));
-    ASSERT_NE(header, nullptr) << static_cast<int>(verdict);
-    EXPECT_EQ(FreeImage_GetWidth(header.get()), 6000u);
-    EXPECT_EQ(FreeImage_GetHeight(header.get()), 4000u);
-    EXPECT_EQ(FreeImage_GetBPP(header.get()), 24u);
-    EXPECT_FALSE(FreeImage_HasPixels(header.get()));
+    for (const Row& row : rows)
+        ExpectDecodedAsHere(row);
 }

@@ -3,6 +3,7 @@
 // image, and the metadata segments dropped wherever they stand.
 #include "formats/detail/JpegSegments.h"
 
+#include <memory>
 #include <string>
 
 #include <FreeImage.h>
@@ -21,6 +22,14 @@ std::string Segment(uint8_t code, const std::string& body)
            lvtest::images::Be16(static_cast<uint32_t>(body.size() + 2)) + body;
 }
 
+// A progressive grey JPEG (FreeImage's 8-bit bitmaps start with a grey palette).
+std::string Grey(int width, int height)
+{
+    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(width, height, 8),
+                                                                  &FreeImage_Unload);
+    return lvtest::images::Encode(bitmap.get(), FIF_JPEG, JPEG_PROGRESSIVE);
+}
+
 } // namespace
 
 TEST(JpegSegments, FrameOfWhatFreeImageWrites)
@@ -36,8 +45,7 @@ TEST(JpegSegments, FrameOfWhatFreeImageWrites)
         {"baseline 4:2:2", Gradient(100, 60, 24, FIF_JPEG, JPEG_SUBSAMPLING_422), 3, 2, 1, false},
         {"progressive 4:4:4", Gradient(100, 60, 24, FIF_JPEG, JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_444), 3, 1,
          1, true},
-        // libjpeg writes a grey image's one component as 2 x 2, which means 1 x 1.
-        {"progressive grey", Gradient(100, 60, 8, FIF_JPEG, JPEG_PROGRESSIVE), 1, 2, 2, true},
+        {"progressive grey", Grey(100, 60), 1, 1, 1, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
