@@ -225,7 +225,8 @@ bool InstallFilter()
           SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(getrandom), SCMP_SYS(sysinfo)})
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0;
     // Signals to itself only (abort and raise): the process never forks, so its id is fixed
-    // now. kill, tkill, rt_sigqueueinfo and the pidfd calls stay refused.
+    // now. No other allowed call reaches another process: kill, tkill, rt_sigqueueinfo, the
+    // pidfd and process_vm calls are refused, prlimit64 names this process (0) only.
     ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
                                 SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))) == 0;
     ok = ok && seccomp_load(filter) == 0;
