@@ -234,20 +234,32 @@ constexpr int kProgressive420 = JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_420;
 
 // libjpeg allocates a progressive image's coefficients whole, even for a header-only load:
 // past the decoder's fixed working room of 96 MiB from 16.8 M pixels in 4:4:4 and from 33.6 M
-// in 4:2:0 (a 6000 x 4000 image in 4:2:0 stays below it; 6000^2 crosses it).
-TEST(ValidImages, ProgressiveJpegs)
+// in 4:2:0 (a 6000 x 4000 image in 4:2:0 stays below it; 6000^2 crosses it). Small caps count
+// the coefficients too, and still take a progressive tile and TYP image.
+TEST(ValidImages, Progressive444Jpegs)
 {
-    const Row rows[] = {
-        {"progressive 4:4:4 4096^2", FIF_JPEG, Smooth(4096, 4096, 24, FIF_JPEG, kProgressive444),
-         ImageGuard::kMapImage},
-        {"progressive 4:2:0 6000^2", FIF_JPEG, Smooth(6000, 6000, 24, FIF_JPEG, kProgressive420),
-         ImageGuard::kMapImage},
-        // The coefficients count against a small cap, and still fit it.
-        {"progressive 4:4:4 tile", FIF_JPEG, Gradient(256, 256, 24, FIF_JPEG, kProgressive444), kTile},
-        {"progressive 4:4:4 typ", FIF_JPEG, Gradient(1024, 1024, 24, FIF_JPEG, kProgressive444), kTyp},
-    };
-    for (const Row& row : rows)
-        ExpectDecodedAsHere(row);
+    ExpectDecodedAsHere({"progressive 4:4:4 4096^2", FIF_JPEG,
+                         Smooth(4096, 4096, 24, FIF_JPEG, kProgressive444), ImageGuard::kMapImage});
+    ExpectDecodedAsHere(
+        {"progressive 4:4:4 tile", FIF_JPEG, Gradient(256, 256, 24, FIF_JPEG, kProgressive444), kTile});
+    ExpectDecodedAsHere(
+        {"progressive 4:4:4 typ", FIF_JPEG, Gradient(1024, 1024, 24, FIF_JPEG, kProgressive444), kTyp});
+}
+
+TEST(ValidImages, Progressive420Jpeg)
+{
+    ExpectDecodedAsHere({"progressive 4:2:0 6000^2", FIF_JPEG,
+                         Smooth(6000, 6000, 24, FIF_JPEG, kProgressive420), ImageGuard::kMapImage});
+}
+
+// libwebp decodes a lossless image whole into 32-bit ARGB before its output: 4 bytes a pixel
+// beyond the bitmap and the output.
+TEST(ValidImages, LosslessWebp)
+{
+    ExpectDecodedAsHere({"lossless webp 6000^2", FIF_WEBP, LosslessWebpOfOneColour(6000, 6000, 10, 200, 30),
+                         ImageGuard::kMapImage});
+    ExpectDecodedAsHere(
+        {"lossless webp tile", FIF_WEBP, Gradient(256, 256, 32, FIF_WEBP, WEBP_LOSSLESS), kTile});
 }
 
 // A progressive image whose coefficients, bitmap and copy pass the cap is too large, not
@@ -267,8 +279,8 @@ TEST(ValidImages, ProgressiveOverTheCapIsTooLarge)
     EXPECT_EQ(verdict, Verdict::kLoaded);
 }
 
-// libwebp decodes lossy images from 512 pixels wide with a worker thread, and a lossless one
-// whole into 32-bit ARGB before its output; the other readers have layouts of their own.
+// libwebp decodes lossy images from 512 pixels wide with a worker thread; the other readers
+// have layouts of their own.
 TEST(ValidImages, OtherReaders)
 {
     const Row rows[] = {
@@ -276,9 +288,6 @@ TEST(ValidImages, OtherReaders)
         {"lossy webp 512", FIF_WEBP, Gradient(512, 64, 24, FIF_WEBP), ImageGuard::kMapImage},
         {"lossy webp 2048^2", FIF_WEBP, Smooth(2048, 2048, 24, FIF_WEBP), ImageGuard::kMapImage},
         {"lossy webp tile", FIF_WEBP, Gradient(256, 256, 32, FIF_WEBP), kTile},
-        {"lossless webp 6000^2", FIF_WEBP, LosslessWebpOfOneColour(6000, 6000, 10, 200, 30),
-         ImageGuard::kMapImage},
-        {"lossless webp tile", FIF_WEBP, Gradient(256, 256, 32, FIF_WEBP, WEBP_LOSSLESS), kTile},
         {"interlaced png", FIF_PNG, InterlacedPng(301, 203), ImageGuard::kMapImage},
         {"interlaced png typ", FIF_PNG, InterlacedPng(37, 29), kTyp},
         {"16-bit png", FIF_PNG, Rgb16Png(1000, 700), ImageGuard::kMapImage},
