@@ -31,7 +31,7 @@ public:
     };
 
     struct Limits {
-        uint64_t maxBytes; // the decoded bitmap and the caller's copies
+        uint64_t maxBytes; // the decoded bitmap, the caller's copies and the reader's own (JPEG coefficients)
         uint32_t maxSide;
         uint32_t copyBytesPerPixel; // what the caller's copies take a pixel
     };

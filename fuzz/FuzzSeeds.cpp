@@ -60,9 +60,15 @@ void WriteImageSeeds(const std::filesystem::path& out)
     answer.pixelLength = 0;
     std::string header(1, '\1');
     AppendRecord(header, answer);
+    // A small image refused for the reader's working bytes (a progressive JPEG's coefficients).
+    answer.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
+    answer.workBytes = 256 * 256 * 14;
+    std::string tooLarge(1, '\0');
+    AppendRecord(tooLarge, answer);
     std::filesystem::create_directories(out / "ImageDecoderAnswer");
     lvtest::WriteFileBytes(out / "ImageDecoderAnswer" / "decoded", decoded);
     lvtest::WriteFileBytes(out / "ImageDecoderAnswer" / "header", header);
+    lvtest::WriteFileBytes(out / "ImageDecoderAnswer" / "too-large", tooLarge);
 }
 
 } // namespace

@@ -64,10 +64,12 @@ bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile)
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
     if (format != FIF_PNG && format != FIF_JPEG && format != FIF_GIF && format != FIF_WEBP)
         return false;
-    // A tile of at most 16 bits a channel, its 24-bit copy and the copy handed out. A few
-    // hundred bytes can announce gigabytes, in the header or in a thumbnail: the first is
-    // refused before decoding, the second by the decoder's limit.
-    constexpr ImageGuard::Limits kTile{uint64_t{kTileSide} * kTileSide * (8 + 6), kTileSide, 6};
+    // A tile of at most 16 bits a channel, the reader's own copy of it (a progressive JPEG's
+    // coefficients, up to 8 bytes a pixel for four components; a lossless WebP's ARGB image),
+    // its 24-bit copy and the copy handed out. A few hundred bytes can announce gigabytes, in
+    // the header or in a thumbnail: the first is refused before decoding, the second by the
+    // decoder's limit.
+    constexpr ImageGuard::Limits kTile{uint64_t{kTileSide} * kTileSide * (8 + 8 + 6), kTileSide, 6};
     ImageGuard::Verdict verdict;
     std::unique_ptr<FIBITMAP, Unload> loaded(ImageGuard::LoadMemory(bytes, format, kTile, verdict));
     if (!loaded || FreeImage_GetWidth(loaded.get()) != kTileSide ||

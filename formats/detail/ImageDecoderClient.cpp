@@ -56,14 +56,6 @@ bool IsHeaderSound(const DecoderAnswer& answer)
            answer.pixelLength == 0;
 }
 
-bool Within(const DecoderAnswer& answer, const DecoderRequest& request)
-{
-    return answer.width > 0 && answer.height > 0 && answer.width <= request.maxSide &&
-           answer.height <= request.maxSide &&
-           DecodedBytes(answer.width, answer.height, answer.bpp, request.copyBytesPerPixel) <=
-               request.maxBytes;
-}
-
 bool IsEmpty(const DecoderAnswer& answer)
 {
     return answer.width == 0 && answer.height == 0 && answer.type == 0 && answer.bpp == 0 &&
@@ -187,7 +179,7 @@ DecodeResult ReadDecoderAnswer(const AnswerReader& read, const DecoderRequest& r
     DecodeOutcome outcome = DecodeOutcome::kFailed;
     switch (static_cast<DecoderStatus>(answer.status)) {
     case DecoderStatus::kDecoded:
-        sound = IsLayout(answer.type, answer.bpp) && Within(answer, request);
+        sound = IsLayout(answer.type, answer.bpp) && FitsRequest(answer, request);
         if (sound) {
             bool noMemory = false;
             result.bitmap = ReadBitmap(read, answer, noMemory);
@@ -200,8 +192,8 @@ DecodeResult ReadDecoderAnswer(const AnswerReader& read, const DecoderRequest& r
         outcome = DecodeOutcome::kHeader;
         break;
     case DecoderStatus::kTooLarge:
-        // A size the limits allow is no reason to refuse.
-        sound = IsHeaderSound(answer) && !Within(answer, request);
+        // A size the limits allow, with the reader's working bytes, is no reason to refuse.
+        sound = IsHeaderSound(answer) && !FitsRequest(answer, request);
         outcome = DecodeOutcome::kTooLarge;
         break;
     case DecoderStatus::kDamaged:

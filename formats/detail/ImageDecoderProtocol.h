@@ -67,7 +67,10 @@ struct DecoderAnswer {
     uint32_t transparent = 0;       // FreeImage_IsTransparent
     uint32_t transparencyCount = 0; // alpha bytes after the palette
     uint32_t messageLength = 0;     // message bytes right after the answer
-    uint64_t pixelLength = 0;       // pitch x height bytes, FreeImage's rows from the bottom, last
+    // What the reader allocates beside the bitmap in proportion to the image (a progressive
+    // JPEG's coefficients, a lossless WebP's ARGB image), counted against maxBytes.
+    uint64_t workBytes = 0;
+    uint64_t pixelLength = 0; // pitch x height bytes, FreeImage's rows from the bottom, last
 };
 
 // Bytes of one row as FreeImage keeps it: whole bytes, rounded up to 4.
@@ -82,6 +85,17 @@ constexpr uint64_t PitchOf(uint64_t width, uint64_t bpp)
 constexpr uint64_t DecodedBytes(uint64_t width, uint64_t height, uint64_t bpp, uint64_t copyBytesPerPixel)
 {
     return PitchOf(width, bpp) * height + width * height * copyBytesPerPixel;
+}
+
+// The one size rule, which the decoder applies before it decodes and the program to every
+// answer: each side within maxSide, and the decoded bitmap, the caller's copies and the
+// reader's working bytes within maxBytes.
+constexpr bool FitsRequest(const DecoderAnswer& answer, const DecoderRequest& request)
+{
+    return answer.width > 0 && answer.height > 0 && answer.width <= request.maxSide &&
+           answer.height <= request.maxSide && answer.workBytes <= request.maxBytes &&
+           DecodedBytes(answer.width, answer.height, answer.bpp, request.copyBytesPerPixel) <=
+               request.maxBytes - answer.workBytes;
 }
 
 // The address space the decoder may use for one request beyond what it held at its start.

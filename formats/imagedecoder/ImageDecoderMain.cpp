@@ -35,6 +35,8 @@
 
 #include "formats/FreeImageHandles.h"
 #include "formats/detail/ImageDecoderProtocol.h"
+#include "formats/detail/JpegSegments.h"
+#include "model/binary/ByteCursor.h"
 
 // Whether an allocation failed since the flag was last cleared. A reader that meets a
 // failed allocation often goes on without the part it wanted (a thumbnail, a metadata
@@ -220,9 +222,13 @@ bool InstallFilter()
     for (const int call :
          {SCMP_SYS(exit), SCMP_SYS(exit_group), SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
           SCMP_SYS(futex), SCMP_SYS(getrusage), SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday),
-          SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(tgkill), SCMP_SYS(sched_yield), SCMP_SYS(getrandom),
-          SCMP_SYS(sysinfo)})
+          SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(getrandom), SCMP_SYS(sysinfo)})
         ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0) == 0;
+    // Signals to itself only (abort and raise): the process never forks, so its id is fixed
+    // now. No other allowed call reaches another process: kill, tkill, rt_sigqueueinfo, the
+    // pidfd and process_vm calls are refused, prlimit64 names this process (0) only.
+    ok = ok && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1,
+                                SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(::getpid()))) == 0;
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
     return ok;
@@ -246,12 +252,90 @@ bool PrepareDescriptors()
     return true;
 }
 
-bool FitsRequest(const DecoderAnswer& answer, const DecoderRequest& request)
+// libwebp's worker interface (src/utils/thread_utils.h, not installed with its headers):
+// the decoder of lossy images from 512 pixels wide hands its filtering to a worker thread,
+// and creating a thread makes system calls the filter refuses. Here a worker runs its job
+// at once in the calling thread, as libwebp does when built without threads.
+extern "C" {
+enum WebPWorkerStatus { kWorkerNotOk = 0, kWorkerOk, kWorkerWork };
+struct WebPWorker {
+    void* impl;
+    WebPWorkerStatus status;
+    int (*hook)(void*, void*);
+    void* data1;
+    void* data2;
+    int hadError;
+};
+struct WebPWorkerInterface {
+    void (*init)(WebPWorker*);
+    int (*reset)(WebPWorker*);
+    int (*sync)(WebPWorker*);
+    void (*launch)(WebPWorker*);
+    void (*execute)(WebPWorker*);
+    void (*end)(WebPWorker*);
+};
+int WebPSetWorkerInterface(const WebPWorkerInterface* workerInterface);
+}
+
+const WebPWorkerInterface kWorkerInOneThread{
+    [](WebPWorker* worker) {
+        std::memset(worker, 0, sizeof *worker);
+        worker->status = kWorkerNotOk;
+    },
+    [](WebPWorker* worker) {
+        worker->hadError = 0;
+        worker->status = kWorkerOk;
+        return 1;
+    },
+    [](WebPWorker* worker) { return worker->hadError ? 0 : 1; },
+    [](WebPWorker* worker) { kWorkerInOneThread.execute(worker); },
+    [](WebPWorker* worker) {
+        if (worker->hook)
+            worker->hadError |= !worker->hook(worker->data1, worker->data2);
+    },
+    [](WebPWorker* worker) { worker->status = kWorkerNotOk; },
+};
+
+// What libwebp allocates beside its output for a lossless image: the whole image as 32-bit
+// ARGB plus 32 cache rows (vp8l_dec.c, AllocateInternalBuffers32b), and for an alpha plane
+// (ALPH, itself lossless) a byte a pixel twice. Chunks are walked through a bounded cursor;
+// what does not walk adds nothing, and the reader then judges the file.
+uint64_t WebpWorkBytes(std::string_view bytes)
 {
-    return answer.width > 0 && answer.height > 0 && answer.width <= request.maxSide &&
-           answer.height <= request.maxSide &&
-           DecodedBytes(answer.width, answer.height, answer.bpp, request.copyBytesPerPixel) <=
-               request.maxBytes;
+    using model::binary::ByteCursor;
+    const ByteCursor file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WEBP")
+        return 0;
+    uint64_t work = 0, canvas = 0;
+    for (uint64_t at = 12; file.Has(at, 8);) {
+        const std::string_view tag = bytes.substr(static_cast<size_t>(at), 4);
+        const uint64_t length = file.U32Or0(at + 4);
+        const uint64_t body = at + 8;
+        if (tag == "VP8X" && file.Has(body, 10)) {
+            uint32_t width = 0, height = 0;
+            file.U24(body + 4, width);
+            file.U24(body + 7, height);
+            canvas = (uint64_t{width} + 1) * (uint64_t{height} + 1);
+        } else if (tag == "VP8L" && file.Has(body, 5) && file.U8Or0(body) == 0x2F) {
+            const uint32_t bits = file.U32Or0(body + 1);
+            const uint64_t width = (bits & 0x3FFF) + 1, height = ((bits >> 14) & 0x3FFF) + 1;
+            work += (width * height + 32 * width) * 4;
+        } else if (tag == "ALPH") {
+            work += 2 * canvas;
+        }
+        at = body + length + (length & 1);
+    }
+    return work;
+}
+
+// The header FreeImage's JPEG reader gives the frame (grey or 24-bit), for a refusal before
+// the reader starts.
+void DescribeFrame(const JpegFrame& frame, DecoderAnswer& answer)
+{
+    answer.width = frame.width;
+    answer.height = frame.height;
+    answer.type = FIT_BITMAP;
+    answer.bpp = frame.components == 1 ? 8 : 24;
 }
 
 void Describe(FIBITMAP* bitmap, DecoderAnswer& answer)
@@ -319,6 +403,30 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
     if (!known || (op != DecoderOp::kHeader && op != DecoderOp::kDecode) ||
         (op == DecoderOp::kHeader && !header))
         return Refuse(answer, DecoderStatus::kRefused);
+    // Readers allocate in proportion to the image beyond their fixed working room; a JPEG's
+    // metadata (an Exif thumbnail, which FreeImage decodes even for the header) goes before
+    // any reader sees the bytes.
+    uint64_t work = 0;
+    if (format == FIF_JPEG) {
+        bytes.resize(StripJpegMetadata(bytes.data(), bytes.size()));
+        JpegFrame frame;
+        if (ReadJpegFrame(bytes, frame)) {
+            work = JpegWorkBytes(frame);
+            DescribeFrame(frame, answer);
+            answer.workBytes = work;
+            // libjpeg allocates a progressive image's coefficients even for the header.
+            const bool tooLarge =
+                op == DecoderOp::kHeader ? work > kMaxDecodedBytes : !FitsRequest(answer, request);
+            if (tooLarge) {
+                answer.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
+                return SendAnswer(answer, nullptr);
+            }
+            answer = DecoderAnswer{};
+            answer.sequence = request.sequence;
+        }
+    } else if (format == FIF_WEBP) {
+        work = WebpWorkBytes(bytes);
+    }
     const FreeImageMemory memory(
         FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())));
     if (!memory)
@@ -328,7 +436,7 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
     if (header) {
         // The header-only load has the working room alone: a thumbnail that the reader
         // decodes with it must fit there.
-        if (!Allow(bytes.size() + kDecoderWorkBytes))
+        if (!Allow(bytes.size() + kDecoderWorkBytes + work))
             return false;
         FreeImageBitmap probe(FreeImage_LoadFromMemory(format, memory.get(), FIF_LOAD_NOPIXELS));
         if (!probe)
@@ -336,6 +444,7 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
         if (g_allocationFailed)
             return Refuse(answer, DecoderStatus::kNotDecoded);
         Describe(probe.get(), answer);
+        answer.workBytes = work;
         if (op == DecoderOp::kHeader) {
             answer.status = static_cast<uint32_t>(DecoderStatus::kHeader);
             return SendAnswer(answer, nullptr);
@@ -348,13 +457,14 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
         room = 2 * DecodedBytes(answer.width, answer.height, answer.bpp, 0);
         FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
     }
-    if (!Allow(bytes.size() + room + kDecoderWorkBytes))
+    if (!Allow(bytes.size() + room + kDecoderWorkBytes + work))
         return false;
     FreeImageBitmap bitmap(FreeImage_LoadFromMemory(format, memory.get(), request.flags));
     if (!bitmap || g_allocationFailed || !FreeImage_HasPixels(bitmap.get()) ||
         !FreeImage_GetBits(bitmap.get()))
         return Refuse(answer, DecoderStatus::kNotDecoded);
     Describe(bitmap.get(), answer);
+    answer.workBytes = work;
     // A reader whose header lied, or that has none, is held to the request all the same.
     if (!FitsRequest(answer, request)) {
         answer.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
@@ -382,6 +492,8 @@ int main()
     ::mallopt(M_TRIM_THRESHOLD, kHeapKept);
     FreeImage_Initialise(FALSE);
     FreeImage_SetOutputMessage(OnMessage);
+    if (!WebPSetWorkerInterface(&kWorkerInOneThread))
+        return 1;
     g_base = AddressSpaceNow();
     g_most = DecoderAddressSpace(kMaxEncodedBytes, kMaxDecodedBytes);
     if (g_base == 0 || !SetLimit(RLIMIT_AS, g_base + g_most, g_base + g_most) || !InstallFilter())

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "model/items/GarminSymbolTable.h"
 #include "model/items/ProjectData.h"
 #include "model/text/TextEncoding.h"
+#include "support/ImageReproducers.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -160,8 +162,9 @@ std::string ExifBlock(const std::vector<Entry>& gps, const std::vector<Entry>& e
     return tiff.Bytes();
 }
 
-// A JPEG whose EXIF segment holds an Exif block and a GPS block.
-std::string Photo(const std::vector<Entry>& gps, const std::vector<Entry>& exif = {}, bool big = false)
+// A JPEG (8x8 unless given) whose EXIF segment holds an Exif block and a GPS block.
+std::string Photo(const std::vector<Entry>& gps, const std::vector<Entry>& exif = {}, bool big = false,
+                  std::string jpeg = TinyImage(FIF_JPEG))
 {
     const std::string tiff = ExifBlock(gps, exif, big);
     std::string segment = "\xFF\xE1";
@@ -169,7 +172,6 @@ std::string Photo(const std::vector<Entry>& gps, const std::vector<Entry>& exif 
     segment += static_cast<char>(length >> 8);
     segment += static_cast<char>(length & 0xFF);
     segment += std::string("Exif\0\0", 6) + tiff;
-    std::string jpeg = TinyImage(FIF_JPEG);
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 
@@ -327,6 +329,26 @@ TEST(FilterJPGTest, GpsBlockToWaypoint)
             EXPECT_TRUE(p.GetPhotoPath(&photo));
             EXPECT_EQ(photo, Wide(path));
         }
+    }
+}
+
+// A 6000 x 4000 progressive 4:4:4 photo, for whose header alone libjpeg allocates every
+// coefficient of the image (144 MB), gives its waypoint as its baseline twin does.
+TEST(FilterJPGTest, LargeProgressivePhoto)
+{
+    std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(6000, 4000, 24),
+                                                                  &FreeImage_Unload);
+    lvtest::TempDir dir;
+    for (const int flags : {JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_444, JPEG_SUBSAMPLING_444}) {
+        SCOPED_TRACE(flags);
+        const auto path = dir / "photo.jpg";
+        lvtest::WriteFileBytes(
+            path, Photo(Position(), {}, false, lvtest::images::Encode(bitmap.get(), FIF_JPEG, flags)));
+        FilterJPG filter;
+        ProjectData project;
+        ASSERT_TRUE(filter.Import(Wide(path), project)) << filter.GetLastError();
+        ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 1u);
+        EXPECT_NEAR(project.m_waypoints.m_points.GetAt(0)->m_lat, 48 + 8 / 60.0 + 30 / 3600.0, 1e-12);
     }
 }
 

@@ -168,22 +168,24 @@ TEST(ImageGuard, IconDirectory)
 }
 
 // Each reproducer gives a refusal, the test process's memory stays put, nothing is written,
-// and the decoder serves the next image (started anew after a crash).
+// and the decoder serves the next image (started anew after a crash). The JPEG tile is the
+// exception: its thumbnail is dropped before any reader sees it, so the tile itself decodes.
 TEST(ImageGuard, ReproducersAreRefusedOutsideTheProgram)
 {
     lvtest::TempDir dir;
     const ImageGuard::Limits typ{uint64_t{24} << 20, 1024, 8};
-    const ImageGuard::Limits tile{256 * 256 * 14, 256, 6};
+    const ImageGuard::Limits tile{256 * 256 * (8 + 8 + 6), 256, 6};
     const struct {
         const char* name;
         std::string bytes;
         ImageGuard::Limits limits;
+        bool decodes = false;
     } rows[] = {
         {"rle.tga", lvtest::RleTargaWithoutData(), ImageGuard::kMapImage},
         {"rle-typ.tga", lvtest::RleTargaWithoutData(), typ},
         {"rle.psd", lvtest::DamagedRlePsd(), ImageGuard::kMapImage},
         {"subifd.tif", lvtest::TiffWithSubIfd(60000), ImageGuard::kMapImage},
-        {"thumbnail.jpg", lvtest::JpegWithExifThumbnail(16384), tile},
+        {"thumbnail.jpg", lvtest::JpegWithExifThumbnail(16384), tile, true},
         {"thumbnail.psd", lvtest::PsdWithThumbnail(16384), ImageGuard::kMapImage},
         {"thumbnail-typ.psd", lvtest::PsdWithThumbnail(16384), typ},
         {"cap16.png", lvtest::Png16Announcing(16384), ImageGuard::kMapImage},
@@ -196,8 +198,8 @@ TEST(ImageGuard, ReproducersAreRefusedOutsideTheProgram)
         lvtest::MemoryGauge gauge;
         Verdict verdict = Verdict::kLoaded;
         Bitmap bitmap(ImageGuard::LoadFile(dir / row.name, row.limits, verdict));
-        EXPECT_EQ(bitmap, nullptr);
-        EXPECT_NE(verdict, Verdict::kLoaded);
+        EXPECT_EQ(bitmap != nullptr, row.decodes);
+        EXPECT_EQ(verdict == Verdict::kLoaded, row.decodes);
         EXPECT_LT(gauge.Growth(), uint64_t{100} << 20);
         Bitmap next(ImageGuard::LoadMemory(good, FIF_PNG, kIcon, verdict));
         EXPECT_NE(next, nullptr);

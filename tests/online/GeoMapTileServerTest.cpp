@@ -250,13 +250,14 @@ TEST(GeoMapTileServerTest, EveryPngDepthDecodesToTheSamePixels)
     }
 }
 
-// A 1.1 KB tile whose Exif thumbnail announces 16384 x 16384 is refused without this process
-// allocating it; tiles after it decode.
-TEST(GeoMapTileServerTest, HugeThumbnailsAreRefused)
+// A 1.1 KB tile whose Exif thumbnail announces 16384 x 16384 decodes as a tile: the thumbnail
+// is dropped before any reader sees it. A PNG announcing that size is refused; neither makes
+// this process grow, and tiles after them decode.
+TEST(GeoMapTileServerTest, HugeThumbnailsCostNothing)
 {
     lvtest::MemoryGauge gauge;
     TileBitmap tile;
-    EXPECT_FALSE(GeoMapTileServer::Decode(lvtest::JpegWithExifThumbnail(16384), tile));
+    EXPECT_TRUE(GeoMapTileServer::Decode(lvtest::JpegWithExifThumbnail(16384), tile));
     EXPECT_FALSE(GeoMapTileServer::Decode(lvtest::Png16Announcing(16384), tile));
     EXPECT_LT(gauge.Growth(), uint64_t{100} << 20);
     EXPECT_TRUE(GeoMapTileServer::Decode(lvtest::JpegWithExifThumbnail(64), tile));

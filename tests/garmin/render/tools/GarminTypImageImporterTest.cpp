@@ -426,11 +426,9 @@ TEST(GarminTypImageImporterTest, HostileImagesAreRefused)
     lvtest::WriteFileBytes(dir / "rle.psd", lvtest::DamagedRlePsd());
     lvtest::WriteFileBytes(dir / "thumbnail.psd", lvtest::PsdWithThumbnail(16384));
     lvtest::WriteFileBytes(dir / "subifd.tif", lvtest::TiffWithSubIfd(60000));
-    lvtest::WriteFileBytes(dir / "thumbnail.jpg", lvtest::JpegWithExifThumbnail(16384));
     for (const std::filesystem::path& file :
          {lvtest::DataPath("images/bitcount-ff20.ico"), lvtest::DataPath("images/huge.ico"), wide,
-          dir / "rle.tga", dir / "rle.psd", dir / "thumbnail.psd", dir / "subifd.tif",
-          dir / "thumbnail.jpg"}) {
+          dir / "rle.tga", dir / "rle.psd", dir / "thumbnail.psd", dir / "subifd.tif"}) {
         const std::wstring path = Utf8ToWide(file.string());
         lvtest::MemoryGauge gauge;
         GarminTypImageImporter importer;
@@ -438,6 +436,15 @@ TEST(GarminTypImageImporterTest, HostileImagesAreRefused)
         EXPECT_EQ(importer.GetText(), L"Error: Unable to load image from \"" + path + L"\".");
         EXPECT_LT(gauge.Growth(), uint64_t{100} << 20) << file;
     }
+    // A JPEG's thumbnail is dropped before any reader sees it: the image itself is read, and
+    // refused for its own size.
+    const std::filesystem::path jpeg = dir / "thumbnail.jpg";
+    lvtest::WriteFileBytes(jpeg, lvtest::JpegWithExifThumbnail(16384));
+    lvtest::MemoryGauge gauge;
+    GarminTypImageImporter importer;
+    EXPECT_FALSE(importer.ImportFile(Utf8ToWide(jpeg.string())));
+    EXPECT_NE(importer.GetText().find(L"Image size: 256x256\n"), std::wstring::npos) << importer.GetText();
+    EXPECT_LT(gauge.Growth(), uint64_t{100} << 20);
 }
 
 TEST(GarminTypImageImporterTest, Help)
