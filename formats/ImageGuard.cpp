@@ -243,6 +243,11 @@ std::wstring ImageGuard::DecoderMissingText()
     return text + (places.empty() ? L"." : L"; looked for: " + places + L".");
 }
 
+void ImageGuard::SetDecoderPlacesForTest(std::vector<std::filesystem::path> places)
+{
+    formats::detail::SetDecoderCandidatesForTest(std::move(places));
+}
+
 bool ImageGuard::IsGuarded(int format)
 {
     const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);

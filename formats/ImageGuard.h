@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FIBITMAP;
 
@@ -55,6 +56,9 @@ public:
     // What the user is told of kDecoderMissing: the decoder's name and where it was looked
     // for, on one line.
     static std::wstring DecoderMissingText();
+    // For tests: the decoder is looked for at `places` instead (empty: where the program looks
+    // for it), by the decoders started afterwards.
+    static void SetDecoderPlacesForTest(std::vector<std::filesystem::path> places);
 
     struct Limits {
         uint64_t maxBytes; // the decoded bitmap and the caller's copies

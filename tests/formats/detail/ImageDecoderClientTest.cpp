@@ -2,10 +2,7 @@
 // request, and a decoder that cannot be started.
 #include "formats/detail/ImageDecoderClient.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
