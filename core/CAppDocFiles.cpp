@@ -11,6 +11,7 @@
 #include "core/services/UpdateHint.h"
 #include "core/WaitCursor.h"
 #include "core/commands/CmdImportProj.h"
+#include "formats/ImageGuard.h"
 #include "garmin/img/GarminImgFile.h"
 #include "platform/NativePath.h"
 #include "platform/SameFile.h"
@@ -115,6 +116,8 @@ bool CAppDoc::OnOpenDocument(const std::wstring& path)
         return false;
     }
     ProjectData project;
+    // An image read here gets an image decoder of its own.
+    const ImageGuard::Session decoder;
     if (!filter->Import(path, project)) {
         ShowFileErrorBox(m_services.frame, kStrOpenFile, filter->GetLastError(), path);
         return false;
@@ -197,6 +200,7 @@ bool CAppDoc::ImportFile(const std::wstring& path, Filter* filter)
         return false;
     }
     int error = kFilterOk;
+    const ImageGuard::Session decoder;
     std::unique_ptr<ProjectData> project = DocImportWalk::ReadWithCopy(*filter, path, error);
     if (!project) {
         ShowFileErrorBox(m_services.frame, kStrImport, error, path);

@@ -11,6 +11,7 @@
 #include "core/FileErrorBox.h"
 #include "core/commands/CmdImportProj.h"
 #include "formats/Filter.h"
+#include "formats/ImageGuard.h"
 #include "model/items/ProjectData.h"
 #include "model/text/Format.h"
 #include "model/text/TitleTexts.h"
@@ -79,6 +80,8 @@ void DocImportWalk::ImportFiles(const std::vector<std::wstring>& paths, bool exp
 {
     if (paths.empty())
         return;
+    // The photos of one import share an image decoder, which no other import uses.
+    const ImageGuard::Session decoder;
     auto macro = std::make_unique<CmdMacro>(LoadStringResource(kStrImport));
     std::unique_ptr<IPumpProgress> progress;
     if (m_services.createProgress)
@@ -91,6 +94,7 @@ void DocImportWalk::ImportFiles(const std::vector<std::wstring>& paths, bool exp
     std::deque<std::wstring> work(paths.begin(), paths.end());
     std::set<FileIdentity> walked;
     std::vector<std::wstring> failures;
+    bool decoderMissing = false;
     for (size_t done = 0; done < work.size(); ++done) {
         const std::wstring path = work[done];
         if (progress) {
@@ -126,24 +130,28 @@ void DocImportWalk::ImportFiles(const std::vector<std::wstring>& paths, bool exp
             macro->Add(std::make_unique<CmdImportProj>(L"", &m_doc, m_doc.GetProject(), std::move(project)));
         else
             failures.push_back(path);
+        decoderMissing = decoderMissing || error == kFilterDecoderMissing;
     }
     if (progress)
         progress->Stop();
 
     if (!failures.empty())
-        ReportFailures(failures, paths.size(), *macro);
+        ReportFailures(failures, paths.size(), decoderMissing, *macro);
     // An empty macro changes nothing and leaves no entry in the history.
     m_doc.ExecuteCommand(std::move(macro));
 }
 
 void DocImportWalk::ReportFailures(const std::vector<std::wstring>& failures, size_t named,
-                                   CmdMacro& macro) const
+                                   bool decoderMissing, CmdMacro& macro) const
 {
     std::wstring text = L"One or more files cannot be processed:\n";
     for (size_t i = 0; i < failures.size() && i < kMaxListedFailures; ++i)
         text += L"  " + failures[i] + L"\n";
     if (failures.size() > kMaxListedFailures)
         text += L"  ...\n";
+    // Not the files' fault: the user can mend it.
+    if (decoderMissing)
+        text += L"\n" + FileErrorText(kFilterDecoderMissing) + L"\n";
     const std::wstring title = JoinTitle(GetAppName(), macro.GetName());
     IMainFrame* frame = m_doc.GetFrame();
     if (failures.size() < named) {

@@ -35,7 +35,8 @@ public:
 private:
     // Lists the failures. With fewer of them than paths `named` the user is asked
     // whether to go on, and anything but OK empties the macro; with more, it only warns.
-    void ReportFailures(const std::vector<std::wstring>& failures, size_t named, CmdMacro& macro) const;
+    void ReportFailures(const std::vector<std::wstring>& failures, size_t named, bool decoderMissing,
+                        CmdMacro& macro) const;
 
     CAppDoc& m_doc;
     const DocumentServices& m_services;

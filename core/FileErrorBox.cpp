@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "core/services/IMainFrame.h"
+#include "formats/Filter.h"
+#include "formats/ImageGuard.h"
 #include "model/text/TitleTexts.h"
 #include "model/text/VersionInfo.h"
 
@@ -17,6 +19,8 @@ std::wstring FileErrorText(int code)
         L"Error on writing file.",
         L"The selected file type is not yet supported.",
     };
+    if (code == kFilterDecoderMissing)
+        return ImageGuard::DecoderMissingText();
     if (code < 0 || code >= static_cast<int>(std::size(kTexts)))
         return L"Unknown error.";
     return kTexts[code];

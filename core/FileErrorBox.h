@@ -13,7 +13,8 @@ constexpr int kStrSaveFile = 130;
 constexpr int kStrExport = 138;
 constexpr int kStrImport = 139;
 
-// "File not found." for 1 and so on; "Unknown error." for a code without a text.
+// "File not found." for 1 and so on (for 7 the image decoder's name and where it was looked
+// for); "Unknown error." for a code without a text.
 std::wstring FileErrorText(int code);
 
 // The box over the main window ("Lomvarendo - Open File"); nothing without a frame.

@@ -19,7 +19,8 @@ enum FilterError : int {
     kFilterReadError = 3,
     kFilterParseError = 4, // the file was read but its content is not understood
     kFilterWriteError = 5,
-    kFilterNotSupported = 6, // this filter does not go in that direction
+    kFilterNotSupported = 6,   // this filter does not go in that direction
+    kFilterDecoderMissing = 7, // an image filter: the image decoder could not be started
 };
 
 class Filter {

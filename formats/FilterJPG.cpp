@@ -225,9 +225,10 @@ bool FilterJPG::Import(const std::wstring& path, ProjectData& project)
     if (path.empty())
         return Fail(kFilterOpenError);
     project.Clear();
+    m_decoderMissing = false;
     const Image image = LoadHeader(path);
     if (!image)
-        return Fail(kFilterOpenError);
+        return Fail(m_decoderMissing ? kFilterDecoderMissing : kFilterOpenError);
     if (FreeImage_GetMetadataCount(FIMD_EXIF_GPS, image.get()) != 0) {
         auto waypoint = std::make_unique<Waypoint>();
         if (ReadGpsWaypoint(image.get(), path, *waypoint))
@@ -296,6 +297,7 @@ FilterJPG::Image FilterJPG::LoadHeader(const std::wstring& path)
     // thumbnails), the bitmap without pixels made here.
     ImageGuard::Verdict verdict;
     Image image(ImageGuard::LoadHeaderMemory(bytes, format, verdict));
+    m_decoderMissing = verdict == ImageGuard::Verdict::kDecoderMissing;
     if (!image)
         return nullptr;
     // The EXIF tags are the ones read here, whatever FreeImage found itself.

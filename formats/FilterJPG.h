@@ -26,7 +26,8 @@ public:
     void Reset() override {}
     // Empties the project and adds one waypoint when the photo has a whole GPS position.
     // A readable photo without one imports as an empty project. Error 2: no path, or the
-    // file is not a JPEG or TIFF that FreeImage can read.
+    // file is not a JPEG or TIFF that FreeImage can read; error 7: the image decoder could not
+    // be started.
     bool Import(const std::wstring& path, ProjectData& project) override;
     bool Export(const std::wstring& path, const ProjectData& project) override;
     std::wstring GetFileTypes() const override;
@@ -47,4 +48,8 @@ public:
     // The waypoint of the GPS block; false without a whole position. Malformed or
     // out-of-range tags count as absent.
     virtual bool ReadGpsWaypoint(FIBITMAP* image, const std::wstring& path, Waypoint& waypoint);
+
+protected:
+    // Set by LoadHeader when the image decoder could not be started.
+    bool m_decoderMissing = false;
 };

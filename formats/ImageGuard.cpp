@@ -10,6 +10,7 @@
 #include "model/binary/ByteCursor.h"
 #include "platform/FileByteSource.h"
 #include "platform/FileBytes.h"
+#include "platform/NativePath.h"
 
 // FreeImage makes header-only bitmaps with it, but its header does not declare it.
 extern "C" FIBITMAP* FreeImage_AllocateHeaderT(BOOL header_only, FREE_IMAGE_TYPE type, int width, int height,
@@ -192,6 +193,8 @@ Verdict VerdictOf(DecodeOutcome outcome)
         return Verdict::kNotDecoded;
     case DecodeOutcome::kNoMemory:
         return Verdict::kNoMemory;
+    case DecodeOutcome::kNoDecoder:
+        return Verdict::kDecoderMissing;
     case DecodeOutcome::kFailed:
         break;
     }
@@ -225,6 +228,25 @@ Verdict CheckOwnProbe(std::string_view bytes, int format, ImageGuard::Limits lim
 }
 
 } // namespace
+
+ImageGuard::Session::Session() : m_session(std::make_unique<formats::detail::DecoderSession>()) {}
+
+ImageGuard::Session::~Session() = default;
+
+std::wstring ImageGuard::DecoderMissingText()
+{
+    std::wstring places;
+    for (const std::filesystem::path& path : formats::detail::DecoderCandidates())
+        places += (places.empty() ? L"" : L", ") + WidePath(path);
+    std::wstring text =
+        L"The image decoder " + WidePath(formats::detail::kDecoderName) + L" could not be started";
+    return text + (places.empty() ? L"." : L"; looked for: " + places + L".");
+}
+
+void ImageGuard::SetDecoderPlacesForTest(std::vector<std::filesystem::path> places)
+{
+    formats::detail::SetDecoderCandidatesForTest(std::move(places));
+}
 
 bool ImageGuard::IsGuarded(int format)
 {

@@ -12,9 +12,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct FIBITMAP;
+
+namespace formats::detail {
+class DecoderSession;
+}
 
 class ImageGuard {
 public:
@@ -28,7 +35,30 @@ public:
         kNotDecoded,      // passed the checks, but FreeImage did not decode it
         kDecoderFailed,   // the decoder process crashed, reached a limit or was late
         kNoMemory,        // decoded, but this process has no memory for the bitmap
+        kDecoderMissing,  // the decoder program could not be started (DecoderMissingText)
     };
+
+    // While it lives, the images this thread loads are decoded by a decoder process of its
+    // own, stopped when it ends: an import the user starts opens one, so that damage one
+    // image leaves in a decoder cannot reach another import. Without one, a thread shares the
+    // program's decoder (web-map tiles). End it on the thread that opened it.
+    class Session {
+    public:
+        Session();
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+    private:
+        std::unique_ptr<formats::detail::DecoderSession> m_session;
+    };
+
+    // What the user is told of kDecoderMissing: the decoder's name and where it was looked
+    // for, on one line.
+    static std::wstring DecoderMissingText();
+    // For tests: the decoder is looked for at `places` instead (empty: where the program looks
+    // for it), by the decoders started afterwards.
+    static void SetDecoderPlacesForTest(std::vector<std::filesystem::path> places);
 
     struct Limits {
         uint64_t maxBytes; // the decoded bitmap, the caller's copies and the reader's own (JPEG coefficients)

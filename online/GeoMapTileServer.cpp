@@ -51,7 +51,7 @@ bool GeoMapTileServer::Download(const std::string& url, std::string& bytes)
     return true;
 }
 
-bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile)
+bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile, bool* decoderMissing)
 {
     if (bytes.empty() || bytes.size() > kMaxTileBytes)
         return false;
@@ -72,6 +72,8 @@ bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile)
     constexpr ImageGuard::Limits kTile{uint64_t{kTileSide} * kTileSide * (8 + 8 + 6), kTileSide, 6};
     ImageGuard::Verdict verdict;
     std::unique_ptr<FIBITMAP, Unload> loaded(ImageGuard::LoadMemory(bytes, format, kTile, verdict));
+    if (decoderMissing)
+        *decoderMissing = verdict == ImageGuard::Verdict::kDecoderMissing;
     if (!loaded || FreeImage_GetWidth(loaded.get()) != kTileSide ||
         FreeImage_GetHeight(loaded.get()) != kTileSide)
         return false;
@@ -103,6 +105,11 @@ bool GeoMapTileServer::Decode(const std::string& bytes, TileBitmap& tile)
     return true;
 }
 
+std::wstring GeoMapTileServer::GetFailureText() const
+{
+    return m_decoderMissing ? ImageGuard::DecoderMissingText() : std::wstring();
+}
+
 bool GeoMapTileServer::GetTile(TileBitmap& tile, int x, int y, int z)
 {
     for (const Cached& entry : m_cache) {
@@ -113,8 +120,11 @@ bool GeoMapTileServer::GetTile(TileBitmap& tile, int x, int y, int z)
     }
     std::string url, bytes;
     TileBitmap decoded;
-    if (!MakeUrl(x, y, z, url) || !Download(url, bytes) || !Decode(bytes, decoded))
+    bool decoderMissing = false;
+    if (!MakeUrl(x, y, z, url) || !Download(url, bytes) || !Decode(bytes, decoded, &decoderMissing)) {
+        m_decoderMissing = m_decoderMissing || decoderMissing;
         return false;
+    }
     if (m_cache.size() < kCacheSize) {
         m_cache.push_back({x, y, z, decoded});
     } else {

@@ -32,14 +32,16 @@ public:
     {
         GeoServerBase::SetCancelHook(std::move(cancelled));
     }
+    std::wstring GetFailureText() const override;
 
     // False for a negative x, y or z.
     bool MakeUrl(int x, int y, int z, std::string& url) const;
     // One request; true when it ended without error, `bytes` holding the body.
     bool Download(const std::string& url, std::string& bytes);
     // The tile of encoded bytes, or false when they are not a PNG, JPEG, GIF or WebP image
-    // of 256 x 256 pixels or do not decode.
-    static bool Decode(const std::string& bytes, TileBitmap& tile);
+    // of 256 x 256 pixels or do not decode. `decoderMissing` tells when the image decoder
+    // could not be started.
+    static bool Decode(const std::string& bytes, TileBitmap& tile, bool* decoderMissing = nullptr);
 
     std::size_t GetCachedCount() const { return m_cache.size(); }
 
@@ -54,6 +56,8 @@ private:
     std::vector<Cached> m_cache;
     // The oldest entry, replaced next once the cache is full.
     std::size_t m_nextSlot = 0;
+    // A tile failed because the image decoder could not be started.
+    bool m_decoderMissing = false;
 };
 
 // The factory the program installs: clients with the settings' proxy. Tests point the

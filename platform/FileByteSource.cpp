@@ -1,6 +1,7 @@
 #include "platform/FileByteSource.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/RegularFile.h"
 
@@ -10,6 +11,11 @@ bool FileByteSource::Open(const std::filesystem::path& path)
     int error = 0;
     m_fd.Reset(OpenRegularFile(path, size, error));
     return m_fd.IsOpen();
+}
+
+bool FileByteSource::Rewind()
+{
+    return m_fd.IsOpen() && ::lseek(m_fd.Get(), 0, SEEK_SET) == 0;
 }
 
 bool FileByteSource::GetLastWriteTime(int64_t& time) const

@@ -12,6 +12,9 @@ public:
     // refused at once, without waiting for a writer.
     bool Open(const std::filesystem::path& path);
 
+    // Back to the first byte, for reading the file again; false when closed.
+    bool Rewind();
+
     // The file's last-write time in seconds since 1970 UTC; false when closed.
     bool GetLastWriteTime(int64_t& time) const;
 };

@@ -25,6 +25,8 @@ public:
     // Starts `program` (stopping one that runs); false when it cannot be started.
     bool Start(const std::filesystem::path& program);
     bool IsRunning() const { return m_pid > 0; }
+    // The helper's process id; 0 when none runs.
+    pid_t GetId() const { return IsRunning() ? m_pid : 0; }
 
     // All `size` bytes, before the deadline; false when the helper is gone, closed its end or
     // is late.

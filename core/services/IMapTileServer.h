@@ -28,6 +28,9 @@ public:
     virtual bool GetTile(TileBitmap& tile, int x, int y, int z) = 0;
     // Asked while a request runs; true ends it (the progress dialog's Cancel).
     virtual void SetCancelHook(std::function<bool()> cancelled) = 0;
+    // Why tiles fail where the cause is not the tile's own (the image decoder cannot be
+    // started), for the user's message; empty otherwise.
+    virtual std::wstring GetFailureText() const { return {}; }
 };
 
 struct TileServerOptions {

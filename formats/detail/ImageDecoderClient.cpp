@@ -1,20 +1,19 @@
 #include "formats/detail/ImageDecoderClient.h"
 
+#include <cassert>
 #include <climits>
 #include <mutex>
 #include <vector>
 
 #include <FreeImage.h>
 
-#include "platform/ByteSource.h"
+#include "platform/FileByteSource.h"
 #include "platform/HelperProcess.h"
 #include "platform/KnownFolders.h"
 
 namespace formats::detail {
 
 namespace {
-
-constexpr char kDecoderName[] = "lomvarendo-imagedecoder";
 
 // The depth each sample type has; 0 for a type FreeImage does not know.
 uint32_t DepthOf(uint32_t type)
@@ -97,42 +96,95 @@ FreeImageBitmap ReadBitmap(const AnswerReader& read, const DecoderAnswer& answer
     return bitmap;
 }
 
-std::filesystem::path DecoderPath()
+std::mutex g_candidatesMutex;
+std::vector<std::filesystem::path> g_testCandidates;
+
+// Starts the first candidate that is a regular file and can be run: a file of that name that
+// is no program (not executable, a folder) must not hide one further on.
+bool StartDecoder(HelperProcess& process)
 {
-    const std::filesystem::path folder = GetModuleFolder();
-    std::error_code error;
-    if (!folder.empty() && std::filesystem::is_regular_file(folder / kDecoderName, error))
-        return folder / kDecoderName;
-#ifdef LV_IMAGE_DECODER
-    return LV_IMAGE_DECODER;
-#else
-    return {};
-#endif
+    for (const std::filesystem::path& path : DecoderCandidates()) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error) && process.Start(path))
+            return true;
+    }
+    return false;
 }
 
-// The one decoder process of the program.
-class SharedDecoder {
+} // namespace
+
+std::vector<std::filesystem::path> DecoderCandidates()
+{
+    {
+        const std::lock_guard lock(g_candidatesMutex);
+        if (!g_testCandidates.empty())
+            return g_testCandidates;
+    }
+    std::vector<std::filesystem::path> paths;
+    if (const std::filesystem::path folder = GetModuleFolder(); !folder.empty())
+        paths.push_back(folder / kDecoderName);
+#ifdef LV_IMAGE_DECODER
+    if (std::filesystem::path built(LV_IMAGE_DECODER); paths.empty() || built != paths.front())
+        paths.push_back(std::move(built));
+#endif
+    return paths;
+}
+
+void SetDecoderCandidatesForTest(std::vector<std::filesystem::path> paths)
+{
+    const std::lock_guard lock(g_candidatesMutex);
+    g_testCandidates = std::move(paths);
+}
+
+// One decoder process and the requests it has served.
+class DecoderProcess {
 public:
-    using Send = std::function<bool(HelperProcess&, HelperProcess::Deadline)>;
+    // Called once for each time the request is sent; `again` on the second time.
+    using Send = std::function<bool(HelperProcess&, HelperProcess::Deadline, bool again)>;
 
     DecodeResult Decode(DecoderRequest request, const Send& send)
     {
         const std::lock_guard lock(m_mutex);
+        bool retry = false;
+        DecodeResult result = DecodeOnce(request, send, false, retry);
+        // A successful decode can leave the process's heap damaged, so that the next request
+        // kills it: a request that a process died under after serving others gets a fresh
+        // one. What fails there too is the file's own fault.
+        if (retry)
+            result = DecodeOnce(request, send, true, retry);
+        return result;
+    }
+
+    int Id() const { return static_cast<int>(m_process.GetId()); }
+
+private:
+    DecodeResult DecodeOnce(DecoderRequest request, const Send& send, bool again, bool& retry)
+    {
+        retry = false;
         request.sequence = ++m_sequence;
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::seconds(2 * uint64_t{request.cpuSeconds} + 5);
         // A process that ended while idle is started anew once; a request it took is not
-        // sent again.
-        bool sent = false;
+        // sent again here.
+        bool sent = false, served = false;
         for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
-            if (!m_process.IsRunning() && !m_process.Start(DecoderPath()))
-                return {};
+            if (!m_process.IsRunning()) {
+                if (!StartDecoder(m_process)) {
+                    DecodeResult none;
+                    none.outcome = DecodeOutcome::kNoDecoder;
+                    return none;
+                }
+                m_served = 0;
+            }
+            served = m_served > 0;
             sent = m_process.Write(&request, sizeof request, deadline);
             if (!sent)
                 m_process.Stop();
         }
-        if (!sent || !send(m_process, deadline)) {
+        ++m_served;
+        if (!sent || !send(m_process, deadline, again)) {
             m_process.Stop();
+            retry = sent && served && std::chrono::steady_clock::now() < deadline;
             return {};
         }
         DecodeResult result = ReadDecoderAnswer(
@@ -141,21 +193,34 @@ public:
         // The rest of an answer not read leaves the stream unusable; and a reader that failed
         // may have damaged the process's heap on its way (FreeImage's Targa reader frees the
         // bitmap it returns), so the next request gets a fresh process.
-        if (result.outcome != DecodeOutcome::kDecoded && result.outcome != DecodeOutcome::kHeader)
+        if (result.outcome != DecodeOutcome::kDecoded && result.outcome != DecodeOutcome::kHeader) {
             m_process.Stop();
+            retry = result.outcome == DecodeOutcome::kFailed && served &&
+                    std::chrono::steady_clock::now() < deadline;
+        }
         return result;
     }
 
-private:
     std::mutex m_mutex;
     HelperProcess m_process;
     uint32_t m_sequence = 0;
+    uint32_t m_served = 0; // requests sent to the running process
 };
 
-SharedDecoder& Shared()
+namespace {
+
+DecoderProcess& Shared()
 {
-    static SharedDecoder decoder;
+    static DecoderProcess decoder;
     return decoder;
+}
+
+// The process of the innermost session open on this thread.
+thread_local DecoderProcess* t_session = nullptr;
+
+DecoderProcess& Serving()
+{
+    return t_session ? *t_session : Shared();
 }
 
 } // namespace
@@ -217,23 +282,41 @@ DecodeResult ReadDecoderAnswer(const AnswerReader& read, const DecoderRequest& r
     return result;
 }
 
+DecoderSession::DecoderSession() : m_process(std::make_unique<DecoderProcess>()), m_outer(t_session)
+{
+    t_session = m_process.get();
+}
+
+DecoderSession::~DecoderSession()
+{
+    assert(t_session == m_process.get());
+    t_session = m_outer;
+}
+
+int ServingDecoderId()
+{
+    return Serving().Id();
+}
+
 DecodeResult DecodeInHelper(std::string_view bytes, DecoderRequest request)
 {
     if (bytes.empty() || bytes.size() > kMaxEncodedBytes)
         return {};
     request.length = bytes.size();
-    return Shared().Decode(request, [bytes](HelperProcess& process, HelperProcess::Deadline deadline) {
+    return Serving().Decode(request, [bytes](HelperProcess& process, HelperProcess::Deadline deadline, bool) {
         return process.Write(bytes.data(), bytes.size(), deadline);
     });
 }
 
-DecodeResult DecodeInHelper(IByteSource& source, uint64_t length, DecoderRequest request)
+DecodeResult DecodeInHelper(FileByteSource& source, uint64_t length, DecoderRequest request)
 {
     if (length == 0 || length > kMaxEncodedBytes)
         return {};
     request.length = length;
-    return Shared().Decode(
-        request, [&source, length](HelperProcess& process, HelperProcess::Deadline deadline) {
+    return Serving().Decode(
+        request, [&source, length](HelperProcess& process, HelperProcess::Deadline deadline, bool again) {
+            if (again && !source.Rewind())
+                return false;
             std::vector<char> piece(size_t{1} << 20);
             for (uint64_t left = length; left > 0;) {
                 const size_t got =

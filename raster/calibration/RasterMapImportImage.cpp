@@ -66,10 +66,17 @@ RasterMapImportImage::RasterMapImportImage(const std::wstring& path, bool& could
 {
     couldNotOpen = true;
     error.clear();
+    // Each map image gets a decoder of its own.
+    const ImageGuard::Session session;
     ImageGuard::Verdict verdict;
     Owned image(ImageGuard::LoadFile(NativePath(path), ImageGuard::kMapImage, verdict));
     if (!image) {
-        error = verdict == ImageGuard::Verdict::kNoMemory ? kOutOfMemory : L"Unable to open image.";
+        if (verdict == ImageGuard::Verdict::kNoMemory)
+            error = kOutOfMemory;
+        else if (verdict == ImageGuard::Verdict::kDecoderMissing)
+            error = L"Unable to open image.\n" + ImageGuard::DecoderMissingText();
+        else
+            error = L"Unable to open image.";
         return;
     }
     couldNotOpen = false;

@@ -308,8 +308,11 @@ DownloadMessage MapDownload::Query(int serverIndex, const Fields& fields, IPumpP
     if (progress && n > 0)
         progress->SetText(StrFormat(L"Got %i/%i tiles, missed: %i", n, static_cast<int>(total), m_missed),
                           static_cast<int>(n * 100LL / total));
-    if (m_missed > 0)
-        return {L"Not all tiles could be downloaded.", kDownloadCaption};
+    if (m_missed > 0) {
+        const std::wstring reason = server->GetFailureText();
+        return {L"Not all tiles could be downloaded." + (reason.empty() ? L"" : L"\n" + reason),
+                kDownloadCaption};
+    }
     return {};
 }
 

@@ -18,6 +18,7 @@
 #include "platform/PageMemory.h"
 #include "support/DocFakes.h"
 #include "support/FileSizeLimit.h"
+#include "support/MissingDecoder.h"
 #include "support/SettingsText.h"
 #include "support/TestSupport.h"
 
@@ -453,6 +454,18 @@ TEST_F(ImportFilesTest, FailureListHoldsTwelvePaths)
     EXPECT_EQ(Frame().boxes[0].buttons, BoxButtons::Ok);
     EXPECT_TRUE(History().empty());
     EXPECT_NE(fakes.progress.texts.back().find(L"invalid: 12"), std::wstring::npos);
+}
+
+// A photo that fails for want of the image decoder: the list says why, once.
+TEST_F(ImportFilesTest, MissingDecoderIsNamed)
+{
+    const lvtest::MissingDecoder missing;
+    const std::wstring photo = WidePath(lvtest::DataPath("images/decoder-heap/second.jpg"));
+    doc->ImportFiles({photo}, true);
+    ASSERT_EQ(Frame().boxes.size(), 1u);
+    EXPECT_EQ(Frame().boxes[0].text, L"One or more files cannot be processed:\n  " + photo + L"\n\n" +
+                                         ImageGuard::DecoderMissingText() + L"\n");
+    EXPECT_NE(Frame().boxes[0].text.find(lvtest::MissingDecoder::Place().wstring()), std::wstring::npos);
 }
 
 TEST_F(ImportFilesTest, SomeFailuresAskWhetherToContinue)

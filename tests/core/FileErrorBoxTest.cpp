@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/FileErrorBox.h"
+#include "formats/Filter.h"
+#include "formats/ImageGuard.h"
 #include "support/DocFakes.h"
 
 using lvtest::FakeFrame;
@@ -18,11 +20,12 @@ TEST(FileErrorBoxTest, TextsAndTitle)
         {4, L"Error on parsing file."},
         {5, L"Error on writing file."},
         {6, L"The selected file type is not yet supported."},
-        {7, L"Unknown error."},
+        {8, L"Unknown error."},
         {-1, L"Unknown error."},
     };
     for (const auto& [code, text] : rows)
         EXPECT_EQ(FileErrorText(code), text) << code;
+    EXPECT_EQ(FileErrorText(kFilterDecoderMissing), ImageGuard::DecoderMissingText());
 
     FakeFrame frame;
     ShowFileErrorBox(&frame, kStrExport, 5, L"/tmp/a.gpx");

@@ -23,6 +23,7 @@
 #include "model/items/ProjectData.h"
 #include "model/text/TextEncoding.h"
 #include "support/ImageReproducers.h"
+#include "support/MissingDecoder.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -487,4 +488,20 @@ TEST(FilterJPGTest, DamagedExifDoesNoHarm)
             EXPECT_TRUE(std::isfinite(p.m_ele)) << round;
         }
     }
+}
+
+// A photo that cannot be read for want of a decoder has an error of its own, which the
+// document words with the decoder's name.
+TEST(FilterJPGTest, MissingDecoderHasItsOwnError)
+{
+    lvtest::TempDir dir;
+    lvtest::WriteFileBytes(dir / "photo.jpg", lvtest::images::Gradient(8, 8, 24, FIF_JPEG));
+    FilterJPG filter;
+    ProjectData project;
+    {
+        const lvtest::MissingDecoder missing;
+        EXPECT_FALSE(filter.Import(Wide(dir / "photo.jpg"), project));
+        EXPECT_EQ(filter.GetLastError(), kFilterDecoderMissing);
+    }
+    EXPECT_TRUE(filter.Import(Wide(dir / "photo.jpg"), project));
 }

@@ -14,6 +14,7 @@
 #include "online/LoopbackServerTestUtil.h"
 #include "support/FuzzReplay.h"
 #include "support/ImageReproducers.h"
+#include "support/MissingDecoder.h"
 
 namespace onlinetest {
 namespace {
@@ -85,6 +86,19 @@ TEST(GeoMapTileServerTest, TilesDecodeAndCacheOverHttps)
     ASSERT_TRUE(server.GetTile(tile, 300, 7, 9)); // the first is gone
     EXPECT_EQ(CountTileRequests(loopback), 34u);
     EXPECT_EQ(tile.Row(0)[2], 300 % 256);
+}
+
+// A tile missed for want of a decoder is told apart from a bad tile.
+TEST(GeoMapTileServerTest, MissingDecoderIsTold)
+{
+    const std::string png = lvtest::images::Gradient(256, 256, 24, FIF_PNG);
+    TileBitmap tile;
+    bool decoderMissing = true;
+    EXPECT_TRUE(GeoMapTileServer::Decode(png, tile, &decoderMissing));
+    EXPECT_FALSE(decoderMissing);
+    const lvtest::MissingDecoder missing;
+    EXPECT_FALSE(GeoMapTileServer::Decode(png, tile, &decoderMissing));
+    EXPECT_TRUE(decoderMissing);
 }
 
 TEST(GeoMapTileServerTest, OnlyWebImageFormatsOfBoundedSizeAreDecoded)

@@ -138,9 +138,12 @@ void GarminTypImageImporter::OnFromFile(HWND owner)
 bool GarminTypImageImporter::ImportFile(const std::wstring& path)
 {
     m_text.clear();
-    Image image = LoadImage(path);
+    ImageGuard::Verdict verdict = ImageGuard::Verdict::kLoaded;
+    Image image = LoadImage(path, &verdict);
     if (!image) {
         m_text = StrFormat(L"Error: Unable to load image from \"%s\".", path.c_str());
+        if (verdict == ImageGuard::Verdict::kDecoderMissing)
+            m_text += L"\n" + ImageGuard::DecoderMissingText();
         return false;
     }
     m_text = StrFormat(L"Import image from \"%s\".\n", path.c_str());
@@ -180,11 +183,16 @@ void GarminTypImageImporter::OnHelp(std::wstring_view caption)
                        name.c_str());
 }
 
-GarminTypImageImporter::Image GarminTypImageImporter::LoadImage(const std::wstring& path)
+GarminTypImageImporter::Image GarminTypImageImporter::LoadImage(const std::wstring& path,
+                                                                ImageGuard::Verdict* why)
 {
+    // Each import gets a decoder of its own.
+    const ImageGuard::Session session;
     ImageGuard::Verdict verdict;
     Image image(ImageGuard::LoadFile(NativePath(path), {kMaxLoadBytes, kMaxLoadSide, kLoadCopyBytesPerPixel},
                                      verdict));
+    if (why)
+        *why = verdict;
     if (image && FreeImage_GetImageType(image.get()) != FIT_BITMAP)
         image.reset(ToStandardBitmap(image.get()));
     if (!IsStandard(image.get()))

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/ImageGuard.h"
 #include "platform/gui/WindowTypes.h"
 
 struct FIBITMAP;
@@ -50,8 +51,9 @@ public:
     void OnHelp(std::wstring_view caption);
 
     // A file FreeImage can read guarded (ImageGuard) of at most kMaxLoadSide square, as a
-    // standard bitmap (1 to 32 bits per pixel); null when it cannot be read.
-    static Image LoadImage(const std::wstring& path);
+    // standard bitmap (1 to 32 bits per pixel); null when it cannot be read. `why` gets the
+    // guard's verdict.
+    static Image LoadImage(const std::wstring& path, ImageGuard::Verdict* why = nullptr);
     // A 32-bit copy of a clipboard image; null when it cannot be made.
     static Image ImageFromClipboard(const ClipboardImage& picture);
 

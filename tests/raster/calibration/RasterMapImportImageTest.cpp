@@ -15,6 +15,7 @@
 
 #include "raster/ImageFileExport.h"
 #include "support/ImageReproducers.h"
+#include "support/MissingDecoder.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -182,6 +183,22 @@ TEST(RasterMapImportImageTest, RotationsEqualImageMagicks)
 
 // Damaged icons that crashed FreeImage's ICO reader or made it allocate 1.4 GB: the image
 // does not open, and a rotation writes nothing.
+// Without a decoder the message says so, and where the decoder was looked for.
+TEST(RasterMapImportImageTest, MissingDecoderIsNamed)
+{
+    lvtest::TempDir dir;
+    lvtest::WriteFileBytes(dir / "map.png", lvtest::images::Gradient(8, 8, 24, FIF_PNG));
+    const lvtest::MissingDecoder missing;
+    bool couldNotOpen = false;
+    std::wstring error;
+    RasterMapImportImage image((dir / "map.png").wstring(), couldNotOpen, error);
+    EXPECT_TRUE(couldNotOpen);
+    EXPECT_EQ(error,
+              L"Unable to open image.\nThe image decoder lomvarendo-imagedecoder could not be started; "
+              L"looked for: " +
+                  lvtest::MissingDecoder::Place().wstring() + L".");
+}
+
 TEST(RasterMapImportImageTest, HostileImagesDoNotOpen)
 {
     lvtest::TempDir dir;

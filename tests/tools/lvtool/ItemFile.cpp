@@ -8,6 +8,7 @@
 
 #include "Lvtool.h"
 #include "formats/FilterList.h"
+#include "formats/ImageGuard.h"
 #include "model/geo/GeoLine.h"
 #include "model/text/TextEncoding.h"
 #include "platform/FileBytes.h"
@@ -150,6 +151,8 @@ bool ReadItemFile(const std::string& path, ProjectData& project, std::string& er
         ProjectData read;
         if (!filter->Import(widePath, read)) {
             error = path + ": cannot read (filter error " + std::to_string(filter->GetLastError()) + ")";
+            if (filter->GetLastError() == kFilterDecoderMissing)
+                error += ": " + WideToUtf8(ImageGuard::DecoderMissingText());
             return false;
         }
         project.MoveFrom(read);

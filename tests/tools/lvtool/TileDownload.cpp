@@ -63,7 +63,9 @@ int TileGet(const lvtool::Args& args)
     TileBitmap tile;
     if (!server.GetTile(tile, std::atoi(args[1].c_str()), std::atoi(args[2].c_str()),
                         std::atoi(args[3].c_str())))
-        return lvtool::Fail("no tile");
+        return lvtool::Fail("no tile" + (server.GetFailureText().empty()
+                                             ? std::string()
+                                             : ": " + WideToUtf8(server.GetFailureText())));
     if (!SaveImageFile(tile, lvtool::PathArg(args[4])))
         return lvtool::Fail("cannot write " + args[4]);
     std::printf("tile\t%d\t%d\n", tile.width, tile.height);

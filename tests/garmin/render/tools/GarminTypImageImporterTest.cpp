@@ -18,6 +18,7 @@
 #include "platform/gui/Clipboard.h"
 #include "support/FuzzReplay.h"
 #include "support/ImageReproducers.h"
+#include "support/MissingDecoder.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -492,4 +493,18 @@ TEST(GarminTypImageImporterTest, FuzzReplay)
         return converted != failed ? 0 : 1;
     };
     ASSERT_TRUE(lvtest::FuzzReplay(seeds, entry, options));
+}
+
+// Without a decoder the message says so after the usual one.
+TEST(GarminTypImageImporterTest, MissingDecoderIsNamed)
+{
+    lvtest::TempDir dir;
+    lvtest::WriteFileBytes(dir / "icon.png", lvtest::images::Gradient(8, 8, 24, FIF_PNG));
+    const lvtest::MissingDecoder missing;
+    GarminTypImageImporter importer;
+    const std::wstring path = (dir / "icon.png").wstring();
+    EXPECT_FALSE(importer.ImportFile(path));
+    EXPECT_EQ(importer.GetText(),
+              L"Error: Unable to load image from \"" + path + L"\".\n" + ImageGuard::DecoderMissingText());
+    EXPECT_NE(importer.GetText().find(lvtest::MissingDecoder::Place().wstring()), std::wstring::npos);
 }
