@@ -18,6 +18,7 @@
 
 #include "model/settings/Profile.h"
 #include "platform/NativePath.h"
+#include "platform/qt/BusyCursor.h"
 #include "platform/qt/DialogPlacement.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
@@ -163,18 +164,15 @@ void CDlgGarminMapAnalysis::Browse(QLineEdit* field, const QString& title)
 
 void CDlgGarminMapAnalysis::OnListElements(bool undefinedOnly)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    GarminReport report =
-        ListElements(GetMapPath(), GetTypPath(), GetTypMode(), undefinedOnly, PumpScan, nullptr);
-    QApplication::restoreOverrideCursor();
+    const GarminReport report = BusyCursor::Run([&] {
+        return ListElements(GetMapPath(), GetTypPath(), GetTypMode(), undefinedOnly, PumpScan, nullptr);
+    });
     Show(report);
 }
 
 void CDlgGarminMapAnalysis::OnListTiles()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    GarminReport report = ListTiles(GetMapPath());
-    QApplication::restoreOverrideCursor();
+    const GarminReport report = BusyCursor::Run([&] { return ListTiles(GetMapPath()); });
     Show(report);
 }
 
@@ -206,17 +204,14 @@ void CDlgGarminMapAnalysis::OnListBoxTiles(const std::wstring* box)
         }
         text = FromQString(input);
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    GarminReport report = ListBoxTiles(field, text);
-    QApplication::restoreOverrideCursor();
+    const GarminReport report = BusyCursor::Run([&] { return ListBoxTiles(field, text); });
     Show(report);
 }
 
 void CDlgGarminMapAnalysis::OnListSubdivBoundaries()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    GarminReport report = ListSubdivBoundaries(FromQString(m_mapPath->text()));
-    QApplication::restoreOverrideCursor();
+    const GarminReport report =
+        BusyCursor::Run([&] { return ListSubdivBoundaries(FromQString(m_mapPath->text())); });
     Show(report);
 }
 

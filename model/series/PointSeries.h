@@ -136,7 +136,7 @@ private:
     // The channel, computed first when needed.
     const Column& Values(int channel);
     // A channel the group being computed reads: one that Reads names, computed before it.
-    const Column& Read(int channel) const { return m_columns[channel]; }
+    const Column& Read(int channel) const { return m_columns[static_cast<size_t>(channel)]; }
     bool StepMeasurable(size_t index) const;
 
     // One per group of channels; PointSeriesChannels.cpp.

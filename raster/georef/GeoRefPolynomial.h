@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "raster/georef/GeoRefBase.h"
 
@@ -30,7 +31,7 @@ public:
     bool GeoToPixelExact(double lat, double lon, double& x, double& y) const override;
 
     int GetTermCount() const { return m_valid ? m_terms : 0; }
-    const Row& GetRow(int row) const { return m_rows[row]; }
+    const Row& GetRow(int row) const { return m_rows[static_cast<size_t>(row)]; }
 
     // A fit in u and v centred and scaled, (u - mu) / su and (v - mv) / sv: the rows in raw
     // degrees lose digits to cancellation (a cubic in a latitude near 47), so conversions

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPointer>
@@ -19,6 +18,7 @@
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/BusyCursor.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
@@ -307,7 +307,7 @@ void CDlgMapExplorer::DeleteSelected()
 
 void CDlgMapExplorer::CopyCsv()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     const std::wstring separator = Unescape(m_settings.m_CopyCsvSeparator);
     std::wstring text;
     if (m_settings.m_CopyCsvHeader)
@@ -321,7 +321,6 @@ void CDlgMapExplorer::CopyCsv()
     }
     if (clipboard && !text.empty())
         SetClipboardText(*clipboard, HandleFromWidget(this), text);
-    QApplication::restoreOverrideCursor();
 }
 
 void CDlgMapExplorer::UpdateButtons()

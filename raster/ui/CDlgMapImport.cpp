@@ -20,6 +20,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/BusyCursor.h"
 #include "platform/qt/DialogPlacement.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
@@ -313,9 +314,7 @@ void CDlgMapImport::OnOpen()
 bool CDlgMapImport::LoadImage(const std::wstring& path)
 {
     std::wstring error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto source = CalibrationSession::OpenSource(path, error);
-    QApplication::restoreOverrideCursor();
+    auto source = BusyCursor::Run([&] { return CalibrationSession::OpenSource(path, error); });
     if (!source) {
         MessageBox(HandleFromWidget(this), path + L"\n\n" + error, L"Import Map - Error",
                    MB_OK | MB_ICONWARNING);
@@ -432,9 +431,7 @@ void CDlgMapImport::OnRotate()
                    MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     std::wstring error;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = m_session->Rotate(dialog.GetAngle(), error);
-    QApplication::restoreOverrideCursor();
+    const bool ok = BusyCursor::Run([&] { return m_session->Rotate(dialog.GetAngle(), error); });
     if (!ok)
         MessageBox(HandleFromWidget(this), error, L"Error", MB_OK | MB_ICONERROR);
     RefreshStatus();

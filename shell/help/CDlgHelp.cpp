@@ -33,6 +33,33 @@ bool OpenWithDesktop(const std::wstring& url)
     return QDesktopServices::openUrl(QUrl(QString::fromStdWString(url)));
 }
 
+enum class Step { None, Back, Forward };
+
+// Alt+Left and Alt+Right, and the keyboard's own Back and Forward keys.
+Step StepOfKey(const QKeyEvent& key)
+{
+    // The arrows of the number pad carry the keypad flag.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+    case Qt::Key_Back:
+        return Step::Back;
+    case Qt::Key_Forward:
+        return Step::Forward;
+    case Qt::Key_Left:
+        return modifiers == Qt::AltModifier ? Step::Back : Step::None;
+    case Qt::Key_Right:
+        return modifiers == Qt::AltModifier ? Step::Forward : Step::None;
+    default:
+        return Step::None;
+    }
+}
+
+// The mouse's X1 and X2 buttons.
+Step StepOfButton(Qt::MouseButton button)
+{
+    return button == Qt::BackButton ? Step::Back : button == Qt::ForwardButton ? Step::Forward : Step::None;
+}
+
 } // namespace
 
 CDlgHelp::CDlgHelp(HelpContentProvider& provider, QWidget* owner)
@@ -52,7 +79,6 @@ CDlgHelp::CDlgHelp(HelpContentProvider& provider, QWidget* owner)
     m_browser = new QTextBrowser(this);
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
-    m_browser->viewport()->installEventFilter(this);
     connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         // Links within the page resolve against "about:", as help links do.
         QString text = url.toString();
@@ -102,6 +128,12 @@ CDlgHelp::CDlgHelp(HelpContentProvider& provider, QWidget* owner)
     setMinimumSize(494, 283);
     RestoreSize();
     UpdateButtons();
+    // Back and Forward by key wherever the focus is: the text browser takes Alt+Left and
+    // Alt+Right for a history of its own, which this window does not use, and a button moves
+    // the focus on an arrow key; the keys have to be caught before either sees them.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
 }
 
 CDlgHelp::~CDlgHelp()
@@ -299,31 +331,39 @@ void CDlgHelp::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
-    if (event->key() == Qt::Key_Back ||
-        (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier)) {
-        OnBack();
-        return;
-    }
-    if (event->key() == Qt::Key_Forward ||
-        (event->key() == Qt::Key_Right && event->modifiers() == Qt::AltModifier)) {
-        OnForward();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 
 bool CDlgHelp::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_browser->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const auto button = static_cast<QMouseEvent*>(event)->button();
-        if (button == Qt::BackButton) {
-            OnBack();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Step step = StepOfKey(*key);
+        if (step == Step::None)
+            return QDialog::eventFilter(watched, event);
+        // Claimed before Qt's shortcuts, so that the key press comes to the focus widget,
+        // where this filter sees it first.
+        if (type == QEvent::ShortcutOverride) {
+            key->accept();
             return true;
         }
-        if (button == Qt::ForwardButton) {
-            OnForward();
-            return true;
-        }
+        m_ctrlSpaceArmed = false;
+        // A key held down steps once.
+        if (!key->isAutoRepeat())
+            step == Step::Back ? OnBack() : OnForward();
+        return true;
+    }
+    if (watched == m_browser->viewport() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+         type == QEvent::MouseButtonDblClick)) {
+        // The side buttons step when released over the page; their press goes nowhere else.
+        const Step step = StepOfButton(static_cast<QMouseEvent*>(event)->button());
+        if (step == Step::None)
+            return QDialog::eventFilter(watched, event);
+        if (type == QEvent::MouseButtonRelease)
+            step == Step::Back ? OnBack() : OnForward();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,9 +1,10 @@
 #include "shell/prefs/CPrefGestures.h"
 
-#include <algorithm>
+#include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,15 +17,14 @@
 
 #include "model/settings/Settings.h"
 #include "model/text/VersionInfo.h"
-#include "model/ui/GestureGeometry.h"
 #include "model/ui/GestureText.h"
 #include "model/ui/PromptFileName.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileBytes.h"
-#include "platform/gui/DC.h"
 #include "platform/gui/MenuIterator.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/BusyCursor.h"
 #include "platform/qt/ControlId.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
@@ -42,9 +42,8 @@ constexpr wchar_t kSeparator[] = L" - ";
 // Trains under the wait cursor: a hundred epochs take a moment on a large set.
 void TrainWithWaitCursor(GestureSet& set)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     set.Train(GestureSet::kTrainingEpochs);
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace
@@ -70,46 +69,6 @@ CPrefGestures::CPrefGestures(Settings& copy, QWidget* parent)
 }
 
 CPrefGestures::~CPrefGestures() = default;
-
-void CPrefGestures::DrawGestureItem(CDC& dc, const CRect& rect, const std::wstring& text, int index,
-                                    bool selected, bool focused, const GestureItemColors& colors)
-{
-    const COLORREF back = selected ? colors.highlight : (index % 2 ? colors.light : colors.window);
-    const COLORREF fore = selected ? colors.highlightText : colors.text;
-    dc.FillSolidRect(rect, back);
-    if (index >= 0) {
-        std::vector<double> directions;
-        std::wstring name;
-        ParseGestureText(text, directions, name);
-        CRect picture = rect;
-        CRect label = rect;
-        if (!name.empty()) {
-            picture.right = std::min(rect.right, rect.left + rect.Height());
-            label.left = picture.right;
-        }
-        picture.DeflateRect(picture.Width() / 5, picture.Height() / 5);
-        std::vector<CPoint> path;
-        DirectionsToPath(directions, picture, path);
-        if (path.size() > 1) {
-            CPen pen(PS_SOLID, 1, fore);
-            CBrush brush(fore);
-            CPen* oldPen = dc.SelectObject(&pen);
-            CBrush* oldBrush = dc.SelectObject(&brush);
-            const CPoint first = path.front();
-            dc.Ellipse(CRect(first.x - 2, first.y - 2, first.x + 3, first.y + 3));
-            dc.Polyline(path.data(), static_cast<int>(path.size()));
-            dc.SelectObject(oldBrush);
-            dc.SelectObject(oldPen);
-        }
-        if (!name.empty()) {
-            dc.SetTextColor(fore);
-            dc.SetBkMode(TRANSPARENT);
-            dc.DrawText(name, label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        }
-    }
-    if (focused)
-        dc.DrawFocusRect(rect);
-}
 
 void CPrefGestures::OnInitDialog()
 {

@@ -9,30 +9,15 @@
 
 #include "model/ui/GestureSet.h"
 #include "model/ui/MenuCommandNames.h"
-#include "platform/gui/Gdi.h"
 #include "shell/prefs/CPrefPage.h"
 
-class CDC;
 class QListWidget;
-
-struct GestureItemColors {
-    COLORREF highlight = 0;
-    COLORREF highlightText = 0xFFFFFF;
-    COLORREF window = 0xFFFFFF;
-    COLORREF light = 0xE3E3E3;
-    COLORREF text = 0;
-};
 
 class CPrefGestures : public CPrefPage {
 public:
     explicit CPrefGestures(Settings& copy, QWidget* parent = nullptr);
     ~CPrefGestures() override;
     void OnOK() override;
-
-    // One list item: the text's stroke fitted into the item (a square beside the name when
-    // it has one), the background by selection and row, the focus rectangle.
-    static void DrawGestureItem(CDC& dc, const CRect& rect, const std::wstring& text, int index,
-                                bool selected, bool focused, const GestureItemColors& colors);
 
     // The dialogs and prompts; tests put scripted ones in their place.
     // The Add dialog: a gesture text, empty when cancelled.

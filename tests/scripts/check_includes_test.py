@@ -54,6 +54,16 @@ CASES = [
     ("model/text/Bad.cpp", '#include "model/geo/Utm.h"\n', "model/text must not include model/geo/Utm.h"),
     ("model/ui/Bad.cpp", '#include "model/settings/detail/SettingsTable.h"\n', "is model/settings's own detail"),
     ("model/extra/Bad.h", "", "model/extra has no place in MODEL_ORDER"),
+    # shell/prefs includes shell/gestures, never the other way.
+    ("shell/gestures/Bad.cpp", '#include "shell/prefs/CPrefGestures.h"\n',
+     "shell/gestures must not include shell/prefs/CPrefGestures.h"),
+    ("shell/gestures/Bad.h", '#include "shell/prefs/CPrefPage.h"\n',
+     "shell/gestures must not include shell/prefs/CPrefPage.h"),
+    # The wait cursor by hand outside platform/ and the wait-cursor hosts.
+    ("raster/ui/Bad.cpp", "    QApplication::setOverrideCursor(Qt::WaitCursor);\n", "setOverrideCursor by hand"),
+    ("shell/prefs/Bad.cpp", "    QApplication::restoreOverrideCursor();\n", "restoreOverrideCursor by hand"),
+    ("garmin/ui/Bad.cpp", "    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));\n",
+     "setOverrideCursor by hand"),
     # allowed
     ("model/ui/Good.cpp", '#include "platform/gui/DC.h"\n#include "model/items/Track.h"\n', None),
     ("model/items/Good.cpp", '#include "model/detail/SlabPool.h"\n', None),
@@ -80,6 +90,15 @@ CASES = [
     ("mapview/routeview/Good2.cpp", '#include "raster/download/IMapDownload.h"\n#include "raster/top50/Top50Map.h"\n',
      None),
     ("raster/ui/Good.cpp", '#include <QDialog>\n#include "raster/calibration/CalibrationSession.h"\n', None),
+    ("shell/prefs/Good.cpp", '#include "shell/gestures/GestureItemDelegate.h"\n#include "shell/help/CDlgHelp.h"\n',
+     None),
+    ("shell/gestures/Good.cpp", '#include "shell/gestures/GestureItemDelegate.h"\n#include "platform/qt/BusyCursor.h"\n'
+     '#include "model/ui/GestureText.h"\n', None),
+    ("tests/shell/gestures/GoodTest.cpp", '#include "shell/prefs/CPrefGestures.h"\n', None),
+    ("platform/qt/Good2.cpp", "    QApplication::setOverrideCursor(Qt::WaitCursor);\n", None),
+    ("views/dialogs/DialogKit.cpp", "    QApplication::setOverrideCursor(Qt::WaitCursor);\n", None),
+    ("core/ui/CDlgCourseWizard.cpp", "    QApplication::restoreOverrideCursor();\n", None),
+    ("raster/ui/Good2.cpp", "    const BusyCursor busy;\n", None),
 ]
 
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "shell/help/MarkdownConverter.h"
 #include "shell/help/CHelpSystem.h"
 #include "shell/help/HelpContentProvider.h"
+#include "shell/help/HelpPageTestUtil.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -32,9 +34,135 @@ struct HelpFixture : ::testing::Test {
     void TearDown() override { SetActiveProfileStore(nullptr); }
 };
 
+// Three pages in a row, each linking to the next, so that Back and Forward have two steps.
+struct KeysFixture : HelpFixture {
+    HelpContentProvider provider{L"HELP_KEYS_ONE"};
+    QPointer<CDlgHelp> dialog;
+
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        provider.SetContent(L"HELP_KEYS_ONE", L"# One\n\nOn to [page two](about:HELP_KEYS_TWO).\n");
+        provider.SetContent(L"HELP_KEYS_TWO", L"# Two\n\nOn to [page three](about:HELP_KEYS_THREE).\n");
+        provider.SetContent(L"HELP_KEYS_THREE", L"# Three\n\nThe end.\n");
+        dialog = new CDlgHelp(provider, nullptr);
+        dialog->Present();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_EQ(Current(), L"about:HELP_KEYS_ONE");
+    }
+    void TearDown() override
+    {
+        delete dialog.data();
+        HelpFixture::TearDown();
+    }
+    std::wstring Current() const { return dialog->GetHistory().Current(); }
+    // A first press, as a user's key click.
+    static void Press(QWidget* widget, Qt::Key key)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::keyClick(widget, key, Qt::AltModifier);
+    }
+    // The key held down: the first press, two presses the keyboard repeats, the release.
+    static void Hold(QWidget* widget, Qt::Key key)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::keyPress(widget, key, Qt::AltModifier);
+        for (int i = 0; i < 2; ++i)
+            QTest::simulateEvent(widget, true, key, Qt::AltModifier, QString(), true);
+        QTest::keyRelease(widget, key, Qt::AltModifier);
+    }
+};
+
 } // namespace
 
 using HelpWindow = HelpFixture;
+using HelpKeys = KeysFixture;
+
+// A link opened from inside the page leaves the focus in the page, which has keys of its own
+// for Alt+Left and Alt+Right; the window's Back and Forward win there.
+TEST_F(HelpKeys, AltArrowsStepInThePageAfterALink)
+{
+    // A click on the link, through the window as a user's click comes.
+    QPoint at;
+    QString href;
+    ASSERT_TRUE(helptest::FindHelpLink(*dialog, at, href));
+    QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(Current(), L"about:HELP_KEYS_TWO");
+    QWidget* page = QApplication::focusWidget();
+    ASSERT_EQ(page, dialog->GetBrowser()) << "the click put the focus in the page";
+    Press(page, Qt::Key_Left);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_ONE");
+    Press(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+
+    // Tab to the page's link, Return to follow it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->GetBrowser()) << "Tab stays on the page's link";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(Current(), L"about:HELP_KEYS_THREE");
+    page = QApplication::focusWidget();
+    ASSERT_EQ(page, dialog->GetBrowser());
+    Press(page, Qt::Key_Left);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+    Press(page, Qt::Key_Right);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_THREE");
+
+    // Held down, a key steps once.
+    Hold(page, Qt::Key_Left);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+    Press(page, Qt::Key_Left);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_ONE");
+    Hold(page, Qt::Key_Right);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+    EXPECT_EQ(QApplication::focusWidget(), page) << "the focus stays in the page";
+    if (const char* shots = std::getenv("LV_SHOTS"))
+        dialog->grab().save(QString::fromUtf8(shots) + "/help-keys.png");
+}
+
+// The keys step wherever else the focus is (the window, a button, the page author's editor),
+// and the mouse's side buttons step when released over the page.
+TEST_F(HelpKeys, BackAndForwardFromTheWindowButtonsEditorAndMouse)
+{
+    dialog->ShowTopic(L"HELP_KEYS_TWO");
+    dialog->ShowTopic(L"HELP_KEYS_THREE");
+    Press(dialog, Qt::Key_Left);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+    Press(dialog, Qt::Key_Right);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_THREE");
+
+    // On a button an arrow key would move the focus.
+    QPushButton* contents = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("C&ontents"))
+            contents = button;
+    ASSERT_NE(contents, nullptr);
+    contents->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), contents);
+    Press(contents, Qt::Key_Left);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+    EXPECT_EQ(QApplication::focusWidget(), contents);
+    Hold(contents, Qt::Key_Right);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_THREE");
+
+    dialog->ShowEditor(true);
+    dialog->GetEditor()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->GetEditor());
+    Press(dialog->GetEditor(), Qt::Key_Left);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+    Press(dialog->GetEditor(), Qt::Key_Right);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_THREE");
+    dialog->ShowEditor(false);
+
+    QWidget* viewport = dialog->GetBrowser()->viewport();
+    QTest::mousePress(viewport, Qt::BackButton);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_THREE") << "a press alone does not step";
+    QTest::mouseRelease(viewport, Qt::BackButton);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+    QTest::mouseClick(viewport, Qt::BackButton);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_ONE");
+    QTest::mouseClick(viewport, Qt::ForwardButton);
+    EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
+}
 
 TEST_F(HelpWindow, TopicsHistoryAndLinks)
 {

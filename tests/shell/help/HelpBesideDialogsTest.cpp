@@ -9,10 +9,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -27,6 +23,7 @@
 #include "resources/CommandIds.h"
 #include "shell/help/CDlgHelp.h"
 #include "shell/help/CHelpSystem.h"
+#include "shell/help/HelpPageTestUtil.h"
 #include "shell/mainframe/CMainFrame.h"
 #include "shell/prefs/CPrefSheet.h"
 
@@ -50,30 +47,6 @@ protected:
         return false;
     }
 };
-
-// The centre of the first help link ("about:…") of the page, in the help window's
-// coordinates; false when the visible part of the page has none.
-bool FindHelpLink(CDlgHelp& help, QPoint& at, QString& href)
-{
-    QTextBrowser* browser = help.GetBrowser();
-    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QString target = fragment.charFormat().anchorHref();
-            if (!fragment.charFormat().isAnchor() || !target.startsWith(QStringLiteral("about:HELP_")))
-                continue;
-            QTextCursor cursor(browser->document());
-            cursor.setPosition(fragment.position() + fragment.length() / 2);
-            const QPoint inViewport = browser->cursorRect(cursor).center();
-            if (!browser->viewport()->rect().contains(inViewport))
-                return false;
-            at = browser->viewport()->mapTo(&help, inViewport);
-            href = target;
-            return true;
-        }
-    }
-    return false;
-}
 
 struct HelpBesideDialogs : ::testing::Test {
     std::shared_ptr<RegistryStore> store = std::make_shared<RegistryStore>();
@@ -162,14 +135,15 @@ TEST_F(HelpBesideDialogs, F1InAModalDialogGivesAUsableHelpWindow)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         QPoint link;
         QString href;
-        ASSERT_TRUE(FindHelpLink(window, link, href)) << shownFirst.toStdString();
+        ASSERT_TRUE(helptest::FindHelpLink(window, link, href)) << shownFirst.toStdString();
         window.windowHandle()->requestActivate();
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, link);
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }));
         EXPECT_TRUE(QString::fromStdWString(window.GetHistory().Current()).startsWith(href))
             << "the link opened " << href.toStdString();
-        // Back returns to the page F1 opened.
-        QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+        // Back returns to the page F1 opened: Alt+Left where the click left the focus, the page.
+        ASSERT_EQ(QApplication::focusWidget(), window.GetBrowser());
+        QTest::keyClick(window.GetBrowser(), Qt::Key_Left, Qt::AltModifier);
         EXPECT_EQ(QString::fromStdWString(window.GetHistory().Current()), shownFirst);
         if (const char* shots = std::getenv("LV_SHOTS"))
             window.grab().save(QString::fromUtf8(shots) + "/help-beside-preferences.png");
