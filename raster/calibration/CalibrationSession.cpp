@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/services/IMapUpdate.h"
+#include "formats/ImageGuard.h"
 #include "model/geo/FormatLatLon.h"
 #include "model/items/ProjectData.h"
 #include "model/text/Format.h"
@@ -73,13 +74,19 @@ std::unique_ptr<MapImportImage> CalibrationSession::OpenSource(const std::wstrin
     // A Top50 map is recalibrated in place; anything else is an image to import.
     bool couldNotOpen = false;
     error.clear();
+    bool decoderMissing = false;
     std::unique_ptr<MapImportImage> source = std::make_unique<Top50MapImportImage>(path, couldNotOpen, error);
     if (couldNotOpen) {
         error.clear();
-        source = std::make_unique<RasterMapImportImage>(path, couldNotOpen, error);
+        auto image = std::make_unique<RasterMapImportImage>(path, couldNotOpen, error);
+        decoderMissing = image->IsDecoderMissing();
+        source = std::move(image);
     }
     if (couldNotOpen) {
         error = L"Unable to open image type.";
+        // Not the file's fault, and the user can mend it: say what is missing and where.
+        if (decoderMissing)
+            error += L"\n" + ImageGuard::DecoderMissingText();
         return nullptr;
     }
     if (!source->IsValid()) {

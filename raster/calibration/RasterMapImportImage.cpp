@@ -71,9 +71,10 @@ RasterMapImportImage::RasterMapImportImage(const std::wstring& path, bool& could
     ImageGuard::Verdict verdict;
     Owned image(ImageGuard::LoadFile(NativePath(path), ImageGuard::kMapImage, verdict));
     if (!image) {
+        m_decoderMissing = verdict == ImageGuard::Verdict::kDecoderMissing;
         if (verdict == ImageGuard::Verdict::kNoMemory)
             error = kOutOfMemory;
-        else if (verdict == ImageGuard::Verdict::kDecoderMissing)
+        else if (m_decoderMissing)
             error = L"Unable to open image.\n" + ImageGuard::DecoderMissingText();
         else
             error = L"Unable to open image.";

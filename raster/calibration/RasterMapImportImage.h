@@ -28,6 +28,8 @@ public:
     std::unique_ptr<MapCreator::Image> GetPart(int, int, int, int) override { return nullptr; }
 
     bool IsValid() const override { return m_bitmap != nullptr; }
+    // Whether the image could not be read because the image decoder could not be started.
+    bool IsDecoderMissing() const { return m_decoderMissing; }
     std::wstring GetMapName() const override { return m_mapName; }
     std::wstring GetMapTitle() const override { return IsValid() ? m_title : std::wstring(); }
     void SetMapTitle(const std::wstring& title) override { m_title = title; }
@@ -53,6 +55,7 @@ private:
     std::wstring m_mapName;
     std::wstring m_title;
     int m_scale = 0;
+    bool m_decoderMissing = false;
     struct Unload {
         void operator()(FIBITMAP* bitmap) const;
     };

@@ -14,6 +14,7 @@
 #include "raster/top50/Top50Map.h"
 #include "raster/top50/Top50MapCreator.h"
 #include "raster/top50/Top50MapFiles.h"
+#include "support/MissingDecoder.h"
 #include "support/TestSupport.h"
 #include "tests/raster/RasterTestUtil.h"
 #include "tests/raster/top50/Top50TestUtil.h"
@@ -278,6 +279,20 @@ TEST_F(SessionTest, OpeningTriesATop50MapBeforeAnImage)
         ASSERT_NE(canvas.GetImage(), nullptr);
         EXPECT_EQ(canvas.GetImage()->GetWidth(), row.width);
     }
+}
+
+// The dialog's own message for an image it cannot open stays; when the decoder could not be
+// started it says so, and where it was looked for.
+TEST(CalibrationSessionTest, MissingDecoderIsNamedBesideTheMessage)
+{
+    lvtest::TempDir dir;
+    const std::wstring image = WriteImage(dir, 40, 30);
+    const lvtest::MissingDecoder missing;
+    std::wstring error;
+    EXPECT_FALSE(CalibrationSession::OpenSource(image, error));
+    EXPECT_EQ(error, L"Unable to open image type.\nThe image decoder lomvarendo-imagedecoder could not be "
+                     L"started; looked for: " +
+                         lvtest::MissingDecoder::Place().wstring() + L".");
 }
 
 } // namespace
