@@ -29,10 +29,8 @@ namespace {
 
 using Verdict = ImageGuard::Verdict;
 
-struct Unload {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+using lvtest::images::Bitmap;
+using lvtest::images::DecodeHere;
 
 constexpr ImageGuard::Limits kIcon{1024 * 1024 * 4, 1024, 0};
 
@@ -211,16 +209,6 @@ TEST(ImageGuard, ReproducersAreRefusedOutsideTheProgram)
 }
 
 namespace {
-
-// The image as FreeImage decodes it in this process, the way every importer did before.
-Bitmap DecodeHere(const std::string& bytes, FREE_IMAGE_FORMAT format)
-{
-    std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(
-        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                             static_cast<DWORD>(bytes.size())),
-        &FreeImage_CloseMemory);
-    return Bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
-}
 
 Bitmap Typed(FREE_IMAGE_TYPE type, int width, int height)
 {

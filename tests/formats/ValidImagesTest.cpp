@@ -25,24 +25,13 @@ using lvtest::images::Be32;
 using lvtest::images::Encode;
 using lvtest::images::Gradient;
 
-struct Unload {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+using lvtest::images::Bitmap;
+using lvtest::images::DecodeHere;
 
 // The callers' limits: the tile server's (online/GeoMapTileServer.cpp) and the TYP importer's
 // (garmin/render/tools/GarminTypImageImporter.h), which this library's tests cannot link.
 constexpr ImageGuard::Limits kTile{256 * 256 * (8 + 8 + 6), 256, 6};
 constexpr ImageGuard::Limits kTyp{1024 * 1024 * (16 + 8), 1024, 8};
-
-Bitmap DecodeHere(const std::string& bytes, FREE_IMAGE_FORMAT format)
-{
-    std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(
-        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                             static_cast<DWORD>(bytes.size())),
-        &FreeImage_CloseMemory);
-    return Bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
-}
 
 std::string Chunk(const std::string& type, const std::string& data)
 {

@@ -16,6 +16,22 @@ namespace lvtest {
 
 namespace images {
 
+struct Unload {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+
+// The image as FreeImage decodes it in this process, as every importer did before the decoder
+// process: the reference its answers are held to. Tests only.
+inline Bitmap DecodeHere(std::string_view bytes, FREE_IMAGE_FORMAT format)
+{
+    std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(
+        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                             static_cast<DWORD>(bytes.size())),
+        &FreeImage_CloseMemory);
+    return Bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
+}
+
 inline std::string Encode(FIBITMAP* bitmap, FREE_IMAGE_FORMAT format, int flags = 0)
 {
     std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(FreeImage_OpenMemory(),

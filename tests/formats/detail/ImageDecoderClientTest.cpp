@@ -20,22 +20,10 @@ namespace {
 using formats::detail::ServingDecoderId;
 using Verdict = ImageGuard::Verdict;
 
-struct Unload {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+using lvtest::images::Bitmap;
+using lvtest::images::DecodeHere;
 
 constexpr ImageGuard::Limits kSmall{1024 * 1024 * 4, 1024, 0};
-
-// The reference: FreeImage in this process.
-Bitmap DecodeHere(const std::string& bytes, FREE_IMAGE_FORMAT format)
-{
-    std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(
-        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                             static_cast<DWORD>(bytes.size())),
-        &FreeImage_CloseMemory);
-    return Bitmap(FreeImage_LoadFromMemory(format, memory.get(), 0));
-}
 
 bool SamePixels(FIBITMAP* a, FIBITMAP* b)
 {
