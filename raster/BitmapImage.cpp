@@ -24,8 +24,6 @@ BitmapImage::~BitmapImage() = default;
 std::unique_ptr<BitmapImage> BitmapImage::Load(const std::string& path, std::string title,
                                                std::uint32_t scale)
 {
-    // Each image gets a decoder of its own.
-    const ImageGuard::Session session;
     ImageGuard::Verdict verdict;
     FIBITMAP* bitmap = ImageGuard::LoadFile(path, ImageGuard::kMapImage, verdict);
     if (!bitmap)

@@ -75,8 +75,6 @@ bool SaveImageFile(const TileBitmap& image, const std::wstring& path)
 
 bool LoadImageFile(const std::wstring& path, TileBitmap& image)
 {
-    // Each image gets a decoder of its own.
-    const ImageGuard::Session session;
     ImageGuard::Verdict verdict;
     Bitmap loaded(ImageGuard::LoadFile(NativePath(path), ImageGuard::kMapImage, verdict));
     if (!loaded)

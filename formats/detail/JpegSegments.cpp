@@ -32,8 +32,9 @@ bool NextSegment(const ByteCursor& bytes, size_t& at, JpegSegment& segment)
 {
     const size_t size = bytes.Size();
     for (;;) {
-        while (at < size && bytes.U8Or0(at) != 0xFF)
-            ++at;
+        // Entropy-coded data is most of a file: find its next 0xFF at memchr's speed.
+        const void* mark = at < size ? std::memchr(bytes.Data() + at, 0xFF, size - at) : nullptr;
+        at = mark ? static_cast<size_t>(static_cast<const uint8_t*>(mark) - bytes.Data()) : size;
         const size_t start = at;
         while (at < size && bytes.U8Or0(at) == 0xFF)
             ++at;

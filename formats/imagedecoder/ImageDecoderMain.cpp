@@ -330,16 +330,18 @@ uint64_t WebpWorkBytes(std::string_view bytes)
 
 // The header FreeImage's JPEG reader gives the frame (grey or 24-bit), for a refusal before
 // the reader starts.
-void DescribeFrame(const JpegFrame& frame, DecoderAnswer& answer)
+void DescribeFrame(const JpegFrame& frame, uint64_t work, DecoderAnswer& answer)
 {
     answer.width = frame.width;
     answer.height = frame.height;
     answer.type = FIT_BITMAP;
     answer.bpp = frame.components == 1 ? 8 : 24;
+    answer.workBytes = work;
 }
 
-void Describe(FIBITMAP* bitmap, DecoderAnswer& answer)
+void Describe(FIBITMAP* bitmap, uint64_t work, DecoderAnswer& answer)
 {
+    answer.workBytes = work;
     answer.width = FreeImage_GetWidth(bitmap);
     answer.height = FreeImage_GetHeight(bitmap);
     answer.type = static_cast<uint32_t>(FreeImage_GetImageType(bitmap));
@@ -412,17 +414,15 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
         JpegFrame frame;
         if (ReadJpegFrame(bytes, frame)) {
             work = JpegWorkBytes(frame);
-            DescribeFrame(frame, answer);
-            answer.workBytes = work;
+            DecoderAnswer framed = answer;
+            DescribeFrame(frame, work, framed);
             // libjpeg allocates a progressive image's coefficients even for the header.
             const bool tooLarge =
-                op == DecoderOp::kHeader ? work > kMaxDecodedBytes : !FitsRequest(answer, request);
+                op == DecoderOp::kHeader ? work > kMaxDecodedBytes : !FitsRequest(framed, request);
             if (tooLarge) {
-                answer.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
-                return SendAnswer(answer, nullptr);
+                framed.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
+                return SendAnswer(framed, nullptr);
             }
-            answer = DecoderAnswer{};
-            answer.sequence = request.sequence;
         }
     } else if (format == FIF_WEBP) {
         work = WebpWorkBytes(bytes);
@@ -443,8 +443,7 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
             return Refuse(answer, g_allocationFailed ? DecoderStatus::kNotDecoded : DecoderStatus::kDamaged);
         if (g_allocationFailed)
             return Refuse(answer, DecoderStatus::kNotDecoded);
-        Describe(probe.get(), answer);
-        answer.workBytes = work;
+        Describe(probe.get(), work, answer);
         if (op == DecoderOp::kHeader) {
             answer.status = static_cast<uint32_t>(DecoderStatus::kHeader);
             return SendAnswer(answer, nullptr);
@@ -463,8 +462,7 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
     if (!bitmap || g_allocationFailed || !FreeImage_HasPixels(bitmap.get()) ||
         !FreeImage_GetBits(bitmap.get()))
         return Refuse(answer, DecoderStatus::kNotDecoded);
-    Describe(bitmap.get(), answer);
-    answer.workBytes = work;
+    Describe(bitmap.get(), work, answer);
     // A reader whose header lied, or that has none, is held to the request all the same.
     if (!FitsRequest(answer, request)) {
         answer.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);

@@ -24,10 +24,7 @@ using formats::detail::DecodeOutcome;
 using formats::detail::DecoderOp;
 using formats::detail::DecoderRequest;
 
-struct Unload {
-    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
-};
-using Bitmap = std::unique_ptr<FIBITMAP, Unload>;
+using lvtest::images::Bitmap;
 
 // The tile server's limits (online/GeoMapTileServer.cpp).
 constexpr ImageGuard::Limits kTile{256 * 256 * (8 + 8 + 6), 256, 6};
@@ -104,10 +101,7 @@ TEST(DecoderProcess, JpegThumbnailCostsNothing)
     std::string bare = tile;
     bare.resize(formats::detail::StripJpegMetadata(bare.data(), bare.size()));
     ASSERT_LT(bare.size(), tile.size());
-    std::unique_ptr<FIMEMORY, decltype(&FreeImage_CloseMemory)> memory(
-        FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bare.data()), static_cast<DWORD>(bare.size())),
-        &FreeImage_CloseMemory);
-    const Bitmap here(FreeImage_LoadFromMemory(FIF_JPEG, memory.get(), 0));
+    const Bitmap here = lvtest::images::DecodeHere(bare, FIF_JPEG);
     ASSERT_NE(here, nullptr);
 
     ImageGuard::Verdict verdict = ImageGuard::Verdict::kNotDecoded;
