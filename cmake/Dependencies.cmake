@@ -27,6 +27,8 @@ pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(GEOGRAPHICLIB REQUIRED IMPORTED_TARGET geographiclib)
 if(LV_TESTS)
+  # libjpeg itself (the one FreeImage calls): the tests hold the JPEG segment walk to it.
+  find_package(JPEG REQUIRED)
   find_package(GTest REQUIRED CONFIG)
   find_package(benchmark REQUIRED CONFIG)
 endif()

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
+#include "formats/detail/JpegSegments.h"
 #include "model/binary/ByteCursor.h"
-#include "model/binary/Endian.h"
 
 namespace formats::detail {
 namespace {
@@ -129,53 +130,29 @@ std::vector<ExifTag> ReadExifTags(std::string_view tiff)
 
 bool SplitJpeg(std::string_view jpeg, std::string& image, std::string_view& exif)
 {
-    const auto byte = [jpeg](size_t at) { return static_cast<unsigned char>(jpeg[at]); };
     exif = {};
     image.clear();
-    if (jpeg.size() < 2 || byte(0) != 0xFF || byte(1) != 0xD8)
-        return false;
-    image.assign(jpeg.substr(0, 2));
+    JpegSegmentWalk walk(jpeg);
+    JpegSegment segment;
+    std::string header = "\xFF\xD8";
     bool found = false;
-    for (size_t at = 2;;) {
-        // Bytes between segments are skipped, as the decoder skips them, then fill bytes.
-        while (at < jpeg.size() && byte(at) != 0xFF)
-            ++at;
-        while (at < jpeg.size() && byte(at) == 0xFF)
-            ++at;
-        if (at >= jpeg.size())
-            return false;
-        const unsigned char code = byte(at);
-        if (code == 0xDA) {
-            image += '\xFF';
-            image.append(jpeg.substr(at));
+    while (walk.Next(segment)) {
+        if (segment.code == 0xDA) {
+            header.append(jpeg.substr(segment.start));
+            image = std::move(header);
             return true;
         }
-        if (code == 0xD9)
+        if (segment.code == 0xD9)
             return false;
-        if (code == 0x00)
-            continue;
-        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {
-            image += '\xFF';
-            image += static_cast<char>(code);
-            ++at;
-            continue;
-        }
-        if (jpeg.size() - at < 3)
-            return false;
-        const size_t length = model::binary::LoadU16Be(jpeg.data() + at + 1);
-        if (length < 2 || length > jpeg.size() - at - 1)
-            return false;
-        const std::string_view body = jpeg.substr(at + 3, length - 2);
-        const bool metadata = (code >= 0xE0 && code <= 0xEF) || code == 0xFE;
-        if (!metadata) {
-            image += '\xFF';
-            image.append(jpeg.substr(at, length + 1));
-        } else if (code == 0xE1 && !found && body.substr(0, 6) == std::string_view("Exif\0\0", 6)) {
+        const std::string_view body = jpeg.substr(segment.body, segment.end - segment.body);
+        if ((segment.code & 0xF0) != 0xE0 && segment.code != 0xFE)
+            header.append(jpeg.substr(segment.start, segment.end - segment.start));
+        else if (segment.code == 0xE1 && !found && body.starts_with(std::string_view("Exif\0\0", 6))) {
             exif = body.substr(6);
             found = true;
         }
-        at += 1 + length;
     }
+    return false;
 }
 
 } // namespace formats::detail

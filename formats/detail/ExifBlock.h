@@ -34,11 +34,11 @@ size_t ExifTypeWidth(uint16_t type);
 // entries do not fit.
 std::vector<ExifTag> ReadExifTags(std::string_view tiff);
 
-// A JPEG as far as its header, without its application and comment segments: `image`
-// receives every other segment up to the start of scan and the bytes after it as they
-// stand, `exif` the TIFF layout of its first EXIF segment (empty when it has none; a view
-// into `jpeg`). False when the bytes are not a JPEG with a start of scan, or a segment
-// runs past the end.
+// A JPEG without its application and comment segments before the first scan, walked as the
+// image decoder walks it (JpegSegmentWalk): `image` receives every other segment up to the
+// start of scan and the bytes after it as they stand, `exif` the TIFF layout of its first
+// EXIF segment (empty when it has none; a view into `jpeg`). False when the walk ends
+// before a start of scan.
 bool SplitJpeg(std::string_view jpeg, std::string& image, std::string_view& exif);
 
 } // namespace formats::detail

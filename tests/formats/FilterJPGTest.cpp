@@ -291,10 +291,17 @@ TEST(FilterJPGTest, GpsBlockToWaypoint)
          L"\nDateTimeOriginal: 2019:08:14 10:20:30"},
     };
     // clang-format on
-    // Each row in both byte orders of a JPEG's EXIF segment, and in a TIFF.
+    // Each row in both byte orders of a JPEG's EXIF segment, behind segments of length 0 and
+    // 1 (which libjpeg reads as empty), and in a TIFF.
     const std::vector<std::pair<const char*, std::function<std::string(const Row&)>>> containers = {
         {"jpeg II", [](const Row& row) { return Photo(row.gps, row.exif); }},
         {"jpeg MM", [](const Row& row) { return Photo(row.gps, row.exif, true); }},
+        {"jpeg behind APP0 of length 0",
+         [](const Row& row) { return Photo(row.gps, row.exif).insert(2, std::string("\xFF\xE0\0\0", 4)); }},
+        {"jpeg behind COM of length 1",
+         [](const Row& row) {
+             return Photo(row.gps, row.exif, true).insert(2, std::string("\xFF\xFE\0\1", 4));
+         }},
         {"tiff", [](const Row& row) { return TiffPhoto(row.gps, row.exif); }},
     };
     lvtest::TempDir dir;

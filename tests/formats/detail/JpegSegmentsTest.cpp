@@ -1,20 +1,26 @@
 // The JPEG segment walk the decoder process runs before FreeImage sees a JPEG: the frame
-// header of files FreeImage writes, the coefficient buffer libjpeg keeps for a multi-scan
-// image, and the metadata segments dropped wherever they stand.
+// header of files FreeImage writes, the layouts libjpeg's own header reader reads or
+// refuses, the coefficient buffer libjpeg keeps for a multi-scan image, and the metadata
+// segments dropped wherever they stand.
 #include "formats/detail/JpegSegments.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include "formats/LibjpegTestUtil.h"
 #include "support/ImageReproducers.h"
 
 namespace {
 
 using formats::detail::JpegFrame;
+using lvtest::LibjpegHeader;
 using lvtest::images::Gradient;
+
+constexpr int kProgressive444 = JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_444;
 
 std::string Segment(uint8_t code, const std::string& body)
 {
@@ -28,6 +34,46 @@ std::string Grey(int width, int height)
     std::unique_ptr<FIBITMAP, decltype(&FreeImage_Unload)> bitmap(FreeImage_Allocate(width, height, 8),
                                                                   &FreeImage_Unload);
     return lvtest::images::Encode(bitmap.get(), FIF_JPEG, JPEG_PROGRESSIVE);
+}
+
+void ExpectSameFrame(const JpegFrame& walked, const JpegFrame& reference)
+{
+    EXPECT_EQ(walked.width, reference.width);
+    EXPECT_EQ(walked.height, reference.height);
+    ASSERT_EQ(walked.components, reference.components);
+    for (uint32_t c = 0; c < walked.components; ++c) {
+        EXPECT_EQ(walked.hSampling[c], reference.hSampling[c]) << c;
+        EXPECT_EQ(walked.vSampling[c], reference.vSampling[c]) << c;
+    }
+    EXPECT_EQ(walked.progressive, reference.progressive);
+    EXPECT_EQ(walked.multiScan, reference.multiScan);
+}
+
+// The walk reads the bytes as libjpeg's header reader does: the same frame, or a refusal.
+void ExpectWalkedAsLibjpeg(const std::string& jpeg, bool read)
+{
+    JpegFrame walked, reference;
+    const LibjpegHeader libjpeg = lvtest::ReadHeaderWithLibjpeg(jpeg, reference);
+    EXPECT_EQ(libjpeg, read ? LibjpegHeader::kRead : LibjpegHeader::kRefused);
+    ASSERT_EQ(formats::detail::ReadJpegFrame(jpeg, walked), read);
+    if (read)
+        ExpectSameFrame(walked, reference);
+}
+
+bool SamePixels(const std::string& a, const std::string& b)
+{
+    const lvtest::images::Bitmap one = lvtest::images::DecodeHere(a, FIF_JPEG);
+    const lvtest::images::Bitmap two = lvtest::images::DecodeHere(b, FIF_JPEG);
+    if (!one || !two || FreeImage_GetBPP(one.get()) != FreeImage_GetBPP(two.get()) ||
+        FreeImage_GetWidth(one.get()) != FreeImage_GetWidth(two.get()) ||
+        FreeImage_GetHeight(one.get()) != FreeImage_GetHeight(two.get()))
+        return false;
+    for (unsigned y = 0; y < FreeImage_GetHeight(one.get()); ++y) {
+        if (std::memcmp(FreeImage_GetScanLine(one.get(), y), FreeImage_GetScanLine(two.get(), y),
+                        FreeImage_GetLine(one.get())) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -65,6 +111,106 @@ TEST(JpegSegments, FrameOfWhatFreeImageWrites)
         ASSERT_NE(sof, std::string::npos);
         EXPECT_FALSE(formats::detail::ReadJpegFrame(row.jpeg.substr(0, sof + 8), frame));
     }
+}
+
+// libjpeg reads an APPn or COM segment whose length is 0 or 1 as an empty one (as it reads
+// one of length 2) and looks for the next marker right after the length field; so does the
+// walk, for the frame and for the stripping, before the frame, after it and between scans.
+// A comment behind the short segment shows that stripping goes on past it.
+TEST(JpegSegments, ShortSegmentsReadAsLibjpegReadsThem)
+{
+    const std::string jpeg = Gradient(64, 48, 24, FIF_JPEG, kProgressive444);
+    const size_t frameEnd = jpeg.find("\xFF\xC4", jpeg.find("\xFF\xC2"));
+    const size_t secondScan = jpeg.find("\xFF\xDA", jpeg.find("\xFF\xDA") + 2);
+    ASSERT_NE(frameEnd, std::string::npos);
+    ASSERT_NE(secondScan, std::string::npos);
+    const std::string comment = Segment(0xFE, "behind the short one");
+    const struct {
+        const char* name;
+        size_t at;
+    } places[] = {{"after the SOI", 2}, {"after the frame", frameEnd}, {"between the scans", secondScan}};
+    for (const auto& place : places) {
+        for (const uint8_t code : {0xE0, 0xE1, 0xEE, 0xFE}) {
+            for (const char length : {'\0', '\1', '\2'}) {
+                SCOPED_TRACE(testing::Message() << place.name << ", marker " << std::hex << int{code}
+                                                << ", length " << int{length});
+                const std::string segment = std::string{'\xFF', static_cast<char>(code), '\0', length};
+                const std::string with = jpeg.substr(0, place.at) + segment + comment + jpeg.substr(place.at);
+                ExpectWalkedAsLibjpeg(with, true);
+                std::string stripped = with;
+                stripped.resize(formats::detail::StripJpegMetadata(stripped.data(), stripped.size()));
+                const bool metadata = code == 0xE1 || code == 0xFE;
+                EXPECT_EQ(stripped.size(), with.size() - comment.size() - (metadata ? segment.size() : 0));
+                ExpectWalkedAsLibjpeg(stripped, true);
+                EXPECT_TRUE(SamePixels(stripped, jpeg));
+            }
+        }
+    }
+}
+
+// Layouts libjpeg reads and refuses, made from a file FreeImage writes: the walk agrees on
+// each. Unknown markers stand alone (FreeImage lets libjpeg go on past them).
+TEST(JpegSegments, ReadsAndRefusesWhatLibjpegDoes)
+{
+    const std::string jpeg = Gradient(40, 24, 24, FIF_JPEG, JPEG_SUBSAMPLING_420);
+    const size_t sof = jpeg.find("\xFF\xC0"), dqt = jpeg.find("\xFF\xDB"), dht = jpeg.find("\xFF\xC4"),
+                 sos = jpeg.find("\xFF\xDA");
+    ASSERT_TRUE(sof != std::string::npos && dqt != std::string::npos && dht != std::string::npos &&
+                sos != std::string::npos);
+    const auto insert = [&jpeg](size_t at, const std::string& bytes) {
+        return jpeg.substr(0, at) + bytes + jpeg.substr(at);
+    };
+    const auto patch = [&jpeg](size_t at, const std::string& bytes) {
+        std::string patched = jpeg;
+        patched.replace(at, bytes.size(), bytes);
+        return patched;
+    };
+    const std::string twoFrames = insert(sos, jpeg.substr(sof, 2 + 8 + 3 * 3));
+    const struct {
+        const char* name;
+        std::string jpeg;
+        bool read;
+    } rows[] = {
+        {"as written", jpeg, true},
+        {"unknown marker", insert(sos, "\xFF\x02\x00\x10"), true},
+        {"reserved JPG7 and DHP", insert(dqt, "\xFF\xF7\xFF\xDE"), true},
+        {"restart marker and TEM before the frame", insert(sof, "\xFF\xD3\xFF\x01"), true},
+        {"DNL of length 0", insert(sof, std::string("\xFF\xDC\0\0", 4)), true},
+        {"garbage and fill bytes", insert(sos, "junk\xFF\xFF\xFF"), true},
+        {"stuffed zero before the frame", insert(sof, std::string("\xFF\0", 2)), true},
+        {"DRI of length 4", insert(sos, std::string("\xFF\xDD\0\4\0\x10", 6)), true},
+        {"DAC", insert(sos, std::string("\xFF\xCC\0\4\x10\x05", 6)), true},
+        {"fill before the SOI", "\xFF" + jpeg, false},
+        {"second SOI", insert(sof, "\xFF\xD8"), false},
+        {"EOI before the scan", insert(sos, "\xFF\xD9"), false},
+        {"second frame", twoFrames, false},
+        {"lossless frame", patch(sof + 1, "\xC3"), false},
+        {"hierarchical progressive frame", patch(sof + 1, "\xCE"), false},
+        {"precision 12", patch(sof + 4, "\x0C"), false},
+        {"width 65501", patch(sof + 7, "\xFF\xDD"), false},
+        {"width 65500", patch(sof + 7, "\xFF\xDC"), true},
+        {"height 0", patch(sof + 5, std::string("\0\0", 2)), false},
+        {"sampling 5", patch(sof + 11, "\x51"), false},
+        {"frame length one short", patch(sof + 3, "\x10"), false},
+        {"DQT of index 4", patch(dqt + 4, "\x04"), false},
+        {"DQT one byte long", patch(dqt + 3, "\x44"), false},
+        {"DHT of index 4", patch(dht + 4, "\x04"), false},
+        {"DHT of length 3", patch(dht + 2, std::string("\0\3", 2)), false},
+        {"DRI of length 5", insert(sos, std::string("\xFF\xDD\0\5\0\x10\0", 7)), false},
+        {"DAC below its lower bound", insert(sos, std::string("\xFF\xCC\0\4\x01\x5A", 6)), false},
+        {"DQT of length 0", insert(sos, std::string("\xFF\xDB\0\0", 4)), false},
+        {"scan naming no frame component", patch(sos + 5, "\x09"), false},
+        {"scan naming a component twice", patch(sos + 7, "\x01"), false},
+        {"scan of 5 components", patch(sos + 4, "\x05"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExpectWalkedAsLibjpeg(row.jpeg, row.read);
+    }
+    // Cut inside the first scan header, libjpeg goes on with bytes it makes up; the walk stops.
+    JpegFrame frame;
+    EXPECT_NE(lvtest::ReadHeaderWithLibjpeg(jpeg.substr(0, sos + 9), frame), LibjpegHeader::kRead);
+    EXPECT_FALSE(formats::detail::ReadJpegFrame(jpeg.substr(0, sos + 9), frame));
 }
 
 // The coefficients are what a multi-scan image needs beyond its strips: two bytes for each of
