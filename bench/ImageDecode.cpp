@@ -2,11 +2,14 @@
 // tiles of 256 x 256, JPEG and PNG, through GeoMapTileServer::Decode (aim: at least 100 tiles
 // a second), beside the same decode in this process as it was done before; and an 8192 x
 // 8192 JPEG map image imported by map calibration (RasterMapImportImage) beside FreeImage's
-// load and copy in this process (aim: within 10 % of it). Wall time: the decoder's work is
-// another process's CPU time.
+// load and copy in this process (aim: within 10 % of it); the header of a 6000 x 4000
+// progressive photo, which the photo import asks for (aim: at least 10 a second; libjpeg's
+// own header-only load decodes every scan, 1.7 s). Wall time: the decoder's work is another
+// process's CPU time.
 //   bench_ImageDecode
 // aim: TileThroughDecoder/jpeg counter:items_per_second >= 100 tiles/s
 // aim: TileThroughDecoder/png counter:items_per_second >= 100 tiles/s
+// aim: ProgressivePhotoHeader counter:items_per_second >= 10 headers/s
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <FreeImage.h>
 #include <benchmark/benchmark.h>
 
+#include "formats/ImageGuard.h"
 #include "online/GeoMapTileServer.h"
 #include "raster/calibration/RasterMapImportImage.h"
 #include "support/ImageReproducers.h"
@@ -113,6 +117,20 @@ void MapImportInProcess(benchmark::State& state)
     }
 }
 
+void ProgressivePhotoHeader(benchmark::State& state)
+{
+    const Bitmap photo(FreeImage_Allocate(6000, 4000, 24));
+    const std::string bytes =
+        lvtest::images::Encode(photo.get(), FIF_JPEG, JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_444);
+    for (auto _ : state) {
+        ImageGuard::Header header;
+        if (ImageGuard::ProbeMemory(bytes, FIF_JPEG, header) != ImageGuard::Verdict::kLoaded)
+            state.SkipWithError("no header");
+        benchmark::DoNotOptimize(header.width);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(TileThroughDecoder, jpeg, FIF_JPEG)->UseRealTime();
@@ -124,6 +142,7 @@ BENCHMARK(MapImportThroughDecoder)
     ->UseRealTime()
     ->Iterations(5)
     ->Repetitions(3);
+BENCHMARK(ProgressivePhotoHeader)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MapImportInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -328,14 +328,30 @@ uint64_t WebpWorkBytes(std::string_view bytes)
     return work;
 }
 
-// The header FreeImage's JPEG reader gives the frame (grey or 24-bit), for a refusal before
-// the reader starts.
+// The depth FreeImage's JPEG reader gives a frame without load flags: grey, RGB, and CMYK
+// turned into RGB; two components as a 16-bit bitmap; 0 for more than four, for which it
+// makes no bitmap.
+uint32_t JpegDepth(const JpegFrame& frame)
+{
+    switch (frame.components) {
+    case 1:
+        return 8;
+    case 2:
+        return 16;
+    case 3:
+    case 4:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
 void DescribeFrame(const JpegFrame& frame, uint64_t work, DecoderAnswer& answer)
 {
     answer.width = frame.width;
     answer.height = frame.height;
     answer.type = FIT_BITMAP;
-    answer.bpp = frame.components == 1 ? 8 : 24;
+    answer.bpp = JpegDepth(frame);
     answer.workBytes = work;
 }
 
@@ -405,25 +421,22 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
     if (!known || (op != DecoderOp::kHeader && op != DecoderOp::kDecode) ||
         (op == DecoderOp::kHeader && !header))
         return Refuse(answer, DecoderStatus::kRefused);
-    // Readers allocate in proportion to the image beyond their fixed working room; a JPEG's
+    // Readers allocate in proportion to the image beyond their fixed working room. A JPEG's
     // metadata (an Exif thumbnail, which FreeImage decodes even for the header) goes before
-    // any reader sees the bytes.
+    // any reader sees the bytes, and its header comes from the segment walk: libjpeg decodes
+    // every scan of a progressive file before it reports the size.
     uint64_t work = 0;
+    bool described = false;
     if (format == FIF_JPEG) {
         bytes.resize(StripJpegMetadata(bytes.data(), bytes.size()));
         JpegFrame frame;
-        if (ReadJpegFrame(bytes, frame)) {
-            work = JpegWorkBytes(frame);
-            DecoderAnswer framed = answer;
-            DescribeFrame(frame, work, framed);
-            // libjpeg allocates a progressive image's coefficients even for the header.
-            const bool tooLarge =
-                op == DecoderOp::kHeader ? work > kMaxDecodedBytes : !FitsRequest(framed, request);
-            if (tooLarge) {
-                framed.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
-                return SendAnswer(framed, nullptr);
-            }
-        }
+        // What the walk cannot follow to the first scan libjpeg refuses, or would read with
+        // bytes it made up; a reader never sees it unmeasured.
+        if (!ReadJpegFrame(bytes, frame) || !JpegSamplingDecodes(frame) || JpegDepth(frame) == 0)
+            return Refuse(answer, DecoderStatus::kDamaged);
+        work = JpegWorkBytes(frame);
+        DescribeFrame(frame, work, answer);
+        described = true;
     } else if (format == FIF_WEBP) {
         work = WebpWorkBytes(bytes);
     }
@@ -432,8 +445,7 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
     if (!memory)
         return Refuse(answer, DecoderStatus::kNotDecoded);
     g_allocationFailed = false;
-    uint64_t room = request.maxBytes;
-    if (header) {
+    if (header && !described) {
         // The header-only load has the working room alone: a thumbnail that the reader
         // decodes with it must fit there.
         if (!Allow(bytes.size() + kDecoderWorkBytes + work))
@@ -444,6 +456,11 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
         if (g_allocationFailed)
             return Refuse(answer, DecoderStatus::kNotDecoded);
         Describe(probe.get(), work, answer);
+        FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
+        described = true;
+    }
+    uint64_t room = request.maxBytes;
+    if (described) {
         if (op == DecoderOp::kHeader) {
             answer.status = static_cast<uint32_t>(DecoderStatus::kHeader);
             return SendAnswer(answer, nullptr);
@@ -454,7 +471,6 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
         }
         // Readers may hold the pixels twice (planes, then the bitmap).
         room = 2 * DecodedBytes(answer.width, answer.height, answer.bpp, 0);
-        FreeImage_SeekMemory(memory.get(), 0, SEEK_SET);
     }
     if (!Allow(bytes.size() + room + kDecoderWorkBytes + work))
         return false;

@@ -227,8 +227,12 @@ constexpr int kProgressive420 = JPEG_PROGRESSIVE | JPEG_SUBSAMPLING_420;
 // the coefficients too, and still take a progressive tile and TYP image.
 TEST(ValidImages, Progressive444Jpegs)
 {
-    ExpectDecodedAsHere({"progressive 4:4:4 4096^2", FIF_JPEG,
-                         Smooth(4096, 4096, 24, FIF_JPEG, kProgressive444), ImageGuard::kMapImage});
+    const std::string map = Smooth(4096, 4096, 24, FIF_JPEG, kProgressive444);
+    ExpectDecodedAsHere({"progressive 4:4:4 4096^2", FIF_JPEG, map, ImageGuard::kMapImage});
+    // libjpeg reads an APP0 of length 0 as empty; a walk that stopped there measured nothing.
+    ExpectDecodedAsHere({"progressive 4:4:4 4096^2 behind an empty APP0", FIF_JPEG,
+                         map.substr(0, 2) + std::string("\xFF\xE0\0\0", 4) + map.substr(2),
+                         ImageGuard::kMapImage});
     ExpectDecodedAsHere(
         {"progressive 4:4:4 tile", FIF_JPEG, Gradient(256, 256, 24, FIF_JPEG, kProgressive444), kTile});
     ExpectDecodedAsHere(
