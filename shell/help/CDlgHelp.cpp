@@ -335,6 +335,13 @@ void CDlgHelp::keyPressEvent(QKeyEvent* event)
 bool CDlgHelp::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // A key no widget takes passes here again on its way up to the dialog; a second look at
+    // it changes nothing.
+    if (type == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_keyRepeat.Release(key->key(), key->timestamp());
+        return QDialog::eventFilter(watched, event);
+    }
     if (type == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (StepOfKey(*key) == Step::None && !IsEditorKey(*key))
@@ -347,7 +354,7 @@ bool CDlgHelp::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A key held down acts once, as its first press.
-        const bool repeat = key->isAutoRepeat();
+        const bool repeat = m_keyRepeat.Press(key->key(), key->timestamp(), key->isAutoRepeat());
         if (IsEditorKey(*key)) {
             if (!repeat) {
                 if (m_ctrlSpaceArmed)

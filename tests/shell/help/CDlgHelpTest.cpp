@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -88,6 +89,15 @@ struct KeysFixture : HelpFixture {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ControlModifier);
     }
     static void OtherKey() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_X); }
+    // A key event as the window system stamps it, with its time in milliseconds.
+    static void SendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, quint64 time)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent event(type, key, modifiers);
+        event.setTimestamp(time);
+        QApplication::sendEvent(focus, &event);
+    }
     // A first press, as a user's key click.
     static void Press(QWidget* widget, Qt::Key key)
     {
@@ -245,6 +255,52 @@ TEST_F(HelpKeys, CtrlSpaceTwiceTogglesTheEditorWhereverTheFocusIs)
     CtrlSpace();
     CtrlSpace();
     EXPECT_EQ(EditorControlsShown(), 0) << "twice more hides it";
+}
+
+// A key held down reaches the window as release/press pairs, each press stamped with the
+// time of its release, and often not flagged as a repeat: it acts once all the same. A
+// press at a later time is a new press.
+TEST_F(HelpKeys, AHeldKeyActsOnceByItsTimes)
+{
+    dialog->ShowTopic(L"HELP_KEYS_TWO");
+    dialog->ShowTopic(L"HELP_KEYS_THREE");
+    QWidget* viewport = dialog->GetBrowser()->viewport();
+    Click(viewport, viewport->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->GetBrowser());
+    const auto state = [&] { return Current() + (dialog->IsEditorShown() ? L" editor" : L""); };
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::wstring held;  // after the key held down
+        std::wstring again; // after one more press
+    };
+    const Row rows[] = {
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier, L"about:HELP_KEYS_TWO", L"about:HELP_KEYS_ONE"},
+        {"Alt+Right", Qt::Key_Right, Qt::AltModifier, L"about:HELP_KEYS_TWO", L"about:HELP_KEYS_THREE"},
+        // Held, the first press of the two only arms.
+        {"Ctrl+Space", Qt::Key_Space, Qt::ControlModifier, L"about:HELP_KEYS_THREE",
+         L"about:HELP_KEYS_THREE editor"},
+    };
+    quint64 time = 100000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+        EXPECT_EQ(state(), row.held);
+        // The keyboard repeats after a delay, then every 33 ms.
+        for (int i = 0; i < 20 && state() == row.held; ++i) {
+            time += i == 0 ? 600 : 33;
+            SendKey(QEvent::KeyRelease, row.key, row.modifiers, time);
+            SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+            EXPECT_EQ(state(), row.held) << "after repeat " << i + 1;
+        }
+        SendKey(QEvent::KeyRelease, row.key, row.modifiers, time += 20);
+        time += 400;
+        SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+        SendKey(QEvent::KeyRelease, row.key, row.modifiers, time += 90);
+        EXPECT_EQ(state(), row.again) << "a press at a later time is a new one";
+        time += 400;
+    }
 }
 
 TEST_F(HelpWindow, TopicsHistoryAndLinks)
