@@ -54,6 +54,17 @@ Step StepOfKey(const QKeyEvent& key)
     }
 }
 
+// Ctrl+Space; twice in a row shows or hides the editor for page authors.
+bool IsEditorKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Space && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+bool IsModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
 // The mouse's X1 and X2 buttons.
 Step StepOfButton(Qt::MouseButton button)
 {
@@ -128,9 +139,10 @@ CDlgHelp::CDlgHelp(HelpContentProvider& provider, QWidget* owner)
     setMinimumSize(494, 283);
     RestoreSize();
     UpdateButtons();
-    // Back and Forward by key wherever the focus is: the text browser takes Alt+Left and
-    // Alt+Right for a history of its own, which this window does not use, and a button moves
-    // the focus on an arrow key; the keys have to be caught before either sees them.
+    // Back, Forward and the editor by key wherever the focus is: the text browser takes
+    // Alt+Left and Alt+Right for a history of its own, which this window does not use, and
+    // Ctrl+Space to scroll; a button moves the focus on an arrow key. The keys have to be
+    // caught before either sees them; the widgets hidden for now are among the children.
     installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -312,20 +324,6 @@ void CDlgHelp::UpdateButtons()
 
 void CDlgHelp::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier) {
-        // Twice in a row: the editor for page authors.
-        if (m_ctrlSpaceArmed) {
-            m_ctrlSpaceArmed = false;
-            ShowEditor(!m_editorShown);
-        } else {
-            m_ctrlSpaceArmed = true;
-        }
-        return;
-    }
-    // Modifiers alone leave it armed: Ctrl is pressed again before the second Space.
-    const int key = event->key();
-    if (key != Qt::Key_Control && key != Qt::Key_Shift && key != Qt::Key_Alt && key != Qt::Key_Meta)
-        m_ctrlSpaceArmed = false;
     if (event->key() == Qt::Key_Escape) {
         // The dialog's own Cancel: the window closes, wherever the focus is.
         reject();
@@ -337,20 +335,41 @@ void CDlgHelp::keyPressEvent(QKeyEvent* event)
 bool CDlgHelp::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+    // A key no widget takes passes here again on its way up to the dialog; a second look at
+    // it changes nothing.
+    if (type == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_keyRepeat.Release(key->key(), key->timestamp());
+        return QDialog::eventFilter(watched, event);
+    }
+    if (type == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const Step step = StepOfKey(*key);
-        if (step == Step::None)
+        if (StepOfKey(*key) == Step::None && !IsEditorKey(*key))
             return QDialog::eventFilter(watched, event);
         // Claimed before Qt's shortcuts, so that the key press comes to the focus widget,
         // where this filter sees it first.
-        if (type == QEvent::ShortcutOverride) {
-            key->accept();
+        key->accept();
+        return true;
+    }
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A key held down acts once, as its first press.
+        const bool repeat = m_keyRepeat.Press(key->key(), key->timestamp(), key->isAutoRepeat());
+        if (IsEditorKey(*key)) {
+            if (!repeat) {
+                if (m_ctrlSpaceArmed)
+                    ShowEditor(!m_editorShown);
+                m_ctrlSpaceArmed = !m_ctrlSpaceArmed;
+            }
             return true;
         }
-        m_ctrlSpaceArmed = false;
-        // A key held down steps once.
-        if (!key->isAutoRepeat())
+        // Modifiers alone leave it armed: Ctrl is pressed again before the second Space.
+        if (!IsModifierKey(key->key()))
+            m_ctrlSpaceArmed = false;
+        const Step step = StepOfKey(*key);
+        if (step == Step::None)
+            return QDialog::eventFilter(watched, event);
+        if (!repeat)
             step == Step::Back ? OnBack() : OnForward();
         return true;
     }

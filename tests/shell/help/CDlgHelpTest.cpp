@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
@@ -56,6 +58,46 @@ struct KeysFixture : HelpFixture {
         HelpFixture::TearDown();
     }
     std::wstring Current() const { return dialog->GetHistory().Current(); }
+    QPushButton* Button(const QString& text) const
+    {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == text)
+                return button;
+        return nullptr;
+    }
+    // How many of the editor and its Convert, Example and Sync buttons are on screen: all
+    // four or none.
+    int EditorControlsShown() const
+    {
+        int shown = 0;
+        for (QWidget* widget :
+             {static_cast<QWidget*>(dialog->GetEditor()), static_cast<QWidget*>(Button("Co&nvert")),
+              static_cast<QWidget*>(Button("&Example")), static_cast<QWidget*>(Button("&Sync"))})
+            shown += widget && widget->isVisible() ? 1 : 0;
+        return shown;
+    }
+    // A user's click at a point of the widget, through the window; the focus follows it.
+    void Click(QWidget* widget, QPoint at) const
+    {
+        // Laid out first, as the window on screen is once a control shows.
+        QCoreApplication::sendPostedEvents();
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, widget->mapTo(dialog.data(), at));
+    }
+    // Keys go where a user's keys go: to the widget with the focus.
+    static void CtrlSpace()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ControlModifier);
+    }
+    static void OtherKey() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_X); }
+    // A key event as the window system stamps it, with its time in milliseconds.
+    static void SendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, quint64 time)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent event(type, key, modifiers);
+        event.setTimestamp(time);
+        QApplication::sendEvent(focus, &event);
+    }
     // A first press, as a user's key click.
     static void Press(QWidget* widget, Qt::Key key)
     {
@@ -164,6 +206,103 @@ TEST_F(HelpKeys, BackAndForwardFromTheWindowButtonsEditorAndMouse)
     EXPECT_EQ(Current(), L"about:HELP_KEYS_TWO");
 }
 
+// Ctrl+Space twice shows or hides the editor and its buttons wherever the focus is: in the
+// page, which would scroll on it, in the editor, on a button. Any key between disarms.
+TEST_F(HelpKeys, CtrlSpaceTwiceTogglesTheEditorWhereverTheFocusIs)
+{
+    std::wstring lines;
+    for (int i = 0; i < 200; ++i)
+        lines += L"Line " + std::to_wstring(i) + L".\n\n";
+    provider.SetContent(L"HELP_KEYS_LONG", L"# Long\n\n" + lines);
+    dialog->ShowTopic(L"HELP_KEYS_LONG");
+    QScrollBar* scroll = dialog->GetBrowser()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0) << "the page can scroll";
+    // From the focus as it is: a key between the two presses disarms; two in a row toggle.
+    const auto check = [&](const char* where, int before) {
+        SCOPED_TRACE(where);
+        ASSERT_EQ(EditorControlsShown(), before);
+        CtrlSpace();
+        OtherKey();
+        CtrlSpace();
+        EXPECT_EQ(EditorControlsShown(), before) << "a key between the two disarms";
+        OtherKey();
+        CtrlSpace();
+        EXPECT_EQ(EditorControlsShown(), before) << "the first press only arms";
+        CtrlSpace();
+        EXPECT_EQ(EditorControlsShown(), 4 - before);
+        EXPECT_EQ(dialog->IsEditorShown(), before == 0);
+    };
+
+    QWidget* viewport = dialog->GetBrowser()->viewport();
+    Click(viewport, viewport->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->GetBrowser()) << "the click put the focus in the page";
+    check("in the page", 0);
+    EXPECT_EQ(scroll->value(), 0) << "Ctrl+Space never scrolls the page";
+    if (const char* shots = std::getenv("LV_SHOTS")) {
+        QCoreApplication::sendPostedEvents();
+        dialog->grab().save(QString::fromUtf8(shots) + "/help-editor.png");
+    }
+
+    Click(dialog->GetEditor()->viewport(), dialog->GetEditor()->viewport()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->GetEditor());
+    check("in the editor", 4);
+
+    QPushButton* contents = Button("C&ontents");
+    ASSERT_NE(contents, nullptr);
+    Click(contents, contents->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), contents);
+    check("on a button", 0);
+    CtrlSpace();
+    CtrlSpace();
+    EXPECT_EQ(EditorControlsShown(), 0) << "twice more hides it";
+}
+
+// A key held down reaches the window as release/press pairs, each press stamped with the
+// time of its release, and often not flagged as a repeat: it acts once all the same. A
+// press at a later time is a new press.
+TEST_F(HelpKeys, AHeldKeyActsOnceByItsTimes)
+{
+    dialog->ShowTopic(L"HELP_KEYS_TWO");
+    dialog->ShowTopic(L"HELP_KEYS_THREE");
+    QWidget* viewport = dialog->GetBrowser()->viewport();
+    Click(viewport, viewport->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), dialog->GetBrowser());
+    const auto state = [&] { return Current() + (dialog->IsEditorShown() ? L" editor" : L""); };
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::wstring held;  // after the key held down
+        std::wstring again; // after one more press
+    };
+    const Row rows[] = {
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier, L"about:HELP_KEYS_TWO", L"about:HELP_KEYS_ONE"},
+        {"Alt+Right", Qt::Key_Right, Qt::AltModifier, L"about:HELP_KEYS_TWO", L"about:HELP_KEYS_THREE"},
+        // Held, the first press of the two only arms.
+        {"Ctrl+Space", Qt::Key_Space, Qt::ControlModifier, L"about:HELP_KEYS_THREE",
+         L"about:HELP_KEYS_THREE editor"},
+    };
+    quint64 time = 100000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+        EXPECT_EQ(state(), row.held);
+        // The keyboard repeats after a delay, then every 33 ms.
+        for (int i = 0; i < 20 && state() == row.held; ++i) {
+            time += i == 0 ? 600 : 33;
+            SendKey(QEvent::KeyRelease, row.key, row.modifiers, time);
+            SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+            EXPECT_EQ(state(), row.held) << "after repeat " << i + 1;
+        }
+        SendKey(QEvent::KeyRelease, row.key, row.modifiers, time += 20);
+        time += 400;
+        SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+        SendKey(QEvent::KeyRelease, row.key, row.modifiers, time += 90);
+        EXPECT_EQ(state(), row.again) << "a press at a later time is a new one";
+        time += 400;
+    }
+}
+
 TEST_F(HelpWindow, TopicsHistoryAndLinks)
 {
     HelpContentProvider provider(L"HELP__CONTENTS");
@@ -259,10 +398,12 @@ TEST_F(HelpWindow, EditorBehindCtrlSpaceTwice)
     HelpContentProvider provider(L"HELP__CONTENTS");
     CDlgHelp dialog(provider, nullptr);
     dialog.Present();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     dialog.ShowTopic(L"HELP_TUTORIAL");
-    QTest::keyClick(&dialog, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ControlModifier);
     EXPECT_FALSE(dialog.IsEditorShown());
-    QTest::keyClick(&dialog, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ControlModifier);
     ASSERT_TRUE(dialog.IsEditorShown());
     EXPECT_TRUE(dialog.GetEditor()->toPlainText().startsWith(QStringLiteral("# Tutorial")));
     dialog.GetEditor()->setPlainText(QStringLiteral("# Draft\n\ntext"));
