@@ -35,6 +35,7 @@
 
 #include "formats/FreeImageHandles.h"
 #include "formats/detail/ImageDecoderProtocol.h"
+#include "formats/detail/JngChunks.h"
 #include "formats/detail/JpegSegments.h"
 #include "model/binary/ByteCursor.h"
 
@@ -339,6 +340,21 @@ void DescribeFrame(const JpegFrame& frame, uint64_t work, DecoderAnswer& answer)
     answer.workBytes = work;
 }
 
+// A JNG's JPEG (its JDAT chunks) gets its room from its frame, as a JPEG file does. False
+// when the chunks do not walk to a JPEG the reader would decode, or to an alpha layer of
+// another size than the JPEG's.
+bool PrepareJng(const std::string& bytes, JpegFrame& frame, uint64_t& work)
+{
+    JngImage image;
+    std::string jpeg;
+    if (!ReadJng(bytes, image, &jpeg))
+        return false;
+    if (!ReadJpegFrame(jpeg, frame) || !JngAlphaFits(image, frame))
+        return false;
+    work = JngWorkBytes(image, frame);
+    return true;
+}
+
 void Describe(FIBITMAP* bitmap, uint64_t work, DecoderAnswer& answer)
 {
     answer.workBytes = work;
@@ -423,6 +439,16 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
                 framed.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
                 return SendAnswer(framed, nullptr);
             }
+        }
+    } else if (format == FIF_JNG) {
+        JpegFrame frame;
+        if (!PrepareJng(bytes, frame, work))
+            return Refuse(answer, DecoderStatus::kDamaged);
+        DecoderAnswer framed = answer;
+        DescribeFrame(frame, work, framed);
+        if (op == DecoderOp::kHeader ? work > kMaxDecodedBytes : !FitsRequest(framed, request)) {
+            framed.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
+            return SendAnswer(framed, nullptr);
         }
     } else if (format == FIF_WEBP) {
         work = WebpWorkBytes(bytes);
