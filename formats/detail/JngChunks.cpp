@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "model/binary/ByteCursor.h"
@@ -101,6 +102,34 @@ bool ReadJng(std::string_view jng, JngImage& image, std::string* jpeg)
         Walk(jng, image, jpeg);
     }
     return true;
+}
+
+std::string JngWithJpeg(std::string_view jng, std::string_view jpeg)
+{
+    assert(jpeg.size() <= UINT32_MAX);
+    const ByteCursor bytes(reinterpret_cast<const uint8_t*>(jng.data()), jng.size(), ByteOrder::Big);
+    std::string out(kJngSignature);
+    out.reserve(jng.size());
+    bool placed = false, bodySeen = false;
+    JngChunk chunk;
+    for (uint64_t at = kJngSignature.size(); ChunkAt(bytes, at, bodySeen, chunk); at = chunk.end) {
+        bodySeen |= chunk.length > 0;
+        if (chunk.name != "JDAT") {
+            out.append(jng.substr(chunk.start, chunk.end - chunk.start));
+        } else if (!placed) {
+            const auto length = static_cast<uint32_t>(jpeg.size());
+            model::binary::AppendBe(out, length, 4);
+            const size_t name = out.size();
+            out.append("JDAT");
+            out.append(jpeg);
+            model::binary::AppendBe(out,
+                                    ChunkCrc(reinterpret_cast<const uint8_t*>(out.data() + name), length), 4);
+            placed = true;
+        }
+        if (chunk.name == "IEND")
+            break;
+    }
+    return out;
 }
 
 bool JngAlphaFits(const JngImage& image, const JpegFrame& frame)

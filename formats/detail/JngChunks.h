@@ -1,7 +1,7 @@
 // A JNG's chunks, walked through a bounded cursor as FreeImage's reader walks them: the
 // signature, then length, name, body and CRC of each chunk up to IEND. The image decoder
 // takes the JPEG inside (the JDAT chunks, concatenated) from here, so that it gets the room
-// a JPEG file gets.
+// and the stripping a JPEG file gets.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,10 @@ struct JngImage {
 // chunk the reader reads past (a pHYs or bKGD without bytes, a tEXt without its NUL).
 // `jpeg`, when given, receives the JDAT bytes: at most what the file holds.
 bool ReadJng(std::string_view jng, JngImage& image, std::string* jpeg = nullptr);
+
+// The JNG ReadJng accepted with its JDAT chunks replaced by one holding `jpeg` where the first
+// stood, and without what follows IEND, which the reader never reads.
+std::string JngWithJpeg(std::string_view jng, std::string_view jpeg);
 
 // Whether an alpha layer the reader decodes has the JPEG's size: it is decoded at the size
 // JHDR announces, and put into the image only where the two agree.

@@ -340,15 +340,23 @@ void DescribeFrame(const JpegFrame& frame, uint64_t work, DecoderAnswer& answer)
     answer.workBytes = work;
 }
 
-// A JNG's JPEG (its JDAT chunks) gets its room from its frame, as a JPEG file does. False
-// when the chunks do not walk to a JPEG the reader would decode, or to an alpha layer of
-// another size than the JPEG's.
-bool PrepareJng(const std::string& bytes, JpegFrame& frame, uint64_t& work)
+// A JNG's JPEG (its JDAT chunks) gets what a JPEG file gets: its metadata dropped (the JNG
+// reader hands it to the JPEG reader, which decodes an Exif thumbnail there too) and its room
+// from its frame. False when the chunks do not walk to a JPEG the reader would decode, or to
+// an alpha layer of another size than the JPEG's.
+bool PrepareJng(std::string& bytes, JpegFrame& frame, uint64_t& work)
 {
     JngImage image;
     std::string jpeg;
     if (!ReadJng(bytes, image, &jpeg))
         return false;
+    const size_t kept = StripJpegMetadata(jpeg.data(), jpeg.size());
+    if (kept < jpeg.size()) {
+        jpeg.resize(kept);
+        bytes = JngWithJpeg(bytes, jpeg);
+        if (!ReadJng(bytes, image))
+            return false;
+    }
     if (!ReadJpegFrame(jpeg, frame) || !JngAlphaFits(image, frame))
         return false;
     work = JngWorkBytes(image, frame);

@@ -1,6 +1,6 @@
 // The JNG walk the decoder process runs before FreeImage's JNG reader: the JPEG of the JDAT
-// chunks as FreeImage and our own layouts hold it, and the JNGs refused before any reader sees
-// them, each as the decoder answers it.
+// chunks as FreeImage and our own layouts hold it, a JNG rebuilt around a stripped JPEG, and the
+// JNGs refused before any reader sees them, each as the decoder answers it.
 #include "formats/detail/JngChunks.h"
 
 #include <memory>
@@ -65,6 +65,27 @@ TEST(JngChunks, JpegOfTheJdatChunks)
         EXPECT_EQ(image.height, 30u);
         EXPECT_EQ(image.alphaBytes > 0, bits == 32);
     }
+}
+
+// The JPEG goes into one JDAT where the first stood; every other chunk keeps its place, and
+// what follows IEND, which the reader never reads, goes.
+TEST(JngChunks, RebuiltAroundAnotherJpeg)
+{
+    const std::string jpeg = Gradient(64, 48, 24, FIF_JPEG);
+    const std::string other = Gradient(64, 48, 8, FIF_JPEG);
+    const std::string text = Chunk("tEXt", std::string("Title\0a map", 11));
+    const std::string phys = Chunk("pHYs", std::string("\0\0\x0B\x13\0\0\x0B\x13\x01", 9));
+    const std::string alpha = jngtest::AlphaIdat(64, 48);
+    const std::string jng = jngtest::Signature() + jngtest::Jhdr(64, 48, 14, 8) + text +
+                            jngtest::Jdat(jpeg.substr(0, 500)) + phys + jngtest::Jdat(jpeg.substr(500)) +
+                            alpha + Chunk("IEND", "") + "trailing bytes";
+    const std::string rebuilt = formats::detail::JngWithJpeg(jng, other);
+    EXPECT_EQ(rebuilt, jngtest::Signature() + jngtest::Jhdr(64, 48, 14, 8) + text + Chunk("JDAT", other) +
+                           phys + alpha + Chunk("IEND", ""));
+    JngImage image;
+    std::string read;
+    ASSERT_TRUE(ReadJng(rebuilt, image, &read));
+    EXPECT_EQ(read, other);
 }
 
 // Each is refused by the walk, or by the decoder when the JDAT chunks hold no JPEG the walk
