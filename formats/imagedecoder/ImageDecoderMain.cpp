@@ -35,6 +35,7 @@
 
 #include "formats/FreeImageHandles.h"
 #include "formats/detail/ImageDecoderProtocol.h"
+#include "formats/detail/JngChunks.h"
 #include "formats/detail/JpegSegments.h"
 #include "model/binary/ByteCursor.h"
 
@@ -355,6 +356,29 @@ void DescribeFrame(const JpegFrame& frame, uint64_t work, DecoderAnswer& answer)
     answer.workBytes = work;
 }
 
+// A JNG's JPEG (its JDAT chunks) gets what a JPEG file gets: its metadata dropped (the JNG
+// reader hands it to the JPEG reader, which decodes an Exif thumbnail there too) and its room
+// from its frame. False when the chunks do not walk to a JPEG the reader would decode, or to
+// an alpha layer of another size than the JPEG's.
+bool PrepareJng(std::string& bytes, JpegFrame& frame, uint64_t& work)
+{
+    JngImage image;
+    std::string jpeg;
+    if (!ReadJng(bytes, image, &jpeg))
+        return false;
+    const size_t kept = StripJpegMetadata(jpeg.data(), jpeg.size());
+    if (kept < jpeg.size()) {
+        jpeg.resize(kept);
+        bytes = JngWithJpeg(bytes, jpeg);
+        if (!ReadJng(bytes, image))
+            return false;
+    }
+    if (!ReadJpegFrame(jpeg, frame) || !JngAlphaFits(image, frame))
+        return false;
+    work = JngWorkBytes(image, frame);
+    return true;
+}
+
 void Describe(FIBITMAP* bitmap, uint64_t work, DecoderAnswer& answer)
 {
     answer.workBytes = work;
@@ -437,6 +461,18 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
         work = JpegWorkBytes(frame);
         DescribeFrame(frame, work, answer);
         described = true;
+    } else if (format == FIF_JNG) {
+        JpegFrame frame;
+        if (!PrepareJng(bytes, frame, work) || !JpegSamplingDecodes(frame) || JpegDepth(frame) == 0)
+            return Refuse(answer, DecoderStatus::kDamaged);
+        // The reader's header-only load decodes the JPEG whole: refused before it when its
+        // room is more than any request may have. An alpha layer only adds to the depth.
+        DecoderAnswer framed = answer;
+        DescribeFrame(frame, work, framed);
+        if (op == DecoderOp::kHeader ? work > kMaxDecodedBytes : !FitsRequest(framed, request)) {
+            framed.status = static_cast<uint32_t>(DecoderStatus::kTooLarge);
+            return SendAnswer(framed, nullptr);
+        }
     } else if (format == FIF_WEBP) {
         work = WebpWorkBytes(bytes);
     }

@@ -1,6 +1,6 @@
 // The decoder process's walls, from a decoder of the test's own: a reader inside it cannot
-// signal another process, a JPEG's embedded thumbnail costs it nothing, and a JPEG's header
-// costs no decode.
+// signal another process, a JPEG's embedded thumbnail costs it nothing (in a JNG too), and a
+// JPEG's header costs no decode.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 
 #include "DecoderProcessTestUtil.h"
 #include "formats/ImageGuard.h"
+#include "formats/JngTestUtil.h"
 #include "formats/LibjpegTestUtil.h"
 #include "formats/detail/JpegSegments.h"
 #include "support/ImageReproducers.h"
@@ -227,4 +228,33 @@ TEST(DecoderProcess, JpegHeadersAsFreeImageReadsThem)
         EXPECT_EQ(header.type, static_cast<int>(FreeImage_GetImageType(here.get())));
         EXPECT_EQ(header.bpp, FreeImage_GetBPP(here.get()));
     }
+}
+
+// The same tile inside a JNG: the JNG reader hands its JPEG to the JPEG reader, which decodes
+// the thumbnail as it would in a JPEG file (the decoder's peak was some 100 MB).
+TEST(DecoderProcess, JngThumbnailCostsNothing)
+{
+    std::string bare = lvtest::JpegWithExifThumbnail(4000);
+    const std::string jng = jngtest::Jng(bare, 256, 256);
+    bare.resize(formats::detail::StripJpegMetadata(bare.data(), bare.size()));
+    const Bitmap here = lvtest::images::DecodeHere(jngtest::Jng(bare, 256, 256), FIF_JNG);
+    ASSERT_NE(here, nullptr);
+
+    ImageGuard::Verdict verdict = ImageGuard::Verdict::kNotDecoded;
+    const Bitmap there(ImageGuard::LoadMemory(jng, FIF_JNG, kTile, verdict));
+    ASSERT_NE(there, nullptr) << static_cast<int>(verdict);
+    ASSERT_EQ(FreeImage_GetWidth(there.get()), 256u);
+    ASSERT_EQ(FreeImage_GetBPP(there.get()), FreeImage_GetBPP(here.get()));
+    for (unsigned y = 0; y < FreeImage_GetHeight(here.get()); ++y)
+        ASSERT_EQ(std::memcmp(FreeImage_GetScanLine(there.get(), y), FreeImage_GetScanLine(here.get(), y),
+                              FreeImage_GetLine(here.get())),
+                  0);
+
+    decodertest::OwnDecoder decoder;
+    ASSERT_TRUE(decoder.IsRunning());
+    EXPECT_EQ(decoder.Decode(jng, DecodeRequest(FIF_JNG, kTile)).outcome, DecodeOutcome::kDecoded);
+    const long peakKb = decoder.StatusKb("VmHWM:");
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 60 * 1024);
+    EXPECT_EQ(decoder.Wait(), 0);
 }

@@ -4,7 +4,7 @@
 // 17 megapixels in 4:4:4 and 33 in 4:2:0 past the decoder's fixed working room), libwebp's
 // worker thread (lossy images from 512 pixels wide) and its ARGB copy of a lossless image,
 // and the other readers' own layouts (interlaced PNG, tiled and LZW TIFF, RLE Targa and
-// Photoshop, 16 bits a channel).
+// Photoshop, 16 bits a channel); a JNG's JPEG and its alpha layer.
 #include "formats/ImageGuard.h"
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include "formats/detail/JngChunks.h"
 #include "support/ImageReproducers.h"
 #include "support/TestSupport.h"
 
@@ -291,4 +292,39 @@ TEST(ValidImages, OtherReaders)
     };
     for (const Row& row : rows)
         ExpectDecodedAsHere(row);
+}
+
+// The JNG reader hands its JPEG (the JDAT chunks) to the JPEG reader, which allocates a
+// progressive image's coefficients as in a JPEG file, and then decodes an alpha layer (IDAT
+// chunks, a grey PNG's) and puts it into a 32-bit copy of the image. FreeImage writes a JNG's
+// JPEG with the flags it is given, its alpha layer 8 bits deep.
+TEST(ValidImages, Jngs)
+{
+    const std::string progressive = Smooth(4096, 4096, 24, FIF_JNG, kProgressive444);
+    formats::detail::JngImage image;
+    std::string jpeg;
+    formats::detail::JpegFrame frame;
+    ASSERT_TRUE(formats::detail::ReadJng(progressive, image, &jpeg));
+    ASSERT_TRUE(formats::detail::ReadJpegFrame(jpeg, frame) && frame.progressive);
+    ExpectDecodedAsHere({"progressive 4:4:4 jng 4096^2", FIF_JNG, progressive, ImageGuard::kMapImage});
+    ExpectDecodedAsHere({"jng with alpha tile", FIF_JNG, Gradient(256, 256, 32, FIF_JNG), kTile});
+}
+
+// ImageMagick's JNG puts a 16-bit alpha layer before the JPEG. Beside a grey baseline image's
+// 8-bit bitmap, the alpha layer, its 8-bit copy and the 32-bit image take seven bytes a pixel,
+// where the decoder gave the room of a second bitmap and its fixed 96 MiB: too little from
+// about 17 M pixels.
+TEST(ValidImages, JngOfImageMagick)
+{
+    LV_REQUIRE_TOOL("convert");
+    lvtest::TempDir dir;
+    const auto path = dir / "grey-alpha.jng";
+    ASSERT_EQ(
+        lvtest::RunCommand("convert -size 4500x4500 gradient:white-black -colorspace Gray "
+                           "\\( -size 4500x4500 gradient:black-white \\) -alpha off -compose copy_opacity "
+                           "-composite jng:" +
+                           path.string()),
+        0);
+    ExpectDecodedAsHere(
+        {"grey jng with 16-bit alpha 4500^2", FIF_JNG, lvtest::ReadFileBytes(path), ImageGuard::kMapImage});
 }
