@@ -36,9 +36,11 @@ void EmitMessage(j_common_ptr cinfo, int level)
 
 } // namespace
 
-LibjpegHeader ReadHeaderWithLibjpeg(std::string_view jpeg, formats::detail::JpegFrame& frame)
+LibjpegHeader ReadHeaderWithLibjpeg(std::string_view jpeg, formats::detail::JpegFrame& frame,
+                                    uint64_t* coefficientBytes)
 {
     frame = {};
+    uint64_t coefficients = 0;
     jpeg_decompress_struct cinfo{};
     ErrorManager errors;
     cinfo.err = jpeg_std_error(&errors.pub);
@@ -63,7 +65,18 @@ LibjpegHeader ReadHeaderWithLibjpeg(std::string_view jpeg, formats::detail::Jpeg
          ++c) {
         frame.hSampling[c] = static_cast<uint8_t>(cinfo.comp_info[c].h_samp_factor);
         frame.vSampling[c] = static_cast<uint8_t>(cinfo.comp_info[c].v_samp_factor);
+        // jdcoefct.c pads each component's blocks to whole MCUs.
+        const jpeg_component_info& component = cinfo.comp_info[c];
+        const auto padded = [](JDIMENSION blocks, int factor) {
+            const auto by = static_cast<uint64_t>(factor);
+            return (uint64_t{blocks} + by - 1) / by * by;
+        };
+        coefficients += padded(component.width_in_blocks, component.h_samp_factor) *
+                        padded(component.height_in_blocks, component.v_samp_factor) * DCTSIZE2 *
+                        sizeof(JCOEF);
     }
+    if (coefficientBytes)
+        *coefficientBytes = coefficients;
     frame.progressive = cinfo.progressive_mode;
     frame.multiScan = jpeg_has_multiple_scans(&cinfo);
     const bool pastEnd = errors.pastEnd;

@@ -4,6 +4,7 @@
 // four or five components). Tests and fuzz targets only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,10 @@ enum class LibjpegHeader {
     kPastEnd, // the library read past the end and went on with the fake EOI it inserts there
 };
 
-// jpeg_read_header on `jpeg`; `frame` receives what it read.
-LibjpegHeader ReadHeaderWithLibjpeg(std::string_view jpeg, formats::detail::JpegFrame& frame);
+// jpeg_read_header on `jpeg`; `frame` receives what it read, `coefficientBytes` (when given)
+// the DCT coefficients a multi-scan decode of it keeps, from libjpeg's own block counts.
+LibjpegHeader ReadHeaderWithLibjpeg(std::string_view jpeg, formats::detail::JpegFrame& frame,
+                                    uint64_t* coefficientBytes = nullptr);
 
 // A `width` x `height` JPEG of `components` (1 grey, 3 YCbCr, 4 CMYK, others without a colour
 // space), each sampled 1 x 1, with a gradient in it; progressive or not (a single scan holds
