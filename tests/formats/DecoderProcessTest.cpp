@@ -63,6 +63,30 @@ std::string Announcing(std::string jpeg, uint16_t width, uint16_t height)
     return jpeg;
 }
 
+// `bytes` as a tile through ImageGuard gives `here`'s pixels, and a fresh decoder, whose peak
+// is then this request's, stays where a tile's is.
+void ExpectTileDecodedCheaply(const std::string& bytes, FREE_IMAGE_FORMAT format, const Bitmap& here)
+{
+    ImageGuard::Verdict verdict = ImageGuard::Verdict::kNotDecoded;
+    const Bitmap there(ImageGuard::LoadMemory(bytes, format, kTile, verdict));
+    ASSERT_NE(there, nullptr) << static_cast<int>(verdict);
+    ASSERT_EQ(FreeImage_GetWidth(there.get()), FreeImage_GetWidth(here.get()));
+    ASSERT_EQ(FreeImage_GetHeight(there.get()), FreeImage_GetHeight(here.get()));
+    ASSERT_EQ(FreeImage_GetBPP(there.get()), FreeImage_GetBPP(here.get()));
+    for (unsigned y = 0; y < FreeImage_GetHeight(here.get()); ++y)
+        ASSERT_EQ(std::memcmp(FreeImage_GetScanLine(there.get(), y), FreeImage_GetScanLine(here.get(), y),
+                              FreeImage_GetLine(here.get())),
+                  0);
+
+    decodertest::OwnDecoder decoder;
+    ASSERT_TRUE(decoder.IsRunning());
+    EXPECT_EQ(decoder.Decode(bytes, DecodeRequest(format, kTile)).outcome, DecodeOutcome::kDecoded);
+    const long peakKb = decoder.StatusKb("VmHWM:");
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 60 * 1024);
+    EXPECT_EQ(decoder.Wait(), 0);
+}
+
 // A process of the user's that a hostile reader would like to end.
 class Bystander {
 public:
@@ -129,27 +153,8 @@ TEST(DecoderProcess, JpegThumbnailCostsNothing)
 
     for (const std::string& prefix :
          {std::string(), std::string("\xFF\xE0\0\0", 4), std::string("\xFF\xFE\0\1", 4)}) {
-        SCOPED_TRACE(prefix.size());
-        const std::string jpeg = tile.substr(0, 2) + prefix + tile.substr(2);
-        ImageGuard::Verdict verdict = ImageGuard::Verdict::kNotDecoded;
-        const Bitmap there(ImageGuard::LoadMemory(jpeg, FIF_JPEG, kTile, verdict));
-        ASSERT_NE(there, nullptr) << static_cast<int>(verdict);
-        ASSERT_EQ(FreeImage_GetWidth(there.get()), 256u);
-        ASSERT_EQ(FreeImage_GetHeight(there.get()), 256u);
-        ASSERT_EQ(FreeImage_GetBPP(there.get()), FreeImage_GetBPP(here.get()));
-        for (unsigned y = 0; y < 256; ++y)
-            ASSERT_EQ(std::memcmp(FreeImage_GetScanLine(there.get(), y), FreeImage_GetScanLine(here.get(), y),
-                                  FreeImage_GetLine(here.get())),
-                      0);
-
-        // The same request to a fresh decoder, whose peak is then this request's.
-        decodertest::OwnDecoder decoder;
-        ASSERT_TRUE(decoder.IsRunning());
-        EXPECT_EQ(decoder.Decode(jpeg, DecodeRequest(FIF_JPEG, kTile)).outcome, DecodeOutcome::kDecoded);
-        const long peakKb = decoder.StatusKb("VmHWM:");
-        EXPECT_GT(peakKb, 0);
-        EXPECT_LT(peakKb, 60 * 1024);
-        EXPECT_EQ(decoder.Wait(), 0);
+        SCOPED_TRACE(testing::PrintToString(prefix));
+        ExpectTileDecodedCheaply(tile.substr(0, 2) + prefix + tile.substr(2), FIF_JPEG, here);
     }
 }
 
@@ -240,21 +245,5 @@ TEST(DecoderProcess, JngThumbnailCostsNothing)
     const Bitmap here = lvtest::images::DecodeHere(jngtest::Jng(bare, 256, 256), FIF_JNG);
     ASSERT_NE(here, nullptr);
 
-    ImageGuard::Verdict verdict = ImageGuard::Verdict::kNotDecoded;
-    const Bitmap there(ImageGuard::LoadMemory(jng, FIF_JNG, kTile, verdict));
-    ASSERT_NE(there, nullptr) << static_cast<int>(verdict);
-    ASSERT_EQ(FreeImage_GetWidth(there.get()), 256u);
-    ASSERT_EQ(FreeImage_GetBPP(there.get()), FreeImage_GetBPP(here.get()));
-    for (unsigned y = 0; y < FreeImage_GetHeight(here.get()); ++y)
-        ASSERT_EQ(std::memcmp(FreeImage_GetScanLine(there.get(), y), FreeImage_GetScanLine(here.get(), y),
-                              FreeImage_GetLine(here.get())),
-                  0);
-
-    decodertest::OwnDecoder decoder;
-    ASSERT_TRUE(decoder.IsRunning());
-    EXPECT_EQ(decoder.Decode(jng, DecodeRequest(FIF_JNG, kTile)).outcome, DecodeOutcome::kDecoded);
-    const long peakKb = decoder.StatusKb("VmHWM:");
-    EXPECT_GT(peakKb, 0);
-    EXPECT_LT(peakKb, 60 * 1024);
-    EXPECT_EQ(decoder.Wait(), 0);
+    ExpectTileDecodedCheaply(jng, FIF_JNG, here);
 }
