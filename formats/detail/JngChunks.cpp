@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
+#include <vector>
 
 #include "model/binary/ByteCursor.h"
+#include "model/binary/Endian.h"
 
 namespace formats::detail {
 
@@ -48,7 +49,7 @@ bool ChunkAt(const ByteCursor& bytes, uint64_t at, bool bodySeen, JngChunk& chun
     return bytes.U32Or0(chunk.body + length) == crc;
 }
 
-bool Walk(std::string_view jng, JngImage& image, std::string* jpeg)
+bool Walk(std::string_view jng, JngImage& image, std::vector<std::string_view>& jdat)
 {
     image = JngImage{};
     const ByteCursor bytes(reinterpret_cast<const uint8_t*>(jng.data()), jng.size(), ByteOrder::Big);
@@ -69,8 +70,7 @@ bool Walk(std::string_view jng, JngImage& image, std::string* jpeg)
             alphaCompression = bytes.U8Or0(chunk.body + 13);
         } else if (chunk.name == "JDAT") {
             image.jpegBytes += chunk.length;
-            if (jpeg)
-                jpeg->append(body);
+            jdat.push_back(body);
         } else if (chunk.name == "IDAT") {
             if (alphaCompression == 0)
                 image.alphaBytes += chunk.length;
@@ -94,12 +94,14 @@ bool Walk(std::string_view jng, JngImage& image, std::string* jpeg)
 
 bool ReadJng(std::string_view jng, JngImage& image, std::string* jpeg)
 {
-    if (!Walk(jng, image, nullptr))
+    std::vector<std::string_view> jdat;
+    if (!Walk(jng, image, jdat))
         return false;
     if (jpeg) {
         jpeg->clear();
         jpeg->reserve(image.jpegBytes);
-        Walk(jng, image, jpeg);
+        for (const std::string_view body : jdat)
+            jpeg->append(body);
     }
     return true;
 }

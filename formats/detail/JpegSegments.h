@@ -22,6 +22,9 @@ struct JpegFrame {
     uint8_t vSampling[kJpegMaxComponents] = {};
     bool progressive = false; // SOF2, SOF10
     bool multiScan = false;   // progressive, or a first scan with fewer components than the frame
+
+    // Sampling past `components` is 0 in every frame the walk reads.
+    bool operator==(const JpegFrame&) const = default;
 };
 
 // One marker and its parameters: [start, end) with the fill bytes before the marker;

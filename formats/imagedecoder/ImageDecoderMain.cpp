@@ -347,6 +347,12 @@ uint32_t JpegDepth(const JpegFrame& frame)
     }
 }
 
+// A frame FreeImage's JPEG reader makes a bitmap of, with a sampling libjpeg's upsampler takes.
+bool JpegDecodes(const JpegFrame& frame)
+{
+    return JpegSamplingDecodes(frame) && JpegDepth(frame) != 0;
+}
+
 void DescribeFrame(const JpegFrame& frame, uint64_t work, DecoderAnswer& answer)
 {
     answer.width = frame.width;
@@ -456,14 +462,14 @@ bool Serve(const DecoderRequest& request, std::string& bytes)
         JpegFrame frame;
         // What the walk cannot follow to the first scan libjpeg refuses, or would read with
         // bytes it made up; a reader never sees it unmeasured.
-        if (!ReadJpegFrame(bytes, frame) || !JpegSamplingDecodes(frame) || JpegDepth(frame) == 0)
+        if (!ReadJpegFrame(bytes, frame) || !JpegDecodes(frame))
             return Refuse(answer, DecoderStatus::kDamaged);
         work = JpegWorkBytes(frame);
         DescribeFrame(frame, work, answer);
         described = true;
     } else if (format == FIF_JNG) {
         JpegFrame frame;
-        if (!PrepareJng(bytes, frame, work) || !JpegSamplingDecodes(frame) || JpegDepth(frame) == 0)
+        if (!PrepareJng(bytes, frame, work) || !JpegDecodes(frame))
             return Refuse(answer, DecoderStatus::kDamaged);
         // The reader's header-only load decodes the JPEG whole: refused before it when its
         // room is more than any request may have. An alpha layer only adds to the depth.

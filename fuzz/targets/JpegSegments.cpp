@@ -17,18 +17,6 @@ namespace {
 using formats::detail::JpegFrame;
 using lvtest::LibjpegHeader;
 
-bool SameFrame(const JpegFrame& a, const JpegFrame& b)
-{
-    if (a.width != b.width || a.height != b.height || a.components != b.components ||
-        a.progressive != b.progressive || a.multiScan != b.multiScan)
-        return false;
-    for (uint32_t c = 0; c < a.components && c < formats::detail::kJpegMaxComponents; ++c) {
-        if (a.hSampling[c] != b.hSampling[c] || a.vSampling[c] != b.vSampling[c])
-            return false;
-    }
-    return true;
-}
-
 int Fail(const char* what)
 {
     std::fprintf(stderr, "JpegSegments: %s\n", what);
@@ -49,7 +37,7 @@ int CheckWalk(const uint8_t* data, size_t size)
     if (libjpeg == LibjpegHeader::kRead) {
         if (!walked)
             return Fail("libjpeg reads a frame the walk does not find");
-        if (!SameFrame(frame, reference))
+        if (frame != reference)
             return Fail("the walk's frame is not libjpeg's");
         if (frame.multiScan && formats::detail::JpegWorkBytes(frame) < coefficients)
             return Fail("the working bytes are fewer than libjpeg's coefficients");
@@ -60,12 +48,11 @@ int CheckWalk(const uint8_t* data, size_t size)
     if (stripped.size() > size)
         return Fail("stripping lengthens the bytes");
     JpegFrame after;
-    if (formats::detail::ReadJpegFrame(stripped, after) != walked || (walked && !SameFrame(after, frame)))
+    if (formats::detail::ReadJpegFrame(stripped, after) != walked || (walked && after != frame))
         return Fail("stripping changes the walk's frame");
     if (libjpeg == LibjpegHeader::kRead) {
         JpegFrame again;
-        if (lvtest::ReadHeaderWithLibjpeg(stripped, again) != LibjpegHeader::kRead ||
-            !SameFrame(again, reference))
+        if (lvtest::ReadHeaderWithLibjpeg(stripped, again) != LibjpegHeader::kRead || again != reference)
             return Fail("stripping changes libjpeg's frame");
     }
     std::string twice = stripped;
