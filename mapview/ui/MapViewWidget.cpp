@@ -10,6 +10,7 @@
 #include "mapview/view/MemoryDC.h"
 #include "platform/Accel.h"
 #include "platform/gui/KeyState.h"
+#include "platform/qt/HeldKeys.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/QtText.h"
@@ -266,23 +267,23 @@ void MapViewWidget::wheelEvent(QWheelEvent* event)
 void MapViewWidget::keyPressEvent(QKeyEvent* event)
 {
     const uint16_t key = VirtualKeyFromQt(event->key(), event->modifiers());
-    KeyStateTracker& keys = GetKeyStateTracker();
     Flags(event->modifiers());
-    const bool first = keys.KeyDown(key);
-    if (!m_view.OnKeyDown(key, event->isAutoRepeat() || !first))
+    GetKeyStateTracker().KeyDown(key);
+    if (!m_view.OnKeyDown(key, HeldKeys::Instance().IsRepeat(*event)))
         event->ignore();
 }
 
 void MapViewWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    // An auto-repeat comes as a release and a press: the key stays down.
-    if (event->isAutoRepeat())
-        return;
     const uint16_t key = VirtualKeyFromQt(event->key(), event->modifiers());
-    // The event's modifiers may still hold the key that was let go.
-    Flags(event->modifiers());
-    GetKeyStateTracker().KeyUp(key);
-    m_view.OnKeyUp(key);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // A key held down comes as releases and presses: only the release of a key let go acts.
+    HeldKeys::Instance().AfterRelease(*event, this, [this, key, modifiers] {
+        // The event's modifiers may still hold the key that was let go.
+        Flags(modifiers);
+        GetKeyStateTracker().KeyUp(key);
+        m_view.OnKeyUp(key);
+    });
 }
 
 void MapViewWidget::contextMenuEvent(QContextMenuEvent* event)

@@ -1,6 +1,5 @@
 // Setting up the application: the QApplication, then numbers back to the C locale (Qt
-// switches to the user's), then the window layer, the key-state feed and the modality of
-// the dialogs.
+// switches to the user's), then the window layer and the application's own event filters.
 #pragma once
 
 #include <memory>
@@ -9,6 +8,21 @@
 
 class DialogModality;
 class KeyStateFeeder;
+
+// The event filters every window of the program relies on: the key-state feed, with the
+// judgement of held keys, and the modality of the dialogs. The program's setup installs
+// them on its application; a test installs them the same way on its own.
+class ApplicationFilters {
+public:
+    ApplicationFilters();
+    ~ApplicationFilters();
+    ApplicationFilters(const ApplicationFilters&) = delete;
+    ApplicationFilters& operator=(const ApplicationFilters&) = delete;
+
+private:
+    std::unique_ptr<KeyStateFeeder> m_keys;
+    std::unique_ptr<DialogModality> m_modality;
+};
 
 class ApplicationSetup {
 public:
@@ -22,6 +36,5 @@ public:
 
 private:
     std::unique_ptr<QApplication> m_app;
-    std::unique_ptr<KeyStateFeeder> m_keys;
-    std::unique_ptr<DialogModality> m_modality;
+    std::unique_ptr<ApplicationFilters> m_filters;
 };

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "platform/gui/KeyState.h"
+#include "platform/qt/HeldKeys.h"
 #include "platform/qt/QtKeys.h"
 
 MainWindowKeys::MainWindowKeys(QWidget* mainWindow, CommandRouter& router)
@@ -95,6 +96,8 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
 
 KeyStateFeeder::KeyStateFeeder()
 {
+    // The judge watches every key event from here on, so that no release escapes it.
+    HeldKeys::Instance();
     qApp->installEventFilter(this);
 }
 
@@ -134,18 +137,25 @@ bool KeyStateFeeder::eventFilter(QObject*, QEvent* event)
         // An event passes the filter again on its way up through the parents; setting a
         // key's state twice changes nothing.
         auto* key = static_cast<QKeyEvent*>(event);
-        Qt::KeyboardModifiers mods = key->modifiers();
-        uint16_t vk = VirtualKeyFromQt(key->key(), mods);
-        if (event->type() == QEvent::KeyPress)
-            keys.KeyDown(vk);
-        else if (!key->isAutoRepeat())
-            keys.KeyUp(vk);
-        keys.SetModifiers(mods & Qt::ShiftModifier, mods & Qt::ControlModifier, mods & Qt::AltModifier);
-        if (event->type() == QEvent::KeyPress) {
-            // The modifier keys themselves are reported before their modifier bit is set.
-            if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)
-                keys.KeyDown(vk);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const uint16_t vk = VirtualKeyFromQt(key->key(), mods);
+        const auto takeModifiers = [mods] {
+            GetKeyStateTracker().SetModifiers(mods & Qt::ShiftModifier, mods & Qt::ControlModifier,
+                                              mods & Qt::AltModifier);
+        };
+        if (event->type() == QEvent::KeyRelease) {
+            // A key stays down through the release/press pairs of its repeats.
+            HeldKeys::Instance().AfterRelease(*key, this, [vk, takeModifiers] {
+                takeModifiers();
+                GetKeyStateTracker().KeyUp(vk);
+            });
+            break;
         }
+        keys.KeyDown(vk);
+        takeModifiers();
+        // The modifier keys themselves are reported before their modifier bit is set.
+        if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)
+            keys.KeyDown(vk);
         break;
     }
     case QEvent::MouseButtonPress:

@@ -19,6 +19,7 @@
 
 #include "model/settings/Profile.h"
 #include "model/text/TextEncoding.h"
+#include "platform/qt/HeldKeys.h"
 #include "shell/help/HelpContentProvider.h"
 #include "shell/help/HelpLink.h"
 #include "shell/help/RichTextPage.h"
@@ -337,11 +338,6 @@ bool CDlgHelp::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     // A key no widget takes passes here again on its way up to the dialog; a second look at
     // it changes nothing.
-    if (type == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        m_keyRepeat.Release(key->key(), key->timestamp());
-        return QDialog::eventFilter(watched, event);
-    }
     if (type == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (StepOfKey(*key) == Step::None && !IsEditorKey(*key))
@@ -354,7 +350,7 @@ bool CDlgHelp::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // A key held down acts once, as its first press.
-        const bool repeat = m_keyRepeat.Press(key->key(), key->timestamp(), key->isAutoRepeat());
+        const bool repeat = HeldKeys::Instance().IsRepeat(*key);
         if (IsEditorKey(*key)) {
             if (!repeat) {
                 if (m_ctrlSpaceArmed)

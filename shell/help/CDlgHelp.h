@@ -11,7 +11,6 @@
 #include <QPointer>
 
 #include "shell/help/HelpHistory.h"
-#include "shell/help/KeyRepeat.h"
 #include "shell/help/MarkdownConverter.h"
 
 class HelpContentProvider;
@@ -79,7 +78,6 @@ private:
     QPushButton* m_contents = nullptr;
     QPushButton* m_back = nullptr;
     QPushButton* m_forward = nullptr;
-    KeyRepeat m_keyRepeat;
     bool m_ctrlSpaceArmed = false;
     bool m_editorShown = false;
     bool m_sized = false;

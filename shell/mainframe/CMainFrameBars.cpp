@@ -28,6 +28,7 @@
 #include "model/settings/Profile.h"
 #include "model/settings/ShortcutTable.h"
 #include "model/ui/MenuCommandNames.h"
+#include "platform/qt/HeldKeys.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StatusPanes.h"
 #include "resources/CommandIds.h"
@@ -81,7 +82,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            m_altAlone = key->key() == Qt::Key_Alt && !key->isAutoRepeat();
+            // Alt held down is not a lone Alt.
+            m_altAlone = key->key() == Qt::Key_Alt && !HeldKeys::Instance().IsRepeat(*key);
             if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::NoModifier && !m_bar->isVisible()) {
                 Show();
                 return true;
@@ -89,8 +91,13 @@ protected:
         } else if (event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Alt && m_altAlone && !m_bar->isVisible()) {
-                m_altAlone = false;
-                Show();
+                // The press that would tell a held Alt may still come.
+                HeldKeys::Instance().AfterRelease(*key, this, [this] {
+                    if (m_altAlone && !m_bar->isVisible()) {
+                        m_altAlone = false;
+                        Show();
+                    }
+                });
                 return true;
             }
         } else if (event->type() == QEvent::MouseButtonPress) {

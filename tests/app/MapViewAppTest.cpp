@@ -6,6 +6,7 @@
 #include <deque>
 #include <fstream>
 #include <iomanip>
+#include <list>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -23,6 +24,7 @@
 
 #include "app/CApp.h"
 #include "core/CAppDoc.h"
+#include "core/Cmd.h"
 #include "core/services/AppConstants.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
@@ -34,9 +36,11 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/StatusPanes.h"
 #include "resources/CommandIds.h"
 #include "shell/mainframe/CMainFrame.h"
+#include "support/KeyEvents.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -124,6 +128,23 @@ protected:
         frame->grab().save(QString::fromStdString(path));
     }
 
+    // Keys go where a user's keys go: to the widget with the focus, here the map view.
+    void FocusTheMap()
+    {
+        frame->activateWindow();
+        widget->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_EQ(QApplication::focusWidget(), widget);
+    }
+    void MoveTo(QPoint at) { Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::NoButton); }
+    void Key(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        type == QEvent::KeyPress ? QTest::keyPress(QApplication::focusWidget(), key, modifiers)
+                                 : QTest::keyRelease(QApplication::focusWidget(), key, modifiers);
+    }
+
+    ApplicationFilters filters; // as the program's setup installs them
     lvtest::TempDir dir;
     fs::path ini = dir / "t.ini";
     std::shared_ptr<Layer> layer = std::make_shared<Layer>();
@@ -200,6 +221,122 @@ TEST_F(MapViewApp, MouseDragWheelMenuAndCaptureLoss)
     EXPECT_FALSE(view->IsTracking());
     Mouse(QEvent::MouseButtonRelease, Qt::RightButton, middle, Qt::NoButton);
     EXPECT_EQ(layer->menus.size(), 1u);
+    app->ExitInstance();
+}
+
+// Keys ticked on the Mouse Buttons page act as the buttons over the map, at the pointer.
+TEST_F(MapViewApp, KeysActAsTheMouseButtons)
+{
+    {
+        IniFile file(ini);
+        for (const wchar_t* button : {L"L", L"M", L"R"})
+            file.SetValue(L"Settings", std::wstring(L"MapMouse") + button + L"ButtonKeyEnabled", L"1");
+    }
+    Start();
+    FocusTheMap();
+    const QPoint middle(widget->width() / 2, widget->height() / 2);
+    // M held while the pointer moves pans, as a middle drag does.
+    MoveTo(middle);
+    const auto centre = Centre();
+    Key(QEvent::KeyPress, Qt::Key_M);
+    MoveTo(middle + QPoint(-60, 0));
+    Key(QEvent::KeyRelease, Qt::Key_M);
+    EXPECT_GT(Centre().first, centre.first);
+    EXPECT_FALSE(view->IsTracking());
+    // R opens the context menu, as a short right click does.
+    Key(QEvent::KeyPress, Qt::Key_R);
+    EXPECT_TRUE(layer->menus.empty());
+    Key(QEvent::KeyRelease, Qt::Key_R);
+    EXPECT_EQ(layer->menus.size(), 1u);
+    // L with the zoom tool zooms into the rectangle it draws.
+    frame->SendCommand(kCmdZoomMode);
+    ASSERT_EQ(view->GetMouseMode(), CMapView::kModeZoom);
+    const auto denominator = [&] { return view->GetServer()->GetScale() * view->GetServer()->GetZoom(); };
+    const double before = denominator();
+    Key(QEvent::KeyPress, Qt::Key_L);
+    MoveTo(middle + QPoint(120, 80));
+    Key(QEvent::KeyRelease, Qt::Key_L);
+    EXPECT_LT(denominator(), before / 2);
+    EXPECT_EQ(view->GetMouseMode(), CMapView::kModeZoom);
+    app->ExitInstance();
+}
+
+// A key whose code asks for Ctrl acts with Ctrl down only: the key pressed while Ctrl is
+// down, or Ctrl pressed while the key is down.
+TEST_F(MapViewApp, AButtonKeyWithCtrlActsOnlyWithCtrl)
+{
+    {
+        IniFile file(ini);
+        file.SetValue(L"Settings", L"MapMouseMButtonKeyEnabled", L"1");
+        file.SetValue(L"Settings", L"MapMouseMButtonKeyCode", std::to_wstring('M' | CMapView::kKeyNeedsCtrl));
+    }
+    Start();
+    FocusTheMap();
+    MoveTo(QPoint(widget->width() / 2, widget->height() / 2));
+    Key(QEvent::KeyPress, Qt::Key_M);
+    EXPECT_FALSE(view->IsTracking()) << "without Ctrl";
+    Key(QEvent::KeyRelease, Qt::Key_M);
+    Key(QEvent::KeyPress, Qt::Key_Control);
+    Key(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(view->GetMouseMode(), CMapView::kModeMove) << "M with Ctrl down";
+    Key(QEvent::KeyRelease, Qt::Key_M, Qt::ControlModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_FALSE(view->IsTracking());
+    Key(QEvent::KeyPress, Qt::Key_M);
+    Key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(view->GetMouseMode(), CMapView::kModeMove) << "Ctrl with M down";
+    Key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    Key(QEvent::KeyRelease, Qt::Key_M);
+    EXPECT_FALSE(view->IsTracking());
+    app->ExitInstance();
+}
+
+// L selects a waypoint and, held down as X sends a held key (release/press pairs with one
+// time each, not flagged as repeats), drags it: one drag, one undo step.
+TEST_F(MapViewApp, AHeldButtonKeyDragsAWaypointOnce)
+{
+    IniFile(ini).SetValue(L"Settings", L"MapMouseLButtonKeyEnabled", L"1");
+    Start();
+    const fs::path gpx = dir / "one.gpx";
+    std::ofstream(gpx) << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" "
+                          "xmlns=\"http://www.topografix.com/GPX/1/1\">"
+                          "<wpt lat=\"47.25\" lon=\"8.5\"><name>Here</name></wpt></gpx>\n";
+    ASSERT_TRUE(app->OpenDocumentFile(Utf8ToWide(gpx.string())));
+    ASSERT_TRUE(view->GetServer()->SetScale(50000, 1.0));
+    ASSERT_TRUE(view->GetServer()->SetCenter(8.5, 47.25));
+    widget->repaint();
+    CPoint spot;
+    ASSERT_TRUE(view->GetServer()->GeoToClientPt(8.5, 47.25, &spot, 0));
+    const QPoint at(spot.x, spot.y);
+    FocusTheMap();
+    MoveTo(at);
+    Key(QEvent::KeyPress, Qt::Key_L);
+    Key(QEvent::KeyRelease, Qt::Key_L);
+    ASSERT_EQ(view->GetSelection().size(), 1u) << "L over the waypoint selects it";
+    CAppDoc& doc = *app->GetDocument();
+    std::list<Cmd*> undo;
+    const int steps = doc.GetCmdProcessor().GetUndoList(undo);
+    quint64 time = 50000;
+    lvtest::SendKey(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, time);
+    for (int i = 1; i <= 20; ++i) {
+        MoveTo(at + QPoint(2 * i, i));
+        time += i == 1 ? 600 : 33;
+        lvtest::SendKey(QEvent::KeyRelease, Qt::Key_L, Qt::NoModifier, time);
+        lvtest::SendKey(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, time);
+        ASSERT_TRUE(view->IsTracking()) << "still dragging after repeat " << i;
+    }
+    lvtest::SendKey(QEvent::KeyRelease, Qt::Key_L, Qt::NoModifier, time + 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsTracking(); }, 2000));
+    EXPECT_EQ(doc.GetCmdProcessor().GetUndoList(undo), steps + 1);
+    const Waypoint& moved = *doc.GetProject().m_waypoints.m_points.GetAt(0);
+    double lon = 0, lat = 0;
+    const CPoint dropped(at.x() + 40, at.y() + 20);
+    ASSERT_TRUE(view->GetServer()->ClientToGeoPt(&dropped, &lon, &lat, 0));
+    EXPECT_NEAR(moved.m_lon, lon, 1e-3);
+    EXPECT_NEAR(moved.m_lat, lat, 1e-3);
+    ASSERT_TRUE(doc.GetCmdProcessor().Undo());
+    EXPECT_DOUBLE_EQ(doc.GetProject().m_waypoints.m_points.GetAt(0)->m_lon, 8.5);
+    EXPECT_DOUBLE_EQ(doc.GetProject().m_waypoints.m_points.GetAt(0)->m_lat, 47.25);
     app->ExitInstance();
 }
 

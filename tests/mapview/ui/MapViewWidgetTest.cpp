@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 
 #include <gmock/gmock.h>
@@ -13,8 +14,11 @@
 
 #include "mapview/ui/MapViewWidget.h"
 #include "model/items/TrackOutline.h"
+#include "platform/Accel.h"
 #include "platform/gui/KeyState.h"
+#include "platform/qt/Application.h"
 #include "resources/BinaryMaps.h"
+#include "support/KeyEvents.h"
 #include "support/MapViewFakes.h"
 #include "support/TestSupport.h"
 
@@ -23,12 +27,18 @@ namespace {
 class TestView : public CMapView {
 public:
     void OnContextMenu(CPoint screen) override { menus.push_back(screen); }
+    void RefreshMove() override
+    {
+        ++refreshes;
+        CMapView::RefreshMove();
+    }
     bool GetTooltipText(CPoint point, std::wstring& text) override
     {
         text = L"<b>tip</b> " + std::to_wstring(point.x);
         return true;
     }
     std::vector<CPoint> menus;
+    int refreshes = 0;
 };
 
 class MapViewWidgetTest : public testing::Test {
@@ -44,6 +54,15 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
     }
     ~MapViewWidgetTest() override { GetKeyStateTracker().Reset(); }
+
+    // Keys go where a user's keys go: to the widget with the focus.
+    void Focus()
+    {
+        widget.activateWindow();
+        widget.setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+        ASSERT_EQ(QApplication::focusWidget(), &widget);
+    }
 
     void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint at, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -64,6 +83,7 @@ protected:
         return {lon, lat};
     }
 
+    ApplicationFilters filters; // as the program's setup installs them
     TestView view;
     MapViewWidget widget{view};
 };
@@ -166,6 +186,56 @@ TEST_F(MapViewWidgetTest, TimersReachTheView)
     QTRY_COMPARE_WITH_TIMEOUT(view.GetMouseMode(), static_cast<int>(CMapView::kModeErase), 3000);
     Mouse(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(100, 100), Qt::NoButton);
     EXPECT_TRUE(view.menus.empty());
+}
+
+// The X server sends a key held down as release/press pairs with one time each, which Qt
+// often does not flag as repeats; the keyboard repeats after a delay, then every 33 ms.
+quint64 HoldWithRepeats(Qt::Key key, Qt::KeyboardModifiers pressed, Qt::KeyboardModifiers released,
+                        quint64 time, int repeats, const std::function<void(int)>& between = {})
+{
+    lvtest::SendKey(QEvent::KeyPress, key, pressed, time);
+    for (int i = 0; i < repeats; ++i) {
+        if (between)
+            between(i);
+        time += i == 0 ? 600 : 33;
+        lvtest::SendKey(QEvent::KeyRelease, key, released, time);
+        lvtest::SendKey(QEvent::KeyPress, key, pressed, time);
+    }
+    return time;
+}
+
+// Ctrl's first press and its release look again at the place under the pointer (a drawing
+// tool routes there while Ctrl is down); a held Ctrl does so once.
+TEST_F(MapViewWidgetTest, CtrlLooksAgainUnderThePointerOncePerHold)
+{
+    Focus();
+    // X reports a modifier key's press without its modifier and its release with it.
+    const quint64 time = HoldWithRepeats(Qt::Key_Control, Qt::NoModifier, Qt::ControlModifier, 1000, 12);
+    EXPECT_EQ(view.refreshes, 1);
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+    lvtest::SendKey(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier, time + 50);
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0) << "down until it is clear the key was let go";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.refreshes == 2; }, 2000));
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+}
+
+// A key that acts as the right button, held down: one press, and the context menu once the
+// key is let go, at the pointer, as a right click there.
+TEST_F(MapViewWidgetTest, AHeldButtonKeyPressesAndReleasesItsButtonOnce)
+{
+    view.SetOptions({.keyRight = 'R'});
+    Focus();
+    Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(100, 100), Qt::NoButton);
+    const quint64 time = HoldWithRepeats(Qt::Key_R, Qt::NoModifier, Qt::NoModifier, 5000, 12, [&](int) {
+        EXPECT_TRUE(view.IsTracking());
+        EXPECT_TRUE(view.menus.empty());
+    });
+    lvtest::SendKey(QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, time + 50);
+    EXPECT_TRUE(view.menus.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.menus.empty(); }, 2000));
+    EXPECT_EQ(view.menus.size(), 1u);
+    EXPECT_EQ(view.menus[0], widget.ClientToScreen(CPoint(100, 100)));
+    EXPECT_FALSE(view.IsTracking());
 }
 
 } // namespace

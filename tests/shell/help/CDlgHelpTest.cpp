@@ -19,11 +19,13 @@
 
 #include "model/settings/ProfileStore.h"
 #include "model/settings/RegistryStore.h"
+#include "platform/qt/Application.h"
 #include "shell/help/CDlgHelp.h"
 #include "shell/help/MarkdownConverter.h"
 #include "shell/help/CHelpSystem.h"
 #include "shell/help/HelpContentProvider.h"
 #include "shell/help/HelpPageTestUtil.h"
+#include "support/KeyEvents.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,6 +40,7 @@ struct HelpFixture : ::testing::Test {
 
 // Three pages in a row, each linking to the next, so that Back and Forward have two steps.
 struct KeysFixture : HelpFixture {
+    ApplicationFilters filters; // as the program's setup installs them
     HelpContentProvider provider{L"HELP_KEYS_ONE"};
     QPointer<CDlgHelp> dialog;
 
@@ -89,15 +92,6 @@ struct KeysFixture : HelpFixture {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ControlModifier);
     }
     static void OtherKey() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_X); }
-    // A key event as the window system stamps it, with its time in milliseconds.
-    static void SendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, quint64 time)
-    {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QKeyEvent event(type, key, modifiers);
-        event.setTimestamp(time);
-        QApplication::sendEvent(focus, &event);
-    }
     // A first press, as a user's key click.
     static void Press(QWidget* widget, Qt::Key key)
     {
@@ -285,19 +279,19 @@ TEST_F(HelpKeys, AHeldKeyActsOnceByItsTimes)
     quint64 time = 100000;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+        lvtest::SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
         EXPECT_EQ(state(), row.held);
         // The keyboard repeats after a delay, then every 33 ms.
         for (int i = 0; i < 20 && state() == row.held; ++i) {
             time += i == 0 ? 600 : 33;
-            SendKey(QEvent::KeyRelease, row.key, row.modifiers, time);
-            SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+            lvtest::SendKey(QEvent::KeyRelease, row.key, row.modifiers, time);
+            lvtest::SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
             EXPECT_EQ(state(), row.held) << "after repeat " << i + 1;
         }
-        SendKey(QEvent::KeyRelease, row.key, row.modifiers, time += 20);
+        lvtest::SendKey(QEvent::KeyRelease, row.key, row.modifiers, time += 20);
         time += 400;
-        SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
-        SendKey(QEvent::KeyRelease, row.key, row.modifiers, time += 90);
+        lvtest::SendKey(QEvent::KeyPress, row.key, row.modifiers, time);
+        lvtest::SendKey(QEvent::KeyRelease, row.key, row.modifiers, time += 90);
         EXPECT_EQ(state(), row.again) << "a press at a later time is a new one";
         time += 400;
     }

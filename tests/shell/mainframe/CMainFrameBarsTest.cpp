@@ -39,6 +39,7 @@
 #include "platform/Accel.h"
 #include "model/settings/RegistryStore.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ModalHelper.h"
 #include "platform/qt/StatusPanes.h"
 #include "resources/CommandIds.h"
@@ -50,6 +51,7 @@
 #include "views/CProjectView.h"
 #include "views/pointlist/CPtsView.h"
 #include "support/CountCmd.h"
+#include "support/KeyEvents.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -249,6 +251,37 @@ TEST_F(FrameBars, FullScreenMenuBarComesWithAltAndGoesBack)
     frame->SendCommand(kCmdFullScreen);
     EXPECT_FALSE(frame->IsFullScreen());
     EXPECT_TRUE(bar->isVisible()) << "restored on leaving";
+}
+
+// Alt held down comes as release/press pairs with one time each, not always flagged as
+// repeats: it is no lone Alt, and the menu bar stays hidden during the hold and after it.
+// A lone Alt with times brings the bar once its release is clear.
+TEST_F(FrameBars, AHeldAltBringsNoMenuBarInFullScreen)
+{
+    ApplicationFilters filters; // as the program's setup installs them
+    Open();
+    QMenuBar* bar = frame->menuBar();
+    frame->SendCommand(kCmdFullScreen);
+    ASSERT_TRUE(frame->IsFullScreen());
+    ASSERT_FALSE(bar->isVisible());
+    quint64 time = 10000;
+    lvtest::SendKey(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, time);
+    for (int i = 0; i < 10; ++i) {
+        time += i == 0 ? 600 : 33;
+        lvtest::SendKey(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, time);
+        lvtest::SendKey(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, time);
+        EXPECT_FALSE(bar->isVisible()) << "after repeat " << i + 1;
+    }
+    lvtest::SendKey(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, time += 40);
+    RunIdle();
+    EXPECT_FALSE(bar->isVisible());
+    lvtest::SendKey(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier, time += 500);
+    lvtest::SendKey(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, time += 90);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+    EXPECT_TRUE(bar->isVisible());
+    QApplication::activePopupWidget()->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }, 5000));
+    frame->SendCommand(kCmdFullScreen);
 }
 
 TEST_F(FrameBars, GeoSearchBarToggleAndToolsShowAndFocus)
