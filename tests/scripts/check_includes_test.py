@@ -64,6 +64,9 @@ CASES = [
     ("shell/prefs/Bad.cpp", "    QApplication::restoreOverrideCursor();\n", "restoreOverrideCursor by hand"),
     ("garmin/ui/Bad.cpp", "    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));\n",
      "setOverrideCursor by hand"),
+    # Qt's repeat flag read outside platform/qt/.
+    ("mapview/ui/Bad.cpp", "    if (event->isAutoRepeat())\n", "isAutoRepeat read by hand"),
+    ("shell/help/Bad.cpp", "    const bool held = key->isAutoRepeat ();\n", "isAutoRepeat read by hand"),
     # allowed
     ("model/ui/Good.cpp", '#include "platform/gui/DC.h"\n#include "model/items/Track.h"\n', None),
     ("model/items/Good.cpp", '#include "model/detail/SlabPool.h"\n', None),
@@ -99,6 +102,7 @@ CASES = [
     ("views/dialogs/DialogKit.cpp", "    QApplication::setOverrideCursor(Qt::WaitCursor);\n", None),
     ("core/ui/CDlgCourseWizard.cpp", "    QApplication::restoreOverrideCursor();\n", None),
     ("raster/ui/Good2.cpp", "    const BusyCursor busy;\n", None),
+    ("platform/qt/Good3.cpp", "    return event.isAutoRepeat();\n", None),
 ]
 
 
