@@ -112,10 +112,8 @@ HeldKeys::Seen HeldKeys::Look(const QKeyEvent& event)
             Release::None};
     if (!press)
         seen.release = verdict.waits ? Release::Waits : verdict.repeat ? Release::Repeat : Release::Acts;
-    if (verdict.waits) {
-        m_waitingRelease = seen;
+    if (verdict.waits)
         m_timer.start(kSettleMs, Qt::PreciseTimer, this);
-    }
     const Seen result = seen;
     // The release let go before this event acts before it.
     Run(std::move(settled));
@@ -137,11 +135,9 @@ HeldKeys::Seen* HeldKeys::Find(const QKeyEvent& event)
 std::vector<HeldKeys::Action> HeldKeys::EndWait(bool acts)
 {
     m_timer.stop();
-    for (Seen& seen : m_seen) {
-        if (seen.Is(m_waitingRelease))
-            seen.release = acts ? Release::Acts : Release::Repeat;
-    }
-    m_waitingRelease = {};
+    Seen& waiting = m_seen.front();
+    assert(waiting.release == Release::Waits);
+    waiting.release = acts ? Release::Acts : Release::Repeat;
     std::vector<Action> actions = std::exchange(m_waiting, {});
     if (!acts)
         actions.clear();
@@ -160,10 +156,4 @@ bool HeldKeys::Seen::Is(const QKeyEvent& other) const
 {
     return event == &other && type == other.type() && key == other.key() &&
            scanCode == other.nativeScanCode() && time == other.timestamp() && flagged == other.isAutoRepeat();
-}
-
-bool HeldKeys::Seen::Is(const Seen& other) const
-{
-    return event != nullptr && event == other.event && type == other.type && key == other.key &&
-           scanCode == other.scanCode && time == other.time && flagged == other.flagged;
 }

@@ -62,7 +62,6 @@ private:
         // The same event: a program may make its events on the stack, one at one address
         // after the other, so the address alone does not tell.
         bool Is(const QKeyEvent& other) const;
-        bool Is(const Seen& other) const;
     };
     struct Action {
         QPointer<const QObject> context;
@@ -79,9 +78,9 @@ private:
 
     KeyRepeat m_keys;
     // The latest events, newest first: a late look at an event (after a nested event loop
-    // ran) still finds its answer.
+    // ran) still finds its answer. A release that waits is the newest: the next event
+    // settles it before it is recorded.
     std::array<Seen, 4> m_seen;
-    Seen m_waitingRelease;
     std::vector<Action> m_waiting;
     QBasicTimer m_timer;
 };
