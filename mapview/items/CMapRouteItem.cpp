@@ -392,9 +392,8 @@ void CMapRouteItem::SplitPoints(Route& a, Route& b, const Route& source, const S
         a.m_points.Add(std::make_unique<Waypoint>(*source.m_points.GetAt(static_cast<size_t>(i))));
     for (unsigned i = static_cast<unsigned>(hit.end); i < source.m_points.GetCount(); ++i)
         b.m_points.Add(std::make_unique<Waypoint>(*source.m_points.GetAt(i)));
-    Waypoint cut;
-    cut.m_lon = hit.foot[0];
-    cut.m_lat = hit.foot[1];
+    const Waypoint cut = SplitPointAt(*source.m_points.GetAt(static_cast<size_t>(hit.start)),
+                                      *source.m_points.GetAt(static_cast<size_t>(hit.end)), hit.foot);
     auto last = std::make_unique<Waypoint>(cut);
     NamePoint(*last, static_cast<int>(a.m_points.GetCount()), nullptr);
     a.m_points.Add(std::move(last));

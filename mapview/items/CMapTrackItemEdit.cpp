@@ -333,9 +333,8 @@ void CMapTrackItem::SplitPoints(Track& a, Track& b, const Track& source, const T
     tail->m_name = endSeg->m_name;
     for (unsigned i = static_cast<unsigned>(hit.end.index); i < endSeg->m_points.GetCount(); ++i)
         tail->m_points.Add(std::make_unique<Waypoint>(*endSeg->m_points.GetAt(i)));
-    Waypoint cut;
-    cut.m_lon = hit.foot[0];
-    cut.m_lat = hit.foot[1];
+    const Waypoint cut = SplitPointAt(*startSeg->m_points.GetAt(static_cast<size_t>(hit.start.index)),
+                                      *endSeg->m_points.GetAt(static_cast<size_t>(hit.end.index)), hit.foot);
     head->m_points.Add(std::make_unique<Waypoint>(cut));
     Waypoint* front = new Waypoint(cut);
     tail->m_points.InsertAt(&front, 1, 0);

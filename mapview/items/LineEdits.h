@@ -12,6 +12,12 @@
 #include "model/items/ProjectData.h"
 #include "model/items/Route.h"
 #include "model/items/Track.h"
+#include "model/items/Waypoint.h"
+
+// The point a split makes at `foot` (longitude, latitude) on the leg from `start` to
+// `end`: it carries what a device would have recorded there, so that neither half loses
+// its profile or its moving time at the cut.
+Waypoint SplitPointAt(const Waypoint& start, const Waypoint& end, const double foot[2]);
 
 // What differs between the kinds of line: where the project keeps them, how a copy
 // without points starts, how points are appended.

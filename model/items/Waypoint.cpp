@@ -1,5 +1,6 @@
 #include "model/items/Waypoint.h"
 
+#include <cmath>
 #include <new>
 
 #include "model/detail/SlabPool.h"
@@ -34,6 +35,19 @@ model::detail::SlabPool& Pool()
     // Slots of the point's own size and alignment, one after the other.
     static auto* pool = new model::detail::SlabPool(sizeof(Waypoint), alignof(Waypoint));
     return *pool;
+}
+
+// The value `fraction` of the way from a to b; none unless both have one.
+template <class T> T Between(T a, T b, T none, double fraction)
+{
+    if (a == none || b == none)
+        return none;
+    return static_cast<T>(std::floor(static_cast<double>(a) + fraction * (static_cast<double>(b) - a) + 0.5));
+}
+
+double Between(double a, double b, double fraction)
+{
+    return HasValue(a) && HasValue(b) ? a + fraction * (b - a) : kNoValue;
 }
 
 } // namespace
@@ -92,4 +106,14 @@ bool Waypoint::GetPhotoPath(std::wstring* path) const
         return true;
     }
     return false;
+}
+
+void Waypoint::InterpolateValues(const Waypoint& from, const Waypoint& to, double fraction)
+{
+    m_time = Between(from.m_time, to.m_time, kNoTime, fraction);
+    m_ele = Between(from.m_ele, to.m_ele, fraction);
+    m_temperature = Between(from.m_temperature, to.m_temperature, fraction);
+    m_heartRate = Between(from.m_heartRate, to.m_heartRate, kNoHeartRate, fraction);
+    m_cadence = Between(from.m_cadence, to.m_cadence, kNoCadence, fraction);
+    m_power = Between(from.m_power, to.m_power, kNoPower, fraction);
 }

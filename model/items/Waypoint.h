@@ -36,6 +36,12 @@ struct Waypoint {
     // to its default. Latitude and longitude are one unit (either differing resets both).
     void KeepCommon(const Waypoint& other);
 
+    // Gives this point the values of the place `fraction` (0 at `from`, 1 at `to`) of the
+    // way between two points, linearly: time, elevation, temperature, heart rate, cadence
+    // and power, each only where both points have it (else it becomes none). The
+    // position, the texts and the symbol stay.
+    void InterpolateValues(const Waypoint& from, const Waypoint& to, double fraction);
+
     // The photo file name written into the comment between angle brackets, as in
     // "taken here <IMG_0042.JPG>". A '<' followed by white space opens nothing; only the
     // first closed candidate counts, and an empty one ("<>") gives false.

@@ -113,7 +113,12 @@ TEST_F(RouteItemTest, InsertNamesThePointWithTheNextFreeNumber)
 
 TEST_F(RouteItemTest, SplitGivesTwoRoutesMeetingAtTheFoot)
 {
-    CMapRouteItem& item = Add(MakeRoute(L"R", {{100, 100}, {200, 100}, {300, 100}}));
+    // A planned route with elevations; only the first point has a time.
+    std::unique_ptr<Route> route = MakeRoute(L"R", {{100, 100}, {200, 100}, {300, 100}});
+    for (unsigned i = 0; i < 3; ++i)
+        route->m_points.GetAt(i)->m_ele = 300 + 40.0 * i;
+    route->m_points.GetAt(0)->m_time = 1700000000;
+    CMapRouteItem& item = Add(std::move(route));
     ASSERT_TRUE(item.Split(&server, CPoint(150, 103)));
     EXPECT_EQ(ctrl->calls, (std::vector<std::string>{"SplitItem routes 0 routes(2)", "SelectItem route 0"}));
     ASSERT_EQ(Project().m_routes.GetCount(), 2u);
@@ -127,6 +132,11 @@ TEST_F(RouteItemTest, SplitGivesTwoRoutesMeetingAtTheFoot)
     doc->GetDeviceTraits()->MakeWaypointName(zero, 0);
     EXPECT_EQ(Names(0)[1], first);
     EXPECT_EQ(Names(1)[0], zero);
+    for (const Waypoint* cut :
+         {Project().m_routes.GetAt(0)->m_points.GetAt(1), Project().m_routes.GetAt(1)->m_points.GetAt(0)}) {
+        EXPECT_NEAR(cut->m_ele, 320, 0.5);
+        EXPECT_FALSE(cut->HasTime()) << "one neighbour has no time";
+    }
 }
 
 TEST_F(RouteItemTest, LinkJoinsInTheDirectionOfTheEnds)

@@ -8,7 +8,9 @@
 #include "mapview/items/ItemDrawingTestUtil.h"
 #include "mapview/items/LabelList.h"
 #include "mapview/items/MapItemTestUtil.h"
+#include "model/geo/GeoLine.h"
 #include "model/items/Track.h"
+#include "model/items/TrackStatistics.h"
 #include "platform/gui/MessageBox.h"
 #include "support/ScriptedMapServer.h"
 
@@ -190,6 +192,50 @@ TEST_F(TrackItemTest, MarksKeepTwoAndDropWhenTheirPointsChange)
     LabelList labels;
     item.Draw(dc, &server, nullptr, nullptr, labels);
     EXPECT_TRUE(item.GetMarks().empty());
+}
+
+TEST_F(TrackItemTest, SplitGivesTheCutWhatWasRecordedThere)
+{
+    // A recorded ride: time, elevation and heart rate at every point, cadence at all but
+    // the point after the cut. The click falls half-way between the second and third.
+    std::unique_ptr<Track> track = MakeTrack(L"Ride", {{{100, 100}, {200, 100}, {300, 100}, {400, 100}}});
+    TrkSeg* segment = track->m_segments.GetAt(0);
+    for (unsigned i = 0; i < 4; ++i) {
+        Waypoint* point = segment->m_points.GetAt(i);
+        point->m_time = 1700000000 + 1000 * i;
+        point->m_ele = 500 + 100.0 * i;
+        point->m_heartRate = static_cast<uint16_t>(120 + 10 * i);
+        point->m_cadence = i == 2 ? Waypoint::kNoCadence : 80;
+    }
+    TrackStatistics whole;
+    track->ComputeStatistics(whole, 0.5, GeoDistanceFunction(kGeoGreatCircle));
+    CMapTrackItem& item = Add(std::move(track));
+    ASSERT_TRUE(item.Split(&server, CPoint(250, 103)));
+    EXPECT_EQ(ctrl->calls, (std::vector<std::string>{"SplitItem tracks 0 tracks(2)", "SelectItem track 0"}));
+    ASSERT_EQ(Project().m_tracks.GetCount(), 2u);
+    EXPECT_EQ(Shape(0), (std::vector<Pixels>{{{100, 100}, {200, 100}, {250, 100}}}));
+    EXPECT_EQ(Shape(1), (std::vector<Pixels>{{{250, 100}, {300, 100}, {400, 100}}}));
+
+    const Waypoint& cutA = *Project().m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(2);
+    const Waypoint& cutB = *Project().m_tracks.GetAt(1)->m_segments.GetAt(0)->m_points.GetAt(0);
+    EXPECT_EQ(cutA, cutB);
+    EXPECT_EQ(cutA.m_time, 1700001500);
+    EXPECT_NEAR(cutA.m_ele, 650, 0.5);
+    EXPECT_EQ(cutA.m_heartRate, 135);
+    EXPECT_EQ(cutA.m_cadence, Waypoint::kNoCadence) << "the point after the cut has no cadence";
+    EXPECT_FALSE(cutA.HasTemperature());
+
+    // Both halves keep their moving time and their profile.
+    TrackStatistics first, second;
+    Project().m_tracks.GetAt(0)->ComputeStatistics(first, 0.5, GeoDistanceFunction(kGeoGreatCircle));
+    Project().m_tracks.GetAt(1)->ComputeStatistics(second, 0.5, GeoDistanceFunction(kGeoGreatCircle));
+    ASSERT_TRUE(HasValue(first.m_movingTime) && HasValue(second.m_movingTime));
+    EXPECT_NEAR(first.m_movingTime + second.m_movingTime, whole.m_movingTime, 1);
+    for (unsigned t = 0; t < 2; ++t) {
+        const TrkSeg* half = Project().m_tracks.GetAt(t)->m_segments.GetAt(0);
+        for (unsigned i = 0; i < half->m_points.GetCount(); ++i)
+            EXPECT_TRUE(half->m_points.GetAt(i)->HasElevation()) << "track " << t << " point " << i;
+    }
 }
 
 TEST_F(TrackItemTest, InsertRoutesBothLegsAndInsertsBeforeTheEnd)
