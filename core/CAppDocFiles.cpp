@@ -155,7 +155,8 @@ bool CAppDoc::DoSave(const std::wstring& path, bool replace)
         if (!m_services.frame)
             return false;
         target = m_services.frame->PromptFileName(
-            FilePrompt{false, kStrSaveFile, FileTypes(exporters), L"InitialSaveDir", kHelpSaveDialog}, index);
+            FilePrompt{false, kStrSaveFile, FileTypes(exporters), L"InitialSaveDir", kHelpSaveDialog, L""},
+            index);
         if (target.empty())
             return false;
         if (Filter* chosen = FilterAt(exporters, index))
@@ -280,7 +281,7 @@ void CAppDoc::OnFileOpen()
     int index = 0;
     const std::wstring path =
         m_services.frame->PromptFileName(FilePrompt{true, kStrOpenFile, FileTypes(importers, kAllFilesType),
-                                                    L"InitialOpenDir", kHelpOpenDialog},
+                                                    L"InitialOpenDir", kHelpOpenDialog, std::nullopt},
                                          index);
     if (path.empty() || !SaveModified())
         return;
@@ -310,9 +311,10 @@ void CAppDoc::OnFileImport()
     if (!m_services.frame)
         return;
     const std::vector<Filter*> importers = Importers(m_filters);
-    const std::wstring path = m_services.frame->PromptFileName(
-        FilePrompt{true, kStrImport, FileTypes(importers, kAllFilesType), L"FileImportDir", kHelpOpenDialog},
-        m_settings.m_FileImportFilterIndex);
+    const std::wstring path =
+        m_services.frame->PromptFileName(FilePrompt{true, kStrImport, FileTypes(importers, kAllFilesType),
+                                                    L"FileImportDir", kHelpOpenDialog, std::nullopt},
+                                         m_settings.m_FileImportFilterIndex);
     if (path.empty())
         return;
     m_services.frame->RedrawNow();
@@ -330,7 +332,7 @@ void CAppDoc::OnFileExport()
     if (index > static_cast<int>(exporters.size()))
         index = 1;
     const std::wstring path = m_services.frame->PromptFileName(
-        FilePrompt{false, kStrExport, FileTypes(exporters), L"FileExportDir", kHelpSaveDialog}, index);
+        FilePrompt{false, kStrExport, FileTypes(exporters), L"FileExportDir", kHelpSaveDialog, L""}, index);
     if (path.empty())
         return;
     m_services.frame->RedrawNow();

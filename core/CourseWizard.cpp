@@ -23,6 +23,7 @@
 #include "model/text/SpeedUnitTable.h"
 #include "model/text/TimeTexts.h"
 #include "model/text/TransliterateToAscii.h"
+#include "platform/FileDialogFilter.h"
 
 namespace {
 
@@ -286,6 +287,7 @@ CourseWizard::Outcome CourseWizard::MakeCourse(bool preview, Format format)
         prompt.titleId = kSaveFileTitle;
         prompt.filter = std::wstring(kTypes[static_cast<int>(format)]) + L"|";
         prompt.folderKey = kFolders[static_cast<int>(format)];
+        prompt.defaultExtension = FilterExtensions(prompt.filter).front();
         path = m_host->PromptFileName(prompt, m_courseName);
         if (path.empty())
             return Outcome::Stopped;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct FilePrompt {
     std::wstring filter;
     std::wstring folderKey;
     unsigned helpContext = 0;
+    // What a typed name without an extension gets (FileDialogRequest::defaultExtension):
+    // none keeps it as typed; an empty text adds the chosen type's.
+    std::optional<std::wstring> defaultExtension;
 };
 
 class IMainFrame {

@@ -58,14 +58,9 @@ public:
     }
     std::wstring PromptFileName(const FilePrompt& prompt, const std::wstring& fileName) override
     {
-        const size_t star = prompt.filter.find(L"*.");
-        const size_t bar = prompt.filter.find(L'|', star);
-        const std::wstring extension = star == std::wstring::npos || bar == std::wstring::npos
-                                           ? L""
-                                           : prompt.filter.substr(star + 2, bar - star - 2);
-        return ::PromptFileName(prompt.open, extension, fileName, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                                prompt.filter, HandleFromWidget(&m_dialog), prompt.titleId,
-                                prompt.folderKey.c_str());
+        return ::PromptFileName(prompt.open, prompt.defaultExtension, fileName,
+                                OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, prompt.filter,
+                                HandleFromWidget(&m_dialog), prompt.titleId, prompt.folderKey.c_str());
     }
     void ShowPreview(const Wpts& points, const std::wstring& caption) override
     {

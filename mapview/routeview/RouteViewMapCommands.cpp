@@ -279,6 +279,7 @@ void RouteViewMapCommands::OnExportMap()
     prompt.titleId = kExportTitle;
     prompt.filter = kExportFilter;
     prompt.folderKey = L"MapExportDir";
+    prompt.defaultExtension = L"*";
     int filterIndex = 1;
     std::wstring path = frame->PromptFileName(prompt, filterIndex);
     if (path.empty())

@@ -19,14 +19,15 @@ FileDialogAnswer RunDialog(const FileDialogRequest& request)
 
 } // namespace
 
-std::wstring PromptFileName(bool open, std::wstring_view defaultExtension, std::wstring_view fileName,
-                            uint32_t flags, std::wstring_view filter, HWND parent, int titleId,
-                            const wchar_t* folderKey, uint32_t helpContext, int* filterIndex)
+std::wstring PromptFileName(bool open, std::optional<std::wstring_view> defaultExtension,
+                            std::wstring_view fileName, uint32_t flags, std::wstring_view filter, HWND parent,
+                            int titleId, const wchar_t* folderKey, uint32_t helpContext, int* filterIndex)
 {
     FileDialogRequest request;
     request.open = open;
     request.title = JoinTitleRes(GetAppName(), titleId);
-    request.defaultExtension = defaultExtension;
+    if (defaultExtension)
+        request.defaultExtension = std::wstring(*defaultExtension);
     request.fileName = fileName;
     request.filter = filter;
     request.flags = (flags & ~OFN_ALLOWMULTISELECT) | OFN_ENABLESIZING;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,12 @@ constexpr uint32_t OFN_ENABLESIZING = 0x800000;
 struct FileDialogRequest {
     bool open = true;
     std::wstring title;
-    std::wstring defaultExtension; // without the point; empty or "*" for none
-    std::wstring fileName;         // proposed name, may carry a folder
-    std::wstring folder;           // where the dialog starts; empty for the default
+    // What a typed name without an extension gets: none, the name stays as typed; an
+    // empty text, the first extension of the chosen pair (it follows the user's choice);
+    // an extension without the point, that one; "*", nothing either.
+    std::optional<std::wstring> defaultExtension;
+    std::wstring fileName; // proposed name, may carry a folder
+    std::wstring folder;   // where the dialog starts; empty for the default
     // Pairs of description and patterns, each ended by "|"; patterns separated by ";"
     // ("GPS Exchange Format (*.gpx)|*.gpx|All Files (*.*)|*.*||").
     std::wstring filter;

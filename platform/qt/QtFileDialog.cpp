@@ -1,9 +1,12 @@
 #include "platform/qt/QtFileDialog.h"
 
+#include <vector>
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPushButton>
 
+#include "platform/FileDialogFilter.h"
 #include "platform/gui/HelpContext.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
@@ -49,11 +52,26 @@ FileDialogAnswer RunQtFileDialog(const FileDialogRequest& request)
         if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
             dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }
-    QString extension = ToQString(request.defaultExtension);
-    while (extension.startsWith(u'.'))
-        extension.remove(0, 1);
-    if (!extension.isEmpty() && extension != u"*")
-        dialog.setDefaultSuffix(extension);
+    if (request.defaultExtension && request.defaultExtension->empty()) {
+        // The chosen type's extension, also when the user picks another type. The dialog
+        // adds it before it asks about overwriting, so the question names the file that
+        // will be written.
+        const std::vector<std::wstring> extensions = FilterExtensions(request.filter);
+        auto follow = [&dialog, extensions, filters](const QString& chosen) {
+            const qsizetype index = filters.indexOf(chosen);
+            dialog.setDefaultSuffix(index >= 0 && static_cast<size_t>(index) < extensions.size()
+                                        ? ToQString(extensions[static_cast<size_t>(index)])
+                                        : QString());
+        };
+        follow(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    } else if (request.defaultExtension) {
+        QString extension = ToQString(*request.defaultExtension);
+        while (extension.startsWith(u'.'))
+            extension.remove(0, 1);
+        if (!extension.isEmpty() && extension != u"*")
+            dialog.setDefaultSuffix(extension);
+    }
     if (!request.fileName.empty())
         dialog.selectFile(ToQString(request.fileName));
     if (request.helpContext) {

@@ -193,8 +193,8 @@ void CPrefGarminMap::ChooseFile(QLineEdit* field, int titleId, const wchar_t* fi
 {
     std::wstring start = FromQString(field->text());
     start = start.substr(0, start.find(L'|'));
-    const std::wstring path = PromptFileName(true, L"", start, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter,
-                                             HandleFromWidget(window()), titleId, key);
+    const std::wstring path = PromptFileName(true, std::nullopt, start, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                                             filter, HandleFromWidget(window()), titleId, key);
     if (!path.empty())
         field->setText(ToQString(path));
 }

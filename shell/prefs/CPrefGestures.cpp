@@ -61,9 +61,9 @@ CPrefGestures::CPrefGestures(Settings& copy, QWidget* parent)
     };
     promptFile = [this](bool open) {
         if (open)
-            return PromptFileName(true, L"", L"", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter,
+            return PromptFileName(true, std::nullopt, L"", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter,
                                   HandleFromWidget(window()), 136, L"OptionsLoadDir");
-        return PromptFileName(false, L"", L"", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kFilter,
+        return PromptFileName(false, std::nullopt, L"", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kFilter,
                               HandleFromWidget(window()), 135, L"OptionsSaveDir");
     };
 }

@@ -35,9 +35,9 @@ CPrefKeyboard::CPrefKeyboard(Settings& copy, QWidget* parent)
     captureKey = &CDlgShortcut::Ask;
     promptFile = [this](bool open) {
         if (open)
-            return PromptFileName(true, L"", L"", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter,
+            return PromptFileName(true, std::nullopt, L"", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, kFilter,
                                   HandleFromWidget(window()), 141, L"OptionsLoadDir");
-        return PromptFileName(false, L"", L"", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kFilter,
+        return PromptFileName(false, std::nullopt, L"", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kFilter,
                               HandleFromWidget(window()), 140, L"OptionsSaveDir");
     };
 }

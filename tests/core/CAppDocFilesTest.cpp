@@ -151,6 +151,7 @@ TEST_F(DocFilesTest, OpenReadsWholeThenReplacesTheProject)
     EXPECT_EQ(prompt.titleId, 129);
     EXPECT_EQ(prompt.folderKey, L"InitialOpenDir");
     EXPECT_EQ(prompt.helpContext, 0x27004u);
+    EXPECT_FALSE(prompt.defaultExtension);
     EXPECT_EQ(Frame().promptIndices[0], 0);
     EXPECT_EQ(prompt.filter, L"all files(*.*)|*.*|GPS Exchange Format(*.gpx)|*.gpx|Top50 ASCII(*.ovl)|*.ovl|"
                              L"Top50 binary 2.0(*.ovl)|*.ovl|Top50 binary 3.0(*.ovl)|*.ovl|"
@@ -287,6 +288,7 @@ TEST_F(DocFilesTest, SaveOfAReadOnlyFormatAsksForAFile)
     EXPECT_EQ(Frame().prompts[0].titleId, 130);
     EXPECT_EQ(Frame().prompts[0].folderKey, L"InitialSaveDir");
     EXPECT_EQ(Frame().prompts[0].helpContext, 0x27005u);
+    EXPECT_EQ(Frame().prompts[0].defaultExtension, L"") << "the chosen type's extension";
     EXPECT_EQ(Frame().promptIndices[0], 0); // TCX cannot write
     EXPECT_EQ(Frame().prompts[0].filter, L"GPS Exchange Format(*.gpx)|*.gpx|Top50 ASCII(*.ovl)|*.ovl|"
                                          L"Top50 binary 2.0(*.ovl)|*.ovl|Top50 binary 3.0(*.ovl)|*.ovl|"
@@ -345,6 +347,7 @@ TEST_F(DocFilesTest, ExportLeavesTheDocumentAlone)
     EXPECT_EQ(Frame().promptIndices[0], 1);
     EXPECT_EQ(Frame().prompts[0].titleId, 138);
     EXPECT_EQ(Frame().prompts[0].folderKey, L"FileExportDir");
+    EXPECT_EQ(Frame().prompts[0].defaultExtension, L"");
     EXPECT_EQ(doc->GetSettings().m_FileExportFilterIndex, kNmeaType);
     EXPECT_NE(lvtest::ReadFileBytes(dir / "out.log").find("$GPRMC"), std::string::npos);
     EXPECT_EQ(doc->GetPathName(), path);

@@ -172,6 +172,10 @@ TEST_F(CourseDialogsTest, WizardFillsSavesAndPreviews)
     EXPECT_EQ(layer->requests[0].fileName, L"Ridge");
     EXPECT_EQ(layer->requests[0].filter, L"Flexible and Interoperable Data Transfer(*.fit)|*.fit||");
     EXPECT_EQ(layer->requests[2].filter, L"Training Center Course(*.tcx)|*.tcx||");
+    // Each save names its file after the type's pattern, not its description's "(*.fit)".
+    EXPECT_EQ(layer->requests[0].defaultExtension, L"fit");
+    EXPECT_EQ(layer->requests[1].defaultExtension, L"gpx");
+    EXPECT_EQ(layer->requests[2].defaultExtension, L"tcx");
     // The limit of 30 points hit the length limit: each warning was accepted (OK).
     ASSERT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_NE(boxes.Boxes()[0].text.find(L"trackpoint limit of 30"), std::wstring::npos);

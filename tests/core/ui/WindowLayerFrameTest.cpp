@@ -62,12 +62,15 @@ TEST_F(WindowLayerFramePrompt, FileDialogsOpenOrSaveAProject)
     TestFrame frame;
     int index = 0;
     EXPECT_EQ(
-        frame.PromptFileName(FilePrompt{true, 139, L"GPX(*.gpx)|*.gpx||", L"FileImportDir", 0x27004}, index),
+        frame.PromptFileName(
+            FilePrompt{true, 139, L"GPX(*.gpx)|*.gpx||", L"FileImportDir", 0x27004, std::nullopt}, index),
         L"/data/in/tour.gpx");
     EXPECT_EQ(index, 3);
     EXPECT_EQ(ProfileGetString(L"Settings", L"FileImportDir", L""), L"/data/in");
     index = 2;
-    EXPECT_EQ(frame.PromptFileName(FilePrompt{false, 130, L"GPX(*.gpx)|*.gpx||", L"", 0}, index), L"");
+    EXPECT_EQ(
+        frame.PromptFileName(FilePrompt{false, 130, L"GPX(*.gpx)|*.gpx||", L"", 0, std::nullopt}, index),
+        L"");
     EXPECT_EQ(index, 2);
 
     ASSERT_EQ(layer->requests.size(), 2u);
@@ -76,7 +79,8 @@ TEST_F(WindowLayerFramePrompt, FileDialogsOpenOrSaveAProject)
               OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING);
     EXPECT_EQ(layer->requests[0].filterIndex, 0);
     EXPECT_EQ(layer->requests[0].helpContext, 0x27004u);
-    EXPECT_TRUE(layer->requests[1].defaultExtension.empty());
+    EXPECT_FALSE(layer->requests[0].defaultExtension) << "an open prompt adds nothing";
+    EXPECT_FALSE(layer->requests[1].defaultExtension) << "as the prompt asked";
     EXPECT_FALSE(layer->requests[1].open);
     EXPECT_EQ(layer->requests[1].flags,
               OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING);

@@ -1,9 +1,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -160,6 +162,66 @@ TEST(QtFileDialog, SaveAddsTheDefaultExtensionAndCancelIsCancel)
 
     WhenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     EXPECT_EQ(RunQtFileDialog(request).end, FileDialogEnd::Cancel);
+}
+
+TEST(QtFileDialog, AnEmptyDefaultExtensionFollowsTheChosenType)
+{
+    // A project's Save As: "an empty default extension" takes the chosen type's, a prompt
+    // without one keeps the name as typed, a named one is always added.
+    lvtest::TempDir dir;
+    lvtest::WriteFileBytes(dir / "run-edited.ovl", "old");
+    struct Row {
+        std::optional<std::wstring> extension;
+        QString typed;
+        int typeDowns; // steps down the type list from the first
+        std::string path;
+        QString asked; // the file the overwrite question names, if it comes
+    } rows[] = {
+        {L"", "run-edited", 0, "run-edited.gpx", ""},
+        {L"", "run-edited", 1, "run-edited.ovl", "run-edited.ovl"},
+        {L"", "run.edited", 0, "run.edited", ""},
+        {L"", "anything", 2, "anything", ""}, // all files: nothing to add
+        {std::nullopt, "run-edited", 0, "run-edited", ""},
+        {L"fit", "run-edited", 1, "run-edited.fit", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString() + " " + std::to_string(row.typeDowns));
+        FileDialogRequest request;
+        request.open = false;
+        request.folder = dir.Path().wstring();
+        request.defaultExtension = row.extension;
+        request.flags = OFN_OVERWRITEPROMPT;
+        request.filter = L"GPS Exchange Format(*.gpx)|*.gpx|Top50 ASCII(*.ovl)|*.ovl|all files(*.*)|*.*||";
+        QString asked;
+        WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            for (int i = 0; i < row.typeDowns; ++i)
+                QTest::keyClick(types, Qt::Key_Down); // as the user picks, not selectNameFilter
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(row.typed);
+            // The overwrite question, answered Yes whenever it comes; the watch ends with
+            // the dialog.
+            auto* watch = new QTimer(dialog);
+            QObject::connect(watch, &QTimer::timeout, [&asked] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = box->text();
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            watch->start(5);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        FileDialogAnswer answer = RunQtFileDialog(request);
+        EXPECT_EQ(answer.end, FileDialogEnd::Ok);
+        EXPECT_EQ(answer.path, (dir / row.path).wstring());
+        EXPECT_EQ(answer.filterIndex, row.typeDowns + 1);
+        if (row.asked.isEmpty())
+            EXPECT_TRUE(asked.isEmpty()) << asked.toStdString();
+        else
+            EXPECT_TRUE(asked.startsWith(row.asked)) << asked.toStdString();
+    }
 }
 
 TEST(QtWindowLayer, DialogItemLabels)
