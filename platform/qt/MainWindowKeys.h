@@ -49,7 +49,7 @@ private:
     PreTranslate m_preTranslate;
     std::function<unsigned(unsigned)> m_keyCommand;
     const QEvent* m_fieldEnter = nullptr; // an Enter a text field passed on to its parents
-    bool m_asking = false;                 // our own question to the focus widget is under way
+    bool m_asking = false;                // our own question to the focus widget is under way
 };
 
 // Feeds the key-state tracker from the application's key and mouse-button events and

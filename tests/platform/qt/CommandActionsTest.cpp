@@ -180,8 +180,10 @@ TEST_F(MainWindow, TextFieldKeepsItsEditingKeys)
     EXPECT_EQ(routed, std::vector<unsigned>{57601});
     routed.clear();
     view->setFocus();
-    for (auto [key, mods] : {std::pair{Qt::Key_Home, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
-                             {Qt::Key_Q, Qt::NoModifier}, {Qt::Key_A, Qt::ControlModifier}})
+    for (auto [key, mods] : {std::pair{Qt::Key_Home, Qt::NoModifier},
+                             {Qt::Key_Delete, Qt::NoModifier},
+                             {Qt::Key_Q, Qt::NoModifier},
+                             {Qt::Key_A, Qt::ControlModifier}})
         QTest::keyClick(QApplication::focusWidget(), key, mods);
     EXPECT_EQ(routed, (std::vector<unsigned>{33339, 32901, 33100, 57642}));
 }
