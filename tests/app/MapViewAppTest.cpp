@@ -631,9 +631,17 @@ TEST_F(UserAims, AClickOutsideTheViewAddsNoRoutePoint)
     Click(widget, Qt::LeftButton, first);
     ASSERT_TRUE(view->IsDrawing());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "no capture between the clicks of a drawing";
-    // A click on the status bar, below the view, is not the map's.
+    // A click on the status bar, below the view, is not the map's. The offscreen platform
+    // grabs no mouse, so the click goes where a window system sends it: to the grabber.
     QStatusBar* status = frame->GetMainStatusBar();
-    Click(status, Qt::LeftButton, QPoint(status->width() / 2, status->height() / 2));
+    const QPoint onStatus = status->mapToGlobal(QPoint(status->width() / 2, status->height() / 2));
+    QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : status;
+    const QPointF local = receiver->mapFromGlobal(QPointF(onStatus));
+    for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                 std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent event(type, local, QPointF(onStatus), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &event);
+    }
     const QPoint second(2 * widget->width() / 3, widget->height() / 2);
     Click(widget, Qt::LeftButton, second);
     Click(widget, Qt::RightButton, second);

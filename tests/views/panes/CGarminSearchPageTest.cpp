@@ -167,6 +167,9 @@ protected:
 // The fields' hints are their labels: each field is wide enough to show its hint whole.
 TEST_F(CGarminSearchPageTest, FieldsShowTheirHintsWhole)
 {
+    // A narrow window: the pane gives way, a field does not.
+    window->resize(320, 460);
+    QApplication::processEvents();
     int fields = 0;
     for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
         if (field->placeholderText().isEmpty())
