@@ -459,6 +459,8 @@ bool MapViewMouse::BeginStencil(CPoint point)
             break;
         }
     }
+    // Held while the button that began the drawing is down, never between its clicks: a
+    // click on a tool bar or a dialog goes there, not into the drawing.
     if (m_view.GetWindow())
         m_view.GetWindow()->SetCapture();
     if (m_view.GetStencil() && !m_view.GetStencil()->Begin(edit, point))
@@ -639,10 +641,13 @@ void MapViewMouse::OnLButtonDown(CPoint point)
 
 void MapViewMouse::OnLButtonUp(CPoint point)
 {
-    if (m_bTracking)
+    if (m_bTracking) {
         m_view.EndTrack(point);
-    else if (m_bDrawing)
+    } else if (m_bDrawing) {
         m_view.StencilClick(point);
+        if (!m_bTracking)
+            ReleaseCaptureIfHeld();
+    }
 }
 
 void MapViewMouse::OnLButtonDblClk()

@@ -3,13 +3,15 @@
 #include <clocale>
 
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/DialogHelpKey.h"
 #include "platform/qt/DialogModality.h"
 #include "platform/qt/HeldKeys.h"
 #include "platform/qt/MainWindowKeys.h"
 #include "platform/qt/QtWindowLayer.h"
 
 ApplicationFilters::ApplicationFilters()
-    : m_keys(std::make_unique<KeyStateFeeder>()), m_modality(std::make_unique<DialogModality>())
+    : m_keys(std::make_unique<KeyStateFeeder>()), m_modality(std::make_unique<DialogModality>()),
+      m_help(std::make_unique<DialogHelpKey>())
 {
     HeldKeys::Instance().Reset();
 }

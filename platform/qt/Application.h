@@ -6,11 +6,12 @@
 
 #include <QApplication>
 
+class DialogHelpKey;
 class DialogModality;
 class KeyStateFeeder;
 
 // The event filters every window of the program relies on: the key-state feed, with the
-// judgement of held keys, and the modality of the dialogs. The program's setup installs
+// judgement of held keys, the modality of the dialogs, and F1 in every dialog. The program's setup installs
 // them on its application; a test installs them the same way on its own.
 class ApplicationFilters {
 public:
@@ -22,6 +23,7 @@ public:
 private:
     std::unique_ptr<KeyStateFeeder> m_keys;
     std::unique_ptr<DialogModality> m_modality;
+    std::unique_ptr<DialogHelpKey> m_help;
 };
 
 class ApplicationSetup {

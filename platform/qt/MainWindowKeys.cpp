@@ -39,8 +39,25 @@ int MainWindowKeys::Match(const QKeyEvent& event) const
     return m_table->Translate(vk, AccelModifiersFromQt(event.modifiers()), character);
 }
 
+bool MainWindowKeys::FocusClaims(const QKeyEvent& key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !Owns(focus))
+        return false;
+    // Qt's own question: a widget accepts the override for the keys it uses.
+    QKeyEvent ask(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                  key.nativeVirtualKey(), key.nativeModifiers(), key.text());
+    ask.ignore();
+    m_asking = true;
+    QApplication::sendEvent(focus, &ask);
+    m_asking = false;
+    return ask.isAccepted();
+}
+
 bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_asking)
+        return false;
     QEvent::Type type = event->type();
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !Owns(watched))
         return false;
@@ -48,6 +65,10 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != m_mainWindow)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // A key the focus widget edits with (a text field's letters, Home, Delete, Ctrl+A ...)
+    // or claims as its own (a pane's Enter) is its, before the window's shortcuts.
+    if (FocusClaims(*key))
+        return false;
     // Enter in a text field is the field's own (a search pane's search), not the window's.
     // The field passes the press on to its parents, which must not run the command then.
     const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;

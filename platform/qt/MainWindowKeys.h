@@ -2,7 +2,9 @@
 // the active view's pre-translate hook, then to the accelerator table (in table order, the
 // first match wins), and only then to Qt's shortcuts and mnemonics, so that a user's
 // binding on Alt+F beats the File menu's mnemonic. An unbound menu key or Shift+F10 asks the
-// focus window for its context menu from the keyboard.
+// focus window for its context menu from the keyboard. Before all of them the focus widget
+// is asked, as Qt asks it before its shortcuts: a key a text field edits with, or one a pane
+// claims as its own, stays with it.
 #pragma once
 
 #include <functional>
@@ -38,6 +40,8 @@ protected:
 
 private:
     bool Owns(QObject* watched) const;
+    // Whether the focus widget uses the key itself, asked as Qt asks before its shortcuts.
+    bool FocusClaims(const class QKeyEvent& key);
 
     QWidget* m_mainWindow;
     CommandRouter& m_router;
@@ -45,6 +49,7 @@ private:
     PreTranslate m_preTranslate;
     std::function<unsigned(unsigned)> m_keyCommand;
     const QEvent* m_fieldEnter = nullptr; // an Enter a text field passed on to its parents
+    bool m_asking = false;                // our own question to the focus widget is under way
 };
 
 // Feeds the key-state tracker from the application's key and mouse-button events and

@@ -27,6 +27,20 @@ protected:
     }
 };
 
+// The window whose work the dialog shows: the owner given, unless a modal dialog above it
+// started the work (the course wizard over the main window), whose Cancel would otherwise
+// lie under it.
+QWidget* StartingWindow(QWidget* owner)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!owner || !modal || modal == owner->window())
+        return owner;
+    for (QWidget* above = modal->parentWidget(); above; above = above->window()->parentWidget())
+        if (above->window() == owner->window())
+            return modal;
+    return owner;
+}
+
 } // namespace
 
 QtProgressWindow::QtProgressWindow() = default;
@@ -40,7 +54,9 @@ bool QtProgressWindow::Create(HWND owner, bool resizable, std::wstring_view plac
 {
     if (m_dialog)
         return false;
-    m_owner = WidgetFromHandle(owner);
+    m_owner = StartingWindow(WidgetFromHandle(owner));
+    // A child window of its owner's: the window system keeps it above the owner, and a
+    // click on the greyed owner brings it to the front.
     auto* dialog = new CancelOnClose(m_owner ? m_owner->window() : nullptr);
     dialog->onClose = [this] {
         if (onCancel)
@@ -48,7 +64,7 @@ bool QtProgressWindow::Create(HWND owner, bool resizable, std::wstring_view plac
     };
     m_dialog = dialog;
     m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_dialog->setWindowModality(Qt::NonModal);
+    m_dialog->setWindowModality(m_owner ? Qt::WindowModal : Qt::NonModal);
     ProgressLayout parts = BuildProgressLayout(m_dialog, QStringLiteral("&Cancel"), 3);
     m_text = parts.text;
     m_bar = parts.bar;

@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionProgressBar>
 
+#include "LvVersion.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/UPDialog.h"
@@ -67,8 +68,10 @@ QMessageBox::Icon IconOf(unsigned type)
 int QtWindowLayer::ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption,
                                   unsigned type)
 {
-    QMessageBox box(IconOf(type), ToQString(caption), ToQString(text), QMessageBox::NoButton,
-                    WidgetFromHandle(owner));
+    // A box without a caption of its own is the application's; Qt would show the program
+    // file's name.
+    const QString title = caption.empty() ? QStringLiteral(LV_APP_NAME) : ToQString(caption);
+    QMessageBox box(IconOf(type), title, ToQString(text), QMessageBox::NoButton, WidgetFromHandle(owner));
     std::vector<ButtonAnswer> buttons = ButtonsOf(type);
     for (const ButtonAnswer& b : buttons)
         box.addButton(b.button);

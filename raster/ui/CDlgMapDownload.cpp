@@ -17,6 +17,7 @@
 #include "platform/gui/DlgPumpProgress.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/DialogHelpKey.h"
 #include "platform/qt/Monitor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
@@ -59,6 +60,7 @@ CDlgMapDownload::CDlgMapDownload(QWidget* parent, const Settings& settings, IMap
 {
     setWindowTitle(ToQString(kCaption));
     setSizeGripEnabled(true);
+    SetHelpContext(this, kHelpContext);
     auto* layout = new QGridLayout(this);
 
     auto* serverGroup = new QGroupBox(QStringLiteral("Map Download Server"), this);

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +31,8 @@
 #include "core/services/AppConstants.h"
 #include "mapview/routeview/CRouteMapView.h"
 #include "mapview/ui/MapViewWidget.h"
+#include "model/settings/Settings.h"
+#include "model/settings/ShortcutTable.h"
 #include "model/settings/IniFile.h"
 #include "model/settings/ProfileStore.h"
 #include "model/text/TextEncoding.h"
@@ -37,10 +42,17 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
 #include "platform/qt/Application.h"
+#include "platform/qt/ModalHelper.h"
 #include "platform/qt/StatusPanes.h"
 #include "resources/CommandIds.h"
+#include "shell/help/CDlgHelp.h"
+#include "shell/help/CHelpSystem.h"
 #include "shell/mainframe/CMainFrame.h"
 #include "support/KeyEvents.h"
+#include "views/controls/CElevationCtrl.h"
+#include "views/panes/CDlgElevation.h"
+#include "views/CProjectView.h"
+#include "views/panes/CDlgGeoSearch.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -442,6 +454,207 @@ TEST_F(MapViewApp, FarTrackPointsDrawTheSameLine)
     if (const char* shots = std::getenv("LV_SHOTS")) {
         far.save(QString::fromUtf8(shots) + "/app-far-track.png");
         clipped.save(QString::fromUtf8(shots) + "/app-far-track-clipped.png");
+    }
+    app->ExitInstance();
+}
+
+// Keys and clicks reach what the user aimed at: a text field, a pane, a dialog, the tool bar.
+class UserAims : public MapViewApp {
+protected:
+    void Open()
+    {
+        Start();
+        doc = app->GetDocument();
+        const fs::path gpx = lvtest::SourceDir() / "tests" / "data" / "gpx" / "map_items.gpx";
+        ASSERT_TRUE(doc->OnOpenDocument(gpx.wstring()));
+        ASSERT_EQ(doc->GetProject().m_tracks.GetCount(), 1u);
+    }
+    MetaItem Track()
+    {
+        MetaItem tracks, track;
+        tracks.SetTrackList(&doc->GetProject().m_tracks);
+        track.SetChild(tracks, 0);
+        return track;
+    }
+    MetaItem Route()
+    {
+        MetaItem routes, route;
+        routes.SetRouteList(&doc->GetProject().m_routes);
+        route.SetChild(routes, 0);
+        return route;
+    }
+    // A plain letter bound as a user binds one in the keyboard preferences.
+    void Bind(uint16_t key, unsigned command)
+    {
+        Settings copy = doc->GetSettings();
+        ShortcutTable shortcuts;
+        ASSERT_TRUE(shortcuts.Load(copy.m_ShortcutsV2));
+        shortcuts.Add({static_cast<uint8_t>(FVIRTKEY | FNOINVERT), key, static_cast<uint16_t>(command)});
+        ASSERT_TRUE(shortcuts.Save(copy.m_ShortcutsV2));
+        doc->ApplySettings(copy);
+    }
+    static bool FocusWithin(QWidget* pane)
+    {
+        return QTest::qWaitFor(
+            [pane] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && (focus == pane || pane->isAncestorOf(focus));
+            },
+            2000);
+    }
+    void Click(QWidget* target, Qt::MouseButton button, QPoint at)
+    {
+        QTest::mouseClick(target, button, Qt::NoModifier, at);
+        QApplication::processEvents();
+    }
+
+    CAppDoc* doc = nullptr;
+};
+
+TEST_F(UserAims, ATextFieldKeepsItsEditingKeysAndTheTreeActs)
+{
+    Open();
+    Bind('Q', kCmdDelete);
+    doc->SelectItem(Track(), nullptr);
+    frame->SendCommand(kCmdViewGeoSearch);
+    ASSERT_TRUE(FocusWithin(frame->GetGeoSearchBar()));
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(field, nullptr) << "Ctrl+F puts the focus in \"Find what\"";
+    QTest::keyClicks(QApplication::focusWidget(), "abcdef");
+    Key(QEvent::KeyPress, Qt::Key_Home);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    Key(QEvent::KeyPress, Qt::Key_Delete);
+    Key(QEvent::KeyPress, Qt::Key_Q);
+    EXPECT_EQ(field->text(), "qbcdef");
+    Key(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), "qbcdef");
+    EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 1u);
+    EXPECT_FALSE(doc->IsModified());
+    Shot("app-keys-find-what.png");
+
+    // The same keys with the focus in the tree act on the project.
+    frame->GetProjectView()->setFocus();
+    ASSERT_TRUE(FocusWithin(frame->GetProjectView()));
+    doc->SelectItem(Track(), nullptr);
+    Key(QEvent::KeyPress, Qt::Key_Delete);
+    EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 0u);
+    EXPECT_TRUE(doc->IsModified());
+    Key(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(doc->GetProject().m_tracks.GetCount(), 1u);
+    doc->SelectItem(Track(), nullptr);
+    Key(QEvent::KeyPress, Qt::Key_Q);
+    EXPECT_EQ(doc->GetProject().m_tracks.GetCount(), 0u);
+    app->ExitInstance();
+}
+
+TEST_F(UserAims, EnterInTheElevationPaneOpensNoDialog)
+{
+    Open();
+    doc->SelectItem(Track(), nullptr);
+    frame->SendCommand(kCmdToggleElevation);
+    QApplication::processEvents();
+    QWidget* chart = frame->GetElevationBar()->GetPane()->GetChartWindow();
+    chart->setFocus();
+    ASSERT_TRUE(FocusWithin(frame->GetElevationBar()));
+    bool opened = false;
+    QTimer closer; // a dialog that opens is counted and shut
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    closer.start();
+    Key(QEvent::KeyPress, Qt::Key_Return);
+    Key(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::qWait(100);
+    EXPECT_FALSE(opened) << "Enter ran Properties";
+    EXPECT_TRUE(FocusWithin(frame->GetElevationBar()));
+    // Esc keeps its meaning: the focus goes back to the main window.
+    Key(QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_FALSE(frame->GetElevationBar()->isAncestorOf(QApplication::focusWidget()));
+    app->ExitInstance();
+}
+
+TEST_F(UserAims, F1InADialogOpensItsTopicOrTheContents)
+{
+    Open();
+    CHelpSystem* help = app->GetHelpSystem();
+    ASSERT_NE(help, nullptr);
+    const auto shownTopic = [help] {
+        CDlgHelp* dialog = help->GetDialog();
+        return dialog && dialog->isVisible() ? dialog->GetHistory().Current() : std::wstring();
+    };
+    struct Case {
+        const char* title;
+        std::function<void()> open;
+        std::wstring topic;
+    };
+    const Case cases[] = {
+        {"Edit Route",
+         [&] {
+             doc->SelectItem(Route(), nullptr);
+             frame->SendCommand(kCmdProperties);
+         },
+         L"HELP_WAYPOINTS_ROUTES_TRACKS"},
+        {"Geo Calculations", [&] { frame->SendCommand(kCmdGeoCalculator); }, L"HELP__CONTENTS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (CDlgHelp* dialog = help->GetDialog())
+            dialog->hide();
+        std::wstring topic;
+        QString title;
+        lvtest::WhenModal<QDialog>([&](QDialog* dialog) {
+            title = dialog->windowTitle();
+            dialog->activateWindow();
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+            if (QTest::qWaitFor([&] { return !shownTopic().empty(); }, 2000))
+                topic = shownTopic();
+            dialog->reject();
+        });
+        c.open();
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(topic, L"about:" + c.topic);
+    }
+    app->ExitInstance();
+}
+
+TEST_F(UserAims, AClickOutsideTheViewAddsNoRoutePoint)
+{
+    Open();
+    const unsigned routes = doc->GetProject().m_routes.GetCount();
+    frame->SendCommand(kCmdDrawRoute);
+    ASSERT_EQ(view->GetMouseMode(), CMapView::kModeDraw);
+    const QPoint first(widget->width() / 3, widget->height() / 2);
+    Click(widget, Qt::LeftButton, first);
+    ASSERT_TRUE(view->IsDrawing());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "no capture between the clicks of a drawing";
+    // A click on the status bar, below the view, is not the map's. The offscreen platform
+    // grabs no mouse, so the click goes where a window system sends it: to the grabber.
+    QStatusBar* status = frame->GetMainStatusBar();
+    const QPoint onStatus = status->mapToGlobal(QPoint(status->width() / 2, status->height() / 2));
+    QWidget* receiver = QWidget::mouseGrabber() ? QWidget::mouseGrabber() : status;
+    const QPointF local = receiver->mapFromGlobal(QPointF(onStatus));
+    for (auto [type, buttons] : {std::pair{QEvent::MouseButtonPress, Qt::LeftButton},
+                                 std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+        QMouseEvent event(type, local, QPointF(onStatus), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(receiver, &event);
+    }
+    const QPoint second(2 * widget->width() / 3, widget->height() / 2);
+    Click(widget, Qt::LeftButton, second);
+    Click(widget, Qt::RightButton, second);
+    ASSERT_FALSE(view->IsDrawing());
+    ASSERT_EQ(doc->GetProject().m_routes.GetCount(), routes + 1);
+    const SmartArray<Waypoint>& points = doc->GetProject().m_routes.GetAt(routes)->m_points;
+    ASSERT_GE(points.GetCount(), 2u);
+    for (unsigned i = 0; i < points.GetCount(); ++i) {
+        SCOPED_TRACE(i);
+        CPoint at;
+        ASSERT_TRUE(view->GetServer()->GeoToClientPt(points.GetAt(i)->m_lon, points.GetAt(i)->m_lat, &at, 0));
+        EXPECT_TRUE(at.x >= 0 && at.x < widget->width() && at.y >= 0 && at.y < widget->height())
+            << at.x << "," << at.y;
     }
     app->ExitInstance();
 }

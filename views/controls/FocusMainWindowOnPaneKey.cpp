@@ -34,12 +34,41 @@ void FocusMainWindow(QWidget* window)
     target->setFocus(Qt::OtherFocusReason);
 }
 
+PaneKeyAction PaneActionOf(const QKeyEvent& event)
+{
+    Qt::KeyboardModifiers mods = event.modifiers();
+    int vk = event.key() == Qt::Key_Escape ? kVkEscape : event.key() == Qt::Key_F4 ? kVkF4 : 0;
+    return PaneKeyActionFor(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier, mods & Qt::ShiftModifier);
+}
+
+bool IsPaneEnter(const QKeyEvent& event)
+{
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 class PaneKeyFilter : public QObject {
 public:
-    explicit PaneKeyFilter(QWidget* pane) : QObject(pane), m_pane(pane) {}
+    PaneKeyFilter(QWidget* pane, PaneEnter enter) : QObject(pane), m_pane(pane), m_enter(enter) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // The dialog's OK action: nothing happens, and nothing else may act on it.
+            if (m_enter == PaneEnter::DoesNothing && IsPaneEnter(*key)) {
+                event->accept();
+                return true;
+            }
+        }
+        if (type == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (PaneActionOf(*key) != PaneKeyAction::None) {
+                event->accept();
+                return true;
+            }
+        }
+        if (type == QEvent::KeyPress) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (FocusMainWindowOnPaneKey(widget ? widget : m_pane, *static_cast<QKeyEvent*>(event)))
                 return true;
@@ -49,6 +78,7 @@ public:
 
 private:
     QWidget* m_pane;
+    PaneEnter m_enter;
 };
 
 } // namespace
@@ -64,10 +94,7 @@ PaneKeyAction PaneKeyActionFor(int virtualKey, bool ctrl, bool alt, bool shift)
 
 bool FocusMainWindowOnPaneKey(QWidget* window, const QKeyEvent& event)
 {
-    Qt::KeyboardModifiers mods = event.modifiers();
-    int vk = event.key() == Qt::Key_Escape ? kVkEscape : event.key() == Qt::Key_F4 ? kVkF4 : 0;
-    switch (
-        PaneKeyActionFor(vk, mods & Qt::ControlModifier, mods & Qt::AltModifier, mods & Qt::ShiftModifier)) {
+    switch (PaneActionOf(event)) {
     case PaneKeyAction::None:
         return false;
     case PaneKeyAction::FocusMainWindow:
@@ -85,9 +112,9 @@ bool FocusMainWindowOnPaneKey(QWidget* window, const QKeyEvent& event)
     return false;
 }
 
-void InstallPaneKeyFilter(QWidget* pane)
+void InstallPaneKeyFilter(QWidget* pane, PaneEnter enter)
 {
-    auto* filter = new PaneKeyFilter(pane);
+    auto* filter = new PaneKeyFilter(pane, enter);
     pane->installEventFilter(filter);
     for (QWidget* child : pane->findChildren<QWidget*>())
         child->installEventFilter(filter);

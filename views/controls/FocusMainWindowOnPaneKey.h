@@ -1,5 +1,6 @@
 // The keys a docked pane hands back to the main window: Esc gives the focus to the main
-// window; Ctrl+F4 hides the pane's docking bar and does the same. Every other key goes on.
+// window; Ctrl+F4 hides the pane's docking bar and does the same. A pane whose dialog has
+// an OK action that does nothing keeps Enter too. Every other key goes on.
 #pragma once
 
 class QKeyEvent;
@@ -16,5 +17,7 @@ PaneKeyAction PaneKeyActionFor(int virtualKey, bool ctrl, bool alt, bool shift);
 bool FocusMainWindowOnPaneKey(QWidget* window, const QKeyEvent& event);
 
 // Runs FocusMainWindowOnPaneKey before `pane` and each of its present children see a key
-// press, as a pane's message pre-translation does.
-void InstallPaneKeyFilter(QWidget* pane);
+// press, as a pane's message pre-translation does. The keys it acts on are claimed when Qt
+// (or the main window) asks with a ShortcutOverride, so no shortcut of the window takes them.
+enum class PaneEnter { GoesOn, DoesNothing };
+void InstallPaneKeyFilter(QWidget* pane, PaneEnter enter = PaneEnter::GoesOn);

@@ -19,8 +19,8 @@ CDlgConversion::CDlgConversion(QWidget* parent) : CGeoCalcPageOf(parent)
     grid->addWidget(m_input, 1, 0, 1, 2);
     for (int k = 0; k < geocalc::FormatPage::kResults; ++k) {
         m_combo[k] = new QComboBox(this);
-        m_combo[k]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        m_combo[k]->setMinimumContentsLength(24);
+        // As wide as the longest format's description, which its popup shows whole.
+        m_combo[k]->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         SetControlId(m_combo[k], 1065 + 2 * k);
         for (int preset = 1; preset <= geocalc::FormatPage::PresetCount(); ++preset)
             m_combo[k]->addItem(ToQString(geocalc::FormatPage::PresetDescription(preset)));

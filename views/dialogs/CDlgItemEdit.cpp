@@ -11,12 +11,17 @@
 #include <QVBoxLayout>
 
 #include "model/items/TrackLineStyle.h"
+#include "platform/qt/DialogHelpKey.h"
 #include "platform/qt/DialogPlacement.h"
 #include "platform/qt/QtText.h"
 #include "resources/StringTable.h"
 #include "views/dialogs/DialogKit.h"
 
 namespace {
+
+// F1's topics: 0x20000 plus the dialogs' resource ids.
+constexpr uint32_t kEditRouteHelp = 0x20000 + 102;
+constexpr uint32_t kEditTrackHelp = 0x20000 + 134;
 
 // The field holds lines; the values hold "\r\n" line ends.
 QString ToField(const std::wstring& text)
@@ -140,9 +145,11 @@ CDlgProjectEdit::CDlgProjectEdit(QWidget* parent, unsigned captionId, ProjectDat
 CDlgRouteEdit::CDlgRouteEdit(QWidget* parent, unsigned captionId, Route* route)
     : CDlgItemEditOf(parent, captionId, L"Edit Route", L"Appearance\\DlgRouteEdit", kRouteFields, route)
 {
+    SetHelpContext(this, kEditRouteHelp);
 }
 
 CDlgTrackEdit::CDlgTrackEdit(QWidget* parent, unsigned captionId, Track* track)
     : CDlgItemEditOf(parent, captionId, L"Edit Track", L"Appearance\\DlgTrackEdit", kTrackFields, track)
 {
+    SetHelpContext(this, kEditTrackHelp);
 }

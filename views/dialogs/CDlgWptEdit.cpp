@@ -16,6 +16,7 @@
 #include "model/items/GarminSymbolTable.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/DialogHelpKey.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "platform/qt/WindowPlacementQt.h"
@@ -24,6 +25,8 @@
 #include "resources/StringTable.h"
 
 namespace {
+
+constexpr uint32_t kPointEditorHelp = 0x20000 + 140; // F1's topic
 
 constexpr wchar_t kPlacementKey[] = L"Appearance\\DlgWptEdit";
 constexpr int kSymbolSide = 24;
@@ -68,6 +71,7 @@ void CDlgWptEdit::Build(const std::wstring& caption)
     m_form = std::make_unique<WptEditForm>(*m_point, m_options);
     setWindowTitle(caption.empty() ? QStringLiteral("Edit Point") : ToQString(caption));
     setSizeGripEnabled(true);
+    SetHelpContext(this, kPointEditorHelp);
     m_name = new QLineEdit(this);
     m_comment = new QPlainTextEdit(this);
     m_comment->setTabChangesFocus(true);

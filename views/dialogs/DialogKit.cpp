@@ -17,6 +17,7 @@
 #include "model/text/LengthUnitTable.h"
 #include "platform/gui/HelpContext.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/qt/DialogHelpKey.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowHandle.h"
 #include "views/dialogs/SymbolStrip.h"
@@ -92,6 +93,8 @@ void FillColorCombo(QComboBox* combo)
 QPushButton* MakeHelpButton(QWidget* parent, uint32_t context)
 {
     auto* help = new QPushButton(QStringLiteral("?"), parent);
+    // F1 asks for the same topic as the button.
+    SetHelpContext(parent, context);
     help->setAutoDefault(false);
     help->setFixedWidth(32);
     help->setEnabled(HasHelpTopicHandler());

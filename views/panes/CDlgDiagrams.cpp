@@ -72,7 +72,7 @@ CDlgDiagrams::CDlgDiagrams(QWidget* parent) : QWidget(parent)
     onStateChanged = [this] { SyncState(); };
     onLayoutChanged = [this] { SyncLayout(); };
     SetWindowExists(true);
-    InstallPaneKeyFilter(this);
+    InstallPaneKeyFilter(this, PaneEnter::DoesNothing);
     InstallPaneMnemonics(this);
     UpdateUnits();
     Layout();

@@ -68,7 +68,7 @@ CDlgElevation::CDlgElevation(QWidget* parent) : QWidget(parent)
     grid->setColumnStretch(1, 1);
     onStateChanged = [this] { SyncState(); };
     SetWindowExists(true);
-    InstallPaneKeyFilter(this);
+    InstallPaneKeyFilter(this, PaneEnter::DoesNothing);
     Rebuild(false);
 }
 

@@ -1,6 +1,8 @@
 #include "views/panes/CGarminSearchPage.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "core/CAppDoc.h"
@@ -98,6 +100,17 @@ CGarminSearchPage::CGarminSearchPage(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
     setFocusProxy(m_page->FindText());
+    // A field's hint is its only label: it shows whole.
+    for (QLineEdit* field : m_page->findChildren<QLineEdit*>()) {
+        if (field->placeholderText().isEmpty())
+            continue;
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QSize hint(field->fontMetrics().horizontalAdvance(field->placeholderText()) + 12,
+                         field->sizeHint().height());
+        field->setMinimumWidth(
+            field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, hint, field).width());
+    }
 }
 
 CGarminSearchPage::~CGarminSearchPage()

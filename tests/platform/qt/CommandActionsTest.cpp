@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ struct MainWindowFixture : ::testing::Test {
     CommandTarget app;
     std::unique_ptr<CommandActions> actions;
     MainWindowKeys* keys = nullptr;
+    QWidget* view = nullptr; // takes the focus but no text
     QLineEdit* edit = nullptr;
     std::vector<unsigned> routed;
     std::vector<ACCEL> table = {
@@ -67,14 +69,21 @@ struct MainWindowFixture : ::testing::Test {
         router.SetTarget(CommandRouter::Slot::Application, &app);
         actions = std::make_unique<CommandActions>(router);
         actions->FillMenuBar(window.menuBar(), *SmallMenu());
-        edit = new QLineEdit(&window);
-        window.setCentralWidget(edit);
+        auto* central = new QWidget(&window);
+        auto* layout = new QVBoxLayout(central);
+        view = new QWidget(central);
+        view->setFocusPolicy(Qt::StrongFocus);
+        view->setMinimumHeight(100);
+        edit = new QLineEdit(central);
+        layout->addWidget(view);
+        layout->addWidget(edit);
+        window.setCentralWidget(central);
         keys = new MainWindowKeys(&window, router);
         keys->SetAcceleratorTable(std::make_shared<AcceleratorTable>(table));
         window.resize(600, 400);
         window.show();
         window.activateWindow();
-        edit->setFocus();
+        view->setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 };
@@ -91,11 +100,12 @@ TEST_F(MainWindow, AcceleratorsRouteTheFirstMatch)
         SCOPED_TRACE(a.cmd);
         routed.clear();
         QKeyCombination combo = KeyCombinationFromAccel(a);
-        QTest::keyClick(edit, combo.key(), combo.keyboardModifiers());
+        QTest::keyClick(view, combo.key(), combo.keyboardModifiers());
         EXPECT_EQ(routed, std::vector<unsigned>{a.cmd});
     }
     // A key bound to nothing reaches the focus widget.
     routed.clear();
+    edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Q);
     EXPECT_TRUE(routed.empty());
     EXPECT_EQ(edit->text(), "q");
@@ -104,13 +114,13 @@ TEST_F(MainWindow, AcceleratorsRouteTheFirstMatch)
 TEST_F(MainWindow, BindingBeatsTheMenuMnemonic)
 {
     // Without a binding Alt+F opens the File menu.
-    QTest::keyClick(edit, Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(view, Qt::Key_F, Qt::AltModifier);
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
     popup->close();
     table.push_back({V | FALT, 'F', 33100});
     keys->SetAcceleratorTable(std::make_shared<AcceleratorTable>(table));
-    QTest::keyClick(edit, Qt::Key_F, Qt::AltModifier);
+    QTest::keyClick(view, Qt::Key_F, Qt::AltModifier);
     EXPECT_EQ(routed, std::vector<unsigned>{33100});
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the File menu stayed shut";
 }
@@ -118,8 +128,8 @@ TEST_F(MainWindow, BindingBeatsTheMenuMnemonic)
 TEST_F(MainWindow, PreTranslateComesFirst)
 {
     keys->SetPreTranslate([](uint16_t vk, uint8_t, bool) { return vk == VK_DELETE; });
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClick(edit, Qt::Key_Insert);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Insert);
     EXPECT_EQ(routed, std::vector<unsigned>{32900});
 }
 
@@ -129,6 +139,7 @@ TEST_F(MainWindow, EnterInATextFieldStaysThere)
     table.push_back({V, VK_RETURN, 32902});
     keys->SetAcceleratorTable(std::make_shared<AcceleratorTable>(table));
     int returns = 0;
+    edit->setFocus();
     QObject::connect(edit, &QLineEdit::returnPressed, [&] { ++returns; });
     QTest::keyClick(edit, Qt::Key_Return);
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
@@ -142,18 +153,53 @@ TEST_F(MainWindow, EnterInATextFieldStaysThere)
     EXPECT_EQ(routed, std::vector<unsigned>{32902});
 }
 
+// A text field keeps the keys it edits with, bound or not; the keys it has no use for, and
+// every key outside it, run their commands.
+TEST_F(MainWindow, TextFieldKeepsItsEditingKeys)
+{
+    table.push_back({V, 'Q', 33100});
+    table.push_back({V | FCONTROL, 'A', 57642});
+    table.push_back({V | FCONTROL, 'Z', 57643});
+    keys->SetAcceleratorTable(std::make_shared<AcceleratorTable>(table));
+    edit->setFocus();
+    edit->setText("abcdef");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), "bcdef");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q);
+    EXPECT_EQ(edit->text(), "qbcdef");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "bcdef");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(edit->selectedText(), "bcdef");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(routed.empty());
+    // Ctrl+O is nothing to a text field.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(routed, std::vector<unsigned>{57601});
+    routed.clear();
+    view->setFocus();
+    for (auto [key, mods] : {std::pair{Qt::Key_Home, Qt::NoModifier},
+                             {Qt::Key_Delete, Qt::NoModifier},
+                             {Qt::Key_Q, Qt::NoModifier},
+                             {Qt::Key_A, Qt::ControlModifier}})
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+    EXPECT_EQ(routed, (std::vector<unsigned>{33339, 32901, 33100, 57642}));
+}
+
 TEST_F(MainWindow, DisabledCommandsDoNotRun)
 {
     bool canCopy = false;
     CommandTarget doc;
     doc.OnUpdate(57634, [&](CCmdUI& ui) { ui.Enable(canCopy); });
     router.SetTarget(CommandRouter::Slot::Document, &doc);
-    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(routed.empty());
     actions->Action(57634)->trigger();
     EXPECT_TRUE(routed.empty());
     canCopy = true;
-    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(routed, std::vector<unsigned>{57634});
 }
 

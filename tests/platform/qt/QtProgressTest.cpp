@@ -3,11 +3,14 @@
 #include <map>
 #include <thread>
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,42 @@ TEST_F(QtPumpProgress, HiddenUntilTheDelayThenOwnerDisabled)
     EXPECT_TRUE(dlg.Pump());
     dlg.Stop();
     EXPECT_TRUE(owner.isEnabled());
+}
+
+// Work started in a modal dialog over the main window (the course wizard's elevations) is
+// shown over that dialog, though the work names the main window as its owner; the dialog
+// is the progress window's transient parent, disabled while it shows.
+TEST_F(QtPumpProgress, AboveTheDialogThatStartedTheWork)
+{
+    QDialog wizard(&owner);
+    wizard.setWindowTitle("Course Wizard");
+    wizard.setWindowModality(Qt::WindowModal);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    ASSERT_EQ(QApplication::activeModalWidget(), &wizard);
+    for (QWidget* given : {static_cast<QWidget*>(&owner), static_cast<QWidget*>(&wizard)}) {
+        SCOPED_TRACE(given->windowTitle().toStdString());
+        CDlgPumpProgressResizable dlg(0);
+        Prepare(dlg);
+        ASSERT_TRUE(dlg.Start(HandleFromWidget(given), L"Obtain Elevation Data", L"", 0));
+        QDialog* box = window->GetDialog();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_EQ(box->parentWidget(), &wizard);
+        ASSERT_NE(box->windowHandle(), nullptr);
+        EXPECT_EQ(box->windowHandle()->transientParent(), wizard.windowHandle());
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        EXPECT_FALSE(wizard.isEnabled());
+        EXPECT_TRUE(window->GetCancelButton()->isEnabled());
+        dlg.Stop();
+        EXPECT_TRUE(wizard.isEnabled());
+    }
+    // Without a dialog over it the owner given is the owner.
+    wizard.hide();
+    CDlgPumpProgressResizable dlg(0);
+    Prepare(dlg);
+    ASSERT_TRUE(dlg.Start(HandleFromWidget(&owner), L"Import", L"", 0));
+    EXPECT_EQ(window->GetDialog()->parentWidget(), &owner);
+    dlg.Stop();
 }
 
 TEST_F(QtPumpProgress, WiderNotTallerAndReopensWhereItWas)

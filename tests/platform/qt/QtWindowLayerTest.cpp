@@ -77,12 +77,15 @@ TEST(QtWindowLayer, MessageBoxDefaultButtonAndEscape)
 {
     QtWindowLayer layer;
     QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    QString caption;
     WhenModal<QMessageBox>([&](QMessageBox* box) {
         preset = box->standardButton(box->defaultButton());
+        caption = box->windowTitle();
         box->reject(); // Escape
     });
     EXPECT_EQ(layer.ShowMessageBox(nullptr, L"Append item?", L"", MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
     EXPECT_EQ(preset, QMessageBox::No);
+    EXPECT_EQ(caption, "Lomvarendo") << "a box without a caption is the application's";
 }
 
 TEST(QtWindowLayer, MessageBoxThroughTheOneFunction)

@@ -32,7 +32,10 @@ TEST_F(Demo, EachDefaultShortcutRoutesItsId)
 {
     std::span<const ACCEL> table;
     ASSERT_TRUE(FindAcceleratorTable(kMainAcceleratorTable, table));
-    QWidget* focus = window.centralWidget();
+    // A widget without text: the central text field keeps the keys it edits with.
+    auto* focus = new QWidget(&window);
+    focus->setFocusPolicy(Qt::StrongFocus);
+    focus->show();
     focus->setFocus();
     for (const ACCEL& a : table) {
         SCOPED_TRACE(a.cmd);

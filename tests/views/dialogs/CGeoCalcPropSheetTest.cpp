@@ -1,5 +1,7 @@
 // The geodetic calculations sheet on the offscreen platform: Enter calculates, Esc and
 // Cancel close, the pages store their inputs and the sheet reopens on the last page.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
@@ -35,6 +37,31 @@ protected:
 private:
     std::shared_ptr<ProfileStore> m_previous;
 };
+
+// A combo box shows its longest text whole ("...decimal seconds", "...permanent hemisphere").
+TEST_F(CGeoCalcPropSheetTest, CombosShowTheirLongestTextWhole)
+{
+    CGeoCalcPropSheet sheet;
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    for (int i = 0; i < sheet.GetSheet()->count(); ++i) {
+        sheet.GetSheet()->setCurrentIndex(i);
+        QApplication::processEvents();
+        for (QComboBox* combo : sheet.GetPage(i)->findChildren<QComboBox*>()) {
+            int longest = 0;
+            for (int k = 0; k < combo->count(); ++k)
+                longest = std::max(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(k)));
+            SCOPED_TRACE(combo->currentText().toStdString());
+            EXPECT_GE(combo->width(), longest) << "page " << i;
+        }
+    }
+    if (const char* shots = std::getenv("LV_SHOTS")) {
+        sheet.GetSheet()->setCurrentIndex(0);
+        QApplication::processEvents();
+        sheet.grab().save(
+            QString::fromStdString((std::filesystem::path(shots) / "geo-calc-format.png").string()));
+    }
+}
 
 TEST_F(CGeoCalcPropSheetTest, EnterCalculatesAndTheLastPageComesBack)
 {

@@ -164,6 +164,23 @@ protected:
     std::vector<uint32_t> helpContexts;
 };
 
+// The fields' hints are their labels: each field is wide enough to show its hint whole.
+TEST_F(CGarminSearchPageTest, FieldsShowTheirHintsWhole)
+{
+    // A narrow window: the pane gives way, a field does not.
+    window->resize(320, 460);
+    QApplication::processEvents();
+    int fields = 0;
+    for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+        if (field->placeholderText().isEmpty())
+            continue;
+        ++fields;
+        SCOPED_TRACE(field->placeholderText().toStdString());
+        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->placeholderText()));
+    }
+    EXPECT_GE(fields, 2);
+}
+
 TEST_F(CGarminSearchPageTest, SearchSortShowAndWaypoints)
 {
     LV_REQUIRE_GARMIN_FIXTURE(fixture, lvtest::GarminFixture::Routable);
