@@ -34,9 +34,9 @@ std::wstring WindowLayerFrame::PromptFileName(const FilePrompt& prompt, int& fil
     const uint32_t flags = prompt.open
                                ? OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY
                                : OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    return ::PromptFileName(prompt.open, prompt.defaultExtension, L"", flags, prompt.filter, m_mainWindow, prompt.titleId,
-                            prompt.folderKey.empty() ? nullptr : prompt.folderKey.c_str(), prompt.helpContext,
-                            &filterIndex);
+    return ::PromptFileName(prompt.open, prompt.defaultExtension, L"", flags, prompt.filter, m_mainWindow,
+                            prompt.titleId, prompt.folderKey.empty() ? nullptr : prompt.folderKey.c_str(),
+                            prompt.helpContext, &filterIndex);
 }
 
 unsigned WindowLayerFrame::BoxType(BoxIcon icon, BoxButtons buttons)
