@@ -144,8 +144,10 @@ int FilterFIT::Decode(const Pass& pass, FitSystemTime& systemTime, ProjectData& 
     try {
         pass(broadcaster);
     } catch (const fit::RuntimeException&) {
+        activity.Abandon();
         return kFilterParseError;
     } catch (const std::bad_alloc&) {
+        activity.Abandon();
         return kFilterParseError;
     }
     activity.Finish();

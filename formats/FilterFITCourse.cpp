@@ -59,11 +59,20 @@ fit::Mesg Message(uint16_t num, LocalNum local)
     return mesg;
 }
 
+// A time field of the message, left out for no time and for a time FIT cannot hold (a
+// GPX of 1901 times, as some exporters write for "none", would otherwise wrap to 2038).
+void SetTime(fit::Mesg& mesg, uint8_t field, int64_t time)
+{
+    if (time == kNoTime)
+        return;
+    if (const auto fitTime = ToFitTime(time))
+        mesg.SetFieldRawValue(field, *fitTime);
+}
+
 bool WriteEvent(fit::Encode& encode, int type, int64_t time)
 {
     fit::Mesg event = Message(fit::MesgNum::kEvent, kLocalEvent);
-    if (time != kNoTime)
-        event.SetFieldRawValue(kTimestamp, ToFitTime(time));
+    SetTime(event, kTimestamp, time);
     event.SetFieldRawValue(kEventEvent, kEventTimer);
     event.SetFieldRawValue(kEventType, type);
     return encode.Write(event);
@@ -113,7 +122,7 @@ bool FilterFITCourse::Write(const ProjectData& project, int64_t now, std::string
     fileId.SetFieldRawValue(kFileIdType, kFileCourse);
     fileId.SetFieldRawValue(kFileIdManufacturer, kManufacturerGarmin);
     fileId.SetFieldRawValue(kFileIdProduct, kProductTrainingCenter);
-    fileId.SetFieldRawValue(kFileIdTimeCreated, ToFitTime(now));
+    SetTime(fileId, kFileIdTimeCreated, now);
     const bool written = encode.Write(fileId) && WriteItems(encode, project);
     if (!encode.Close() || !written)
         return false;
@@ -192,8 +201,7 @@ bool FilterFITCourse::WriteCourse(fit::Encode& encode, const MetaItem& item)
         const Waypoint& point = *series.GetRecord(i).m_point;
         record.Clear(fit::MesgNum::kRecord);
         record.SetLocalNum(kLocalRecord);
-        if (point.m_time != kNoTime)
-            record.SetFieldRawValue(kTimestamp, ToFitTime(point.m_time));
+        SetTime(record, kTimestamp, point.m_time);
         record.SetFieldRawValue(kRecordLat, DegreesToSemicircles(point.m_lat));
         record.SetFieldRawValue(kRecordLon, DegreesToSemicircles(point.m_lon));
         const double elevation = series.GetValue(i, PointSeries::kElevation);

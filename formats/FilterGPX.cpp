@@ -14,8 +14,9 @@
 
 namespace {
 
-// A root "gpx" element of version 1.0 or 1.1 that declares no default namespace at all,
-// as some loggers and converters write it. The reader takes it as it is.
+// A root "gpx" element that declares no default namespace at all, as some loggers and
+// converters write it, of version 1.0 or 1.1 or of none (exporters of GPX 1.0 elements
+// leave it out). The reader takes it by its elements.
 bool IsGpxWithoutNamespace(std::string_view tag)
 {
     constexpr std::string_view kStart = "<gpx";
@@ -23,13 +24,13 @@ bool IsGpxWithoutNamespace(std::string_view tag)
         return false;
     std::string_view rest = tag.substr(kStart.size());
     const char next = rest.front();
-    if (next != ' ' && next != '\t' && next != '\r' && next != '\n')
+    if (next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '>' && next != '/')
         return false;
     while (!rest.empty() && (rest.back() == '>' || rest.back() == '/'))
         rest.remove_suffix(1);
     const AttributeMap attributes = ParseAttributes(rest);
     const std::string* version = attributes.Find("version");
-    return version && (*version == "1.0" || *version == "1.1") && !attributes.Find("xmlns");
+    return (!version || *version == "1.0" || *version == "1.1") && !attributes.Find("xmlns");
 }
 
 } // namespace

@@ -384,9 +384,10 @@ bool ParseDocument(ProjectData& project, const char* begin, const char* end)
     const XmlElement* gpx = root.GetChild("gpx");
     if (!gpx)
         return false;
+    // Without a version the elements tell: 1.0 and 1.1 read alike.
     const AttributeMap attributes = ParseAttributes(gpx->GetAttributeText());
-    const std::string& version = attributes.Get("version");
-    if (version != "1.1" && version != "1.0")
+    const std::string* version = attributes.Find("version");
+    if (version && *version != "1.1" && *version != "1.0")
         return false;
 
     std::wstring name, description;

@@ -1,6 +1,7 @@
 #include "formats/FitActivityListener.h"
 
 #include <cmath>
+#include <limits>
 
 #include "formats/FitTexts.h"
 #include "formats/FitValues.h"
@@ -90,11 +91,40 @@ std::wstring SessionStartText(const fit::MesgFields& session)
     return std::wstring();
 }
 
+// When a session or lap ended, in seconds since 1970: its timestamp, else its start time
+// and elapsed time; NaN with neither. Devices' start and elapsed times do not always add
+// up to their timestamps, so the timestamp comes first.
+double EndOf(const fit::MesgFields& mesg, uint8_t startField, uint8_t elapsedField)
+{
+    if (mesg.Get(fit::kTimestampField).IsValid())
+        return static_cast<double>(FromFitTime(mesg.Get(fit::kTimestampField).Uint32()));
+    const fit::FieldValue& start = mesg.Get(startField);
+    const fit::FieldValue& elapsed = mesg.Get(elapsedField);
+    if (start.IsValid() && elapsed.IsValid())
+        return static_cast<double>(FromFitTime(start.Uint32())) + elapsed.Float64();
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+// Whether a record came after `end`; one without a time never does, and nothing comes
+// after a NaN end.
+bool After(const Waypoint& point, double end)
+{
+    return point.HasTime() && static_cast<double>(point.m_time) > end;
+}
+
+void ShrinkShort(TrkSeg& segment)
+{
+    // A short segment gives back the room its array grew beyond its points. A long one
+    // keeps it: that tail was never written, so it takes address space, not memory, while
+    // shrinking would copy the array and hold both copies at the read's peak.
+    if (segment.m_points.GetCount() < kShrinkBelowPoints)
+        segment.m_points.ShrinkToFit();
+}
+
 } // namespace
 
 FitActivityListener::FitActivityListener(ProjectData* project, bool indoorSupport)
-    : m_project(project), m_track(std::make_unique<Track>()), m_segment(std::make_unique<TrkSeg>()),
-      m_indoorSupport(indoorSupport)
+    : m_project(project), m_segment(std::make_unique<TrkSeg>()), m_indoorSupport(indoorSupport)
 {
 }
 
@@ -136,8 +166,11 @@ void FitActivityListener::OnMesgFields(fit::MesgFields& fields)
 
 void FitActivityListener::OnSession(const fit::MesgFields& mesg)
 {
-    CloseSegment();
-    Track* track = m_project->m_tracks.Add(std::move(m_track));
+    const double end = EndOf(mesg, fit::SessionField::kStartTime, fit::SessionField::kTotalElapsedTime);
+    auto taken = std::make_unique<Track>();
+    TakeRecords(end, *taken);
+    Track* track = m_project->m_tracks.Add(std::move(taken));
+    m_handedTracks.push_back(track);
     const std::wstring startText = SessionStartText(mesg);
     track->m_name = startText;
     AppendSessionSport(track->m_name, mesg);
@@ -151,31 +184,69 @@ void FitActivityListener::OnSession(const fit::MesgFields& mesg)
         track->m_comment += devices;
         m_devices.clear();
     }
-    FinishSessionLaps(startText);
+    TakeLaps(end, startText);
     if (!track->m_comment.empty() && track->m_comment.front() == L'\n')
         track->m_comment.erase(0, 1);
-    m_track = std::make_unique<Track>();
-    m_lapCount = 0;
     m_lastSessionTrack = track;
     m_lastStartText = startText;
 }
 
-void FitActivityListener::FinishSessionLaps(const std::wstring& startText)
+void FitActivityListener::TakeRecords(double end, Track& track)
 {
-    for (Waypoint* lap : m_sessionLaps) {
+    // Moves the records of one segment up to the first after `end`; true when that took
+    // all of them (the segment itself went).
+    const auto take = [end, &track](std::unique_ptr<TrkSeg>& segment) {
+        SmartArray<Waypoint>& points = segment->m_points;
+        unsigned count = 0;
+        while (count < points.GetCount() && !After(*points.GetAt(count), end))
+            ++count;
+        if (count == points.GetCount()) {
+            ShrinkShort(*segment);
+            track.m_segments.Add(std::move(segment));
+            return true;
+        }
+        if (count > 0) {
+            auto head = std::make_unique<TrkSeg>();
+            head->m_points.MoveFrom(points, IndexSet(0, static_cast<int32_t>(count)), -1);
+            track.m_segments.Add(std::move(head));
+        }
+        return false;
+    };
+    size_t whole = 0;
+    while (whole < m_waiting.size() && take(m_waiting[whole]))
+        ++whole;
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(whole));
+    if (m_waiting.empty() && !m_segment->m_points.IsEmpty() && take(m_segment))
+        m_segment = std::make_unique<TrkSeg>();
+}
+
+void FitActivityListener::TakeLaps(double end, const std::wstring& startText)
+{
+    size_t count = 0;
+    while (count < m_waitingLaps.size() && !(m_waitingLaps[count].end > end))
+        ++count;
+    for (size_t i = 0; i < count; ++i) {
+        Waypoint* lap = m_waitingLaps[i].waypoint;
+        if (!lap)
+            continue;
+        lap->SetName(FitLapName(static_cast<long>(i + 1)));
         std::wstring comment = lap->Comment();
         if (!comment.empty() && comment.front() != L'\n')
             comment.insert(0, 1, L'\n');
         lap->SetComment(startText + comment);
     }
-    m_sessionLaps.clear();
+    m_waitingLaps.erase(m_waitingLaps.begin(), m_waitingLaps.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void FitActivityListener::OnLap(const fit::MesgFields& mesg)
 {
-    if (auto waypoint = FitLapWaypoint(mesg, m_lapCount + 1, std::wstring()))
-        m_sessionLaps.push_back(m_project->m_waypoints.m_points.Add(std::move(waypoint)));
-    ++m_lapCount;
+    // Numbered as if its session came next; a session that takes it numbers it anew.
+    const auto number = static_cast<long>(m_waitingLaps.size() + 1);
+    Waypoint* waypoint = nullptr;
+    if (auto made = FitLapWaypoint(mesg, number, std::wstring()))
+        waypoint = m_project->m_waypoints.m_points.Add(std::move(made));
+    m_waitingLaps.push_back(
+        {EndOf(mesg, fit::LapField::kStartTime, fit::LapField::kTotalElapsedTime), waypoint});
 }
 
 void FitActivityListener::OnRecord(fit::RecordFields& record)
@@ -256,47 +327,80 @@ std::wstring FitActivityListener::DeviceListText(const std::map<uint8_t, DeviceF
 
 void FitActivityListener::CloseSegment()
 {
-    if (!m_segment || m_segment->m_points.IsEmpty())
+    if (m_segment->m_points.IsEmpty())
         return;
-    if (m_indoorSupport)
-        PlaceIndoorPoints(*m_segment);
-    // A short segment gives back the room its array grew beyond its points. A long one
-    // keeps it: that tail was never written, so it takes address space, not memory, while
-    // shrinking would copy the array and hold both copies at the read's peak.
-    if (m_segment->m_points.GetCount() < kShrinkBelowPoints)
-        m_segment->m_points.ShrinkToFit();
-    m_track->m_segments.Add(std::move(m_segment));
+    ShrinkShort(*m_segment);
+    m_waiting.push_back(std::move(m_segment));
     m_segment = std::make_unique<TrkSeg>();
 }
 
-void FitActivityListener::PlaceIndoorPoints(TrkSeg& segment) const
+void FitActivityListener::PlaceIndoorPoints(Track& track) const
 {
-    SmartArray<Waypoint>& points = segment.m_points;
-    IndexSet indoor;
-    for (unsigned i = 0; i < points.GetCount(); ++i) {
-        if (points.GetAt(i)->m_lat == kNoPosition)
-            indoor.Insert(static_cast<int32_t>(i));
+    // Decided for the whole session, not per segment: a bike computer records for a
+    // minute or more before its first fix, and a timer stop in that time leaves whole
+    // segments without a position in an outdoor ride.
+    bool anyIndoor = false, anyPosition = false;
+    for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
+        const SmartArray<Waypoint>& points = track.m_segments.GetAt(s)->m_points;
+        for (unsigned i = 0; i < points.GetCount(); ++i) {
+            if (points.GetAt(i)->m_lat == kNoPosition)
+                anyIndoor = true;
+            else
+                anyPosition = true;
+        }
     }
-    if (indoor.IsEmpty())
+    if (!anyIndoor)
         return;
-    if (indoor.GetCount() < points.GetCount()) {
+    if (!anyPosition) {
+        for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
+            SmartArray<Waypoint>& points = track.m_segments.GetAt(s)->m_points;
+            for (unsigned i = 0; i < points.GetCount(); ++i) {
+                Waypoint& point = *points.GetAt(i);
+                GeoDestination(0, 0, point.m_lon, 90, point.m_lon, point.m_lat, kGeoVincenty);
+            }
+        }
+        return;
+    }
+    IndexSet emptied;
+    for (unsigned s = 0; s < track.m_segments.GetCount(); ++s) {
+        SmartArray<Waypoint>& points = track.m_segments.GetAt(s)->m_points;
+        IndexSet indoor;
+        for (unsigned i = 0; i < points.GetCount(); ++i) {
+            if (points.GetAt(i)->m_lat == kNoPosition)
+                indoor.Insert(static_cast<int32_t>(i));
+        }
         points.DeleteAt(indoor);
-        return;
+        if (points.IsEmpty())
+            emptied.Insert(static_cast<int32_t>(s));
     }
-    for (unsigned i = 0; i < points.GetCount(); ++i) {
-        Waypoint& point = *points.GetAt(i);
-        GeoDestination(0, 0, point.m_lon, 90, point.m_lon, point.m_lat, kGeoVincenty);
+    track.m_segments.DeleteAt(emptied);
+}
+
+void FitActivityListener::PlaceHandedTracks()
+{
+    if (m_indoorSupport) {
+        for (Track* track : m_handedTracks)
+            PlaceIndoorPoints(*track);
     }
+    m_handedTracks.clear();
+}
+
+void FitActivityListener::Abandon()
+{
+    PlaceHandedTracks();
 }
 
 void FitActivityListener::Finish()
 {
-    if (!m_active)
+    if (!m_active) {
+        PlaceHandedTracks();
         return;
+    }
     CloseSegment();
+    constexpr double kAll = std::numeric_limits<double>::quiet_NaN();
     if (m_lastSessionTrack) {
-        m_lastSessionTrack->m_segments.MoveAllFrom(m_track->m_segments, -1);
-        FinishSessionLaps(m_lastStartText);
+        TakeRecords(kAll, *m_lastSessionTrack);
+        TakeLaps(kAll, m_lastStartText);
         const std::wstring devices = DeviceListText(m_devices);
         if (!devices.empty()) {
             std::wstring& comment = m_lastSessionTrack->m_comment;
@@ -305,14 +409,18 @@ void FitActivityListener::Finish()
             comment += devices;
             m_devices.clear();
         }
+        PlaceHandedTracks();
         return;
     }
-    if (m_track->m_segments.IsEmpty())
+    auto track = std::make_unique<Track>();
+    TakeRecords(kAll, *track);
+    if (track->m_segments.IsEmpty())
         return;
     // No session at all (a recording cut short): the records still make a track.
-    const Waypoint& first = *m_track->m_segments.GetAt(0)->m_points.GetAt(0);
+    if (m_indoorSupport)
+        PlaceIndoorPoints(*track);
+    const Waypoint& first = *track->m_segments.GetAt(0)->m_points.GetAt(0);
     if (first.HasTime())
-        m_track->m_name = AnsiToWideString(FormatIsoTime(first.m_time));
-    m_project->m_tracks.Add(std::move(m_track));
-    m_track = std::make_unique<Track>();
+        track->m_name = AnsiToWideString(FormatIsoTime(first.m_time));
+    m_project->m_tracks.Add(std::move(track));
 }

@@ -26,8 +26,13 @@ int64_t FromFitTime(uint32_t fitTime)
     return epoch == 0 ? 0 : fitTime + epoch;
 }
 
-uint32_t ToFitTime(int64_t time)
+std::optional<uint32_t> ToFitTime(int64_t time)
 {
     static const int64_t epoch = FitEpoch();
-    return epoch == 0 ? 0 : static_cast<uint32_t>(static_cast<uint64_t>(time - epoch));
+    if (epoch == 0)
+        return 0;
+    // Compared before subtracting: no time is so far off that the difference overflows.
+    if (time < epoch || time > epoch + int64_t{0xFFFFFFFE})
+        return std::nullopt;
+    return static_cast<uint32_t>(time - epoch);
 }

@@ -45,13 +45,18 @@ double FitRecordElevation(const fit::RecordFields& record)
     return kNoValue;
 }
 
+std::wstring FitLapName(long number)
+{
+    return StrFormat(L"Lap %03li", number);
+}
+
 std::unique_ptr<Waypoint> FitLapWaypoint(const fit::MesgFields& lap, long number, const std::wstring& prefix)
 {
     double lat = 0, lon = 0;
     if (!FitPosition(lap, fit::LapField::kEndPositionLat, fit::LapField::kEndPositionLong, lat, lon))
         return nullptr;
     auto waypoint = std::make_unique<Waypoint>();
-    waypoint->SetName(StrFormat(L"Lap %03li", number));
+    waypoint->SetName(FitLapName(number));
     waypoint->SetComment(prefix + FitLapText(lap));
     waypoint->m_lat = lat;
     waypoint->m_lon = lon;

@@ -25,6 +25,9 @@ int64_t FitTimeOf(const fit::MesgFields& mesg, uint8_t field);
 // A record's altitude, else its enhanced altitude, else no value (kNoValue).
 double FitRecordElevation(const fit::RecordFields& record);
 
+// "Lap 001": the name of a lap waypoint by its number within its session.
+std::wstring FitLapName(long number);
+
 // A waypoint at the end of a lap: "Lap 001" (the number), the prefix and the lap summary
 // as comment, the time of the lap's timestamp. Null when the lap has no end position.
 std::unique_ptr<Waypoint> FitLapWaypoint(const fit::MesgFields& lap, long number, const std::wstring& prefix);

@@ -96,7 +96,7 @@ constexpr uint8_t kStartTime = 2, kEndPositionLat = 5, kEndPositionLong = 6, kTo
                   kTotalAscent = 21, kTotalDescent = 22, kSport = 25, kSubSport = 39;
 }
 namespace SessionField {
-constexpr uint8_t kStartTime = 2, kSport = 5, kSubSport = 6;
+constexpr uint8_t kStartTime = 2, kSport = 5, kSubSport = 6, kTotalElapsedTime = 7;
 }
 namespace CourseField {
 constexpr uint8_t kSport = 4, kName = 5, kCapabilities = 6, kSubSport = 7;

@@ -87,7 +87,7 @@ TEST(FilterFITCourseTest, RouteWithoutTimesOrElevations)
     EXPECT_EQ(fileId.GetField(0)->GetENUMValue(), 6);
     EXPECT_EQ(fileId.GetField(1)->GetUINT16Value(), 1);
     EXPECT_EQ(fileId.GetField(2)->GetUINT16Value(), 20119);
-    EXPECT_EQ(fileId.GetField(4)->GetUINT32Value(), ToFitTime(ParseIsoTime("2024-05-01T12:00:00Z")));
+    EXPECT_EQ(fileId.GetField(4)->GetUINT32Value(), ToFitTime(ParseIsoTime("2024-05-01T12:00:00Z")).value());
 
     EXPECT_EQ(mesgs[1].GetField(5)->GetSTRINGValue(), L"Über den Paß");
     EXPECT_EQ(mesgs[1].GetField(4)->GetENUMValue(), 0);
@@ -139,8 +139,10 @@ TEST(FilterFITCourseTest, TimedTrackHasTimerSpeedClimbAndTimes)
     EXPECT_NEAR(Value(lap, 9), total, 0.01);
     EXPECT_EQ(Value(lap, 21), 60);
     EXPECT_EQ(Value(lap, 22), 40); // the size of the descent, not its sign
-    EXPECT_EQ(mesgs[3].GetField(253)->GetUINT32Value(), ToFitTime(ParseIsoTime("2024-05-01T10:00:00Z")));
-    EXPECT_EQ(mesgs[7].GetField(253)->GetUINT32Value(), ToFitTime(ParseIsoTime("2024-05-01T11:00:00Z")));
+    EXPECT_EQ(mesgs[3].GetField(253)->GetUINT32Value(),
+              ToFitTime(ParseIsoTime("2024-05-01T10:00:00Z")).value());
+    EXPECT_EQ(mesgs[7].GetField(253)->GetUINT32Value(),
+              ToFitTime(ParseIsoTime("2024-05-01T11:00:00Z")).value());
     EXPECT_TRUE(mesgs[4].IsFieldValid(253));
     EXPECT_FALSE(mesgs[5].IsFieldValid(253));
     EXPECT_NEAR(Value(mesgs[5], 2), 560, 0.2);
@@ -174,6 +176,49 @@ TEST(FilterFITCourseTest, BlocksOrderEmptyItemsEqualTimesAndEpoch)
     EXPECT_EQ(Value(mesgs[7], 8), 0);
     EXPECT_FALSE(mesgs[7].IsFieldValid(13));
     EXPECT_FALSE(mesgs[2].IsFieldValid(13));
+}
+
+// Some exporters write 1901 times for "none": FIT cannot hold them, nor times past 2126,
+// and such a time is written as none instead of wrapping round to 2038.
+TEST(FilterFITCourseTest, TimesFitCannotHoldAreWrittenAsNone)
+{
+    ProjectData project;
+    Route* route = AddRoute(project, L"old");
+    const int64_t epoch = FromFitTime(0);
+    const struct {
+        int64_t time;
+        bool written;
+    } rows[] = {
+        {ParseIsoTime("1901-12-13T20:45:52Z"), false}, // -2^31 s: 2038-01-19T03:14:08Z once wrapped
+        {epoch - 1, false},
+        {epoch, true},
+        {FromFitTime(0xFFFFFFFE), true},
+        {FromFitTime(0xFFFFFFFE) + 1, false},
+    };
+    for (const auto& row : rows)
+        route->m_points.Add(Point(47, 8 + 0.001 * route->m_points.GetCount(), kNoValue, nullptr))->m_time =
+            row.time;
+    const auto mesgs = Written(project);
+    ASSERT_EQ(Sequence(mesgs), "file_id course lap event0 record record record record record event4");
+    EXPECT_FALSE(mesgs[3].IsFieldValid(253)); // the first time, 1901
+    EXPECT_FALSE(mesgs[9].IsFieldValid(253)); // the last, past the range
+    for (unsigned i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const fit::Mesg& record = mesgs[4 + i];
+        ASSERT_EQ(record.IsFieldValid(253), rows[i].written);
+        if (rows[i].written) {
+            EXPECT_EQ(FromFitTime(record.GetField(253)->GetUINT32Value()), rows[i].time);
+        }
+    }
+    EXPECT_FALSE(ToFitTime(ParseIsoTime("1901-01-01T00:00:00Z")));
+
+    // Read back, the points have no times.
+    std::string bytes;
+    ASSERT_TRUE(FilterFITCourse::Write(project, ParseIsoTime("2024-05-01T12:00:00Z"), bytes));
+    ProjectData back;
+    ASSERT_EQ(FilterFIT().Read(bytes, back), 0);
+    ASSERT_EQ(back.m_tracks.GetAt(0)->CountPoints(), 5u);
+    EXPECT_FALSE(back.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points.GetAt(0)->HasTime());
 }
 
 TEST(FilterFITCourseTest, ExportReadsBackAndFailureKeepsTheOldFile)

@@ -14,6 +14,7 @@
 #include "formats/IsoTime.h"
 #include "formats/fit/Encode.h"
 #include "model/geo/GeoLine.h"
+#include "model/items/TrackStatistics.h"
 #include "model/items/ProjectData.h"
 #include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
@@ -299,28 +300,132 @@ TEST(FilterFIT, SystemTimeTurnsIntoUtcThroughTheCorrelation)
 TEST(FilterFIT, IndoorRecordsAreLaidOutByTheirDistances)
 {
     const ProjectData indoor = Import("indoor.fit");
-    ASSERT_EQ(indoor.m_tracks.GetCount(), 1u);
-    EXPECT_EQ(indoor.m_tracks.GetAt(0)->m_name, L"2021-05-01T08:00:00Z Indoor Cycling");
-    ASSERT_EQ(indoor.m_tracks.GetAt(0)->m_segments.GetCount(), 2u);
-    // All without positions: eastwards along the equator at their distances.
-    const SmartArray<Waypoint>& laidOut = Segment(indoor, 0, 0).m_points;
-    ASSERT_EQ(laidOut.GetCount(), 3u);
+    ASSERT_EQ(indoor.m_tracks.GetCount(), 2u);
+    const Track& trainer = *indoor.m_tracks.GetAt(0);
+    EXPECT_EQ(trainer.m_name, L"2021-05-01T08:00:00Z Indoor Cycling");
+    // A session without any position: eastwards along the equator at their distances,
+    // across its timer stop.
+    ASSERT_EQ(trainer.m_segments.GetCount(), 2u);
+    ASSERT_EQ(trainer.CountPoints(), 3u);
     const double distances[] = {0, 1000, 2500};
     for (unsigned i = 0; i < 3; ++i) {
-        const Waypoint& p = *laidOut.GetAt(i);
+        const Waypoint& p = *Segment(indoor, 0, i / 2).m_points.GetAt(i % 2);
         EXPECT_NEAR(p.m_lat, 0, 1e-12) << i;
         EXPECT_NEAR(GeoDistance(0, 0, p.m_lon, p.m_lat, kGeoVincenty), distances[i], 1e-3) << i;
         EXPECT_EQ(p.m_heartRate, 100 + i);
     }
     // Some with positions: only those stay.
-    const SmartArray<Waypoint>& mixed = Segment(indoor, 0, 1).m_points;
+    ASSERT_EQ(indoor.m_tracks.GetAt(1)->m_segments.GetCount(), 1u);
+    const SmartArray<Waypoint>& mixed = Segment(indoor, 1, 0).m_points;
     ASSERT_EQ(mixed.GetCount(), 1u);
     EXPECT_NEAR(mixed.GetAt(0)->m_lat, 1.0, 1e-7);
 
     const ProjectData outdoor = Import("indoor.fit", {.indoor = false});
-    ASSERT_EQ(outdoor.m_tracks.GetCount(), 1u);
-    ASSERT_EQ(outdoor.m_tracks.GetAt(0)->m_segments.GetCount(), 1u);
-    EXPECT_EQ(outdoor.m_tracks.GetAt(0)->CountPoints(), 1u);
+    ASSERT_EQ(outdoor.m_tracks.GetCount(), 2u);
+    EXPECT_TRUE(outdoor.m_tracks.GetAt(0)->m_segments.IsEmpty());
+    EXPECT_EQ(outdoor.m_tracks.GetAt(1)->CountPoints(), 1u);
+}
+
+// A bike computer records for a minute before its first fix, with timer stops in that
+// time, and writes its laps and session after every record. A session with positions
+// keeps only those, in every segment: nothing is laid out on the equator, and the ride
+// is as long as the device and gpsbabel say.
+TEST(FilterFIT, OutdoorRideDropsTheRecordsBeforeItsFirstFix)
+{
+    for (bool indoor : {true, false}) {
+        SCOPED_TRACE(indoor);
+        const ProjectData project = Import("device_ride.fit", {.laps = true, .indoor = indoor});
+        ASSERT_EQ(project.m_tracks.GetCount(), 1u);
+        const Track& track = *project.m_tracks.GetAt(0);
+        EXPECT_EQ(track.m_name, L"2022-06-12T07:30:00Z Road");
+        ASSERT_EQ(track.m_segments.GetCount(), 1u);
+        const SmartArray<Waypoint>& points = Segment(project, 0, 0).m_points;
+        ASSERT_EQ(points.GetCount(), 109u);
+        EXPECT_EQ(Time(points.GetAt(0)->m_time), "2022-06-12T07:31:00Z");
+        EXPECT_NEAR(points.GetAt(0)->m_lat, 47.37, 1e-7);
+        EXPECT_NEAR(points.GetAt(0)->m_lon, 8.54, 1e-7);
+        EXPECT_EQ(Time(points.GetAt(108)->m_time), "2022-06-12T07:40:00Z");
+        TrackStatistics stats;
+        track.ComputeStatistics(stats, 0, GeoDistanceFunction(kGeoVincenty));
+        // `gpsbabel -i garmin_fit -f device_ride.fit -o gpx` read by `lvtool stats`.
+        EXPECT_NEAR(stats.m_distance, 3422.032, 0.001);
+        // The device's own count: the session's total_distance less the 65 m its wheel
+        // sensor counted before the fix (the fixture sums on a sphere).
+        EXPECT_NEAR(stats.m_distance, 3485.13 - 65, 0.001 * 3420);
+
+        const SmartArray<Waypoint>& laps = project.m_waypoints.m_points;
+        ASSERT_EQ(laps.GetCount(), 2u);
+        EXPECT_EQ(laps.GetAt(1)->Name(), L"Lap 002");
+        EXPECT_EQ(laps.GetAt(1)->Comment().rfind(L"2022-06-12T07:30:00Z\nSport: Cycling", 0), 0u);
+    }
+}
+
+// Multisport watches write all records, then all laps, then every session: a session
+// takes the records and laps up to its end (its timestamp, else start and elapsed time),
+// cutting the timer stretch that runs on. Written the other way, each session after its
+// own records, the file reads as it always did: the record stamped at the transition's
+// end then comes after that session and belongs to the next.
+TEST(FilterFIT, MultisportSessionsTakeTheirRecordsByTime)
+{
+    const struct {
+        const char* file;
+        std::vector<std::vector<unsigned>> segments; // points per segment of each track
+        const char* transitionEnd;                   // the last time of the transition
+    } layouts[] = {
+        {"multisport.fit", {{11}, {3}, {7, 10}}, "2022-06-12T09:02:10Z"},
+        {"multisport_in_order.fit", {{11}, {2}, {8, 10}}, "2022-06-12T09:02:00Z"},
+    };
+    const wchar_t* names[] = {L"2022-06-12T09:00:00Z Running", L"2022-06-12T09:01:40Z Transition",
+                              L"2022-06-12T09:02:10Z Cycling"};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.file);
+        const ProjectData project = Import(layout.file, {.laps = true});
+        ASSERT_EQ(project.m_tracks.GetCount(), 3u);
+        for (unsigned t = 0; t < 3; ++t) {
+            const Track& track = *project.m_tracks.GetAt(t);
+            EXPECT_EQ(track.m_name, names[t]);
+            ASSERT_EQ(track.m_segments.GetCount(), layout.segments[t].size()) << t;
+            for (unsigned s = 0; s < track.m_segments.GetCount(); ++s)
+                EXPECT_EQ(track.m_segments.GetAt(s)->m_points.GetCount(), layout.segments[t][s]) << t << s;
+        }
+        // The record at the running session's end is its last.
+        EXPECT_EQ(Time(Segment(project, 0, 0).m_points.GetAt(10)->m_time), "2022-06-12T09:01:40Z");
+        EXPECT_EQ(Time(Segment(project, 1, 0).m_points.GetAt(0)->m_time), "2022-06-12T09:01:50Z");
+        const SmartArray<Waypoint>& transition = Segment(project, 1, 0).m_points;
+        EXPECT_EQ(Time(transition.GetAt(transition.GetCount() - 1)->m_time), layout.transitionEnd);
+
+        // Each session's laps are numbered from 1 and start with its start time; the
+        // transition's lap has no end position and no waypoint.
+        const SmartArray<Waypoint>& laps = project.m_waypoints.m_points;
+        ASSERT_EQ(laps.GetCount(), 4u);
+        const struct {
+            const wchar_t* name;
+            const wchar_t* start;
+        } expected[] = {{L"Lap 001", L"2022-06-12T09:00:00Z\nSport: Running"},
+                        {L"Lap 002", L"2022-06-12T09:00:00Z\nSport: Running"},
+                        {L"Lap 001", L"2022-06-12T09:02:10Z\nSport: Cycling"},
+                        {L"Lap 002", L"2022-06-12T09:02:10Z\nSport: Cycling"}};
+        for (unsigned i = 0; i < 4; ++i) {
+            EXPECT_EQ(laps.GetAt(i)->Name(), expected[i].name) << i;
+            EXPECT_EQ(laps.GetAt(i)->Comment().rfind(expected[i].start, 0), 0u) << i;
+        }
+    }
+}
+
+// A session that tells no end at all takes every record waiting, as sessions always did.
+TEST(FilterFIT, SessionWithoutAnyTimeTakesAllWaiting)
+{
+    fit::Mesg bare(fit::MesgNum::kSession);
+    bare.SetFieldRawValue(fit::SessionField::kSport, 1);
+    const std::string bytes = Encoded({FileId(fit::FileType::kActivity), Record(47, 8, 1000000000),
+                                       Record(47.001, 8, 1000000010), bare, Record(47.002, 8, 1000000020)});
+    FilterFIT filter;
+    ProjectData project;
+    ASSERT_EQ(filter.Read(bytes, project), 0);
+    ASSERT_EQ(project.m_tracks.GetCount(), 1u);
+    EXPECT_EQ(project.m_tracks.GetAt(0)->m_name, L"Running");
+    EXPECT_EQ(project.m_tracks.GetAt(0)->CountPoints(), 3u); // the last one after it joins
+    EXPECT_EQ(project.m_tracks.GetAt(0)->m_segments.GetCount(), 2u);
 }
 
 TEST(FilterFIT, CourseBecomesOneTrack)
@@ -428,7 +533,7 @@ TEST(FilterFIT, MutatedFilesKeepTheProjectSound)
     std::vector<std::string> seeds; // the data of each fixture, without header and CRC
     for (const char* name :
          {"activity.fit", "compressed.fit", "developer.fit", "big_endian.fit", "two_sessions.fit",
-          "summary_first.fit", "indoor.fit", "course.fit", "system_time.fit"}) {
+          "summary_first.fit", "indoor.fit", "course.fit", "system_time.fit", "multisport.fit"}) {
         const std::string file = lvtest::ReadFileBytes(lvtest::DataPath(std::string("fit/") + name));
         ASSERT_GT(file.size(), 16u) << name;
         seeds.push_back(file.substr(14, file.size() - 16));

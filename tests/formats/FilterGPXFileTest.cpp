@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "formats/FilterGPX.h"
+#include "formats/FilterList.h"
 #include "formats/FormatsTestUtil.h"
 #include "formats/GpxTestUtil.h"
+#include "formats/IsoTime.h"
 #include "support/FileSizeLimit.h"
 #include "support/FuzzReplay.h"
 #include "support/TestSupport.h"
@@ -137,7 +139,7 @@ TEST(FilterGPXFile, ExportThenImport)
 }
 
 // The root decides: GPX 1.0 or 1.1 by its namespace, or a bare "gpx" root of either
-// version that declares no namespace (some loggers write one) and reads as GPX.
+// version or of none that declares no namespace (some loggers write one) and reads as GPX.
 TEST(FilterGPXFile, ProbeTakesTheGpxRootWithOrWithoutNamespace)
 {
     lvtest::TempDir dir;
@@ -149,8 +151,10 @@ TEST(FilterGPXFile, ProbeTakesTheGpxRootWithOrWithoutNamespace)
         {"<gpx creator='x' version='1.0'>", true},
         {"<gpx\n  version=\"1.1\"\n  creator=\"logger\">", true},
         {"<gpx version=\"1.2\">", false},
-        {"<gpx creator=\"x\">", false},
+        {"<gpx creator=\"x\">", true},
+        {"<gpx>", true},
         {"<gpx version=\"1.1\" xmlns=\"http://example.com/other\">", false},
+        {"<gpx creator=\"x\" xmlns=\"http://example.com/other\">", false},
         {"<gpxx version=\"1.1\">", false},
         {"<trk version=\"1.1\">", false},
     };
@@ -167,6 +171,46 @@ TEST(FilterGPXFile, ProbeTakesTheGpxRootWithOrWithoutNamespace)
             EXPECT_EQ(project.m_tracks.GetAt(0)->CountPoints(), 1u);
         }
     }
+}
+
+// Some exporters write GPX 1.0's elements under a bare root, without namespace or
+// version: the program opens it as GPX (gpsbabel reads the same points).
+TEST(FilterGPXFile, BareRootOfGpx10ElementsOpens)
+{
+    lvtest::TempDir dir;
+    const auto path = dir / "bare.gpx";
+    lvtest::WriteFileBytes(path,
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<gpx creator=\"exporter\">\n"
+                           "<name>Morning ride</name><author>Someone</author>\n"
+                           "<time>2022-06-12T07:30:00Z</time>\n"
+                           "<wpt lat=\"47.37\" lon=\"8.54\"><name>Start</name></wpt>\n"
+                           "<trk><name>Ride</name><trkseg>\n"
+                           "<trkpt lat=\"47.37\" lon=\"8.54\"><ele>410</ele>"
+                           "<time>2022-06-12T07:30:00Z</time><course>45</course><speed>5.5</speed></trkpt>\n"
+                           "<trkpt lat=\"47.371\" lon=\"8.541\"><ele>412</ele>"
+                           "<time>2022-06-12T07:30:05Z</time><speed>6.0</speed></trkpt>\n"
+                           "</trkseg></trk></gpx>\n");
+    const FilterList filters = CreateFilterList(nullptr);
+    Filter* filter = FindImportFilter(filters, Wide(path));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->GetFileTypes(), L"GPS Exchange Format(*.gpx)|*.gpx|");
+    ProjectData project;
+    ASSERT_TRUE(filter->Import(Wide(path), project));
+    EXPECT_EQ(project.m_name, L"Morning ride");
+    ASSERT_EQ(project.m_waypoints.m_points.GetCount(), 1u);
+    ASSERT_EQ(project.m_tracks.GetCount(), 1u);
+    const SmartArray<Waypoint>& points = project.m_tracks.GetAt(0)->m_segments.GetAt(0)->m_points;
+    ASSERT_EQ(points.GetCount(), 2u);
+    EXPECT_EQ(points.GetAt(1)->m_ele, 412);
+    EXPECT_EQ(points.GetAt(1)->m_time, ParseIsoTime("2022-06-12T07:30:05Z"));
+
+    // A root that is not gpx still is no GPX file, with or without the elements.
+    lvtest::WriteFileBytes(dir / "other.gpx", "<?xml version=\"1.0\"?>\n<track><trk><trkseg>"
+                                              "<trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></track>\n");
+    EXPECT_EQ(FindImportFilter(filters, Wide(dir / "other.gpx")), nullptr);
+    EXPECT_FALSE(FilterGPX().Import(Wide(dir / "other.gpx"), project));
+    EXPECT_EQ(project.m_tracks.GetCount(), 0u);
 }
 
 TEST(FilterGPXFile, ErrorCodes)

@@ -293,7 +293,6 @@ TEST(FilterGPX, RefusesDocumentsAndLeavesProjectAlone)
         std::string text;
     } rows[] = {
         {"version 1.2", Gpx(point, "1.2")},
-        {"no version", "<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>"},
         {"no gpx element", "<gpx:gpx version=\"1.1\"/>"},
         {"not XML", "lat,lon\n1,2\n"},
         {"empty", ""},

@@ -6,7 +6,8 @@
 # altitudes it has; our FIT reader reads the courses back; fit-dump shows file_id, then per
 # item course, lap, event start, the records and event stop_all; each lap's
 # total_distance is the sum of the legs geod measures, within the field's 1 cm plus the
-# single-precision rounding of the value.
+# single-precision rounding of the value. A GPX timed in 1901 (as some exporters write
+# for "no time") gives records without timestamps, in gpsbabel and here, never 2038.
 source "$(dirname "$0")/common.bash"
 need gpsbabel geod python3
 
@@ -112,3 +113,22 @@ PY
 for seed in 1 2 3 4 5 6; do
   (cd "$work" && python3 check.py "$work" "$seed") || { echo "FAIL: seed $seed"; exit 1; }
 done
+
+# Times FIT cannot hold are written as none: 1901 does not wrap round to 2038.
+cat > "$work/old.gpx" <<'GPX'
+<?xml version="1.0" encoding="UTF-8"?>
+<gpx version="1.1" creator="peer" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>old</name><trkseg>
+<trkpt lat="47.5" lon="8.25"><time>1901-12-13T20:45:52Z</time></trkpt>
+<trkpt lat="47.501" lon="8.251"><time>1901-12-13T20:46:02Z</time></trkpt>
+</trkseg></trk></gpx>
+GPX
+"$LVTOOL" convert "$work/old.gpx" "$work/old.fit"
+# gpsbabel reads a record without a timestamp at the FIT epoch itself.
+gpsbabel -t -i garmin_fit -f "$work/old.fit" -o unicsv,utc=0 -F "$work/old_babel.csv"
+[ "$(grep -c ',1989/12/31,00:00:00' "$work/old_babel.csv")" -eq 2 ] ||
+  { echo "FAIL: 1901: gpsbabel reads $(cat "$work/old_babel.csv")"; exit 1; }
+"$LVTOOL" fit-dump "$work/old.fit" > "$work/old_fields.tsv"
+! grep -q $'^record\ttimestamp\t' "$work/old_fields.tsv" || { echo "FAIL: 1901 written as a record timestamp"; exit 1; }
+[ "$("$LVTOOL" dump "$work/old.fit" | awk -F'\t' '$1 == "trkpt" && $8 == ""' | wc -l)" -eq 2 ] ||
+  { echo "FAIL: 1901: our reader finds times"; exit 1; }
+echo "OK: FIT courses read alike in gpsbabel, our reader and geod; 1901 times written as none"

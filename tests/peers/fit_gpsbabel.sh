@@ -2,7 +2,8 @@
 # FIT against gpsbabel: files gpsbabel writes (-o garmin_fit) import here with the same
 # positions, times and elevations as gpsbabel reads back from them; our own fixtures
 # (compressed timestamps, developer fields, big-endian definitions, two sessions, timer
-# stops, a course, a summary-first file) read the same in gpsbabel as here; and a FIT file
+# stops, a course, a summary-first file, device layouts: no fix before the first minute,
+# sessions after all records) read the same in gpsbabel as here; and a FIT file
 # converted to GPX here reads in gpsbabel with the same points.
 source "$(dirname "$0")/common.bash"
 need gpsbabel python3
@@ -73,9 +74,26 @@ check "$work/long.fit" "3000 points from gpsbabel"
 # Our fixtures, written from the protocol, read the same by gpsbabel. gpsbabel 1.8 adds a
 # compressed timestamp's offset to the last full timestamp instead of rolling the low five
 # bits over, so the times of compressed.fit are ours alone (the C++ tests pin them).
-for f in activity developer big_endian two_sessions summary_first course odd_definitions system_time; do
+for f in activity developer big_endian two_sessions summary_first course odd_definitions system_time \
+         device_ride multisport multisport_in_order; do
   check "$fixtures/$f.fit" "fixture $f.fit"
 done
+
+# Recordings laid out as devices write them: a ride whose first minute has no fix is as
+# long here as in gpsbabel (which drops records without a position), and a multisport
+# recording with its sessions at the end opens as one track per session.
+distance() {   # distance FILE: the summed distance of its tracks, as lvtool stats gives it
+  "$LVTOOL" stats "$1" | awk -F'\t' 'NR > 1 { d += $1 } END { printf "%.3f", d }'
+}
+gpsbabel -i garmin_fit -f "$fixtures/device_ride.fit" -o gpx -F "$work/ride.gpx"
+ours=$(distance "$fixtures/device_ride.fit") theirs=$(distance "$work/ride.gpx")
+python3 -c "import sys; a, b = float(sys.argv[1]), float(sys.argv[2]); sys.exit(not (b > 0 and abs(a - b) <= 0.001 * b))" \
+  "$ours" "$theirs" || { echo "FAIL: device_ride.fit is $ours m here, $theirs m in gpsbabel"; exit 1; }
+for f in multisport multisport_in_order; do
+  tracks=$("$LVTOOL" dump "$fixtures/$f.fit" | awk -F'\t' '$1 == "trkpt" { print $2 }' | sort -u | wc -l)
+  [ "$tracks" -eq 3 ] || { echo "FAIL: $f.fit reads as $tracks tracks, not one per session"; exit 1; }
+done
+echo "OK: device_ride.fit is $ours m as in gpsbabel; multisport files read as three tracks"
 
 # A device clock counting from power-on ("system time", below 0x10000000) reads here
 # through the file's timestamp_correlation. gpsbabel adds file_id's time_created instead:

@@ -76,5 +76,11 @@ sed 's/ xmlns="[^"]*"//' "$work/babel.gpx" > "$work/bare.gpx"
 grep -q '<gpx version="1.0"' "$work/bare.gpx" && ! grep -q 'xmlns=' "$work/bare.gpx" ||
   { echo "FAIL: no GPX without a namespace to try"; exit 1; }
 check "$work/bare.gpx" "GPX without a namespace"
+# Without a version too, GPX 1.0's elements under a bare root (author as text, speed).
+sed 's/<gpx version="1.0"/<gpx/; s|<time>|<author>Someone</author><time>|; s|</ele>|</ele><speed>5.5</speed>|' \
+  "$work/bare.gpx" > "$work/bare_unversioned.gpx"
+grep -q '<gpx creator' "$work/bare_unversioned.gpx" && grep -q '<speed>' "$work/bare_unversioned.gpx" ||
+  { echo "FAIL: no unversioned GPX to try"; exit 1; }
+check "$work/bare_unversioned.gpx" "GPX without a namespace or a version"
 
 echo "OK: GPX from gpsbabel reads here, GPX from here reads in gpsbabel, with the same points"

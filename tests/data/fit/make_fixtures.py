@@ -9,9 +9,11 @@ The files are committed beside the script; a peer check writes them again and co
 Nothing here depends on the time or the machine: the same bytes every run.
 """
 import calendar
+import math
 import os
 import struct
 import sys
+import time
 
 # Base types: (byte, struct code, invalid value).
 ENUM = (0x00, "B", 0xFF)
@@ -58,6 +60,19 @@ def fit_time(text):
     y, mo, d = (int(x) for x in date.split("-"))
     h, mi, s = (int(x) for x in time.split(":"))
     return calendar.timegm((y, mo, d, h, mi, s)) - FIT_EPOCH
+
+
+def clock(start, seconds):
+    """The time text `seconds` after the time text `start`."""
+    moment = calendar.timegm(time.strptime(start, "%Y-%m-%dT%H:%M:%S")) + seconds
+    return time.strftime("%Y-%m-%dT%H:%M:%S", time.gmtime(moment))
+
+
+def metres(a, b):
+    """Haversine distance of two (lat, lon) in degrees, as a wheel sensor might count it."""
+    la1, lo1, la2, lo2 = (math.radians(x) for x in (*a, *b))
+    h = math.sin((la2 - la1) / 2) ** 2 + math.cos(la1) * math.cos(la2) * math.sin((lo2 - lo1) / 2) ** 2
+    return 2 * 6371008.8 * math.asin(math.sqrt(h))
 
 
 class Fit:
@@ -281,19 +296,21 @@ def summary_first():
 
 
 def indoor():
-    """A trainer ride: records with distances but no positions, then a stretch in which
-    only some records have positions."""
+    """A trainer ride: records with distances but no positions, in two timer stretches;
+    then a second session in which only some records have positions."""
     fit = Fit()
     file_id(fit, 4)
     fit.define(1, RECORD, RECORD_FIELDS)
     fit.define(2, EVENT, [(253, UINT32), (0, ENUM), (1, ENUM)])
     for i, dist in enumerate([0.0, 1000.0, 2500.0]):
-        record(fit, 1, "2021-05-01T08:00:%02d" % i, None, None, None, 100 + i, None, 150, None, dist)
-    timer(fit, 2, "2021-05-01T08:00:03", 4)
+        if i == 2:
+            timer(fit, 2, "2021-05-01T08:00:02", 4)
+        record(fit, 1, "2021-05-01T08:00:%02d" % (i + i // 2), None, None, None, 100 + i, None, 150, None, dist)
+    fit.define(3, SESSION, SESSION_FIELDS)
+    session(fit, 3, "2021-05-01T08:00:04", "2021-05-01T08:00:00", 2, 6, 4, 2500, 4, 101)
     record(fit, 1, "2021-05-01T08:01:00", None, None, None, None, None, None, None, 2600.0)
     record(fit, 1, "2021-05-01T08:01:01", 1.0, 2.0, None, None, None, None, None, 2610.0)
-    fit.define(3, SESSION, SESSION_FIELDS)
-    session(fit, 3, "2021-05-01T08:01:02", "2021-05-01T08:00:00", 2, 6, 62, 2610, 4, 101)
+    session(fit, 3, "2021-05-01T08:01:02", "2021-05-01T08:01:00", 2, 0, 2, 110, 4, 101)
     return fit.bytes()
 
 
@@ -372,6 +389,102 @@ def system_time(created=fit_time("2021-05-01T08:00:00") - 1000):
     return fit.bytes()
 
 
+def device_ride():
+    """A bike computer's ride as devices write it: records from the press of start, the
+    first minute without a fix (distances from the wheel sensor only, the first records
+    not even that) with two timer stops in it, then positions; every record first, then
+    the laps, then the session at the end."""
+    start = "2022-06-12T07:30:00"
+    fit = Fit()
+    file_id(fit, 4, created=start)
+    fit.define(1, EVENT, [(253, UINT32), (0, ENUM), (1, ENUM)])
+    fit.define(2, RECORD, RECORD_FIELDS)
+    timer(fit, 1, start, 0)
+    for s, dist in ((0, None), (5, None), (10, 0.0)):
+        record(fit, 2, clock(start, s), None, None, 410.0, 90, None, None, 21, dist)
+    timer(fit, 1, clock(start, 12), 1)
+    timer(fit, 1, clock(start, 20), 0)
+    for s, dist in ((20, 4.0), (25, 12.0), (30, 21.0)):
+        record(fit, 2, clock(start, s), None, None, 410.0, 95, None, None, 21, dist)
+    timer(fit, 1, clock(start, 32), 1)
+    timer(fit, 1, clock(start, 40), 0)
+    for s, dist in ((40, 30.0), (45, 40.0), (50, 52.0), (55, 65.0)):
+        record(fit, 2, clock(start, s), None, None, 411.0, 100, None, None, 21, dist)
+    dist, here, laps = 65.0, None, {}
+    for i, s in enumerate(range(60, 605, 5)):
+        there = (47.3700 + i * 0.00025, 8.5400 + i * 0.0002 + (i % 7) * 0.00001)
+        dist += metres(here, there) if here else 0.0
+        here = there
+        record(fit, 2, clock(start, s), *here, 411.0 + (i % 40) * 0.5, 120 + i % 30, 85, 180 + i % 50, 22, dist)
+        if s in (300, 600):
+            laps[s] = (here, dist)
+    timer(fit, 1, clock(start, 600), 4)
+    fit.define(3, LAP, LAP_FIELDS)
+    lap(fit, 3, clock(start, 300), start, *laps[300][0], 300, laps[300][1], 2)
+    lap(fit, 3, clock(start, 600), clock(start, 300), *laps[600][0], 300, laps[600][1] - laps[300][1], 2)
+    fit.define(4, SESSION, SESSION_FIELDS)
+    session(fit, 4, clock(start, 600), start, 2, 7, 600, laps[600][1], laps[600][1] / 600, 130)
+    fit.define(5, ACTIVITY, [(253, UINT32), (1, UINT16)])
+    fit.write(5, fit_time(clock(start, 601)), 1)
+    return fit.bytes()
+
+
+def multisport(in_order=False):
+    """A duathlon as multisport watches write it: one recording of three sessions
+    (running 0-100 s, transition to 130 s, cycling to 300 s), every record first, then
+    all laps, then all sessions. One timer stretch runs across the sessions' ends; the
+    transition's session has no timestamp, so its start and elapsed time tell its end,
+    and its lap no end position. With in_order, each session and its laps follow their
+    own records instead, the first cycling record (stamped at the transition's end) after
+    the transition's session."""
+    start = "2022-06-12T09:00:00"
+    fit = Fit()
+    file_id(fit, 4, created=start)
+    fit.define(1, EVENT, [(253, UINT32), (0, ENUM), (1, ENUM)])
+    fit.define(2, RECORD, RECORD_FIELDS)
+    fit.define(3, LAP, LAP_FIELDS)
+    fit.define(4, SESSION, SESSION_FIELDS)
+    at = [(46.9500 + i * 0.0003, 7.4400) if i <= 13 else (46.9539 + (i - 13) * 0.0008, 7.4410)
+          for i in range(31)]
+
+    def laps_of(which):
+        if which == "running":
+            lap(fit, 3, clock(start, 50), start, *at[5], 50, 167, 1)
+            lap(fit, 3, clock(start, 100), clock(start, 50), *at[10], 50, 167, 1)
+        elif which == "transition":
+            lap(fit, 3, clock(start, 130), clock(start, 100), None, None, 30, 100, 3)
+        else:
+            lap(fit, 3, clock(start, 220), clock(start, 130), *at[22], 90, 800, 2)
+            lap(fit, 3, clock(start, 300), clock(start, 220), *at[30], 80, 700, 2)
+
+    def session_of(which):
+        if which == "running":
+            session(fit, 4, clock(start, 100), start, 1, 0, 100, 334, 3.34, 150)
+        elif which == "transition":
+            fit.write(4, None, fit_time(clock(start, 100)), 3, 0, 30000, 10000, 3333, 140)
+        else:
+            session(fit, 4, clock(start, 300), clock(start, 130), 2, 0, 170, 1500, 8.8, 145)
+
+    timer(fit, 1, start, 0)
+    for i, (lat, lon) in enumerate(at):
+        s = i * 10
+        if in_order and s in (110, 130):
+            laps_of("running" if s == 110 else "transition")
+            session_of("running" if s == 110 else "transition")
+        if s == 210:
+            timer(fit, 1, clock(start, 205), 1)
+            timer(fit, 1, clock(start, 210), 0)
+        record(fit, 2, clock(start, s), lat, lon, 540.0 + i, 140 + i, None, None, 20, None)
+    timer(fit, 1, clock(start, 300), 4)
+    for which in ("cycling",) if in_order else ("running", "transition", "cycling"):
+        laps_of(which)
+    for which in ("cycling",) if in_order else ("running", "transition", "cycling"):
+        session_of(which)
+    fit.define(5, ACTIVITY, [(253, UINT32), (1, UINT16)])
+    fit.write(5, fit_time(clock(start, 301)), 3)
+    return fit.bytes()
+
+
 FIXTURES = {
     "activity.fit": activity,
     "compressed.fit": compressed,
@@ -384,6 +497,9 @@ FIXTURES = {
     "damaged_definition.fit": damaged_definition,
     "odd_definitions.fit": odd_definitions,
     "system_time.fit": system_time,
+    "device_ride.fit": device_ride,
+    "multisport.fit": multisport,
+    "multisport_in_order.fit": lambda: multisport(in_order=True),
 }
 
 
