@@ -1,8 +1,8 @@
 // Writes an image with its georeference as a Top50 map: the ".mph" header and the ".mpr"
 // raster of tiles of up to 256 x 256 pixels, each compressed by the tile codec or stored
-// raw when that is not shorter. Both files are written under temporary names beside the
-// targets and renamed only when complete, so a map made over an existing one is never
-// left half written.
+// raw when that is not shorter. Both files are written complete beside the targets before
+// either replaces its old one, and they replace the old pair as a unit, so a map made over
+// an existing one is never left half written or with a header of another image.
 #pragma once
 
 #include <cstddef>

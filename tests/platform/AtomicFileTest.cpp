@@ -14,7 +14,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FilePieces.h"
-#include "platform/FileFaultsTestUtil.h"
+#include "tests/platform/FileFaultsTestUtil.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 

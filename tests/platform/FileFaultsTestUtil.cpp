@@ -1,4 +1,4 @@
-#include "platform/FileFaultsTestUtil.h"
+#include "tests/platform/FileFaultsTestUtil.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

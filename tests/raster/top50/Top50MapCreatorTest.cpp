@@ -14,7 +14,9 @@
 #include "raster/georef/GeoRefPolynomial.h"
 #include "raster/top50/Top50Map.h"
 #include "raster/top50/Top50MapCreator.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
+#include "tests/platform/FileFaultsTestUtil.h"
 #include "tests/raster/MapCreatorTestUtil.h"
 
 using top50test::FolderNames;
@@ -310,6 +312,54 @@ TEST(Top50MapCreator, StopOrFailureLeavesTheOlderPairIntact)
     ASSERT_TRUE(header.ParseFile((dir / "map.mph").wstring()));
     EXPECT_EQ(header.bitsPerPixel, 24u);
     EXPECT_EQ(header.tilesX, 3u);
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"map.mph", "map.mpr"}));
+}
+
+// The disk fails at a step of either file of the new pair: the older pair stays byte for
+// byte, nothing else is left in the folder, and the error names the file that failed.
+TEST(Top50MapCreator, FailingDiskLeavesTheOlderPairByteForByte)
+{
+    lvtest::TempDir dir;
+    TestImage older(100, 100, 8);
+    Top50MapCreator creator;
+    ASSERT_TRUE(creator.Create((dir / "map.mph").wstring(), older, Georef(), false));
+    const std::string mph = lvtest::ReadFileBytes(dir / "map.mph");
+    const std::string mpr = lvtest::ReadFileBytes(dir / "map.mpr");
+
+    const struct {
+        const char* name;
+        lvtest::FileCall call;
+        const char* part;
+        int nth;
+        int error;
+    } rows[] = {
+        {"the header's rename", lvtest::FileCall::Rename, "map.mph", 1, 6},
+        {"the header's name", lvtest::FileCall::Link, "map.mph.", 1, 6},
+        {"the header's flush", lvtest::FileCall::Sync, "", 1, 6},
+        {"the raster's flush", lvtest::FileCall::Sync, "", 2, 7},
+        {"the raster's rename", lvtest::FileCall::Rename, "map.mpr", 1, 7},
+    };
+    TestImage newer(600, 300, 24);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            const lvtest::FileFault fault(row.call, row.part, row.nth);
+            EXPECT_FALSE(creator.Create((dir / "map").wstring(), newer, Georef(), false));
+            EXPECT_TRUE(fault.Hit());
+        }
+        EXPECT_EQ(creator.GetError(), row.error);
+        EXPECT_EQ(lvtest::ReadFileBytes(dir / "map.mph"), mph);
+        EXPECT_EQ(lvtest::ReadFileBytes(dir / "map.mpr"), mpr);
+        EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"map.mph", "map.mpr"}));
+    }
+    {
+        // A disk that fills up while the tiles are written.
+        lvtest::FileSizeLimit full(4096);
+        EXPECT_FALSE(creator.Create((dir / "map").wstring(), newer, Georef(), false));
+    }
+    EXPECT_EQ(creator.GetError(), 7);
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "map.mph"), mph);
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "map.mpr"), mpr);
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"map.mph", "map.mpr"}));
 }
 
