@@ -49,8 +49,7 @@ void SyncFolder(const fs::path& folder)
 // Gives `name` a name beside the target that nothing has yet (the target's name, a point
 // and six random letters) through `take`, which makes it and fails with EEXIST when the
 // name is taken. Empty when that failed.
-template <class Take>
-bool TakeFreeName(const fs::path& target, std::string& name, Take take)
+template <class Take> bool TakeFreeName(const fs::path& target, std::string& name, Take take)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937 generator{std::random_device{}()};
@@ -218,12 +217,14 @@ bool KeepOld(const fs::path& target, std::string& kept)
 
 bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
 {
-    return Replace(path, [bytes](Replacement& file) { return file.File().WriteAll(bytes.data(), bytes.size()); });
+    return Replace(path,
+                   [bytes](Replacement& file) { return file.File().WriteAll(bytes.data(), bytes.size()); });
 }
 
 bool WriteFileAtomically(const fs::path& path, const std::function<bool(const fs::path& temporary)>& write)
 {
-    return Replace(path, [&write](Replacement& file) { return write(file.WriterName()) && file.TakeWritten(); });
+    return Replace(path,
+                   [&write](Replacement& file) { return write(file.WriterName()) && file.TakeWritten(); });
 }
 
 bool WriteFileAtomicallyInPieces(const fs::path& path, const std::function<bool(FilePieces& sink)>& produce)

@@ -133,7 +133,8 @@ bool Top50MapCreator::Create(const std::wstring& path, Image& image, const IGeoR
     const std::vector<std::uint8_t> headerBytes = m_header.WriteBinary();
     std::size_t failed = 0;
     const bool written = WriteFilesAtomically(
-        {{NativePath(m_mph), [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
+        {{NativePath(m_mph),
+          [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
          {NativePath(m_mpr), [&](const std::filesystem::path& raster) { return WriteTiles(raster); }}},
         &failed);
     if (!written && m_error == kNoError)

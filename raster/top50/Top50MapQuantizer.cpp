@@ -206,8 +206,10 @@ bool Top50MapQuantizer::Run(const std::wstring& source, const std::wstring& targ
     const std::vector<std::uint8_t> headerBytes = m_target.WriteBinary();
     std::size_t failed = 0;
     const bool written = WriteFilesAtomically(
-        {{NativePath(targetMph), [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
-         {NativePath(targetMpr), [&](const std::filesystem::path& raster) { return WriteTiles(raster, net); }}},
+        {{NativePath(targetMph),
+          [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
+         {NativePath(targetMpr),
+          [&](const std::filesystem::path& raster) { return WriteTiles(raster, net); }}},
         &failed);
     if (!written && m_error == kNoError)
         m_error = failed == 0 ? kHeaderWriteError : kMapWriteError;

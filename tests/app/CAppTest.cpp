@@ -405,8 +405,8 @@ TEST(Process, TerminationSignalCancelsARunningDownload)
         IniFile file(ini);
         file.SetValue(L"Settings", L"EulaConfirmed", L"1");
         file.SetValue(L"Settings", L"DownloadServers",
-                      Utf8ToWide("Slow," + server.Url("/tile/{{z}}/{{x}}/{{y}}.png?ms=") + std::to_string(kTileMs) +
-                                 ","));
+                      Utf8ToWide("Slow," + server.Url("/tile/{{z}}/{{x}}/{{y}}.png?ms=") +
+                                 std::to_string(kTileMs) + ","));
         file.SetValue(L"Settings", L"DownloadFairUseTileLimit", L"0");
         file.SetValue(L"Kept", L"Mine", L"as it was");
     }

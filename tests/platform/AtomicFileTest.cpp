@@ -163,7 +163,8 @@ TEST(AtomicFile, CallbackGetsANamelessFileBesideTheTargetClosedOnExec)
     size_t namesMeanwhile = 99;
     ASSERT_TRUE(WriteFileAtomically(path, [&](const fs::path& temporary) {
         flags = OpenFlagsOf(temporary);
-        struct stat file {}, folder {};
+        struct stat file {
+        }, folder{};
         beside = ::stat(temporary.c_str(), &file) == 0 && ::stat(dir.Path().c_str(), &folder) == 0 &&
                  file.st_dev == folder.st_dev;
         lvtest::WriteFileBytes(temporary, "png");
@@ -330,7 +331,8 @@ TEST(AtomicFile, WriteProtectedFileIsNeverReplaced)
                 ++refused;
         }
         errno = 0;
-        if (!WriteFilesAtomically({{path, [](const fs::path& t) {
+        if (!WriteFilesAtomically({{path,
+                                    [](const fs::path& t) {
                                         lvtest::WriteFileBytes(t, "new");
                                         return true;
                                     }}}) &&

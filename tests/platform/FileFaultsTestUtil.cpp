@@ -39,8 +39,7 @@ bool Strikes(lvtest::FileCall call, const char* name)
     return true;
 }
 
-template <class Function>
-Function* Real(const char* name)
+template <class Function> Function* Real(const char* name)
 {
     return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
 }
