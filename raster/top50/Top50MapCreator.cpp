@@ -135,13 +135,26 @@ bool Top50MapCreator::Create(const std::wstring& path, Image& image, const IGeoR
     const bool written = WriteFilesAtomically(
         {{NativePath(m_mph),
           [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
-         {NativePath(m_mpr), [&](const std::filesystem::path& raster) { return WriteTiles(raster); }}},
+         {NativePath(m_mpr),
+          [&](const std::filesystem::path& raster) {
+              return m_rasterWriter ? m_rasterWriter(raster) : WriteTiles(raster);
+          }}},
         &failed);
     if (!written && m_error == kNoError)
         m_error = failed == 0 ? kHeaderWriteError : kMapWriteError;
     m_raw.clear();
     m_raw.shrink_to_fit();
     return written;
+}
+
+bool Top50MapCreator::CreateWithRaster(
+    const std::wstring& path, Image& image, const IGeoRef& geoRef,
+    const std::function<bool(const std::filesystem::path& raster)>& writeRaster)
+{
+    m_rasterWriter = writeRaster;
+    const bool done = Create(path, image, geoRef, false);
+    m_rasterWriter = nullptr;
+    return done;
 }
 
 bool Top50MapCreator::WriteTiles(const std::filesystem::path& mpr)
