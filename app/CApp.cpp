@@ -65,7 +65,7 @@ public:
         m_app.DestroySplash();
         // On the way out nothing waits for an answer: a box is closed as it opens.
         if (Ending())
-            return ClosedBoxAnswer(type);
+            return SafeMessageBoxAnswer(type);
         return m_inner->ShowMessageBox(owner, text, caption, type);
     }
     FileDialogAnswer RunFileDialog(const FileDialogRequest& request) override
@@ -99,19 +99,6 @@ public:
 private:
     // A signal may have cancelled the work before the event loop passed it on.
     bool Ending() const { return m_app.m_endSession || CDlgPumpProgress::IsCancellingAll(); }
-    // The answer of a box closed without a choice: its Cancel or No where it has one.
-    static int ClosedBoxAnswer(unsigned type)
-    {
-        switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL:
-        case MB_YESNOCANCEL:
-            return IDCANCEL;
-        case MB_YESNO:
-            return IDNO;
-        default:
-            return IDOK;
-        }
-    }
 
     CApp& m_app;
     std::shared_ptr<IWindowLayer> m_inner;
