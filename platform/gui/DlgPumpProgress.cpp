@@ -128,8 +128,9 @@ void CDlgPumpProgress::SetMessage(std::wstring_view text)
 
 bool CDlgPumpProgress::Pump()
 {
+    // Work that runs without a window stops for the end too.
     if (!m_window)
-        return false;
+        return IsCancellingAll();
     const bool shown = m_shown;
     if (!shown) {
         if (m_clock() - m_started >= std::chrono::milliseconds(m_showDelay)) {
@@ -140,7 +141,7 @@ bool CDlgPumpProgress::Pump()
         m_window->ProcessEvents();
         // The events may have ended the dialog (a handler calling Stop).
         if (!m_window)
-            return false;
+            return IsCancellingAll();
     }
     if (IsCancellingAll()) {
         if (!m_bCancel)

@@ -29,7 +29,8 @@ public:
     CDlgPumpProgress& operator=(const CDlgPumpProgress&) = delete;
 
     // False when the dialog exists already or no window can be made; the operation then
-    // runs without one (every other call does nothing and Pump answers false).
+    // runs without one (every other call does nothing and Pump answers false, or true
+    // once CancelAll was called).
     bool Start(HWND parent, std::wstring_view caption, unsigned marqueePeriodMs);
     void SetText(std::wstring_view text, int pos);
     void SetMessage(std::wstring_view text);

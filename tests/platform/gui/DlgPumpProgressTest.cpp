@@ -229,4 +229,5 @@ TEST_F(PumpProgress, CancelAllPressesCancelAlsoWhileHidden)
     EXPECT_TRUE(shown.Pump());
     EXPECT_EQ(log.pumps, 1);
     shown.Stop();
+    EXPECT_TRUE(shown.Pump()) << "work without a window stops too";
 }
