@@ -24,6 +24,7 @@
 #include "model/text/Format.h"
 #include "model/text/VersionInfo.h"
 #include "model/ui/WindowPlacement.h"
+#include "platform/gui/DlgPumpProgress.h"
 #include "platform/gui/HelpContext.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/WindowLayer.h"
@@ -62,10 +63,15 @@ public:
     int ShowMessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, unsigned type) override
     {
         m_app.DestroySplash();
+        // On the way out nothing waits for an answer: a box is closed as it opens.
+        if (Ending())
+            return SafeMessageBoxAnswer(type);
         return m_inner->ShowMessageBox(owner, text, caption, type);
     }
     FileDialogAnswer RunFileDialog(const FileDialogRequest& request) override
     {
+        if (Ending())
+            return {};
         return m_inner->RunFileDialog(request);
     }
     std::wstring GetDialogItemLabel(HWND dialog, int controlId) override
@@ -91,6 +97,9 @@ public:
     void SetVisualStyles(bool on) override { m_inner->SetVisualStyles(on); }
 
 private:
+    // A signal may have cancelled the work before the event loop passed it on.
+    bool Ending() const { return m_app.m_endSession || CDlgPumpProgress::IsCancellingAll(); }
+
     CApp& m_app;
     std::shared_ptr<IWindowLayer> m_inner;
 };
@@ -319,6 +328,8 @@ int CApp::ExitInstance()
 void CApp::EndSession()
 {
     m_endSession = true;
+    // Work under a progress dialog is not modal: it stops as its Cancel makes it stop.
+    CDlgPumpProgress::CancelAll();
     if (m_document)
         m_document->SetModifiedFlag(false);
     // Innermost first: each one's loop returns as if cancelled.

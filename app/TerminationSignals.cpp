@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/gui/DlgPumpProgress.h"
+
 namespace {
 
 // The pipe's ends: set once by Install, read by the handler, which may use nothing else.
@@ -14,6 +16,9 @@ int g_pipe[2] = {-1, -1};
 extern "C" void OnTerminationSignal(int signal)
 {
     const int saved = errno;
+    // Work under a progress dialog stops at its next pump, even one that processes no
+    // events yet; the event loop learns of the signal from the pipe.
+    CDlgPumpProgress::CancelAll();
     const unsigned char byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a signal that will end the loop.
     [[maybe_unused]] ssize_t written = ::write(g_pipe[1], &byte, 1);

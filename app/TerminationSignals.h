@@ -1,6 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP end the program the way closing it does, only without
-// questions: the handler writes the signal into a pipe, and the event loop, once it reads
-// it, leaves. A signal that comes before the loop runs waits in the pipe.
+// questions: the handler presses Cancel of the work under a progress dialog and writes the
+// signal into a pipe, and the event loop, once it reads it, leaves. A signal that comes
+// before the loop runs waits in the pipe.
 #pragma once
 
 #include <functional>

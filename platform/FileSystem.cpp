@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -29,6 +30,17 @@ bool RemoveFile(const std::filesystem::path& path)
 bool IsWritable(const std::filesystem::path& path)
 {
     return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool IsWriteProtected(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return true;
+    const mode_t bits = ::geteuid() == st.st_uid ? S_IWUSR : (S_IWUSR | S_IWGRP | S_IWOTH);
+    return (st.st_mode & bits) == 0;
 }
 
 uint64_t GetFreeSpace(const std::filesystem::path& folder)

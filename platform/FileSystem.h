@@ -28,5 +28,11 @@ bool RemoveFile(const std::filesystem::path& path);
 // names in it.
 bool IsWritable(const std::filesystem::path& path);
 
+// Whether an existing file is one its user does not let be written: the process may not
+// write it, or the mode gives the process no write bit (the owner's when the process owns
+// the file, else any). The mode counts for root too, whose writes the system would allow.
+// False for a name that is not there.
+bool IsWriteProtected(const std::filesystem::path& path);
+
 // Bytes the user may still write in the folder's file system; UINT64_MAX when unknown.
 uint64_t GetFreeSpace(const std::filesystem::path& folder);

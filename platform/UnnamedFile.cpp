@@ -6,6 +6,11 @@
 
 #include <string>
 
+FileDescriptor OpenUnnamedFile(const std::filesystem::path& folder)
+{
+    return FileDescriptor(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+}
+
 UnnamedFile::~UnnamedFile()
 {
     Close();
@@ -14,7 +19,7 @@ UnnamedFile::~UnnamedFile()
 bool UnnamedFile::Create(const std::filesystem::path& folder)
 {
     Close();
-    m_file.Reset(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    m_file = OpenUnnamedFile(folder);
     if (!m_file.IsOpen()) {
         // File systems without O_TMPFILE: a random name, removed before anything is written.
         std::string name = (folder / "lvXXXXXX").string();

@@ -10,6 +10,11 @@
 
 #include "platform/FileDescriptor.h"
 
+// A file without a name in `folder`, open for reading and writing (close-on-exec, mode
+// 0600); not open where the file system has no such files (errno tells why). Linked to a
+// name later it becomes an ordinary file (see platform/AtomicFile.h).
+FileDescriptor OpenUnnamedFile(const std::filesystem::path& folder);
+
 class UnnamedFile {
 public:
     UnnamedFile() = default;

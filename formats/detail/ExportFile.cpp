@@ -12,13 +12,15 @@ namespace formats::detail {
 namespace {
 
 // Whether a failed export is one that could not create the file at all (the folder is
-// missing or not writable, or the name is taken by something other than a file) rather
-// than one whose write failed.
+// missing or not writable, the name is taken by something other than a file, or by a file
+// its user write-protected) rather than one whose write failed.
 bool CannotCreate(const std::filesystem::path& path)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return true;
+    if (IsWriteProtected(path))
         return true;
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())

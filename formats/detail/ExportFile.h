@@ -12,7 +12,8 @@ namespace formats::detail {
 
 // Returns 0, or the filter error: 2 for an empty path or when the file cannot be created
 // there (no such folder, no right to write in it, the name taken by something other than
-// a file), 5 when the write itself failed.
+// a file or by a write-protected one, which is never replaced), 5 when the write itself
+// failed.
 int WriteExportFile(const std::wstring& path, std::string_view bytes);
 // The same for content made piece by piece: `produce` hands each piece to the sink and
 // returns whether it made the whole content (a failure of its own is error 5 too).

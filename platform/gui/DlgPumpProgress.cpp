@@ -1,8 +1,27 @@
 #include "platform/gui/DlgPumpProgress.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/gui/WindowLayer.h"
+
+namespace {
+
+// Set from a signal handler: only a lock-free atomic may be touched there.
+std::atomic<bool> g_cancelAll{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+} // namespace
+
+void CDlgPumpProgress::CancelAll(bool on)
+{
+    g_cancelAll.store(on, std::memory_order_relaxed);
+}
+
+bool CDlgPumpProgress::IsCancellingAll()
+{
+    return g_cancelAll.load(std::memory_order_relaxed);
+}
 
 CDlgPumpProgress::CDlgPumpProgress(unsigned showDelayMs)
     : m_showDelay(showDelayMs), m_clock([] { return std::chrono::steady_clock::now(); })
@@ -109,18 +128,27 @@ void CDlgPumpProgress::SetMessage(std::wstring_view text)
 
 bool CDlgPumpProgress::Pump()
 {
+    // Work that runs without a window stops for the end too.
     if (!m_window)
-        return false;
-    if (!m_shown) {
+        return IsCancellingAll();
+    const bool shown = m_shown;
+    if (!shown) {
         if (m_clock() - m_started >= std::chrono::milliseconds(m_showDelay)) {
             m_window->KillTimer(kShowTimer);
             Show(true);
         }
-        return false;
+    } else {
+        m_window->ProcessEvents();
+        // The events may have ended the dialog (a handler calling Stop).
+        if (!m_window)
+            return IsCancellingAll();
     }
-    m_window->ProcessEvents();
-    // The events may have ended the dialog (a handler calling Stop).
-    return m_window && m_bCancel;
+    if (IsCancellingAll()) {
+        if (!m_bCancel)
+            OnCancel();
+        return true;
+    }
+    return shown && m_bCancel;
 }
 
 void CDlgPumpProgress::Stop()

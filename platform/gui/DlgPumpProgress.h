@@ -29,16 +29,24 @@ public:
     CDlgPumpProgress& operator=(const CDlgPumpProgress&) = delete;
 
     // False when the dialog exists already or no window can be made; the operation then
-    // runs without one (every other call does nothing and Pump answers false).
+    // runs without one (every other call does nothing and Pump answers false, or true
+    // once CancelAll was called).
     bool Start(HWND parent, std::wstring_view caption, unsigned marqueePeriodMs);
     void SetText(std::wstring_view text, int pos);
     void SetMessage(std::wstring_view text);
     // Shown: processes pending events and answers the Cancel flag. Hidden: processes
     // nothing (events of other windows must not run yet) and shows the dialog once the
-    // delay has passed; answers false.
+    // delay has passed; answers false unless CancelAll pressed Cancel.
     bool Pump();
     void Stop();
     void Show(bool show);
+
+    // The program is ending (a termination signal): every dialog that runs, and each one
+    // started until the end, is cancelled at its next Pump as if its Cancel had been
+    // pressed, also while it is still hidden, so the work under it stops as it would for
+    // the user. Async-signal-safe. False ends it again (for tests).
+    static void CancelAll(bool on = true);
+    static bool IsCancellingAll();
 
     bool IsCreated() const { return m_window != nullptr; }
     bool IsShown() const { return m_shown; }

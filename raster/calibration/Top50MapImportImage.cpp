@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "model/text/TextEncoding.h"
-#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
 #include "platform/gui/DC.h"
@@ -215,26 +214,17 @@ bool Top50MapImportImage::CreateMap(const std::wstring& path, const IGeoRef& geo
     if (headerOnly || same) {
         done = creator.Create(path, *this, geoRef, true, progress, user);
     } else {
-        // The tiles are copied to a temporary file first; the header is written once they
-        // are complete, and the copy replaces the target's tiles only when both succeeded.
+        // The tiles are copied under the new header: both replace the target's pair as one.
         bool copied = false;
-        const bool written =
-            WriteFileAtomically(NativePath(targetMpr), [&](const std::filesystem::path& temporary) {
-                std::error_code ec;
-                std::filesystem::copy_file(ResolveCase(NativePath(sourceMpr)), temporary,
-                                           std::filesystem::copy_options::overwrite_existing, ec);
-                copied = !ec;
-                done = copied && creator.Create(path, *this, geoRef, true, progress, user);
-                return done;
-            });
-        if (done && !written)
-            copied = false;
-        if (!copied) {
-            done = false;
-            error = MapCreator::ErrorText(MapCreator::kMapWriteError);
-        } else if (!done) {
-            error = creator.GetErrorText();
-        }
+        done = creator.CreateWithRaster(path, *this, geoRef, [&](const std::filesystem::path& temporary) {
+            std::error_code ec;
+            std::filesystem::copy_file(ResolveCase(NativePath(sourceMpr)), temporary,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+            copied = !ec;
+            return copied;
+        });
+        if (!done)
+            error = copied ? creator.GetErrorText() : MapCreator::ErrorText(MapCreator::kMapWriteError);
     }
     if (!done && (headerOnly || same))
         error = creator.GetErrorText();

@@ -128,25 +128,33 @@ bool Top50MapCreator::Create(const std::wstring& path, Image& image, const IGeoR
         }
         return true;
     }
-    // The raster file is complete and renamed before the header is: a stop or a failure on
-    // the way leaves the older pair as it was.
+    // The two files replace the old pair as one: a stop or a failure on the way, the last
+    // rename included, leaves the older pair as it was.
     const std::vector<std::uint8_t> headerBytes = m_header.WriteBinary();
-    const bool written = WriteFileAtomically(NativePath(m_mph), [&](const std::filesystem::path& temporary) {
-        if (!WriteBytes(temporary, headerBytes)) {
-            m_error = kHeaderWriteError;
-            return false;
-        }
-        const bool tiles = WriteFileAtomically(
-            NativePath(m_mpr), [&](const std::filesystem::path& raster) { return WriteTiles(raster); });
-        if (!tiles && m_error == kNoError)
-            m_error = kMapWriteError;
-        return tiles;
-    });
+    std::size_t failed = 0;
+    const bool written = WriteFilesAtomically(
+        {{NativePath(m_mph),
+          [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
+         {NativePath(m_mpr),
+          [&](const std::filesystem::path& raster) {
+              return m_rasterWriter ? m_rasterWriter(raster) : WriteTiles(raster);
+          }}},
+        &failed);
     if (!written && m_error == kNoError)
-        m_error = kHeaderWriteError;
+        m_error = failed == 0 ? kHeaderWriteError : kMapWriteError;
     m_raw.clear();
     m_raw.shrink_to_fit();
     return written;
+}
+
+bool Top50MapCreator::CreateWithRaster(
+    const std::wstring& path, Image& image, const IGeoRef& geoRef,
+    const std::function<bool(const std::filesystem::path& raster)>& writeRaster)
+{
+    m_rasterWriter = writeRaster;
+    const bool done = Create(path, image, geoRef, false);
+    m_rasterWriter = nullptr;
+    return done;
 }
 
 bool Top50MapCreator::WriteTiles(const std::filesystem::path& mpr)

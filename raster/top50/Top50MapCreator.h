@@ -1,13 +1,14 @@
 // Writes an image with its georeference as a Top50 map: the ".mph" header and the ".mpr"
 // raster of tiles of up to 256 x 256 pixels, each compressed by the tile codec or stored
-// raw when that is not shorter. Both files are written under temporary names beside the
-// targets and renamed only when complete, so a map made over an existing one is never
-// left half written.
+// raw when that is not shorter. Both files are written complete beside the targets before
+// either replaces its old one, and they replace the old pair as a unit, so a map made over
+// an existing one is never left half written or with a header of another image.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     // gets (tile number from 0, tiles in total) after each tile. False with GetError() set.
     bool Create(const std::wstring& path, Image& image, const IGeoRef& geoRef, bool headerOnly,
                 Progress progress = nullptr, void* user = nullptr);
+
+    // As Create, with the raster file written by `writeRaster` (through the name it gets)
+    // in place of the image's tiles, as when a map's tiles are copied under a new header;
+    // the two files replace the old pair as a unit.
+    bool CreateWithRaster(const std::wstring& path, Image& image, const IGeoRef& geoRef,
+                          const std::function<bool(const std::filesystem::path& raster)>& writeRaster);
 
     // Fills one raw tile (rows top-down, the tile layout of the raster file) from the
     // source's lines `firstLine` down to `endLine` and its columns [fromX, toX): first
@@ -60,4 +67,6 @@ private:
     std::wstring m_mpr;
     Progress m_progress = nullptr;
     void* m_user = nullptr;
+    // Set by CreateWithRaster for the length of its call.
+    std::function<bool(const std::filesystem::path& raster)> m_rasterWriter;
 };

@@ -201,23 +201,18 @@ bool Top50MapQuantizer::Run(const std::wstring& source, const std::wstring& targ
     m_target.palette = {};
     net.GetPalette(m_target.palette.data(), net.GetSize());
 
+    // The new pair replaces the old one as a unit: reducing a map in place must never
+    // leave a header that does not describe its tiles.
     const std::vector<std::uint8_t> headerBytes = m_target.WriteBinary();
-    const bool written =
-        WriteFileAtomically(NativePath(targetMph), [&](const std::filesystem::path& temporary) {
-            if (!WriteBytes(temporary, headerBytes)) {
-                m_error = kHeaderWriteError;
-                return false;
-            }
-            const bool done =
-                WriteFileAtomically(NativePath(targetMpr), [&](const std::filesystem::path& raster) {
-                    return WriteTiles(raster, net);
-                });
-            if (!done && m_error == kNoError)
-                m_error = kMapWriteError;
-            return done;
-        });
+    std::size_t failed = 0;
+    const bool written = WriteFilesAtomically(
+        {{NativePath(targetMph),
+          [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
+         {NativePath(targetMpr),
+          [&](const std::filesystem::path& raster) { return WriteTiles(raster, net); }}},
+        &failed);
     if (!written && m_error == kNoError)
-        m_error = kHeaderWriteError;
+        m_error = failed == 0 ? kHeaderWriteError : kMapWriteError;
     m_copy->Close();
     return written;
 }

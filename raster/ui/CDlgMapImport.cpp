@@ -45,7 +45,9 @@ bool CDlgMapImport::ReportSave(unsigned done, unsigned total, void* user)
                               total ? static_cast<int>(std::uint64_t{done} * 100 / total) : 0);
     if (!progress->dialog->Pump())
         return true;
-    if (MessageBox(progress->owner,
+    // A program that is ending does not ask: the write stops.
+    if (CDlgPumpProgress::IsCancellingAll() ||
+        MessageBox(progress->owner,
                    L"Cancel the write process may corrupt the map to be calibrated.\nPress OK to cancel "
                    L"operation.",
                    L"", MB_OKCANCEL | MB_ICONQUESTION) == IDOK)

@@ -15,22 +15,30 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "app/CApp.h"
 #include "app/CAppCmdLineInfo.h"
+#include "app/TerminationSignals.h"
 #include "core/CAppDoc.h"
 #include "model/settings/IniFile.h"
 #include "model/settings/ProfileStore.h"
 #include "model/text/TextEncoding.h"
+#include "online/LoopbackServerTestUtil.h"
 #include "platform/NativePath.h"
 #include "platform/gui/WindowLayer.h"
+#include "platform/qt/Application.h"
 #include "platform/qt/ModalHelper.h"
+#include "platform/qt/QtWindowLayer.h"
+#include "raster/ui/CDlgMapDownload.h"
 #include "resources/CommandIds.h"
 #include "shell/mainframe/CMainFrame.h"
 #include "support/TestSupport.h"
@@ -341,6 +349,103 @@ TEST(Process, TerminationSignalSavesLikeClosing)
     EXPECT_EQ(file.GetValue(L"Kept", L"Mine"), L"as it was");
     EXPECT_TRUE(file.GetValue(L"Settings", L"ShortcutsEnable")) << "the settings were saved";
     EXPECT_EQ(file.GetValue(L"Recent File List", L"File1"), Utf8ToWide(gpx.string()));
+}
+
+namespace {
+
+constexpr char kDownloadChild[] = "LV_DOWNLOAD_CHILD_INI";
+
+// The child's part: the program as main starts it, with the settings file named, then a
+// download of many tiles from the slow server, pressed as the user presses it, until a
+// signal ends the program.
+void DownloadUntilASignal(const std::string& ini)
+{
+    TerminationSignals::Install();
+    InstallQtWindowLayer();
+    const ApplicationFilters filters;
+    CApp app;
+    const TerminationSignals onSignal([&app](int) { app.EndSession(); });
+    ASSERT_TRUE(app.InitInstance({L"-IniFile", Utf8ToWide(ini)}));
+    QTimer::singleShot(0, [&app] {
+        // The dialog is modal: the query is pressed from its own loop.
+        QTimer::singleShot(100, [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = dynamic_cast<CDlgMapDownload*>(window);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                static_cast<QComboBox*>(dialog->Control(CDlgMapDownload::kScaleCombo))->setCurrentIndex(6);
+                static_cast<QLineEdit*>(dialog->Control(CDlgMapDownload::kWidthEdit))->setText("1024");
+                static_cast<QLineEdit*>(dialog->Control(CDlgMapDownload::kHeightEdit))->setText("1024");
+                static_cast<QPushButton*>(dialog->Control(CDlgMapDownload::kQueryButton))->click();
+            }
+        });
+        app.GetMainFrame()->SendCommand(kCmdDownloadMap);
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    app.ExitInstance();
+    EXPECT_TRUE(app.IsSessionEnding());
+}
+
+} // namespace
+
+// SIGTERM while a map downloads from a server that answers each tile slowly: the download
+// stops as its Cancel stops it, and the program ends at once with its settings written.
+TEST(Process, TerminationSignalCancelsARunningDownload)
+{
+    if (const char* ini = std::getenv(kDownloadChild)) {
+        DownloadUntilASignal(ini);
+        return;
+    }
+    onlinetest::LoopbackServer server;
+    ASSERT_TRUE(server.IsRunning());
+    constexpr int kTileMs = 1500;
+    lvtest::TempDir dir;
+    const fs::path ini = dir / "t.ini";
+    {
+        IniFile file(ini);
+        file.SetValue(L"Settings", L"EulaConfirmed", L"1");
+        file.SetValue(L"Settings", L"DownloadServers",
+                      Utf8ToWide("Slow," + server.Url("/tile/{{z}}/{{x}}/{{y}}.png?ms=") +
+                                 std::to_string(kTileMs) + ","));
+        file.SetValue(L"Settings", L"DownloadFairUseTileLimit", L"0");
+        file.SetValue(L"Kept", L"Mine", L"as it was");
+    }
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args = {self, "--gtest_filter=Process.TerminationSignalCancelsARunningDownload"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const lvtest::ScopedEnv child(kDownloadChild, ini.string().c_str());
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const auto tiles = [&server] {
+        int n = 0;
+        for (const auto& request : server.Requests())
+            n += request.target.rfind("/tile/", 0) == 0;
+        return n;
+    };
+    // The progress dialog shows after a second: two tiles in, it pumps the window's events.
+    for (int i = 0; i < 1200 && tiles() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(tiles(), 2) << "the download did not start";
+    const int before = tiles();
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LE(tiles(), before + 1) << "at most the tile asked for as the signal came";
+    // Before, the download went on to its last tile, a second and a half each.
+    EXPECT_LT(took, std::chrono::milliseconds(2000))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+
+    IniFile file(ini);
+    EXPECT_TRUE(file.GetValue(L"Settings", L"ShortcutsEnable")) << "the settings were saved";
+    EXPECT_TRUE(file.GetValue(L"Appearance\\MainWnd", L"WindowPos"));
+    EXPECT_EQ(file.GetValue(L"Kept", L"Mine"), L"as it was");
 }
 
 // "-p FILE" with a PDF as the default printer prints the file's map and ends with 0; a file

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/CAppDoc.h"
 #include "core/FileErrorBox.h"
@@ -330,6 +332,56 @@ TEST_F(DocFilesTest, FailedSaveAsKeepsTheOldFile)
     EXPECT_EQ(Frame().boxes[0].caption, L"Lomvarendo - Save File");
     EXPECT_EQ(doc->GetPathName(), WidePath(dir / "tour.gpx"));
     EXPECT_TRUE(doc->IsModified());
+}
+
+// A file its user made read-only is not replaced by Save or Export: the save fails as a
+// file that does not open fails, and the project stays modified. The mode counts for root,
+// and an ordinary user who owns the folder is refused too.
+TEST_F(DocFilesTest, WriteProtectedFileIsNotReplaced)
+{
+    const std::wstring path = Write("tour.gpx", kTwoWaypoints);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    doc->SetModifiedFlag(true);
+    ASSERT_EQ(::chmod((dir / "tour.gpx").c_str(), 0444), 0);
+    EXPECT_FALSE(doc->DoFileSave());
+    ASSERT_EQ(Frame().boxes.size(), 1u);
+    EXPECT_EQ(Frame().boxes[0].text, path + L"\n\nError on open file.");
+    EXPECT_EQ(Frame().boxes[0].caption, L"Lomvarendo - Save File");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "tour.gpx"), kTwoWaypoints);
+    EXPECT_EQ(fs::status(dir / "tour.gpx").permissions(), static_cast<fs::perms>(0444));
+
+    Choose(path, 1);
+    EXPECT_TRUE(doc->OnFileCommand(32801)); // Export
+    ASSERT_EQ(Frame().boxes.size(), 2u);
+    EXPECT_EQ(Frame().boxes[1].text, path + L"\n\nError on open file.");
+    EXPECT_EQ(Frame().boxes[1].caption, L"Lomvarendo - Export");
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "tour.gpx"), kTwoWaypoints);
+
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "dropping to another user needs root";
+    const fs::path home = dir / "home";
+    fs::create_directory(home);
+    const std::wstring locked = Write("home/locked.gpx", kOneRoute), open = Write("home/open.gpx", kOneRoute);
+    ASSERT_EQ(::chmod((home / "locked.gpx").c_str(), 0444), 0);
+    for (const fs::path& p : {home, home / "locked.gpx", home / "open.gpx"})
+        ASSERT_EQ(::chown(p.c_str(), kNobody, kNobody), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        const bool refused = !doc->DoSave(locked, true) && Frame().boxes.size() == 3 &&
+                             Frame().boxes[2].text == locked + L"\n\nError on open file." &&
+                             doc->IsModified();
+        const bool saved = doc->DoSave(open, false);
+        ::_exit(dropped && refused && saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(lvtest::ReadFileBytes(home / "locked.gpx"), kOneRoute);
+    EXPECT_NE(lvtest::ReadFileBytes(home / "open.gpx"), kOneRoute) << "the user's own file was saved";
 }
 
 TEST_F(DocFilesTest, ExportLeavesTheDocumentAlone)

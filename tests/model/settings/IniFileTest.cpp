@@ -308,6 +308,21 @@ TEST(IniFile, FailedWriteKeepsOldFileAndChanges)
     EXPECT_EQ(IniFile(path).GetValue(L"S", L"new")->size(), 5000u);
 }
 
+// A settings file its user made read-only stays as it is, mode and content, also for root.
+TEST(IniFile, WriteProtectedFileIsNotReplaced)
+{
+    lvtest::TempDir dir;
+    fs::path path = dir / "a.ini";
+    lvtest::WriteFileBytes(path, Utf16File(L"[S]\r\nold=1\r\n"));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = lvtest::ReadFileBytes(path);
+    IniFile ini(path);
+    ini.SetValue(L"S", L"new", L"2");
+    EXPECT_FALSE(ini.Flush());
+    EXPECT_EQ(lvtest::ReadFileBytes(path), before);
+    EXPECT_EQ(fs::status(path).permissions(), static_cast<fs::perms>(0444));
+}
+
 TEST(IniFile, NeverReplacesAFileItCouldNotRead)
 {
     lvtest::TempDir dir;

@@ -198,3 +198,36 @@ TEST_F(PumpProgress, NoWindowMeansNoDialog)
     EXPECT_FALSE(dlg.Pump());
     dlg.Stop();
 }
+
+// A termination signal presses Cancel of a dialog that runs, shown or still hidden, and of
+// one started after it; the marquee fills as for the user's Cancel.
+TEST_F(PumpProgress, CancelAllPressesCancelAlsoWhileHidden)
+{
+    struct Reset {
+        ~Reset() { CDlgPumpProgress::CancelAll(false); }
+    } reset;
+    CDlgPumpProgress hidden(1000);
+    Prepare(hidden);
+    ASSERT_TRUE(hidden.Start(nullptr, L"Download Map", 2000));
+    EXPECT_FALSE(hidden.Pump());
+    CDlgPumpProgress::CancelAll();
+    EXPECT_TRUE(CDlgPumpProgress::IsCancellingAll());
+    EXPECT_TRUE(hidden.Pump());
+    EXPECT_TRUE(hidden.m_bCancel);
+    EXPECT_FALSE(log.shown) << "it stays hidden";
+    EXPECT_EQ(log.pumps, 0) << "and processes nothing";
+    EXPECT_FALSE(log.marquee);
+    EXPECT_EQ(log.pos, 100);
+    hidden.m_bCancel = false; // an owner going on is stopped again
+    EXPECT_TRUE(hidden.Pump());
+    hidden.Stop();
+
+    CDlgPumpProgress shown(0);
+    Prepare(shown);
+    ASSERT_TRUE(shown.Start(nullptr, L"Save Map", 0));
+    EXPECT_FALSE(shown.m_bCancel) << "Start clears the flag";
+    EXPECT_TRUE(shown.Pump());
+    EXPECT_EQ(log.pumps, 1);
+    shown.Stop();
+    EXPECT_TRUE(shown.Pump()) << "work without a window stops too";
+}

@@ -13,6 +13,7 @@
 #include "raster/top50/Top50MapCreator.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
+#include "tests/platform/FileFaultsTestUtil.h"
 #include "tests/raster/MapCreatorTestUtil.h"
 #include "tests/raster/top50/Top50TestUtil.h"
 
@@ -251,12 +252,26 @@ TEST(Top50MapImportImageTest, RecalibrationOnAFullDiskKeepsTheOldMap)
                                   Polynomial({{1, 1, 0, 0}, {0, 1, 0, 9}, {1, 2, 9, 0}}, 1), false, error,
                                   nullptr, nullptr);
     }
-    EXPECT_FALSE(created);
-    EXPECT_EQ(error, L"Error on write map file (.mpr).");
-    EXPECT_EQ(ReadAll(dir / "copy.mph"), header);
-    EXPECT_EQ(ReadAll(dir / "copy.mpr"), "the old tiles");
-    EXPECT_EQ(top50test::FolderNames(dir.Path()),
-              (std::vector<std::string>{"copy.mph", "copy.mpr", "source.mph", "source.mpr"}));
+    const auto expectOldMap = [&] {
+        EXPECT_FALSE(created);
+        EXPECT_EQ(error, L"Error on write map file (.mpr).");
+        EXPECT_EQ(ReadAll(dir / "copy.mph"), header);
+        EXPECT_EQ(ReadAll(dir / "copy.mpr"), "the old tiles");
+        EXPECT_EQ(top50test::FolderNames(dir.Path()),
+                  (std::vector<std::string>{"copy.mph", "copy.mpr", "source.mph", "source.mpr"}));
+    };
+    expectOldMap();
+
+    // The copied tiles cannot take their name after the new header took its own: the old
+    // header comes back, so it never stands over tiles of another map.
+    {
+        const lvtest::FileFault fault(lvtest::FileCall::Rename, "copy.mpr");
+        created = image.CreateMap((dir / "copy.mph").wstring(),
+                                  Polynomial({{1, 1, 0, 0}, {0, 1, 0, 9}, {1, 2, 9, 0}}, 1), false, error,
+                                  nullptr, nullptr);
+        EXPECT_TRUE(fault.Hit());
+    }
+    expectOldMap();
 }
 
 // Runs lvtool; its standard output replaces `output`.

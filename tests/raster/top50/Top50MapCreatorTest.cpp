@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@
 #include "raster/georef/GeoRefPolynomial.h"
 #include "raster/top50/Top50Map.h"
 #include "raster/top50/Top50MapCreator.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
+#include "tests/platform/FileFaultsTestUtil.h"
 #include "tests/raster/MapCreatorTestUtil.h"
 
 using top50test::FolderNames;
@@ -284,23 +288,38 @@ TEST(Top50MapCreator, RefusesBeforeWritingAnything)
     EXPECT_STREQ(creator.GetErrorText(), L"Error on write map header file (.mph).");
 }
 
+namespace {
+
+// An older map of 100 x 100 pixels as "map" in the folder: its header's and raster's bytes.
+std::pair<std::string, std::string> WriteOlderPair(const std::filesystem::path& dir, Top50MapCreator& creator)
+{
+    TestImage older(100, 100, 8);
+    EXPECT_TRUE(creator.Create((dir / "map.mph").wstring(), older, Georef(), false));
+    return {lvtest::ReadFileBytes(dir / "map.mph"), lvtest::ReadFileBytes(dir / "map.mpr")};
+}
+
+// The map pair in the folder as it was: both files byte for byte, and nothing beside them.
+void ExpectPair(const std::filesystem::path& dir, const std::string& mph, const std::string& mpr)
+{
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "map.mph"), mph);
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "map.mpr"), mpr);
+    EXPECT_EQ(FolderNames(dir), (std::vector<std::string>{"map.mph", "map.mpr"}));
+}
+
+} // namespace
+
 TEST(Top50MapCreator, StopOrFailureLeavesTheOlderPairIntact)
 {
     lvtest::TempDir dir;
-    TestImage older(100, 100, 8);
     Top50MapCreator creator;
-    ASSERT_TRUE(creator.Create((dir / "map.mph").wstring(), older, Georef(), false));
-    const std::string mph = lvtest::ReadFileBytes(dir / "map.mph");
-    const std::string mpr = lvtest::ReadFileBytes(dir / "map.mpr");
+    const auto [mph, mpr] = WriteOlderPair(dir.Path(), creator);
 
     TestImage newer(600, 300, 24);
     EXPECT_FALSE(creator.Create((dir / "map.mpr").wstring(), newer, Georef(), false,
                                 [](unsigned done, unsigned, void*) { return done < 1; }, nullptr));
     EXPECT_EQ(creator.GetError(), 8);
     EXPECT_STREQ(creator.GetErrorText(), L"Process stopped by user request.");
-    EXPECT_EQ(lvtest::ReadFileBytes(dir / "map.mph"), mph);
-    EXPECT_EQ(lvtest::ReadFileBytes(dir / "map.mpr"), mpr);
-    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"map.mph", "map.mpr"}));
+    ExpectPair(dir.Path(), mph, mpr);
 
     // Header only: the .mph is replaced, the .mpr stays as it was.
     ASSERT_TRUE(creator.Create((dir / "map").wstring(), newer, Georef(), true));
@@ -311,6 +330,47 @@ TEST(Top50MapCreator, StopOrFailureLeavesTheOlderPairIntact)
     EXPECT_EQ(header.bitsPerPixel, 24u);
     EXPECT_EQ(header.tilesX, 3u);
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"map.mph", "map.mpr"}));
+}
+
+// The disk fails at a step of either file of the new pair: the older pair stays byte for
+// byte, nothing else is left in the folder, and the error names the file that failed.
+TEST(Top50MapCreator, FailingDiskLeavesTheOlderPairByteForByte)
+{
+    lvtest::TempDir dir;
+    Top50MapCreator creator;
+    const auto [mph, mpr] = WriteOlderPair(dir.Path(), creator);
+
+    const struct {
+        const char* name;
+        lvtest::FileCall call;
+        const char* part;
+        int nth;
+        int error;
+    } rows[] = {
+        {"the header's rename", lvtest::FileCall::Rename, "map.mph", 1, 6},
+        {"the header's name", lvtest::FileCall::Link, "map.mph.", 1, 6},
+        {"the header's flush", lvtest::FileCall::Sync, "", 1, 6},
+        {"the raster's flush", lvtest::FileCall::Sync, "", 2, 7},
+        {"the raster's rename", lvtest::FileCall::Rename, "map.mpr", 1, 7},
+    };
+    TestImage newer(600, 300, 24);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            const lvtest::FileFault fault(row.call, row.part, row.nth);
+            EXPECT_FALSE(creator.Create((dir / "map").wstring(), newer, Georef(), false));
+            EXPECT_TRUE(fault.Hit());
+        }
+        EXPECT_EQ(creator.GetError(), row.error);
+        ExpectPair(dir.Path(), mph, mpr);
+    }
+    {
+        // A disk that fills up while the tiles are written.
+        lvtest::FileSizeLimit full(4096);
+        EXPECT_FALSE(creator.Create((dir / "map").wstring(), newer, Georef(), false));
+    }
+    EXPECT_EQ(creator.GetError(), 7);
+    ExpectPair(dir.Path(), mph, mpr);
 }
 
 TEST(Top50MapCreator, UniformTilesAreStoredCompressedAndNoisyOnesRaw)

@@ -14,6 +14,7 @@
 #include "raster/top50/Top50Map.h"
 #include "raster/top50/Top50MapQuantizer.h"
 #include "support/TestSupport.h"
+#include "tests/platform/FileFaultsTestUtil.h"
 #include "tests/raster/MapCreatorTestUtil.h"
 #include "tests/raster/top50/Top50TestUtil.h"
 
@@ -216,6 +217,25 @@ TEST(Top50MapQuantizer, ReducesAMapOntoItselfWithAbsentTilesAsBackground)
     const auto& e = h.palette[tile[0]];
     EXPECT_TRUE(std::all_of(tile.begin(), tile.end(), [&](std::uint8_t v) { return v == tile[0]; }));
     EXPECT_GE(e[0] + e[1] + e[2], 3 * 180);
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"self.mph", "self.mpr"}));
+}
+
+// Reduced in place, as after a download: a header that cannot be renamed leaves the
+// 24-bit pair as it was, never a 24-bit header over 8-bit tiles.
+TEST(Top50MapQuantizer, FailedHeaderInPlaceLeavesTheOldPair)
+{
+    lvtest::TempDir dir;
+    const auto path = Write24BitMap(dir / "self", 2, 2);
+    const std::string mph = lvtest::ReadFileBytes(path), mpr = lvtest::ReadFileBytes(dir / "self.mpr");
+    Top50MapQuantizer quantizer;
+    {
+        const lvtest::FileFault fault(lvtest::FileCall::Rename, "self.mph");
+        EXPECT_FALSE(quantizer.Run(path.wstring(), path.wstring(), 8, L"", nullptr, nullptr));
+        EXPECT_TRUE(fault.Hit());
+    }
+    EXPECT_EQ(quantizer.GetError(), 6);
+    EXPECT_EQ(lvtest::ReadFileBytes(path), mph);
+    EXPECT_EQ(lvtest::ReadFileBytes(dir / "self.mpr"), mpr);
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"self.mph", "self.mpr"}));
 }
 
