@@ -97,8 +97,8 @@ public:
     void SetVisualStyles(bool on) override { m_inner->SetVisualStyles(on); }
 
 private:
-    // A signal may have cancelled the work before the event loop passed it on.
-    bool Ending() const { return m_app.m_endSession || CDlgPumpProgress::IsCancellingAll(); }
+    // Set by EndSession, and by a signal before the event loop passes it on.
+    static bool Ending() { return CDlgPumpProgress::IsCancellingAll(); }
 
     CApp& m_app;
     std::shared_ptr<IWindowLayer> m_inner;

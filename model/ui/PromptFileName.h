@@ -16,8 +16,8 @@
 // the chosen file's folder there. A `helpContext` other than 0 adds a Help button.
 // `filterIndex`, when given, says which pair to start on (1 for the first) and receives the
 // pair in use. `defaultExtension` is what a typed name without one gets
-// (FileDialogRequest::defaultExtension). Returns the chosen path, or an empty text when the user cancels or
-// the dialog fails twice.
+// (FileDialogRequest::defaultExtension). Returns the chosen path, or an empty text when the
+// user cancels or the dialog fails twice.
 std::wstring PromptFileName(bool open, std::optional<std::wstring_view> defaultExtension,
                             std::wstring_view fileName, uint32_t flags, std::wstring_view filter, HWND parent,
                             int titleId, const wchar_t* folderKey = nullptr, uint32_t helpContext = 0,

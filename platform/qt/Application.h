@@ -11,8 +11,9 @@ class DialogModality;
 class KeyStateFeeder;
 
 // The event filters every window of the program relies on: the key-state feed, with the
-// judgement of held keys, the modality of the dialogs, and F1 in every dialog. The program's setup installs
-// them on its application; a test installs them the same way on its own.
+// judgement of held keys, the modality of the dialogs, and F1 in every dialog. The
+// program's setup installs them on its application; a test installs them the same way on
+// its own.
 class ApplicationFilters {
 public:
     ApplicationFilters();

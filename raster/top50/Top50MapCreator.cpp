@@ -4,23 +4,13 @@
 #include <cstring>
 #include <new>
 
-#include "platform/AtomicFile.h"
-#include "platform/FileDescriptor.h"
-#include "platform/NativePath.h"
-#include "platform/RegularFile.h"
 #include "raster/top50/Top50MapFiles.h"
+#include "raster/top50/detail/MapPairWriter.h"
 #include "raster/top50/detail/TileFileWriter.h"
 
 namespace {
 
 constexpr std::size_t kTitleSize = 256;
-
-// Writes bytes into an existing, empty file.
-bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    FileDescriptor file = OpenForWriting(path, WriteOpen::Truncate);
-    return file.IsOpen() && file.WriteAll(bytes.data(), bytes.size()) && file.Close();
-}
 
 } // namespace
 
@@ -54,6 +44,18 @@ int Top50MapCreator::BrightestEntry(const Top50Header& header)
 
 bool Top50MapCreator::Create(const std::wstring& path, Image& image, const IGeoRef& geoRef, bool headerOnly,
                              Progress progress, void* user)
+{
+    return Make(path, image, geoRef, headerOnly, progress, user, {});
+}
+
+bool Top50MapCreator::CreateWithRaster(const std::wstring& path, Image& image, const IGeoRef& geoRef,
+                                       const RasterWriter& writeRaster)
+{
+    return Make(path, image, geoRef, false, nullptr, nullptr, writeRaster);
+}
+
+bool Top50MapCreator::Make(const std::wstring& path, Image& image, const IGeoRef& geoRef, bool headerOnly,
+                           Progress progress, void* user, const RasterWriter& writeRaster)
 {
     Reset();
     m_image = &image;
@@ -130,31 +132,15 @@ bool Top50MapCreator::Create(const std::wstring& path, Image& image, const IGeoR
     }
     // The two files replace the old pair as one: a stop or a failure on the way, the last
     // rename included, leaves the older pair as it was.
-    const std::vector<std::uint8_t> headerBytes = m_header.WriteBinary();
-    std::size_t failed = 0;
-    const bool written = WriteFilesAtomically(
-        {{NativePath(m_mph),
-          [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
-         {NativePath(m_mpr),
-          [&](const std::filesystem::path& raster) {
-              return m_rasterWriter ? m_rasterWriter(raster) : WriteTiles(raster);
-          }}},
-        &failed);
-    if (!written && m_error == kNoError)
-        m_error = failed == 0 ? kHeaderWriteError : kMapWriteError;
+    const raster::detail::MapPairFailure failure = raster::detail::ReplaceMapPair(
+        m_mph, m_header.WriteBinary(), m_mpr, [&](const std::filesystem::path& raster) {
+            return writeRaster ? writeRaster(raster) : WriteTiles(raster);
+        });
+    if (failure != raster::detail::MapPairFailure::None && m_error == kNoError)
+        m_error = failure == raster::detail::MapPairFailure::Header ? kHeaderWriteError : kMapWriteError;
     m_raw.clear();
     m_raw.shrink_to_fit();
-    return written;
-}
-
-bool Top50MapCreator::CreateWithRaster(
-    const std::wstring& path, Image& image, const IGeoRef& geoRef,
-    const std::function<bool(const std::filesystem::path& raster)>& writeRaster)
-{
-    m_rasterWriter = writeRaster;
-    const bool done = Create(path, image, geoRef, false);
-    m_rasterWriter = nullptr;
-    return done;
+    return failure == raster::detail::MapPairFailure::None;
 }
 
 bool Top50MapCreator::WriteTiles(const std::filesystem::path& mpr)

@@ -33,8 +33,9 @@ public:
     // As Create, with the raster file written by `writeRaster` (through the name it gets)
     // in place of the image's tiles, as when a map's tiles are copied under a new header;
     // the two files replace the old pair as a unit.
+    using RasterWriter = std::function<bool(const std::filesystem::path& raster)>;
     bool CreateWithRaster(const std::wstring& path, Image& image, const IGeoRef& geoRef,
-                          const std::function<bool(const std::filesystem::path& raster)>& writeRaster);
+                          const RasterWriter& writeRaster);
 
     // Fills one raw tile (rows top-down, the tile layout of the raster file) from the
     // source's lines `firstLine` down to `endLine` and its columns [fromX, toX): first
@@ -52,6 +53,9 @@ public:
     const Top50Header& Header() const { return m_header; }
 
 private:
+    // Create's work; an empty `writeRaster` writes the image's tiles.
+    bool Make(const std::wstring& path, Image& image, const IGeoRef& geoRef, bool headerOnly,
+              Progress progress, void* user, const RasterWriter& writeRaster);
     void Reset();
     bool WriteTiles(const std::filesystem::path& mpr);
     // Appends the tile to the file; its stored length in `length`.
@@ -67,6 +71,4 @@ private:
     std::wstring m_mpr;
     Progress m_progress = nullptr;
     void* m_user = nullptr;
-    // Set by CreateWithRaster for the length of its call.
-    std::function<bool(const std::filesystem::path& raster)> m_rasterWriter;
 };

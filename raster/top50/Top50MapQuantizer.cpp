@@ -7,15 +7,13 @@
 #include <memory>
 #include <new>
 
-#include "platform/AtomicFile.h"
-#include "platform/FileDescriptor.h"
 #include "platform/FileSystem.h"
 #include "platform/NativePath.h"
-#include "platform/RegularFile.h"
 #include "platform/UnnamedFile.h"
 #include "raster/top50/Top50Map.h"
 #include "raster/top50/Top50MapCreator.h"
 #include "raster/top50/Top50MapFiles.h"
+#include "raster/top50/detail/MapPairWriter.h"
 #include "raster/top50/detail/TileFileWriter.h"
 
 namespace {
@@ -41,12 +39,6 @@ static_assert(std::size(kErrorTexts) == Top50MapQuantizer::kStopped + 1);
 // The decoded copy is mapped whole; beyond this it is refused as too large.
 constexpr std::uint64_t kMaxCopyBytes = std::uint64_t{1} << 40;
 constexpr std::size_t kMaxFolderLength = 1000;
-
-bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    FileDescriptor file = OpenForWriting(path, WriteOpen::Truncate);
-    return file.IsOpen() && file.WriteAll(bytes.data(), bytes.size()) && file.Close();
-}
 
 // The palette index of every colour met, computed once: maps repeat their colours, and
 // the network's search costs far more than a look-up. 16 MB of indexes and 2 MB of flags.
@@ -203,18 +195,13 @@ bool Top50MapQuantizer::Run(const std::wstring& source, const std::wstring& targ
 
     // The new pair replaces the old one as a unit: reducing a map in place must never
     // leave a header that does not describe its tiles.
-    const std::vector<std::uint8_t> headerBytes = m_target.WriteBinary();
-    std::size_t failed = 0;
-    const bool written = WriteFilesAtomically(
-        {{NativePath(targetMph),
-          [&](const std::filesystem::path& header) { return WriteBytes(header, headerBytes); }},
-         {NativePath(targetMpr),
-          [&](const std::filesystem::path& raster) { return WriteTiles(raster, net); }}},
-        &failed);
-    if (!written && m_error == kNoError)
-        m_error = failed == 0 ? kHeaderWriteError : kMapWriteError;
+    const raster::detail::MapPairFailure failure = raster::detail::ReplaceMapPair(
+        targetMph, m_target.WriteBinary(), targetMpr,
+        [&](const std::filesystem::path& raster) { return WriteTiles(raster, net); });
+    if (failure != raster::detail::MapPairFailure::None && m_error == kNoError)
+        m_error = failure == raster::detail::MapPairFailure::Header ? kHeaderWriteError : kMapWriteError;
     m_copy->Close();
-    return written;
+    return failure == raster::detail::MapPairFailure::None;
 }
 
 bool Top50MapQuantizer::MakeCopy(Top50Map& map)

@@ -53,27 +53,18 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            // The dialog's OK action: nothing happens, and nothing else may act on it.
-            if (m_enter == PaneEnter::DoesNothing && IsPaneEnter(*key)) {
-                event->accept();
-                return true;
-            }
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // Enter is the dialog's OK action: nothing happens, and nothing else may act on it.
+        // The keys the pane acts on are claimed when a shortcut is asked for.
+        const bool enter = m_enter == PaneEnter::DoesNothing && IsPaneEnter(key);
+        if (enter || (type == QEvent::ShortcutOverride && PaneActionOf(key) != PaneKeyAction::None)) {
+            event->accept();
+            return true;
         }
-        if (type == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (PaneActionOf(*key) != PaneKeyAction::None) {
-                event->accept();
-                return true;
-            }
-        }
-        if (type == QEvent::KeyPress) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (FocusMainWindowOnPaneKey(widget ? widget : m_pane, *static_cast<QKeyEvent*>(event)))
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return type == QEvent::KeyPress && FocusMainWindowOnPaneKey(widget ? widget : m_pane, key);
     }
 
 private:
